@@ -14,13 +14,13 @@ namespace Operations = PelloraAPIContract::Operations;
 
 class ContractOperations : public LoopbackAPI {};
 
-const char* accountJSON =
+const char* lookAccountJSON =
     R"({"id":"a1","createdAt":"2024-01-01T00:00:00Z","admin":false,"firstName":null,"onboarded":true,"visualSearchOnUpload":true,"captionLook":{"font":"Inter"},"plan":"pro"})";
 
 TEST_F(ContractOperations, RequestsGoAsTheServiceReadsThem)
 {
     auto api = client();
-    service.answer("setCaptionLook", CannedAnswer{.body = accountJSON});
+    service.answer("setCaptionLook", CannedAnswer{.body = lookAccountJSON});
     const Schemas::SetCaptionLook look{
         .look = Schemas::CaptionLook{.font = QStringLiteral("Inter"), .letterSpacing = 2.5}};
     const auto account = run([&] { return api->setCaptionLook({look}); }).ok().body.json();
@@ -36,7 +36,7 @@ TEST_F(ContractOperations, RequestsGoAsTheServiceReadsThem)
     EXPECT_EQ(request.header("Authorization"), "Bearer t1");
     EXPECT_EQ(request.body, R"({"look":{"font":"Inter","letterSpacing":2.5}})");
 
-    service.answer("setCaptionLook", CannedAnswer{.body = accountJSON});
+    service.answer("setCaptionLook", CannedAnswer{.body = lookAccountJSON});
     run([&] { return api->setCaptionLook({Schemas::SetCaptionLook{}}); });
     EXPECT_EQ(service.requests("setCaptionLook").back().body, "{}");
 

@@ -40,19 +40,19 @@ mode_t modeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &facts) == 0 ? facts.st_mode & 07777 : 0;
 }
 
-const QString clipA = QStringLiteral("0b5c3e4a-1d2f-4a6b-9c8d-7e6f5a4b3c2d");
-const QString clipB = QStringLiteral("9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a");
+const QString framesClipA = QStringLiteral("0b5c3e4a-1d2f-4a6b-9c8d-7e6f5a4b3c2d");
+const QString framesClipB = QStringLiteral("9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a");
 
 TEST(FrameUploadFile, EntriesReadBackAndStrayShapesMakeTheFileUnreadable)
 {
     const std::vector<FrameUpload> queue = {
-        {clipA, Stage::uploading, {}}, {clipB, Stage::picked, {0, 2000, 4000}}, {clipA, Stage::uploaded, {}}};
+        {framesClipA, Stage::uploading, {}}, {framesClipB, Stage::picked, {0, 2000, 4000}}, {framesClipA, Stage::uploaded, {}}};
     const auto bytes = PelloraCore::FrameUploadsFile::encodeDocument(queue);
-    EXPECT_EQ(json::parse(bytes)[1], json::parse(R"({"clipId":")" + clipB.toStdString() +
+    EXPECT_EQ(json::parse(bytes)[1], json::parse(R"({"clipId":")" + framesClipB.toStdString() +
                                                   R"(","stage":{"picked":{"_0":[0,2000,4000]}}})"));
     EXPECT_EQ(PelloraCore::FrameUploadsFile::decodeDocument(bytes).document, queue);
 
-    const std::string id = clipA.toStdString();
+    const std::string id = framesClipA.toStdString();
     const std::vector<std::string> refused = {
         R"([{"clipId":")" + id + R"(","stage":{}}])",
         R"([{"clipId":")" + id + R"(","stage":{"uploading":{},"uploaded":{}}}])",
@@ -173,7 +173,7 @@ public:
 };
 
 // Records every batch; answers with the next outcome, or holds the answer when told to.
-class Frames final : public PelloraCore::FramesAPIProtocol {
+class UploadedFrames final : public PelloraCore::FramesAPIProtocol {
 public:
     struct Call {
         QString clipId;
@@ -207,7 +207,7 @@ public:
 class FrameQueue : public ::testing::Test {
 protected:
     QTemporaryDir support;
-    std::shared_ptr<Frames> api = std::make_shared<Frames>();
+    std::shared_ptr<UploadedFrames> api = std::make_shared<UploadedFrames>();
     std::shared_ptr<Standings> center = std::make_shared<Standings>();
     std::shared_ptr<FrameUploads> uploads;
 
@@ -248,41 +248,41 @@ protected:
 
 TEST_F(FrameQueue, ResumedClipSendsWhatIsLeftAndDropsTimesWhoseFileIsGone)
 {
-    picked(clipA, {2000});
-    startWith({{clipA, Stage::picked, {0, 2000}}});
+    picked(framesClipA, {2000});
+    startWith({{framesClipA, Stage::picked, {0, 2000}}});
     uploads->resume();
     ASSERT_TRUE(until([&] { return uploads->queue().empty(); }));
     ASSERT_EQ(api->calls.size(), 1u);
-    EXPECT_EQ(api->calls[0].clipId, clipA);
+    EXPECT_EQ(api->calls[0].clipId, framesClipA);
     EXPECT_EQ(api->calls[0].times, (Times{2000}));
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
     EXPECT_TRUE(saved().empty());
 }
 
 TEST_F(FrameQueue, AClipWaitsForItsUploadAndNothingRunsBeforeTheOwnerIsBack)
 {
     startWith();
-    center->set(clipA, Standing::underway);
-    uploads->addFile(QUrl::fromLocalFile(take()), clipA);
-    const auto source = clipFolder(clipA) + "/source.mp4";
+    center->set(framesClipA, Standing::underway);
+    uploads->addFile(QUrl::fromLocalFile(take()), framesClipA);
+    const auto source = clipFolder(framesClipA) + "/source.mp4";
     EXPECT_EQ(contents(source), "movie bytes");
     EXPECT_EQ(modeOf(source), 0600);
-    EXPECT_EQ(modeOf(clipFolder(clipA)), 0700);
-    center->set(clipA, Standing::underway);
+    EXPECT_EQ(modeOf(clipFolder(framesClipA)), 0700);
+    center->set(framesClipA, Standing::underway);
     settle();
-    EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{clipA, Stage::uploading, {}}}));
+    EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{framesClipA, Stage::uploading, {}}}));
 
     // Paused until sign-in: the state still turns the clip, no run starts.
-    center->set(clipA, Standing::done);
+    center->set(framesClipA, Standing::done);
     settle();
-    EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{clipA, Stage::uploaded, {}}}));
+    EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{framesClipA, Stage::uploaded, {}}}));
     EXPECT_EQ(saved(), uploads->queue());
 
     // The source is no video: sampling gives nothing and the clip leaves with its folder.
     uploads->resume();
     ASSERT_TRUE(until([&] { return uploads->queue().empty(); }));
     EXPECT_TRUE(api->calls.empty());
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
 }
 
 TEST_F(FrameQueue, ClipsWhoseUploadLeftOrFailedForGoodAreDropped)
@@ -290,39 +290,39 @@ TEST_F(FrameQueue, ClipsWhoseUploadLeftOrFailedForGoodAreDropped)
     startWith();
     uploads->resume();
     // Unknown to the upload center: gone at the look for work after intake.
-    uploads->addFile(QUrl::fromLocalFile(take()), clipA);
+    uploads->addFile(QUrl::fromLocalFile(take()), framesClipA);
     EXPECT_TRUE(uploads->queue().empty());
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
 
-    center->set(clipB, Standing::underway);
-    uploads->addFile(QUrl::fromLocalFile(take()), clipB);
-    center->retryable.insert(clipB);
-    center->set(clipB, Standing::failed);
+    center->set(framesClipB, Standing::underway);
+    uploads->addFile(QUrl::fromLocalFile(take()), framesClipB);
+    center->retryable.insert(framesClipB);
+    center->set(framesClipB, Standing::failed);
     settle();
     EXPECT_EQ(uploads->queue().size(), 1u);
     center->retryable.clear();
-    center->set(clipB, Standing::failed);
+    center->set(framesClipB, Standing::failed);
     settle();
     EXPECT_TRUE(uploads->queue().empty());
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipB)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipB)));
 }
 
 TEST_F(FrameQueue, IntakeRefusesIdsThatAreNoClipIdAndFilesThatCannotBeCopied)
 {
     startWith();
-    center->set(clipA, Standing::underway);
+    center->set(framesClipA, Standing::underway);
     uploads->addFile(QUrl::fromLocalFile(take()), "../escape");
-    uploads->addFile(QUrl::fromLocalFile(support.filePath("missing.mov")), clipA);
+    uploads->addFile(QUrl::fromLocalFile(support.filePath("missing.mov")), framesClipA);
     EXPECT_TRUE(uploads->queue().empty());
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
     EXPECT_FALSE(QFileInfo::exists(support.filePath("escape")));
 
     // No extension: the copy is "source.mov". A bookmark names the file where it lies.
-    uploads->addFile(QUrl::fromLocalFile(take("plain")), clipA);
-    EXPECT_TRUE(QFileInfo::exists(clipFolder(clipA) + "/source.mov"));
-    center->set(clipB, Standing::underway);
-    uploads->addOriginal(QUrl::fromLocalFile(take("original.mov")), clipB);
-    const auto bookmark = contents(clipFolder(clipB) + "/source.bookmark");
+    uploads->addFile(QUrl::fromLocalFile(take("plain")), framesClipA);
+    EXPECT_TRUE(QFileInfo::exists(clipFolder(framesClipA) + "/source.mov"));
+    center->set(framesClipB, Standing::underway);
+    uploads->addOriginal(QUrl::fromLocalFile(take("original.mov")), framesClipB);
+    const auto bookmark = contents(clipFolder(framesClipB) + "/source.bookmark");
     EXPECT_EQ(FrameUploads::resolveBookmark(bookmark), support.filePath("original.mov"));
     QFile::remove(support.filePath("original.mov"));
     EXPECT_EQ(FrameUploads::resolveBookmark(bookmark), std::nullopt);
@@ -347,12 +347,12 @@ TEST_F(FrameQueue, FailuresHoldOrDropByVerdict)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        api = std::make_shared<Frames>();
+        api = std::make_shared<UploadedFrames>();
         api->outcomes = {c.failure};
         QDir(framesFolder()).removeRecursively();
-        picked(clipA, {0, 2000});
-        picked(clipB, {5000});
-        startWith({{clipA, Stage::picked, {0, 2000}}, {clipB, Stage::picked, {5000}}});
+        picked(framesClipA, {0, 2000});
+        picked(framesClipB, {5000});
+        startWith({{framesClipA, Stage::picked, {0, 2000}}, {framesClipB, Stage::picked, {5000}}});
         uploads->resume();
         if (c.holds) {
             ASSERT_TRUE(until([&] { return uploads->isHeld(); }));
@@ -363,13 +363,13 @@ TEST_F(FrameQueue, FailuresHoldOrDropByVerdict)
             uploads->refresh();
             ASSERT_TRUE(until([&] { return uploads->queue().empty(); }));
             ASSERT_EQ(api->calls.size(), 3u);
-            EXPECT_EQ(api->calls[1].clipId, clipA);
-            EXPECT_EQ(api->calls[2].clipId, clipB);
+            EXPECT_EQ(api->calls[1].clipId, framesClipA);
+            EXPECT_EQ(api->calls[2].clipId, framesClipB);
         } else {
             ASSERT_TRUE(until([&] { return uploads->queue().empty(); }));
             ASSERT_EQ(api->calls.size(), 2u);
-            EXPECT_EQ(api->calls[1].clipId, clipB);
-            EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+            EXPECT_EQ(api->calls[1].clipId, framesClipB);
+            EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
         }
         uploads.reset();
     }
@@ -377,21 +377,21 @@ TEST_F(FrameQueue, FailuresHoldOrDropByVerdict)
 
 TEST_F(FrameQueue, RemovingTheClipBeingSentIgnoresItsLateAnswer)
 {
-    picked(clipA, {0});
-    picked(clipB, {7000});
-    startWith({{clipA, Stage::picked, {0}}, {clipB, Stage::picked, {7000}}});
+    picked(framesClipA, {0});
+    picked(framesClipB, {7000});
+    startWith({{framesClipA, Stage::picked, {0}}, {framesClipB, Stage::picked, {7000}}});
     api->holdAnswers = true;
     uploads->resume();
     ASSERT_TRUE(until([&] { return api->held.has_value(); }));
     auto late = *std::exchange(api->held, std::nullopt);
 
-    uploads->remove(clipA);
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    uploads->remove(framesClipA);
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
     ASSERT_TRUE(until([&] { return api->held.has_value(); }));
-    EXPECT_EQ(api->calls.back().clipId, clipB);
+    EXPECT_EQ(api->calls.back().clipId, framesClipB);
     late.resume();
     settle();
-    EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{clipB, Stage::picked, {7000}}}));
+    EXPECT_EQ(uploads->queue(), (std::vector<FrameUpload>{{framesClipB, Stage::picked, {7000}}}));
 
     api->held->resume();
     ASSERT_TRUE(until([&] { return uploads->queue().empty(); }));
@@ -399,8 +399,8 @@ TEST_F(FrameQueue, RemovingTheClipBeingSentIgnoresItsLateAnswer)
 
 TEST_F(FrameQueue, ARunDoesNotKeepTheQueueAlive)
 {
-    picked(clipA, {0});
-    startWith({{clipA, Stage::picked, {0}}});
+    picked(framesClipA, {0});
+    startWith({{framesClipA, Stage::picked, {0}}});
     api->holdAnswers = true;
     uploads->resume();
     ASSERT_TRUE(until([&] { return api->held.has_value(); }));
@@ -410,26 +410,26 @@ TEST_F(FrameQueue, ARunDoesNotKeepTheQueueAlive)
     // The late answer finds nobody; the frame stays on disk for the next launch.
     api->held->resume();
     settle();
-    EXPECT_TRUE(QFileInfo::exists(clipFolder(clipA) + "/0.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(clipFolder(framesClipA) + "/0.jpg"));
 }
 
 TEST_F(FrameQueue, StartPrunesStrayFoldersAndWipeEmptiesEverything)
 {
-    QDir().mkpath(clipFolder(clipB));
+    QDir().mkpath(clipFolder(framesClipB));
     write(framesFolder() + "/stray.jpg", "x");
-    picked(clipA, {0});
-    write(clipFolder(clipA) + "/cover.jpg", "x");
-    startWith({{clipA, Stage::uploading, {}}});
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipB)));
+    picked(framesClipA, {0});
+    write(clipFolder(framesClipA) + "/cover.jpg", "x");
+    startWith({{framesClipA, Stage::uploading, {}}});
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipB)));
     EXPECT_FALSE(QFileInfo::exists(framesFolder() + "/stray.jpg"));
-    EXPECT_TRUE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_TRUE(QFileInfo::exists(clipFolder(framesClipA)));
     EXPECT_TRUE(QFileInfo::exists(framesFolder() + "/CACHEDIR.TAG"));
     EXPECT_EQ(modeOf(framesFolder()), 0700);
 
     // Removing a clip that is not queued leaves a folder of that name alone.
-    QDir().mkpath(clipFolder(clipB));
-    uploads->remove(clipB);
-    EXPECT_TRUE(QFileInfo::exists(clipFolder(clipB)));
+    QDir().mkpath(clipFolder(framesClipB));
+    uploads->remove(framesClipB);
+    EXPECT_TRUE(QFileInfo::exists(clipFolder(framesClipB)));
 
     uploads->wipe();
     EXPECT_TRUE(uploads->queue().empty());
@@ -440,10 +440,10 @@ TEST_F(FrameQueue, StartPrunesStrayFoldersAndWipeEmptiesEverything)
 TEST_F(FrameQueue, AnUnreadableQueueFileIsSetAsideAndStartsEmpty)
 {
     write(support.filePath("frames.json"), R"([{"clipId":"x","stage":{"uploaded":{}}}])");
-    picked(clipA, {0});
+    picked(framesClipA, {0});
     startWith();
     EXPECT_TRUE(uploads->queue().empty());
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
     const auto aside = QDir(support.path()).entryList({"frames.json.damaged-*"});
     EXPECT_EQ(aside.size(), 1);
 }
@@ -458,15 +458,15 @@ TEST_F(FrameQueue, ARealTakeIsSampledOnceItsUploadIsDone)
 
     startWith();
     uploads->resume();
-    center->set(clipA, Standing::underway);
-    uploads->addOriginal(QUrl::fromLocalFile(movie), clipA);
-    center->set(clipA, Standing::done);
+    center->set(framesClipA, Standing::underway);
+    uploads->addOriginal(QUrl::fromLocalFile(movie), framesClipA);
+    center->set(framesClipA, Standing::done);
     ASSERT_TRUE(runtime::test::runUntil([&] { return uploads->queue().empty(); }, std::chrono::minutes(2)));
     // A still take gives one frame; the user's file stays where it was.
     ASSERT_EQ(api->calls.size(), 1u);
     EXPECT_EQ(api->calls[0].times, (Times{0}));
     EXPECT_TRUE(QFileInfo(movie).isFile());
-    EXPECT_FALSE(QFileInfo::exists(clipFolder(clipA)));
+    EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
 }
 
 } // namespace

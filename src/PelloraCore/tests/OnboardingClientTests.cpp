@@ -35,7 +35,7 @@ public:
     runtime::Task<QString> refreshedAccessToken() override { throw APIFailure::signedOut(); }
 };
 
-Schemas::Account record(QString id, bool onboarded, std::optional<QString> firstName = std::nullopt)
+Schemas::Account accountRecord(QString id, bool onboarded, std::optional<QString> firstName = std::nullopt)
 {
     Schemas::Account account;
     account.id = std::move(id);
@@ -45,7 +45,7 @@ Schemas::Account record(QString id, bool onboarded, std::optional<QString> first
     return account;
 }
 
-std::string accountJSON(const Schemas::Account& account)
+std::string onboardingAccountJSON(const Schemas::Account& account)
 {
     return json::dump(SchemaCoding::encode(account));
 }
@@ -90,18 +90,18 @@ TEST_F(OnboardingTest, StatusFromTheFlagTheLearnedAnswerOrARead)
     // A learned answer for the account being signed in: no read, the learned name.
     become(SessionState::signedOut());
     EXPECT_EQ(onboarding->status(), OnboardingStatus::unknown());
-    onboarding->learn(record("a2", false, QString("Maya")));
+    onboarding->learn(accountRecord("a2", false, QString("Maya")));
     become(SessionState::signedIn("a2"));
     EXPECT_EQ(onboarding->status(), OnboardingStatus::needed(QString("Maya")));
     EXPECT_TRUE(service.requests("getAccount").empty());
 
     // A learned onboarded record writes the flag at once.
-    onboarding->learn(record("a3", true));
+    onboarding->learn(accountRecord("a3", true));
     EXPECT_EQ(defaults->value<bool>(OnboardingClient::key("a3")), true);
 
     // Learned for one account, another signs in: that one is read.
-    onboarding->learn(record("a4", false, QString("Ann")));
-    service.answer("getAccount", CannedAnswer{.body = accountJSON(record("a5", true))});
+    onboarding->learn(accountRecord("a4", false, QString("Ann")));
+    service.answer("getAccount", CannedAnswer{.body = onboardingAccountJSON(accountRecord("a5", true))});
     become(SessionState::signedIn("a5"));
     expectStatus(OnboardingStatus::done());
     EXPECT_EQ(service.requests("getAccount").size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(OnboardingTest, StatusFromTheFlagTheLearnedAnswerOrARead)
 
     // The same state twice is handled once.
     const auto reads = service.requests("getAccount").size();
-    service.answer("getAccount", CannedAnswer{.body = accountJSON(record("a6", false))});
+    service.answer("getAccount", CannedAnswer{.body = onboardingAccountJSON(accountRecord("a6", false))});
     become(SessionState::signedIn("a6"));
     become(SessionState::signedIn("a6"));
     expectStatus(OnboardingStatus::needed(std::nullopt));
@@ -138,7 +138,7 @@ TEST_F(OnboardingTest, AReadThatEndsAfterSignOutIsDropped)
         std::atomic<bool> arrived = false;
     };
     auto gate = std::make_shared<Gate>();
-    const std::string answer = accountJSON(record("a1", false, QString("Maya")));
+    const std::string answer = onboardingAccountJSON(accountRecord("a1", false, QString("Maya")));
     service.answerWith("getAccount", [gate, answer](const PelloraAPIContract::Testing::RecordedRequest&) {
         gate->arrived = true;
         std::unique_lock lock(gate->mutex);
@@ -164,12 +164,12 @@ TEST_F(OnboardingTest, SaveCountsOnlyForTheSignedInAccount)
 {
     become(SessionState::signedIn("a1"));
     defaults->set(OnboardingClient::key("a1"), false);
-    service.answer("saveOnboarding", CannedAnswer{.body = accountJSON(record("other", true))});
+    service.answer("saveOnboarding", CannedAnswer{.body = onboardingAccountJSON(accountRecord("other", true))});
     run([&] { return onboarding->save(Schemas::Onboarding{}); });
     EXPECT_NE(onboarding->status(), OnboardingStatus::done());
     EXPECT_FALSE(defaults->value<bool>(OnboardingClient::key("other")));
 
-    service.answer("saveOnboarding", CannedAnswer{.body = accountJSON(record("a1", true))});
+    service.answer("saveOnboarding", CannedAnswer{.body = onboardingAccountJSON(accountRecord("a1", true))});
     run([&] { return onboarding->save(Schemas::Onboarding{}); });
     EXPECT_EQ(onboarding->status(), OnboardingStatus::done());
     EXPECT_EQ(defaults->value<bool>(OnboardingClient::key("a1")), true);

@@ -19,7 +19,6 @@ using DAVuvuvoziz::PrepareLater;
 using DAVuvuvoziz::UploadJob;
 using DAVuvuvoziz::UploadPhase;
 using PelloraCore::ContinuedTaskHandle;
-using PelloraCore::WorkingCopies;
 
 class Handle final : public ContinuedTaskHandle {
 public:
@@ -77,11 +76,11 @@ protected:
     // Each copy waits here until the test ends it.
     std::vector<QString> started;
     std::map<QString, runtime::Continuation<void>> pending;
-    std::shared_ptr<WorkingCopies> copies;
+    std::shared_ptr<PelloraCore::WorkingCopies> copies;
 
     void SetUp() override
     {
-        copies = WorkingCopies::create(scheduler, [this] { return inFront; },
+        copies = PelloraCore::WorkingCopies::create(scheduler, [this] { return inFront; },
                                        [this](QUrl source, QUrl, std::function<void(double)>)
                                            -> runtime::Task<PreparedUpload> {
                                            const QString name = source.fileName();
@@ -145,7 +144,7 @@ TEST_F(Copies, CopiesRunOneAfterAnotherInCallOrderWhateverTheOutcome)
 TEST_F(Copies, OutOfFrontWithoutAGrantedTaskDefersAndStartsNothing)
 {
     copies->refresh({job("a", UploadPhase::queued())}, false);
-    EXPECT_TRUE(std::holds_alternative<WorkingCopies::Refused>(copies->request()));
+    EXPECT_TRUE(std::holds_alternative<PelloraCore::WorkingCopies::Refused>(copies->request()));
     inFront = false;
     EXPECT_TRUE(failsWith<PrepareLater>(prepare("a")));
     runtime::test::drainEvents();
@@ -186,7 +185,7 @@ TEST_F(Copies, ARefusedRequestIsNotAskedAgainUntilTheBatchEnds)
         copies->refresh(paused ? std::vector<UploadJob>{job("a", UploadPhase::queued())}
                                : std::vector<UploadJob>{job("a", UploadPhase::done())},
                         paused);
-        EXPECT_TRUE(std::holds_alternative<WorkingCopies::None>(copies->request()));
+        EXPECT_TRUE(std::holds_alternative<PelloraCore::WorkingCopies::None>(copies->request()));
         EXPECT_TRUE(copies->batch().empty());
         EXPECT_TRUE(copies->subtitle().isEmpty());
         copies->refresh({job("b", UploadPhase::queued())}, false);
@@ -199,7 +198,7 @@ TEST_F(Copies, AGrantedTaskShowsTheBatchAndEndsWithIt)
 {
     scheduler->grants = true;
     copies->refresh({job("a", UploadPhase::uploading(50)), job("b", UploadPhase::queued())}, false);
-    ASSERT_TRUE(std::holds_alternative<WorkingCopies::Asked>(copies->request()));
+    ASSERT_TRUE(std::holds_alternative<PelloraCore::WorkingCopies::Asked>(copies->request()));
 
     auto stranger = std::make_shared<Handle>("export-1");
     scheduler->launch(stranger);
@@ -243,7 +242,7 @@ TEST_F(Copies, ExpiryOfTheRunningTaskTurnsItsCopiesIntoPrepareLater)
 
     task->expire();
     EXPECT_EQ(task->finished, false);
-    EXPECT_TRUE(std::holds_alternative<WorkingCopies::None>(copies->request()));
+    EXPECT_TRUE(std::holds_alternative<PelloraCore::WorkingCopies::None>(copies->request()));
     task->expire(); // no longer the running one
     end("a", true);
     EXPECT_TRUE(failsWith<PrepareLater>(a));

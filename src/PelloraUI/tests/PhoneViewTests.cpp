@@ -42,7 +42,7 @@ QImage swatch(const QColor& colour)
 }
 
 // What the screen shows; every field is something a case changes.
-struct Content {
+struct PhoneContent {
     QString title = QStringLiteral("12 views");
     QColor picture = QColor(220, 60, 40);
     bool badge = true;
@@ -53,7 +53,7 @@ struct Content {
 // A phone in a window of its own, with a title near the top, a picture in the middle
 // and a badge near the bottom of its screen.
 struct Phone {
-    Phone(const ComponentTheme& theme, const Content& content)
+    Phone(const ComponentTheme& theme, const PhoneContent& content)
         : phone(std::make_unique<PelloraPhoneView>(theme, PelloraPhoneView::StatusBar::dark))
     {
         ui::View* screen = phone->screen();
@@ -72,7 +72,7 @@ struct Phone {
         ui::test::showWindow(phone.get(), QSize(content.width, phone->heightForWidth(content.width)));
         ui::test::drainEvents(3);
     }
-    void apply(const Content& content)
+    void apply(const PhoneContent& content)
     {
         title->setText(content.title);
         picture->picture = swatch(content.picture);
@@ -121,24 +121,24 @@ TEST_F(PhonePictureTest, AfterAChangeTheWindowShowsWhatAFreshPhoneShows)
 {
     struct Case {
         const char* name;
-        Content after;
+        PhoneContent after;
     };
-    const Content before;
-    auto with = [&](const std::function<void(Content&)>& change) {
-        Content c = before;
+    const PhoneContent before;
+    auto with = [&](const std::function<void(PhoneContent&)>& change) {
+        PhoneContent c = before;
         change(c);
         return c;
     };
     const std::vector<Case> cases{
-        {"a new text", with([](Content& c) { c.title = QStringLiteral("3,100 views"); })},
-        {"a new picture", with([](Content& c) { c.picture = QColor(30, 160, 90); })},
-        {"a child hidden", with([](Content& c) { c.badge = false; })},
-        {"a text and a child far apart", with([](Content& c) {
+        {"a new text", with([](PhoneContent& c) { c.title = QStringLiteral("3,100 views"); })},
+        {"a new picture", with([](PhoneContent& c) { c.picture = QColor(30, 160, 90); })},
+        {"a child hidden", with([](PhoneContent& c) { c.badge = false; })},
+        {"a text and a child far apart", with([](PhoneContent& c) {
              c.title = QStringLiteral("Posted");
              c.badge = false;
          })},
-        {"a new size", with([](Content& c) { c.width = 300; })},
-        {"dark", with([](Content& c) { c.dark = true; })},
+        {"a new size", with([](PhoneContent& c) { c.width = 300; })},
+        {"dark", with([](PhoneContent& c) { c.dark = true; })},
     };
     for (const Case& c : cases) {
         look(before.dark);
@@ -160,13 +160,13 @@ TEST_F(PhonePictureTest, AfterAChangeTheWindowShowsWhatAFreshPhoneShows)
 
 TEST_F(PhonePictureTest, AChildShownAgainAndAnotherPixelRatioDrawAfresh)
 {
-    Content hidden;
+    PhoneContent hidden;
     hidden.badge = false;
     Phone changed(theme, hidden);
     // Drawn at twice the pixels (a picture for a sharper screen), then shown again in
     // the window: each drawing is made for its own pixels.
     const QImage hiddenTwice = changed.twice();
-    Content shown;
+    PhoneContent shown;
     changed.apply(shown);
     changed.phone->refresh();
     ui::test::drainEvents(3);
@@ -186,8 +186,8 @@ TEST_F(PhonePictureTest, APaintBeforeTheRefreshIsDrawnStillShowsEveryChange)
 {
     // Something over the phone repaints a corner of it after a change at the bottom and
     // before the refresh's own turn: the rest of the change still reaches the window.
-    Phone changed(theme, Content{});
-    Content after;
+    Phone changed(theme, PhoneContent{});
+    PhoneContent after;
     after.badge = false;
     after.title = QStringLiteral("Posted");
     changed.apply(after);
@@ -202,8 +202,8 @@ TEST_F(PhonePictureTest, AChangeDeliveredLaterInTheSameTurnIsInTheDrawing)
 {
     // A model's new state reaches the screen's views on the main queue after the owner
     // refreshed: the drawing of that turn shows it.
-    Phone changed(theme, Content{});
-    Content after;
+    Phone changed(theme, PhoneContent{});
+    PhoneContent after;
     after.title = QStringLiteral("Next (2)");
     after.badge = false;
     changed.phone->refresh();
@@ -216,7 +216,7 @@ TEST_F(PhonePictureTest, AChangeDeliveredLaterInTheSameTurnIsInTheDrawing)
 
 TEST_F(PhonePictureTest, OnlyWhatChangedIsRepaintedAndOnceATurn)
 {
-    Phone phone(theme, Content{});
+    Phone phone(theme, PhoneContent{});
     const int drawings = phone.phone->pictureDrawings();
     // A refresh with nothing changed draws the picture but repaints nothing.
     phone.phone->refresh();
@@ -224,7 +224,7 @@ TEST_F(PhonePictureTest, OnlyWhatChangedIsRepaintedAndOnceATurn)
     EXPECT_EQ(phone.phone->pictureDrawings(), drawings + 1);
     EXPECT_TRUE(phone.phone->lastChange().isEmpty());
     // Three refreshes in one turn draw once; a new title repaints only near the title.
-    Content retitled;
+    PhoneContent retitled;
     retitled.title = QStringLiteral("48,200 views");
     phone.apply(retitled);
     for (int i = 0; i < 3; ++i)

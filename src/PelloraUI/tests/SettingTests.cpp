@@ -13,7 +13,7 @@ namespace {
 using namespace PelloraUI;
 
 // Counts what the shared haptics player is asked to play.
-struct CountingHardware : HapticHardware {
+struct CountingSettingHardware : HapticHardware {
     struct Engine : HapticEngine {
         int* plays;
         int* starts;
@@ -36,7 +36,7 @@ struct CountingHardware : HapticHardware {
 struct SettingFixture : ::testing::Test {
     std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(YDDesignSystem::AppTheme::light);
     ComponentTheme theme{provider};
-    std::shared_ptr<CountingHardware> hardware = std::make_shared<CountingHardware>();
+    std::shared_ptr<CountingSettingHardware> hardware = std::make_shared<CountingSettingHardware>();
     SettingFixture() { PelloraHaptics::installShared(hardware, std::make_shared<runtime::ManualClock>()); }
     ~SettingFixture() override
     {

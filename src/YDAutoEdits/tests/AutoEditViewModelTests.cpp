@@ -13,7 +13,7 @@ using RUZadedaDUR::APIFailure;
 namespace {
 
 // Lets every task that is due run to its next wait (chains of hops included).
-void drainEvents()
+void drainAutoEditEvents()
 {
     runtime::test::drainEvents(30);
 }
@@ -228,7 +228,7 @@ TEST_F(AutoEditViewModelTest, ClipOperationsRefuseWhatDoesNotFit)
 
     router->picks = {"c", "d"};
     model->addClips();
-    drainEvents();
+    drainAutoEditEvents();
     EXPECT_EQ(model->state().clipIds, (std::vector<QString>{"b", "c", "a", "d"}));
 }
 
@@ -294,13 +294,13 @@ TEST_F(AutoEditViewModelTest, ABatchSendsTwentyAndQueuesTheRest)
         EXPECT_TRUE(model->state().isWorking);
         model->setCaptions(true); // refused while working
         EXPECT_FALSE(model->state().options.captions);
-        drainEvents();
+        drainAutoEditEvents();
         ASSERT_EQ(store->batches.size(), 1u);
         ASSERT_EQ(store->batches[0].size(), 20u);
         EXPECT_EQ(store->batches[0][2].name, "Day 3");
         EXPECT_EQ(store->batches[0][2].clipIds, std::vector<QString>{"clip2"});
         store->succeed();
-        drainEvents();
+        drainAutoEditEvents();
         ASSERT_EQ(waiting->added.size(), 1u);
         EXPECT_EQ(waiting->added[0].size(), 5u);
         EXPECT_EQ(router->calls.back(), isRecut ? "finishRecut" : "started");
@@ -314,26 +314,26 @@ TEST_F(AutoEditViewModelTest, AFailedStartSaysWhyAndSendsTheSameIdsAgain)
     auto model = make(AutoEditOrigin::footage({"a"}, std::nullopt));
     model->setBatch(true); // one clip: a single request with the plain name
     model->start();
-    drainEvents();
+    drainAutoEditEvents();
     store->fail(APIFailure::offline());
-    drainEvents();
+    drainAutoEditEvents();
     EXPECT_FALSE(model->state().isWorking);
     EXPECT_EQ(router->calls, (std::vector<QString>{"say: No network."}));
 
     model->start();
-    drainEvents();
+    drainAutoEditEvents();
     ASSERT_EQ(store->batches.size(), 2u);
     EXPECT_EQ(store->batches[1][0].id, store->batches[0][0].id);
     EXPECT_EQ(store->batches[0][0].name, "New edit");
     EXPECT_EQ(store->batches[0][0].id, store->batches[0][0].id.toLower());
     store->fail(APIFailure::offline());
-    drainEvents();
+    drainAutoEditEvents();
 
     router->picks = {"b"};
     model->addClips();
-    drainEvents();
+    drainAutoEditEvents();
     model->start();
-    drainEvents();
+    drainAutoEditEvents();
     ASSERT_EQ(store->batches.size(), 3u);
     EXPECT_NE(store->batches[2][0].id, store->batches[0][0].id);
 }
@@ -344,7 +344,7 @@ TEST_F(AutoEditViewModelTest, AReferenceSendsItsIdAndCopiedPartsEvenWhenEmpty)
     model->useReference({"ref", AutoEditReference::Readiness::ready, {}});
     EXPECT_TRUE(model->state().referenceParts.empty());
     model->start();
-    drainEvents();
+    drainAutoEditEvents();
     ASSERT_EQ(store->batches.size(), 1u);
     EXPECT_EQ(store->batches[0][0].referenceId, QStringLiteral("ref"));
     EXPECT_EQ(store->batches[0][0].referenceParts, std::vector<ReferencePart>{});
@@ -390,7 +390,7 @@ TEST_F(AutoEditViewModelTest, TheRecutStartSwitchesBetweenTheSourceClipsAndEvery
             [&pending](runtime::Continuation<std::vector<QString>> continuation) { pending = continuation; });
     };
     auto model = make(AutoEditOrigin::recut(source, allTakes, false));
-    drainEvents();
+    drainAutoEditEvents();
     EXPECT_EQ(model->state().recut->start, RecutStart::thisVersion);
     EXPECT_FALSE(model->state().recut->allTakesCount);
 
@@ -399,7 +399,7 @@ TEST_F(AutoEditViewModelTest, TheRecutStartSwitchesBetweenTheSourceClipsAndEvery
     ASSERT_TRUE(pending);
     pending->resume(std::vector<QString>{"a", "b", "c", "c"});
     pending.reset();
-    drainEvents();
+    drainAutoEditEvents();
     EXPECT_EQ(model->state().recut->allTakesCount, 3);
     EXPECT_EQ(model->state().recut->newTakesCount, 1); // "a" matches "A" whatever the case
     EXPECT_EQ(model->state().clipIds, (std::vector<QString>{"a", "b", "c"}));
@@ -409,7 +409,7 @@ TEST_F(AutoEditViewModelTest, TheRecutStartSwitchesBetweenTheSourceClipsAndEvery
 
     Edit empty = editNamed("Empty");
     auto noClips = make(AutoEditOrigin::recut(empty, allTakes, false));
-    drainEvents();
+    drainAutoEditEvents();
     EXPECT_EQ(noClips->state().recut->start, RecutStart::allTakes);
     EXPECT_EQ(noClips->state().recut->allTakesCount, 0);
     noClips->setRecutStart(RecutStart::thisVersion);

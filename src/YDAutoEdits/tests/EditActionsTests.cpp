@@ -11,7 +11,7 @@ using YDVideoEditModel::ExportSettings;
 
 namespace {
 
-class Router final : public EditsRouting {
+class ActionsRouter final : public EditsRouting {
 public:
     void openEditor(QString editId) override { opened.push_back(editId); }
     void showExport(std::vector<QString> editIds, std::vector<QString> clips,
@@ -38,7 +38,7 @@ public:
     std::vector<std::pair<QString, EditorNoticeTone>> notices;
 };
 
-class Exports final : public YDExports::ExportCenterProtocol {
+class ActionsExports final : public YDExports::ExportCenterProtocol {
 public:
     std::vector<ExportJob> jobs() const override { return {}; }
     runtime::Publisher<std::vector<ExportJob>> jobsPublisher() const override { return subject.publisher(); }
@@ -68,9 +68,9 @@ public:
     runtime::CurrentValueSubject<std::vector<ExportJob>> subject{{}};
 };
 
-class Destination final : public YDExports::ExportDestination {
+class ActionsDestination final : public YDExports::ExportDestination {
 public:
-    Destination(QString place, bool allowed) : place_(std::move(place)), allowed_(allowed) {}
+    ActionsDestination(QString place, bool allowed) : place_(std::move(place)), allowed_(allowed) {}
     QString placeName() const override { return place_; }
     QString footnote() const override { return {}; }
     bool keepsFiles() const override { return place_ != "Photos"; }
@@ -86,7 +86,7 @@ private:
     bool allowed_;
 };
 
-Edit edit(const QString& id, EditState state, std::vector<QString> clips = {})
+Edit actionsEdit(const QString& id, EditState state, std::vector<QString> clips = {})
 {
     Edit made;
     made.id = id;
@@ -96,16 +96,16 @@ Edit edit(const QString& id, EditState state, std::vector<QString> clips = {})
     return made;
 }
 
-struct Fixture {
-    explicit Fixture(QString place = "Photos", bool allowed = true)
-        : destination(std::make_shared<Destination>(place, allowed)),
+struct ActionsFixture {
+    explicit ActionsFixture(QString place = "Photos", bool allowed = true)
+        : destination(std::make_shared<ActionsDestination>(place, allowed)),
           actions{store, exports, destination, router, [](const Edit& e) { return "Failed: " + e.name; }, "Tovo AI"}
     {
     }
     std::shared_ptr<test::FakeEditsStore> store = std::make_shared<test::FakeEditsStore>();
-    std::shared_ptr<Exports> exports = std::make_shared<Exports>();
-    std::shared_ptr<Destination> destination;
-    std::shared_ptr<Router> router = std::make_shared<Router>();
+    std::shared_ptr<ActionsExports> exports = std::make_shared<ActionsExports>();
+    std::shared_ptr<ActionsDestination> destination;
+    std::shared_ptr<ActionsRouter> router = std::make_shared<ActionsRouter>();
     EditActions actions;
 };
 
@@ -124,13 +124,13 @@ TEST(EditActions, SavingQueuesOneJobPerFinishedEditInOrder)
     };
     const Case cases[] = {
         {"two of three finished, to Photos", "Photos",
-         {edit("b", EditState::ready), edit("c", EditState::cutting), edit("a", EditState::ready)}, {"b", "a"},
+         {actionsEdit("b", EditState::ready), actionsEdit("c", EditState::cutting), actionsEdit("a", EditState::ready)}, {"b", "a"},
          "Saving 2 edits to Photos, one after another."},
-        {"one, to the Videos folder", "Movies", {edit("a", EditState::ready)}, {"a"},
+        {"one, to the Videos folder", "Movies", {actionsEdit("a", EditState::ready)}, {"a"},
          "Saving to Movies in the background."},
     };
     for (const Case& c : cases) {
-        Fixture f(c.place);
+        ActionsFixture f(c.place);
         int thens = 0;
         f.actions.save(c.chosen, [&] { ++thens; });
         EXPECT_EQ(f.router->exportIds, c.queued) << c.name;
@@ -138,7 +138,7 @@ TEST(EditActions, SavingQueuesOneJobPerFinishedEditInOrder)
         EXPECT_TRUE(f.exports->queued.empty()) << c.name << ": nothing before the choice";
         f.router->choose({k4K});
         runtime::test::drainEvents(30);
-        std::vector<Exports::Queued> expected;
+        std::vector<ActionsExports::Queued> expected;
         for (const QString& id : c.queued)
             expected.push_back({id, "Edit " + id, false, k4K});
         EXPECT_EQ(f.exports->queued, expected) << c.name;
@@ -150,14 +150,14 @@ TEST(EditActions, SavingQueuesOneJobPerFinishedEditInOrder)
 
 TEST(EditActions, SavingStopsWithoutFinishedEditsOrAccess)
 {
-    Fixture none;
-    none.actions.save({edit("a", EditState::cutting), edit("b", EditState::failed)}, [] { ADD_FAILURE(); });
+    ActionsFixture none;
+    none.actions.save({actionsEdit("a", EditState::cutting), actionsEdit("b", EditState::failed)}, [] { ADD_FAILURE(); });
     EXPECT_FALSE(none.router->choose);
     EXPECT_EQ(none.router->notices,
               (std::vector<std::pair<QString, EditorNoticeTone>>{{"Only finished edits can be saved.", EditorNoticeTone::info}}));
 
-    Fixture refused("Photos", false);
-    refused.actions.save({edit("a", EditState::ready)}, [] { ADD_FAILURE(); });
+    ActionsFixture refused("Photos", false);
+    refused.actions.save({actionsEdit("a", EditState::ready)}, [] { ADD_FAILURE(); });
     refused.router->choose({k4K});
     runtime::test::drainEvents(30);
     EXPECT_TRUE(refused.exports->queued.empty());
@@ -171,26 +171,26 @@ TEST(EditActions, TheQualityScreenGetsEachUsedClipOnce)
     YDVideoEditModel::EditProject project;
     project.clips = std::vector<YDVideoEditModel::EditClip>{
         {.id = QUuid::createUuid(), .source = source, .inPoint = 0, .outPoint = 1}};
-    Edit readable = edit("r", EditState::ready, {"ignored"});
+    Edit readable = actionsEdit("r", EditState::ready, {"ignored"});
     readable.document = EditDocument{project};
-    Edit newer = edit("n", EditState::ready, {"c1", "c2"});
+    Edit newer = actionsEdit("n", EditState::ready, {"c1", "c2"});
     newer.document = EditDocument{EditDocument::Newer{3}};
-    Edit absent = edit("x", EditState::ready, {"c2", "c3", "abcdef01-2345-4678-89ab-cdef01234567"});
+    Edit absent = actionsEdit("x", EditState::ready, {"c2", "c3", "abcdef01-2345-4678-89ab-cdef01234567"});
 
-    Fixture f;
+    ActionsFixture f;
     f.actions.save({readable, newer, absent});
     EXPECT_EQ(f.router->clipIds, (std::vector<QString>{"abcdef01-2345-4678-89ab-cdef01234567", "c1", "c2", "c3"}));
 }
 
 TEST(EditActions, OpeningFollowsTheEditsState)
 {
-    Fixture f;
-    Edit missing = edit("m", EditState::failed);
+    ActionsFixture f;
+    Edit missing = actionsEdit("m", EditState::failed);
     missing.failure = PelloraCore::EditFailure::clipsMissing;
-    Edit cutFailed = edit("f", EditState::failed);
+    Edit cutFailed = actionsEdit("f", EditState::failed);
     cutFailed.failure = PelloraCore::EditFailure::cutFailed;
-    f.actions.open(edit("t", EditState::transcribing), {});
-    f.actions.open(edit("r", EditState::ready), {});
+    f.actions.open(actionsEdit("t", EditState::transcribing), {});
+    f.actions.open(actionsEdit("r", EditState::ready), {});
     f.actions.open(missing, {});
     f.actions.open(cutFailed, {});
     EXPECT_EQ(f.router->opened, std::vector<QString>{"r"});
@@ -206,13 +206,13 @@ TEST(EditActions, OpeningFollowsTheEditsState)
 
 TEST(EditActions, ARecutAsksForAutomaticOptionsAndSaysSoOnlyWhenAccepted)
 {
-    Edit source = edit("e", EditState::ready);
+    Edit source = actionsEdit("e", EditState::ready);
     source.name = "Beach";
     source.options.captions = true;
     source.referenceId = QStringLiteral("ref");
     source.referenceParts = {ReferencePart::pacing};
     for (const bool accepted : {false, true}) {
-        Fixture f;
+        ActionsFixture f;
         f.store->redoAnswer = accepted;
         f.actions.recut(source);
         runtime::test::drainEvents(30);

@@ -16,8 +16,8 @@
 using namespace YDAutoEdits;
 using RUZadedaDUR::APIFailure;
 using YDVideoEditModel::EditProject;
-using Phase = EditorHostViewModel::Phase;
-using Kind = Phase::Kind;
+using HostPhase = EditorHostViewModel::Phase;
+using Kind = HostPhase::Kind;
 
 namespace {
 
@@ -87,7 +87,7 @@ public:
     std::vector<std::pair<QDateTime, bool>> asked;
 };
 
-EditProject projectWithPunchIn(double punchIn)
+EditProject openingProjectWithPunchIn(double punchIn)
 {
     EditProject project;
     project.punchIn = punchIn;
@@ -151,23 +151,23 @@ struct Opening {
 
 TEST(EditorHostOpening, EachWayAReadEndsGivesItsPhaseAndRetry)
 {
-    const EditDocument readable{projectWithPunchIn(1)};
+    const EditDocument readable{openingProjectWithPunchIn(1)};
     struct Case {
         const char* name;
         std::vector<std::variant<Edit, APIFailure>> answers;
-        Phase phase;
+        HostPhase phase;
         bool canRetry;
         int reads;
     };
     const Case cases[] = {
-        {"the first read fails offline", {APIFailure::offline()}, Phase::failed("You're offline."), true, 1},
-        {"the service failed the cut", {editIn(EditState::failed)}, Phase::failed("The cut failed."), false, 1},
-        {"ready without a document", {editIn(EditState::ready)}, Phase::failed("This edit can't be opened right now."), false, 1},
+        {"the first read fails offline", {APIFailure::offline()}, HostPhase::failed("You're offline."), true, 1},
+        {"the service failed the cut", {editIn(EditState::failed)}, HostPhase::failed("The cut failed."), false, 1},
+        {"ready without a document", {editIn(EditState::ready)}, HostPhase::failed("This edit can't be opened right now."), false, 1},
         {"a newer version's document", {editIn(EditState::ready, EditDocument{EditDocument::Newer{2}})},
-         Phase::needsUpdate("This edit was saved with a newer version of Tovo AI."), false, 1},
+         HostPhase::needsUpdate("This edit was saved with a newer version of Tovo AI."), false, 1},
         {"a re-read offline keeps waiting",
-         {editIn(EditState::cutting), APIFailure::offline(), editIn(EditState::failed)}, Phase::failed("The cut failed."), false, 3},
-        {"a re-read refused ends it", {editIn(EditState::cutting), APIFailure::server(400)}, Phase::failed("You're offline."), false, 2},
+         {editIn(EditState::cutting), APIFailure::offline(), editIn(EditState::failed)}, HostPhase::failed("The cut failed."), false, 3},
+        {"a re-read refused ends it", {editIn(EditState::cutting), APIFailure::server(400)}, HostPhase::failed("You're offline."), false, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST(EditorHostOpening, EachWayAReadEndsGivesItsPhaseAndRetry)
 TEST(EditorHostOpening, ACutEditShowsItsClipsUntilReadyAndAClosedWaitChangesNothing)
 {
     Opening opening;
-    opening.edits->answers = {editIn(EditState::cutting), editIn(EditState::ready, EditDocument{projectWithPunchIn(2)})};
+    opening.edits->answers = {editIn(EditState::cutting), editIn(EditState::ready, EditDocument{openingProjectWithPunchIn(2)})};
     opening.start();
     ASSERT_TRUE(runtime::test::runUntil([&] { return opening.model->state.value().phase.kind == Kind::gettingReady; }));
     EXPECT_EQ(opening.model->state.value().phase.clipCount, 2);
@@ -201,11 +201,11 @@ TEST(EditorHostOpening, ACutEditShowsItsClipsUntilReadyAndAClosedWaitChangesNoth
     opening.finish();
     const auto phase = opening.model->state.value().phase;
     ASSERT_EQ(phase.kind, Kind::ready);
-    EXPECT_EQ(phase.setup->project, projectWithPunchIn(2));
+    EXPECT_EQ(phase.setup->project, openingProjectWithPunchIn(2));
     EXPECT_FALSE(phase.setup->savedProject);
 
     Opening closed;
-    closed.edits->answers = {editIn(EditState::cutting), editIn(EditState::ready, EditDocument{projectWithPunchIn(2)})};
+    closed.edits->answers = {editIn(EditState::cutting), editIn(EditState::ready, EditDocument{openingProjectWithPunchIn(2)})};
     closed.start();
     ASSERT_TRUE(runtime::test::runUntil([&] { return closed.model->state.value().phase.kind == Kind::gettingReady; }));
     closed.model->close();
@@ -229,14 +229,14 @@ TEST(EditorHostOpening, ADraftEqualToTheDocumentGoesUnaskedAndAnotherIsRestoredO
         int removals;
     };
     const Case cases[] = {
-        {"equal to the document", projectWithPunchIn(1), 3, true, {}, projectWithPunchIn(1), std::nullopt, 1},
-        {"restored", projectWithPunchIn(5), 3, true, {{changedAt, true}}, projectWithPunchIn(5), projectWithPunchIn(1), 0},
-        {"declined", projectWithPunchIn(5), 4, false, {{changedAt, false}}, projectWithPunchIn(1), std::nullopt, 1},
+        {"equal to the document", openingProjectWithPunchIn(1), 3, true, {}, openingProjectWithPunchIn(1), std::nullopt, 1},
+        {"restored", openingProjectWithPunchIn(5), 3, true, {{changedAt, true}}, openingProjectWithPunchIn(5), openingProjectWithPunchIn(1), 0},
+        {"declined", openingProjectWithPunchIn(5), 4, false, {{changedAt, false}}, openingProjectWithPunchIn(1), std::nullopt, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Opening opening;
-        opening.edits->answers = {editIn(EditState::ready, EditDocument{projectWithPunchIn(1)})};
+        opening.edits->answers = {editIn(EditState::ready, EditDocument{openingProjectWithPunchIn(1)})};
         opening.drafts->kept = EditDraft{.editId = "e1", .baseVersion = c.baseVersion, .changedAt = changedAt, .project = c.draft};
         opening.router->restores = c.restores;
         opening.start();

@@ -143,7 +143,7 @@ struct Host {
     }
 };
 
-ExportJob job(const QString& id, ExportJob::Phase phase, std::optional<QUrl> saved = std::nullopt)
+ExportJob requestedJob(const QString& id, ExportJob::Phase phase, std::optional<QUrl> saved = std::nullopt)
 {
     ExportJob made = ExportJob::edit(id, "e1", ExportSettings{}, "Launch cut", kNow);
     made.phase = phase;
@@ -199,8 +199,8 @@ TEST(EditorHostExports, TheFollowedJobsProgressReachesTheEditorUntilItEnds)
     runtime::test::drainEvents();
     EXPECT_TRUE(host.progress.empty());
 
-    host.exports->show({job("job-1", ExportJob::Phase::rendering)});
-    host.exports->show({job("job-1", ExportJob::Phase::rendering)});
+    host.exports->show({requestedJob("job-1", ExportJob::Phase::rendering)});
+    host.exports->show({requestedJob("job-1", ExportJob::Phase::rendering)});
     runtime::test::drainEvents();
     ASSERT_EQ(host.progress.size(), 1u) << "equal progress reaches the editor once";
     EXPECT_TRUE(std::holds_alternative<Progress::Exporting>(host.progress[0].state));
@@ -209,7 +209,7 @@ TEST(EditorHostExports, TheFollowedJobsProgressReachesTheEditorUntilItEnds)
     EXPECT_TRUE(host.router->shownFiles.empty()) << "nothing to reveal before it is saved";
 
     const QUrl file = QUrl::fromLocalFile("/home/me/Videos/Tovo AI/Launch cut.mp4");
-    host.exports->show({job("job-1", ExportJob::Phase::done, file)});
+    host.exports->show({requestedJob("job-1", ExportJob::Phase::done, file)});
     runtime::test::drainEvents();
     ASSERT_EQ(host.progress.size(), 2u);
     EXPECT_TRUE(std::holds_alternative<Progress::Exported>(host.progress[1].state));
@@ -232,7 +232,7 @@ TEST(EditorHostExports, AJobThatLeavesTheListWasCancelledAndARunningOneIsCancell
         Host host;
         host.model->startExport(EditProject{}, ExportSettings{}, true);
         host.answerAccess(true);
-        host.exports->show({job("job-1", ExportJob::Phase::queued)});
+        host.exports->show({requestedJob("job-1", ExportJob::Phase::queued)});
         host.exports->show({});
         runtime::test::drainEvents();
         ASSERT_FALSE(host.progress.empty());
@@ -247,7 +247,7 @@ TEST(EditorHostExports, AJobThatLeavesTheListWasCancelledAndARunningOneIsCancell
         host.model->cancelExport();
         EXPECT_EQ(host.exports->cancelled, std::vector<QString>{"job-1"});
         EXPECT_FALSE(host.model->followsExport());
-        host.exports->show({job("job-1", ExportJob::Phase::rendering)});
+        host.exports->show({requestedJob("job-1", ExportJob::Phase::rendering)});
         runtime::test::drainEvents();
         EXPECT_TRUE(host.progress.empty()) << "a cancelled export no longer reaches the editor";
     }

@@ -17,7 +17,7 @@ using YDVideoEditModel::EditProject;
 
 namespace {
 
-const QDateTime kNow = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC);
+const QDateTime kSavingNow = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC);
 
 EditProject projectWithPunchIn(double punchIn)
 {
@@ -26,7 +26,7 @@ EditProject projectWithPunchIn(double punchIn)
     return project;
 }
 
-Edit edit(std::int64_t version, EditState state = EditState::ready, std::optional<EditDocument> document = std::nullopt)
+Edit savedEdit(std::int64_t version, EditState state = EditState::ready, std::optional<EditDocument> document = std::nullopt)
 {
     Edit made;
     made.id = "e1";
@@ -39,7 +39,7 @@ Edit edit(std::int64_t version, EditState state = EditState::ready, std::optiona
 
 EditSaveResult saved(std::int64_t version)
 {
-    return {EditSaveResult::Kind::saved, edit(version)};
+    return {EditSaveResult::Kind::saved, savedEdit(version)};
 }
 
 EditSaveResult conflict(Edit latest)
@@ -55,7 +55,7 @@ EditProject withUnknownField()
     return project;
 }
 
-struct Host {
+struct SavingHost {
     std::shared_ptr<ScriptedDocuments> edits = std::make_shared<ScriptedDocuments>();
     std::shared_ptr<MemoryDrafts> drafts = std::make_shared<MemoryDrafts>();
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
@@ -63,13 +63,13 @@ struct Host {
     std::vector<EditorNotice> notices;
     runtime::AnyCancellable listening;
 
-    explicit Host(std::int64_t version = 4, bool offersUpdate = false)
+    explicit SavingHost(std::int64_t version = 4, bool offersUpdate = false)
     {
         EditorHostViewModel::Dependencies deps;
         deps.edits = edits;
         deps.drafts = drafts;
         deps.appName = "Tovo AI";
-        deps.now = [] { return kNow; };
+        deps.now = [] { return kSavingNow; };
         if (offersUpdate)
             deps.update = [] {};
         model = std::make_shared<EditorHostViewModel>("e1", deps, router);
@@ -135,33 +135,33 @@ TEST(EditorHostSaving, EachAnswerOfTheStoreDecidesTheVersionTheNoticesAndTheDraf
     const Case cases[] = {
         {"saved", {saved(5)}, Thrown::nothing, {4}, 5, {}, {}},
         {"saved with a lower version never lowers it", {saved(2)}, Thrown::nothing, {4}, 4, {}, {}},
-        {"a plain newer version is saved over once", {conflict(edit(6, EditState::ready, readable)), saved(7)},
+        {"a plain newer version is saved over once", {conflict(savedEdit(6, EditState::ready, readable)), saved(7)},
          Thrown::nothing, {4, 6}, 7, {changed}, {}},
-        {"a ready edit without a document counts as plain", {conflict(edit(6)), saved(7)}, Thrown::nothing, {4, 6}, 7,
+        {"a ready edit without a document counts as plain", {conflict(savedEdit(6)), saved(7)}, Thrown::nothing, {4, 6}, 7,
          {changed}, {}},
         {"a second conflict gives up without a second notice",
-         {conflict(edit(6, EditState::ready, readable)), conflict(edit(8, EditState::ready, readable))},
+         {conflict(savedEdit(6, EditState::ready, readable)), conflict(savedEdit(8, EditState::ready, readable))},
          Thrown::saveConflict, {4, 6}, 8, {changed}, {}},
-        {"an edit being cut again is never overwritten", {conflict(edit(6, EditState::cutting))}, Thrown::saveConflict,
+        {"an edit being cut again is never overwritten", {conflict(savedEdit(6, EditState::cutting))}, Thrown::saveConflict,
          {4}, 6, {cutAgain}, {}},
-        {"so is one transcribing", {conflict(edit(6, EditState::transcribing))}, Thrown::saveConflict, {4}, 6, {cutAgain}, {}},
-        {"and one that failed", {conflict(edit(6, EditState::failed))}, Thrown::saveConflict, {4}, 6, {cutAgain}, {}},
-        {"a newer document keeps the copy as a draft", {conflict(edit(6, EditState::ready, newer))}, Thrown::saveStopped,
+        {"so is one transcribing", {conflict(savedEdit(6, EditState::transcribing))}, Thrown::saveConflict, {4}, 6, {cutAgain}, {}},
+        {"and one that failed", {conflict(savedEdit(6, EditState::failed))}, Thrown::saveConflict, {4}, 6, {cutAgain}, {}},
+        {"a newer document keeps the copy as a draft", {conflict(savedEdit(6, EditState::ready, newer))}, Thrown::saveStopped,
          {4}, 4, {newerNotice}, 4},
-        {"a document with unread fields counts as newer", {conflict(edit(6, EditState::ready, unreadable))},
+        {"a document with unread fields counts as newer", {conflict(savedEdit(6, EditState::ready, unreadable))},
          Thrown::saveStopped, {4}, 4, {newerNotice}, 4},
         {"a newer document met on the retry goes back to the start version",
-         {conflict(edit(6, EditState::ready, readable)), conflict(edit(8, EditState::ready, newer))},
+         {conflict(savedEdit(6, EditState::ready, readable)), conflict(savedEdit(8, EditState::ready, newer))},
          Thrown::saveStopped, {4, 6}, 4, {changed, newerNotice}, 4},
-        {"the retry meets a re-cut", {conflict(edit(6)), conflict(edit(8, EditState::cutting))}, Thrown::saveConflict,
+        {"the retry meets a re-cut", {conflict(savedEdit(6)), conflict(savedEdit(8, EditState::cutting))}, Thrown::saveConflict,
          {4, 6}, 8, {changed, cutAgain}, {}},
         {"a service failure changes nothing", {APIFailure::offline()}, Thrown::apiFailure, {4}, 4, {}, {}},
-        {"a failed retry keeps the latest version", {conflict(edit(6)), APIFailure::offline()}, Thrown::apiFailure,
+        {"a failed retry keeps the latest version", {conflict(savedEdit(6)), APIFailure::offline()}, Thrown::apiFailure,
          {4, 6}, 6, {changed}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Host host;
+        SavingHost host;
         host.edits->saveAnswers.assign(c.answers.begin(), c.answers.end());
         const EditProject project = projectWithPunchIn(3);
         EXPECT_EQ(kindOf(host.save(project)), c.thrown);
@@ -178,7 +178,7 @@ TEST(EditorHostSaving, EachAnswerOfTheStoreDecidesTheVersionTheNoticesAndTheDraf
             ASSERT_TRUE(host.drafts->kept);
             EXPECT_EQ(host.drafts->kept->project, project);
             EXPECT_EQ(host.drafts->kept->baseVersion, *c.draftBase);
-            EXPECT_EQ(host.drafts->kept->changedAt, kNow);
+            EXPECT_EQ(host.drafts->kept->changedAt, kSavingNow);
         } else {
             EXPECT_FALSE(host.drafts->kept);
         }
@@ -188,8 +188,8 @@ TEST(EditorHostSaving, EachAnswerOfTheStoreDecidesTheVersionTheNoticesAndTheDraf
 TEST(EditorHostSaving, TheNewerDocumentNoticeOffersTheUpdateOnlyWithAnUpdater)
 {
     for (const bool updater : {false, true}) {
-        Host host(4, updater);
-        host.edits->saveAnswers = {conflict(edit(6, EditState::ready, EditDocument{EditDocument::Newer{2}}))};
+        SavingHost host(4, updater);
+        host.edits->saveAnswers = {conflict(savedEdit(6, EditState::ready, EditDocument{EditDocument::Newer{2}}))};
         EXPECT_EQ(kindOf(host.save(projectWithPunchIn(1))), Thrown::saveStopped);
         ASSERT_EQ(host.notices.size(), 1u);
         EXPECT_EQ(host.notices[0].offersUpdate, updater);
@@ -198,11 +198,11 @@ TEST(EditorHostSaving, TheNewerDocumentNoticeOffersTheUpdateOnlyWithAnUpdater)
 
 TEST(EditorHostSaving, DraftsFollowTheEditorsReportsWithTheVersionKnownThen)
 {
-    Host host(7);
+    SavingHost host(7);
     host.model->draftChanged(projectWithPunchIn(2));
     ASSERT_TRUE(host.drafts->kept);
     EXPECT_EQ(*host.drafts->kept,
-              (EditDraft{.editId = "e1", .baseVersion = 7, .changedAt = kNow, .project = projectWithPunchIn(2)}));
+              (EditDraft{.editId = "e1", .baseVersion = 7, .changedAt = kSavingNow, .project = projectWithPunchIn(2)}));
 
     // A save moves the version: the next draft is based on it.
     host.edits->saveAnswers = {saved(9)};
@@ -220,8 +220,8 @@ TEST(EditorHostSaving, DraftsFollowTheEditorsReportsWithTheVersionKnownThen)
 
 TEST(EditorHostSaving, ASaveStartsFromTheVersionTheOpeningRead)
 {
-    Host host(0);
-    host.edits->readEdit = edit(11, EditState::ready, EditDocument{projectWithPunchIn(1)});
+    SavingHost host(0);
+    host.edits->readEdit = savedEdit(11, EditState::ready, EditDocument{projectWithPunchIn(1)});
     host.model->load = editorHostOpening(host.model);
     host.model->start();
     ASSERT_TRUE(runtime::test::runUntil(
@@ -241,7 +241,7 @@ TEST(EditorHostSaving, ASaveTheEditorStartedAsItClosedStillEndsAndKeepsTheWork)
 {
     for (const bool newerElsewhere : {false, true}) {
         SCOPED_TRACE(newerElsewhere ? "the service holds a newer document" : "saved");
-        Host host(4);
+        SavingHost host(4);
         host.edits->holdSaves = true;
         auto saving = runtime::spawnOnMain(
             [model = host.model, project = projectWithPunchIn(6)]() -> runtime::Task<void> { co_await model->save(project); });
@@ -251,7 +251,7 @@ TEST(EditorHostSaving, ASaveTheEditorStartedAsItClosedStillEndsAndKeepsTheWork)
         host.model.reset();
         ASSERT_FALSE(weak.expired()) << "the running save keeps the host";
 
-        host.edits->heldSaves[0].resume(newerElsewhere ? conflict(edit(6, EditState::ready, EditDocument{EditDocument::Newer{3}}))
+        host.edits->heldSaves[0].resume(newerElsewhere ? conflict(savedEdit(6, EditState::ready, EditDocument{EditDocument::Newer{3}}))
                                                        : saved(5));
         ASSERT_TRUE(runtime::test::runUntil([&] { return saving.isFinished(); }));
         if (newerElsewhere) {
@@ -270,7 +270,7 @@ TEST(EditorHostSaving, ASaveTheEditorStartedAsItClosedStillEndsAndKeepsTheWork)
 
 TEST(EditorHostRenaming, TheTitleChangesAtOnceAndComesBackOnlyWhenStillOurs)
 {
-    Host host(4);
+    SavingHost host(4);
     auto titled = host.model->state.value();
     titled.title = "Launch cut";
     host.model->state.send(titled);
@@ -301,12 +301,12 @@ TEST(EditorHostRenaming, TheTitleChangesAtOnceAndComesBackOnlyWhenStillOurs)
     EXPECT_EQ(host.notices.size(), 1u);
 
     // Accepted: the version moves forward, never back.
-    Edit renamed = edit(9);
+    Edit renamed = savedEdit(9);
     host.edits->renaming[2].resume(renamed);
     ASSERT_TRUE(runtime::test::runUntil([&] { return host.model->version == 9; }));
     host.model->rename("Third");
     ASSERT_TRUE(runtime::test::runUntil([&] { return host.edits->renaming.size() == 4; }));
-    host.edits->renaming[3].resume(edit(3));
+    host.edits->renaming[3].resume(savedEdit(3));
     runtime::test::drainEvents();
     EXPECT_EQ(host.model->version, 9);
     EXPECT_EQ(host.model->state.value().title, "Third");
@@ -315,14 +315,14 @@ TEST(EditorHostRenaming, TheTitleChangesAtOnceAndComesBackOnlyWhenStillOurs)
 TEST(EditorHostClosing, ClosingTellsTheRouterThenOpensThePendingEdit)
 {
     {
-        Host host;
+        SavingHost host;
         host.model->openEdit("e2", nullptr);
         EXPECT_EQ(host.router->calls, (std::vector<QString>{"closeEditor", "openNext e2"}));
         EXPECT_FALSE(host.model->pendingEdit());
         EXPECT_TRUE(host.model->isClosed());
     }
     {
-        Host host;
+        SavingHost host;
         host.model->close();
         host.model->close();
         EXPECT_EQ(host.router->calls, (std::vector<QString>{"closeEditor"}));

@@ -29,7 +29,7 @@ public:
     std::map<QString, QString> ids;
 };
 
-class Library final : public DAVuvuvoziz::PhotoLibraryProtocol {
+class MediaLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
 public:
     runtime::Task<bool> requestAddAccess() override { co_return true; }
     runtime::Task<std::optional<QString>> saveVideo(QUrl, bool) override { co_return std::nullopt; }
@@ -73,8 +73,8 @@ public:
     QString unavailable;
 };
 
-QUuid uuid(int n) { return QUuid(static_cast<uint>(0xA0000000u + n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 1, 2, 3, 4); }
-QString text(int n) { return uuid(n).toString(QUuid::WithoutBraces).toLower(); }
+QUuid mediaUuid(int n) { return QUuid(static_cast<uint>(0xA0000000u + n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 1, 2, 3, 4); }
+QString text(int n) { return mediaUuid(n).toString(QUuid::WithoutBraces).toLower(); }
 
 struct Rig {
     Rig()
@@ -112,7 +112,7 @@ struct Rig {
 
     std::map<QString, QUrl> kept;
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
-    std::shared_ptr<Library> library = std::make_shared<Library>();
+    std::shared_ptr<MediaLibrary> library = std::make_shared<MediaLibrary>();
     std::shared_ptr<Originals> originals = std::make_shared<Originals>();
     std::vector<std::vector<QString>> specsAsked;
     std::vector<double> progress;
@@ -141,10 +141,10 @@ TEST(EditorMedia, EachClipComesFromTheFirstPlaceThatHasIt)
         Rig rig;
         std::vector<QUuid> ids;
         for (int n : c.clips)
-            ids.push_back(uuid(n));
+            ids.push_back(mediaUuid(n));
         std::map<QUuid, QString> expected;
         for (const auto& [n, path] : c.paths)
-            expected[uuid(n)] = path;
+            expected[mediaUuid(n)] = path;
         EXPECT_EQ(rig.load(ids), expected) << c.name;
         EXPECT_EQ(rig.progress, c.progress) << c.name;
         EXPECT_EQ(rig.originals->asked.size(), c.downloads ? 1u : 0u) << c.name;
@@ -157,7 +157,7 @@ TEST(EditorMedia, MissingClipsGoToOneDownloadWithTheirSpecs)
 {
     Rig rig;
     rig.originals->unavailable = text(4);
-    EXPECT_EQ(rig.load({uuid(4), uuid(3)}), (std::map<QUuid, QString>{{uuid(3), "/cache/" + text(3) + ".mov"}}));
+    EXPECT_EQ(rig.load({mediaUuid(4), mediaUuid(3)}), (std::map<QUuid, QString>{{mediaUuid(3), "/cache/" + text(3) + ".mov"}}));
     ASSERT_EQ(rig.originals->asked.size(), 1u);
     EXPECT_EQ(rig.originals->asked[0], (std::vector<OriginalSpec>{{text(4), "clip.mov", 1}, {text(3), "take.mov", 5000}}));
 }
@@ -167,7 +167,7 @@ TEST(EditorMedia, AnOfflineDownloadFailsAsNotConnected)
     Rig rig;
     rig.originals->failure = RUZadedaDUR::APIFailure::offline();
     try {
-        rig.load({uuid(1), uuid(4)});
+        rig.load({mediaUuid(1), mediaUuid(4)});
         ADD_FAILURE() << "no failure";
     } catch (const net::URLError& error) {
         EXPECT_EQ(error.urlCode(), net::URLError::Code::notConnectedToInternet);
@@ -175,5 +175,5 @@ TEST(EditorMedia, AnOfflineDownloadFailsAsNotConnected)
 
     Rig refused;
     refused.originals->failure = RUZadedaDUR::APIFailure::server(403);
-    EXPECT_THROW(refused.load({uuid(4)}), RUZadedaDUR::APIFailure);
+    EXPECT_THROW(refused.load({mediaUuid(4)}), RUZadedaDUR::APIFailure);
 }

@@ -11,7 +11,7 @@ using Event = EditorRecuts::Event;
 
 namespace {
 
-class Store final : public EditsClientProtocol {
+class RecutsStore final : public EditsClientProtocol {
 public:
     EditsState state() const override { return subject.value(); }
     runtime::Publisher<EditsState> statePublisher() const override { return subject.publisher(); }
@@ -60,7 +60,7 @@ public:
     runtime::CurrentValueSubject<std::vector<WaitingEdit>> lists{{}};
 };
 
-Edit edit(const QString& id, EditState state)
+Edit recutEdit(const QString& id, EditState state)
 {
     Edit made;
     made.id = id;
@@ -78,7 +78,7 @@ WaitingEdit queued(const QString& id, std::vector<QString> uploading)
 }
 
 struct Recuts {
-    std::shared_ptr<Store> store = std::make_shared<Store>();
+    std::shared_ptr<RecutsStore> store = std::make_shared<RecutsStore>();
     std::shared_ptr<Queue> queue = std::make_shared<Queue>();
     std::shared_ptr<EditorRecuts> recuts = std::make_shared<EditorRecuts>(store, queue);
     std::vector<std::optional<QString>> titles;
@@ -120,7 +120,7 @@ struct Recuts {
 TEST(EditorRecuts, TheWorkTitleCountsEveryPendingReCut)
 {
     Recuts r;
-    r.list({edit("a", EditState::cutting)});
+    r.list({recutEdit("a", EditState::cutting)});
     r.recuts->follow({"a"});
     EXPECT_EQ(r.title(), "Re-cutting");
 
@@ -146,15 +146,15 @@ TEST(EditorRecuts, EachReCutEndsOnceWithItsEvent)
     r.recuts->follow({"a", "b", "c"});
     EXPECT_EQ(r.title(), "3 re-cuts") << "ids the store does not know yet still count";
 
-    r.list({edit("a", EditState::ready), edit("b", EditState::failed)}, {edit("c", EditState::failed)});
-    EXPECT_EQ(r.events, (std::vector<Event>{{Event::Kind::ready, edit("a", EditState::ready)},
-                                            {Event::Kind::failed, edit("b", EditState::failed)},
-                                            {Event::Kind::ready, edit("c", EditState::failed)}}))
+    r.list({recutEdit("a", EditState::ready), recutEdit("b", EditState::failed)}, {recutEdit("c", EditState::failed)});
+    EXPECT_EQ(r.events, (std::vector<Event>{{Event::Kind::ready, recutEdit("a", EditState::ready)},
+                                            {Event::Kind::failed, recutEdit("b", EditState::failed)},
+                                            {Event::Kind::ready, recutEdit("c", EditState::failed)}}))
         << "listed among the finished edits is ready whatever its state says";
     EXPECT_FALSE(r.title());
 
     // The same state again, and following a finished id again, change nothing.
-    r.list({edit("a", EditState::ready), edit("b", EditState::failed)}, {edit("c", EditState::failed)});
+    r.list({recutEdit("a", EditState::ready), recutEdit("b", EditState::failed)}, {recutEdit("c", EditState::failed)});
     r.recuts->follow({"a"});
     EXPECT_EQ(r.events.size(), 3u);
     EXPECT_FALSE(r.title());

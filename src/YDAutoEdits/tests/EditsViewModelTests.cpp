@@ -125,7 +125,7 @@ public:
     void notice(QString text, EditorNoticeTone tone) override { notices.push_back({text, tone}); }
 };
 
-Edit edit(const QString& id, EditState state, std::optional<QString> group = QStringLiteral("v1"),
+Edit listedEdit(const QString& id, EditState state, std::optional<QString> group = QStringLiteral("v1"),
           QString updated = QStringLiteral("2026-01-01T10:00:00Z"))
 {
     Edit made;
@@ -148,7 +148,7 @@ WaitingEdit waitingEdit(const QString& id, std::optional<QString> group, std::ve
     return entry;
 }
 
-std::vector<QString> ids(const std::vector<Edit>& edits)
+std::vector<QString> listedIds(const std::vector<Edit>& edits)
 {
     std::vector<QString> out;
     for (const Edit& e : edits)
@@ -220,18 +220,18 @@ TEST(EditsViewModel, VideoListKeepsItsWaitingEditsAndReadsAgainWhenACutLeavesPro
     runtime::test::drainEvents(10);
     EXPECT_EQ(f.store->groupReads, 1);
     EXPECT_EQ(model->state().edits.load.kind, EditsState::Load::Kind::loading);
-    f.answerRead({edit("old", EditState::ready)});
-    EXPECT_EQ(ids(model->state().edits.projects), std::vector<QString>{"old"});
+    f.answerRead({listedEdit("old", EditState::ready)});
+    EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"old"});
     EXPECT_EQ(model->state().edits.load.kind, EditsState::Load::Kind::loaded);
 
     EditsState running = f.store->current;
-    running.processing = {edit("p", EditState::cutting), edit("other", EditState::cutting, "v2")};
+    running.processing = {listedEdit("p", EditState::cutting), listedEdit("other", EditState::cutting, "v2")};
     f.store->publish(running);
     runtime::test::drainEvents(10);
     EXPECT_EQ(f.store->groupReads, 1) << "a new running edit reads nothing";
 
     EditsState otherDone = running;
-    otherDone.processing = {edit("p", EditState::cutting)};
+    otherDone.processing = {listedEdit("p", EditState::cutting)};
     f.store->publish(otherDone);
     runtime::test::drainEvents(10);
     EXPECT_EQ(f.store->groupReads, 1) << "another video's cut finishing is not this list's";
@@ -241,8 +241,8 @@ TEST(EditsViewModel, VideoListKeepsItsWaitingEditsAndReadsAgainWhenACutLeavesPro
     f.store->publish(done);
     runtime::test::drainEvents(10);
     EXPECT_EQ(f.store->groupReads, 2);
-    f.answerRead({edit("p", EditState::ready, "v1", "2026-02-01T10:00:00Z"), edit("old", EditState::ready)});
-    EXPECT_EQ(ids(model->state().edits.projects), (std::vector<QString>{"p", "old"}));
+    f.answerRead({listedEdit("p", EditState::ready, "v1", "2026-02-01T10:00:00Z"), listedEdit("old", EditState::ready)});
+    EXPECT_EQ(listedIds(model->state().edits.projects), (std::vector<QString>{"p", "old"}));
 }
 
 TEST(EditsViewModel, AllListNeverReadsAGroup)
@@ -251,7 +251,7 @@ TEST(EditsViewModel, AllListNeverReadsAGroup)
     auto model = f.make();
     model->start();
     EditsState running = f.store->current;
-    running.processing = {edit("p", EditState::cutting)};
+    running.processing = {listedEdit("p", EditState::cutting)};
     f.store->publish(running);
     runtime::test::drainEvents(10);
     running.processing.clear();
@@ -278,10 +278,10 @@ TEST(EditsViewModel, GroupReadFailuresAndReplacedReads)
     runtime::spawnOnMain([model]() -> runtime::Task<void> { co_await model->refresh(); });
     runtime::test::drainEvents(10);
     ASSERT_EQ(f.store->reads.size(), 2u);
-    f.answerRead({edit("stale", EditState::ready)});
+    f.answerRead({listedEdit("stale", EditState::ready)});
     EXPECT_TRUE(model->state().edits.projects.empty());
-    f.answerRead({edit("fresh", EditState::ready)});
-    EXPECT_EQ(ids(model->state().edits.projects), std::vector<QString>{"fresh"});
+    f.answerRead({listedEdit("fresh", EditState::ready)});
+    EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"fresh"});
 
     // A failure after a read: a notice, and the list stays.
     runtime::spawnOnMain([model]() -> runtime::Task<void> { co_await model->refresh(); });
@@ -289,7 +289,7 @@ TEST(EditsViewModel, GroupReadFailuresAndReplacedReads)
     f.store->reads.front().resumeThrowing(APIFailure::offline());
     f.store->reads.pop_front();
     runtime::test::drainEvents(10);
-    EXPECT_EQ(ids(model->state().edits.projects), std::vector<QString>{"fresh"});
+    EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"fresh"});
     ASSERT_EQ(f.router->notices.size(), 1u);
     EXPECT_EQ(f.router->notices[0], std::make_pair(QStringLiteral("Problem"), EditorNoticeTone::problem));
 
@@ -298,7 +298,7 @@ TEST(EditsViewModel, GroupReadFailuresAndReplacedReads)
     runtime::test::drainEvents(10);
     model->cancelReading();
     runtime::test::drainEvents(10);
-    EXPECT_EQ(ids(model->state().edits.projects), std::vector<QString>{"fresh"});
+    EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"fresh"});
 }
 
 TEST(EditsViewModel, SelectionTogglesReadyEditsOnlyAndWaitingEditsExplainThemselves)
@@ -306,8 +306,8 @@ TEST(EditsViewModel, SelectionTogglesReadyEditsOnlyAndWaitingEditsExplainThemsel
     Fixture f(EditsScope::all());
     EditsState state;
     state.load = EditsState::Load::loaded();
-    state.processing = {edit("cutting", EditState::cutting)};
-    state.projects = {edit("a", EditState::ready), edit("b", EditState::ready), edit("bad", EditState::failed)};
+    state.processing = {listedEdit("cutting", EditState::cutting)};
+    state.projects = {listedEdit("a", EditState::ready), listedEdit("b", EditState::ready), listedEdit("bad", EditState::failed)};
     f.store->publish(state);
     f.waiting->list = {waitingEdit("w-up", std::nullopt, {"c1"}), waitingEdit("w-net", std::nullopt, {})};
     auto model = f.make();
@@ -323,7 +323,7 @@ TEST(EditsViewModel, SelectionTogglesReadyEditsOnlyAndWaitingEditsExplainThemsel
 
     // An edit that leaves the finished list leaves the selection.
     EditsState without = state;
-    without.projects = {edit("b", EditState::ready)};
+    without.projects = {listedEdit("b", EditState::ready)};
     f.store->publish(without);
     runtime::test::drainEvents(10);
     EXPECT_TRUE(model->state().selection.isEmpty());
@@ -346,7 +346,7 @@ TEST(EditsViewModel, DeleteAsksFirstAndNeverSendsWaitingEdits)
     auto model = f.make();
     model->start();
     runtime::test::drainEvents(10);
-    f.answerRead({edit("a", EditState::ready), edit("b", EditState::ready)});
+    f.answerRead({listedEdit("a", EditState::ready), listedEdit("b", EditState::ready)});
 
     model->_delete({});
     EXPECT_TRUE(f.router->deleteCounts.empty());
@@ -358,7 +358,7 @@ TEST(EditsViewModel, DeleteAsksFirstAndNeverSendsWaitingEdits)
     EXPECT_TRUE(f.store->deletes.empty()) << "nothing is deleted before the user confirms";
     f.router->confirm();
     EXPECT_EQ(f.store->deletes, std::vector<std::vector<QString>>{{"a"}});
-    EXPECT_EQ(ids(model->state().edits.projects), std::vector<QString>{"b"}) << "hidden from the group read";
+    EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"b"}) << "hidden from the group read";
     EXPECT_FALSE(model->state().isSelecting);
 
     // Only waiting edits: the store hears nothing.
@@ -379,9 +379,9 @@ TEST(EditsViewModel, DuplicateKeepsItsCopyIdAcrossFailuresAndHighlightsTheCopy)
     Fixture f(EditsScope::all());
     EditsState state;
     state.load = EditsState::Load::loaded();
-    state.projects = {edit("a", EditState::ready), edit("c", EditState::cutting)};
+    state.projects = {listedEdit("a", EditState::ready), listedEdit("c", EditState::cutting)};
     state.projects[0].name = "Intro";
-    Edit taken = edit("x", EditState::ready);
+    Edit taken = listedEdit("x", EditState::ready);
     taken.name = "Intro copy";
     state.projects.push_back(taken);
     f.store->publish(state);
@@ -446,12 +446,12 @@ TEST(EditsViewModel, DuplicateOfAnEditThatCannotBeCopiedForgetsItsCopyId)
     for (const Case& c : cases) {
         Fixture f(EditsScope::all());
         EditsState state;
-        state.projects = {edit("a", EditState::ready)};
+        state.projects = {listedEdit("a", EditState::ready)};
         f.store->publish(state);
         auto model = f.make();
         model->start();
         runtime::test::drainEvents(10);
-        Edit answer = edit("a", c.state);
+        Edit answer = listedEdit("a", c.state);
         answer.document = c.document;
         f.store->documentAnswer = answer;
         model->duplicate("a");
@@ -468,10 +468,10 @@ TEST(EditsViewModel, RenameStartsFromTheNameAndUpdatesTheGroupRead)
     auto model = f.make();
     model->start();
     runtime::test::drainEvents(10);
-    f.answerRead({edit("a", EditState::ready)});
+    f.answerRead({listedEdit("a", EditState::ready)});
     model->rename("a");
     EXPECT_EQ(f.router->askedName, "Take a");
-    Edit renamed = edit("a", EditState::ready);
+    Edit renamed = listedEdit("a", EditState::ready);
     renamed.name = "Better";
     f.store->renameAnswer = renamed;
     f.router->onName("Better");
@@ -493,7 +493,7 @@ TEST(EditsViewModel, NewHookOnlyForReadyAutoEditsWithHooksLeft)
         {EditState::cutting, true, 3, false},
     };
     for (const Case& c : cases) {
-        Edit e = edit("a", c.state);
+        Edit e = listedEdit("a", c.state);
         e.options._auto = c.automatic;
         e.alternateHookCount = c.hooks;
         EXPECT_EQ(EditsViewModel::canMakeNewHook(e), c.allowed) << int(c.state) << c.automatic << c.hooks.value_or(-1);
@@ -501,7 +501,7 @@ TEST(EditsViewModel, NewHookOnlyForReadyAutoEditsWithHooksLeft)
 
     Fixture f(EditsScope::all());
     EditsState state;
-    state.projects = {edit("a", EditState::ready)};
+    state.projects = {listedEdit("a", EditState::ready)};
     f.store->publish(state);
     auto model = f.make();
     model->start();

@@ -18,12 +18,12 @@ using runtime::test::runTask;
 namespace {
 
 // Lets every task that is due run to its next wait (chains of hops included).
-void drainEvents()
+void drainLiveEvents()
 {
     runtime::test::drainEvents(30);
 }
 
-Edit edit(const QString& id, EditState state = EditState::ready, const QString& name = {})
+Edit liveEdit(const QString& id, EditState state = EditState::ready, const QString& name = {})
 {
     Edit e;
     e.id = id;
@@ -33,7 +33,7 @@ Edit edit(const QString& id, EditState state = EditState::ready, const QString& 
     return e;
 }
 
-std::vector<QString> ids(const std::vector<Edit>& edits)
+std::vector<QString> liveIds(const std::vector<Edit>& edits)
 {
     std::vector<QString> out;
     for (const Edit& e : edits)
@@ -92,7 +92,7 @@ public:
             throw *writeFailure;
         std::vector<Edit> made;
         for (const auto& request : edits)
-            made.push_back(edit(request.id, EditState::transcribing, request.name));
+            made.push_back(liveEdit(request.id, EditState::transcribing, request.name));
         co_return made;
     }
     runtime::Task<Edit> getEdit(QString id) override
@@ -107,18 +107,18 @@ public:
         calls.push_back("rename " + name);
         if (writeFailure)
             throw *writeFailure;
-        co_return edit(id, EditState::ready, name);
+        co_return liveEdit(id, EditState::ready, name);
     }
     runtime::Task<EditSaveResult> saveEdit(QString id, std::int64_t, std::optional<QString>,
                                            YDVideoEditModel::EditProject) override
     {
         calls.push_back("save");
-        co_return savedResult(edit(id));
+        co_return savedResult(liveEdit(id));
     }
     runtime::Task<Edit> duplicateEdit(QString, QString newId, QString name, YDVideoEditModel::EditProject) override
     {
         calls.push_back("duplicate");
-        co_return edit(newId, EditState::ready, name);
+        co_return liveEdit(newId, EditState::ready, name);
     }
     runtime::Task<EditSaveResult> redoEdit(QString id, std::int64_t version, EditOptions, std::optional<QString>,
                                            std::vector<ReferencePart>) override
@@ -128,7 +128,7 @@ public:
             co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.push_back(c); });
         if (writeFailure)
             throw *writeFailure;
-        co_return redoAnswer.value_or(savedResult(edit(id, EditState::cutting)));
+        co_return redoAnswer.value_or(savedResult(liveEdit(id, EditState::cutting)));
     }
     runtime::Task<std::vector<QString>> deleteEdits(std::vector<QString> ids) override
     {
@@ -152,7 +152,7 @@ protected:
     {
         auto client = LiveEditsClient::create({.api = api, .lifecycle = lifecycle, .defaults = defaults, .clock = clock});
         client->start();
-        drainEvents();
+        drainLiveEvents();
         problemsToken = problems.attach(client->problems());
         finishedToken = finished.attach(client->finished());
         return client;
@@ -188,20 +188,20 @@ TEST_F(LiveEditsClientTest, StartRestoresOnlyAValidSavedSortAndLoadsNothing)
 TEST_F(LiveEditsClientTest, AReloadReadsFivePagesOfProcessingAndSharesOneRun)
 {
     for (int i = 0; i < 7 * 60; ++i)
-        api->processing.push_back(edit(QString("p%1").arg(i % 250), EditState::failed));
+        api->processing.push_back(liveEdit(QString("p%1").arg(i % 250), EditState::failed));
     for (int i = 0; i < 40; ++i)
-        api->projects.push_back(edit(QString("r%1").arg(i)));
+        api->projects.push_back(liveEdit(QString("r%1").arg(i)));
     auto client = started();
     api->holdLists = true;
     auto first = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
     auto second = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(client->state().load, EditsState::Load::loading());
     EXPECT_TRUE(client->state().isRefreshing);
     api->holdLists = false;
     while (!api->held.empty()) {
         api->releaseAll();
-        drainEvents();
+        drainLiveEvents();
     }
     runtime::test::runUntilDone(first);
     runtime::test::runUntilDone(second);
@@ -223,25 +223,25 @@ TEST_F(LiveEditsClientTest, FailuresGoToTheLoadFirstAndToProblemsOnceLoaded)
     EXPECT_TRUE(problems.snapshot().empty());
 
     api->listFailure.reset();
-    api->projects = {edit("a")};
+    api->projects = {liveEdit("a")};
     runTask([client]() -> runtime::Task<void> { co_await client->refresh(); });
     api->listFailure = APIFailure::server(500);
     runTask([client]() -> runtime::Task<void> { co_await client->refresh(); });
     EXPECT_EQ(client->state().load, EditsState::Load::loaded());
-    EXPECT_EQ(ids(client->state().projects), std::vector<QString>{"a"});
+    EXPECT_EQ(liveIds(client->state().projects), std::vector<QString>{"a"});
     EXPECT_EQ(problems.snapshot(), std::vector<EditsProblem>{EditsProblem::failed(APIFailure::server(500))});
 }
 
 TEST_F(LiveEditsClientTest, ASortChangeDropsThePageUnderWayAndIsSaved)
 {
     for (int i = 0; i < 70; ++i)
-        api->projects.push_back(edit(QString("r%1").arg(i)));
+        api->projects.push_back(liveEdit(QString("r%1").arg(i)));
     auto client = loaded();
     client->setSort(EditsSortOption::lastEdited); // the current sort: nothing
     api->holdLists = true;
     client->loadMore();
     client->loadMore(); // a page is under way: no second request
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(std::count(api->calls.begin(), api->calls.end(), "list projects 30"), 1);
     client->setSort(EditsSortOption::newest);
     EXPECT_TRUE(client->state().projects.empty());
@@ -249,9 +249,9 @@ TEST_F(LiveEditsClientTest, ASortChangeDropsThePageUnderWayAndIsSaved)
     api->holdLists = false;
     while (!api->held.empty()) {
         api->releaseAll();
-        drainEvents();
+        drainLiveEvents();
     }
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(client->state().projects.size(), 30u);
     EXPECT_EQ(client->state().projects.front().id, "r0");
     EXPECT_EQ(client->state().sort, EditsSortOption::newest);
@@ -264,15 +264,15 @@ TEST_F(LiveEditsClientTest, CreatedEditsLeadTheirListsAndANeverLoadedStoreReload
     auto creating = runtime::spawnOnMain([client]() -> runtime::Task<std::vector<Edit>> {
         co_return co_await client->create({NewEdit{.id = "A", .name = "A"}, NewEdit{.id = "B", .name = "B"}});
     });
-    EXPECT_EQ(ids(runtime::test::runUntilDone(creating)), (std::vector<QString>{"A", "B"}));
-    EXPECT_EQ(ids(client->state().processing), (std::vector<QString>{"B", "A"}));
-    drainEvents();
+    EXPECT_EQ(liveIds(runtime::test::runUntilDone(creating)), (std::vector<QString>{"A", "B"}));
+    EXPECT_EQ(liveIds(client->state().processing), (std::vector<QString>{"B", "A"}));
+    drainLiveEvents();
     EXPECT_EQ(api->calls.back(), "list processing -"); // the reload started by itself
     api->holdLists = false;
-    api->processing = {edit("A", EditState::transcribing), edit("B", EditState::transcribing)};
+    api->processing = {liveEdit("A", EditState::transcribing), liveEdit("B", EditState::transcribing)};
     while (!api->held.empty()) {
         api->releaseAll();
-        drainEvents();
+        drainLiveEvents();
     }
     EXPECT_EQ(client->state().load, EditsState::Load::loaded());
 
@@ -281,18 +281,18 @@ TEST_F(LiveEditsClientTest, CreatedEditsLeadTheirListsAndANeverLoadedStoreReload
                      co_return co_await client->create({NewEdit{.id = "C"}});
                  }),
                  APIFailure);
-    EXPECT_EQ(ids(client->state().processing), (std::vector<QString>{"A", "B"}));
+    EXPECT_EQ(liveIds(client->state().processing), (std::vector<QString>{"A", "B"}));
 }
 
 TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
 {
-    api->processing = {edit("E", EditState::failed)};
+    api->processing = {liveEdit("E", EditState::failed)};
     auto client = loaded();
     api->holdLists = true;
     auto first = runtime::spawnOnMain([client]() -> runtime::Task<bool> {
         co_return co_await client->redo("E", EditOptions{._auto = true}, std::nullopt, {});
     });
-    drainEvents();
+    drainLiveEvents();
     EXPECT_FALSE(runTask([client]() -> runtime::Task<bool> {
         co_return co_await client->redo("E", EditOptions{}, std::nullopt, {});
     }));
@@ -302,7 +302,7 @@ TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
     EXPECT_EQ(std::count(api->calls.begin(), api->calls.end(), "redo E v3"), 1);
     EXPECT_EQ(client->state().processing.front().state, EditState::cutting);
 
-    Edit latest = edit("E", EditState::failed, "Latest");
+    Edit latest = liveEdit("E", EditState::failed, "Latest");
     latest.version = 9;
     api->redoAnswer = conflictResult(latest);
     EXPECT_FALSE(runTask([client]() -> runtime::Task<bool> {
@@ -312,7 +312,7 @@ TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
     EXPECT_EQ(problems.snapshot(),
               std::vector<EditsProblem>{EditsProblem::failed(APIFailure::server(409, QStringLiteral("edit_changed")))});
 
-    api->single.insert("X", [] { Edit x = edit("X", EditState::failed); x.version = 7; return x; }());
+    api->single.insert("X", [] { Edit x = liveEdit("X", EditState::failed); x.version = 7; return x; }());
     api->redoAnswer.reset();
     runTask([client]() -> runtime::Task<bool> { co_return co_await client->redo("X", EditOptions{}, std::nullopt, {}); });
     EXPECT_NE(std::find(api->calls.begin(), api->calls.end(), "redo X v7"), api->calls.end());
@@ -320,19 +320,19 @@ TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
 
 TEST_F(LiveEditsClientTest, ARefusedDeleteComesBackWhereItWas)
 {
-    api->projects = {edit("A"), edit("B"), edit("C"), edit("D")};
+    api->projects = {liveEdit("A"), liveEdit("B"), liveEdit("C"), liveEdit("D")};
     auto client = loaded();
     api->writeFailure = APIFailure::server(500);
     client->deleteEdits({"B", "D"});
-    EXPECT_EQ(ids(client->state().projects), (std::vector<QString>{"A", "C"}));
-    drainEvents();
-    EXPECT_EQ(ids(client->state().projects), (std::vector<QString>{"A", "B", "C", "D"}));
+    EXPECT_EQ(liveIds(client->state().projects), (std::vector<QString>{"A", "C"}));
+    drainLiveEvents();
+    EXPECT_EQ(liveIds(client->state().projects), (std::vector<QString>{"A", "B", "C", "D"}));
     EXPECT_EQ(problems.snapshot().size(), 1u);
 }
 
 TEST_F(LiveEditsClientTest, RenamesAreCleanedShownAtOnceAndUndoneOnRefusal)
 {
-    api->projects = {edit("A", EditState::ready, "Old")};
+    api->projects = {liveEdit("A", EditState::ready, "Old")};
     auto client = loaded();
     const auto rename = [client](QString name) {
         return runTask([client, name]() -> runtime::Task<std::optional<Edit>> {
@@ -355,50 +355,50 @@ TEST_F(LiveEditsClientTest, RenamesAreCleanedShownAtOnceAndUndoneOnRefusal)
 
 TEST_F(LiveEditsClientTest, FollowsRunningEditsOnlyWhileActiveAndAnnouncesFinishedOnce)
 {
-    api->processing = {edit("R", EditState::cutting), edit("F", EditState::failed)};
+    api->processing = {liveEdit("R", EditState::cutting), liveEdit("F", EditState::failed)};
     auto client = loaded();
     EXPECT_TRUE(client->isFollowing());
     const auto callsBefore = api->calls.size();
 
     lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::background);
-    drainEvents();
+    drainLiveEvents();
     EXPECT_FALSE(client->isFollowing());
     clock->advance(10s);
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(api->calls.size(), callsBefore);
 
     lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
-    drainEvents();
+    drainLiveEvents();
     api->processing[0].progress = EditProgress{1, 2};
     clock->advance(5s);
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(client->state().processing[0].progress, (EditProgress{1, 2})); // progress shows at each poll
 
-    api->processing = {edit("F", EditState::failed)};
-    api->projects = {edit("R", EditState::ready)};
+    api->processing = {liveEdit("F", EditState::failed)};
+    api->projects = {liveEdit("R", EditState::ready)};
     clock->advance(5s);
-    drainEvents();
-    EXPECT_EQ(ids(client->state().projects), std::vector<QString>{"R"});
+    drainLiveEvents();
+    EXPECT_EQ(liveIds(client->state().projects), std::vector<QString>{"R"});
     ASSERT_EQ(finished.snapshot().size(), 1u);
-    EXPECT_EQ(ids(finished.snapshot()[0]), std::vector<QString>{"R"});
+    EXPECT_EQ(liveIds(finished.snapshot()[0]), std::vector<QString>{"R"});
     EXPECT_FALSE(client->isFollowing()); // nothing runs any more
 
     clock->advance(30s);
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(finished.snapshot().size(), 1u);
 }
 
 TEST_F(LiveEditsClientTest, AFinishedEditOffTheFirstPageIsReadAlone)
 {
-    api->processing = {edit("X", EditState::transcribing), edit("Y", EditState::cutting)};
+    api->processing = {liveEdit("X", EditState::transcribing), liveEdit("Y", EditState::cutting)};
     auto client = loaded();
     api->processing.clear();
-    api->single.insert("X", edit("X", EditState::ready));
-    api->single.insert("Y", edit("Y", EditState::failed));
+    api->single.insert("X", liveEdit("X", EditState::ready));
+    api->single.insert("Y", liveEdit("Y", EditState::failed));
     clock->advance(5s);
-    drainEvents();
+    drainLiveEvents();
     ASSERT_EQ(finished.snapshot().size(), 1u);
-    EXPECT_EQ(ids(finished.snapshot()[0]), std::vector<QString>{"X"});
+    EXPECT_EQ(liveIds(finished.snapshot()[0]), std::vector<QString>{"X"});
 }
 
 TEST_F(LiveEditsClientTest, ResetStopsTheReloadAndTheStateStaysInitial)
@@ -406,10 +406,10 @@ TEST_F(LiveEditsClientTest, ResetStopsTheReloadAndTheStateStaysInitial)
     auto client = started();
     api->holdLists = true;
     auto reload = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
-    drainEvents();
+    drainLiveEvents();
     client->reset();
     api->holdLists = false;
     api->releaseAll();
-    drainEvents();
+    drainLiveEvents();
     EXPECT_EQ(client->state(), EditsState::initial());
 }

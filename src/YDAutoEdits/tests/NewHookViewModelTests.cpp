@@ -20,7 +20,7 @@ using YDVideoEditModel::TranscriptWords;
 
 namespace {
 
-void drainEvents()
+void drainHookEvents()
 {
     runtime::test::drainEvents(30);
 }
@@ -98,7 +98,7 @@ protected:
         auto model = NewHookViewModel::create("e1", store, [](std::exception_ptr) { return QStringLiteral("Offline."); },
                                               router);
         model->start();
-        drainEvents();
+        drainHookEvents();
         return model;
     }
 
@@ -169,7 +169,7 @@ TEST_F(NewHookTest, AFailedCopyGoesBackToChoosingAndRetriesUnderTheSameId)
     model->make();
     EXPECT_EQ(model->state().phase.kind, NewHookViewModel::State::Phase::Kind::making);
     model->make(); // already making: nothing
-    drainEvents();
+    drainHookEvents();
     EXPECT_TRUE(model->state().phase.isChoosing());
     EXPECT_EQ(router->calls, std::vector<QString>{"failure Offline."});
     ASSERT_EQ(store->duplicates.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(NewHookTest, AFailedCopyGoesBackToChoosingAndRetriesUnderTheSameId)
 
     store->duplicateFailure.reset();
     model->make();
-    drainEvents();
+    drainHookEvents();
     ASSERT_EQ(store->duplicates.size(), 2u);
     EXPECT_EQ(store->duplicates[1].newId, store->duplicates[0].newId);
     EXPECT_EQ(router->calls.back(), "made " + store->duplicates[0].newId);

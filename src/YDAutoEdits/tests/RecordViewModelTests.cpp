@@ -74,7 +74,7 @@ public:
     std::vector<std::pair<QUrl, bool>> saved;
 };
 
-class Router final : public RecordRouting {
+class RecordRouter final : public RecordRouting {
 public:
     void closeRecording() override { calls.push_back("close"); }
     void handOver(std::vector<QString> ids, std::optional<QString> groupId, std::optional<QString> title,
@@ -103,7 +103,7 @@ RecordedTake take(int number)
 struct Recording {
     std::shared_ptr<Uploads> uploads = std::make_shared<Uploads>();
     std::shared_ptr<Library> library = std::make_shared<Library>();
-    std::shared_ptr<Router> router = std::make_shared<Router>();
+    std::shared_ptr<RecordRouter> router = std::make_shared<RecordRouter>();
     std::optional<QString> title;
     std::vector<QUrl> removed;
     std::shared_ptr<RecordViewModel> model;

@@ -39,7 +39,7 @@ public:
     void registerForRemoteNotifications() override { calls.push_back("register"); }
 };
 
-struct Fixture {
+struct ClientFixture {
     std::shared_ptr<FakeSystem> system = std::make_shared<FakeSystem>();
     std::function<APNsEnvironment()> environment = [] { return APNsEnvironment::sandbox; };
     std::shared_ptr<NotificationClient> client =
@@ -66,7 +66,7 @@ TEST(NotificationClient, MapsTheSystemStatesWithoutAskingWhenTheAnswerIsKnown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.status));
-        Fixture f;
+        ClientFixture f;
         f.system->status = c.status;
         f.system->active = c.active;
         EXPECT_EQ(runtime::test::runUntilDone(f.request()), c.expected);
@@ -78,7 +78,7 @@ TEST(NotificationClient, AsksWhileActiveAndRegistersAfterTheQuestionWhateverItsO
 {
     for (const char* outcome : {"granted", "refused", "failed"}) {
         SCOPED_TRACE(outcome);
-        Fixture f;
+        ClientFixture f;
         auto handle = f.request();
         runtime::test::runUntil([&] { return f.system->question.has_value(); });
         if (outcome == std::string("failed"))
@@ -97,7 +97,7 @@ TEST(NotificationClient, AsksWhileActiveAndRegistersAfterTheQuestionWhateverItsO
 
 TEST(NotificationClient, OverlappingRequestsShareOneQuestion)
 {
-    Fixture f;
+    ClientFixture f;
     auto first = f.request();
     auto second = f.request();
     runtime::test::runUntil([&] { return f.system->question.has_value(); });
@@ -113,7 +113,7 @@ TEST(NotificationClient, OverlappingRequestsShareOneQuestion)
 
 TEST(NotificationClient, DeviceTokensAreLowerCaseHexWithTheEnvironment)
 {
-    Fixture f;
+    ClientFixture f;
     EXPECT_EQ(f.client->deviceToken(QByteArray("\x00\xab\x10", 3)), (APNsDeviceToken{"00ab10", APNsEnvironment::sandbox}));
 
     f.environment = []() -> APNsEnvironment { throw NotificationError(NotificationError::Code::invalidSigningEnvironment); };

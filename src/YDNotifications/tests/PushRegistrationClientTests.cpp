@@ -54,7 +54,7 @@ public:
     }
 };
 
-struct Fixture {
+struct PushFixture {
     std::shared_ptr<FakeAPI> api = std::make_shared<FakeAPI>();
     std::vector<std::string> errors;
     std::shared_ptr<PushRegistrationClient> client = PushRegistrationClient::create(api, [this](std::exception_ptr e) {
@@ -89,7 +89,7 @@ using Calls = std::vector<std::string>;
 
 TEST(PushRegistrationClient, RegistersOnceBothInputsAreKnownAndThenSendsNothingMore)
 {
-    Fixture f;
+    PushFixture f;
     f.client->setDeviceToken(tokenA);
     EXPECT_EQ(f.settle(), Calls{}) << "no session yet";
     f.client->setAuthorization(f.session(kSession1));
@@ -101,7 +101,7 @@ TEST(PushRegistrationClient, RegistersOnceBothInputsAreKnownAndThenSendsNothingM
 
 TEST(PushRegistrationClient, ANewTokenInTheSameSessionWithdrawsTheOldOne)
 {
-    Fixture f;
+    PushFixture f;
     f.client->setAuthorization(f.session(kSession1));
     f.client->setDeviceToken(tokenA);
     f.settle();
@@ -111,7 +111,7 @@ TEST(PushRegistrationClient, ANewTokenInTheSameSessionWithdrawsTheOldOne)
 
 TEST(PushRegistrationClient, ANewSessionRegistersWithoutWithdrawing)
 {
-    Fixture f;
+    PushFixture f;
     f.client->setAuthorization(f.session(kSession1));
     f.client->setDeviceToken(tokenA);
     f.settle();
@@ -126,7 +126,7 @@ TEST(PushRegistrationClient, ANewSessionRegistersWithoutWithdrawing)
 
 TEST(PushRegistrationClient, SuspensionStopsEverythingUntilTheNextSession)
 {
-    Fixture f;
+    PushFixture f;
     f.client->setAuthorization(f.session(kSession1));
     f.client->suspend();
     f.client->setDeviceToken(tokenA);
@@ -140,7 +140,7 @@ TEST(PushRegistrationClient, SuspensionStopsEverythingUntilTheNextSession)
 
 TEST(PushRegistrationClient, InputsThatArriveDuringAPassCollapseIntoOneMorePass)
 {
-    Fixture f;
+    PushFixture f;
     f.api->hold = true;
     f.client->setAuthorization(f.session(kSession1));
     f.client->setDeviceToken(tokenA);
@@ -155,7 +155,7 @@ TEST(PushRegistrationClient, InputsThatArriveDuringAPassCollapseIntoOneMorePass)
 
 TEST(PushRegistrationClient, FailuresAreReportedOnceExceptCancellationsAndNothingRetriesByItself)
 {
-    Fixture f;
+    PushFixture f;
     f.sessionValid = false;
     f.client->setAuthorization(f.session(kSession1));
     f.client->setDeviceToken(tokenA);
@@ -192,7 +192,7 @@ TEST(PushRegistrationClient, FailuresAreReportedOnceExceptCancellationsAndNothin
 
 TEST(PushRegistrationClient, ASessionReplacedDuringTheCallIsNotRecordedForTheNewSession)
 {
-    Fixture f;
+    PushFixture f;
     f.api->hold = true;
     f.client->setAuthorization(f.session(kSession1));
     f.client->setDeviceToken(tokenA);
@@ -207,7 +207,7 @@ TEST(PushRegistrationClient, ASessionReplacedDuringTheCallIsNotRecordedForTheNew
 
 TEST(PushRegistrationClient, SuspendingCancelsTheRunningPassQuietly)
 {
-    Fixture f;
+    PushFixture f;
     f.api->hold = true;
     f.client->setAuthorization(f.session(kSession1));
     f.client->setDeviceToken(tokenA);

@@ -12,7 +12,7 @@ namespace YDScripts {
 namespace {
 
 using RUZadedaDUR::APIFailure;
-using Phase = ProductCardViewModel::Phase;
+using CardPhase = ProductCardViewModel::Phase;
 
 class ProductCard : public testing::StandInScripts {
 protected:
@@ -52,7 +52,7 @@ TEST_F(ProductCard, TheBriefKeepsItsLimitAndOnlyOpensWhileEditing)
     card->setBrief(QStringLiteral(" \n\t "));
     EXPECT_FALSE(card->state().canFill()) << "blank";
     card->fill();
-    EXPECT_EQ(card->state().phase, Phase::editing);
+    EXPECT_EQ(card->state().phase, CardPhase::editing);
     QString long9000;
     for (int n = 0; n < 9000; ++n)
         long9000 += n % 2 ? QStringLiteral("e\u0301") : QStringLiteral("a");
@@ -71,13 +71,13 @@ TEST_F(ProductCard, AFillFillsEmptyFieldsAndOffersTypedOnesASuggestion)
     card->openBrief();
     card->setBrief(QStringLiteral("Lip balm\n- Soft lips\nOnly $12.50"));
     card->fill();
-    EXPECT_EQ(card->state().phase, Phase::filling);
+    EXPECT_EQ(card->state().phase, CardPhase::filling);
     card->closeBrief();
     EXPECT_TRUE(card->state().brief) << "not while filling";
     settle();
 
     const auto state = card->state();
-    EXPECT_EQ(state.phase, Phase::editing);
+    EXPECT_EQ(state.phase, CardPhase::editing);
     EXPECT_FALSE(state.brief) << "the sheet closes";
     EXPECT_FALSE(state.notice);
     const auto& name = state.card.fields.at("name");
@@ -95,14 +95,14 @@ TEST_F(ProductCard, AFillFillsEmptyFieldsAndOffersTypedOnesASuggestion)
     card->setValue(ScriptFieldValue(QStringLiteral("Lip balm")), QStringLiteral("name"));
     EXPECT_TRUE(card->state().canSave());
     card->save();
-    EXPECT_EQ(card->state().phase, Phase::saving);
+    EXPECT_EQ(card->state().phase, CardPhase::saving);
     card->close();
     card->openBrief();
     EXPECT_EQ(closes, 0) << "not while saving";
     EXPECT_FALSE(card->state().brief);
     settle();
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(card->state().phase, Phase::editing);
+    EXPECT_EQ(card->state().phase, CardPhase::editing);
     const json::Json sent = lastBody("saveScriptProduct");
     EXPECT_EQ(sent["revision"], 0) << "no product yet";
     EXPECT_EQ(sent["origins"]["name"], json::parse(R"({"kind":"typed"})"));
@@ -142,7 +142,7 @@ TEST_F(ProductCard, AFillsNotices)
         if (card->state().notice == ScriptsNotice::briefBlocked())
             EXPECT_EQ(ScriptsWords::failure(*card->state().notice), "Can't fill from this brief.");
         EXPECT_EQ(card->state().brief, c.brief) << c.name << ": the brief stays open with its text";
-        EXPECT_EQ(card->state().phase, Phase::editing) << c.name;
+        EXPECT_EQ(card->state().phase, CardPhase::editing) << c.name;
         card->closeBrief();
         EXPECT_EQ(card->state().notice, c.notice) << c.name << ": closing keeps the notice for the card";
     }
@@ -172,7 +172,7 @@ TEST_F(ProductCard, SavingOverAProductChangedElsewhere)
     settle();
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_EQ(again->state().notice, ScriptsNotice::other(QStringLiteral("failed 409 product_changed")));
-    EXPECT_EQ(again->state().phase, Phase::editing);
+    EXPECT_EQ(again->state().phase, CardPhase::editing);
     EXPECT_EQ(again->state().card.fields.at("name").value, ScriptFieldValue(QStringLiteral("Again"))) << "nothing lost";
 
     // A conflict whose read fails shows the conflict, not the read's failure.
@@ -195,7 +195,7 @@ TEST_F(ProductCard, RequiredFieldsAndTheMoreFields)
     card->setValue(ScriptFieldValue(QStringList{" ", ""}), QStringLiteral("benefits"));
     EXPECT_EQ(card->state().missingRequired().size(), 2u) << "blank values are missing";
     card->save();
-    EXPECT_EQ(card->state().phase, Phase::editing);
+    EXPECT_EQ(card->state().phase, CardPhase::editing);
     EXPECT_EQ(card->state().mainFields().size(), 2u);
     EXPECT_EQ(card->state().moreFields().size(), 3u);
 

@@ -27,14 +27,14 @@ namespace {
 
 const QSizeF kRender(1080, 1920);
 
-QUuid uuid(int n)
+QUuid builderUuid(int n)
 {
     return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')));
 }
 
-const QUuid kTalk = uuid(901);  // 12 s of picture and sound
-const QUuid kStill = uuid(902); // one picture, no sound
-const QUuid kBroll = uuid(903); // 6 s of picture and sound
+const QUuid kTalk = builderUuid(901);  // 12 s of picture and sound
+const QUuid kStill = builderUuid(902); // one picture, no sound
+const QUuid kBroll = builderUuid(903); // 6 s of picture and sound
 
 // Movies written once for the suite and loaded as the editor loads them.
 class CompositionBuilderTest : public ::testing::Test {
@@ -92,32 +92,32 @@ protected:
     inline static CutoutMasks* masks_ = nullptr;
 };
 
-EditClip clip(int id, const QUuid& source, double inPoint, double outPoint, double speed = 1)
+EditClip builderClip(int id, const QUuid& source, double inPoint, double outPoint, double speed = 1)
 {
-    return EditClip{.id = uuid(id), .source = source, .inPoint = inPoint, .outPoint = outPoint, .speed = speed};
+    return EditClip{.id = builderUuid(id), .source = source, .inPoint = inPoint, .outPoint = outPoint, .speed = speed};
 }
 
-EditVideoLayer layer(int id, double start, double length)
+EditVideoLayer builderLayer(int id, double start, double length)
 {
-    return EditVideoLayer(uuid(id), kBroll, start, 0, length, 1, 1, 1, 0.7, 0.3, 0.4);
+    return EditVideoLayer(builderUuid(id), kBroll, start, 0, length, 1, 1, 1, 0.7, 0.3, 0.4);
 }
 
 // A talk of three cuts: plain, twice as fast with a J and an L cut, and slower.
 EditProject talk()
 {
     EditProject project;
-    EditClip fast = clip(2, kTalk, 4, 8, 2);
+    EditClip fast = builderClip(2, kTalk, 4, 8, 2);
     fast.audioLead = 0.5;
     fast.audioTail = 0.5;
-    EditClip slow = clip(3, kTalk, 9, 10, 0.5);
-    project.clips = {clip(1, kTalk, 0, 3), fast, slow};
+    EditClip slow = builderClip(3, kTalk, 9, 10, 0.5);
+    project.clips = {builderClip(1, kTalk, 0, 3), fast, slow};
     return project;
 }
 
 TEST_F(CompositionBuilderTest, AnEditWithoutClipsBuildsAnEmptyComposition)
 {
     EditProject project;
-    project.audio = {EditAudioItem(uuid(10), uuid(999), 0, 0, 1, 1, 1)};
+    project.audio = {EditAudioItem(builderUuid(10), builderUuid(999), 0, 0, 1, 1, 1)};
     const BuiltComposition built = build(project, {}, 30, {}, {}, {}, {}, kRender);
     EXPECT_TRUE(built.composition->tracks().empty());
     EXPECT_FALSE(built.videoComposition);
@@ -131,14 +131,14 @@ TEST_F(CompositionBuilderTest, AnEditWithoutClipsBuildsAnEmptyComposition)
 TEST_F(CompositionBuilderTest, AMissingSourceFailsBeforeAnyTrackIsAdded)
 {
     EditProject project = talk();
-    EditClip lost = clip(4, uuid(998), 0, 1);
+    EditClip lost = builderClip(4, builderUuid(998), 0, 1);
     project.clips.push_back(lost);
-    project.audio = {EditAudioItem(uuid(10), uuid(997), 0, 0, 1, 1, 1)};
+    project.audio = {EditAudioItem(builderUuid(10), builderUuid(997), 0, 0, 1, 1, 1)};
     try {
         buildOf(project);
         FAIL();
     } catch (const CompositionError& error) {
-        EXPECT_EQ(error, CompositionError::missingSource(uuid(998))); // the clip's, not the item's
+        EXPECT_EQ(error, CompositionError::missingSource(builderUuid(998))); // the clip's, not the item's
     }
     project.clips.erase(3);
     EXPECT_THROW(buildOf(project), CompositionError);
@@ -182,9 +182,9 @@ TEST_F(CompositionBuilderTest, JAndLCutsOverlapOnTheirOwnAudioTracks)
     // clip 3 from 5 to 7.
     ASSERT_EQ(built.audioTracks.size(), 2u);
     ASSERT_EQ(built.audioTracks[0].slots.size(), 2u);
-    EXPECT_EQ(built.audioTracks[0].slots[0].owner, AudioSegment::Owner::clip(uuid(1)));
-    EXPECT_EQ(built.audioTracks[0].slots[1].owner, AudioSegment::Owner::clip(uuid(3)));
-    EXPECT_EQ(built.audioTracks[1].slots.at(0).owner, AudioSegment::Owner::clip(uuid(2)));
+    EXPECT_EQ(built.audioTracks[0].slots[0].owner, AudioSegment::Owner::clip(builderUuid(1)));
+    EXPECT_EQ(built.audioTracks[0].slots[1].owner, AudioSegment::Owner::clip(builderUuid(3)));
+    EXPECT_EQ(built.audioTracks[1].slots.at(0).owner, AudioSegment::Owner::clip(builderUuid(2)));
     EXPECT_NEAR(built.audioTracks[1].slots[0].timelineStart, 2.75, 1e-9);
 
     const auto overlapping = mediaSegments(*built.composition->track(built.audioTracks[1].trackID));
@@ -212,7 +212,7 @@ TEST_F(CompositionBuilderTest, JAndLCutsOverlapOnTheirOwnAudioTracks)
 TEST_F(CompositionBuilderTest, TheAudioRoomIsInsertedButStaysSilent)
 {
     const EditProject project = talk();
-    const BuiltComposition built = buildOf(project, {}, {}, {{uuid(1), {0, 1}}});
+    const BuiltComposition built = buildOf(project, {}, {}, {{builderUuid(1), {0, 1}}});
     EXPECT_EQ(built.project, project);
     const auto& first = built.audioTracks.at(0).slots.at(0);
     EXPECT_DOUBLE_EQ(first.timelineEnd, 4); // widened by a 1 s tail
@@ -239,7 +239,7 @@ TEST_F(CompositionBuilderTest, CleanedAudioReplacesTheSourceSound)
 TEST_F(CompositionBuilderTest, APictureShorterThanItsClipLeavesTheRestOfTheSlotEmpty)
 {
     EditProject project;
-    project.clips = {clip(1, kTalk, 0, 2), clip(2, kStill, 0, 3)};
+    project.clips = {builderClip(1, kTalk, 0, 2), builderClip(2, kStill, 0, 3)};
     const BuiltComposition built = buildOf(project);
     EXPECT_EQ(built.videoTrack->timeRange().end(), timeOf(5));
     const auto pieces = mediaSegments(*built.videoTrack);
@@ -258,16 +258,16 @@ TEST_F(CompositionBuilderTest, OverlaysLayersMasksAndKeyframesSwitchToTheLayered
     first.keyframes = {EditKeyframe(1, 0.4, 0.5, 1.5, 1, YDVideoEditModel::EditEase::smooth)};
     keyed.clips.set(0, first);
     EditProject layered = plain;
-    layered.videos = {layer(20, 1, 2)};
+    layered.videos = {builderLayer(20, 1, 2)};
     EditProject masked = plain;
     EditClip cut = masked.clips[0];
     cut.removeBackground = true;
     masked.clips.set(0, cut);
     EditProject withImage = plain;
-    withImage.images = {EditImage(uuid(30), uuid(31), 0, 5, 0.5, 0.5, 0.3)};
+    withImage.images = {EditImage(builderUuid(30), builderUuid(31), 0, 5, 0.5, 0.5, 0.3)};
     QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::red);
-    const FlatOverlay imageFlat{uuid(30), picture, QRectF(100, 100, 320, 320), 0, 5, std::nullopt};
+    const FlatOverlay imageFlat{builderUuid(30), picture, QRectF(100, 100, 320, 320), 0, 5, std::nullopt};
 
     struct Case {
         const char* name;
@@ -292,7 +292,7 @@ TEST_F(CompositionBuilderTest, OverlaysLayersMasksAndKeyframesSwitchToTheLayered
     }
     const auto& maskBuild = cases[2].built;
     ASSERT_TRUE(maskBuild.maskTrack);
-    EXPECT_EQ(maskBuild.maskTrack->pictures, std::set<QUuid>{uuid(1)});
+    EXPECT_EQ(maskBuild.maskTrack->pictures, std::set<QUuid>{builderUuid(1)});
     EXPECT_EQ(maskBuild.composition->tracks()[1]->trackID(), maskBuild.maskTrack->trackID);
     const auto& firstInstruction = dynamic_cast<const LayeredInstruction&>(*maskBuild.videoComposition->instructions()[0]);
     EXPECT_EQ(firstInstruction.maskTrackID(), maskBuild.maskTrack->trackID);
@@ -303,22 +303,22 @@ TEST_F(CompositionBuilderTest, OverlaysLayersMasksAndKeyframesSwitchToTheLayered
 TEST_F(CompositionBuilderTest, VideoLayersInThreeLanes)
 {
     EditProject project = talk();
-    EditVideoLayer masked = layer(21, 0.5, 3);
+    EditVideoLayer masked = builderLayer(21, 0.5, 3);
     masked.removeBackground = true;
     masked.source = kTalk;
-    project.videos = {layer(20, 0, 2), masked, layer(22, 1, 4), layer(23, 1.5, 1), layer(24, 2, 2)};
+    project.videos = {builderLayer(20, 0, 2), masked, builderLayer(22, 1, 4), builderLayer(23, 1.5, 1), builderLayer(24, 2, 2)};
     const BuiltComposition built = buildOf(project, {}, *masks_);
 
     // main, lane 1, lane 2 with its mask track, lane 3, then the audio tracks
     const auto videoTracks = built.composition->tracks(MediaType::video);
     ASSERT_EQ(videoTracks.size(), 5u);
     EXPECT_EQ(built.videoLanes.size(), 4u); // the fourth at once (at 1.5 s) finds no lane
-    EXPECT_FALSE(built.videoLanes.count(uuid(23)));
-    EXPECT_EQ(built.videoLanes.at(uuid(20)).trackID, videoTracks[1]->trackID());
-    EXPECT_EQ(built.videoLanes.at(uuid(24)).trackID, videoTracks[1]->trackID()); // after the first ends
-    EXPECT_EQ(built.videoLanes.at(uuid(21)).trackID, videoTracks[2]->trackID());
-    EXPECT_EQ(built.videoLanes.at(uuid(21)).maskTrackID, videoTracks[3]->trackID());
-    EXPECT_EQ(built.videoLanes.at(uuid(22)).trackID, videoTracks[4]->trackID());
+    EXPECT_FALSE(built.videoLanes.count(builderUuid(23)));
+    EXPECT_EQ(built.videoLanes.at(builderUuid(20)).trackID, videoTracks[1]->trackID());
+    EXPECT_EQ(built.videoLanes.at(builderUuid(24)).trackID, videoTracks[1]->trackID()); // after the first ends
+    EXPECT_EQ(built.videoLanes.at(builderUuid(21)).trackID, videoTracks[2]->trackID());
+    EXPECT_EQ(built.videoLanes.at(builderUuid(21)).maskTrackID, videoTracks[3]->trackID());
+    EXPECT_EQ(built.videoLanes.at(builderUuid(22)).trackID, videoTracks[4]->trackID());
 
     // The layers' sound is planned too, also that of the layer that found no lane.
     std::size_t slots = 0;

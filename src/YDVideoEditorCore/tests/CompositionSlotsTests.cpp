@@ -12,7 +12,7 @@ using media::MediaTimeRange;
 
 namespace {
 
-MediaTimeRange range(double from, double to)
+MediaTimeRange slotRange(double from, double to)
 {
     return MediaTimeRange::fromTimeToTime(timeOf(from), timeOf(to));
 }
@@ -22,7 +22,7 @@ media::AssetTrackPtr videoSource(double seconds)
     auto track = std::make_shared<media::AssetTrack>();
     track->trackID = 1;
     track->mediaType = media::MediaType::video;
-    track->timeRange = range(0, seconds);
+    track->timeRange = slotRange(0, seconds);
     track->naturalSize = QSizeF(1920, 1080);
     return track;
 }
@@ -31,9 +31,9 @@ TEST(SlotRanges, SlotsRunFromStartToStartAndTheLastToTheEnd)
 {
     const auto slots = slotRanges({0, 4, 5.5}, 7);
     ASSERT_EQ(slots.size(), 3u);
-    EXPECT_EQ(slots[0], range(0, 4));
-    EXPECT_EQ(slots[1], range(4, 5.5));
-    EXPECT_EQ(slots[2], range(5.5, 7));
+    EXPECT_EQ(slots[0], slotRange(0, 4));
+    EXPECT_EQ(slots[1], slotRange(4, 5.5));
+    EXPECT_EQ(slots[2], slotRange(5.5, 7));
     EXPECT_TRUE(slotRanges(std::vector<YDVideoEditModel::ClipPlacement>{}, 7).empty());
 }
 
@@ -60,13 +60,13 @@ struct PlaceCase {
 TEST(PlaceSegment, LeadsAndShortfallsSnapWithinTwoHundredths)
 {
     const PlaceCase cases[] = {
-        {"whole window", 2, 6, 2, 1, range(0, 4), 0, 4},
-        {"window 0.01 s before the source: no lead", 0, 4, -0.01, 1, range(0, 4.01), 0, 4.01},
-        {"window 0.05 s before the source: a lead", 0, 4, -0.05, 1, range(0, 4.05), 0.05, 4.05},
-        {"lead at speed 2 is halved", 0, 4, -0.1, 2, range(1, 3.05), 1.05, 3.05},
-        {"speed 2 halves the time", 2, 6, 2, 2, range(3, 5), 3, 5},
-        {"shortfall below 0.02 s is stretched away", 2, 5.99, 2, 1, range(0, 4), 0, 4},
-        {"source ends early: empty tail", 2, 5, 2, 1, range(0, 4), 0, 3},
+        {"whole window", 2, 6, 2, 1, slotRange(0, 4), 0, 4},
+        {"window 0.01 s before the source: no lead", 0, 4, -0.01, 1, slotRange(0, 4.01), 0, 4.01},
+        {"window 0.05 s before the source: a lead", 0, 4, -0.05, 1, slotRange(0, 4.05), 0.05, 4.05},
+        {"lead at speed 2 is halved", 0, 4, -0.1, 2, slotRange(1, 3.05), 1.05, 3.05},
+        {"speed 2 halves the time", 2, 6, 2, 2, slotRange(3, 5), 3, 5},
+        {"shortfall below 0.02 s is stretched away", 2, 5.99, 2, 1, slotRange(0, 4), 0, 4},
+        {"source ends early: empty tail", 2, 5, 2, 1, slotRange(0, 4), 0, 3},
     };
     for (const PlaceCase& c : cases) {
         media::Composition composition;
@@ -74,7 +74,7 @@ TEST(PlaceSegment, LeadsAndShortfallsSnapWithinTwoHundredths)
         if (c.slot.start > MediaTime::zero())
             track->insertEmptyTimeRange({MediaTime::zero(), c.slot.start});
         const auto source = videoSource(10);
-        placeSegment(*track, source, range(c.availableFrom, c.availableTo), timeOf(c.windowStart), c.speed, c.slot);
+        placeSegment(*track, source, slotRange(c.availableFrom, c.availableTo), timeOf(c.windowStart), c.speed, c.slot);
 
         EXPECT_EQ(track->timeRange().end(), c.slot.end()) << c.name;
         const media::CompositionTrackSegment* media = nullptr;
@@ -82,8 +82,8 @@ TEST(PlaceSegment, LeadsAndShortfallsSnapWithinTwoHundredths)
             if (!segment.isEmpty())
                 media = &segment;
         ASSERT_TRUE(media) << c.name;
-        EXPECT_EQ(media->timeMapping.source, range(c.availableFrom, c.availableTo)) << c.name;
-        EXPECT_EQ(media->timeMapping.target, range(c.mediaFrom, c.mediaTo)) << c.name;
+        EXPECT_EQ(media->timeMapping.source, slotRange(c.availableFrom, c.availableTo)) << c.name;
+        EXPECT_EQ(media->timeMapping.target, slotRange(c.mediaFrom, c.mediaTo)) << c.name;
     }
 }
 

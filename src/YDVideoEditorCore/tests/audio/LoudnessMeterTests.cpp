@@ -15,11 +15,11 @@ using audio::testing::sine;
 
 namespace {
 
-constexpr int rate = 48000;
+constexpr int kMeterRate = 48000;
 
 std::optional<double> measure(const AudioChunk& audio, std::size_t step = 65536)
 {
-    auto meter = LoudnessMeter::make(int(audio.size()), rate);
+    auto meter = LoudnessMeter::make(int(audio.size()), kMeterRate);
     for (std::size_t at = 0; at < frameCount(audio); at += step) {
         AudioChunk chunk;
         for (const auto& channel : audio)
@@ -34,7 +34,7 @@ std::optional<double> measure(const AudioChunk& audio, std::size_t step = 65536)
 std::optional<double> reference(const AudioChunk& audio)
 {
     const auto channels = unsigned(audio.size());
-    ebur128_state* state = ebur128_init(channels, rate, EBUR128_MODE_I);
+    ebur128_state* state = ebur128_init(channels, kMeterRate, EBUR128_MODE_I);
     if (channels == 1)
         ebur128_set_channel(state, 0, EBUR128_DUAL_MONO);
     const std::vector<float> interleaved = ebu::interleave(audio);
@@ -54,23 +54,23 @@ std::vector<float> noiseBursts(int seconds)
     std::mt19937 random(3);
     std::normal_distribution<double> normal(0, 1);
     std::uniform_real_distribution<double> uniform(0, 1);
-    std::vector<float> out(std::size_t(seconds * rate), 0.0f);
+    std::vector<float> out(std::size_t(seconds * kMeterRate), 0.0f);
     double low = 0;
     for (std::size_t at = 0; at < out.size();) {
-        const auto burst = std::size_t(rate * (0.2 + 0.5 * uniform(random)));
+        const auto burst = std::size_t(kMeterRate * (0.2 + 0.5 * uniform(random)));
         const double level = 0.05 + 0.3 * uniform(random);
         for (std::size_t i = 0; i < burst && at < out.size(); ++i, ++at) {
             low = 0.9 * low + 0.1 * normal(random);
             out[at] = float(level * low * std::sin(3.14159 * double(i) / double(burst)));
         }
-        at += std::size_t(rate * 0.3 * uniform(random));
+        at += std::size_t(kMeterRate * 0.3 * uniform(random));
     }
     return out;
 }
 
 TEST(LoudnessMeterTest, A997HzSineAtMinus20dBFSReadsMinus20LUFSInStereoAndMono)
 {
-    const auto tone = sine(997, 0.1, rate * 10, rate);
+    const auto tone = sine(997, 0.1, kMeterRate * 10, kMeterRate);
     EXPECT_NEAR(*measure({tone, tone}), -20.0, 0.1);
     EXPECT_NEAR(*measure({tone}), -20.0, 0.1); // its one channel counts twice
     EXPECT_NEAR(*measure({tone, tone}, 1000), -20.0, 0.1); // however it is chunked
@@ -83,13 +83,13 @@ TEST(LoudnessMeterTest, AgreesWithTheReferenceMeterWithinATenthOfALoudnessUnit)
         AudioChunk audio;
     };
     const auto bursts = noiseBursts(60);
-    std::vector<float> rising(std::size_t(rate * 20));
+    std::vector<float> rising(std::size_t(kMeterRate * 20));
     for (std::size_t i = 0; i < rising.size(); ++i)
         rising[i] = float(std::pow(10.0, (-60 + 55 * double(i) / double(rising.size())) / 20)
-                          * std::sin(2 * 3.141592653589793 * 440 * double(i) / rate));
+                          * std::sin(2 * 3.141592653589793 * 440 * double(i) / kMeterRate));
     const Case cases[] = {
-        {"tone", {sine(997, 0.1, rate * 10, rate), sine(997, 0.1, rate * 10, rate)}},
-        {"low tone", {sine(60, 0.5, rate * 10, rate)}},
+        {"tone", {sine(997, 0.1, kMeterRate * 10, kMeterRate), sine(997, 0.1, kMeterRate * 10, kMeterRate)}},
+        {"low tone", {sine(60, 0.5, kMeterRate * 10, kMeterRate)}},
         {"noise bursts", {bursts}},
         {"noise bursts, stereo", {bursts, std::vector<float>(bursts.rbegin(), bursts.rend())}},
         {"rising through the gates", {rising}},
@@ -101,8 +101,8 @@ TEST(LoudnessMeterTest, AgreesWithTheReferenceMeterWithinATenthOfALoudnessUnit)
         EXPECT_NEAR(*ours, *theirs, 0.1) << c.name;
     }
     // Both find nothing to measure in silence.
-    EXPECT_FALSE(measure({std::vector<float>(rate * 5, 0.0f)}));
-    EXPECT_FALSE(reference({std::vector<float>(rate * 5, 0.0f)}));
+    EXPECT_FALSE(measure({std::vector<float>(kMeterRate * 5, 0.0f)}));
+    EXPECT_FALSE(reference({std::vector<float>(kMeterRate * 5, 0.0f)}));
 }
 
 TEST(LoudnessMeterTest, ReadsTheEbuLoudnessSignalsAsPublishedAndAsTheReferenceDoes)
@@ -119,10 +119,10 @@ TEST(LoudnessMeterTest, ReadsTheEbuLoudnessSignalsAsPublishedAndAsTheReferenceDo
 TEST(LoudnessMeterTest, WeighsEachChannelByItsPlaceInTheLayout)
 {
     using enum LoudnessMeter::Channel;
-    const auto tone = sine(997, 0.1, rate * 5, rate);
+    const auto tone = sine(997, 0.1, kMeterRate * 5, kMeterRate);
     const std::vector<float> silence(tone.size(), 0.0f);
     const auto measureWith = [](std::vector<LoudnessMeter::Channel> layout, const AudioChunk& audio) {
-        auto meter = LoudnessMeter::make(std::move(layout), rate);
+        auto meter = LoudnessMeter::make(std::move(layout), kMeterRate);
         meter->add(audio);
         return *meter->integrated();
     };
@@ -143,23 +143,23 @@ TEST(LoudnessMeterTest, WeighsEachChannelByItsPlaceInTheLayout)
     EXPECT_EQ(LoudnessMeter::layout(6), (std::vector{left, right, centre, lowFrequency, surround, surround}));
     EXPECT_EQ(LoudnessMeter::layout(8).back(), surround);
     EXPECT_TRUE(LoudnessMeter::layout(0).empty());
-    EXPECT_FALSE(LoudnessMeter::make(std::vector<LoudnessMeter::Channel>{}, rate));
+    EXPECT_FALSE(LoudnessMeter::make(std::vector<LoudnessMeter::Channel>{}, kMeterRate));
     // Six channels as files carry 5.1 agree with the reference meter's own map.
-    const AudioChunk surroundSound{tone, tone, tone, sine(60, 0.5, rate * 5, rate), tone, tone};
+    const AudioChunk surroundSound{tone, tone, tone, sine(60, 0.5, kMeterRate * 5, kMeterRate), tone, tone};
     EXPECT_NEAR(*measure(surroundSound), *reference(surroundSound), 0.1);
 }
 
 TEST(LoudnessMeterTest, GatesTheQuietOut)
 {
     // Below -70 LUFS throughout: nothing passes the absolute gate.
-    EXPECT_FALSE(measure({sine(997, 0.0001, rate * 5, rate)}));
+    EXPECT_FALSE(measure({sine(997, 0.0001, kMeterRate * 5, kMeterRate)}));
     // Ten seconds of speech at -20 LUFS and a hundred of background at -50: the
     // background falls under the relative gate.
     auto talk = noiseBursts(10);
     const double scale = std::pow(10.0, (-20 - *measure({talk})) / 20);
     for (float& sample : talk)
         sample = float(sample * scale);
-    auto background = sine(997, 0.1 * std::pow(10.0, -30.0 / 20), rate * 100, rate);
+    auto background = sine(997, 0.1 * std::pow(10.0, -30.0 / 20), kMeterRate * 100, kMeterRate);
     talk.insert(talk.end(), background.begin(), background.end());
     EXPECT_NEAR(*measure({talk}), -20.0, 0.5);
 }
@@ -167,15 +167,15 @@ TEST(LoudnessMeterTest, GatesTheQuietOut)
 TEST(LoudnessMeterTest, MeasuresShortFilesFromWhatItHas)
 {
     // 250 ms: two parts per channel and one block from their mean.
-    const auto quarter = sine(997, 0.1, rate / 4, rate);
+    const auto quarter = sine(997, 0.1, kMeterRate / 4, kMeterRate);
     const auto measured = measure({quarter, quarter});
     ASSERT_TRUE(measured);
     EXPECT_NEAR(*measured, -20.0, 0.3);
     // Under 100 ms: its pending samples alone.
-    EXPECT_TRUE(measure({sine(997, 0.1, rate / 20, rate)}));
-    EXPECT_FALSE(LoudnessMeter::make(0, rate));
+    EXPECT_TRUE(measure({sine(997, 0.1, kMeterRate / 20, kMeterRate)}));
+    EXPECT_FALSE(LoudnessMeter::make(0, kMeterRate));
     EXPECT_FALSE(LoudnessMeter::make(1, 0));
-    EXPECT_FALSE(LoudnessMeter::make(1, rate)->integrated()); // no frames
+    EXPECT_FALSE(LoudnessMeter::make(1, kMeterRate)->integrated()); // no frames
 }
 
 } // namespace

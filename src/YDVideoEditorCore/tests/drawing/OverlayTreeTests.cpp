@@ -14,7 +14,7 @@ using YDVideoEditModel::CaptionPreset;
 using YDVideoEditModel::EditWord;
 using YDVideoEditModel::TimelineWord;
 
-const QSizeF kRender(540, 960);
+const QSizeF kTreeRender(540, 960);
 
 TimelineWord word(QString text, double start, double end, EditWord edit = {})
 {
@@ -120,27 +120,27 @@ TEST(OverlayTreeTests, captionLineIsPlacedKeptInsideTheRenderAndSuperWordsGrow)
     OverlayLayerBuilder builder;
     const std::vector<TimelineWord> words{word("Hello", 0, 0.5), word("there", 0.5, 1)};
     auto captions = captionsWith(plainLook());
-    const auto centred = builder.captionLayer(words, 0, captions, 0, 1, kRender, 5);
+    const auto centred = builder.captionLayer(words, 0, captions, 0, 1, kTreeRender, 5);
     ASSERT_TRUE(centred);
     const RasterizedCaption& raster = builder.rasters.begin()->second;
     EXPECT_NEAR(centred->frame.x() + raster.textBlock.center().x(), 270, 1e-9);
     EXPECT_NEAR(centred->frame.y() + raster.textBlock.center().y(), 0.7 * 960, 1e-9);
 
     captions.x = 0; // pushed right until the text block starts at the left edge
-    const auto left = builder.captionLayer(words, 0, captions, 0, 1, kRender, 5);
+    const auto left = builder.captionLayer(words, 0, captions, 0, 1, kTreeRender, 5);
     EXPECT_NEAR(left->frame.x() + raster.textBlock.left(), 0, 1e-9);
 
     // A word's own place wins over the captions' anchor.
     std::vector<TimelineWord> placed = words;
     placed[0].word.place = YDVideoEditModel::CaptionPlace(0.5, 0.2);
-    const auto moved = builder.captionLayer(placed, 0, captions, 0, 1, kRender, 5);
+    const auto moved = builder.captionLayer(placed, 0, captions, 0, 1, kTreeRender, 5);
     EXPECT_NEAR(moved->frame.y() + raster.textBlock.center().y(), 0.2 * 960, 1e-9);
 
     // Wider than the render: centred on the anchor, overflowing both sides.
     captions.x = 0.5;
     captions.size = 4;
     captions.width = 4;
-    const auto wide = builder.captionLayer({word("Enormously", 0, 1), word("wide", 1, 2)}, 0, captions, 0, 2, kRender, 5);
+    const auto wide = builder.captionLayer({word("Enormously", 0, 1), word("wide", 1, 2)}, 0, captions, 0, 2, kTreeRender, 5);
     ASSERT_TRUE(wide);
     EXPECT_LT(wide->frame.x(), 0);
 
@@ -149,8 +149,8 @@ TEST(OverlayTreeTests, captionLineIsPlacedKeptInsideTheRenderAndSuperWordsGrow)
     EditWord super;
     super.emphasis = YDVideoEditModel::WordEmphasis::super;
     OverlayLayerBuilder fresh;
-    const auto normal = fresh.captionLayer({word("Big", 0, 1)}, 0, captions, 0, 1, kRender, 5);
-    const auto big = fresh.captionLayer({word("Big", 0, 1, super)}, 0, captions, 0, 1, kRender, 5);
+    const auto normal = fresh.captionLayer({word("Big", 0, 1)}, 0, captions, 0, 1, kTreeRender, 5);
+    const auto big = fresh.captionLayer({word("Big", 0, 1, super)}, 0, captions, 0, 1, kTreeRender, 5);
     ASSERT_TRUE(normal && big);
     const auto heightOf = [](const layers::Layer& line) { return wordsOf(line).sublayers().front()->frame.height(); };
     EXPECT_NEAR(heightOf(*big) / heightOf(*normal), 1.6, 0.08);
@@ -162,7 +162,7 @@ TEST(OverlayTreeTests, activeStylesAndTypewriterTiming)
     CaptionLook look = plainLook();
     look.animation = CaptionAnimation::typewriter;
     OverlayLayerBuilder builder;
-    const auto typed = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kRender, 10);
+    const auto typed = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kTreeRender, 10);
     ASSERT_TRUE(typed);
     const auto& typedWords = wordsOf(*typed).sublayers();
     ASSERT_EQ(typedWords.size(), 3u);
@@ -172,12 +172,12 @@ TEST(OverlayTreeTests, activeStylesAndTypewriterTiming)
 
     look.animation = CaptionAnimation::pop;
     look.active = YDVideoEditModel::CaptionActive(CaptionActiveMode::scale, "#FFD23F", "#F0457A", 1.0);
-    const auto unscaled = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kRender, 10);
+    const auto unscaled = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kTreeRender, 10);
     EXPECT_TRUE(activeOf(*unscaled).sublayers().empty());
     ASSERT_TRUE(unscaled->sublayers().front()->animation("pop"));
 
     look.active.scale = 1.2;
-    const auto scaled = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kRender, 10);
+    const auto scaled = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kTreeRender, 10);
     ASSERT_EQ(activeOf(*scaled).sublayers().size(), 3u);
     const layers::KeyframeAnimation* grow = activeOf(*scaled).sublayers()[1]->animation("active");
     ASSERT_TRUE(grow);
@@ -185,16 +185,16 @@ TEST(OverlayTreeTests, activeStylesAndTypewriterTiming)
     EXPECT_EQ(grow->values, (std::vector<double>{1, 1, 1.2, 1.2}));
 
     look.active.mode = CaptionActiveMode::color;
-    const auto coloured = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kRender, 10);
+    const auto coloured = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kTreeRender, 10);
     ASSERT_EQ(activeOf(*coloured).sublayers().size(), 3u);
     EXPECT_EQ(activeOf(*coloured).sublayers()[0]->frame, wordsOf(*coloured).sublayers()[0]->frame);
 
     look.active.mode = CaptionActiveMode::plate;
-    const auto plated = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kRender, 10);
+    const auto plated = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kTreeRender, 10);
     EXPECT_EQ(group(*plated, 2).sublayers().size(), 3u);
 
     look.active.mode = CaptionActiveMode::underline;
-    const auto underlined = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kRender, 10);
+    const auto underlined = builder.captionLayer(words, 0, captionsWith(look), 1, 3, kTreeRender, 10);
     ASSERT_EQ(activeOf(*underlined).sublayers().size(), 3u);
     const QRectF line = activeOf(*underlined).sublayers()[0]->frame;
     EXPECT_NEAR(line.height(), std::max(540 * 0.065 * 0.09, 2.0), 1e-9);
@@ -216,7 +216,7 @@ TEST(OverlayTreeTests, treeNamesCaptionLinesByIndexAndSweepsItsCaches)
     project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0,
                                                 .outPoint = 4}};
     OverlayLayerBuilder builder;
-    EXPECT_TRUE(builder.build(YDVideoEditModel::EditProject(), {}, kRender)->sublayers().empty());
+    EXPECT_TRUE(builder.build(YDVideoEditModel::EditProject(), {}, kTreeRender)->sublayers().empty());
 
     CaptionLook look = plainLook();
     look.hidePunctuation = true;
@@ -224,8 +224,8 @@ TEST(OverlayTreeTests, treeNamesCaptionLinesByIndexAndSweepsItsCaches)
     project.captions = captionsWith(look);
     project.transcripts.set(source, YDVideoEditModel::TranscriptWords{EditWord("...", 0, 1), EditWord("Hi", 1, 2),
                                                                       EditWord("you", 2, 3)});
-    const auto root = builder.build(project, {}, kRender);
-    EXPECT_EQ(root->frame, QRectF(QPointF(0, 0), kRender));
+    const auto root = builder.build(project, {}, kTreeRender);
+    EXPECT_EQ(root->frame, QRectF(QPointF(0, 0), kTreeRender));
     EXPECT_TRUE(root->masksToBounds);
     ASSERT_EQ(root->sublayers().size(), 2u);
     EXPECT_EQ(root->sublayers()[0]->name, "caption-1"); // line 0 draws nothing
@@ -234,13 +234,13 @@ TEST(OverlayTreeTests, treeNamesCaptionLinesByIndexAndSweepsItsCaches)
 
     // A partial tree at a time without captions leaves the caches; a full build without
     // the last line drops its picture.
-    builder.overlayTree(project, {}, 3.5, false, kRender);
+    builder.overlayTree(project, {}, 3.5, false, kTreeRender);
     EXPECT_EQ(builder.rasters.size(), 2u);
     project.transcripts.set(source, YDVideoEditModel::TranscriptWords{EditWord("Hi", 1, 2)});
-    builder.build(project, {}, kRender);
+    builder.build(project, {}, kTreeRender);
     EXPECT_EQ(builder.rasters.size(), 1u);
     project.captions.enabled = false;
-    EXPECT_TRUE(builder.build(project, {}, kRender)->sublayers().empty());
+    EXPECT_TRUE(builder.build(project, {}, kTreeRender)->sublayers().empty());
 }
 
 TEST(OverlayTreeTests, samplesLastAndRestByTheirWordCount)

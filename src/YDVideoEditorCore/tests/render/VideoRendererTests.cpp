@@ -30,14 +30,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QUuid uuid(int n)
+QUuid rendererUuid(int n)
 {
     return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')));
 }
 
-const QUuid kTalk = uuid(901);
-const QUuid kPicture = uuid(950);
-const QUuid kSilent = uuid(903);
+const QUuid kRendererTalk = rendererUuid(901);
+const QUuid kPicture = rendererUuid(950);
+const QUuid kSilent = rendererUuid(903);
 
 // A composition that refuses every track after the first `allowed`.
 class RefusingComposition final : public media::Composition {
@@ -57,18 +57,18 @@ private:
 
 EditClip clip(int id, double inPoint, double outPoint)
 {
-    return EditClip{.id = uuid(id), .source = kTalk, .inPoint = inPoint, .outPoint = outPoint};
+    return EditClip{.id = rendererUuid(id), .source = kRendererTalk, .inPoint = inPoint, .outPoint = outPoint};
 }
 
 EditText text(int id)
 {
-    return EditText(uuid(id), "Hello", 0, 1, 0.5, 0.2, 1, YDVideoEditModel::EditTextFont::system,
+    return EditText(rendererUuid(id), "Hello", 0, 1, 0.5, 0.2, 1, YDVideoEditModel::EditTextFont::system,
                     YDVideoEditModel::EditTextStyle::plain, "#FFFFFF");
 }
 
 EditProject withCaptions(EditProject project, QString font)
 {
-    project.transcripts.set(kTalk, YDVideoEditModel::TranscriptWords{EditWord("Hello", 0.1, 0.5)});
+    project.transcripts.set(kRendererTalk, YDVideoEditModel::TranscriptWords{EditWord("Hello", 0.1, 0.5)});
     project.captions.enabled = true;
     project.captions.look.font = std::move(font);
     return project;
@@ -77,7 +77,7 @@ EditProject withCaptions(EditProject project, QString font)
 CutoutMasks::Loaded maskPiece(double start, double end)
 {
     CutoutMasks::Loaded piece;
-    piece.segment = {kTalk, QStringLiteral("v1"), CutoutMethod::person, start, end, QUrl()};
+    piece.segment = {kRendererTalk, QStringLiteral("v1"), CutoutMethod::person, start, end, QUrl()};
     piece.fileRange = media::MediaTimeRange{media::MediaTime::zero(), media::MediaTime::fromSeconds(end - start)};
     return piece;
 }
@@ -118,7 +118,7 @@ protected:
     }
 
     runtime::TaskHandle<ExportReport> start(const VideoRenderer& renderer, EditProject project,
-                                            VideoRenderer::Media media = {{kTalk, talkAsset()}},
+                                            VideoRenderer::Media media = {{kRendererTalk, talkAsset()}},
                                             OverlayImages images = {})
     {
         return runtime::spawnOnMain([=, this]() {
@@ -136,7 +136,7 @@ protected:
 
     ExportReport run(const VideoRenderer& renderer, EditProject project, OverlayImages images = {})
     {
-        return runtime::test::runUntilDone(start(renderer, std::move(project), {{kTalk, talkAsset()}}, images), 20s);
+        return runtime::test::runUntilDone(start(renderer, std::move(project), {{kRendererTalk, talkAsset()}}, images), 20s);
     }
 
     static std::shared_ptr<media::Asset> talkAsset()
@@ -177,13 +177,13 @@ TEST_F(VideoRendererTest, ASourceMissingFromTheMediaFailsWithItsID)
 {
     EditProject project;
     EditClip other = clip(2, 0, 1);
-    other.source = uuid(777);
+    other.source = rendererUuid(777);
     project.clips = {clip(1, 0, 1), other};
     try {
         runtime::test::runUntilDone(start(renderer(), project));
         FAIL() << "expected missingSource";
     } catch (const CompositionError& error) {
-        EXPECT_EQ(error, CompositionError::missingSource(uuid(777)));
+        EXPECT_EQ(error, CompositionError::missingSource(rendererUuid(777)));
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(VideoRendererTest, AnImportedCaptionFontThatIsNotLoadedFailsOnlyWhenThere
 {
     EditProject project;
     project.clips = {clip(1, 0, 1)};
-    const QUuid font = uuid(555);
+    const QUuid font = rendererUuid(555);
     const QString custom = YDVideoEditModel::CaptionFontID::custom(font);
     EXPECT_THROW(VideoRenderer::checkCaptionFont(withCaptions(project, custom)), VideoRendererError);
     try {
@@ -214,9 +214,9 @@ TEST_F(VideoRendererTest, TheOverlayTreeIsNeededForLayerOverlaysAndCaptions)
     EditProject withText = plain;
     withText.texts = {text(20)};
     EditProject withImage = plain;
-    withImage.images = {EditImage(uuid(21), kPicture, 0, 1, 0.5, 0.5, 0.3)};
+    withImage.images = {EditImage(rendererUuid(21), kPicture, 0, 1, 0.5, 0.5, 0.3)};
     EditProject withVideoLayer = withText;
-    withVideoLayer.videos = {EditVideoLayer(uuid(22), kTalk, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 0.4)};
+    withVideoLayer.videos = {EditVideoLayer(rendererUuid(22), kRendererTalk, 0, 0, 1, 1, 1, 1, 0.5, 0.5, 0.4)};
     EditProject onNegativeTrack = plain;
     EditText under = text(23);
     under.track = -1;
@@ -264,8 +264,8 @@ TEST_F(VideoRendererTest, ClipsAreUncutWhenTheirMasksFallShortByMoreThanTwoHundr
         project.clips = {cut};
         CutoutMasks masks;
         if (!c.pieces.empty())
-            masks.loaded[kTalk] = c.pieces;
-        EXPECT_EQ(VideoRenderer::uncutClips(project, masks).contains(uuid(1)), c.uncut) << c.name;
+            masks.loaded[kRendererTalk] = c.pieces;
+        EXPECT_EQ(VideoRenderer::uncutClips(project, masks).contains(rendererUuid(1)), c.uncut) << c.name;
     }
 }
 

@@ -10,11 +10,11 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-constexpr int sourceA = 900;
-constexpr int sourceB = 901;
+constexpr int segmentSourceA = 900;
+constexpr int segmentSourceB = 901;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-EditClip clipOf(int id, int source, double in, double out, double lead = 0, double tail = 0, double volume = 1)
+EditClip segmentClip(int id, int source, double in, double out, double lead = 0, double tail = 0, double volume = 1)
 {
     return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .volume = volume,
                     .audioLead = lead, .audioTail = tail};
@@ -68,14 +68,14 @@ TEST(AudioSegment, OwnersCompareAndHashByKindAndID)
 
 TEST(SameSourceAudioGaps, NearestSoundOfOtherClipsOfTheSource)
 {
-    const std::vector<EditClip> clips{clipOf(1, sourceA, 10, 12), clipOf(2, sourceB, 0, 1),
-                                      clipOf(3, sourceA, 12.5, 14, 0.2), clipOf(4, sourceA, 5, 8, 0, 0.5),
-                                      clipOf(5, sourceB, 0.5, 3)};
+    const std::vector<EditClip> clips{segmentClip(1, segmentSourceA, 10, 12), segmentClip(2, segmentSourceB, 0, 1),
+                                      segmentClip(3, segmentSourceA, 12.5, 14, 0.2), segmentClip(4, segmentSourceA, 5, 8, 0, 0.5),
+                                      segmentClip(5, segmentSourceB, 0.5, 3)};
     const AudioGaps first = sameSourceAudioGaps(0, clips);
     EXPECT_NEAR(first.before, 1.5, 1e-12); // clip 4's sound ends at 8.5
     EXPECT_NEAR(first.after, 0.3, 1e-12);  // clip 3's sound starts at 12.3
     EXPECT_EQ(sameSourceAudioGaps(1, clips), (AudioGaps{infinity, 0})); // clip 5 overlaps its end
-    const std::vector<EditClip> alone{clipOf(1, sourceA, 10, 12), clipOf(2, sourceB, 0, 1)};
+    const std::vector<EditClip> alone{segmentClip(1, segmentSourceA, 10, 12), segmentClip(2, segmentSourceB, 0, 1)};
     EXPECT_EQ(sameSourceAudioGaps(0, alone), (AudioGaps{infinity, infinity}));
 }
 
@@ -91,34 +91,34 @@ struct SegmentCase {
 TEST(AudioSegments, EnvelopesAndWindows)
 {
     using Owner = AudioSegment::Owner;
-    const EditClip twoSeconds = clipOf(1, sourceB, 0, 2);
+    const EditClip twoSeconds = segmentClip(1, segmentSourceB, 0, 2);
     const SegmentCase cases[] = {
         {"plain clip", {twoSeconds}, {}, {}, 0,
-         AudioSegment(Owner::clip(uuid(1)), uuid(sourceB), 0, 2, 0, 2, 1, {{0, 0}, {0.01, 1}, {1.99, 1}, {2, 0}})},
-        {"clip of 0.01 s", {clipOf(1, sourceB, 3, 3.01)}, {}, {}, 0,
-         AudioSegment(Owner::clip(uuid(1)), uuid(sourceB), 3, 3.01, 0, 0.01, 1,
+         AudioSegment(Owner::clip(uuid(1)), uuid(segmentSourceB), 0, 2, 0, 2, 1, {{0, 0}, {0.01, 1}, {1.99, 1}, {2, 0}})},
+        {"clip of 0.01 s", {segmentClip(1, segmentSourceB, 3, 3.01)}, {}, {}, 0,
+         AudioSegment(Owner::clip(uuid(1)), uuid(segmentSourceB), 3, 3.01, 0, 0.01, 1,
                       {{0, 0}, {0.005, 1}, {0.005, 1}, {0.01, 0}})},
-        {"lead fades in over its length", {twoSeconds, clipOf(2, sourceA, 5, 7, 0.5)}, {}, {}, 1,
-         AudioSegment(Owner::clip(uuid(2)), uuid(sourceA), 4.5, 7, 1.5, 4, 1, {{1.5, 0}, {2, 1}, {3.99, 1}, {4, 0}})},
-        {"tail fades out over its length", {clipOf(1, sourceB, 0, 2, 0, 1, 0.5), clipOf(2, sourceA, 5, 7)}, {}, {}, 0,
-         AudioSegment(Owner::clip(uuid(1)), uuid(sourceB), 0, 3, 0, 3, 1,
+        {"lead fades in over its length", {twoSeconds, segmentClip(2, segmentSourceA, 5, 7, 0.5)}, {}, {}, 1,
+         AudioSegment(Owner::clip(uuid(2)), uuid(segmentSourceA), 4.5, 7, 1.5, 4, 1, {{1.5, 0}, {2, 1}, {3.99, 1}, {4, 0}})},
+        {"tail fades out over its length", {segmentClip(1, segmentSourceB, 0, 2, 0, 1, 0.5), segmentClip(2, segmentSourceA, 5, 7)}, {}, {}, 0,
+         AudioSegment(Owner::clip(uuid(1)), uuid(segmentSourceB), 0, 3, 0, 3, 1,
                       {{0, 0}, {0.01, 0.5}, {2, 0.5}, {3, 0}})},
-        {"lead before timeline 0: cut without a fade", {clipOf(1, sourceA, 5, 7, 0.5)}, {}, {}, 0,
-         AudioSegment(Owner::clip(uuid(1)), uuid(sourceA), 5, 7, 0, 2, 1, {{0, 1}, {1.99, 1}, {2, 0}})},
+        {"lead before timeline 0: cut without a fade", {segmentClip(1, segmentSourceA, 5, 7, 0.5)}, {}, {}, 0,
+         AudioSegment(Owner::clip(uuid(1)), uuid(segmentSourceA), 5, 7, 0, 2, 1, {{0, 1}, {1.99, 1}, {2, 0}})},
         {"lead before the playable sound: cut with a fade",
-         {twoSeconds, clipOf(2, sourceA, 5, 7, 0.5)}, {}, {{uuid(sourceA), {4.8, 100}}}, 1,
-         AudioSegment(Owner::clip(uuid(2)), uuid(sourceA), 4.8, 7, 1.8, 4, 1,
+         {twoSeconds, segmentClip(2, segmentSourceA, 5, 7, 0.5)}, {}, {{uuid(segmentSourceA), {4.8, 100}}}, 1,
+         AudioSegment(Owner::clip(uuid(2)), uuid(segmentSourceA), 4.8, 7, 1.8, 4, 1,
                       {{1.8, 0}, {1.81, 0.62}, {2, 1}, {3.99, 1}, {4, 0}})},
-        {"playable sound ends inside the picture", {clipOf(1, sourceA, 5, 7)}, {}, {{uuid(sourceA), {0, 6.5}}}, 0,
-         AudioSegment(Owner::clip(uuid(1)), uuid(sourceA), 5, 6.5, 0, 1.5, 1,
+        {"playable sound ends inside the picture", {segmentClip(1, segmentSourceA, 5, 7)}, {}, {{uuid(segmentSourceA), {0, 6.5}}}, 0,
+         AudioSegment(Owner::clip(uuid(1)), uuid(segmentSourceA), 5, 6.5, 0, 1.5, 1,
                       {{0, 0}, {0.01, 1}, {1.49, 1}, {1.5, 0}})},
-        {"no playable sound before source 0", {twoSeconds, clipOf(2, sourceA, 0.25, 2, 0.5)}, {}, {}, 1,
-         AudioSegment(Owner::clip(uuid(2)), uuid(sourceA), 0, 2, 1.75, 3.75, 1,
+        {"no playable sound before source 0", {twoSeconds, segmentClip(2, segmentSourceA, 0.25, 2, 0.5)}, {}, {}, 1,
+         AudioSegment(Owner::clip(uuid(2)), uuid(segmentSourceA), 0, 2, 1.75, 3.75, 1,
                       {{1.75, 0}, {1.76, 0.52}, {2, 1}, {3.74, 1}, {3.75, 0}})},
-        {"audio item cut at the timeline's end", {twoSeconds}, {EditAudioItem(uuid(5), uuid(sourceA), 1, 0, 5, 2, 0.8)},
-         {}, 1, AudioSegment(Owner::audioItem(uuid(5)), uuid(sourceA), 0, 2, 1, 2, 2, {{1, 0}, {1.01, 0.8}, {2, 0.8}})},
-        {"a muted item still plays", {twoSeconds}, {EditAudioItem(uuid(5), uuid(sourceA), 0.5, 0, 1, 1, 0)}, {}, 1,
-         AudioSegment(Owner::audioItem(uuid(5)), uuid(sourceA), 0, 1, 0.5, 1.5, 1,
+        {"audio item cut at the timeline's end", {twoSeconds}, {EditAudioItem(uuid(5), uuid(segmentSourceA), 1, 0, 5, 2, 0.8)},
+         {}, 1, AudioSegment(Owner::audioItem(uuid(5)), uuid(segmentSourceA), 0, 2, 1, 2, 2, {{1, 0}, {1.01, 0.8}, {2, 0.8}})},
+        {"a muted item still plays", {twoSeconds}, {EditAudioItem(uuid(5), uuid(segmentSourceA), 0.5, 0, 1, 1, 0)}, {}, 1,
+         AudioSegment(Owner::audioItem(uuid(5)), uuid(segmentSourceA), 0, 1, 0.5, 1.5, 1,
                       {{0.5, 0}, {0.51, 0}, {1.49, 0}, {1.5, 0}})},
     };
     for (const SegmentCase& c : cases) {
@@ -142,12 +142,12 @@ TEST(AudioSegments, EnvelopesAndWindows)
 TEST(AudioSegments, OrderAndDroppedOwners)
 {
     EditProject project;
-    project.clips = {clipOf(1, sourceA, 0, 2), clipOf(2, sourceA, 4, 6)};
-    project.audio = {EditAudioItem(uuid(5), uuid(sourceB), 4 - 0.5e-6, 0, 1, 1, 1), // under 1e-6 s before the end
-                     EditAudioItem(uuid(6), uuid(sourceB), 1, 0, 1, 1, 1)};
-    project.videos = {EditVideoLayer(uuid(7), uuid(sourceB), 0, 0, 1, 1, 1, 1, 0.5, 0.5, 1)};
+    project.clips = {segmentClip(1, segmentSourceA, 0, 2), segmentClip(2, segmentSourceA, 4, 6)};
+    project.audio = {EditAudioItem(uuid(5), uuid(segmentSourceB), 4 - 0.5e-6, 0, 1, 1, 1), // under 1e-6 s before the end
+                     EditAudioItem(uuid(6), uuid(segmentSourceB), 1, 0, 1, 1, 1)};
+    project.videos = {EditVideoLayer(uuid(7), uuid(segmentSourceB), 0, 0, 1, 1, 1, 1, 0.5, 0.5, 1)};
     // Source A has no sound where clip 1 plays.
-    const std::vector<AudioSegment> segments = audioSegments(project, {{uuid(sourceA), {3, 10}}});
+    const std::vector<AudioSegment> segments = audioSegments(project, {{uuid(segmentSourceA), {3, 10}}});
     std::vector<AudioSegment::Owner> owners;
     for (const AudioSegment& segment : segments)
         owners.push_back(segment.owner);
@@ -176,7 +176,7 @@ TEST(BridgedClips, WidenTheEarlierTailOrTheLaterLead)
         double laterVolume = 1;
     };
     const auto audio = [](double aLo, double aHi, double bLo, double bHi) {
-        return SourceAudio{{uuid(sourceA), {aLo, aHi}}, {uuid(sourceB), {bLo, bHi}}};
+        return SourceAudio{{uuid(segmentSourceA), {aLo, aHi}}, {uuid(segmentSourceB), {bLo, bHi}}};
     };
     const Case cases[] = {
         {"later sound starts 0.1 s late: the tail runs 0.01 s into it", audio(0, 100, 20.1, 100), 1, {}, 0.11, 0},
@@ -187,14 +187,14 @@ TEST(BridgedClips, WidenTheEarlierTailOrTheLaterLead)
         {"a muted clip is never widened", audio(0, 100, 20.1, 100), 0, {}, 0, 0},
         {"nor is one next to a muted clip", audio(0, 11.9, 0, 100), 1, {}, 0, 0, 0},
         {"no room: a word starts at the out point", audio(0, 100, 20.1, 100), 1, {EditWord("next", 12, 12.5)}, 0, 0},
-        {"a source without playable range: no bridging", SourceAudio{{uuid(sourceA), {0, 100}}}, 1, {}, 0, 0},
+        {"a source without playable range: no bridging", SourceAudio{{uuid(segmentSourceA), {0, 100}}}, 1, {}, 0, 0},
         {"no playable ranges at all", {}, 1, {}, 0, 0},
     };
     for (const Case& c : cases) {
         EditProject project;
-        project.clips = {clipOf(1, sourceA, 10, 12, 0, 0, c.earlierVolume), clipOf(2, sourceB, 20, 22, 0, 0, c.laterVolume)};
+        project.clips = {segmentClip(1, segmentSourceA, 10, 12, 0, 0, c.earlierVolume), segmentClip(2, segmentSourceB, 20, 22, 0, 0, c.laterVolume)};
         if (!c.wordsOfA.empty())
-            project.transcripts.set(uuid(sourceA), c.wordsOfA);
+            project.transcripts.set(uuid(segmentSourceA), c.wordsOfA);
         const Timeline laid = timeline(project);
         const std::vector<EditClip> clips = bridgedClips(project, laid.placements, c.sourceAudio, laid.duration);
         ASSERT_EQ(clips.size(), 2u) << c.name;
@@ -208,9 +208,9 @@ TEST(BridgedClips, WidenTheEarlierTailOrTheLaterLead)
 TEST(BridgedClips, TheSegmentsPlayTheBridgedSound)
 {
     EditProject project;
-    project.clips = {clipOf(1, sourceA, 10, 12), clipOf(2, sourceB, 20, 22)};
+    project.clips = {segmentClip(1, segmentSourceA, 10, 12), segmentClip(2, segmentSourceB, 20, 22)};
     const std::vector<AudioSegment> segments =
-        audioSegments(project, {{uuid(sourceA), {0, 100}}, {uuid(sourceB), {20.1, 100}}});
+        audioSegments(project, {{uuid(segmentSourceA), {0, 100}}, {uuid(segmentSourceB), {20.1, 100}}});
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_NEAR(segments[0].timelineEnd, 2.11, 1e-9);
     EXPECT_NEAR(segments[1].timelineStart, 2.1, 1e-9);
@@ -223,8 +223,8 @@ TEST(BridgedClips, AnotherClipOfTheSourceLimitsTheTail)
 {
     // A third clip of source A shows 12.05 onwards, so E's tail may not reach past 12.05.
     EditProject project;
-    project.clips = {clipOf(1, sourceA, 10, 12), clipOf(2, sourceB, 20, 22), clipOf(3, sourceA, 12.05, 13)};
-    const SourceAudio sourceAudio{{uuid(sourceA), {0, 100}}, {uuid(sourceB), {20.1, 100}}};
+    project.clips = {segmentClip(1, segmentSourceA, 10, 12), segmentClip(2, segmentSourceB, 20, 22), segmentClip(3, segmentSourceA, 12.05, 13)};
+    const SourceAudio sourceAudio{{uuid(segmentSourceA), {0, 100}}, {uuid(segmentSourceB), {20.1, 100}}};
     const Timeline laid = timeline(project);
     const std::vector<EditClip> clips = bridgedClips(project, laid.placements, sourceAudio, laid.duration);
     EXPECT_NEAR(clips[0].audioTail, 0.05, 1e-9);

@@ -7,7 +7,7 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-EditClip clip(int id, double in, double out, double speed = 1, int source = 900)
+EditClip editedClip(int id, double in, double out, double speed = 1, int source = 900)
 {
     return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed};
 }
@@ -20,14 +20,14 @@ EditProject withClips(std::vector<EditClip> clips)
 }
 
 // A 5 s clip, then source 10 ... 20 from timeline 5.
-EditProject twoClips()
+EditProject twoEditedClips()
 {
-    return withClips({clip(1, 0, 5, 1, 901), clip(2, 10, 20)});
+    return withClips({editedClip(1, 0, 5, 1, 901), editedClip(2, 10, 20)});
 }
 
 TEST(SplitClip, SplitsAtTheSourceTimeUnderTheTimelineTime)
 {
-    const auto project = twoClips();
+    const auto project = twoEditedClips();
     const auto split = project.splitClip(10, uuid(3));
     ASSERT_EQ(split.clips.size(), 3u);
     EXPECT_EQ(split.clips[1].id, uuid(2));
@@ -48,13 +48,13 @@ TEST(SplitClip, SplitsAtTheSourceTimeUnderTheTimelineTime)
     expectEditError([] { EditProject().splitClip(0, uuid(3)); }, EditError::noClipAtTime());
 
     // At speed 2 each piece needs 0.025 s of timeline.
-    const auto fast = withClips({clip(1, 0, 1, 2)});
+    const auto fast = withClips({editedClip(1, 0, 1, 2)});
     EXPECT_NO_THROW(fast.splitClip(0.03, uuid(3)));
 }
 
 TEST(SplitClip, LeadStaysInFrontTailBehindAndKeyframesAreCut)
 {
-    auto c = clip(1, 0, 4);
+    auto c = editedClip(1, 0, 4);
     c.audioLead = 0.3;
     c.audioTail = 0.4;
     c.keyframes = EditKeyframes{EditKeyframe(1, 0.5, 0.5, 1, 1, EditEase::linear),
@@ -77,14 +77,14 @@ TEST(SplitClip, LeadStaysInFrontTailBehindAndKeyframesAreCut)
     EXPECT_EQ(second.zoom, 2);
 
     // A keyframe a hair off the split lands on it in both pieces; nothing is added.
-    auto near = clip(1, 0, 4);
+    auto near = editedClip(1, 0, 4);
     near.keyframes = EditKeyframes{EditKeyframe(2.0000005, 0.5, 0.5, 1.5, 1, EditEase::smooth)};
     const auto nearSplit = withClips({near}).splitClip(2, uuid(2));
     EXPECT_EQ(nearSplit.clips[0].keyframes, (EditKeyframes{EditKeyframe(2, 0.5, 0.5, 1.5, 1, EditEase::smooth)}));
     EXPECT_EQ(nearSplit.clips[1].keyframes, nearSplit.clips[0].keyframes);
 
     // All keyframes before the split: the first piece keeps them as they are.
-    auto early = clip(1, 0, 4);
+    auto early = editedClip(1, 0, 4);
     early.zoom = 1.2;
     early.keyframes = EditKeyframes{EditKeyframe(0.5, 0.5, 0.5, 1.2, 1, EditEase::smooth),
                                     EditKeyframe(1, 0.5, 0.5, 1.8, 1, EditEase::smooth)};
@@ -99,7 +99,7 @@ TEST(ClipEdits, CountLimits)
 {
     std::vector<EditClip> many;
     for (int i = 0; i < 499; ++i)
-        many.push_back(clip(i + 1, 0, 1));
+        many.push_back(editedClip(i + 1, 0, 1));
     const auto almost = withClips(many);
     EXPECT_NO_THROW(almost.splitClip(0.5, uuid(1000)));
     EXPECT_NO_THROW(almost.duplicateClip(uuid(1), uuid(1000)));
@@ -118,7 +118,7 @@ TEST(ClipEdits, CountLimits)
 
 TEST(ClipEdits, DuplicateMoveAndRemove)
 {
-    auto three = withClips({clip(1, 0, 1), clip(2, 0, 1), clip(3, 0, 1)});
+    auto three = withClips({editedClip(1, 0, 1), editedClip(2, 0, 1), editedClip(3, 0, 1)});
     three.clips.mutate()[0].audioTail = 0.2;
     const auto duplicated = three.duplicateClip(uuid(1), uuid(4));
     EXPECT_EQ(duplicated.clips[1].id, uuid(4));
@@ -149,7 +149,7 @@ TEST(ClipEdits, DuplicateMoveAndRemove)
 
 TEST(ClipEdits, Trims)
 {
-    auto c = clip(1, 1, 3);
+    auto c = editedClip(1, 1, 3);
     c.audioLead = 0.5;
     c.audioTail = 0.5;
     const auto project = withClips({c});
@@ -172,15 +172,15 @@ TEST(ClipEdits, Trims)
 
     // A trim that reaches into footage another clip of the source shows pulls back the
     // tail that now overlaps it.
-    auto neighbours = withClips({c, clip(2, 3.2, 4)});
+    auto neighbours = withClips({c, editedClip(2, 3.2, 4)});
     const auto trimmed = neighbours.trimClipEnd(uuid(1), 3.1);
     EXPECT_NEAR(trimmed.clips[0].audioTail, 0.1, 1e-12);
     // Likewise at the start: the lead now reaches into the footage of 0 ... 0.8.
-    const auto early = withClips({c, clip(2, 0, 0.8)}).trimClipStart(uuid(1), 0.9);
+    const auto early = withClips({c, editedClip(2, 0, 0.8)}).trimClipStart(uuid(1), 0.9);
     EXPECT_NEAR(early.clips[0].audioLead, 0.1, 1e-12);
 
     // Keyframes are cut to the trimmed piece, a keyframe holding the pose put at the cut.
-    auto keyed = clip(1, 0, 4);
+    auto keyed = editedClip(1, 0, 4);
     keyed.keyframes = EditKeyframes{EditKeyframe(1, 0.5, 0.5, 1, 1, EditEase::linear),
                                     EditKeyframe(3, 0.5, 0.5, 3, 1, EditEase::smooth)};
     const auto fromStart = withClips({keyed}).trimClipStart(uuid(1), 2).clips[0];
@@ -194,7 +194,7 @@ TEST(ClipEdits, Trims)
 
 TEST(ClipEdits, SettingsByIDSet)
 {
-    auto project = withClips({clip(1, 0, 2), clip(2, 0, 2)});
+    auto project = withClips({editedClip(1, 0, 2), editedClip(2, 0, 2)});
     project.audio = {EditAudioItem(uuid(3), uuid(901), 0, 0, 1, 1, 1)};
     const QSet<QUuid> ids{uuid(1), uuid(3), uuid(99)};
 
@@ -224,7 +224,7 @@ TEST(ClipEdits, SettingsByIDSet)
 TEST(ClipEdits, LeadsAndTailsAreHeldToTheRoom)
 {
     // The second clip's source starts 0.4 s before it; the source runs 0.3 s past it.
-    const auto project = withClips({clip(1, 0.4, 2, 1, 901), clip(2, 0.4, 2, 1, 902)});
+    const auto project = withClips({editedClip(1, 0.4, 2, 1, 901), editedClip(2, 0.4, 2, 1, 902)});
     const QHash<QUuid, double> durations{{uuid(902), 2.3}};
     const auto leads = project.setAudioLead({uuid(2)}, durations, 1);
     EXPECT_NEAR(leads.clips[1].audioLead, 0.4, 1e-12);
@@ -235,10 +235,10 @@ TEST(ClipEdits, LeadsAndTailsAreHeldToTheRoom)
 
 TEST(ClipEdits, ExtractAudioMovesTheShownSoundToAnAudioItem)
 {
-    auto first = clip(1, 2, 4);
+    auto first = editedClip(1, 2, 4);
     first.audioLead = 0.5;
     first.volume = 0.8;
-    auto project = withClips({first, clip(2, 0, 1)});
+    auto project = withClips({first, editedClip(2, 0, 1)});
     const auto extracted = project.extractAudio(uuid(1), uuid(5), VideoEditorFeatures::all);
     ASSERT_EQ(extracted.audio.size(), 1u);
     EXPECT_EQ(extracted.audio[0], EditAudioItem(uuid(5), uuid(900), 0, 2, 4, 1, 0.8));
@@ -249,7 +249,7 @@ TEST(ClipEdits, ExtractAudioMovesTheShownSoundToAnAudioItem)
     EXPECT_EQ(project.extractAudio(uuid(1), uuid(5), VideoEditorFeatures::all).audio[0].inPoint, 0.2);
 
     // The second clip's sound, J cut and all, when J and L cuts are shown.
-    auto cut = withClips({clip(1, 0, 2), clip(2, 5, 7)});
+    auto cut = withClips({editedClip(1, 0, 2), editedClip(2, 5, 7)});
     cut.clips.mutate()[1].audioLead = 0.5;
     cut.clips.mutate()[1].audioTail = 0.3;
     const auto item = cut.extractAudio(uuid(2), uuid(5), VideoEditorFeatures::all).audio[0];
@@ -273,7 +273,7 @@ TEST(ClipEdits, ExtractAudioMovesTheShownSoundToAnAudioItem)
 
 TEST(ClipEdits, InsertingSources)
 {
-    auto three = withClips({clip(1, 0, 1), clip(2, 0, 1), clip(3, 0, 1)});
+    auto three = withClips({editedClip(1, 0, 1), editedClip(2, 0, 1), editedClip(3, 0, 1)});
     for (auto& c : three.clips.mutate()) {
         c.audioLead = 0.1;
         c.audioTail = 0.1;
@@ -316,7 +316,7 @@ TEST(ClipEdits, InsertingSources)
 
 TEST(ClipEdits, ProjectWideSettings)
 {
-    auto project = twoClips();
+    auto project = twoEditedClips();
     EXPECT_EQ(project.settingAspect(EditAspect::ratio1x1).aspect, EditAspect::ratio1x1);
     EXPECT_EQ(project.settingAudioCleanup(AudioCleanup(true, false, LevelTarget::social)).audioCleanup.lowCut, true);
     EXPECT_FALSE(project.settingJLCuts(false).jlCuts);

@@ -14,7 +14,7 @@ MakeID counter()
     return [next = 500]() mutable { return uuid(next++); };
 }
 
-EditClip clipOf(int id, int source, double in, double out, double speed = 1)
+EditClip replacementClip(int id, int source, double in, double out, double speed = 1)
 {
     return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed};
 }
@@ -34,7 +34,7 @@ const VideoEditorFeatures folded = VideoEditorFeatures();
 
 TEST(ClipReplacement, PickedFootageCoversTheClipsLength)
 {
-    EditClip old = clipOf(1, 200, 0, 8, 2); // 4 s on the timeline
+    EditClip old = replacementClip(1, 200, 0, 8, 2); // 4 s on the timeline
     old.fit = EditFit::fit;
     old.zoom = 2;
     old.denoise = 0.5;
@@ -76,7 +76,7 @@ TEST(ClipReplacement, FoldedTheNewClipTakesTheOldJLShape)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditClip old = clipOf(1, 200, c.in, c.out);
+        EditClip old = replacementClip(1, 200, c.in, c.out);
         old.audioLead = c.lead;
         old.audioTail = c.tail;
         EditProject project;
@@ -92,12 +92,12 @@ TEST(ClipReplacement, FoldedTheNewClipTakesTheOldJLShape)
 
 TEST(ClipReplacement, AsStoredTheNeighboursOverlapsAreDroppedUnlessKept)
 {
-    EditClip first = clipOf(1, 200, 0, 2);
+    EditClip first = replacementClip(1, 200, 0, 2);
     first.audioTail = 0.3;
-    EditClip middle = clipOf(2, 201, 0, 2);
+    EditClip middle = replacementClip(2, 201, 0, 2);
     middle.audioLead = 0.2;
     middle.audioTail = 0.2;
-    EditClip last = clipOf(3, 202, 0.5, 2);
+    EditClip last = replacementClip(3, 202, 0.5, 2);
     last.audioLead = 0.4;
     EditProject project;
     project.clips = {first, middle, last};
@@ -126,10 +126,10 @@ TEST(ClipReplacement, AsStoredTheNeighboursOverlapsAreDroppedUnlessKept)
 TEST(ClipReplacement, ExtractedSoundStaysOnlyWithTheExtractTool)
 {
     // A muted clip at 2 ... 4 whose sound an audio item of its source plays from 0 s.
-    EditClip muted = clipOf(2, 200, 10, 12);
+    EditClip muted = replacementClip(2, 200, 10, 12);
     muted.volume = 0;
     EditProject project;
-    project.clips = {clipOf(1, 201, 0, 2), muted};
+    project.clips = {replacementClip(1, 201, 0, 2), muted};
     project.audio = {item(7, 200, 0, 8, 14)};
     project.transcripts = Transcripts({{uuid(200), {EditWord(QStringLiteral("old"), 10, 11)}},
                                        {uuid(201), {EditWord(QStringLiteral("kept"), 0, 1)}}});
@@ -144,7 +144,7 @@ TEST(ClipReplacement, ExtractedSoundStaysOnlyWithTheExtractTool)
     // The middle is taken on the timeline the editor shows: folded, the first clip's 1 s
     // tail moves it from 3 to 4 s, past an item that ends at 3.2 s.
     EditProject tailed = project;
-    EditClip first = clipOf(1, 201, 0, 2);
+    EditClip first = replacementClip(1, 201, 0, 2);
     first.audioTail = 1;
     tailed.clips = {first, muted};
     tailed.audio = {item(7, 200, 1.2, 8, 10)};
@@ -167,7 +167,7 @@ TEST(ClipReplacement, ExtractedSoundStaysOnlyWithTheExtractTool)
 TEST(ClipReplacement, TranscriptsFollowTheSources)
 {
     EditProject project;
-    project.clips = {clipOf(1, 200, 0, 2)};
+    project.clips = {replacementClip(1, 200, 0, 2)};
     project.transcripts = Transcripts({{uuid(200), {EditWord(QStringLiteral("old"), 0, 1)}}});
     const SharedList<EditWord> words{EditWord(QStringLiteral("new"), 0, 1)};
 
@@ -187,7 +187,7 @@ TEST(AudioCutAroundClip, CutsTheClipsStretchOutOfItsSourcesItems)
 {
     // An item of the clip's source 0 ... 10 from 0 s; the clip plays source 4 ... 6 at 4 s.
     EditProject project;
-    project.clips = {clipOf(1, 201, 0, 4), clipOf(2, 200, 4, 6)};
+    project.clips = {replacementClip(1, 201, 0, 4), replacementClip(2, 200, 4, 6)};
     project.audio = {item(7, 200, 0, 0, 10), item(8, 201, 0, 0, 10)};
     const auto pieces = audioCutAroundClip(project, 1, false, counter());
     ASSERT_EQ(pieces.size(), 3u);
@@ -196,13 +196,13 @@ TEST(AudioCutAroundClip, CutsTheClipsStretchOutOfItsSourcesItems)
     EXPECT_EQ(pieces[2], project.audio[1]); // another source
 
     // Under a clip window of 0 ... 9.97 only 0.03 s would be left: the item goes.
-    project.clips = {clipOf(1, 200, 0, 9.97)};
+    project.clips = {replacementClip(1, 200, 0, 9.97)};
     project.audio = {item(7, 200, 0, 0, 10)};
     EXPECT_TRUE(audioCutAroundClip(project, 0, false, counter()).empty());
 
     // The window is the clip's time: with only 0.03 s of head left before it, the tail
     // keeps the item's id.
-    project.clips = {clipOf(1, 201, 0, 0.03), clipOf(2, 200, 5, 8)};
+    project.clips = {replacementClip(1, 201, 0, 0.03), replacementClip(2, 200, 5, 8)};
     project.audio = {item(7, 200, 0, 0, 10)};
     const auto tailOnly = audioCutAroundClip(project, 1, false, counter());
     ASSERT_EQ(tailOnly.size(), 1u);
@@ -212,9 +212,9 @@ TEST(AudioCutAroundClip, CutsTheClipsStretchOutOfItsSourcesItems)
 
     // Folded, the window is the clip's folded place and the item's folded start: a J cut
     // of 1 s before a clip at 2 s playing source 5 ... 7, heard from an item at 1 s.
-    EditClip jCut = clipOf(2, 200, 5, 7);
+    EditClip jCut = replacementClip(2, 200, 5, 7);
     jCut.audioLead = 1;
-    project.clips = {clipOf(1, 201, 0, 2), jCut};
+    project.clips = {replacementClip(1, 201, 0, 2), jCut};
     project.audio = {item(7, 200, 1, 4, 10)};
     for (const bool fold : {true, false}) {
         const auto around = audioCutAroundClip(project, 1, fold, counter());
@@ -226,7 +226,7 @@ TEST(AudioCutAroundClip, CutsTheClipsStretchOutOfItsSourcesItems)
     std::vector<EditAudioItem> many;
     for (int i = 0; i < 50; ++i)
         many.push_back(item(100 + i, 200, 0, 0, 10));
-    project.clips = {clipOf(1, 201, 0, 4), clipOf(2, 200, 4, 6)};
+    project.clips = {replacementClip(1, 201, 0, 4), replacementClip(2, 200, 4, 6)};
     project.audio = SharedList<EditAudioItem>(many);
     expectEditError([&] { audioCutAroundClip(project, 1, false, counter()); },
                 EditError::limitReached(EditItemKind::audioItem));
@@ -272,7 +272,7 @@ TEST(AudioItemTiming, TrimStaysBetweenItsNeighboursAndKeepsItsLength)
 TEST(Transcripts, AddedForUsedSourcesAndDroppedWhenStale)
 {
     EditProject project;
-    project.clips = {clipOf(1, 200, 0, 2)};
+    project.clips = {replacementClip(1, 200, 0, 2)};
     project.videos = {EditVideoLayer(uuid(2), uuid(201), 0, 0, 1, 1, 1, 1, 0.5, 0.5, 1)};
     const SharedList<EditWord> words{EditWord(QStringLiteral("hi"), 0, 1)};
 

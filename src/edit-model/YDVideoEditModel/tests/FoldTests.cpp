@@ -9,27 +9,27 @@ namespace {
 
 using Anchor = FoldMap::Anchor;
 
-EditClip clip(int id, double in, double out, double lead = 0, double tail = 0, int source = 900)
+EditClip foldClip(int id, double in, double out, double lead = 0, double tail = 0, int source = 900)
 {
     return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .audioLead = lead,
                     .audioTail = tail};
 }
 
-EditText text(int id, double start, double end)
+EditText foldText(int id, double start, double end)
 {
     return EditText(uuid(id), QStringLiteral("t"), start, end, 0.5, 0.5, 1, EditTextFont::system,
                     EditTextStyle::plain, QStringLiteral("#FFFFFF"));
 }
 
 // Two clips of 2 s: the first with a tail of 0.3, the second with a lead of 0.5.
-std::vector<EditClip> twoClips()
+std::vector<EditClip> twoFoldClips()
 {
-    return {clip(1, 0, 2, 0, 0.3), clip(2, 5, 7, 0.5, 0)};
+    return {foldClip(1, 0, 2, 0, 0.3), foldClip(2, 5, 7, 0.5, 0)};
 }
 
 TEST(FoldMap, SpansAndLeadsLimitedToTheSource)
 {
-    const FoldMap map(twoClips());
+    const FoldMap map(twoFoldClips());
     ASSERT_EQ(map.spans.size(), 2u);
     EXPECT_EQ(map.spans[0], (FoldMap::Span{0, 2, 0, 2.3, 0}));
     EXPECT_EQ(map.spans[1].start, 2);
@@ -39,10 +39,10 @@ TEST(FoldMap, SpansAndLeadsLimitedToTheSource)
     EXPECT_EQ(map.spans[1].lead, 0.5);
 
     // A lead reaching before the source's start is cut to what the source has.
-    const std::vector<EditClip> early{clip(1, 0.2, 2, 0.5)};
+    const std::vector<EditClip> early{foldClip(1, 0.2, 2, 0.5)};
     EXPECT_DOUBLE_EQ(FoldMap(early).spans[0].lead, 0.2);
     // Source seconds become timeline seconds at the clip's speed.
-    auto fast = clip(1, 2, 4, 0.5, 0.4);
+    auto fast = foldClip(1, 2, 4, 0.5, 0.4);
     fast.speed = 2;
     const auto fastSpan = FoldMap(std::vector<EditClip>{fast}).spans[0];
     EXPECT_EQ(fastSpan.end, 1);
@@ -54,7 +54,7 @@ TEST(FoldMap, SpansAndLeadsLimitedToTheSource)
 
 TEST(FoldMap, MapsTimesBothWays)
 {
-    const FoldMap map(twoClips());
+    const FoldMap map(twoFoldClips());
     struct Case {
         double time;
         Anchor anchor;
@@ -71,8 +71,8 @@ TEST(FoldMap, MapsTimesBothWays)
 TEST(WithoutJLCuts, WithoutLeadsOrTailsOnlyTurnsTheSwitchOff)
 {
     EditProject project;
-    project.clips = {clip(1, 0, 2), clip(2, 3, 5)};
-    project.texts = {text(3, 1, 3)};
+    project.clips = {foldClip(1, 0, 2), foldClip(2, 3, 5)};
+    project.texts = {foldText(3, 1, 3)};
     const auto folded = project.withoutJLCuts();
     EXPECT_FALSE(folded.jlCuts);
     EXPECT_TRUE(folded.clips.sharesStorageWith(project.clips));
@@ -82,8 +82,8 @@ TEST(WithoutJLCuts, WithoutLeadsOrTailsOnlyTurnsTheSwitchOff)
 TEST(WithoutJLCuts, GrowsTheClipsAndMovesEverythingWithItsContent)
 {
     EditProject project;
-    project.clips = twoClips();
-    auto spanning = text(3, 0, 2);
+    project.clips = twoFoldClips();
+    auto spanning = foldText(3, 0, 2);
     spanning.keyframes = EditKeyframes{EditKeyframe(0, 0.5, 0.5, 1, 1, EditEase::smooth),
                                        EditKeyframe(2, 0.5, 0.5, 2, 1, EditEase::smooth)};
     project.texts = {spanning};
@@ -110,10 +110,10 @@ TEST(WithoutJLCuts, GrowsTheClipsAndMovesEverythingWithItsContent)
 TEST(WithoutJLCuts, KeyframesThatLandOnOneTimeCollapseToTheLast)
 {
     EditProject project;
-    project.clips = twoClips();
+    project.clips = twoFoldClips();
     // Keyframes on the cut and a hair after it both land on the second clip's first
     // picture frame.
-    auto over = text(3, 1, 3);
+    auto over = foldText(3, 1, 3);
     over.keyframes = EditKeyframes{EditKeyframe(0, 0.2, 0.5, 1, 1, EditEase::smooth),
                                    EditKeyframe(1, 0.4, 0.5, 1, 1, EditEase::smooth),
                                    EditKeyframe(1.0000001, 0.6, 0.5, 1, 1, EditEase::smooth)};

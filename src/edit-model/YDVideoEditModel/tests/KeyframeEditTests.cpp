@@ -7,13 +7,13 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-EditClip clip(int id, double in, double out, double speed = 1, double lead = 0, double tail = 0)
+EditClip keyedClip(int id, double in, double out, double speed = 1, double lead = 0, double tail = 0)
 {
     return EditClip{.id = uuid(id), .source = uuid(900), .inPoint = in, .outPoint = out, .speed = speed,
                     .audioLead = lead, .audioTail = tail};
 }
 
-EditText text(int id, double start, double end)
+EditText keyframedText(int id, double start, double end)
 {
     return EditText(uuid(id), QStringLiteral("t"), start, end, 0.5, 0.5, 1, EditTextFont::system,
                     EditTextStyle::plain, QStringLiteral("#FFFFFF"));
@@ -21,11 +21,11 @@ EditText text(int id, double start, double end)
 
 // A clip of 10 s at speed 1, then one at speed 2 (source 3 ... 9) from 10 s; a text
 // from 2 to 4; an image that fills the frame; a video layer.
-EditProject project()
+EditProject keyedProject()
 {
     EditProject project;
-    project.clips = {clip(1, 0, 10), clip(2, 3, 9, 2)};
-    project.texts = {text(3, 2, 4)};
+    project.clips = {keyedClip(1, 0, 10), keyedClip(2, 3, 9, 2)};
+    project.texts = {keyframedText(3, 2, 4)};
     EditImage filling(uuid(4), uuid(800), 0, 5, 0.3, 0.3, 0.4);
     filling.fillsFrame = true;
     filling.keyframes = EditKeyframes{EditKeyframe(0, 0.3, 0.3, 0.4, 1, EditEase::smooth)};
@@ -36,7 +36,7 @@ EditProject project()
 
 TEST(KeyframeEdits, KeyframeClockOfEachItemKind)
 {
-    const auto p = project();
+    const auto p = keyedProject();
     EXPECT_EQ(p.keyframeTime(KeyframeTarget::clip(uuid(2)), 11), (ItemKeyframeTime{5, 3, 9}));
     EXPECT_EQ(p.keyframeTime(KeyframeTarget::text(uuid(3)), 3), (ItemKeyframeTime{1, 0, 2}));
     EXPECT_EQ(p.keyframeTime(KeyframeTarget::video(uuid(5)), 2), (ItemKeyframeTime{4, 2, 6}));
@@ -54,7 +54,7 @@ TEST(KeyframeEdits, KeyframeClockOfEachItemKind)
 
 TEST(KeyframeEdits, AddingChecksTheItemsRange)
 {
-    const auto p = project();
+    const auto p = keyedProject();
     const auto atEnd = p.addingKeyframe(KeyframeTarget::text(uuid(3)), 4 + 1e-7);
     EXPECT_EQ(atEnd.texts[0].keyframes[0].time, 2);
     try {
@@ -77,7 +77,7 @@ TEST(KeyframeEdits, AddingChecksTheItemsRange)
 
 TEST(KeyframeEdits, ChangingOneKeyframeGoesThroughTheItemsRules)
 {
-    auto p = project().addingKeyframe(KeyframeTarget::clip(uuid(1)), 2).addingKeyframe(KeyframeTarget::text(uuid(3)), 2);
+    auto p = keyedProject().addingKeyframe(KeyframeTarget::clip(uuid(1)), 2).addingKeyframe(KeyframeTarget::text(uuid(3)), 2);
 
     const auto faded = p.setKeyframeOpacity(KeyframeTarget::clip(uuid(1)), 0, 0.5);
     EXPECT_EQ(faded.clips[0].keyframes[0].opacity, 1);
@@ -110,7 +110,7 @@ TEST(KeyframeEdits, ChangingOneKeyframeGoesThroughTheItemsRules)
 
 TEST(KeyframeEdits, PoseAtATimelineTime)
 {
-    auto p = project();
+    auto p = keyedProject();
     p.clips.mutate()[1].keyframes = EditKeyframes{EditKeyframe(3, 0.5, 0.5, 1, 1, EditEase::linear),
                                                   EditKeyframe(7, 0.5, 0.5, 3, 1, EditEase::linear)};
     EXPECT_DOUBLE_EQ(p.clipPose(uuid(2), 11)->scale, 2); // source 5
@@ -124,7 +124,7 @@ TEST(KeyframeEdits, SetKeyframeWorksOnTheFoldedProjectWhenJLCutsAreHidden)
 {
     EditProject p;
     p.jlCuts = false;
-    p.clips = {clip(1, 0, 2, 1, 0, 0.3), clip(2, 5, 7, 1, 0.5, 0)};
+    p.clips = {keyedClip(1, 0, 2, 1, 0, 0.3), keyedClip(2, 5, 7, 1, 0.5, 0)};
     // On the folded timeline the second clip starts at 2.3 with source 4.5; 2.8 is its
     // source 5, the stored inPoint.
     const auto result = p.setKeyframe(KeyframeTarget::clip(uuid(2)), 2.8, VideoEditorFeatures::all);

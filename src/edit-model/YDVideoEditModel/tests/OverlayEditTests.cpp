@@ -9,23 +9,23 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-EditText text(int id, double start, double end, double x = 0.5, double y = 0.5)
+EditText overlayText(int id, double start, double end, double x = 0.5, double y = 0.5)
 {
     return EditText(uuid(id), QStringLiteral("Hello"), start, end, x, y, 1, EditTextFont::system,
                     EditTextStyle::plain, QStringLiteral("#FFFFFF"));
 }
 
-EditImage image(int id, double start, double end, double x = 0.5, double y = 0.5)
+EditImage overlayImage(int id, double start, double end, double x = 0.5, double y = 0.5)
 {
     return EditImage(uuid(id), uuid(800), start, end, x, y, 0.4);
 }
 
-EditKeyframe key(double time, double x, EditEase ease = EditEase::linear)
+EditKeyframe overlayKey(double time, double x, EditEase ease = EditEase::linear)
 {
     return EditKeyframe(time, x, 0.5, 1, 1, ease);
 }
 
-std::vector<double> times(const EditKeyframes& keyframes)
+std::vector<double> keyTimes(const EditKeyframes& keyframes)
 {
     std::vector<double> result;
     for (const auto& keyframe : keyframes)
@@ -49,7 +49,7 @@ EditProject split(const EditProject& project, const QUuid& id, const QUuid& newI
     return splittingOverlay(project, id, newID, time);
 }
 
-EditProject withClips(std::initializer_list<EditClip> clips)
+EditProject withOverlayClips(std::initializer_list<EditClip> clips)
 {
     EditProject project;
     project.clips = SharedList<EditClip>(std::vector<EditClip>(clips));
@@ -60,18 +60,18 @@ TEST(OverlayAdding, HoldsTheCountLimits)
 {
     EditProject project;
     for (int i = 0; i < 100; ++i)
-        project = addingText(project, text(i, 0, 1));
+        project = addingText(project, overlayText(i, 0, 1));
     EXPECT_EQ(project.texts.size(), 100u);
-    expectEditError([&] { addingText(project, text(100, 0, 1)); }, EditError::limitReached(EditItemKind::text));
+    expectEditError([&] { addingText(project, overlayText(100, 0, 1)); }, EditError::limitReached(EditItemKind::text));
 
     for (int i = 0; i < 50; ++i)
-        project = addingImage(project, image(200 + i, 0, 1));
-    expectEditError([&] { addingImage(project, image(300, 0, 1)); }, EditError::limitReached(EditItemKind::image));
+        project = addingImage(project, overlayImage(200 + i, 0, 1));
+    expectEditError([&] { addingImage(project, overlayImage(300, 0, 1)); }, EditError::limitReached(EditItemKind::image));
 }
 
 TEST(OverlayAdding, SanitizesTheOverlay)
 {
-    EditText odd = text(1, -2, -1.95, 1.4);
+    EditText odd = overlayText(1, -2, -1.95, 1.4);
     odd.size = 9;
     odd.color = QStringLiteral("red");
     odd.text.clear(); // adding does not refuse an empty text
@@ -82,16 +82,16 @@ TEST(OverlayAdding, SanitizesTheOverlay)
     EXPECT_EQ(stored.size, 4);
     EXPECT_EQ(stored.color, QStringLiteral("#FFFFFF"));
 
-    EditText lower = text(2, 1, 3);
+    EditText lower = overlayText(2, 1, 3);
     lower.color = QStringLiteral("#1a2B3c");
     EXPECT_EQ(addingText({}, lower).texts[0].color, QStringLiteral("#1A2B3C"));
 
     // 600 characters of two code units each keep their first 500 whole characters.
-    EditText longText = text(3, 0, 1);
+    EditText longText = overlayText(3, 0, 1);
     longText.text = QStringLiteral("e\u0301").repeated(600);
     EXPECT_EQ(addingText({}, longText).texts[0].text, QStringLiteral("e\u0301").repeated(500));
 
-    EditImage picture = image(4, 5, 4, -0.5, 2);
+    EditImage picture = overlayImage(4, 5, 4, -0.5, 2);
     picture.width = 0.01;
     const EditImage storedPicture = addingImage({}, picture).images[0];
     EXPECT_EQ(storedPicture.start, 5);
@@ -103,24 +103,24 @@ TEST(OverlayAdding, SanitizesTheOverlay)
 
 TEST(OverlayUpdates, FailuresLeaveNothingChanged)
 {
-    const EditProject project = addingText({}, text(1, 0, 2));
+    const EditProject project = addingText({}, overlayText(1, 0, 2));
     expectEditError([&] { updateText(project, uuid(1), [](EditText& t) { t.text.clear(); }); }, EditError::emptyText());
     expectEditError([&] { moveText(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
     // Dispatch falls through to the images, which do not know the id either.
     expectEditError([&] { moveOverlay(project, uuid(9), 0, 0); }, EditError::unknownItem(uuid(9)));
     expectEditError([&] { moveImage(project, uuid(1), 0, 0); }, EditError::unknownItem(uuid(1)));
-    EXPECT_EQ(project.texts[0], text(1, 0, 2));
+    EXPECT_EQ(project.texts[0], overlayText(1, 0, 2));
 }
 
 TEST(OverlayUpdates, UntouchedKeyframesFollowTheBasePose)
 {
     EditProject project;
-    EditText animated = text(1, 0, 4, 0.4);
-    animated.keyframes = {key(0, 0.4), key(2, 0.6)};
+    EditText animated = overlayText(1, 0, 4, 0.4);
+    animated.keyframes = {overlayKey(0, 0.4), overlayKey(2, 0.6)};
     project.texts = {animated};
-    EditImage full = image(2, 0, 4, 0.4);
+    EditImage full = overlayImage(2, 0, 4, 0.4);
     full.fillsFrame = true;
-    full.keyframes = {key(0, 0.4), key(2, 0.6)};
+    full.keyframes = {overlayKey(0, 0.4), overlayKey(2, 0.6)};
     project.images = {full};
 
     struct Case {
@@ -136,7 +136,7 @@ TEST(OverlayUpdates, UntouchedKeyframesFollowTheBasePose)
          [&] {
              return updateText(project, uuid(1), [](EditText& t) {
                  t.x = 0.5;
-                 t.keyframes = {key(0, 0.1), key(2, 0.2)};
+                 t.keyframes = {overlayKey(0, 0.1), overlayKey(2, 0.2)};
              });
          },
          {0.1, 0.2},
@@ -166,7 +166,7 @@ TEST(OverlayUpdates, UntouchedKeyframesFollowTheBasePose)
 
 TEST(OverlayRetime, ClampsTheSpanFirst)
 {
-    const EditProject project = addingImage({}, image(1, 2, 6));
+    const EditProject project = addingImage({}, overlayImage(1, 2, 6));
     const EditImage moved = retimeOverlay(project, uuid(1), -1, -0.95).images[0];
     EXPECT_EQ(moved.start, 0);
     EXPECT_EQ(moved.end, 0.1);
@@ -191,19 +191,19 @@ TEST(OverlayRetime, KeyframesKeepTheirTimelinePlaceAndAreCutToTheSpan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditText animated = text(1, 2, 6, 0.2);
-        animated.keyframes = {key(0, 0.2), key(1, 0.4), key(1.5, 0.6), key(c.last, 0.8)};
+        EditText animated = overlayText(1, 2, 6, 0.2);
+        animated.keyframes = {overlayKey(0, 0.2), overlayKey(1, 0.4), overlayKey(1.5, 0.6), overlayKey(c.last, 0.8)};
         EditProject project;
         project.texts = {animated};
         const EditText retimed = retimeOverlay(project, uuid(1), c.start, c.end).texts[0];
         EXPECT_EQ(retimed.start, c.start);
         EXPECT_EQ(retimed.end, c.end);
-        EXPECT_EQ(times(retimed.keyframes), c.times);
+        EXPECT_EQ(keyTimes(retimed.keyframes), c.times);
     }
 
     // The keyframe added at the cut holds the pose there and eases smoothly.
-    EditText animated = text(1, 2, 6, 0.2);
-    animated.keyframes = {key(0, 0.2), key(1, 0.4), key(1.5, 0.6), key(3, 0.8)};
+    EditText animated = overlayText(1, 2, 6, 0.2);
+    animated.keyframes = {overlayKey(0, 0.2), overlayKey(1, 0.4), overlayKey(1.5, 0.6), overlayKey(3, 0.8)};
     EditProject project;
     project.texts = {animated};
     const EditText cut = retimeText(project, uuid(1), 2, 4).texts[0];
@@ -212,7 +212,7 @@ TEST(OverlayRetime, KeyframesKeepTheirTimelinePlaceAndAreCutToTheSpan)
     // Cut at the start, the first keyframe is the one added there, and the text takes
     // its pose.
     const EditText late = retimeText(project, uuid(1), 2.5, 6).texts[0];
-    EXPECT_EQ(times(late.keyframes), (std::vector<double>{0, 0.5, 1, 2.5}));
+    EXPECT_EQ(keyTimes(late.keyframes), (std::vector<double>{0, 0.5, 1, 2.5}));
     EXPECT_NEAR(late.keyframes[0].x, 0.3, 1e-12);
     EXPECT_EQ(late.keyframes[0].ease, EditEase::linear);
     EXPECT_NEAR(late.x, 0.3, 1e-12);
@@ -220,11 +220,11 @@ TEST(OverlayRetime, KeyframesKeepTheirTimelinePlaceAndAreCutToTheSpan)
 
 TEST(OverlaySplit, CutsInTwoAndKeepsTheMotion)
 {
-    EditText animated = text(1, 2, 6, 0.2);
-    animated.keyframes = {key(0, 0.2), key(3, 0.8)};
+    EditText animated = overlayText(1, 2, 6, 0.2);
+    animated.keyframes = {overlayKey(0, 0.2), overlayKey(3, 0.8)};
     animated.track = 3;
     EditProject project;
-    project.texts = {animated, text(5, 0, 1)};
+    project.texts = {animated, overlayText(5, 0, 1)};
 
     const EditProject result = split(project, uuid(1), uuid(2), 4);
     ASSERT_EQ(result.texts.size(), 3u);
@@ -237,8 +237,8 @@ TEST(OverlaySplit, CutsInTwoAndKeepsTheMotion)
     EXPECT_EQ((std::pair{second.start, second.end}), (std::pair{4.0, 6.0}));
     EXPECT_EQ(second.track, 3);
     // Both pieces hold the pose of the cut (x 0.6 at 4 s) where they meet.
-    EXPECT_EQ(times(first.keyframes), (std::vector<double>{0, 2}));
-    EXPECT_EQ(times(second.keyframes), (std::vector<double>{0, 1}));
+    EXPECT_EQ(keyTimes(first.keyframes), (std::vector<double>{0, 2}));
+    EXPECT_EQ(keyTimes(second.keyframes), (std::vector<double>{0, 1}));
     EXPECT_NEAR(first.keyframes[1].x, 0.6, 1e-12);
     EXPECT_NEAR(second.keyframes[0].x, 0.6, 1e-12);
     EXPECT_NEAR(second.x, 0.6, 1e-12);
@@ -248,7 +248,7 @@ TEST(OverlaySplit, CutsInTwoAndKeepsTheMotion)
 TEST(OverlaySplit, RefusesSplitsOutsideOrNearTheEdges)
 {
     EditProject project;
-    project.images = {image(1, 2, 6)};
+    project.images = {overlayImage(1, 2, 6)};
     EXPECT_EQ(split(project, uuid(1), uuid(2), 2.1).images[1].start, 2.1);
     EXPECT_EQ(split(project, uuid(1), uuid(2), 5.9).images[0].end, 5.9);
 
@@ -269,7 +269,7 @@ TEST(OverlaySplit, RefusesSplitsOutsideOrNearTheEdges)
     expectEditError([&] { split(project, uuid(9), uuid(2), 4); }, EditError::unknownItem(uuid(9)));
 
     for (int i = 0; i < 100; ++i)
-        project.texts.push_back(text(100 + i, 0, 10));
+        project.texts.push_back(overlayText(100 + i, 0, 10));
     expectEditError([&] { split(project, uuid(100), uuid(2), 4); },
                 EditError::limitReached(EditItemKind::text));
     EXPECT_NO_THROW(checkOverlaySplit(project, uuid(1), 4));
@@ -284,9 +284,9 @@ EditProject jlEdit(bool jlCuts)
     a.audioTail = 0.3;
     EditClip b = clip(2, 1, 3);
     b.audioLead = 0.5;
-    EditProject project = withClips({a, b});
+    EditProject project = withOverlayClips({a, b});
     project.jlCuts = jlCuts;
-    project.texts = {text(5, 0, 4)};
+    project.texts = {overlayText(5, 0, 4)};
     return project;
 }
 
@@ -347,21 +347,21 @@ TEST(OverlaySlot, FindsTheFirstFreeHeight)
         EditProject project;
         int id = 1;
         for (const auto& [x, y] : c.taken)
-            project.texts.push_back(text(id++, 0, 3, x, y));
+            project.texts.push_back(overlayText(id++, 0, 3, x, y));
         EXPECT_NEAR(overlaySlot(project, 0.5, 0.3, 0, 3), c.expected, 1e-12);
     }
 
     // Images count too, but only when their span overlaps; touching at an end is not.
     EditProject project;
-    project.images = {image(1, 2, 5, 0.5, 0.3), image(2, 3, 5, 0.5, 0.38)};
-    project.texts = {text(3, -1, 0, 0.5, 0.38)};
+    project.images = {overlayImage(1, 2, 5, 0.5, 0.3), overlayImage(2, 3, 5, 0.5, 0.38)};
+    project.texts = {overlayText(3, -1, 0, 0.5, 0.38)};
     EXPECT_NEAR(overlaySlot(project, 0.5, 0.3, 0, 3), 0.38, 1e-12);
     EXPECT_EQ(overlaySlot(project, 0.5, 0.95, 0, 3), 0.95);
 }
 
 TEST(OverlaySlot, NewOverlayStartsNoLaterThanHalfASecondBeforeTheEnd)
 {
-    const EditProject sixSeconds = withClips({clip(1, 0, 6)});
+    const EditProject sixSeconds = withOverlayClips({clip(1, 0, 6)});
     EXPECT_EQ(newOverlaySlot(sixSeconds, 10), (OverlaySlot{5.5, 8.5, 0.5, 0.3, 0.4}));
     EXPECT_EQ(newOverlaySlot(sixSeconds, 2), (OverlaySlot{2, 5, 0.5, 0.3, 0.4}));
     EXPECT_EQ(newOverlaySlot(EditProject(), 10), (OverlaySlot{0, 3, 0.5, 0.3, 0.4}));

@@ -7,13 +7,13 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-EditClip clip(int id, double in, double out, double lead = 0, double tail = 0, int source = 900)
+EditClip throughClip(int id, double in, double out, double lead = 0, double tail = 0, int source = 900)
 {
     return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .audioLead = lead,
                     .audioTail = tail};
 }
 
-EditText text(int id, double start, double end)
+EditText throughText(int id, double start, double end)
 {
     return EditText(uuid(id), QStringLiteral("t"), start, end, 0.5, 0.5, 1, EditTextFont::system,
                     EditTextStyle::plain, QStringLiteral("#FFFFFF"));
@@ -25,8 +25,8 @@ EditProject storedProject()
 {
     EditProject project;
     project.jlCuts = false;
-    project.clips = {clip(1, 0, 2, 0, 0.3), clip(2, 5, 7, 0.5, 0, 901)};
-    auto keyed = text(3, 0, 2);
+    project.clips = {throughClip(1, 0, 2, 0, 0.3), throughClip(2, 5, 7, 0.5, 0, 901)};
+    auto keyed = throughText(3, 0, 2);
     keyed.keyframes = EditKeyframes{EditKeyframe(0, 0.5, 0.5, 1, 1, EditEase::smooth),
                                     EditKeyframe(2, 0.5, 0.5, 2, 1, EditEase::linear)};
     project.texts = {keyed};
@@ -70,12 +70,12 @@ TEST(ApplyingThroughFold, KeepsUntouchedEdgesAndDropsMovedOnes)
     // Two clips of one source whose folded starts coincide both get the first one back.
     EditProject twins;
     twins.jlCuts = false;
-    twins.clips = {clip(1, 1, 3, 0.5), clip(2, 0.5, 2)};
+    twins.clips = {throughClip(1, 1, 3, 0.5), throughClip(2, 0.5, 2)};
     const auto restored = twins.applyingThroughFold([](const EditProject& folded) { return folded; });
     EXPECT_EQ(restored.clips[1].inPoint, 1);
     EXPECT_EQ(restored.clips[1].audioLead, 0.5);
     // Likewise for coinciding end edges.
-    twins.clips = {clip(1, 0, 2, 0, 0.5), clip(2, 1, 2.5)};
+    twins.clips = {throughClip(1, 0, 2, 0, 0.5), throughClip(2, 1, 2.5)};
     const auto ended = twins.applyingThroughFold([](const EditProject& folded) { return folded; });
     EXPECT_EQ(ended.clips[1].outPoint, 2);
     EXPECT_EQ(ended.clips[1].audioTail, 0.5);
@@ -85,7 +85,7 @@ TEST(ApplyingThroughFold, RestoredEdgesYieldToTooShortClipsAndToFootageAnotherCl
 {
     EditProject project;
     project.jlCuts = false;
-    project.clips = {clip(1, 2, 4, 0.5), clip(2, 0, 1)}; // one source; folded: 1.5 ... 4 and 0 ... 1
+    project.clips = {throughClip(1, 2, 4, 0.5), throughClip(2, 0, 1)}; // one source; folded: 1.5 ... 4 and 0 ... 1
 
     // Cutting the first clip down to its folded lead: its start edge is untouched, but
     // restoring it would leave 0.02 s of picture, so neither edge comes back.
@@ -197,7 +197,7 @@ TEST(ApplyingThroughFold, AudioUnfoldedBeforeZeroIsTrimmed)
 {
     EditProject project;
     project.jlCuts = false;
-    project.clips = {clip(1, 1, 3, 0.5)};
+    project.clips = {throughClip(1, 1, 3, 0.5)};
     project.audio = {EditAudioItem(uuid(5), uuid(902), 1, 2, 4, 2, 1)};
     const auto result = project.applyingThroughFold(editing([](EditProject& folded) {
         folded.audio.mutate()[0].start = 0.25; // folded lead 0.5: unfolds to -0.25

@@ -11,17 +11,17 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-EditClip clipOf(int id, double in, double out, double speed = 1, int source = 900)
+EditClip timelineClip(int id, double in, double out, double speed = 1, int source = 900)
 {
     EditClip clip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed};
     return clip;
 }
 
 // 4 s at speed 1, then 3 s of source at speed 2: placed at 0 (4 s) and 4 (1.5 s).
-EditProject twoClips()
+EditProject twoTimelineClips()
 {
     EditProject project;
-    project.clips = {clipOf(1, 10, 14), clipOf(2, 1, 4, 2)};
+    project.clips = {timelineClip(1, 10, 14), timelineClip(2, 1, 4, 2)};
     return project;
 }
 
@@ -33,13 +33,13 @@ TEST(Timeline, LaysClipsEndToEnd)
     EXPECT_TRUE(empty.cuts().empty());
 
     EditProject single;
-    single.clips = {clipOf(1, 3, 5)};
+    single.clips = {timelineClip(1, 3, 5)};
     const Timeline one = timeline(single);
     ASSERT_EQ(one.placements.size(), 1u);
     EXPECT_EQ(one.placements[0].start, 0);
     EXPECT_TRUE(one.cuts().empty());
 
-    const EditProject project = twoClips();
+    const EditProject project = twoTimelineClips();
     const Timeline two = timeline(project);
     ASSERT_EQ(two.placements.size(), 2u);
     EXPECT_EQ(two.placements[0], (ClipPlacement{0, project.clips[0], 0, 4}));
@@ -55,7 +55,7 @@ TEST(Timeline, PlacementAtATime)
     for (double time : {-1.0, 0.0, 1.0})
         EXPECT_FALSE(empty.placementAt(time)) << time;
 
-    const Timeline two = timeline(twoClips());
+    const Timeline two = timeline(twoTimelineClips());
     struct Case {
         double time;
         int index; // -1: none
@@ -73,7 +73,7 @@ TEST(Timeline, PlacementAtATime)
 TEST(Timeline, PlacementAtSkipsClipsOfNoLengthAtTheirStart)
 {
     EditProject project;
-    project.clips = {clipOf(1, 0, 2), clipOf(2, 5, 5), clipOf(3, 0, 2), clipOf(4, 0, 2), clipOf(5, 0, 2)};
+    project.clips = {timelineClip(1, 0, 2), timelineClip(2, 5, 5), timelineClip(3, 0, 2), timelineClip(4, 0, 2), timelineClip(5, 0, 2)};
     const Timeline laid = timeline(project);
     EXPECT_EQ(laid.placementAt(2)->index, 2);
     EXPECT_EQ(laid.placementAt(1.999)->index, 0);
@@ -83,8 +83,8 @@ TEST(Timeline, PlacementAtSkipsClipsOfNoLengthAtTheirStart)
 
 TEST(Timeline, PlacementOfAClipIsTheFirstWithItsID)
 {
-    EditProject project = twoClips();
-    project.clips.push_back(clipOf(1, 0, 1));
+    EditProject project = twoTimelineClips();
+    project.clips.push_back(timelineClip(1, 0, 1));
     const Timeline laid = timeline(project);
     EXPECT_EQ(laid.placement(uuid(1))->index, 0);
     EXPECT_EQ(laid.placement(uuid(2))->index, 1);
@@ -94,7 +94,7 @@ TEST(Timeline, PlacementOfAClipIsTheFirstWithItsID)
 TEST(Timeline, InsertionIndex)
 {
     EXPECT_EQ(timeline(EditProject()).insertionIndex(3), 0);
-    const Timeline two = timeline(twoClips());
+    const Timeline two = timeline(twoTimelineClips());
     struct Case {
         double time;
         int index;
@@ -105,8 +105,8 @@ TEST(Timeline, InsertionIndex)
 
 TEST(Timeline, CutsCarryTheirOverlapInSourceSeconds)
 {
-    EditProject project = twoClips();
-    project.clips.push_back(clipOf(3, 0, 1, 0.5));
+    EditProject project = twoTimelineClips();
+    project.clips.push_back(timelineClip(3, 0, 1, 0.5));
     auto& clips = project.clips.mutate();
     clips[0].audioTail = 0.25;
     clips[1].audioLead = 0.5; // speed 2: still counts 0.5
@@ -119,7 +119,7 @@ TEST(Timeline, CutsCarryTheirOverlapInSourceSeconds)
 
 TEST(Timeline, AudioRangeWidensByLeadAndTailOverSpeed)
 {
-    const ClipPlacement placement = timeline(twoClips()).placements[1]; // 4 ... 5.5
+    const ClipPlacement placement = timeline(twoTimelineClips()).placements[1]; // 4 ... 5.5
     EditClip sound = placement.clip;
     sound.audioLead = 0.5;
     sound.audioTail = 1;
@@ -149,7 +149,7 @@ TEST(EditAudioItem, EndAndSourceTime)
 TEST(SourceIDs, EachSourceOnceInOrderOfFirstUse)
 {
     EditProject project;
-    project.clips = {clipOf(1, 0, 1, 1, 10), clipOf(2, 0, 1, 1, 11), clipOf(3, 0, 1, 1, 10)};
+    project.clips = {timelineClip(1, 0, 1, 1, 10), timelineClip(2, 0, 1, 1, 11), timelineClip(3, 0, 1, 1, 10)};
     project.audio = {EditAudioItem(uuid(4), uuid(12), 0, 0, 1, 1, 1), EditAudioItem(uuid(5), uuid(11), 0, 0, 1, 1, 1)};
     project.videos = {EditVideoLayer(uuid(6), uuid(13), 0, 0, 1, 1, 1, 1, 0.5, 0.5, 1)};
     EXPECT_EQ(sourceIDs(project), (std::vector<QUuid>{uuid(10), uuid(11), uuid(12), uuid(13)}));

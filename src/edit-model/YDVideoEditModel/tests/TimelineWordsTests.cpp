@@ -7,10 +7,10 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-constexpr int sourceA = 900; // the clips' footage
+constexpr int wordsSourceA = 900; // the clips' footage
 constexpr int sourceV = 901; // a voice-over
 
-EditClip clipOf(int id, double in, double out, double speed = 1, double volume = 1, int source = sourceA)
+EditClip wordsClip(int id, double in, double out, double speed = 1, double volume = 1, int source = wordsSourceA)
 {
     return EditClip{.id = uuid(id), .source = uuid(source), .inPoint = in, .outPoint = out, .speed = speed,
                     .volume = volume};
@@ -56,7 +56,7 @@ void expectWords(const std::vector<TimelineWord>& words, const std::vector<Heard
 TEST(TimelineWords, NoTranscriptsNoWords)
 {
     EditProject project;
-    project.clips = {clipOf(1, 0, 5)};
+    project.clips = {wordsClip(1, 0, 5)};
     EXPECT_TRUE(timelineWords(project).empty());
     EXPECT_TRUE(clipWords(project).empty());
 }
@@ -67,8 +67,8 @@ TEST(TimelineWords, ClipWordsByMidpointHeldInsideThePlacement)
     // Clip 1 shows 1.5 ... 3.5: w1 (midpoint 1.5, on the in point) and w2 (2.5) belong,
     // w3 (midpoint 3.5, on the out point) too. Clip 2 at speed 2 starts at source 3.5,
     // so w3 is listed again; w4 lies 0.5 s of source (0.25 s) later.
-    project.clips = {clipOf(1, 1.5, 3.5), clipOf(2, 3.5, 5.5, 2)};
-    project.transcripts.set(uuid(sourceA), everySecond("w", 7));
+    project.clips = {wordsClip(1, 1.5, 3.5), wordsClip(2, 3.5, 5.5, 2)};
+    project.transcripts.set(uuid(wordsSourceA), everySecond("w", 7));
     const std::vector<Heard> expected{
         {QStringLiteral("w1"), 0, 0.5, 0, {}}, // starts before the in point: held to the placement start
         {QStringLiteral("w2"), 0.5, 1.5, 0, {}},
@@ -82,17 +82,17 @@ TEST(TimelineWords, ClipWordsByMidpointHeldInsideThePlacement)
 
     const std::vector<TimelineWord> words = timelineWords(project);
     EXPECT_EQ(words[4].clipID, uuid(2));
-    EXPECT_EQ(words[4].source, uuid(sourceA));
+    EXPECT_EQ(words[4].source, uuid(wordsSourceA));
     EXPECT_EQ(words[4].wordIndex, 4);
-    EXPECT_EQ(words[4].word, project.transcripts.find(uuid(sourceA))->at(4));
+    EXPECT_EQ(words[4].word, project.transcripts.find(uuid(wordsSourceA))->at(4));
 }
 
 TEST(TimelineWords, OverlappingWordsComeInMidpointOrder)
 {
     EditProject project;
-    project.clips = {clipOf(1, 0, 10)};
+    project.clips = {wordsClip(1, 0, 10)};
     // A long word whose midpoint comes after a shorter one that starts later.
-    project.transcripts.set(uuid(sourceA), TranscriptWords{EditWord("long", 1, 5), EditWord("short", 2, 2.5),
+    project.transcripts.set(uuid(wordsSourceA), TranscriptWords{EditWord("long", 1, 5), EditWord("short", 2, 2.5),
                                                            EditWord("same", 3, 3)});
     const std::vector<TimelineWord> words = timelineWords(project);
     ASSERT_EQ(words.size(), 3u);
@@ -103,9 +103,9 @@ TEST(TimelineWords, OverlappingWordsComeInMidpointOrder)
 EditProject voiceOverProject(double clipVolume, std::vector<EditAudioItem> items)
 {
     EditProject project;
-    project.clips = {clipOf(1, 0, 4), clipOf(2, 10, 14, 1, clipVolume)}; // clip 2 plays at 4 ... 8
+    project.clips = {wordsClip(1, 0, 4), wordsClip(2, 10, 14, 1, clipVolume)}; // clip 2 plays at 4 ... 8
     project.audio = std::move(items);
-    project.transcripts.set(uuid(sourceA), everySecond("a", 20));
+    project.transcripts.set(uuid(wordsSourceA), everySecond("a", 20));
     project.transcripts.set(uuid(sourceV), everySecond("v", 20));
     return project;
 }

@@ -10,7 +10,7 @@
 namespace YDVideoEditModel::test {
 namespace {
 
-void expectRect(const QRectF& actual, const QRectF& expected)
+void expectLayerRect(const QRectF& actual, const QRectF& expected)
 {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-9);
     EXPECT_NEAR(actual.y(), expected.y(), 1e-9);
@@ -36,7 +36,7 @@ TEST(VideoLayerPlacement, PlacedRect)
     const QSizeF portrait(1080, 1920);
 
     // Not full frame: the width sets the scale, x and y the centre.
-    expectRect(pictureInPicture().placedRect(landscape, portrait), QRectF(777.6 - 216, 576 - 121.5, 432, 243));
+    expectLayerRect(pictureInPicture().placedRect(landscape, portrait), QRectF(777.6 - 216, 576 - 121.5, 432, 243));
 
     // Full frame covers the frame after the crop: the taller ratio wins and the
     // picture is centred, overflowing on the left and right.
@@ -45,14 +45,14 @@ TEST(VideoLayerPlacement, PlacedRect)
     full.crop.left = 0.25;
     full.crop.right = 0.25;
     const double scale = 1920.0 / 1080.0;
-    expectRect(full.placedRect(landscape, portrait), QRectF(540 - 480 * scale, 0, 960 * scale, 1920));
+    expectLayerRect(full.placedRect(landscape, portrait), QRectF(540 - 480 * scale, 0, 960 * scale, 1920));
 
     // A picture near the edge reaches past the frame; nothing pulls it back in.
     EditVideoLayer edge = pictureInPicture();
     edge.x = 1;
     edge.y = 0;
     edge.crop.top = 0.5;
-    expectRect(edge.placedRect(landscape, portrait), QRectF(1080 - 216, -60.75, 432, 121.5));
+    expectLayerRect(edge.placedRect(landscape, portrait), QRectF(1080 - 216, -60.75, 432, 121.5));
 }
 
 // The crop's corners in the stored pixels of a track with `preferred` land on the
@@ -106,7 +106,7 @@ namespace {
 
 
 // A layer of `source` seconds from `inPoint`, starting at `start`.
-EditVideoLayer layer(int id, double start, double inPoint, double outPoint, double speed = 1, int track = 1)
+EditVideoLayer timedLayer(int id, double start, double inPoint, double outPoint, double speed = 1, int track = 1)
 {
     return EditVideoLayer(uuid(id), uuid(700), start, inPoint, outPoint, speed, 1, track, 0.72, 0.3, 0.4);
 }
@@ -120,14 +120,14 @@ EditProject edit(double length, std::vector<EditVideoLayer> layers)
     return project;
 }
 
-EditKeyframe key(double time, double x, double scale = 0.4, double opacity = 1)
+EditKeyframe layerKey(double time, double x, double scale = 0.4, double opacity = 1)
 {
     return EditKeyframe(time, x, 0.3, scale, opacity, EditEase::linear);
 }
 
 TEST(VideoLayerQueries, PlaysFromItsStartToJustBeforeItsEnd)
 {
-    const EditVideoLayer fast = layer(1, 1, 2, 12, 2);
+    const EditVideoLayer fast = timedLayer(1, 1, 2, 12, 2);
     EXPECT_EQ(fast.duration(), 5);
     EXPECT_EQ(fast.end(), 6);
     EXPECT_TRUE(fast.playsAt(1 - 1e-6));
@@ -135,7 +135,7 @@ TEST(VideoLayerQueries, PlaysFromItsStartToJustBeforeItsEnd)
     EXPECT_TRUE(fast.playsAt(5.99));
     EXPECT_FALSE(fast.playsAt(6 - 1e-6));
 
-    const EditProject project = edit(20, {fast, layer(2, 5, 0, 3), layer(1, 10, 0, 1)});
+    const EditProject project = edit(20, {fast, timedLayer(2, 5, 0, 3), timedLayer(1, 10, 0, 1)});
     std::vector<QUuid> ids;
     for (const auto& playing : videoLayersAt(project, 5.5))
         ids.push_back(playing.id);
@@ -145,7 +145,7 @@ TEST(VideoLayerQueries, PlaysFromItsStartToJustBeforeItsEnd)
 
     // Keyframes are looked up in source time: at timeline 3, source 2 + 2 × 2 = 6.
     EditVideoLayer animated = fast;
-    animated.keyframes = {key(2, 0.2, 0.2, 1), key(10, 0.6, 0.6, 0.5)};
+    animated.keyframes = {layerKey(2, 0.2, 0.2, 1), layerKey(10, 0.6, 0.6, 0.5)};
     const EditVideoLayer posed = animated.posedAt(3);
     EXPECT_NEAR(posed.x, 0.4, 1e-12);
     EXPECT_NEAR(posed.width, 0.4, 1e-12);
@@ -154,19 +154,19 @@ TEST(VideoLayerQueries, PlaysFromItsStartToJustBeforeItsEnd)
 
 TEST(VideoLayerQueries, MoreThanThreeAtOneLayersStartAreTooMany)
 {
-    std::vector<EditVideoLayer> layers{layer(1, 0, 0, 5), layer(2, 1, 0, 5), layer(3, 2, 0, 5)};
+    std::vector<EditVideoLayer> layers{timedLayer(1, 0, 0, 5), timedLayer(2, 1, 0, 5), timedLayer(3, 2, 0, 5)};
     EXPECT_FALSE(edit(10, layers).exceedsVideosAtOnce());
-    layers.push_back(layer(4, 3, 0, 5));
+    layers.push_back(timedLayer(4, 3, 0, 5));
     EXPECT_TRUE(edit(10, layers).exceedsVideosAtOnce());
     // One that starts as the first ends does not count with it.
-    layers.back() = layer(4, 5, 0, 5);
+    layers.back() = timedLayer(4, 5, 0, 5);
     EXPECT_FALSE(edit(10, layers).exceedsVideosAtOnce());
 }
 
 // The timing edits on a 3 s layer (source 1 ... 4) at 2 s of a 10 s edit.
 TEST(VideoLayerEdits, TimingEditsStayInsideTheEditAndTheSource)
 {
-    const EditProject project = edit(10, {layer(1, 2, 1, 4)});
+    const EditProject project = edit(10, {timedLayer(1, 2, 1, 4)});
     struct Case {
         const char* name;
         std::function<EditProject()> edit;
@@ -194,19 +194,19 @@ TEST(VideoLayerEdits, TimingEditsStayInsideTheEditAndTheSource)
     }
 
     // A layer longer than the edit starts at 0 when moved.
-    EXPECT_EQ(moveVideoLayer(edit(10, {layer(1, 2, 0, 12)}), uuid(1), 5).videos[0].start, 0);
+    EXPECT_EQ(moveVideoLayer(edit(10, {timedLayer(1, 2, 0, 12)}), uuid(1), 5).videos[0].start, 0);
     // At speed 4 the layer would run 1 s past the end of the edit: it is cut back there,
     // but never below 0.05 source seconds.
-    const EditVideoLayer late = setVideoLayerSpeed(edit(10, {layer(1, 9, 0, 8)}), uuid(1), 8).videos[0];
+    const EditVideoLayer late = setVideoLayerSpeed(edit(10, {timedLayer(1, 9, 0, 8)}), uuid(1), 8).videos[0];
     EXPECT_EQ(late.speed, 4);
     EXPECT_EQ(late.outPoint, 4);
-    EXPECT_EQ(setVideoLayerSpeed(edit(10, {layer(1, 11, 0, 8)}), uuid(1), 2).videos[0].outPoint, 0.05);
+    EXPECT_EQ(setVideoLayerSpeed(edit(10, {timedLayer(1, 11, 0, 8)}), uuid(1), 2).videos[0].outPoint, 0.05);
 }
 
 TEST(VideoLayerEdits, TrimmingAKeyframedLayerPinsThePoseAtTheNewEdge)
 {
-    EditVideoLayer animated = layer(1, 2, 1, 5);
-    animated.keyframes = {key(1, 0.2, 0.2, 1), key(3, 0.6, 0.6, 0.5), key(5, 1, 1, 0)};
+    EditVideoLayer animated = timedLayer(1, 2, 1, 5);
+    animated.keyframes = {layerKey(1, 0.2, 0.2, 1), layerKey(3, 0.6, 0.6, 0.5), layerKey(5, 1, 1, 0)};
     animated.x = 0.2;
     animated.width = 0.2;
     const EditProject project = edit(10, {animated});
@@ -244,9 +244,9 @@ TEST(VideoLayerEdits, TrimmingAKeyframedLayerPinsThePoseAtTheNewEdge)
 
 TEST(VideoLayerEdits, LookEditsClampAndCarryKeyframes)
 {
-    EditVideoLayer animated = layer(1, 0, 0, 5);
+    EditVideoLayer animated = timedLayer(1, 0, 0, 5);
     animated.x = 0.5;
-    animated.keyframes = {key(0, 0.5, 0.4, 1), key(2, 0.9, 0.5, 0.6)};
+    animated.keyframes = {layerKey(0, 0.5, 0.4, 1), layerKey(2, 0.9, 0.5, 0.6)};
     const EditProject project = edit(10, {animated});
 
     const EditVideoLayer framed = setVideoLayerFrame(project, uuid(1), 1.3, -0.2, 0.01).videos[0];
@@ -269,7 +269,7 @@ TEST(VideoLayerEdits, LookEditsClampAndCarryKeyframes)
     EXPECT_EQ(setVideoLayerCrop(project, uuid(1), wide).videos[0].crop.left, 0.95);
     EXPECT_TRUE(setVideoLayerRemovesBackground(project, uuid(1), true).videos[0].removeBackground);
 
-    const EditProject plain = edit(10, {layer(1, 0, 0, 5)});
+    const EditProject plain = edit(10, {timedLayer(1, 0, 0, 5)});
     const EditProject full = setVideoLayerFillsFrame(plain, uuid(1), true);
     const EditVideoLayer fills = full.videos[0];
     EXPECT_EQ((std::tuple{fills.fillsFrame, fills.x, fills.y, fills.width}), (std::tuple{true, 0.5, 0.5, 1.0}));
@@ -288,7 +288,7 @@ TEST(VideoLayerEdits, LookEditsClampAndCarryKeyframes)
 TEST(VideoLayerEdits, TimingEditsResettleTheTracks)
 {
     // Two layers on one track: moving one over the other lifts it to a track of its own.
-    const EditProject project = edit(10, {layer(1, 0, 0, 2), layer(2, 5, 0, 2)});
+    const EditProject project = edit(10, {timedLayer(1, 0, 0, 2), timedLayer(2, 5, 0, 2)});
     const EditProject moved = moveVideoLayer(project, uuid(2), 1);
     EXPECT_EQ(moved.videos[0].track, 1);
     EXPECT_EQ(moved.videos[1].track, 2);
@@ -299,12 +299,12 @@ TEST(VideoLayerEdits, TimingEditsResettleTheTracks)
 TEST(VideoLayerSplit, CutsTheSourceRangeAndTheKeyframesAtTheSplit)
 {
     // 10 source seconds at speed 2 from 1 s: split at 3 s is source second 6.
-    EditVideoLayer animated = layer(1, 1, 2, 12, 2, 4);
-    animated.keyframes = {key(2, 0.2), key(10, 0.6)};
+    EditVideoLayer animated = timedLayer(1, 1, 2, 12, 2, 4);
+    animated.keyframes = {layerKey(2, 0.2), layerKey(10, 0.6)};
     animated.x = 0.2;
     animated.removeBackground = true;
     animated.volume = 0.5;
-    const EditProject project = edit(10, {animated, layer(3, 0, 0, 1)});
+    const EditProject project = edit(10, {animated, timedLayer(3, 0, 0, 1)});
 
     const EditProject result = splitVideoLayer(project, uuid(1), 3, uuid(2), VideoEditorFeatures::jlCuts);
     ASSERT_EQ(result.videos.size(), 3u);
@@ -339,7 +339,7 @@ TEST(VideoLayerSplit, CutsTheSourceRangeAndTheKeyframesAtTheSplit)
     expectEditError([&] { splitVideoLayer(project, uuid(9), 3, uuid(2), features); }, EditError::unknownItem(uuid(9)));
     std::vector<EditVideoLayer> twenty;
     for (int i = 0; i < 20; ++i)
-        twenty.push_back(layer(100 + i, 0, 0, 5));
+        twenty.push_back(timedLayer(100 + i, 0, 0, 5));
     expectEditError([&] { splitVideoLayer(edit(10, twenty), uuid(100), 2, uuid(2), features); },
                     EditError::limitReached(EditItemKind::video));
 }
@@ -354,7 +354,7 @@ TEST(VideoLayerSplit, AtATimeOfTheShownTimeline)
     b.audioLead = 0.5;
     EditProject project;
     project.clips = {a, b};
-    project.videos = {layer(5, 2, 0, 4)};
+    project.videos = {timedLayer(5, 2, 0, 4)};
 
     project.jlCuts = false;
     const EditProject folded = splitVideoLayer(project, uuid(5), 3.8, uuid(6), VideoEditorFeatures::jlCuts);
@@ -401,7 +401,7 @@ TEST(VideoLayerAdding, Failures)
 {
     std::vector<EditVideoLayer> twenty;
     for (int i = 0; i < 20; ++i)
-        twenty.push_back(layer(100 + i, 0, 0, 1));
+        twenty.push_back(timedLayer(100 + i, 0, 0, 1));
     const EditProject full = edit(10, twenty);
     expectEditError([&] { addVideoLayer(full, uuid(700), uuid(1), false, false, 5, 0); },
                     EditError::limitReached(EditItemKind::video));

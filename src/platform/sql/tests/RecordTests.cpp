@@ -42,12 +42,12 @@ struct Document {
 };
 
 // An AUTOINCREMENT key.
-struct Refusal {
+struct RefusalRecord {
     std::int64_t id = 0;
     QString reason;
 
     static constexpr std::string_view databaseTableName = "refusal";
-    static auto databaseColumns() { return std::tuple(column("id", &Refusal::id), column("reason", &Refusal::reason)); }
+    static auto databaseColumns() { return std::tuple(column("id", &RefusalRecord::id), column("reason", &RefusalRecord::reason)); }
 };
 
 class RecordTest : public test::TemporaryFolderTest {
@@ -155,7 +155,7 @@ TEST_F(RecordTest, SaveUpdatesOrInserts)
 
 TEST_F(RecordTest, InsertReturnsTheRowIDOfAnAutoIncrementedKey)
 {
-    EXPECT_EQ(insert(*db, Refusal{0, "folder_inside_itself"}), 0); // an explicit id is kept
+    EXPECT_EQ(insert(*db, RefusalRecord{0, "folder_inside_itself"}), 0); // an explicit id is kept
     db->execute("DELETE FROM refusal");
     db->execute("INSERT INTO refusal (reason) VALUES ('a')");
     const auto id = db->lastInsertedRowID();

@@ -14,7 +14,7 @@ using SchemaCoding::decode;
 using SchemaCoding::encode;
 using json::Json;
 
-Json parsed(const char* text)
+Json footageParsed(const char* text)
 {
     return json::parse(text);
 }
@@ -29,8 +29,8 @@ const char* const clipJSON = R"({"id":"c1","name":"Take 1","tagIds":["t1"],"cont
 
 Json clipWith(const char* changes)
 {
-    Json clip = parsed(clipJSON);
-    const Json more = parsed(changes);
+    Json clip = footageParsed(clipJSON);
+    const Json more = footageParsed(changes);
     for (auto it = more.begin(); it != more.end(); ++it) {
         if (it.value() == "<remove>")
             clip.erase(it.key());
@@ -54,7 +54,7 @@ std::string failureOf(const Json& value)
 
 TEST(ClipRecord, RequiredOptionalAndWrittenBackExactly)
 {
-    const Clip clip = decode<Clip>(parsed(clipJSON));
+    const Clip clip = decode<Clip>(footageParsed(clipJSON));
     EXPECT_FALSE(clip.projectId);
     EXPECT_FALSE(clip.durationSeconds);
     EXPECT_FALSE(clip.original);
@@ -81,12 +81,12 @@ TEST(ClipRecord, OriginalFileOpenAndOriginalFileBodyClosed)
     const Json clip = clipWith((std::string(R"({"original":)") + original + "}").c_str());
     EXPECT_EQ(decode<Clip>(clip).original->fingerprint, "ABCDEF"); // upper case reads unchanged
 
-    Json sixth = parsed(original);
+    Json sixth = footageParsed(original);
     sixth["device"] = "mac";
     EXPECT_EQ(failureOf<OriginalFile>(sixth), "");
     EXPECT_EQ(failureOf<OriginalFileBody>(sixth),
               "key \"device\": Additional properties are disabled, but found 1 unknown keys during decoding");
-    Json noFingerprint = parsed(original);
+    Json noFingerprint = footageParsed(original);
     noFingerprint.erase("fingerprint");
     EXPECT_NE(failureOf<Clip>(clipWith((R"({"original":)" + json::dump(noFingerprint) + "}").c_str())), "");
 
@@ -98,8 +98,8 @@ TEST(ClipRecord, OriginalFileOpenAndOriginalFileBodyClosed)
     EXPECT_FALSE(OriginalFileBody::make("a.mov", 10, 1.5, QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::UTC), "ab"));
     EXPECT_TRUE(OriginalFileBody::make("a.mov", 10, 1.5, QDateTime(QDate(1900, 1, 1), QTime(0, 0), Qt::UTC), "ab"));
 
-    EXPECT_EQ(decode<ClipResult>(parsed((std::string(R"({"clip":)") + clipJSON + "}").c_str())).clip.id, "c1");
-    EXPECT_NE(failureOf<ClipResult>(parsed("{}")), "");
+    EXPECT_EQ(decode<ClipResult>(footageParsed((std::string(R"({"clip":)") + clipJSON + "}").c_str())).clip.id, "c1");
+    EXPECT_NE(failureOf<ClipResult>(footageParsed("{}")), "");
 }
 
 TEST(ClipStartSchemas, RequestClosedAnswersChosenByState)
@@ -168,19 +168,19 @@ TEST(ClipStartSchemas, ClientRulesForNamesAndPartAddresses)
 
 TEST(PartsAndCompletion, ClosedCompletionOpenPartAnswerAndETags)
 {
-    const auto part = decode<PartResult>(parsed(R"({"n":3,"etag":"\"abc\"","size":10})"));
+    const auto part = decode<PartResult>(footageParsed(R"({"n":3,"etag":"\"abc\"","size":10})"));
     EXPECT_EQ(part.n, 3);
     EXPECT_EQ(part.etag, "\"abc\""); // kept as the service wrote it
-    EXPECT_NE(failureOf<PartResult>(parsed(R"({"n":3})")), "");
-    EXPECT_NE(failureOf<PartResult>(parsed(R"({"n":"3","etag":"a"})")), "");
+    EXPECT_NE(failureOf<PartResult>(footageParsed(R"({"n":3})")), "");
+    EXPECT_NE(failureOf<PartResult>(footageParsed(R"({"n":"3","etag":"a"})")), "");
 
     CompleteClip complete{{}, "c1", {{{}, 2, "b"}, {{}, 1, "a"}}};
     EXPECT_EQ(written(encode(complete)), R"({"id":"c1","parts":[{"n":2,"etag":"b"},{"n":1,"etag":"a"}]})");
     EXPECT_EQ(written(encode(CompleteClip{{}, "c1", {}})), R"({"id":"c1","parts":[]})");
-    EXPECT_EQ(decode<CompleteClip>(parsed(R"({"id":"c1","parts":[{"n":1,"etag":"a"}]})")),
+    EXPECT_EQ(decode<CompleteClip>(footageParsed(R"({"id":"c1","parts":[{"n":1,"etag":"a"}]})")),
               (CompleteClip{{}, "c1", {{{}, 1, "a"}}}));
-    EXPECT_NE(failureOf<CompleteClip>(parsed(R"({"id":"c1","parts":[],"crc32":"0"})")), "");
-    EXPECT_NE(failureOf<CompleteClip>(parsed(R"({"id":"c1","parts":[{"n":1,"etag":"a","size":1}]})")), "");
+    EXPECT_NE(failureOf<CompleteClip>(footageParsed(R"({"id":"c1","parts":[],"crc32":"0"})")), "");
+    EXPECT_NE(failureOf<CompleteClip>(footageParsed(R"({"id":"c1","parts":[{"n":1,"etag":"a","size":1}]})")), "");
 
     struct Case {
         const char* field;
@@ -202,66 +202,66 @@ TEST(PagesAndUpdates, RequestsClosedCursorAllOfAnswersOpen)
     for (const char* broken : {R"({"limit":20,"cursor":{"createdAt":"a","id":"b","page":2}})",
                                R"({"limit":20,"cursor":{"createdAt":"a"}})", R"({"limit":20,"cursor":"a"})",
                                R"({"limit":20,"sort":"new"})", R"({"limit":2.5})"})
-        EXPECT_NE(failureOf<FootagePageRequest>(parsed(broken)), "") << broken;
-    EXPECT_FALSE(decode<FootagePageRequest>(parsed(R"({"limit":20,"cursor":null})")).cursor);
+        EXPECT_NE(failureOf<FootagePageRequest>(footageParsed(broken)), "") << broken;
+    EXPECT_FALSE(decode<FootagePageRequest>(footageParsed(R"({"limit":20,"cursor":null})")).cursor);
 
-    EXPECT_FALSE(decode<FootagePage>(parsed(R"({"clips":[],"next":null,"total":0})")).next);
-    EXPECT_NE(failureOf<FootagePage>(parsed(R"({"next":{"createdAt":"a","id":"b"}})")), "");
-    EXPECT_NE(failureOf<FootagePage>(parsed(R"({"clips":[],"next":{"createdAt":"a","id":"b","x":1}})")), "");
+    EXPECT_FALSE(decode<FootagePage>(footageParsed(R"({"clips":[],"next":null,"total":0})")).next);
+    EXPECT_NE(failureOf<FootagePage>(footageParsed(R"({"next":{"createdAt":"a","id":"b"}})")), "");
+    EXPECT_NE(failureOf<FootagePage>(footageParsed(R"({"clips":[],"next":{"createdAt":"a","id":"b","x":1}})")), "");
 
     EXPECT_EQ(written(encode(UpdateClip{{}, "c1", {}, {}})), R"({"id":"c1"})");
     EXPECT_EQ(written(encode(UpdateClip{{}, "c1", QString("New"), {}})), R"({"id":"c1","name":"New"})");
-    EXPECT_FALSE(decode<UpdateClip>(parsed(R"({"id":"c1","projectId":null})")).projectId);
-    EXPECT_NE(failureOf<UpdateClip>(parsed(R"({"id":"c1","tagIds":[]})")), "");
+    EXPECT_FALSE(decode<UpdateClip>(footageParsed(R"({"id":"c1","projectId":null})")).projectId);
+    EXPECT_NE(failureOf<UpdateClip>(footageParsed(R"({"id":"c1","tagIds":[]})")), "");
     EXPECT_EQ(written(encode(TagClip{{}, "c1", {}})), R"({"id":"c1","tagIds":[]})");
-    EXPECT_NE(failureOf<TagClip>(parsed(R"({"id":"c1"})")), "");
-    EXPECT_NE(failureOf<TagClip>(parsed(R"({"id":"c1","tagIds":[],"name":"x"})")), "");
+    EXPECT_NE(failureOf<TagClip>(footageParsed(R"({"id":"c1"})")), "");
+    EXPECT_NE(failureOf<TagClip>(footageParsed(R"({"id":"c1","tagIds":[],"name":"x"})")), "");
 
     EXPECT_EQ(written(encode(ClipIds{{}, {}})), R"({"ids":[]})");
-    EXPECT_EQ(failureOf<ClipIds>(parsed(R"({"ids":[],"all":true})")),
+    EXPECT_EQ(failureOf<ClipIds>(footageParsed(R"({"ids":[],"all":true})")),
               "key \"all\": Additional properties are disabled, but found 1 unknown keys during decoding");
-    EXPECT_EQ(decode<DeletedClips>(parsed(R"({"deleted":["a"],"count":1})")).deleted, std::vector<QString>{"a"});
+    EXPECT_EQ(decode<DeletedClips>(footageParsed(R"({"deleted":["a"],"count":1})")).deleted, std::vector<QString>{"a"});
     for (const char* broken : {"{}", R"({"deleted":null})", R"({"deleted":[1]})"})
-        EXPECT_NE(failureOf<DeletedClips>(parsed(broken)), "") << broken;
+        EXPECT_NE(failureOf<DeletedClips>(footageParsed(broken)), "") << broken;
 }
 
 TEST(LinksWordsAndSearch, MapsEnumerationsAndOptionalKeys)
 {
     EXPECT_EQ(written(encode(ClipLinksRequest{{}, {"a"}, ClipLinksRequest::PurposePayload::poster})),
               R"({"ids":["a"],"purpose":"poster"})");
-    EXPECT_NE(failureOf<ClipLinksRequest>(parsed(R"({"ids":[],"purpose":"stream"})")), "");
-    EXPECT_NE(failureOf<ClipLinksRequest>(parsed(R"({"ids":[],"purpose":"play","ttl":5})")), "");
-    const auto links = decode<ClipLinks>(parsed(R"({"links":{"a":"https://x/a","ids":"https://x/ids"},"expires":1})"));
+    EXPECT_NE(failureOf<ClipLinksRequest>(footageParsed(R"({"ids":[],"purpose":"stream"})")), "");
+    EXPECT_NE(failureOf<ClipLinksRequest>(footageParsed(R"({"ids":[],"purpose":"play","ttl":5})")), "");
+    const auto links = decode<ClipLinks>(footageParsed(R"({"links":{"a":"https://x/a","ids":"https://x/ids"},"expires":1})"));
     EXPECT_EQ(*links.links.additionalProperties.find("ids"), "https://x/ids"); // no key is reserved
-    EXPECT_TRUE(decode<ClipLinks>(parsed(R"({"links":{}})")).links.additionalProperties.empty());
-    EXPECT_NE(failureOf<ClipLinks>(parsed(R"({"links":{"a":1}})")), "");
-    EXPECT_NE(failureOf<ClipLinks>(parsed("{}")), "");
+    EXPECT_TRUE(decode<ClipLinks>(footageParsed(R"({"links":{}})")).links.additionalProperties.empty());
+    EXPECT_NE(failureOf<ClipLinks>(footageParsed(R"({"links":{"a":1}})")), "");
+    EXPECT_NE(failureOf<ClipLinks>(footageParsed("{}")), "");
 
     const auto words = decode<ClipWords>(
-        parsed(R"({"words":{"a":[{"text":"Hi.","start":0,"end":0.5,"conf":0.9}],"b":[]}})"));
+        footageParsed(R"({"words":{"a":[{"text":"Hi.","start":0,"end":0.5,"conf":0.9}],"b":[]}})"));
     EXPECT_EQ(words.words.additionalProperties.find("a")->front().text, "Hi.");
     EXPECT_TRUE(words.words.additionalProperties.find("b")->empty());
-    EXPECT_NE(failureOf<ClipWords>(parsed(R"({"words":{"a":[{"text":"x","start":0}]}})")), "");
-    EXPECT_NE(failureOf<ClipWordsRequest>(parsed(R"({"ids":[],"lang":"en"})")), "");
+    EXPECT_NE(failureOf<ClipWords>(footageParsed(R"({"words":{"a":[{"text":"x","start":0}]}})")), "");
+    EXPECT_NE(failureOf<ClipWordsRequest>(footageParsed(R"({"ids":[],"lang":"en"})")), "");
 
     SearchRequest search{{}, SearchRequest::ModePayload::words, "beach", {}, {}};
     EXPECT_EQ(written(encode(search)), R"({"mode":"words","query":"beach"})");
     search.projectId = "p";
     search.tagIds = std::vector<QString>{"t"};
     EXPECT_EQ(written(encode(search)), R"({"mode":"words","query":"beach","projectId":"p","tagIds":["t"]})");
-    EXPECT_NE(failureOf<SearchRequest>(parsed(R"({"mode":"exact","query":"q"})")), "");
-    EXPECT_NE(failureOf<SearchRequest>(parsed(R"({"mode":"words","query":"q","limit":3})")), "");
+    EXPECT_NE(failureOf<SearchRequest>(footageParsed(R"({"mode":"exact","query":"q"})")), "");
+    EXPECT_NE(failureOf<SearchRequest>(footageParsed(R"({"mode":"words","query":"q","limit":3})")), "");
 
-    const auto results = decode<SearchResults>(parsed(R"({"results":[{"clipId":"a","moments":[
+    const auto results = decode<SearchResults>(footageParsed(R"({"results":[{"clipId":"a","moments":[
         {"kind":"speech","start":1,"end":2,"text":"hi"},{"kind":"frame","start":3,"end":3,"text":"sea","image":null},
         {"kind":"frame","start":4,"end":4,"text":"sun","image":"https://x/f.jpg"}]},{"clipId":"b","moments":[]}]})"));
     ASSERT_EQ(results.results.size(), 2u);
     EXPECT_FALSE(results.results[0].moments[1].image);
     EXPECT_EQ(results.results[0].moments[2].image, QString("https://x/f.jpg"));
     EXPECT_NE(failureOf<SearchResults>(
-                  parsed(R"({"results":[{"clipId":"a","moments":[{"kind":"audio","start":1,"end":2,"text":"x"}]}]})")),
+                  footageParsed(R"({"results":[{"clipId":"a","moments":[{"kind":"audio","start":1,"end":2,"text":"x"}]}]})")),
               "");
-    EXPECT_NE(failureOf<SearchResults>(parsed(R"({"results":[{"clipId":"a"}]})")), "");
+    EXPECT_NE(failureOf<SearchResults>(footageParsed(R"({"results":[{"clipId":"a"}]})")), "");
 }
 
 } // namespace

@@ -24,7 +24,7 @@ bool reads(const char* text)
     }
 }
 
-const char* const overlayJSON = R"({"id":"o1","name":"Logo","contentType":"image/png","width":640,"height":480,
+const char* const schemaOverlayJSON = R"({"id":"o1","name":"Logo","contentType":"image/png","width":640,"height":480,
     "state":"ready","hasPreview":true,"createdAt":"2025-03-01 09:30:00Z"})";
 
 struct ReadCase {
@@ -123,10 +123,10 @@ TEST(OverlaySchemas, WrittenForms)
               json::parse(R"({"id":"o1","name":"Logo","contentType":"image/jpeg","width":10,"height":20,"size":300})"));
 
     // No description: the key is left out, never written as null.
-    const Overlay overlay = decode<Overlay>(json::parse(overlayJSON));
+    const Overlay overlay = decode<Overlay>(json::parse(schemaOverlayJSON));
     EXPECT_FALSE(overlay.description);
     EXPECT_FALSE(encode(overlay).contains("description"));
-    Json withNull = json::parse(overlayJSON);
+    Json withNull = json::parse(schemaOverlayJSON);
     withNull["description"] = nullptr;
     EXPECT_EQ(decode<Overlay>(withNull), overlay);
 

@@ -13,7 +13,7 @@ using SchemaCoding::decode;
 using SchemaCoding::encode;
 using json::Json;
 
-const char* const referenceJSON = R"({"id":"r1","name":"Pacing","durationSeconds":12,"state":"ready",
+const char* const schemaReferenceJSON = R"({"id":"r1","name":"Pacing","durationSeconds":12,"state":"ready",
     "analysisState":"waiting","copyableParts":[],"createdAt":"2025-02-01T10:00:00Z"})";
 
 const char* const profileJSON = R"({"maxPauseSeconds":0.4,"padBeforeSeconds":0.1,"padAfterSeconds":0.2,
@@ -22,7 +22,7 @@ const char* const profileJSON = R"({"maxPauseSeconds":0.4,"padBeforeSeconds":0.1
 // The reference with its keys changed: a value of "<remove>" removes the key.
 Json referenceWith(const char* changes)
 {
-    Json reference = json::parse(referenceJSON);
+    Json reference = json::parse(schemaReferenceJSON);
     const Json more = json::parse(changes);
     for (auto it = more.begin(); it != more.end(); ++it) {
         if (it.value() == "<remove>")
@@ -46,7 +46,7 @@ bool reads(const Json& value)
 
 TEST(ReferenceRecord, RequiredKeysAloneReadAndWriteBackWithoutNulls)
 {
-    const Reference reference = decode<Reference>(json::parse(referenceJSON));
+    const Reference reference = decode<Reference>(json::parse(schemaReferenceJSON));
     EXPECT_EQ(reference.durationSeconds, 12.0);
     EXPECT_EQ(reference.state, Reference::StatePayload::ready);
     EXPECT_EQ(reference.analysisState, Reference::AnalysisStatePayload::waiting);
@@ -173,7 +173,7 @@ TEST(ReferencePages, CursorsReadAndWriteAsOneObject)
     EXPECT_FALSE(empty.next);
     EXPECT_EQ(encode(empty), json::parse(R"({"references":[]})"));
 
-    const Json two = json::parse(std::string(R"({"references":[)") + referenceJSON + "," +
+    const Json two = json::parse(std::string(R"({"references":[)") + schemaReferenceJSON + "," +
                                  referenceWith(R"({"id":"r2"})").dump() + R"(],"next":{"createdAt":"t","id":"r"}})");
     const auto page = decode<ReferencePage>(two);
     ASSERT_EQ(page.references.size(), 2u);

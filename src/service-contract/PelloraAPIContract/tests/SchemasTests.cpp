@@ -10,34 +10,34 @@ using SchemaCoding::decode;
 using SchemaCoding::encode;
 using json::DecodingError;
 
-json::Json parsed(const char* text)
+json::Json schemaParsed(const char* text)
 {
     return json::parse(text);
 }
 
 template <typename T>
-std::string encoded(const T& value)
+std::string schemaEncoded(const T& value)
 {
     return json::dump(encode(value));
 }
 
 TEST(APIErrorEnvelope, ReadsLenientlyAndWritesNoNulls)
 {
-    const auto onlyCode = decode<APIError>(parsed(R"({"error":{"code":"daily_limit"}})"));
+    const auto onlyCode = decode<APIError>(schemaParsed(R"({"error":{"code":"daily_limit"}})"));
     EXPECT_EQ(onlyCode.error.code, "daily_limit");
     EXPECT_FALSE(onlyCode.error.resetsAt);
-    EXPECT_EQ(encoded(onlyCode), R"({"error":{"code":"daily_limit"}})");
+    EXPECT_EQ(schemaEncoded(onlyCode), R"({"error":{"code":"daily_limit"}})");
 
-    EXPECT_FALSE(decode<APIError>(parsed(R"({"error":{"code":"x","resetsAt":null}})")).error.resetsAt);
-    const auto extra = decode<APIError>(parsed(R"({"error":{"code":"x","message":"m","resetsAt":"2024-01-01T00:00:00Z"},"trace":1})"));
+    EXPECT_FALSE(decode<APIError>(schemaParsed(R"({"error":{"code":"x","resetsAt":null}})")).error.resetsAt);
+    const auto extra = decode<APIError>(schemaParsed(R"({"error":{"code":"x","message":"m","resetsAt":"2024-01-01T00:00:00Z"},"trace":1})"));
     EXPECT_EQ(extra.error.resetsAt, QString("2024-01-01T00:00:00Z"));
-    EXPECT_EQ(encoded(extra), R"({"error":{"code":"x","resetsAt":"2024-01-01T00:00:00Z"}})");
+    EXPECT_EQ(schemaEncoded(extra), R"({"error":{"code":"x","resetsAt":"2024-01-01T00:00:00Z"}})");
 
     // A code this client does not know still reads.
-    EXPECT_EQ(decode<APIError>(parsed(R"({"error":{"code":"brand_new"}})")).error.code, "brand_new");
+    EXPECT_EQ(decode<APIError>(schemaParsed(R"({"error":{"code":"brand_new"}})")).error.code, "brand_new");
     for (const char* text : {R"({"error":{}})", R"({"error":{"code":7}})", R"({"error":"daily_limit"})", R"({})"}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(decode<APIError>(parsed(text)), DecodingError);
+        EXPECT_THROW(decode<APIError>(schemaParsed(text)), DecodingError);
     }
 }
 
@@ -59,75 +59,75 @@ TEST(APIErrorCodes, WireTextsRoundTripExactly)
 
 TEST(CommonSchemas, OpenAndClosedAsTheContractSays)
 {
-    EXPECT_TRUE(decode<Health>(parsed(R"({"ok":true,"version":"1"})")).ok);
-    EXPECT_THROW(decode<Health>(parsed(R"({"ok":"true"})")), DecodingError);
-    EXPECT_TRUE(decode<OkResult>(parsed(R"({"ok":true,"x":1})")).ok);
+    EXPECT_TRUE(decode<Health>(schemaParsed(R"({"ok":true,"version":"1"})")).ok);
+    EXPECT_THROW(decode<Health>(schemaParsed(R"({"ok":"true"})")), DecodingError);
+    EXPECT_TRUE(decode<OkResult>(schemaParsed(R"({"ok":true,"x":1})")).ok);
 
-    EXPECT_NO_THROW(decode<Empty>(parsed("{}")));
-    EXPECT_THROW(decode<Empty>(parsed(R"({"a":null})")), DataCorruptedError);
-    EXPECT_THROW(decode<Empty>(parsed("[]")), DecodingError);
-    EXPECT_EQ(encoded(Empty{}), "{}");
+    EXPECT_NO_THROW(decode<Empty>(schemaParsed("{}")));
+    EXPECT_THROW(decode<Empty>(schemaParsed(R"({"a":null})")), DataCorruptedError);
+    EXPECT_THROW(decode<Empty>(schemaParsed("[]")), DecodingError);
+    EXPECT_EQ(schemaEncoded(Empty{}), "{}");
 
     const char* cursorText = R"({"createdAt":"2024-03-05T14:07:09.123456+00:00","id":"c"})";
-    const auto cursor = decode<PageCursor>(parsed(cursorText));
-    EXPECT_EQ(encoded(cursor), R"({"createdAt":"2024-03-05T14:07:09.123456+00:00","id":"c"})");
-    EXPECT_THROW(decode<PageCursor>(parsed(R"({"createdAt":"c","id":"i","page":1})")), DataCorruptedError);
-    EXPECT_THROW(decode<PageCursor>(parsed(R"({"createdAt":"c"})")), DecodingError);
+    const auto cursor = decode<PageCursor>(schemaParsed(cursorText));
+    EXPECT_EQ(schemaEncoded(cursor), R"({"createdAt":"2024-03-05T14:07:09.123456+00:00","id":"c"})");
+    EXPECT_THROW(decode<PageCursor>(schemaParsed(R"({"createdAt":"c","id":"i","page":1})")), DataCorruptedError);
+    EXPECT_THROW(decode<PageCursor>(schemaParsed(R"({"createdAt":"c"})")), DecodingError);
 }
 
 TEST(SessionSchemas, RequestBodiesAreClosedAnswersAreOpen)
 {
-    EXPECT_EQ(encoded(Impersonate{.accountId = "A"}), R"({"accountId":"A"})");
-    EXPECT_THROW(decode<Impersonate>(parsed(R"({"accountId":"A","x":1})")), DataCorruptedError);
-    EXPECT_THROW(decode<IdRequest>(parsed(R"({"id":"A","x":1})")), DataCorruptedError);
+    EXPECT_EQ(schemaEncoded(Impersonate{.accountId = "A"}), R"({"accountId":"A"})");
+    EXPECT_THROW(decode<Impersonate>(schemaParsed(R"({"accountId":"A","x":1})")), DataCorruptedError);
+    EXPECT_THROW(decode<IdRequest>(schemaParsed(R"({"id":"A","x":1})")), DataCorruptedError);
 
-    const auto session = decode<Session>(parsed(R"({"token":"t","expiresAt":"2025-01-01T00:00:00Z","x":1})"));
-    EXPECT_EQ(encoded(session), R"({"token":"t","expiresAt":"2025-01-01T00:00:00Z"})");
-    EXPECT_THROW(decode<Session>(parsed(R"({"token":"t"})")), DecodingError);
-    EXPECT_THROW(decode<Session>(parsed(R"({"token":"t","expiresAt":5})")), DecodingError);
+    const auto session = decode<Session>(schemaParsed(R"({"token":"t","expiresAt":"2025-01-01T00:00:00Z","x":1})"));
+    EXPECT_EQ(schemaEncoded(session), R"({"token":"t","expiresAt":"2025-01-01T00:00:00Z"})");
+    EXPECT_THROW(decode<Session>(schemaParsed(R"({"token":"t"})")), DecodingError);
+    EXPECT_THROW(decode<Session>(schemaParsed(R"({"token":"t","expiresAt":5})")), DecodingError);
 }
 
 TEST(SignInSchemas, GivenNameAndTicketRules)
 {
-    EXPECT_EQ(encoded(SignInWithApple{.identityToken = "id", .nonce = "n"}), R"({"identityToken":"id","nonce":"n"})");
-    const auto noName = decode<SignInWithApple>(parsed(R"({"identityToken":"id","nonce":"n","givenName":null})"));
+    EXPECT_EQ(schemaEncoded(SignInWithApple{.identityToken = "id", .nonce = "n"}), R"({"identityToken":"id","nonce":"n"})");
+    const auto noName = decode<SignInWithApple>(schemaParsed(R"({"identityToken":"id","nonce":"n","givenName":null})"));
     EXPECT_FALSE(noName.givenName);
-    EXPECT_THROW(decode<SignInWithApple>(parsed(R"({"identityToken":"id","nonce":"n","givenName":null,"x":1})")),
+    EXPECT_THROW(decode<SignInWithApple>(schemaParsed(R"({"identityToken":"id","nonce":"n","givenName":null,"x":1})")),
                  DataCorruptedError);
-    EXPECT_THROW(decode<AppleTicket>(parsed(R"({"ticket":"t","nonce":"n"})")), DecodingError);
+    EXPECT_THROW(decode<AppleTicket>(schemaParsed(R"({"ticket":"t","nonce":"n"})")), DecodingError);
 
     const char* signedIn = R"({"session":{"token":"t","expiresAt":"e"},"account":{"id":"a","createdAt":"c","admin":false,"firstName":"Ann","onboarded":true,"visualSearchOnUpload":false},"extra":1})";
-    const auto value = decode<SignedIn>(parsed(signedIn));
+    const auto value = decode<SignedIn>(schemaParsed(signedIn));
     EXPECT_EQ(value.account.firstName, QString("Ann"));
     EXPECT_FALSE(encode(value).contains("extra"));
-    EXPECT_THROW(decode<SignedIn>(parsed(R"({"session":{"token":"t","expiresAt":"e"}})")), DecodingError);
+    EXPECT_THROW(decode<SignedIn>(schemaParsed(R"({"session":{"token":"t","expiresAt":"e"}})")), DecodingError);
 }
 
 TEST(PushAndDeletionSchemas, ExactlyTheKeysGiven)
 {
-    EXPECT_EQ(encoded(PushDevice{.token = "ab01", .sandbox = false}), R"({"token":"ab01","sandbox":false})");
-    EXPECT_THROW(decode<PushDevice>(parsed(R"({"token":"ab01"})")), DecodingError);
+    EXPECT_EQ(schemaEncoded(PushDevice{.token = "ab01", .sandbox = false}), R"({"token":"ab01","sandbox":false})");
+    EXPECT_THROW(decode<PushDevice>(schemaParsed(R"({"token":"ab01"})")), DecodingError);
 
-    EXPECT_EQ(encoded(DeleteAccount{.authorizationCode = QString("code")}), R"({"authorizationCode":"code"})");
-    EXPECT_EQ(encoded(DeleteAccount{.appleTicket = AppleTicket{.ticket = "t", .verifier = "v", .nonce = "n"}}),
+    EXPECT_EQ(schemaEncoded(DeleteAccount{.authorizationCode = QString("code")}), R"({"authorizationCode":"code"})");
+    EXPECT_EQ(schemaEncoded(DeleteAccount{.appleTicket = AppleTicket{.ticket = "t", .verifier = "v", .nonce = "n"}}),
               R"({"appleTicket":{"ticket":"t","verifier":"v","nonce":"n"}})");
-    EXPECT_EQ(encoded(DeleteAccount{}), "{}");
-    EXPECT_EQ(decode<DeleteAccount>(parsed("{}")), DeleteAccount{});
-    EXPECT_THROW(decode<DeleteAccount>(parsed(R"({"x":1})")), DataCorruptedError);
-    EXPECT_THROW(decode<DeleteAccount>(parsed(R"({"appleTicket":{"ticket":"t","verifier":"v","nonce":"n","x":1}})")),
+    EXPECT_EQ(schemaEncoded(DeleteAccount{}), "{}");
+    EXPECT_EQ(decode<DeleteAccount>(schemaParsed("{}")), DeleteAccount{});
+    EXPECT_THROW(decode<DeleteAccount>(schemaParsed(R"({"x":1})")), DataCorruptedError);
+    EXPECT_THROW(decode<DeleteAccount>(schemaParsed(R"({"appleTicket":{"ticket":"t","verifier":"v","nonce":"n","x":1}})")),
                  DataCorruptedError);
 }
 
 TEST(BootstrapSchemas, UpgradePolicyNeedsItsStoreLink)
 {
-    EXPECT_FALSE(decode<Bootstrap>(parsed("{}")).upgrade);
-    EXPECT_FALSE(decode<Bootstrap>(parsed(R"({"upgrade":null})")).upgrade);
-    const auto only = decode<Bootstrap>(parsed(R"({"upgrade":{"appStoreUrl":"https://apps.example/x","y":1},"z":2})"));
+    EXPECT_FALSE(decode<Bootstrap>(schemaParsed("{}")).upgrade);
+    EXPECT_FALSE(decode<Bootstrap>(schemaParsed(R"({"upgrade":null})")).upgrade);
+    const auto only = decode<Bootstrap>(schemaParsed(R"({"upgrade":{"appStoreUrl":"https://apps.example/x","y":1},"z":2})"));
     ASSERT_TRUE(only.upgrade);
     EXPECT_FALSE(only.upgrade->minimumVersion);
-    EXPECT_EQ(encoded(only), R"({"upgrade":{"appStoreUrl":"https:\/\/apps.example\/x"}})");
-    EXPECT_THROW(decode<Bootstrap>(parsed(R"({"upgrade":{"minimumVersion":"1.0","latestVersion":"2.0"}})")), DecodingError);
-    EXPECT_EQ(encoded(Bootstrap{}), "{}");
+    EXPECT_EQ(schemaEncoded(only), R"({"upgrade":{"appStoreUrl":"https:\/\/apps.example\/x"}})");
+    EXPECT_THROW(decode<Bootstrap>(schemaParsed(R"({"upgrade":{"minimumVersion":"1.0","latestVersion":"2.0"}})")), DecodingError);
+    EXPECT_EQ(schemaEncoded(Bootstrap{}), "{}");
 
     constexpr auto keys = SchemaCoding::codingKeys<UpgradePolicy>();
     EXPECT_EQ(keys[0], "minimumVersion");

@@ -16,7 +16,7 @@ using SchemaCoding::decode;
 using SchemaCoding::encode;
 using SchemaCoding::ValueNotFoundError;
 
-Json parsed(const char* text)
+Json syncParsed(const char* text)
 {
     return json::parse(text);
 }
@@ -35,7 +35,7 @@ std::vector<int> present(const Union& value)
     return members;
 }
 
-std::string written(const auto& value)
+std::string syncWritten(const auto& value)
 {
     return SchemaCoding::encodeBody(value).toStdString();
 }
@@ -75,11 +75,11 @@ TEST(SyncChangeUnion, EveryDomainsChangeReadsAsExactlyItsMemberAndWritesBackAsSe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        const auto change = decode<SyncChange>(parsed(c.json));
+        const auto change = decode<SyncChange>(syncParsed(c.json));
         EXPECT_EQ(present(change), std::vector<int>{c.member});
-        EXPECT_EQ(written(change), c.json);
+        EXPECT_EQ(syncWritten(change), c.json);
         EXPECT_EQ(json::dump(encode(change)), c.json); // the tree and the text agree
-        EXPECT_EQ(decode<SyncChange>(parsed(written(change).c_str())), change);
+        EXPECT_EQ(decode<SyncChange>(syncParsed(syncWritten(change).c_str())), change);
     }
 }
 
@@ -109,7 +109,7 @@ TEST(SyncChangeUnion, AChangeOfNoMembersShapeIsRefusedWithEveryMembersReason)
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         try {
-            decode<SyncChange>(parsed(text));
+            decode<SyncChange>(syncParsed(text));
             ADD_FAILURE() << "read";
         } catch (const ValueNotFoundError& error) {
             EXPECT_EQ(error.memberErrors().size(), 18u);
@@ -124,7 +124,7 @@ TEST(SyncChangeUnion, AChangeOfNoMembersShapeIsRefusedWithEveryMembersReason)
     }
     // An unknown key is reported after the known ones, naming it and the count.
     try {
-        decode<TagSyncUpsert>(parsed(R"({"domain":"tag","id":"t","mutationId":"M","op":"upsert","fields":{"name":"x"},"b":1,"a":2})"));
+        decode<TagSyncUpsert>(syncParsed(R"({"domain":"tag","id":"t","mutationId":"M","op":"upsert","fields":{"name":"x"},"b":1,"a":2})"));
         ADD_FAILURE() << "read";
     } catch (const SchemaCoding::DataCorruptedError& error) {
         EXPECT_NE(std::string(error.what()).find("\"b\""), std::string::npos);
@@ -137,16 +137,16 @@ TEST(SyncChangeUnion, AbsentAndEmptyOptionalsStayApart)
     ProjectSyncUpsert upsert;
     upsert.id = "p";
     upsert.mutationId = "M";
-    EXPECT_EQ(written(upsert), R"({"domain":"project","id":"p","mutationId":"M","op":"upsert","fields":{}})");
+    EXPECT_EQ(syncWritten(upsert), R"({"domain":"project","id":"p","mutationId":"M","op":"upsert","fields":{}})");
     ProjectSyncUpsert cleared = upsert;
     cleared.fields.folderId = QString("");
     EXPECT_NE(upsert, cleared);
     EXPECT_NE(qHash(upsert), qHash(cleared));
-    EXPECT_EQ(written(cleared.fields), R"({"folderId":""})");
+    EXPECT_EQ(syncWritten(cleared.fields), R"({"folderId":""})");
     // A null optional reads as absent and is not written back.
-    const auto part = decode<ScriptSyncChangeFields::PartsPayloadPayload>(parsed(R"({"id":"l","say":"s","overlay":null})"));
+    const auto part = decode<ScriptSyncChangeFields::PartsPayloadPayload>(syncParsed(R"({"id":"l","say":"s","overlay":null})"));
     EXPECT_FALSE(part.overlay);
-    EXPECT_EQ(written(part), R"({"id":"l","say":"s"})");
+    EXPECT_EQ(syncWritten(part), R"({"id":"l","say":"s"})");
     // Markers offer their one raw value.
     EXPECT_EQ(TagSyncUpsert::DomainPayload::rawValue(), "tag");
     EXPECT_TRUE(ClipTagSyncDelete::OpPayload::fromRaw("delete"));
@@ -204,10 +204,10 @@ TEST(SyncRowUnion, RowsOfEveryDomainReadAsTheirRowTombstoneAndHeader)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto row = decode<SyncRow>(parsed(c.json));
+        const auto row = decode<SyncRow>(syncParsed(c.json));
         EXPECT_EQ(present(row), c.members);
         const std::string expected = c.writtenBack ? c.writtenBack : c.json;
-        EXPECT_EQ(written(row), expected);
+        EXPECT_EQ(syncWritten(row), expected);
         EXPECT_EQ(json::dump(encode(row)), expected);
     }
 }
@@ -223,7 +223,7 @@ TEST(SyncRowUnion, ARowWithoutItsHeaderFailsTheWholeAnswer)
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(decode<SyncRow>(parsed(text)), ValueNotFoundError);
+        EXPECT_THROW(decode<SyncRow>(syncParsed(text)), ValueNotFoundError);
         const std::string answer = std::string(R"({"accepted":[],"rejected":[],"documents":[],"cursor":1,"hasMore":false,"feed":"f","rows":[)") + text + "]}";
         EXPECT_THROW(SchemaCoding::decodeBody<SyncResponse>(QByteArray::fromStdString(answer)), ValueNotFoundError);
     }
@@ -239,14 +239,14 @@ TEST(SyncRowUnion, ARowWithoutItsHeaderFailsTheWholeAnswer)
 TEST(SyncRowUnion, EqualRowsHashAlikeAndAMemberMoreIsAnotherValue)
 {
     const char* text = R"({"domain":"tag","id":"t","version":3,"deleted":false,"fields":{"name":"Hooks","createdAt":"c"}})";
-    const auto row = decode<SyncRow>(parsed(text));
-    const auto again = decode<SyncRow>(parsed(R"({"fields":{"createdAt":"c","name":"Hooks"},"deleted":false,"version":3,"id":"t","domain":"tag"})"));
+    const auto row = decode<SyncRow>(syncParsed(text));
+    const auto again = decode<SyncRow>(syncParsed(R"({"fields":{"createdAt":"c","name":"Hooks"},"deleted":false,"version":3,"id":"t","domain":"tag"})"));
     EXPECT_EQ(row, again);
     EXPECT_EQ(qHash(row), qHash(again));
     auto fewer = row;
     fewer.value3.reset();
     EXPECT_NE(row, fewer);
-    EXPECT_EQ(written(fewer), R"({"domain":"tag","id":"t","version":3,"deleted":false})");
+    EXPECT_EQ(syncWritten(fewer), R"({"domain":"tag","id":"t","version":3,"deleted":false})");
 }
 
 // MARK: Envelope
@@ -255,17 +255,17 @@ TEST(SyncEnvelope, TheRequestIsClosedAndWritesOnlyWhatItHolds)
 {
     SyncRequest request;
     request.cursor = 0;
-    EXPECT_EQ(written(request), R"({"cursor":0,"changes":[]})");
+    EXPECT_EQ(syncWritten(request), R"({"cursor":0,"changes":[]})");
     request.domains = std::vector<QString>{"project", "tag"};
     request.feed = QString("F1");
     request.floor = 4;
     request.sequence = 9;
-    request.changes.push_back(decode<SyncChange>(parsed(R"({"domain":"tag","id":"t","mutationId":"M","op":"delete"})")));
-    const std::string text = written(request);
+    request.changes.push_back(decode<SyncChange>(syncParsed(R"({"domain":"tag","id":"t","mutationId":"M","op":"delete"})")));
+    const std::string text = syncWritten(request);
     EXPECT_EQ(text, R"({"cursor":0,"domains":["project","tag"],"feed":"F1","floor":4,"sequence":9,"changes":[{"domain":"tag","id":"t","mutationId":"M","op":"delete"}]})");
-    EXPECT_EQ(decode<SyncRequest>(parsed(text.c_str())), request);
-    EXPECT_THROW(decode<SyncRequest>(parsed(R"({"cursor":0,"changes":[],"reset":true})")), SchemaCoding::DataCorruptedError);
-    EXPECT_THROW(decode<SyncRequest>(parsed(R"({"cursor":0})")), json::DecodingError);
+    EXPECT_EQ(decode<SyncRequest>(syncParsed(text.c_str())), request);
+    EXPECT_THROW(decode<SyncRequest>(syncParsed(R"({"cursor":0,"changes":[],"reset":true})")), SchemaCoding::DataCorruptedError);
+    EXPECT_THROW(decode<SyncRequest>(syncParsed(R"({"cursor":0})")), json::DecodingError);
 }
 
 TEST(SyncEnvelope, TheAnswerIsOpenButItsListsAndDomainsAreRequired)
@@ -303,13 +303,13 @@ TEST(TagAndProjectRecords, AnswersIgnoreKeysTheRequestRefusesThem)
 {
     const auto tags = SchemaCoding::decodeBody<Tags>(R"({"tags":[{"id":"t","name":"Hooks","color":"red"}],"n":1})");
     ASSERT_EQ(tags.tags.size(), 1u);
-    EXPECT_EQ(written(tags), R"({"tags":[{"id":"t","name":"Hooks"}]})");
+    EXPECT_EQ(syncWritten(tags), R"({"tags":[{"id":"t","name":"Hooks"}]})");
     EXPECT_THROW(SchemaCoding::decodeBody<Tags>(R"({"tags":[{"id":"t"}]})"), json::DecodingError);
     EXPECT_THROW(SchemaCoding::decodeBody<CreateTag>(R"({"id":"t","name":"n","color":"red"})"), SchemaCoding::DataCorruptedError);
 
     const auto project = SchemaCoding::decodeBody<Project>(R"({"id":"p","name":"Trip","script":null,"createdAt":"c","clipCount":0,"updatedAt":"u"})");
     EXPECT_FALSE(project.script);
-    EXPECT_EQ(written(project), R"({"id":"p","name":"Trip","createdAt":"c","clipCount":0})");
+    EXPECT_EQ(syncWritten(project), R"({"id":"p","name":"Trip","createdAt":"c","clipCount":0})");
     auto inFolder = project;
     inFolder.folderId = QString("");
     EXPECT_NE(project, inFolder);
