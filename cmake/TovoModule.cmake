@@ -160,7 +160,10 @@ endfunction()
 # the libraries' one holds (no GoogleTest, whose `testing` namespace meets ours). In an
 # optimised build that header is reused as it is; in a sanitizer build it is built once
 # more without the libraries' coverage counters, which benchmarks do not carry.
+# Call it after the folder's last benchmark; EXCEPT names programs that keep to their own
+# includes.
 function(tovo_benchmarks_use_pch)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
   if(NOT TOVO_PCH)
     return()
   endif()
@@ -170,12 +173,47 @@ function(tovo_benchmarks_use_pch)
     tovo_pch_carrier(tovo_pch_bench NO_COVERAGE LINKS Qt6::Core nlohmann_json::nlohmann_json
                      HEADERS <pch/common.h>)
   endif()
+  # A benchmark over a module with a header of its own (tovo_module_pch) reuses that one,
+  # which holds the shared one: as the module's libraries build it in an optimised build,
+  # built once more without the counters in a sanitizer build.
+  get_property(modules GLOBAL PROPERTY TOVO_MODULE_PCHS)
   get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      target_precompile_headers(${target} REUSE_FROM ${pch})
+    if(NOT type STREQUAL "EXECUTABLE" OR target IN_LIST ARG_EXCEPT)
+      continue()
     endif()
+    set(reuse ${pch})
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(module IN LISTS modules)
+      set(linked OFF)
+      foreach(dep IN LISTS links)
+        if(TARGET ${dep})
+          get_target_property(registered ${dep} TOVO_KIND)
+          if(registered)
+            tovo_public_closure(${dep} closure)
+            if(module IN_LIST closure)
+              set(linked ON)
+            endif()
+          endif()
+        endif()
+      endforeach()
+      if(linked)
+        set(reuse ${module}_pch)
+        if(TOVO_SANITIZE)
+          set(reuse ${module}_pch_bench)
+          if(NOT TARGET ${reuse})
+            get_target_property(headers ${module} TOVO_MODULE_PCH_HEADERS)
+            get_target_property(public_deps ${module} TOVO_PUBLIC_DEPS)
+            tovo_pch_carrier(${reuse} NO_COVERAGE INCLUDES ${TOVO_SOURCE_ROOT}
+                             LINKS Qt6::Core nlohmann_json::nlohmann_json ${public_deps}
+                             HEADERS <pch/common.h> ${headers})
+          endif()
+        endif()
+        break()
+      endif()
+    endforeach()
+    target_precompile_headers(${target} REUSE_FROM ${reuse})
   endforeach()
 endfunction()
 
@@ -206,6 +244,9 @@ function(tovo_module_pch module)
   set(carrier ${module}_pch)
   tovo_pch_carrier(${carrier} INCLUDES ${TOVO_SOURCE_ROOT} LINKS ${carrier_links}
                    HEADERS <pch/common.h> ${headers})
+  # For the benchmarks (tovo_benchmarks_use_pch), which are added after every module.
+  set_property(TARGET ${module} PROPERTY TOVO_MODULE_PCH_HEADERS ${headers})
+  set_property(GLOBAL APPEND PROPERTY TOVO_MODULE_PCHS ${module})
   set(tests_carrier "")
   if(TOVO_BUILD_TESTS)
     set(tests_carrier ${module}_pch_tests)
