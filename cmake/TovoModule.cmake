@@ -156,25 +156,88 @@ function(tovo_use_test_pch target)
   endif()
 endfunction()
 
-# Benchmarks share a precompiled header as well: each is one large file. It holds what
-# the libraries' one holds (no GoogleTest, whose `testing` namespace meets ours). In an
-# optimised build that header is reused as it is; in a sanitizer build it is built once
-# more without the libraries' coverage counters, which benchmarks do not carry.
-function(tovo_benchmarks_use_pch)
+# Programs that are neither libraries nor test programs (the benchmarks, each one large
+# file, the applications and the helper programs some tests start) share a precompiled
+# header too, and so do the fuzzers: the module's own (tovo_module_pch) for one that links
+# that module, the shared one otherwise (neither holds GoogleTest, whose `testing`
+# namespace meets ours). An optimised build and the fuzzers reuse the libraries' headers as
+# they are; in a sanitizer build a program's is built once more without the libraries'
+# coverage counters, which programs do not carry. Which header a program takes is known
+# once every module has made its own, so they are handed out after the last folder.
+#
+#   tovo_program_pch(<target>...)      tovo_fuzzer() does the same for its fuzzer
+function(tovo_program_pch)
+  tovo_later_pch(TOVO_PCH_PROGRAMS ${ARGN})
+endfunction()
+
+function(tovo_later_pch list)
   if(NOT TOVO_PCH)
     return()
   endif()
-  set(pch tovo_pch)
-  if(TOVO_SANITIZE)
-    set(pch tovo_pch_bench)
-    tovo_pch_carrier(tovo_pch_bench NO_COVERAGE LINKS Qt6::Core nlohmann_json::nlohmann_json
-                     HEADERS <pch/common.h>)
+  get_property(deferred GLOBAL PROPERTY TOVO_LATER_PCH_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY TOVO_LATER_PCH_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL tovo_give_later_pch)
   endif()
+  set_property(GLOBAL APPEND PROPERTY ${list} ${ARGN})
+endfunction()
+
+function(tovo_give_later_pch)
+  get_property(modules GLOBAL PROPERTY TOVO_MODULE_PCHS)
+  get_property(programs GLOBAL PROPERTY TOVO_PCH_PROGRAMS)
+  get_property(fuzzers GLOBAL PROPERTY TOVO_PCH_FUZZERS)
+  foreach(target IN LISTS programs fuzzers)
+    set(module "")
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(candidate IN LISTS modules)
+      foreach(dep IN LISTS links)
+        if(TARGET ${dep})
+          get_target_property(registered ${dep} TOVO_KIND)
+          if(registered)
+            tovo_public_closure(${dep} closure)
+            if(candidate IN_LIST closure)
+              set(module ${candidate})
+            endif()
+          endif()
+        endif()
+      endforeach()
+      if(module)
+        break()
+      endif()
+    endforeach()
+    if(module)
+      set(reuse ${module}_pch)
+    else()
+      set(reuse tovo_pch)
+    endif()
+    if(TOVO_SANITIZE AND target IN_LIST programs)
+      set(reuse ${reuse}_programs)
+      if(NOT TARGET ${reuse})
+        set(headers "")
+        set(carrier_links Qt6::Core nlohmann_json::nlohmann_json)
+        if(module)
+          get_target_property(headers ${module} TOVO_MODULE_PCH_HEADERS)
+          get_target_property(public_deps ${module} TOVO_PUBLIC_DEPS)
+          list(APPEND carrier_links ${public_deps})
+        endif()
+        tovo_pch_carrier(${reuse} NO_COVERAGE INCLUDES ${TOVO_SOURCE_ROOT} LINKS ${carrier_links}
+                         HEADERS <pch/common.h> ${headers})
+      endif()
+    endif()
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${reuse})
+    add_dependencies(${target} ${reuse})
+  endforeach()
+endfunction()
+
+# Every executable of the calling folder but those named after EXCEPT; call it after the
+# folder's last benchmark.
+function(tovo_benchmarks_use_pch)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
   get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
-      target_precompile_headers(${target} REUSE_FROM ${pch})
+    if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST ARG_EXCEPT)
+      tovo_program_pch(${target})
     endif()
   endforeach()
 endfunction()
@@ -185,8 +248,8 @@ endfunction()
 # (with the tests' header) for its test programs and test-support libraries. Call it after
 # the folder's targets: it moves every target of the folder that links <module>, directly
 # or through another library, from the shared header to the module's. Targets that do not
-# link the module (fuzzers, which take no precompiled header, and helpers beside it) keep
-# what they had, so no file sees a declaration its target could not link. The headers are
+# link the module keep what they had, so no file sees a declaration its target could not
+# link; programs and fuzzers take theirs later (tovo_program_pch). The headers are
 # named by their path under src/, which keeps the generated header the same in every clone.
 #
 #   tovo_module_pch(<module> HEADERS <header under src/>...)
@@ -206,6 +269,9 @@ function(tovo_module_pch module)
   set(carrier ${module}_pch)
   tovo_pch_carrier(${carrier} INCLUDES ${TOVO_SOURCE_ROOT} LINKS ${carrier_links}
                    HEADERS <pch/common.h> ${headers})
+  # For the programs and fuzzers (tovo_give_later_pch), which take theirs at the end.
+  set_property(TARGET ${module} PROPERTY TOVO_MODULE_PCH_HEADERS ${headers})
+  set_property(GLOBAL APPEND PROPERTY TOVO_MODULE_PCHS ${module})
   set(tests_carrier "")
   if(TOVO_BUILD_TESTS)
     set(tests_carrier ${module}_pch_tests)
@@ -477,6 +543,8 @@ function(tovo_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   tovo_register(${name} tests)
+  # Compiled as the libraries are, so it reuses their precompiled header.
+  tovo_later_pch(TOVO_PCH_FUZZERS ${name})
 
   set(work ${CMAKE_BINARY_DIR}/fuzz/${name})
   file(MAKE_DIRECTORY ${work}/corpus ${work}/artifacts)
