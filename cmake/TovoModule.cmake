@@ -19,6 +19,10 @@
 #                                                  outside data, built in the sanitizer
 #                                                  tree only; ctest runs it for SECONDS
 #                                                  (a share of TOVO_FUZZ_BUDGET)
+#   tovo_program_pch(<target>...)                  a plain executable (an application, a
+#                                                  helper program a test starts) shares a
+#                                                  precompiled header; benchmarks get it
+#                                                  from tovo_benchmarks_use_pch()
 #
 # Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
 # "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
