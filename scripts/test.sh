@@ -35,8 +35,13 @@ done
 # Shared libraries: statically linked, every test program, fuzzer and benchmark carried
 # its own copy of the stack under it (13 GB of tree; CI's disk ran out).
 dir="$root/build-sanitize"
+# A road test takes two of ctest's slots, but one on two cores (src/Pellora/CMakeLists.txt).
+road_slots=2
+if [ "$jobs" -le 2 ]; then
+  road_slots=1
+fi
 "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON -DTOVO_SHARED=ON \
-  -DTOVO_TEST_DRIVER=ON
+  -DTOVO_TEST_DRIVER=ON -DTOVO_ROAD_SLOTS=$road_slots
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
