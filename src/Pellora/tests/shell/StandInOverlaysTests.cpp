@@ -25,10 +25,10 @@ using Mode = PelloraCore::OverlaysAPIProtocol::SearchMode;
 
 std::shared_ptr<std::atomic<int>> clockSeconds = std::make_shared<std::atomic<int>>(0);
 
-AppStandIn::Options onAClock()
+AppStandIn::Options onAClock(std::shared_ptr<std::atomic<int>> seconds = clockSeconds)
 {
-    clockSeconds->store(0);
-    return {.clock = [seconds = clockSeconds] {
+    seconds->store(0);
+    return {.clock = [seconds] {
                 return QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC)
                     .addSecs(seconds->load())
                     .toString(Qt::ISODateWithMs)
@@ -80,14 +80,16 @@ TEST_F(StandInOverlays, AnUploadIsReadyUndescribedThenDescribedAfter15SecondsOnT
     EXPECT_FALSE(row["fields"].contains("description"));
 
     // Kept and started again, the stand-in still holds the bytes and describes it in time.
+    // It keeps a clock of its own: moving it must not let the app's own syncs, which
+    // keep running meanwhile, see the first stand-in describe the picture early.
     QTemporaryDir kept;
     service.saveState(kept.path());
-    AppStandIn again(onAClock());
-    clockSeconds->store(0);
+    const auto againSeconds = std::make_shared<std::atomic<int>>(0);
+    AppStandIn again(onAClock(againSeconds));
     ASSERT_TRUE(again.restoreState(kept.path()));
     EXPECT_EQ(again.overlays.file(id->toStdString()), service.overlays.file(id->toStdString()));
     EXPECT_EQ(again.overlays.preview(id->toStdString()), service.overlays.preview(id->toStdString()));
-    clockSeconds->store(AppStandIn::overlayDescribingSeconds);
+    againSeconds->store(AppStandIn::overlayDescribingSeconds);
     PelloraCore::LiveOverlaysAPI againAPI(AppSync::testing::loopbackAPI(again.origin()));
     const auto described = runtime::test::runTask([&] { return againAPI.search(QStringLiteral("named"), Mode::words); });
     EXPECT_TRUE(std::any_of(described.begin(), described.end(), [&](const Overlay& o) { return o.id == *id; }))
