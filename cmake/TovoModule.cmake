@@ -41,6 +41,11 @@ option(TOVO_UNITY "Compile each target in unity batches" ON)
 # with the sanitizers. A tree configured before keeps the size in its cache; configure it
 # with -DTOVO_UNITY_BATCH=16 to see the batches CI compiles.
 set(TOVO_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+# A library's batches are larger: a batch of the application module's 64 files compiled
+# in 70-80% of the time its four batches of sixteen took, optimised, so a fresh tree
+# reaches its first window sooner. Test programs keep sixteen, where their fixtures'
+# file-local names are unique. Editing one file of a library recompiles its whole batch.
+set(TOVO_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files per unity batch of a library")
 # Precompiled headers (below) parse Qt, nlohmann/json and GoogleTest once per build
 # instead of once per batch. Turn them off (-DTOVO_PCH=OFF) to measure what they save or
 # when a tool cannot read clang's .pch files.
@@ -343,6 +348,7 @@ function(tovo_library target)
   set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
+  set_property(TARGET ${target} PROPERTY TOVO_UNITY_BATCH ${TOVO_UNITY_LIBRARY_BATCH})
   if(TOVO_PCH)
     target_precompile_headers(${target} REUSE_FROM tovo_pch)
   endif()
@@ -435,6 +441,10 @@ function(tovo_write_unity_batches)
     set(count 0)
     set(index 0)
     set(folder ${CMAKE_BINARY_DIR}/unity/${target})
+    get_target_property(size ${target} TOVO_UNITY_BATCH)
+    if(NOT size)
+      set(size ${TOVO_UNITY_BATCH})
+    endif()
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
       # As CMake's own batches do, a file with flags of its own compiles alone.
@@ -462,7 +472,7 @@ function(tovo_write_unity_batches)
       file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT} ${file})
       string(APPEND batch "#include \"${relative}\"\n")
       math(EXPR count "${count} + 1")
-      if(count EQUAL TOVO_UNITY_BATCH)
+      if(count EQUAL size)
         file(CONFIGURE OUTPUT ${folder}/unity_${index}.cpp CONTENT "${batch}")
         list(APPEND kept ${folder}/unity_${index}.cpp)
         math(EXPR index "${index} + 1")

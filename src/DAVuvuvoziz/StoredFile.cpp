@@ -21,7 +21,7 @@ namespace DAVuvuvoziz {
 
 namespace {
 
-const runtime::Logger& log()
+const runtime::Logger& storedFileLog()
 {
     static const runtime::Logger logger("com.yarrowdune.vovuzu", "storage");
     return logger;
@@ -95,7 +95,7 @@ void setStoredFileAside(const QString& path, StoredFileFailure& failure)
     try {
         failure.keptAs = runtime::keepAside(path, runtime::KeepAside::move);
     } catch (const std::system_error& error) {
-        log().error("Could not keep the state file {} aside: {}", path, runtime::pub(error.what()));
+        storedFileLog().error("Could not keep the state file {} aside: {}", path, runtime::pub(error.what()));
     }
     logStoredFileFailure(path, failure);
 }
@@ -106,11 +106,11 @@ void logStoredFileFailure(const QString& path, const StoredFileFailure& failure)
     // name the user.
     const QString name = QFileInfo(path).fileName();
     if (failure.keptAs)
-        log().error("The state file {} in {} could not be used ({}: {}); kept it as {}", runtime::pub(name), path,
+        storedFileLog().error("The state file {} in {} could not be used ({}: {}); kept it as {}", runtime::pub(name), path,
                     runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message),
                     runtime::pub(QFileInfo(*failure.keptAs).fileName()));
     else
-        log().error("The state file {} in {} failed ({}: {})", runtime::pub(name), path,
+        storedFileLog().error("The state file {} in {} failed ({}: {})", runtime::pub(name), path,
                     runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message));
 }
 

@@ -46,7 +46,7 @@ bool isCanonicalId(const QString& text)
     return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == text;
 }
 
-bool makePrivateFolder(const QString& path)
+bool makePrivateFramesFolder(const QString& path)
 {
     try {
         sql::createDirectories(path);
@@ -306,7 +306,7 @@ void FrameUploads::add(const QUrl& file, const QString& clipId, Source kind)
         return;
     const QString folder = clipFolder(clipId);
     bool written = false;
-    if (makePrivateFolder(folder)) {
+    if (makePrivateFramesFolder(folder)) {
         const QString path = file.toLocalFile();
         try {
             if (kind == Source::copy) {

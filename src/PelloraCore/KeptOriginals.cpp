@@ -21,7 +21,7 @@ namespace PelloraCore {
 
 namespace {
 
-const runtime::Logger& logger()
+const runtime::Logger& keptLogger()
 {
     static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("intake"));
     return log;
@@ -118,7 +118,7 @@ void KeptOriginals::keep(const QUrl& file, const QString& clipId)
                            copyFileContents(source, staged);
                        } catch (const std::system_error& failure) {
                            copied = false;
-                           logger().error("An original wasn't kept for clip {}: {}", runtime::pub(clipId),
+                           keptLogger().error("An original wasn't kept for clip {}: {}", runtime::pub(clipId),
                                           runtime::pub(QString::fromUtf8(failure.what())));
                        }
                        co_await runtime::resumeOnMain();
@@ -146,7 +146,7 @@ void KeptOriginals::finishCopy(const QString& clipId, const QUuid& copy, const Q
         dependencies_.store->adopt(QUrl::fromLocalFile(staged), clipId);
     } catch (const std::exception& failure) {
         QFile::remove(staged);
-        logger().error("An original wasn't kept for clip {}: {}", runtime::pub(clipId),
+        keptLogger().error("An original wasn't kept for clip {}: {}", runtime::pub(clipId),
                        runtime::pub(QString::fromUtf8(failure.what())));
     }
 }

@@ -11,7 +11,7 @@ using RUZadedaDUR::APIFailure;
 
 namespace {
 
-QUrl endpoint(QUrl origin, const QString& path)
+QUrl uploadEndpoint(QUrl origin, const QString& path)
 {
     QString base = origin.path();
     while (base.endsWith(u'/'))
@@ -30,8 +30,8 @@ LiveUploadEndpoints::LiveUploadEndpoints(std::shared_ptr<FootageAPIProtocol> foo
     , clips(std::move(clips))
     , refreshLibrary(std::move(refreshLibrary))
     , sendLibrary(std::move(sendLibrary))
-    , partEndpoint(endpoint(origin, QStringLiteral("/v1/footage/part")))
-    , audioEndpoint(endpoint(origin, QStringLiteral("/v1/footage/audio")))
+    , partEndpoint(uploadEndpoint(origin, QStringLiteral("/v1/footage/part")))
+    , audioEndpoint(uploadEndpoint(origin, QStringLiteral("/v1/footage/audio")))
 {
 }
 

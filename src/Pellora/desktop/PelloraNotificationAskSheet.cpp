@@ -16,7 +16,7 @@ namespace Pellora {
 
 namespace {
 
-QString sheetWords(const char* words) { return QCoreApplication::translate("PelloraNotificationAsk", words); }
+QString askSheetWords(const char* words) { return QCoreApplication::translate("PelloraNotificationAsk", words); }
 
 // The bell's square at the leading edge of its own row.
 class AskMarkRow final : public ui::View {
@@ -85,10 +85,10 @@ void PelloraNotificationAskSheet::loadView()
     auto* detail = new PelloraUI::PelloraLabel(theme_, PelloraUI::PelloraType::Style::body,
                                                &YDDesignSystem::ColorTokens::textSecondary);
     detail->setText(detail_);
-    notify_ = new PelloraButton(theme_, sheetWords("Notify me"), std::nullopt, PelloraButton::Treatment::primary,
+    notify_ = new PelloraButton(theme_, askSheetWords("Notify me"), std::nullopt, PelloraButton::Treatment::primary,
                                 PelloraButton::Size::regular, [this] { notifyMe(); });
     notify_->setAccessibilityIdentifier(QStringLiteral("notificationAsk.notify"));
-    notNow_ = new PelloraButton(theme_, sheetWords("Not now"), std::nullopt, PelloraButton::Treatment::text,
+    notNow_ = new PelloraButton(theme_, askSheetWords("Not now"), std::nullopt, PelloraButton::Treatment::text,
                                 PelloraButton::Size::regular, [this] { notNow(); });
     notNow_->setAccessibilityIdentifier(QStringLiteral("notificationAsk.notNow"));
     fittedContent_ = new PelloraUI::PelloraFittedSheetView({row, titleLabel_, detail}, titleLabel_, {notify_, notNow_},

@@ -24,7 +24,7 @@ using YDAutoEdits::EditorHostViewModel;
 using YDAutoEdits::EditorNoticeTone;
 using YDAutoEdits::EditorRecuts;
 using YDDesignSystem::ColorTokens;
-using Phase = EditorHostViewModel::Phase;
+using HostPhase = EditorHostViewModel::Phase;
 namespace PelloraType = PelloraUI::PelloraType;
 
 namespace {
@@ -176,7 +176,7 @@ void EditorHostViewController::viewDidLoad()
     const auto states = viewModel_->state.publisher().receiveOnMain();
     render(viewModel_->state.value().phase);
     bind(states.map([](const State& state) { return state.phase; }).removeDuplicates().dropFirst(),
-         [this](const Phase& phase) { render(phase); });
+         [this](const HostPhase& phase) { render(phase); });
     bind(states.map([](const State& state) { return state.title; }).removeDuplicates(), [this](const QString& title) {
         if (editor_)
             editor_->setTitle(title);
@@ -214,7 +214,7 @@ void EditorHostViewController::viewDidDisappear(bool)
         forgetTrackedRecuts();
 }
 
-void EditorHostViewController::render(const Phase& phase)
+void EditorHostViewController::render(const HostPhase& phase)
 {
     if (!status_)
         return;
@@ -222,27 +222,27 @@ void EditorHostViewController::render(const Phase& phase)
     tryAgainButton_->setVisible(false);
     updateView_->setVisible(false);
     switch (phase.kind) {
-    case Phase::Kind::loading:
+    case HostPhase::Kind::loading:
         status_->setVisible(true);
         spinner_->setVisible(true);
         message_->setText(hostText("Opening your edit…"));
         closeButton_->setVisible(true);
         break;
-    case Phase::Kind::gettingReady:
+    case HostPhase::Kind::gettingReady:
         status_->setVisible(true);
         spinner_->setVisible(true);
         message_->setText(phase.clipCount == 1 ? hostText("Getting your take ready…") : hostText("Getting your takes ready…"));
         cancelButton_->setVisible(true);
         closeButton_->setVisible(false);
         break;
-    case Phase::Kind::failed:
+    case HostPhase::Kind::failed:
         status_->setVisible(true);
         spinner_->setVisible(false);
         message_->setText(phase.message);
         tryAgainButton_->setVisible(viewModel_->state.value().canRetry);
         closeButton_->setVisible(true);
         break;
-    case Phase::Kind::needsUpdate:
+    case HostPhase::Kind::needsUpdate:
         status_->setVisible(false);
         closeButton_->setVisible(false);
         updateView_->message()->setText(phase.message);
@@ -251,7 +251,7 @@ void EditorHostViewController::render(const Phase& phase)
         updateView_->raise();
         updateView_->setNeedsLayout();
         break;
-    case Phase::Kind::ready:
+    case HostPhase::Kind::ready:
         status_->setVisible(false);
         closeButton_->setVisible(false);
         if (phase.setup)
@@ -340,7 +340,7 @@ void EditorHostViewController::greet()
         return;
     greeted_ = true;
     const auto state = viewModel_->state.value();
-    if (state.phase.kind != Phase::Kind::ready || !state.phase.setup || !editor_)
+    if (state.phase.kind != HostPhase::Kind::ready || !state.phase.setup || !editor_)
         return;
     const auto& setup = *state.phase.setup;
     if (const auto notice = ReferenceOverlayNotice::make(setup.referenceParts, setup.referenceOverlays, setup.unmatchedImages())) {

@@ -9,7 +9,7 @@ namespace Pellora {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("Pellora", text); }
+QString receiptText(const char* text) { return QCoreApplication::translate("Pellora", text); }
 
 constexpr std::size_t maximumNotes = 3;
 
@@ -19,36 +19,36 @@ QStringList IntakeReceipt::notes() const
 {
     QStringList lines;
     if (leftOut.tooMany)
-        lines << tr("That’s %1 videos. Drop %2 or fewer at a time.").arg(*leftOut.tooMany).arg(maximumDropTakes);
+        lines << receiptText("That’s %1 videos. Drop %2 or fewer at a time.").arg(*leftOut.tooMany).arg(maximumDropTakes);
     std::set<QString> messages;
     for (const auto& [name, message] : unmade)
         messages.insert(message);
     for (const QString& message : messages)
         lines << message;
     if (unreadable.size() == 1)
-        lines << tr("Couldn’t read %1.").arg(unreadable.front());
+        lines << receiptText("Couldn’t read %1.").arg(unreadable.front());
     else if (unreadable.size() > 1)
-        lines << tr("Couldn’t read %1 videos.").arg(unreadable.size());
+        lines << receiptText("Couldn’t read %1 videos.").arg(unreadable.size());
     if (notInPlace > 0)
-        lines << tr("Drag videos from your file manager to upload them.");
+        lines << receiptText("Drag videos from your file manager to upload them.");
     if (leftOut.emptyFolders.size() == 1)
-        lines << tr("“%1” has no videos.").arg(leftOut.emptyFolders.front());
+        lines << receiptText("“%1” has no videos.").arg(leftOut.emptyFolders.front());
     else if (leftOut.emptyFolders.size() > 1)
-        lines << tr("%1 folders have no videos.").arg(leftOut.emptyFolders.size());
+        lines << receiptText("%1 folders have no videos.").arg(leftOut.emptyFolders.size());
     if (leftOut.notMovies == 1)
-        lines << tr("Left out 1 file that isn’t a video.");
+        lines << receiptText("Left out 1 file that isn’t a video.");
     else if (leftOut.notMovies > 1)
-        lines << tr("Left out %1 files that aren’t videos.").arg(leftOut.notMovies);
+        lines << receiptText("Left out %1 files that aren’t videos.").arg(leftOut.notMovies);
     if (alreadyThere == 1)
-        lines << tr("1 take was already in this video.");
+        lines << receiptText("1 take was already in this video.");
     else if (alreadyThere > 1)
-        lines << tr("%1 takes were already in this video.").arg(alreadyThere);
+        lines << receiptText("%1 takes were already in this video.").arg(alreadyThere);
     for (const QString& name : leftOut.stoppedEarly)
-        lines << tr("Tovo AI looked at the first %1 files in “%2”.").arg(QLocale().toString(qlonglong(walkLimit)), name);
+        lines << receiptText("Tovo AI looked at the first %1 files in “%2”.").arg(QLocale().toString(qlonglong(walkLimit)), name);
     if (failed == 1)
-        lines << tr("1 take couldn’t start. Try again.");
+        lines << receiptText("1 take couldn’t start. Try again.");
     else if (failed > 1)
-        lines << tr("%1 takes couldn’t start. Try again.").arg(failed);
+        lines << receiptText("%1 takes couldn’t start. Try again.").arg(failed);
     while (std::size_t(lines.size()) > maximumNotes)
         lines.removeLast();
     return lines;

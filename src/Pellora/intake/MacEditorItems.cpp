@@ -12,18 +12,18 @@ namespace {
 using YDVideoEditor::EditorCommand;
 using YDVideoEditor::EditorKeyCommand;
 
-QString tr(const char* text) { return QCoreApplication::translate("Pellora", text); }
+QString itemText(const char* text) { return QCoreApplication::translate("Pellora", text); }
 
 } // namespace
 
 const std::vector<EditorKeyCommand>& keyed()
 {
     static const std::vector<EditorKeyCommand> items{
-        {EditorCommand::export_, QStringLiteral("E"), Qt::ControlModifier, tr("Export…")},
-        {EditorCommand::playPause, QStringLiteral("Space"), Qt::NoModifier, tr("Play/Pause")},
-        {EditorCommand::split, QStringLiteral("B"), Qt::ControlModifier, tr("Split")},
-        {EditorCommand::zoomIn, QStringLiteral("+"), Qt::ControlModifier, tr("Zoom In")},
-        {EditorCommand::zoomOut, QStringLiteral("-"), Qt::ControlModifier, tr("Zoom Out")},
+        {EditorCommand::export_, QStringLiteral("E"), Qt::ControlModifier, itemText("Export…")},
+        {EditorCommand::playPause, QStringLiteral("Space"), Qt::NoModifier, itemText("Play/Pause")},
+        {EditorCommand::split, QStringLiteral("B"), Qt::ControlModifier, itemText("Split")},
+        {EditorCommand::zoomIn, QStringLiteral("+"), Qt::ControlModifier, itemText("Zoom In")},
+        {EditorCommand::zoomOut, QStringLiteral("-"), Qt::ControlModifier, itemText("Zoom Out")},
     };
     return items;
 }
@@ -31,8 +31,8 @@ const std::vector<EditorKeyCommand>& keyed()
 const std::vector<MacEditorItem>& plain()
 {
     static const std::vector<MacEditorItem> items{
-        {EditorCommand::recut, tr("Re-cut…")},
-        {EditorCommand::toggleShowCuts, tr("Show Cuts")},
+        {EditorCommand::recut, itemText("Re-cut…")},
+        {EditorCommand::toggleShowCuts, itemText("Show Cuts")},
     };
     return items;
 }
@@ -41,7 +41,7 @@ const std::vector<MacEditorItem>& safeZones()
 {
     // "TikTok" and "Instagram" are names, shown as they are.
     static const std::vector<MacEditorItem> items{
-        {EditorCommand::safeZoneOff, tr("Off")},
+        {EditorCommand::safeZoneOff, itemText("Off")},
         {EditorCommand::safeZoneTikTok, QStringLiteral("TikTok")},
         {EditorCommand::safeZoneInstagram, QStringLiteral("Instagram")},
     };
@@ -51,13 +51,13 @@ const std::vector<MacEditorItem>& safeZones()
 const std::vector<EditorKeyCommand>& editorOnlyKeys()
 {
     static const std::vector<EditorKeyCommand> items{
-        {EditorCommand::stepBackward, QStringLiteral("Left"), Qt::NoModifier, tr("Back One Frame")},
-        {EditorCommand::stepForward, QStringLiteral("Right"), Qt::NoModifier, tr("Forward One Frame")},
-        {EditorCommand::jumpBackward, QStringLiteral("Left"), Qt::ShiftModifier, tr("Back One Second")},
-        {EditorCommand::jumpForward, QStringLiteral("Right"), Qt::ShiftModifier, tr("Forward One Second")},
-        {EditorCommand::zoomIn, QStringLiteral("="), Qt::ControlModifier, tr("Zoom In")},
-        {EditorCommand::closePanel, QStringLiteral("Esc"), Qt::NoModifier, tr("Close Panel")},
-        {EditorCommand::delete_, QStringLiteral("Del"), Qt::NoModifier, tr("Delete")},
+        {EditorCommand::stepBackward, QStringLiteral("Left"), Qt::NoModifier, itemText("Back One Frame")},
+        {EditorCommand::stepForward, QStringLiteral("Right"), Qt::NoModifier, itemText("Forward One Frame")},
+        {EditorCommand::jumpBackward, QStringLiteral("Left"), Qt::ShiftModifier, itemText("Back One Second")},
+        {EditorCommand::jumpForward, QStringLiteral("Right"), Qt::ShiftModifier, itemText("Forward One Second")},
+        {EditorCommand::zoomIn, QStringLiteral("="), Qt::ControlModifier, itemText("Zoom In")},
+        {EditorCommand::closePanel, QStringLiteral("Esc"), Qt::NoModifier, itemText("Close Panel")},
+        {EditorCommand::delete_, QStringLiteral("Del"), Qt::NoModifier, itemText("Delete")},
     };
     return items;
 }

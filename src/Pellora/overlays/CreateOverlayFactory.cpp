@@ -28,7 +28,7 @@ constexpr double sheetCornerRadius = 10;
 constexpr double darkShimmerAlpha = 0.1;
 constexpr double lightShimmerAlpha = 0.75;
 
-QString factoryWords(const char* words) { return QCoreApplication::translate("CreateOverlayFactory", words); }
+QString overlayFactoryWords(const char* words) { return QCoreApplication::translate("CreateOverlayFactory", words); }
 
 QFont typeFont(Style style) { return PelloraUI::PelloraType::font(style, ui::TraitCollection{}); }
 
@@ -40,10 +40,10 @@ YDCreateOverlay::TextCardLook CreateOverlayFactory::textCardLook()
     const YDDesignSystem::ColorTokens dark = PelloraUI::PelloraPalette::darkProvider()->state().colors;
     YDCreateOverlay::TextCardLook look;
     look.colors = {
-        {factoryWords("Ink"), kit::onWhite(dark), kit::overlayTile(dark)},
-        {factoryWords("Cobalt"), dark.accent, dark.textOnAccent},
-        {factoryWords("Highlighter"), kit::highlighter(dark), kit::onHighlighter(dark)},
-        {factoryWords("Paper"), kit::overlayTile(dark), kit::onWhite(dark)},
+        {overlayFactoryWords("Ink"), kit::onWhite(dark), kit::overlayTile(dark)},
+        {overlayFactoryWords("Cobalt"), dark.accent, dark.textOnAccent},
+        {overlayFactoryWords("Highlighter"), kit::highlighter(dark), kit::onHighlighter(dark)},
+        {overlayFactoryWords("Paper"), kit::overlayTile(dark), kit::onWhite(dark)},
     };
     look.bigFont = PelloraUI::PelloraType::baseFont(Style::wordmark, textCardBigSize);
     look.smallFont = PelloraUI::PelloraType::baseFont(Style::name, textCardSmallSize);

@@ -26,7 +26,7 @@ using PelloraUI::PelloraSymbol;
 
 namespace {
 
-QString projectText(const char* text) { return QCoreApplication::translate("ProjectViewController", text); }
+QString controllerText(const char* text) { return QCoreApplication::translate("ProjectViewController", text); }
 
 // From the view's sides, the pill's gap to what it pushes down, and the pill's travel.
 constexpr double projectSide = 16;
@@ -146,7 +146,7 @@ PelloraButton* ProjectViewController::button(const char* title, std::optional<Pe
                                              std::function<void(ProjectViewModel&)> input)
 {
     QPointer<ProjectViewController> self(this);
-    auto* made = new PelloraButton(theme, projectText(title), symbol, treatment, PelloraButton::Size::regular,
+    auto* made = new PelloraButton(theme, controllerText(title), symbol, treatment, PelloraButton::Size::regular,
                                    [self, input = std::move(input)] {
                                        if (self)
                                            input(*self->viewModel);
@@ -178,7 +178,7 @@ void ProjectViewController::viewDidLoad()
     const auto& spacing = YDDesignSystem::spacing();
 
     // The navigation bar: back, and the select chip on the right.
-    selectChip_ = new PelloraUI::PelloraChip(theme, projectText("Select"), std::nullopt,
+    selectChip_ = new PelloraUI::PelloraChip(theme, controllerText("Select"), std::nullopt,
                                              PelloraUI::PelloraChip::Style::filter, [self] {
                                                  if (self)
                                                      self->viewModel->toggleSelecting();
@@ -312,7 +312,7 @@ void ProjectViewController::apply(const ProjectViewModel::State& state)
         if (auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController()))
             navigation->updateNavigationBar();
     }
-    const QString chipTitle = state.selection ? projectText("Cancel") : projectText("Select");
+    const QString chipTitle = state.selection ? controllerText("Cancel") : controllerText("Select");
     if (selectChip_->title() != chipTitle) {
         selectChip_->setTitle(chipTitle);
         // The bar sizes its items when it reads them.
@@ -324,7 +324,7 @@ void ProjectViewController::apply(const ProjectViewModel::State& state)
     const int count = selecting ? int(state.selection->size()) : 0;
     autoEditButton_->setHidden(!selecting);
     autoEditButton_->setEnabled(count >= 1);
-    autoEditButton_->setTitle(count == 0 ? projectText("Auto Edit") : AutoEditWords::buttonTitle(count));
+    autoEditButton_->setTitle(count == 0 ? controllerText("Auto Edit") : AutoEditWords::buttonTitle(count));
     editorButton_->setHidden(!selecting);
     editorButton_->setEnabled(count >= 1);
     editorButton_->setLoading(state.isOpeningEditor);
@@ -383,7 +383,7 @@ void ProjectViewController::drawFilters(const ProjectViewModel::State& state)
     drawnFilters_ = std::move(filters);
     QPointer<ProjectViewController> self(this);
     std::vector<PelloraUI::PelloraChip*> made;
-    auto* all = new PelloraUI::PelloraChip(theme, projectText("All"), std::nullopt, PelloraUI::PelloraChip::Style::filter,
+    auto* all = new PelloraUI::PelloraChip(theme, controllerText("All"), std::nullopt, PelloraUI::PelloraChip::Style::filter,
                                            [self] {
                                                if (self)
                                                    self->viewModel->chooseTag(std::nullopt);
@@ -415,21 +415,21 @@ void ProjectViewController::drawStatus(const ProjectViewModel::State& state)
     status_->show();
     switch (state.phase.kind) {
     case Kind::loading:
-        status_->setState(State::loading(projectText("Reading your clips…")));
+        status_->setState(State::loading(controllerText("Reading your clips…")));
         break;
     case Kind::loaded:
         if (state.tagId)
-            status_->setState(State::noResults(PelloraSymbol::tag, projectText("No clips with this tag"),
-                                               projectText("Select clips, then Tags, to add it.")));
+            status_->setState(State::noResults(PelloraSymbol::tag, controllerText("No clips with this tag"),
+                                               controllerText("Select clips, then Tags, to add it.")));
         else
-            status_->setState(State::empty(PelloraSymbol::importVideo, projectText("Add footage"),
-                                           projectText("Import takes from Photos or Files. They upload in the "
+            status_->setState(State::empty(PelloraSymbol::importVideo, controllerText("Add footage"),
+                                           controllerText("Import takes from Photos or Files. They upload in the "
                                                        "background, sound first.")));
         break;
     case Kind::failed: {
         QPointer<ProjectViewController> self(this);
-        status_->setState(State::failed(projectText("Couldn’t read your clips"), state.phase.message,
-                                        PelloraUI::PelloraAction{projectText("Try Again"), [self] {
+        status_->setState(State::failed(controllerText("Couldn’t read your clips"), state.phase.message,
+                                        PelloraUI::PelloraAction{controllerText("Try Again"), [self] {
                                                                      if (self)
                                                                          self->viewModel->reload();
                                                                  }}));
@@ -649,21 +649,21 @@ std::optional<std::vector<PelloraMenuItem>> ProjectViewController::tileMenu(cons
     const QString id = tile.id;
     std::vector<PelloraMenuItem> items;
     if (viewModel->canPreview(id))
-        items.push_back({projectText("Play"), PelloraSymbol::play, input([id](ProjectViewModel& m) { m.preview(id); }), false});
+        items.push_back({controllerText("Play"), PelloraSymbol::play, input([id](ProjectViewModel& m) { m.preview(id); }), false});
     if (tile.clip) {
-        items.push_back({projectText("Rename"), PelloraSymbol::rename, input([id](ProjectViewModel& m) { m.rename(id); }), false});
-        items.push_back({projectText("Tags"), PelloraSymbol::tag, input([id](ProjectViewModel& m) { m.tagClip(id); }), false});
+        items.push_back({controllerText("Rename"), PelloraSymbol::rename, input([id](ProjectViewModel& m) { m.rename(id); }), false});
+        items.push_back({controllerText("Tags"), PelloraSymbol::tag, input([id](ProjectViewModel& m) { m.tagClip(id); }), false});
         items.push_back(
-            {projectText("Move to Video"), PelloraSymbol::project, input([id](ProjectViewModel& m) { m.moveClip(id); }), false});
+            {controllerText("Move to Video"), PelloraSymbol::project, input([id](ProjectViewModel& m) { m.moveClip(id); }), false});
     }
     if (tile.canRetry)
         items.push_back(
-            {projectText("Retry Upload"), PelloraSymbol::retry, input([id](ProjectViewModel& m) { m.retryUpload(id); }), false});
+            {controllerText("Retry Upload"), PelloraSymbol::retry, input([id](ProjectViewModel& m) { m.retryUpload(id); }), false});
     if (!tile.clip || tile.isUploading)
         items.push_back(
-            {projectText("Stop Upload"), PelloraSymbol::close, input([id](ProjectViewModel& m) { m.stopUpload(id); }), true});
+            {controllerText("Stop Upload"), PelloraSymbol::close, input([id](ProjectViewModel& m) { m.stopUpload(id); }), true});
     else
-        items.push_back({projectText("Delete"), PelloraSymbol::delete_,
+        items.push_back({controllerText("Delete"), PelloraSymbol::delete_,
                          input([id](ProjectViewModel& m) { m.confirmDelete({id}); }), true});
     return items;
 }
@@ -689,7 +689,7 @@ void ProjectViewController::showNotice(const ProjectViewModel::Notice& notice)
         std::optional<PelloraUI::PelloraAction> undo;
         if (undoable) {
             std::weak_ptr<ProjectViewModel> weakModel = viewModel;
-            undo = PelloraUI::PelloraAction{projectText("Undo"), [weakModel] {
+            undo = PelloraUI::PelloraAction{controllerText("Undo"), [weakModel] {
                                                 if (auto model = weakModel.lock())
                                                     model->undoLastMove();
                                             }};

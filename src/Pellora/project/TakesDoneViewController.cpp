@@ -19,7 +19,7 @@ namespace {
 
 QString takesDoneText(const char* text) { return QCoreApplication::translate("TakesDoneViewController", text); }
 
-constexpr double sideInset = 20; // the quarter spacing and 16
+constexpr double doneSideInset = 20; // the quarter spacing and 16
 constexpr double topInset = 20;
 constexpr double autoEditHeight = 52;
 
@@ -110,7 +110,7 @@ void TakesDoneViewController::viewDidLoad()
                                          PelloraButton::Size::small, run(&TakesDoneViewController::finish_));
     doneButton->setObjectName(QStringLiteral("takesDone.done"));
     doneButton->setParent(content);
-    row_ = new TakePostersRow(done_.takes, theme_, run(&TakesDoneViewController::filmAnother_), sideInset);
+    row_ = new TakePostersRow(done_.takes, theme_, run(&TakesDoneViewController::filmAnother_), doneSideInset);
     row_->setParent(content);
     auto* status = new PelloraLabel(theme_, PelloraUI::PelloraType::Style::footnote, &YDDesignSystem::ColorTokens::textSecondary);
     status->setText(TakesDone::statusText(false, done_.destination));
@@ -127,18 +127,18 @@ void TakesDoneViewController::viewDidLoad()
         const YDDesignSystem::Spacing spacing;
         const double width = root->width();
         const double buttonTop = root->height() - spacing.half - autoEditHeight;
-        ui::setFrame(button, QRectF(sideInset, buttonTop, std::max(0.0, width - 2 * sideInset), autoEditHeight));
+        ui::setFrame(button, QRectF(doneSideInset, buttonTop, std::max(0.0, width - 2 * doneSideInset), autoEditHeight));
         ui::setFrame(scroll, QRectF(0, topInset, width, std::max(0.0, buttonTop - spacing.regular - topInset)));
         const double doneWidth = 72;
-        const double titleWidth = std::max(0.0, width - 2 * sideInset - doneWidth - spacing.regular);
+        const double titleWidth = std::max(0.0, width - 2 * doneSideInset - doneWidth - spacing.regular);
         const double titleHeight = std::max(36.0, ui::fittingSize(title, titleWidth).height());
-        ui::setFrame(title, QRectF(sideInset, 0, titleWidth, titleHeight));
-        ui::setFrame(doneButton, QRectF(width - sideInset - doneWidth, (titleHeight - 36) / 2, doneWidth, 36));
+        ui::setFrame(title, QRectF(doneSideInset, 0, titleWidth, titleHeight));
+        ui::setFrame(doneButton, QRectF(width - doneSideInset - doneWidth, (titleHeight - 36) / 2, doneWidth, 36));
         const double rowTop = titleHeight + spacing.regular;
         ui::setFrame(row, QRectF(0, rowTop, width, TakePostersRow::tileHeight));
         const double statusTop = rowTop + TakePostersRow::tileHeight + spacing.threeQuarters;
-        const double statusHeight = ui::fittingSize(status, width - 2 * sideInset).height();
-        ui::setFrame(status, QRectF(sideInset, statusTop, std::max(0.0, width - 2 * sideInset), statusHeight));
+        const double statusHeight = ui::fittingSize(status, width - 2 * doneSideInset).height();
+        ui::setFrame(status, QRectF(doneSideInset, statusTop, std::max(0.0, width - 2 * doneSideInset), statusHeight));
         scroll->setContentSize(QSizeF(width, statusTop + statusHeight));
     };
     setView(root);

@@ -16,8 +16,8 @@ namespace Pellora {
 namespace {
 
 using namespace PelloraUI;
-using State = SearchViewModel::State;
-using Phase = SearchViewModel::Phase;
+using SearchState = SearchViewModel::State;
+using SearchPhase = SearchViewModel::Phase;
 
 QString searchText(const char* text) { return QCoreApplication::translate("SearchViewController", text); }
 
@@ -311,7 +311,7 @@ void SearchViewController::viewDidLoad()
 
     root->onLayout = [this] { relayout(); };
     setView(root);
-    bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(), [this, alive](const State& state) {
+    bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(), [this, alive](const SearchState& state) {
         if (!alive.expired())
             render(state);
     });
@@ -401,7 +401,7 @@ void SearchViewController::reconfigure(std::vector<QString> items)
     collection_->apply(snapshot, false);
 }
 
-void SearchViewController::render(const State& state)
+void SearchViewController::render(const SearchState& state)
 {
     shown_ = state;
     cards_ = state.cards();
@@ -468,24 +468,24 @@ void SearchViewController::render(const State& state)
     collection_->apply(snapshot, false);
 }
 
-void SearchViewController::showStatus(const State& state)
+void SearchViewController::showStatus(const SearchState& state)
 {
     std::weak_ptr<SearchViewModel> weakModel = viewModel_;
     switch (state.phase.kind) {
-    case Phase::Kind::idle:
+    case SearchPhase::Kind::idle:
         status_->setState(PelloraStateView::State::empty(PelloraSymbol::search, searchText("Find a moment"),
                                                          searchText("Search what your takes show, or the exact words they say.")));
         break;
-    case Phase::Kind::searching:
+    case SearchPhase::Kind::searching:
         status_->setState(PelloraStateView::State::loading(searchText("Searching…")));
         break;
-    case Phase::Kind::found:
+    case SearchPhase::Kind::found:
         status_->setState(PelloraStateView::State::noResults(
             PelloraSymbol::search, searchText("Nothing found"),
             state.mode == SearchViewModel::Mode::words ? searchText("No take says those words. Try Meaning to find what they show.")
                                                        : searchText("Try other words, or another video or tag.")));
         break;
-    case Phase::Kind::failed: {
+    case SearchPhase::Kind::failed: {
         std::optional<PelloraAction> retry;
         if (state.phase.canRetry)
             retry = PelloraAction{searchText("Try Again"), [weakModel] {

@@ -52,7 +52,7 @@ bool isSkippedInCode(char32_t scalar)
     }
 }
 
-QString trimmed(const QString& text)
+QString linkTrimmed(const QString& text)
 {
     const auto scalars = text.toUcs4();
     qsizetype first = 0;
@@ -146,7 +146,7 @@ std::optional<QString> ContentLink::firstReferralCode(const std::vector<UserActi
 
 std::optional<QString> ContentLink::referralCode(const QString& text) const
 {
-    QString link = trimmed(text);
+    QString link = linkTrimmed(text);
     if (!webDomain_.isEmpty() && link.toLower().startsWith(webDomain_ + QLatin1Char('/')))
         link.prepend(QStringLiteral("https://"));
     const QUrl url(link, QUrl::StrictMode);

@@ -53,7 +53,7 @@ private:
 };
 
 // A clip replacement never offers rewatch, deleting takes or lengths.
-RecordingConfiguration narrowed(RecordingConfiguration configuration)
+RecordingConfiguration narrowedConfiguration(RecordingConfiguration configuration)
 {
     if (configuration.replacement)
         configuration.features.remove(RecordingFeatures::rewatch | RecordingFeatures::deleteTakes | RecordingFeatures::lengths);
@@ -71,7 +71,7 @@ RecordingScreen::RecordingScreen(RecordingViewController& owner, RecordingConfig
                                  std::shared_ptr<VoiceListening> voiceListener, RecordingClocks screenClocks)
     : controller(owner),
       weakController(&owner),
-      configuration(narrowed(std::move(given))),
+      configuration(narrowedConfiguration(std::move(given))),
       theme(configuration.appearance),
       session(std::move(captureSession)),
       listener(std::move(voiceListener)),

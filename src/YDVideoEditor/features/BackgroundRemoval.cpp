@@ -21,7 +21,7 @@ using YDVideoEditModel::EditProject;
 using YDVideoEditModel::VideoEditorFeatures;
 using YDVideoEditorCore::DeviceWords;
 using YDVideoEditorCore::VideoFeel;
-using Phase = ClipCutoutState::Phase;
+using CutoutPhase = ClipCutoutState::Phase;
 
 namespace {
 
@@ -130,7 +130,7 @@ std::optional<EditorStrip> BackgroundRemoval::strip(const QUuid& id) const
                                              self->cancelRemoval(id);
                                      }};
     switch (state.phase) {
-    case Phase::working: {
+    case CutoutPhase::working: {
         QString detail = QStringLiteral("You can keep editing other clips.");
         if (state.secondsLeft)
             detail = QStringLiteral("About ") + QString::number(std::int64_t(std::trunc(*state.secondsLeft))) +
@@ -138,17 +138,17 @@ std::optional<EditorStrip> BackgroundRemoval::strip(const QUuid& id) const
         return EditorStrip{EditorStrip::Icon::progress(state.fraction),
                            QStringLiteral("Removing background… ") + wholePercent(state.fraction), detail, {cancel}};
     }
-    case Phase::paused:
+    case CutoutPhase::paused:
         return EditorStrip{EditorStrip::Icon::progress(state.fraction),
                            mac ? QStringLiteral("Paused while your computer cools down")
                                : QStringLiteral("Paused while your iPhone cools down"),
                            QStringLiteral("It carries on by itself. ") + wholePercent(state.fraction) +
                                QStringLiteral(" done."),
                            {cancel}};
-    case Phase::waiting:
+    case CutoutPhase::waiting:
         return EditorStrip{EditorStrip::Icon::waiting(), QStringLiteral("Waiting to remove the background"),
                            QStringLiteral("It starts when the one in progress is done."), {cancel}};
-    case Phase::failed:
+    case CutoutPhase::failed:
         return EditorStrip{
             EditorStrip::Icon::failed(),
             QStringLiteral("Couldn't remove the background"),
@@ -164,8 +164,8 @@ std::optional<EditorStrip> BackgroundRemoval::strip(const QUuid& id) const
                                      if (auto self = held.lock())
                                          self->retry(id);
                                  }}}};
-    case Phase::none:
-    case Phase::done:
+    case CutoutPhase::none:
+    case CutoutPhase::done:
         break;
     }
     return std::nullopt;
@@ -247,7 +247,7 @@ bool BackgroundRemoval::shouldSuggest(const QUuid& clipID) const
     const VideoEditorFeatures features = context_.configuration.effectiveFeatures();
     if (!features.contains(VideoEditorFeatures::layers) || !features.contains(VideoEditorFeatures::images))
         return false;
-    if (declined_.contains(clipID) || queue_->state(clipID).phase != Phase::done)
+    if (declined_.contains(clipID) || queue_->state(clipID).phase != CutoutPhase::done)
         return false;
     const EditProject project = context_.store->project().limitedToFeatures(context_.configuration.features);
     const auto placement = YDVideoEditModel::timeline(project).placement(clipID);

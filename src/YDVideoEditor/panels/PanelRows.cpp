@@ -33,7 +33,7 @@ public:
     ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::header; }
 };
 
-constexpr double thumbSide = 30;
+constexpr double rowThumbSide = 30;
 constexpr double sliderHeight = 44;
 
 } // namespace
@@ -72,7 +72,7 @@ PanelSliderRow::PanelSliderRow(const QString& title, SliderScale scale, double v
     valueLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setHeightFollowsWidth();
     // The thumb: a 22-point disc with a soft shadow, drawn once.
-    thumb_ = QImage(QSize(thumbSide * 2, thumbSide * 2), QImage::Format_ARGB32_Premultiplied);
+    thumb_ = QImage(QSize(rowThumbSide * 2, rowThumbSide * 2), QImage::Format_ARGB32_Premultiplied);
     thumb_.setDevicePixelRatio(2);
     thumb_.fill(Qt::transparent);
     {
@@ -106,14 +106,14 @@ QRectF PanelSliderRow::trackArea() const
 QPointF PanelSliderRow::thumbCenter(double position) const
 {
     const QRectF area = trackArea();
-    return QPointF(thumbSide / 2 + std::clamp(position, 0.0, 1.0) * std::max(0.0, area.width() - thumbSide),
+    return QPointF(rowThumbSide / 2 + std::clamp(position, 0.0, 1.0) * std::max(0.0, area.width() - rowThumbSide),
                    area.center().y());
 }
 
 double PanelSliderRow::positionAt(double x) const
 {
-    const double span = std::max(1.0, width() - thumbSide);
-    return std::clamp((x - thumbSide / 2) / span, 0.0, 1.0);
+    const double span = std::max(1.0, width() - rowThumbSide);
+    return std::clamp((x - rowThumbSide / 2) / span, 0.0, 1.0);
 }
 
 bool PanelSliderRow::stacksValue(double width) const
@@ -155,13 +155,13 @@ void PanelSliderRow::draw(QPainter& painter)
     const ui::TraitCollection traits = traitCollection();
     const QRectF area = trackArea();
     const QPointF thumb = thumbCenter(position_);
-    const QRectF track(thumbSide / 2 - 2, area.center().y() - 2, area.width() - thumbSide + 4, 4);
+    const QRectF track(rowThumbSide / 2 - 2, area.center().y() - 2, area.width() - rowThumbSide + 4, 4);
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme_.colors().raisedHigh.qColor(traits));
     painter.drawRoundedRect(track, 2, 2);
     painter.setBrush(theme_.colors().accent.qColor(traits));
     painter.drawRoundedRect(QRectF(track.left(), track.top(), thumb.x() - track.left(), 4), 2, 2);
-    painter.drawImage(QPointF(thumb.x() - thumbSide / 2, thumb.y() - thumbSide / 2 + 1), thumb_);
+    painter.drawImage(QPointF(thumb.x() - rowThumbSide / 2, thumb.y() - rowThumbSide / 2 + 1), thumb_);
 }
 
 bool PanelSliderRow::beginTracking(const QPointF& location)
@@ -173,7 +173,7 @@ bool PanelSliderRow::beginTracking(const QPointF& location)
         if (!callOut(onBegin))
             return false;
     // A press on the thumb leaves it where it is; elsewhere the thumb jumps there.
-    if (std::abs(location.x() - thumbCenter(position_).x()) > thumbSide / 2)
+    if (std::abs(location.x() - thumbCenter(position_).x()) > rowThumbSide / 2)
         movePosition(positionAt(location.x()));
     return true;
 }

@@ -16,7 +16,7 @@ constexpr double clipRevealOffset = 0.1;
 constexpr double rangeRevealOffset = 0.05;
 constexpr double edgeTolerance = 1e-6;
 
-QString percentText(double fraction) { return QStringLiteral("%1%").arg(qRound(fraction * 100)); }
+QString transportPercentText(double fraction) { return QStringLiteral("%1%").arg(qRound(fraction * 100)); }
 
 } // namespace
 
@@ -166,7 +166,7 @@ void Transport::refreshWorkStatus()
         if (!work)
             continue;
         if (work->kind == TransportWork::Kind::working) {
-            parts_->setPill(QStringLiteral("Removing background\u2026 ") + percentText(work->fraction));
+            parts_->setPill(QStringLiteral("Removing background\u2026 ") + transportPercentText(work->fraction));
             return;
         }
         if (work->kind == TransportWork::Kind::paused) {

@@ -37,7 +37,7 @@ constexpr double rowSpacing = 2;
 constexpr double minimumToolWidth = 62;
 constexpr double gridSpacing = 4;
 constexpr int gridColumns = 5;
-constexpr double stripHeight = 56;
+constexpr double toolbarStripHeight = 56;
 
 } // namespace
 
@@ -381,11 +381,11 @@ void EditorToolbar::layoutRow()
     }
     double x = 6;
     for (std::size_t i = 0; i < count; ++i) {
-        ui::setFrame(rowButtons_[i], QRectF(x, rowOffset_, widths[i], stripHeight));
+        ui::setFrame(rowButtons_[i], QRectF(x, rowOffset_, widths[i], toolbarStripHeight));
         x += widths[i] + rowSpacing;
     }
     const double contentWidth = std::max(scroll.width(), count > 0 ? x - rowSpacing + 6 : 0);
-    scrollView_->setContentSize(QSizeF(contentWidth, stripHeight));
+    scrollView_->setContentSize(QSizeF(contentWidth, toolbarStripHeight));
 }
 
 double EditorToolbar::gridHeight(double width) const
@@ -401,7 +401,7 @@ double EditorToolbar::gridHeight(double width) const
         height += rowHeight + (height > 0 ? gridSpacing : 0);
     }
     if (strip_ && gridStrip_)
-        height += stripHeight + (height > 0 ? gridSpacing : 0);
+        height += toolbarStripHeight + (height > 0 ? gridSpacing : 0);
     return height;
 }
 
@@ -409,7 +409,7 @@ QSizeF EditorToolbar::sizeThatFits(const QSizeF& size) const
 {
     if (style_ == Style::grid)
         return {size.width(), gridHeight(size.width())};
-    return {size.width(), 8 + stripHeight + 8};
+    return {size.width(), 8 + toolbarStripHeight + 8};
 }
 
 void EditorToolbar::layoutSubviews()
@@ -433,7 +433,7 @@ void EditorToolbar::layoutSubviews()
             y += rowHeight + gridSpacing;
         }
         if (gridStrip_)
-            ui::setFrame(gridStrip_, QRectF(0, y, width, stripHeight));
+            ui::setFrame(gridStrip_, QRectF(0, y, width, toolbarStripHeight));
         return;
     }
     ui::setFrame(hairline_, QRectF(0, 0, width, 0.5));
@@ -442,8 +442,8 @@ void EditorToolbar::layoutSubviews()
     const QRectF divider(back.right() + 8, back.center().y() - 15, 1, 30);
     ui::setFrame(divider_, divider);
     const double scrollLeading = back_.handler() ? divider.right() + 2 : 0;
-    ui::setFrame(scrollView_, QRectF(scrollLeading, 8, std::max(0.0, width - scrollLeading), stripHeight));
-    ui::setFrame(stripView_, QRectF(divider.right() + 8, 8, std::max(0.0, width - 12 - divider.right() - 8), stripHeight));
+    ui::setFrame(scrollView_, QRectF(scrollLeading, 8, std::max(0.0, width - scrollLeading), toolbarStripHeight));
+    ui::setFrame(stripView_, QRectF(divider.right() + 8, 8, std::max(0.0, width - 12 - divider.right() - 8), toolbarStripHeight));
     layoutRow();
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr double playSize = 40;
 constexpr double touchSide = 44;
 constexpr double checkWidth = 24;
-constexpr double spacing = 12;
+constexpr double takesSpacing = 12;
 constexpr double horizontalInset = 8;
 constexpr double verticalInset = 10;
 constexpr double rowMinimumHeight = 56;
@@ -228,7 +228,7 @@ void TakeRow::setPlaying(bool playing)
 
 double TakeRow::textWidth(double width) const
 {
-    return std::max(0.0, width - 2 * horizontalInset - playSize - checkWidth - 2 * spacing);
+    return std::max(0.0, width - 2 * horizontalInset - playSize - checkWidth - 2 * takesSpacing);
 }
 
 QSizeF TakeRow::sizeThatFits(const QSizeF& size) const
@@ -244,7 +244,7 @@ void TakeRow::layoutSubviews()
     const double wordsHeight = wordsLabel_->textSize(text).height();
     const double metaHeight = metaLabel_->textSize(text).height();
     const double stack = wordsHeight + 4 + metaHeight;
-    const double textX = horizontalInset + playSize + spacing;
+    const double textX = horizontalInset + playSize + takesSpacing;
     const double top = (height() - stack) / 2;
     ui::setFrame(playButton_, QRectF(horizontalInset, (height() - playSize) / 2, playSize, playSize));
     ui::setFrame(wordsLabel_, QRectF(textX, top, text, wordsHeight));

@@ -15,7 +15,7 @@ constexpr double waveformHeight = 18;
 constexpr double badgeHeight = 14;
 constexpr double takesBadgeMinimumWidth = 34;
 
-QString percentText(double fraction)
+QString blockPercentText(double fraction)
 {
     return QString::number(std::lround(fraction * 100)) + QStringLiteral("%");
 }
@@ -153,9 +153,9 @@ QString ClipBlockView::cutoutText() const
     using Phase = ClipCutoutState::Phase;
     switch (cutout_.phase) {
     case Phase::working:
-        return wide ? QStringLiteral("Removing background · ") + percentText(cutout_.fraction)
-                    : percentText(cutout_.fraction);
-    case Phase::paused: return wide ? QStringLiteral("Paused · ") + percentText(cutout_.fraction) : QStringLiteral("Paused");
+        return wide ? QStringLiteral("Removing background · ") + blockPercentText(cutout_.fraction)
+                    : blockPercentText(cutout_.fraction);
+    case Phase::paused: return wide ? QStringLiteral("Paused · ") + blockPercentText(cutout_.fraction) : QStringLiteral("Paused");
     case Phase::failed: return QStringLiteral("Background not removed");
     case Phase::waiting: return QStringLiteral("Waiting");
     case Phase::none:

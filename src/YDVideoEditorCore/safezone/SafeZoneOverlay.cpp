@@ -131,7 +131,7 @@ struct RingSpec {
     QColor stroke;
 };
 
-Item ring(const RingSpec& spec)
+Item ringItem(const RingSpec& spec)
 {
     Item item;
     item.kind = Item::Kind::ring;
@@ -228,13 +228,13 @@ void layOutRail(std::vector<Item>& views, const std::vector<RailItem>& items, co
 std::vector<RailItem> tikTokRail()
 {
     return {
-        {ring({0.5, std::nullopt, whiteAlpha(0.35), Qt::white}), RingSpec{0.5, std::nullopt, whiteAlpha(0.35), Qt::white},
+        {ringItem({0.5, std::nullopt, whiteAlpha(0.35), Qt::white}), RingSpec{0.5, std::nullopt, whiteAlpha(0.35), Qt::white},
          10, 2, {}},
         {icon(QStringLiteral("heart.fill")), std::nullopt, 8.5, 0, QStringLiteral("12.3K")},
         {icon(QStringLiteral("ellipsis.bubble.fill")), std::nullopt, 8.5, 0, QStringLiteral("248")},
         {icon(QStringLiteral("bookmark.fill")), std::nullopt, 8, 0, QStringLiteral("1,024")},
         {icon(QStringLiteral("arrowshape.turn.up.right.fill")), std::nullopt, 8, 0, QStringLiteral("Share")},
-        {ring({2, std::nullopt, grey(0.13), grey(0.27)}), RingSpec{2, std::nullopt, grey(0.13), grey(0.27)}, 9, 0, {}},
+        {ringItem({2, std::nullopt, grey(0.13), grey(0.27)}), RingSpec{2, std::nullopt, grey(0.13), grey(0.27)}, 9, 0, {}},
     };
 }
 
@@ -246,7 +246,7 @@ std::vector<RailItem> reelsRail()
         {icon(QStringLiteral("arrow.2.squarepath")), std::nullopt, 7.5, 0, QStringLiteral("58")},
         {icon(QStringLiteral("paperplane")), std::nullopt, 7.5, 0, {}},
         {icon(QStringLiteral("ellipsis")), std::nullopt, 6, 0, {}},
-        {ring({0.5, 1.6, whiteAlpha(0.3), Qt::white}), RingSpec{0.5, 1.6, whiteAlpha(0.3), Qt::white}, 7.5, 0, {}},
+        {ringItem({0.5, 1.6, whiteAlpha(0.3), Qt::white}), RingSpec{0.5, 1.6, whiteAlpha(0.3), Qt::white}, 7.5, 0, {}},
     };
 }
 
@@ -274,7 +274,7 @@ std::vector<Item> rowViews(const CaptionRow& row)
     case CaptionRow::Kind::profile: {
         Item follow = label(QStringLiteral("Follow"));
         follow.bordered = true;
-        return {ring({0.4, std::nullopt, whiteAlpha(0.4), Qt::white}), label(QStringLiteral("yourname")), follow};
+        return {ringItem({0.4, std::nullopt, whiteAlpha(0.4), Qt::white}), label(QStringLiteral("yourname")), follow};
     }
     }
     return {};
