@@ -42,10 +42,22 @@ option(TOVO_UNITY "Compile each target in unity batches" ON)
 # with -DTOVO_UNITY_BATCH=16 to see the batches CI compiles.
 set(TOVO_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # A library's batches are larger: a batch of the application module's 64 files compiled
-# in 70-80% of the time its four batches of sixteen took, optimised, so a fresh tree
-# reaches its first window sooner. Test programs keep sixteen, where their fixtures'
-# file-local names are unique. Editing one file of a library recompiles its whole batch.
+# in 70-80% of the time its four batches of sixteen took optimised, and in half of it
+# under the sanitizers, so a fresh tree reaches its first window sooner. Test programs
+# keep sixteen, where their fixtures' file-local names are unique. Editing one file of a
+# library recompiles its whole batch.
 set(TOVO_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files per unity batch of a library")
+# Under the sanitizers such a batch takes 5.4 GB to compile (1.6 GB optimised): on a wide
+# machine, a library's large batches run at most one per 6 GB of memory at a time.
+set(TOVO_LARGE_BATCH_POOL tovo_large_batches)
+if(TOVO_SANITIZE)
+  cmake_host_system_information(RESULT tovo_memory QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR tovo_large_batches "${tovo_memory} / 6144")
+  if(tovo_large_batches LESS 1)
+    set(tovo_large_batches 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS ${TOVO_LARGE_BATCH_POOL}=${tovo_large_batches})
+endif()
 # Precompiled headers (below) parse Qt, nlohmann/json and GoogleTest once per build
 # instead of once per batch. Turn them off (-DTOVO_PCH=OFF) to measure what they save or
 # when a tool cannot read clang's .pch files.
@@ -483,6 +495,11 @@ function(tovo_write_unity_batches)
     if(count GREATER 0)
       file(CONFIGURE OUTPUT ${folder}/unity_${index}.cpp CONTENT "${batch}")
       list(APPEND kept ${folder}/unity_${index}.cpp)
+    endif()
+    # A library whose files fill more than a test program's batch.
+    math(EXPR batched "${index} * ${size} + ${count}")
+    if(TOVO_SANITIZE AND size GREATER TOVO_UNITY_BATCH AND batched GREATER TOVO_UNITY_BATCH)
+      set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE ${TOVO_LARGE_BATCH_POOL})
     endif()
     set_property(TARGET ${target} PROPERTY TOVO_LISTED_SOURCES ${sources})
     set_property(TARGET ${target} PROPERTY SOURCES ${kept})
