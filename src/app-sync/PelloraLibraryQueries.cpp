@@ -9,6 +9,7 @@
 #include "app-sync/StoreTasks.h"
 #include "platform/json/Json.h"
 
+#include <QHash>
 
 #include <algorithm>
 
@@ -96,14 +97,31 @@ std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::opti
                                                                  sql::Connection& db)
 {
     const auto folders = readFolderTree(db).records;
+    // One project counts its clips through the projectId index. Every project counts them
+    // from one pass over the clip table: through the index, each clip cost a seek into the
+    // table for its isDeleted, and those seeks were most of a whole-library read.
+    // `clip.projectId = project.id` compares text as it is stored, as the hash does.
+    std::optional<QHash<QString, std::int64_t>> counts;
+    if (!projectId) {
+        counts.emplace();
+        auto clips = db.prepare(QStringLiteral("SELECT projectId FROM %1 NOT INDEXED WHERE isDeleted = 0")
+                                    .arg(sql::quotedIdentifier(LibraryTable::clip)));
+        clips.bind({});
+        while (clips.step()) {
+            const sql::Value value = clips.column(0);
+            if (value.type() == sql::Value::Type::text)
+                ++(*counts)[value.textValue()];
+        }
+    }
     const sql::Value id = projectId ? sql::Value(*projectId) : sql::Value();
-    auto statement = db.prepare(QStringLiteral("SELECT project.*, (\n  SELECT COUNT(*) FROM %1 AS clip\n"
-                                               "  WHERE clip.projectId = project.id AND clip.isDeleted = 0\n"
-                                               ") AS clipCount\nFROM %2 AS project\n"
+    const QString clipCount = counts ? QStringLiteral("0")
+                                     : QStringLiteral("(\n  SELECT COUNT(*) FROM %1 AS clip\n"
+                                                      "  WHERE clip.projectId = project.id AND clip.isDeleted = 0\n)")
+                                           .arg(sql::quotedIdentifier(LibraryTable::clip));
+    auto statement = db.prepare(QStringLiteral("SELECT project.*, %1 AS clipCount\nFROM %2 AS project\n"
                                                "WHERE project.isDeleted = 0 AND (? IS NULL OR project.id = ?)\n"
                                                "ORDER BY project.createdAt DESC, project.id DESC")
-                                    .arg(sql::quotedIdentifier(LibraryTable::clip),
-                                         sql::quotedIdentifier(LibraryTable::project)));
+                                    .arg(clipCount, sql::quotedIdentifier(LibraryTable::project)));
     statement.bind({id, id});
     std::vector<Project> projects;
     std::optional<sql::detail::RecordDecoder<PelloraProjectRecord>> decoder;
@@ -120,7 +138,7 @@ std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::opti
         project.script = record.script;
         project.folderId = effectiveFolder(record.folderId, folders);
         project.createdAt = record.createdAt;
-        project.clipCount = statement.column(clipCountColumn).as<std::int64_t>();
+        project.clipCount = counts ? counts->value(record.id, 0) : statement.column(clipCountColumn).as<std::int64_t>();
         projects.push_back(std::move(project));
     }
     return projects;
@@ -188,6 +206,25 @@ std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(co
     return result;
 }
 
+namespace {
+
+// liveTagIdsByClip of every clip, deleted ones too.
+std::map<QString, std::vector<QString>> liveTagIdsOfEveryClip(const QSet<QString>& liveTagIds, sql::Connection& db)
+{
+    std::map<QString, std::vector<QString>> result;
+    if (liveTagIds.isEmpty())
+        return result;
+    const auto links = sql::fetchAll(db, sql::Query<PelloraClipTagRecord>()
+                                             .filter(sql::Column(QStringLiteral("isDeleted")) == false)
+                                             .order(sql::Column(QStringLiteral("tagId")).asc()));
+    for (const auto& link : links)
+        if (liveTagIds.contains(link.tagId))
+            result[link.clipId].push_back(link.tagId);
+    return result;
+}
+
+} // namespace
+
 std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>& projectId,
                                                     const std::optional<QString>& tagId, sql::Connection& db)
 {
@@ -209,11 +246,19 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
     QSet<QString> liveTagIds;
     for (const auto& tag : liveTags(db))
         liveTagIds.insert(tag.id);
-    std::vector<QString> ids;
-    ids.reserve(rows.size());
-    for (const auto& row : rows)
-        ids.push_back(row.id);
-    const auto tagIds = liveTagIdsByClip(ids, liveTagIds, db);
+    std::map<QString, std::vector<QString>> tagIds;
+    if (projectId || tagId) {
+        std::vector<QString> ids;
+        ids.reserve(rows.size());
+        for (const auto& row : rows)
+            ids.push_back(row.id);
+        tagIds = liveTagIdsByClip(ids, liveTagIds, db);
+    } else {
+        // The whole library: every live link, with no list of ids for SQLite to parse and
+        // search (it took a fifth of each whole-library read). A link of a clip not read
+        // here is never looked up.
+        tagIds = liveTagIdsOfEveryClip(liveTagIds, db);
+    }
     std::vector<Clip> clips;
     clips.reserve(rows.size());
     for (const auto& row : rows)

@@ -11,6 +11,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+#include <map>
+
 using namespace AppSync;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 using Code = PelloraSyncStoreError::Code;
@@ -147,6 +150,43 @@ TEST_F(LibraryStoreTest, projectsListWithLiveClipCountsAndTheirNearestLiveFolder
     EXPECT_EQ(projects[0].clipCount, 1);
     EXPECT_EQ(projects[1].id, b);
     EXPECT_FALSE(projects[1].folderId);
+}
+
+// The whole library counts every project's clips in one pass over the clips, one project
+// through its own query: both must count the same clips.
+TEST_F(LibraryStoreTest, everyProjectCountsTheLiveClipsNamingItExactly)
+{
+    const QString a = project(QStringLiteral("A"));
+    const QString b = project(QStringLiteral("B"));
+    const QString empty = project(QStringLiteral("Empty"));
+    const QString gone = project(QStringLiteral("Gone"));
+    await(store().deleteProject(gone));
+    struct Case {
+        const char* clip;
+        std::optional<QString> projectId;
+        bool deleted;
+    };
+    const std::vector<Case> cases = {
+        {"c1", a, false},           {"c2", a, false},    {"c3", a, true},
+        {"c4", b, false},           {"c5", std::nullopt, false}, {"c6", gone, false},
+        {"c7", QStringLiteral("nobody"), false},
+    };
+    for (const auto& c : cases) {
+        auto row = clipRow(QString::fromLatin1(c.clip));
+        row.projectId = c.projectId;
+        row.isDeleted = c.deleted;
+        insert(row);
+    }
+
+    const auto projects = await(store().projects());
+    std::map<QString, std::int64_t> counts;
+    for (const auto& project : projects)
+        counts[project.id] = project.clipCount;
+    EXPECT_EQ(counts, (std::map<QString, std::int64_t>{{a, 2}, {b, 1}, {empty, 0}}));
+    for (const auto& project : projects)
+        EXPECT_EQ(read([&](sql::Connection& db) { return PelloraLibraryStore::projectWithClipCount(project.id, db); }).clipCount,
+                  project.clipCount)
+            << project.id.toStdString();
 }
 
 TEST_F(LibraryStoreTest, movesRollBackWhenOneTargetIsMissing)
@@ -320,6 +360,38 @@ TEST_F(LibraryStoreTest, clipsInAScopeCarryTheirLiveTagsAndLiveProject)
     EXPECT_EQ(await(store().clips(std::nullopt, deadTag)).size(), 2u); // the link alone decides the scope
     EXPECT_EQ(await(store().clips(kept, liveTag)).size(), 1u);
     EXPECT_TRUE(await(store().clips(gone, std::nullopt)).empty());
+}
+
+// The whole library's clips take their tags from every live link at once, a scope's from
+// the links of its clips: a clip carries the same live tags, in tag id order, either way.
+TEST_F(LibraryStoreTest, wholeLibraryClipsCarryTheTagsTheirScopeGives)
+{
+    const QString p = project(QStringLiteral("P"));
+    const QString first = tag(QStringLiteral("first"));
+    const QString second = tag(QStringLiteral("second"));
+    const QString dropped = tag(QStringLiteral("dropped"));
+    for (const char* id : {"a", "b", "c", "d"}) {
+        auto row = clipRow(QString::fromLatin1(id));
+        row.projectId = p;
+        insert(row);
+    }
+    await(store().retagClips({.clipIds = {"a", "b", "c", "d"}, .addTagIds = {second, first, dropped}}));
+    await(store().retagClips({.clipIds = {"b"}, .removeTagIds = {first}}));
+    await(store().retagClips({.clipIds = {"c"}, .removeTagIds = {first, second}}));
+    await(store().deleteTag(dropped));
+    await(store().removeClips({"d"}));
+
+    const auto all = await(store().clips(std::nullopt, std::nullopt));
+    const auto scoped = await(store().clips(p, std::nullopt));
+    std::map<QString, std::vector<QString>> tagsOfAll, tagsOfScope;
+    for (const auto& clip : all)
+        tagsOfAll[clip.id] = clip.tagIds;
+    for (const auto& clip : scoped)
+        tagsOfScope[clip.id] = clip.tagIds;
+    auto both = std::vector<QString>{first, second};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(tagsOfAll, (std::map<QString, std::vector<QString>>{{"a", both}, {"b", {second}}, {"c", {}}}));
+    EXPECT_EQ(tagsOfAll, tagsOfScope);
 }
 
 TEST_F(LibraryStoreTest, retaggingRevivesLinksAndHoldsTwentyTagsPerClip)
