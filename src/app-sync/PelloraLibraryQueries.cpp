@@ -178,13 +178,38 @@ std::vector<PelloraTagRecord> PelloraLibraryStore::liveTags(sql::Connection& db)
     return sorted;
 }
 
+namespace {
+
+// The live links the query picks, grouped by clip in tag id order, keeping only live tags.
+std::map<QString, std::vector<QString>> liveTagIdsOfLinks(sql::Query<PelloraClipTagRecord> query,
+                                                          const QSet<QString>& liveTagIds, sql::Connection& db)
+{
+    std::map<QString, std::vector<QString>> result;
+    const auto links = sql::fetchAll(db, std::move(query)
+                                             .filter(sql::Column(QStringLiteral("isDeleted")) == false)
+                                             .order(sql::Column(QStringLiteral("tagId")).asc()));
+    for (const auto& link : links)
+        if (liveTagIds.contains(link.tagId))
+            result[link.clipId].push_back(link.tagId);
+    return result;
+}
+
+// liveTagIdsByClip of every clip, deleted ones too.
+std::map<QString, std::vector<QString>> liveTagIdsOfEveryClip(const QSet<QString>& liveTagIds, sql::Connection& db)
+{
+    if (liveTagIds.isEmpty())
+        return {};
+    return liveTagIdsOfLinks(sql::Query<PelloraClipTagRecord>(), liveTagIds, db);
+}
+
+} // namespace
+
 std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(const std::vector<QString>& clipIds,
                                                                              const QSet<QString>& liveTagIds,
                                                                              sql::Connection& db)
 {
-    std::map<QString, std::vector<QString>> result;
     if (clipIds.empty())
-        return result;
+        return {};
     // The ids go in as one JSON array so that the statement's text is the same for every
     // list: compiled once per connection, where a placeholder per id made a new statement
     // (of up to a whole library's placeholders) on every read.
@@ -194,36 +219,11 @@ std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(co
             writer.string(QStringView(id));
         writer.endArray();
     });
-    const auto links = sql::fetchAll(
-        db, sql::Query<PelloraClipTagRecord>()
-                .filter(sql::Expression::literal(QStringLiteral("clipId IN (SELECT value FROM json_each(?))"),
-                                                 {QString::fromUtf8(idList)}))
-                .filter(sql::Column(QStringLiteral("isDeleted")) == false)
-                .order(sql::Column(QStringLiteral("tagId")).asc()));
-    for (const auto& link : links)
-        if (liveTagIds.contains(link.tagId))
-            result[link.clipId].push_back(link.tagId);
-    return result;
+    return liveTagIdsOfLinks(
+        sql::Query<PelloraClipTagRecord>().filter(sql::Expression::literal(
+            QStringLiteral("clipId IN (SELECT value FROM json_each(?))"), {QString::fromUtf8(idList)})),
+        liveTagIds, db);
 }
-
-namespace {
-
-// liveTagIdsByClip of every clip, deleted ones too.
-std::map<QString, std::vector<QString>> liveTagIdsOfEveryClip(const QSet<QString>& liveTagIds, sql::Connection& db)
-{
-    std::map<QString, std::vector<QString>> result;
-    if (liveTagIds.isEmpty())
-        return result;
-    const auto links = sql::fetchAll(db, sql::Query<PelloraClipTagRecord>()
-                                             .filter(sql::Column(QStringLiteral("isDeleted")) == false)
-                                             .order(sql::Column(QStringLiteral("tagId")).asc()));
-    for (const auto& link : links)
-        if (liveTagIds.contains(link.tagId))
-            result[link.clipId].push_back(link.tagId);
-    return result;
-}
-
-} // namespace
 
 std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>& projectId,
                                                     const std::optional<QString>& tagId, sql::Connection& db)
