@@ -2,8 +2,11 @@
 
 #include "platform/runtime/Executor.h"
 
+#include <QtGlobal>
+
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -51,7 +54,8 @@ std::exception_ptr closedError()
 class PoolCore : public std::enable_shared_from_this<PoolCore> {
 public:
     PoolCore(QString path, Configuration configuration)
-        : path_(std::move(path)), configuration_(std::move(configuration)), writerThread_("tovo-sql-writer")
+        : path_(std::move(path)), configuration_(std::move(configuration)),
+          checkpointerThread_("tovo-sql-checkpointer"), writerThread_("tovo-sql-writer")
     {
     }
 
@@ -162,12 +166,17 @@ public:
             while (busyReaders_ != 0)
                 lock.wait(readersChanged_);
         }
-        // The writes already asked for run first.
+        // The checkpointer's connection closes before the writer's, for the same reason;
+        // then the writes already asked for run, and the writer closes.
         auto writerClosed = std::make_shared<std::promise<void>>();
         auto writerDone = writerClosed->get_future();
-        writerThread_.enqueue([self = shared_from_this(), writerClosed] {
-            self->writer_.reset();
-            writerClosed->set_value();
+        checkpointerThread_.enqueue([self = shared_from_this(), writerClosed] {
+            self->checkpointer_.reset();
+            self->checkpointerClosed_ = true;
+            self->writerThread_.enqueue([self, writerClosed] {
+                self->writer_.reset();
+                writerClosed->set_value();
+            });
         });
         for (const auto& observer : liveObservers())
             observer->databaseDidClose();
@@ -192,15 +201,47 @@ public:
     }
 
 private:
-    // After each commit, on the writer's thread: SQLite's own passive checkpoint at its
-    // usual threshold, and the log's size noted for boundLog().
+    // After each commit, on the writer's thread: the log's size noted for boundLog(), and
+    // at SQLite's usual threshold its passive checkpoint, which the checkpointer runs on
+    // a connection of its own. A checkpoint syncs the log and the database to the disk;
+    // off the writer's thread, the writes go on meanwhile. At most one is queued at a time.
+    // Past the bound the writer checkpoints itself, as boundLog does: there the log must
+    // shrink, and a checkpoint that only keeps pace with the writes does not restart it.
     static int walCommitted(void* context, sqlite3* db, const char* name, int frames)
     {
         auto* self = static_cast<PoolCore*>(context);
         self->walFrames_ = frames;
-        if (frames >= defaultAutocheckpointFrames)
+        if (frames < defaultAutocheckpointFrames)
+            return SQLITE_OK;
+        if (frames * self->pageSize_ > walBoundBytes) {
+            const std::lock_guard checkpointing(self->checkpointing_);
             sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (!self->checkpointQueued_.exchange(true))
+            self->checkpointerThread_.enqueue([self = self->shared_from_this()] { self->checkpoint(); });
         return SQLITE_OK;
+    }
+
+    // On the checkpointer's thread. A checkpoint that cannot finish (a reader is in an
+    // older state) leaves the rest to the next one; a connection that cannot open leaves
+    // them to the writer's bound.
+    void checkpoint()
+    {
+        checkpointQueued_ = false;
+        if (checkpointerClosed_ || isClosed())
+            return;
+        try {
+            if (!checkpointer_) {
+                auto connection = openConnection(false);
+                // A connection learns that the database keeps a log only once it has read
+                // it; until then its checkpoints do nothing.
+                (void)connection->fetchValue<std::int64_t>(QStringLiteral("PRAGMA schema_version"));
+                checkpointer_ = std::move(connection);
+            }
+        } catch (...) {
+            return;
+        }
+        const std::lock_guard checkpointing(checkpointing_);
+        sqlite3_wal_checkpoint_v2(checkpointer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
 
     // A write that leaves the write-ahead log larger than walBoundBytes empties it (a
@@ -219,6 +260,8 @@ private:
         // older state; past three times the bound the writer waits for them.
         const auto wait = bytes > 3 * walBoundBytes ? walBoundWait : std::chrono::milliseconds(0);
         sqlite3* db = writer_->handle();
+        // SQLite refuses a checkpoint beside another at once, without waiting.
+        const std::lock_guard checkpointing(checkpointing_);
         sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
         const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
@@ -340,6 +383,14 @@ private:
     std::int64_t walFrames_ = 0;
     std::int64_t pageSize_ = 4096;
 
+    // Touched only on the checkpointer's thread.
+    std::unique_ptr<Connection> checkpointer_;
+    bool checkpointerClosed_ = false;
+    std::atomic<bool> checkpointQueued_{false};
+    // Held by whichever checkpoint runs: the writer's past the bound wait for the
+    // checkpointer's instead of failing beside it.
+    std::mutex checkpointing_;
+
     mutable runtime::Mutex mutex_;
     std::condition_variable readersChanged_;
     bool closed_ TOVO_GUARDED_BY(mutex_) = false;
@@ -351,9 +402,31 @@ private:
     runtime::Mutex observersMutex_;
     std::vector<std::weak_ptr<ObserverBase>> observers_ TOVO_GUARDED_BY(observersMutex_);
 
-    // Last, so that it stops (running what is queued) before the rest goes.
+    // Last, so that they stop (running what is queued) before the rest goes; the writer
+    // first, since its commits queue checkpoints.
+    runtime::ThreadExecutor checkpointerThread_;
     runtime::ThreadExecutor writerThread_;
 };
+
+DeferredSync::DeferredSync(Connection& db)
+    : db_(db), restored_(db.fetchValue<std::int64_t>(QStringLiteral("PRAGMA synchronous")).value_or(2))
+{
+    if (restored_ > 1)
+        db_.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+DeferredSync::~DeferredSync()
+{
+    if (restored_ <= 1)
+        return;
+    try {
+        db_.execute(QStringLiteral("PRAGMA synchronous = %1").arg(restored_));
+    } catch (const DatabaseError& error) {
+        // Only a transaction left open by a failed rollback refuses this; the writer's
+        // next write fails on that transaction anyway.
+        qWarning("The database writer's synchronous level was not put back: %s", qPrintable(error.message()));
+    }
+}
 
 void submit(const std::shared_ptr<PoolCore>& core, AccessKind kind, Job job) { core->submit(kind, std::move(job)); }
 

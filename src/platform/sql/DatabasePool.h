@@ -23,6 +23,13 @@
 // main thread. `read` and `write` return tasks that the main thread (or any task)
 // awaits; the awaiting task goes on on its own executor.
 //
+// `writeDeferringSync` is a write whose commit does not wait for the log to reach the
+// disk (SQLite's synchronous level NORMAL for that one transaction, then back). An
+// application crash loses nothing of it; a power loss may roll the database back to
+// before it, atomically and together with every later commit, never leaving it torn.
+// The next synced commit, or checkpoint, makes it durable with itself. For work that
+// can be done again, such as a page of rows the service sends once more.
+//
 // A task cancelled before its access starts gets CancellationError and nothing runs;
 // an access that has started runs to its end (its result is then returned as usual).
 //
@@ -45,6 +52,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -65,7 +73,21 @@ struct Configuration {
 
 namespace detail {
 
-enum class AccessKind { read, write, writeWithoutTransaction };
+enum class AccessKind { read, write, writeDeferringSync, writeWithoutTransaction };
+
+// Lowers the connection's synchronous level to NORMAL while it lives (outside any
+// transaction: SQLite refuses the change inside one), then puts back the level it found.
+class DeferredSync {
+public:
+    explicit DeferredSync(Connection& db);
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+
+private:
+    Connection& db_;
+    std::int64_t restored_;
+};
 
 // Work for one connection: it gets the connection, or the failure that kept it from
 // getting one (the pool is closed, a reader could not be opened). It must not throw.
@@ -102,6 +124,10 @@ R runAccess(Connection& db, AccessKind kind, F& work)
         return db.inTransaction(TransactionKind::deferred, [&]() -> R { return work(db); });
     case AccessKind::write:
         return db.inTransaction(TransactionKind::immediate, [&]() -> R { return work(db); });
+    case AccessKind::writeDeferringSync: {
+        const DeferredSync deferred(db);
+        return db.inTransaction(TransactionKind::immediate, [&]() -> R { return work(db); });
+    }
     case AccessKind::writeWithoutTransaction:
         break;
     }
@@ -184,6 +210,13 @@ public:
     runtime::Task<detail::AccessResult<F>> write(F work) const
     {
         return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::write,
+                                                        std::make_shared<F>(std::move(work)));
+    }
+
+    template <class F>
+    runtime::Task<detail::AccessResult<F>> writeDeferringSync(F work) const
+    {
+        return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::writeDeferringSync,
                                                         std::make_shared<F>(std::move(work)));
     }
 

@@ -268,6 +268,55 @@ TEST_F(PoolTest, PersistentWriteAheadLogFilesOutliveTheConnections)
     }
 }
 
+// A write that defers its sync runs at SQLite's synchronous level NORMAL (1) and leaves
+// the writer at FULL (2) again, whether it commits or throws.
+TEST_F(PoolTest, AWriteDeferringItsSyncPutsTheWritersLevelBack)
+{
+    auto pool = openPool();
+    const auto writerLevel = [&pool] {
+        return pool->writeWithoutTransactionSync(
+            [](Connection& db) { return *db.fetchValue<std::int64_t>("PRAGMA synchronous"); });
+    };
+    ASSERT_EQ(writerLevel(), 2);
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throws" : "commits");
+        std::int64_t inside = -1;
+        const auto write = [&] {
+            runTask([&]() -> Task<void> {
+                co_await pool->writeDeferringSync([&](Connection& db) {
+                    inside = *db.fetchValue<std::int64_t>("PRAGMA synchronous");
+                    db.execute("INSERT INTO t (v) VALUES (1)");
+                    if (throws)
+                        throw Refusal();
+                });
+            });
+        };
+        if (throws)
+            EXPECT_THROW(write(), Refusal);
+        else
+            write();
+        EXPECT_EQ(inside, 1);
+        EXPECT_EQ(writerLevel(), 2);
+        EXPECT_EQ(count(pool), 1);
+    }
+}
+
+// The log's checkpoints run beside the writer: past SQLite's usual threshold of 1,000
+// frames, the pages reach the database file with no further write to bring them there.
+TEST_F(PoolTest, TheLogIsCheckpointedWithoutAnotherWrite)
+{
+    auto pool = openPool();
+    const QString file = path("pool.sqlite");
+    const std::int64_t before = QFileInfo(file).size();
+    pool->writeSync([](Connection& db) {
+        for (int i = 0; i < 1200; ++i)
+            db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(4000, char('a' + i % 26))});
+    });
+    EXPECT_TRUE(runUntil([&] { return QFileInfo(file).size() > before + 4'000'000; }))
+        << "database file " << QFileInfo(file).size();
+    EXPECT_EQ(count(pool), 1200);
+}
+
 // The pool closing while reads run and end: the readers' connections must not close
 // beside the writer's, or each leaves emptying the log to the other.
 TEST_F(PoolTest, TheWriteAheadLogGoesWithThePoolThatClosesAsReadsEnd)
