@@ -416,7 +416,11 @@ runtime::Task<SyncEngine::PassEnd> SyncEngine::runPass(std::int64_t generation)
         checkEngine(generation);
         checkAnswer(*answer, *request, state);
         auto applied = std::make_shared<SyncResponse>(std::move(*answer));
-        co_await applyAnswer(applied);
+        // A page that only pulls and has another behind it need not reach the disk on its
+        // own: the pass's last page (or any later synced commit) takes it along. A power
+        // loss before then rolls the library back to an earlier page with its cursor, and
+        // the service sends the rows again. An answer to local changes is always synced.
+        co_await applyAnswer(applied, applied->hasMore && request->changes.empty());
         tally_.add(*applied);
         state.pullDue = applied->hasMore;
         if (++turns >= maximumTurns)
@@ -536,14 +540,14 @@ runtime::Task<void> SyncEngine::setAsideChange(SyncChange change, PassState& sta
     ++tally_.setAside;
 }
 
-runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer)
+runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer, bool deferSync)
 {
     std::optional<QString> horizon;
     if (answer->horizon && (!appliedHorizon_ || *appliedHorizon_ != *answer->horizon))
         horizon = answer->horizon;
     auto domains = dependencies_.domains;
     const std::vector<QString> names = domainNames();
-    co_await dependencies_.database->write([answer, horizon, domains, names](sql::Connection& db) {
+    auto store = [answer, horizon, domains, names](sql::Connection& db) {
         if (answer->reset) {
             for (const auto& domain : domains)
                 domain->reset(db);
@@ -576,7 +580,11 @@ runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer
             SyncCursorStore::advance(QStringLiteral("feed"), answer->cursor, db);
         SyncFeedStore::adopt(answer->feed, db);
         SyncServerDomainStore::replace(answer->domains ? *answer->domains : names, db);
-    });
+    };
+    if (deferSync)
+        co_await dependencies_.database->writeDeferringSync(std::move(store));
+    else
+        co_await dependencies_.database->write(std::move(store));
     if (horizon)
         appliedHorizon_ = horizon;
 }

@@ -127,7 +127,7 @@ private:
     runtime::Task<std::optional<SyncResponse>> isolate(SyncRequest request, PassState& state, std::int64_t generation);
     // Applies the answer in one write. Its rows move out to the domains that take them,
     // so the answer keeps everything but its rows.
-    runtime::Task<void> applyAnswer(std::shared_ptr<SyncResponse> answer);
+    runtime::Task<void> applyAnswer(std::shared_ptr<SyncResponse> answer, bool deferSync);
     runtime::Task<void> setAsideChange(SyncChange change, PassState& state, std::int64_t generation);
 
     // Throws runtime::CancellationError when the pass task is cancelled, the engine

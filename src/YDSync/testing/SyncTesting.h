@@ -102,7 +102,7 @@ public:
     {
         ++applies;
         if (onApply)
-            onApply();
+            onApply(db);
         if (!ignoreAcknowledgements)
             for (const auto& acknowledgement : result.accepted)
                 this->acknowledge(acknowledgement, db);
@@ -163,7 +163,7 @@ public:
     std::int64_t maximumChanges_ = std::numeric_limits<std::int64_t>::max();
     std::vector<QString> forget;
     // Called inside each answer's write transaction, before anything is applied.
-    std::function<void()> onApply;
+    std::function<void(sql::Connection&)> onApply;
     // Leaves acknowledged rows pending (a broken domain).
     bool ignoreAcknowledgements = false;
     mutable std::atomic<int> resets{0};

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     auto domain = std::make_shared<NoteDomain>(QStringLiteral("note"));
     auto applies = std::make_shared<std::atomic<int>>(0);
     if (point == "inside-write")
-        domain->onApply = [applies] {
+        domain->onApply = [applies](sql::Connection&) {
             if (++*applies == 2)
                 runtime::test::tellParentAndWait("reached");
         };

@@ -548,7 +548,7 @@ TEST_F(SyncEngineTest, AFailedPageWriteIsPulledAgainWhole)
     service.seed("note", 250);
     service.pageSize = 100;
     int applies = 0;
-    notes->onApply = [&applies] {
+    notes->onApply = [&applies](sql::Connection&) {
         if (++applies == 2)
             throw std::runtime_error("the disk is full");
     };
@@ -565,6 +565,50 @@ TEST_F(SyncEngineTest, AFailedPageWriteIsPulledAgainWhole)
     EXPECT_EQ(count("SELECT COUNT(*) FROM note"), 250);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ydSyncServerRow"), 250);
     EXPECT_EQ(transport->requests.back().cursor, 200);
+}
+
+// Only a page that pulls and has another behind it commits without syncing the log (the
+// writer's synchronous level NORMAL, 1); an answer to local changes, and the pass's last
+// page, sync it (FULL, 2) and take the earlier pages with them.
+TEST_F(SyncEngineTest, OnlyPulledPagesWithMoreBehindThemDeferTheirSync)
+{
+    struct Case {
+        const char* name;
+        int seeded;
+        int edits;
+        std::vector<std::int64_t> levels;
+    };
+    for (const auto& c : {Case{"pulls alone", 350, 0, {1, 1, 1, 2}},
+                          Case{"changes in the second page", 250, 2, {1, 2, 2}},
+                          Case{"one page", 40, 0, {2}}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scope;
+        pool->close();
+        pool = openDatabase(QDir(scope.path()).filePath("library.sqlite"));
+        service = FakeService{};
+        service.seed("note", c.seeded);
+        service.pageSize = 100;
+        for (int i = 0; i < c.edits; ++i)
+            edit(QStringLiteral("mine-%1").arg(i), "Mine");
+        notes = std::make_shared<NoteDomain>("note");
+        auto levels = std::make_shared<std::vector<std::int64_t>>();
+        notes->onApply = [levels](sql::Connection& db) {
+            levels->push_back(*db.fetchValue<std::int64_t>("PRAGMA synchronous"));
+        };
+        reports.clear();
+        makeEngine();
+        startAndWaitForReports(1);
+        EXPECT_EQ(reports[0].outcome, SyncPassOutcome::idle);
+        EXPECT_EQ(*levels, c.levels);
+        EXPECT_EQ(pool->writeWithoutTransactionSync(
+                      [](sql::Connection& db) { return *db.fetchValue<std::int64_t>("PRAGMA synchronous"); }),
+                  2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM note"), c.seeded + c.edits);
+        runtime::test::runTask([engine = engine]() { return engine->stop(); });
+        engine.reset();
+        subscriptions.clear();
+        pool->close();
+    }
 }
 
 TEST_F(SyncEngineTest, StopAwaitsItsTasks)
