@@ -86,9 +86,12 @@ protected:
         shownLines = log->count(QStringLiteral(
             "window safe area insets top 0.000000 leading 0.000000 bottom 0.000000 trailing 0.000000, size 1440.000000x900.000000"));
         log.reset();
+        // The shell hears of the library's state on a later turn of the main queue than
+        // the state changes: wait for the sidebar's rows too.
         ASSERT_TRUE(runtime::test::runUntil([&] {
             settle();
-            return services->library->state().folders.size() == 4 && tile();
+            return services->library->state().folders.size() == 4 && tile()
+                && shell->sidebar()->row(MainSection::folder(kZermatt));
         }, std::chrono::seconds(20)));
     }
     void TearDown() override
