@@ -14,7 +14,9 @@
 // of its own and runs the writes one after another, in the order they were asked for;
 // up to `maximumReaderCount` reader connections, each on a thread of its own, run reads
 // at the same time as the writer and as each other. A read sees one committed state of
-// the database (a WAL snapshot), never a write that has not committed.
+// the database (a WAL snapshot), never a write that has not committed. A checkpointer
+// connection, on a thread of its own too, copies the log back into the database beside
+// the writer.
 //
 // Each read and each write is one transaction (BEGIN DEFERRED for reads, BEGIN
 // IMMEDIATE for writes). An exception thrown by the closure, or by SQLite, rolls the
