@@ -386,6 +386,7 @@ private:
     // Touched only on the checkpointer's thread.
     std::unique_ptr<Connection> checkpointer_;
     bool checkpointerClosed_ = false;
+    // Set by the writer as it queues a checkpoint, cleared by the checkpointer as it runs.
     std::atomic<bool> checkpointQueued_{false};
     // Held by whichever checkpoint runs: the writer's past the bound wait for the
     // checkpointer's instead of failing beside it.

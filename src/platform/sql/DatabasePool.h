@@ -27,9 +27,9 @@
 //
 // `writeDeferringSync` is a write whose commit does not wait for the log to reach the
 // disk (SQLite's synchronous level NORMAL for that one transaction, then back). An
-// application crash loses nothing of it; a power loss may roll the database back to
-// before it, atomically and together with every later commit, never leaving it torn.
-// The next synced commit, or checkpoint, makes it durable with itself. For work that
+// application crash loses nothing of it. Until the next synced commit or checkpoint
+// makes it durable with itself, a power loss may roll the database back to before it,
+// whole and with the unsynced commits after it, never leaving it torn. For work that
 // can be done again, such as a page of rows the service sends once more.
 //
 // A task cancelled before its access starts gets CancellationError and nothing runs;
