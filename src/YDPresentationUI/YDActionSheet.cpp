@@ -193,18 +193,16 @@ void YDActionSheetViewController::configurePopover(QWidget* source)
 
 void YDActionSheetViewController::configureSheet()
 {
-    setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
-    stackTop_ = topInset();
-    ui::SheetPresentationController* sheet = sheetPresentationController();
     // The sheet controller is this controller's child: the detent cannot outlive it.
-    sheet->setDetents({ui::SheetPresentationController::Detent::custom(
-        detentIdentifier,
-        [this](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
-            const double width = std::max(availableWidth() - 2 * metrics_.sideInset, 0.0);
-            return std::min(context.maximumDetentValue,
-                            std::ceil(fittingHeight(width) + topInset() + metrics_.bottomInset));
-        })});
-    sheet->setPrefersGrabberVisible(true);
+    ui::SheetPresentationController* sheet = ui::SheetPresentationController::configurePageSheet(
+        this, {ui::SheetPresentationController::Detent::custom(
+                  detentIdentifier,
+                  [this](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
+                      const double width = std::max(availableWidth() - 2 * metrics_.sideInset, 0.0);
+                      return std::min(context.maximumDetentValue,
+                                      std::ceil(fittingHeight(width) + topInset() + metrics_.bottomInset));
+                  })});
+    stackTop_ = topInset();
     sheet->setPrefersScrollingExpandsWhenScrolledToEdge(false);
 }
 

@@ -34,6 +34,9 @@ void ScriptsRouter::present(Route route, ui::ViewController* screen, std::vector
         from = above;
     }
     ui::ViewController* navigation = host->sheet(screen, std::move(detents));
+    // The feature's sheets close on Escape, as a swipe closes them.
+    if (ui::SheetPresentationController* presentation = navigation->sheetPresentationController())
+        presentation->setDismissesOnEscape(true);
     sheet->navigation = navigation;
     shown_[route] = sheet;
     from->present(navigation, true);

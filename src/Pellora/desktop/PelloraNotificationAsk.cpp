@@ -54,8 +54,10 @@ runtime::Task<void> PelloraNotificationAsk::ask(Moment moment, QPointer<ui::View
     PelloraNotificationAskSheet* shown = sheet(moment, std::move(closed));
     shown->view();
     PelloraUI::PelloraSheet::configureFitted(shown, shown->fittedContent(), presenter);
-    if (auto* controller = shown->sheetPresentationController())
+    if (auto* controller = shown->sheetPresentationController()) {
         controller->setDelegate(shown);
+        controller->setDismissesOnEscape(true);
+    }
     presenter->present(shown, true);
 }
 

@@ -10,7 +10,6 @@
 #include "platform/runtime/Executor.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 
 namespace Pellora {
 
@@ -99,17 +98,8 @@ void PelloraNotificationAskSheet::loadView()
             view->setBackgroundColor(state.colors.surfaceBg);
         }));
     setView(fittedContent_);
-    // Escape, wherever the focus is in the sheet, comes up to its view unanswered.
+    // Takes the keyboard when it shows (viewDidAppear), so Escape reaches the sheet.
     fittedContent_->setFocusPolicy(Qt::StrongFocus);
-    fittedContent_->installEventFilter(this);
-}
-
-bool PelloraNotificationAskSheet::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == fittedContent_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && accessibilityPerformEscape())
-        return true;
-    return ui::ViewController::eventFilter(watched, event);
 }
 
 bool PelloraNotificationAskSheet::accessibilityPerformEscape()

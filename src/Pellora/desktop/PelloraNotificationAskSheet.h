@@ -43,9 +43,8 @@ public:
     void notNow();
     // The user closed the sheet without answering.
     void sheetDidDismiss(ui::SheetPresentationController*) override;
-    // Escape: the sheet closes as the user's dismissal.
+    // The accessibility escape: the sheet closes as the user's dismissal.
     bool accessibilityPerformEscape() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void loadView() override;

@@ -4,11 +4,11 @@
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Continuation.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -19,22 +19,10 @@ namespace {
 
 QString sheetText(const char* text) { return QCoreApplication::translate("Pellora", text); }
 
-// The sheet's view: takes the keyboard when shown so Escape closes the sheet, never the
+// The sheet's view: takes the keyboard when shown so Escape reaches the sheet, never the
 // editor behind it.
 class SheetView : public ui::View {
-public:
-    std::function<void()> escape;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && escape) {
-            escape();
-            event->accept();
-            return;
-        }
-        ui::View::keyPressEvent(event);
-    }
     void layoutSubviews() override
     {
         // The content is pinned to the top, leading and trailing edges at its own height.
@@ -57,7 +45,8 @@ public:
 RelinkSheetController::RelinkSheetController(YDDesignSystem::ComponentTheme theme, std::shared_ptr<RelinkViewModel> model)
     : theme_(std::move(theme)), model_(std::move(model))
 {
-    setModalPresentationStyle(ui::ModalPresentationStyle::formSheet);
+    // Escape is the close button's: the model's close() (accessibilityPerformEscape).
+    ui::SheetPresentationController::configureFormSheet(this)->setDismissesOnEscape(true);
     setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
     setModalInPresentation(true);
 }
@@ -68,7 +57,6 @@ void RelinkSheetController::viewDidLoad()
     root->setFocusPolicy(Qt::StrongFocus);
     root->setAccessibilityViewIsModal(true);
     std::shared_ptr<RelinkViewModel> model = model_;
-    root->escape = [this] { closeFromKey(); };
     setView(root);
     subscriptions_.push_back(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(PelloraUI::PelloraColors::dialog(state.colors));

@@ -8,11 +8,7 @@ namespace PelloraSheet {
 
 void configure(ui::ViewController* viewController, std::vector<ui::SheetPresentationController::Detent> detents)
 {
-    viewController->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
-    if (ui::SheetPresentationController* sheet = viewController->sheetPresentationController()) {
-        sheet->setDetents(std::move(detents));
-        sheet->setPrefersGrabberVisible(true);
-    }
+    ui::SheetPresentationController::configurePageSheet(viewController, std::move(detents));
 }
 
 std::optional<double> fittedHeight(ui::ViewController* viewController, PelloraFittedSheetView* fittedView,

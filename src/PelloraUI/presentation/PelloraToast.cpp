@@ -8,10 +8,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Fonts.h"
 
-#include <QCoreApplication>
 #include <QEvent>
-#include <QThread>
-#include <chrono>
 
 namespace PelloraUI {
 
@@ -29,19 +26,6 @@ public:
         return box.adjusted(dx, dy, -dx, -dy).contains(point);
     }
 };
-
-// Runs the hide timer's work on the application's thread. The timer may fire after the
-// application has quit (a toast whose toaster went first): there is nothing left to hide.
-void runOnMain(std::function<void()> work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    if (QThread::currentThread() == app->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
 
 } // namespace
 
@@ -129,7 +113,7 @@ void PelloraToastView::placeForRise() { ui::setFrame(this, restingFrame.translat
 // MARK: Toaster
 
 PelloraToaster::PelloraToaster(ComponentTheme theme, QObject* parent, std::shared_ptr<runtime::Clock> clock)
-    : QObject(parent), theme_(std::move(theme)), clock_(std::move(clock))
+    : QObject(parent), theme_(std::move(theme)), toasts_(durations, std::move(clock))
 {
 }
 
@@ -138,8 +122,8 @@ PelloraToaster::~PelloraToaster()
     // A toast over a caller's view outlives a toaster that goes first (a router done
     // with its sheet): its timer still takes it away. One in the toaster's own window
     // goes with the window.
-    if (hide_ && (!showing_ || (window_ && window_->isAncestorOf(showing_))))
-        hide_->cancel();
+    if (!showing_ || (window_ && window_->isAncestorOf(showing_)))
+        toasts_.cancel();
     delete window_;
 }
 
@@ -220,31 +204,22 @@ void PelloraToaster::present(const PelloraText& text, Feel feel, std::optional<P
     PelloraMotion::animate(toast->fade, 1.0, fadeSeconds, {}, QStringLiteral("toast.in"));
     PelloraMotion::animate(toast->rise, 0.0, fadeSeconds, {}, QStringLiteral("toast.rise"));
 
-    if (hasAction && ui::isScreenReaderRunning()) {
+    const bool leaves = toasts_.show(text.string, hasAction,
+                                     [toaster = QPointer<PelloraToaster>(this), view = QPointer<PelloraToastView>(toast)] {
+                                         if (toaster)
+                                             toaster->dismiss();
+                                         else if (view)
+                                             view->deleteLater(); // its toaster went first: the toast still leaves on time
+                                     });
+    if (!leaves) {
         // Stays until it is used: the screen reader moves to it.
         ui::postAccessibilityNotification(ui::AccessibilityNotification::layoutChanged, toast);
-        return;
     }
-    const double delay = hasAction ? visibleSecondsWithAction : visibleSeconds;
-    ui::postAccessibilityAnnouncement(text.string);
-    const auto deadline = clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(
-                                              std::chrono::duration<double>(delay));
-    hide_ = clock_->schedule(deadline, [toaster = QPointer<PelloraToaster>(this), view = QPointer<PelloraToastView>(toast)] {
-        runOnMain([toaster, view] {
-            if (toaster)
-                toaster->dismiss();
-            else if (view)
-                view->deleteLater(); // its toaster went first: the toast still leaves on time
-        });
-    });
 }
 
 void PelloraToaster::dismiss()
 {
-    if (hide_) {
-        hide_->cancel();
-        hide_.reset();
-    }
+    toasts_.cancel();
     if (!showing_)
         return;
     PelloraToastView* view = showing_;

@@ -23,6 +23,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ToastService.h"
 #include "platform/ui/ValueOut.h"
 
 #include <QObject>
@@ -41,6 +42,10 @@ public:
 
     static constexpr double visibleSeconds = 4;
     static constexpr double visibleSecondsWithAction = 7;
+    // How long the app's toasts stay, given to the one toast service.
+    static constexpr ui::ToastDurations durations{.visible = visibleSeconds,
+                                                  .visibleWithAction = visibleSecondsWithAction,
+                                                  .actionStaysForScreenReader = true};
     static constexpr double fadeSeconds = 0.25;
     // From the container's sides and bottom, and the distance a toast rises.
     static constexpr double margin = 16;
@@ -69,9 +74,8 @@ private:
     void finish(PelloraToastView* view);
 
     ComponentTheme theme_;
-    std::shared_ptr<runtime::Clock> clock_;
+    ui::ToastService toasts_;
     QPointer<PelloraToastView> showing_;
-    std::shared_ptr<runtime::ClockTimer> hide_;
     QPointer<PelloraToastWindow> window_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/StackView.h"
 
 #include <QEvent>
@@ -261,12 +262,9 @@ void CreateOverlayViewController::viewDidLoad()
 
 void CreateOverlayViewController::viewWillAppear(bool)
 {
-    if (escapeWatched_)
-        return;
-    if (ui::NavigationController* stack = navigation()) {
-        escapeWatched_ = true;
-        dismissSheetOnEscape(stack);
-    }
+    // Escape anywhere in the stack closes the sheet as the user would.
+    if (ui::SheetPresentationController* sheet = stackSheet())
+        sheet->setDismissesOnEscape(true);
 }
 
 void CreateOverlayViewController::layOut()
@@ -528,6 +526,16 @@ void CreateOverlayViewController::viewDidDisappear(bool)
         viewModel_->cancelWork();
 }
 
-bool CreateOverlayViewController::accessibilityPerformEscape() { return dismissSheetByUser(navigation()); }
+ui::SheetPresentationController* CreateOverlayViewController::stackSheet() const
+{
+    ui::NavigationController* stack = navigation();
+    return stack ? stack->sheetPresentationController() : nullptr;
+}
+
+bool CreateOverlayViewController::accessibilityPerformEscape()
+{
+    ui::SheetPresentationController* sheet = stackSheet();
+    return sheet && sheet->dismissAsUser();
+}
 
 } // namespace YDCreateOverlay

@@ -98,6 +98,8 @@ private:
     void arrangeButtons();
     void layOut();
     ui::NavigationController* navigation() const;
+    // The sheet the stack is shown in; null when it is in none.
+    ui::SheetPresentationController* stackSheet() const;
     void modeChanged();
     void primaryTapped();
     void saveAllTapped();
@@ -124,7 +126,6 @@ private:
     SheetButton* cancel_ = nullptr;
     ui::StackView* bottom_ = nullptr;
     bool buttonsStacked_ = false;
-    bool escapeWatched_ = false;
     int renders_ = 0;
     QPointer<BatchDetailViewController> detail_;
     std::optional<Screen> shown_;

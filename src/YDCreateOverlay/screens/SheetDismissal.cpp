@@ -3,7 +3,6 @@
 #include "platform/ui/NavigationController.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPointer>
 
 namespace YDCreateOverlay {
@@ -34,49 +33,11 @@ private:
     std::function<void()> then_;
 };
 
-class EscapeWatcher final : public QObject {
-public:
-    explicit EscapeWatcher(ui::NavigationController* navigation) : QObject(navigation->view()), navigation_(navigation)
-    {
-        navigation->view()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
-            return false;
-        if (navigation_)
-            dismissSheetByUser(navigation_);
-        return true;
-    }
-
-private:
-    QPointer<ui::NavigationController> navigation_;
-};
-
 } // namespace
 
 void whenSheetDismissed(ui::ViewController* screen, std::function<void()> then)
 {
     new HideWatcher(screen, std::move(then));
-}
-
-bool dismissSheetByUser(ui::NavigationController* navigation)
-{
-    if (!navigation || navigation->isModalInPresentation() || navigation->isBeingDismissed())
-        return false;
-    ui::ViewController* presenter = navigation->presentingViewController();
-    if (!presenter)
-        return false;
-    presenter->dismiss(true);
-    return true;
-}
-
-void dismissSheetOnEscape(ui::NavigationController* navigation)
-{
-    if (navigation)
-        new EscapeWatcher(navigation);
 }
 
 } // namespace YDCreateOverlay

@@ -96,7 +96,6 @@ void ScriptDeckViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
     root->onLayout = [this] { layOut(); };
-    root->onEscape = [this] { dismissAsUser(this); };
     root->onKey = [this](QKeyEvent* event) { return handleKey(event); };
     root->onHidden = [this] { stopIfDismissed(); };
 
@@ -418,20 +417,17 @@ void ScriptDeckViewController::updateReviseSheet(const State& state)
         return;
     }
     auto* sheet = new ScriptReviseViewController(viewModel, style);
-    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
-    sheet->view();
-    sheet->render(state);
     const double height = state.revise->kind == ScriptSetViewModel::ReviseKind::remix
                               ? ScriptReviseViewController::remixHeight
                               : ScriptReviseViewController::rewriteHeight;
-    if (ui::SheetPresentationController* presentation = sheet->sheetPresentationController()) {
-        presentation->setDetents(
-            {ui::SheetPresentationController::Detent::custom(
-                 QStringLiteral("scripts.revise"),
-                 [height](const ui::SheetPresentationController::DetentResolutionContext&) { return std::optional(height); }),
-             ui::SheetPresentationController::Detent::large()});
-        presentation->setPrefersGrabberVisible(true);
-    }
+    ui::SheetPresentationController::configurePageSheet(
+        sheet, {ui::SheetPresentationController::Detent::custom(
+                    QStringLiteral("scripts.revise"),
+                    [height](const ui::SheetPresentationController::DetentResolutionContext&) { return std::optional(height); }),
+                ui::SheetPresentationController::Detent::large()})
+        ->setDismissesOnEscape(true);
+    sheet->view();
+    sheet->render(state);
     reviseSheet_ = sheet;
     ui::ViewController* from = presentedContainer(this);
     (from ? from : this)->present(sheet, true);

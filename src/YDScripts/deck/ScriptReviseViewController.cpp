@@ -59,7 +59,6 @@ void ScriptReviseViewController::loadView() { setView(new ScriptsScreenView(styl
 void ScriptReviseViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onEscape = [this] { dismissAsUser(this); };
     root->onLayout = [this] { layOut(); };
     if (ui::SheetPresentationController* sheet = sheetPresentationController())
         sheet->setDelegate(this);

@@ -48,7 +48,6 @@ void SavedScriptsViewController::loadView() { setView(new ScriptsScreenView(styl
 void SavedScriptsViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onEscape = [this] { dismissAsUser(this); };
     table_->setBackgroundColor(style.colors.background);
     table_->setAccessibilityIdentifier(QStringLiteral("scripts.saved"));
     table_->registerCell(QStringLiteral("script"),

@@ -52,7 +52,6 @@ void AboutYouViewController::loadView() { setView(new ScriptsScreenView(style));
 void AboutYouViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onEscape = [this] { dismissAsUser(this); };
     const bool firstWrite = viewModel->state().purpose == AboutYouViewModel::Purpose::firstWrite;
     skipItem_ = makeBarItem(firstWrite ? ScriptsWords::skip() : ScriptsWords::cancel(), ui::BarButtonItem::Style::plain,
                             QStringLiteral("scripts.about.skip"), [this] { viewModel->skip(); });

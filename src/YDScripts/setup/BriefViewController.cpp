@@ -56,7 +56,6 @@ void BriefViewController::loadView() { setView(new ScriptsScreenView(style)); }
 void BriefViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onEscape = [this] { dismissAsUser(this); };
     root->onLayout = [this] { layOut(); };
     if (ui::SheetPresentationController* sheet = sheetPresentationController())
         sheet->setDelegate(this);

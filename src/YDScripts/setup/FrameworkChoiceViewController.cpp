@@ -28,7 +28,6 @@ void FrameworkChoiceViewController::loadView() { setView(new ScriptsScreenView(s
 void FrameworkChoiceViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onEscape = [this] { dismissAsUser(this); };
     doneItem_ = makeBarItem(ScriptsWords::done(), ui::BarButtonItem::Style::done,
                             QStringLiteral("scripts.frameworks.done"), [this] {
                                 // A field being typed in keeps what it holds: every keystroke was reported.

@@ -39,7 +39,6 @@ void ProductCardViewController::loadView() { setView(new ScriptsScreenView(style
 void ProductCardViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onEscape = [this] { dismissAsUser(this); };
     root->onShown = [this] {
         // After the show has settled, so the field can take the keyboard.
         QTimer::singleShot(0, this, [this] { appeared(); });
@@ -148,12 +147,9 @@ void ProductCardViewController::syncBriefSheet(const ProductCardViewModel::State
         auto* sheet = new BriefViewController(viewModel, style);
         sheet->view();
         sheet->render(state);
-        sheet->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
-        if (ui::SheetPresentationController* presentation = sheet->sheetPresentationController()) {
-            presentation->setDetents({ui::SheetPresentationController::Detent::medium(),
-                                      ui::SheetPresentationController::Detent::large()});
-            presentation->setPrefersGrabberVisible(true);
-        }
+        ui::SheetPresentationController::configurePageSheet(
+            sheet, {ui::SheetPresentationController::Detent::medium(), ui::SheetPresentationController::Detent::large()})
+            ->setDismissesOnEscape(true);
         briefSheet_ = sheet;
         ui::ViewController* from = presentedContainer(this);
         (from ? from : this)->present(sheet, true);

@@ -37,11 +37,6 @@ bool ScriptsScreenView::event(QEvent* event)
 
 void ScriptsScreenView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && onEscape) {
-        event->accept();
-        onEscape();
-        return;
-    }
     if (onKey && onKey(event)) {
         event->accept();
         return;

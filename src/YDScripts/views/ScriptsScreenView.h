@@ -1,13 +1,13 @@
 #pragma once
 // The root view of a scripts screen: the style's background, the keyboard focus when
-// nothing inside has it (so Escape and the deck's arrow keys reach the screen), Escape
-// handed to `onEscape`, other keys to `onKey`, `onLayout` run on every layout pass and
+// nothing inside has it (so Escape reaches the sheet the screen is in, and the deck's
+// arrow keys the screen), keys handed to `onKey`, `onLayout` run on every layout pass and
 // whenever a view inside it asks for one, and `onShown` / `onHidden` when it comes on
 // screen and leaves it (a screen inside a navigation controller hears of its sheet's
 // appearance this way).
 //
 //   void loadView() override { setView(new ScriptsScreenView(style)); }
-//   ... in viewDidLoad: static_cast<ScriptsScreenView*>(view())->onEscape = [this] { dismissAsUser(this); };
+//   ... in viewDidLoad: static_cast<ScriptsScreenView*>(view())->onLayout = [this] { layOut(); };
 //
 // Main thread only.
 
@@ -24,7 +24,6 @@ class ScriptsScreenView : public ui::View {
 public:
     explicit ScriptsScreenView(const ScriptsStyle& style);
 
-    std::function<void()> onEscape;
     // True when it handled the key.
     std::function<bool(QKeyEvent*)> onKey;
     std::function<void()> onLayout;

@@ -1,7 +1,7 @@
 #pragma once
 // How a scripts screen reaches the sheet it is shown in (itself, or the navigation
 // controller the host wrapped it in): whether the user may dismiss it, and the user's own
-// dismissal from the keyboard (Escape), which goes the way a swipe does: refused while
+// dismissal from a Done button, which goes the way a swipe or Escape does: refused while
 // the sheet is modal in presentation, else dismissed and reported to the sheet's delegate.
 //
 //   setRefusesDismissal(this, state.phase == Phase::saving);
@@ -21,7 +21,7 @@ ui::ViewController* presentedContainer(ui::ViewController* screen);
 // The sheet the screen is shown in; null when it is not in one.
 ui::SheetPresentationController* sheetOf(ui::ViewController* screen);
 void setRefusesDismissal(ui::ViewController* screen, bool refuses);
-// The Escape key: the sheet's dismissal by the user.
+// The sheet's dismissal by the user.
 void dismissAsUser(ui::ViewController* screen);
 
 } // namespace YDScripts

@@ -312,11 +312,10 @@ void EditorPanelController::applyDetents(ui::SheetPresentationController* sheet)
 
 void EditorPanelController::presentAsSheet(ui::ViewController* presenter, double height)
 {
-    setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
     sheetHeight = height;
-    auto* sheet = sheetPresentationController();
     QPointer<EditorPanelController> weak = this;
-    sheet->setDetents(
+    auto* sheet = ui::SheetPresentationController::configurePageSheet(
+        this,
         {ui::SheetPresentationController::Detent::custom(
              baseDetent,
              [weak](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
@@ -331,7 +330,6 @@ void EditorPanelController::presentAsSheet(ui::ViewController* presenter, double
                      return std::nullopt;
                  return std::min(*weak->resolvedDragUpHeight, context.maximumDetentValue);
              })});
-    sheet->setPrefersGrabberVisible(true);
     applyDetents(sheet);
     presenter->present(this, !ui::isReduceMotionEnabled());
 }
@@ -339,7 +337,7 @@ void EditorPanelController::presentAsSheet(ui::ViewController* presenter, double
 void EditorPanelController::presentAsDialog(ui::ViewController* presenter)
 {
     hosting = Hosting::dialog();
-    setModalPresentationStyle(ui::ModalPresentationStyle::formSheet);
+    ui::SheetPresentationController::configureFormSheet(this);
     view();
     styleDoneButton(true);
     setPreferredContentSize(QSizeF(dialogWidth, fittedHeight(dialogWidth)));

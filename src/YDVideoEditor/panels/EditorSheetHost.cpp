@@ -414,19 +414,17 @@ void EditorSheetHost::showWordsSheet(ui::ViewController* words, std::function<vo
     navigation->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
     std::shared_ptr<bool> alive = alive_;
     if (layout == EditorLayout::Kind::wide) {
-        navigation->setModalPresentationStyle(ui::ModalPresentationStyle::formSheet);
-        navigation->setPreferredContentSize(QSizeF(540, 640));
+        ui::SheetPresentationController::configureFormSheet(navigation, QSizeF(540, 640));
     } else {
-        navigation->setModalPresentationStyle(ui::ModalPresentationStyle::pageSheet);
-        auto* sheet = navigation->sheetPresentationController();
-        sheet->setDetents({ui::SheetPresentationController::Detent::custom(
-            QStringLiteral("captionWords"),
-            [alive, this](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
-                if (!*alive)
-                    return std::nullopt;
-                return allowedSheetHeight(nullptr);
-            })});
-        sheet->setPrefersGrabberVisible(true);
+        auto* sheet = ui::SheetPresentationController::configurePageSheet(
+            navigation,
+            {ui::SheetPresentationController::Detent::custom(
+                QStringLiteral("captionWords"),
+                [alive, this](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
+                    if (!*alive)
+                        return std::nullopt;
+                    return allowedSheetHeight(nullptr);
+                })});
         sheet->setLargestUndimmedDetentIdentifier(QStringLiteral("captionWords"));
     }
     if (wordsOnDismiss) {

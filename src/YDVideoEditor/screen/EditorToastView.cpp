@@ -3,38 +3,20 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QThread>
 
 namespace YDVideoEditor {
-
-namespace {
-
-void onMain(std::function<void()> work)
-{
-    if (QThread::currentThread() == qApp->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace
 
 EditorToastView::EditorToastView(EditorTheme theme, QWidget* parent, std::shared_ptr<runtime::Clock> clock)
     : ui::View(parent),
       theme_(std::move(theme)),
-      clock_(std::move(clock)),
+      toasts_(durations, std::move(clock)),
       icon_(new EditorImageView(this)),
       label_(new EditorTextView(this))
 {
 }
 
-EditorToastView::~EditorToastView()
-{
-    if (hideWork_)
-        hideWork_->cancel();
-}
+EditorToastView::~EditorToastView() { toasts_.cancel(); }
 
 void EditorToastView::setUp()
 {
@@ -73,10 +55,7 @@ void EditorToastView::show(const QString& text, const QImage& image)
     label_->setText(text, theme_.uiFont(14, QFont::DemiBold), theme_.colors().textPrimary);
     setAccessibilityLabel(text);
     icon_->setImage(image);
-    if (hideWork_) {
-        hideWork_->cancel();
-        hideWork_.reset();
-    }
+    toasts_.cancel();
     const bool reduceMotion = ui::isReduceMotionEnabled();
     translation_ = reduceMotion ? 0 : -8;
     updateGeometry();
@@ -89,14 +68,9 @@ void EditorToastView::show(const QString& text, const QImage& image)
                     translation_ = ui::lerp(from, 0, t);
                     setNeedsLayout();
                 });
-    ui::postAccessibilityAnnouncement(text);
-    const auto deadline =
-        clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(std::chrono::duration<double>(visibleSeconds));
-    hideWork_ = clock_->schedule(deadline, [toast = QPointer<EditorToastView>(this)] {
-        onMain([toast] {
-            if (toast)
-                toast->fadeOut();
-        });
+    toasts_.show(text, false, [toast = QPointer<EditorToastView>(this)] {
+        if (toast)
+            toast->fadeOut();
     });
 }
 
@@ -118,7 +92,6 @@ void EditorToastView::place()
 
 void EditorToastView::fadeOut()
 {
-    hideWork_.reset();
     const double fromAlpha = alpha();
     ui::animate(this, "editor.toast", ui::Animation{.duration = ui::isReduceMotionEnabled() ? 0.15 : 0.3},
                 [this, fromAlpha](double t) { setAlpha(ui::lerp(fromAlpha, 0, t)); });

@@ -14,6 +14,7 @@
 #include "YDVideoEditor/screen/EditorTextView.h"
 #include "YDVideoEditor/screen/EditorTheme.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/ToastService.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ namespace YDVideoEditor {
 class EditorToastView : public ui::View {
 public:
     static constexpr double visibleSeconds = 2.6;
+    // How long the editor's notices stay, given to the one toast service (they have no
+    // action).
+    static constexpr ui::ToastDurations durations{
+        .visible = visibleSeconds, .visibleWithAction = visibleSeconds, .actionStaysForScreenReader = false};
 
     EditorToastView(EditorTheme theme, QWidget* parent = nullptr,
                     std::shared_ptr<runtime::Clock> clock = runtime::continuousClock());
@@ -38,7 +43,7 @@ public:
     EditorImageView* icon() const { return icon_; }
     EditorTextView* label() const { return label_; }
     // Whether a hide is pending.
-    bool hidePending() const { return bool(hideWork_); }
+    bool hidePending() const { return toasts_.isPending(); }
     // The vertical translation of the slide-in (0 at rest).
     double translation() const { return translation_; }
 
@@ -53,10 +58,9 @@ private:
     void place();
 
     EditorTheme theme_;
-    std::shared_ptr<runtime::Clock> clock_;
+    ui::ToastService toasts_;
     EditorImageView* icon_;
     EditorTextView* label_;
-    std::shared_ptr<runtime::ClockTimer> hideWork_;
     double translation_ = 0;
     std::optional<QPointF> anchor_;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/WindowGrowth.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -102,6 +103,25 @@ SheetPresentationController::SheetPresentationController(ViewController* present
     : PresentationController(presented, presenting)
 {
     detents_.push_back(Detent::large());
+}
+
+SheetPresentationController* SheetPresentationController::configurePageSheet(ViewController* controller,
+                                                                            std::vector<Detent> detents)
+{
+    controller->setModalPresentationStyle(ModalPresentationStyle::pageSheet);
+    SheetPresentationController* sheet = controller->sheetPresentationController();
+    sheet->setDetents(std::move(detents));
+    sheet->setPrefersGrabberVisible(true);
+    return sheet;
+}
+
+SheetPresentationController* SheetPresentationController::configureFormSheet(ViewController* controller,
+                                                                            QSizeF preferredSize)
+{
+    controller->setModalPresentationStyle(ModalPresentationStyle::formSheet);
+    if (!preferredSize.isEmpty())
+        controller->setPreferredContentSize(preferredSize);
+    return controller->sheetPresentationController();
 }
 
 void SheetPresentationController::setDetents(std::vector<Detent> detents)
@@ -272,6 +292,9 @@ void SheetPresentationController::presentationTransitionWillBegin()
     if (!container_)
         return;
     fitWindow();
+    // Keys that no view inside the sheet answered come up to its view.
+    if (QWidget* view = presentedView())
+        view->installEventFilter(this);
     dimming_ = new View(container_);
     dimming_->setObjectName(QStringLiteral("ui.sheet.dimming"));
     dimming_->setBackgroundColor(QColor(0, 0, 0, 51));
@@ -311,6 +334,8 @@ void SheetPresentationController::presentationTransitionWillBegin()
 void SheetPresentationController::presentationTransitionDidEnd(bool completed)
 {
     if (!completed) {
+        if (QWidget* view = presentedView())
+            view->removeEventFilter(this);
         delete dimming_;
         delete grabber_;
         releaseWindow();
@@ -343,6 +368,8 @@ void SheetPresentationController::dismissalTransitionDidEnd(bool completed)
 {
     // Later: the dismissal may come from a tap whose gesture is still being handled.
     if (completed) {
+        if (QWidget* view = presentedView())
+            view->removeEventFilter(this);
         releaseWindow();
         if (dimming_)
             dimming_->deleteLater();
@@ -401,14 +428,14 @@ void SheetPresentationController::dragBy(double offset)
     layoutContainer();
 }
 
-void SheetPresentationController::dismissAsUser()
+bool SheetPresentationController::dismissAsUser()
 {
     if (!presented_ || !presenting_ || presented_->isBeingDismissed())
-        return;
+        return false;
     if (presented_->isModalInPresentation()) {
         if (delegate_)
             delegate_->sheetDidAttemptToDismiss(this);
-        return;
+        return false;
     }
     QPointer<SheetPresentationController> self = this;
     presenting_->dismiss(true, [self] {
@@ -417,6 +444,19 @@ void SheetPresentationController::dismissAsUser()
         if (self && self->onDidDismiss)
             self->onDidDismiss();
     });
+    return true;
+}
+
+bool SheetPresentationController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!dismissesOnEscape_ || event->type() != QEvent::KeyPress || !presented_ || watched != presentedView())
+        return PresentationController::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        return PresentationController::eventFilter(watched, event);
+    if (!presented_->accessibilityPerformEscape())
+        dismissAsUser();
+    return true;
 }
 
 void SheetPresentationController::endDrag()

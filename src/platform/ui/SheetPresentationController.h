@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -34,6 +35,15 @@ public:
 // whose content prefers a height (its presented controller's preferredContentSize) that
 // a window of fixed size cannot hold grows that window while it shows (WindowGrowth) and
 // gives the window back its size once it is gone.
+//
+// Every sheet is set up here: configurePageSheet() (detents and the grabber) or
+// configureFormSheet() (a centred card). The user's dismissals, the Escape key among
+// them, all go through dismissAsUser(), which refuses while the presented controller is
+// modal in presentation (what a screen sets while it saves). Main thread only.
+//
+//     auto* sheet = ui::SheetPresentationController::configurePageSheet(screen, {Detent::medium(), Detent::large()});
+//     sheet->setDismissesOnEscape(true);
+//     presenter->present(screen, true);
 class SheetPresentationController : public PresentationController {
 public:
     struct DetentResolutionContext {
@@ -51,6 +61,13 @@ public:
     };
 
     SheetPresentationController(ViewController* presented, ViewController* presenting);
+
+    // Makes `controller` a page sheet resting on `detents`, with the grabber; returns its
+    // sheet for the rest of the set-up.
+    static SheetPresentationController* configurePageSheet(ViewController* controller, std::vector<Detent> detents);
+    // Makes `controller` a form sheet, at `preferredSize` unless that is empty (the
+    // content then tells its size later, through preferredContentSize).
+    static SheetPresentationController* configureFormSheet(ViewController* controller, QSizeF preferredSize = {});
 
     const std::vector<Detent>& detents() const { return detents_; }
     void setDetents(std::vector<Detent> detents);
@@ -99,17 +116,26 @@ public:
     // otherwise it settles on the detent nearest the released height.
     void dragBy(double offset);
     void endDrag();
-    // The user's dismissal (a swipe, a tap outside, the Escape key of a screen that
-    // answers it): refused with sheetDidAttemptToDismiss while the sheet is modal in
-    // presentation; otherwise the sheet is dismissed, then sheetDidDismiss and
-    // onDidDismiss are called.
-    void dismissAsUser();
+    // The user's dismissal (a swipe, a tap outside, the Escape key): refused with
+    // sheetDidAttemptToDismiss while the sheet is modal in presentation; otherwise the
+    // sheet is dismissed, then sheetDidDismiss and onDidDismiss are called. True when the
+    // dismissal goes ahead.
+    bool dismissAsUser();
+
+    // Whether Escape closes the sheet: off unless the sheet's screen asks. While the sheet
+    // shows, Escape without modifiers that no view inside the sheet answered is taken
+    // here: the presented controller's own escape (accessibilityPerformEscape) when it
+    // has one, else dismissAsUser(). The key goes no further either way.
+    bool dismissesOnEscape() const { return dismissesOnEscape_; }
+    void setDismissesOnEscape(bool dismisses) { dismissesOnEscape_ = dismisses; }
 
     static constexpr double topMargin = 24;
     static constexpr double maximumWidth = 640;
     static constexpr double cornerRadius = 12;
 
 private:
+    // Escape inside the presented view (see setDismissesOnEscape).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QRectF restingFrame() const;
     bool isFormSheet() const;
     // Asks the window for the height the content prefers, or gives it back; true when
@@ -123,6 +149,7 @@ private:
     SheetPresentationControllerDelegate* delegate_ = nullptr;
     bool grabberVisible_ = false;
     bool expandsOnScroll_ = true;
+    bool dismissesOnEscape_ = false;
     double dragOffset_ = 0;
     QPointer<View> dimming_;
     QPointer<View> grabber_;

@@ -219,6 +219,86 @@ TEST(PresentationTest, FormSheetsAreCentredAtTheirPreferredSize)
     EXPECT_EQ(ui::frame(dialog->view()), QRectF(50, 170, 300, 260));
 }
 
+// A sheet's screen that may answer the escape itself, as a sheet with a close button of
+// its own does.
+class EscapeScreen : public ui::ViewController {
+public:
+    bool answersEscape = false;
+    int escapes = 0;
+    bool accessibilityPerformEscape() override
+    {
+        ++escapes;
+        return answersEscape;
+    }
+};
+
+// Escape from a view deep inside the sheet, that the view leaves unanswered, is the
+// user's dismissal for a sheet that asks for it: refused while the screen is modal in
+// presentation (saving), and never taken from a sheet that did not ask or with a
+// modifier held.
+TEST(PresentationTest, EscapeInsideASheetIsTheUsersDismissalWhereTheSheetAsks)
+{
+    struct Case {
+        const char* name;
+        bool dismissesOnEscape;
+        bool modal;
+        bool answersEscape;
+        Qt::KeyboardModifiers modifiers;
+        bool stays;
+        std::vector<std::string> told;
+        int screenEscapes;
+    };
+    const std::vector<Case> cases{
+        {"closes", true, false, false, Qt::NoModifier, false, {"dismissed"}, 1},
+        {"refused while saving", true, true, false, Qt::NoModifier, true, {"attempt"}, 1},
+        {"the screen's own escape", true, false, true, Qt::NoModifier, true, {}, 1},
+        {"not asked", false, false, false, Qt::NoModifier, true, {}, 0},
+        {"with a modifier", true, false, false, Qt::ShiftModifier, true, {}, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Stage stage;
+        DetentLog log;
+        auto* screen = new EscapeScreen;
+        screen->answersEscape = test.answersEscape;
+        auto* sheet = ui::SheetPresentationController::configurePageSheet(screen, {fixedDetent("fit", 200.0)});
+        EXPECT_EQ(screen->modalPresentationStyle(), ui::ModalPresentationStyle::pageSheet);
+        EXPECT_TRUE(sheet->prefersGrabberVisible());
+        sheet->setDelegate(&log);
+        sheet->setDismissesOnEscape(test.dismissesOnEscape);
+        screen->setModalInPresentation(test.modal);
+        auto* inner = new QWidget(new QWidget(screen->view()));
+        stage.root->present(screen, false);
+        keyClick(inner, Qt::Key_Escape, {}, test.modifiers);
+        drainEvents();
+        EXPECT_EQ(stage.root->presentedViewController() == screen, test.stays);
+        EXPECT_EQ(log.entries, test.told);
+        EXPECT_EQ(screen->escapes, test.screenEscapes);
+        if (test.stays)
+            screen->dismiss(false);
+        drainAndDelete();
+    }
+}
+
+// Once the sheet has gone, its view no longer hands Escape to it.
+TEST(PresentationTest, ADismissedSheetTakesNoMoreEscapes)
+{
+    Stage stage;
+    DetentLog log;
+    QPointer<EscapeScreen> screen = new EscapeScreen;
+    auto* sheet = ui::SheetPresentationController::configureFormSheet(screen, QSizeF(300, 200));
+    sheet->setDelegate(&log);
+    sheet->setDismissesOnEscape(true);
+    stage.root->present(screen, false);
+    EXPECT_EQ(ui::frame(screen->view()), QRectF(50, 200, 300, 200));
+    screen->dismiss(false);
+    ASSERT_TRUE(screen);
+    keyClick(screen->view(), Qt::Key_Escape);
+    EXPECT_EQ(screen->escapes, 0);
+    EXPECT_TRUE(log.entries.empty());
+    drainAndDelete();
+}
+
 // What is presented inside the window leaves its menu bar above it: a click on a menu's
 // title opens that menu, and the sheet or alert stays; a click below the bar still goes
 // to the presentation (the sheet's dimming takes it and closes the sheet).
