@@ -72,7 +72,7 @@ tovo_rank(shell Pellora Harbormate)
 # Same-rank uses across families.
 tovo_uses(YDNotifications foundation/YDAuthInterface)
 tovo_uses(PelloraWebAuth PelloraCore)
-tovo_uses(PelloraCore RUZadedaDUR DAVuvuvoziz YDVideoEditorCore)
+tovo_uses(PelloraCore RUZadedaDUR DAVuvuvoziz)
 tovo_uses(DAVuvuvoziz RUZadedaDUR)
 tovo_uses(PelloraUI YDControls YDPresentationUI)
 tovo_uses(YDAutoEdits YDVideoEditor YDExports YDVideoCapture)
