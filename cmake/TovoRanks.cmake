@@ -59,8 +59,9 @@ tovo_rank(foundations
 tovo_rank(engines
   YDVideoEditorCore YDSync RUZadedaDUR PelloraCore PelloraWebAuth DAVuvuvoziz)
 
-# UI kits: the shared controls and dialogs, and the application's kit.
-tovo_rank(kits YDControls YDPresentationUI PelloraUI)
+# UI kits: the shared controls and dialogs, the application's kit, and the editor's views
+# that the camera screens share.
+tovo_rank(kits YDControls YDPresentationUI PelloraUI YDVideoEditorCore/safezone)
 
 # Features: the application's library sync, the editor and the feature modules.
 tovo_rank(features
