@@ -255,7 +255,7 @@ function(tovo_give_later_pch)
         set(carrier_links Qt6::Core nlohmann_json::nlohmann_json)
         if(module)
           get_target_property(headers ${module} TOVO_MODULE_PCH_HEADERS)
-          get_target_property(public_deps ${module} TOVO_PUBLIC_DEPS)
+          tovo_links(${module} public_deps private_deps)
           list(APPEND carrier_links ${public_deps})
         endif()
         tovo_pch_carrier(${reuse} NO_COVERAGE INCLUDES ${TOVO_SOURCE_ROOT} LINKS ${carrier_links}
@@ -302,7 +302,7 @@ function(tovo_module_pch module)
   endforeach()
   # The carriers compile as the module does: its include paths, definitions and flags,
   # from the libraries its headers use.
-  get_target_property(public_deps ${module} TOVO_PUBLIC_DEPS)
+  tovo_links(${module} public_deps private_deps)
   set(carrier_links Qt6::Core nlohmann_json::nlohmann_json ${public_deps})
   set(carrier ${module}_pch)
   tovo_pch_carrier(${carrier} INCLUDES ${TOVO_SOURCE_ROOT} LINKS ${carrier_links}
@@ -324,8 +324,7 @@ function(tovo_module_pch module)
     if(target STREQUAL module)
       set(links ON)
     else()
-      get_target_property(public ${target} TOVO_PUBLIC_DEPS)
-      get_target_property(private ${target} TOVO_PRIVATE_DEPS)
+      tovo_links(${target} public private)
       tovo_reaches(links ${module} ${public} ${private})
     endif()
     if(NOT links)
@@ -382,8 +381,6 @@ function(tovo_library target)
   target_include_directories(${target} PUBLIC ${TOVO_SOURCE_ROOT})
   target_link_libraries(${target} PUBLIC Qt6::Core nlohmann_json::nlohmann_json ${ARG_PUBLIC_DEPS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
-  set_property(TARGET ${target} PROPERTY TOVO_PUBLIC_DEPS ${ARG_PUBLIC_DEPS})
-  set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
   set_property(TARGET ${target} PROPERTY TOVO_UNITY_BATCH ${TOVO_UNITY_LIBRARY_BATCH})
@@ -404,7 +401,6 @@ function(tovo_tests target)
   tovo_make_pch_targets()
   add_executable(${target} ${ARG_SOURCES} ${ARG_SEPARATE})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} GTest::gtest GTest::gmock)
-  set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS} ${ARG_MAIN})
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
   tovo_use_test_pch(${target})
@@ -577,7 +573,6 @@ function(tovo_fuzzer name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  set_property(TARGET ${name} PROPERTY TOVO_PRIVATE_DEPS ${ARG_DEPS})
   tovo_warnings(${name})
   # The harness instantiates the readers' header templates: count its code too.
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
@@ -611,6 +606,48 @@ function(tovo_fuzzer name)
     TIMEOUT 300 LABELS fuzz ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# What a target links, as CMake holds it: <public_out> what its headers may use (its
+# INTERFACE_LINK_LIBRARIES, every PUBLIC and INTERFACE link), <private_out> what only its
+# sources may (the rest of its LINK_LIBRARIES). So the layer check and the precompiled
+# headers read the links themselves, whichever call made them (tovo_library's
+# PUBLIC_DEPS and DEPS, or a target_link_libraries beside a later target_sources). A
+# static library's PRIVATE links stand in its interface as $<LINK_ONLY:...>; those, and
+# the ::@ markers of links made from another folder, are not public uses; any other
+# generator expression is left out. Once tovo_check_layers has read every target's links
+# (all made by then), the lists are kept on the target.
+function(tovo_links target public_out private_out)
+  get_target_property(read ${target} TOVO_LINKS_READ)
+  if(read)
+    get_target_property(public ${target} TOVO_PUBLIC_DEPS)
+    get_target_property(private ${target} TOVO_PRIVATE_DEPS)
+    set(${public_out} ${public} PARENT_SCOPE)
+    set(${private_out} ${private} PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+  get_target_property(linked ${target} LINK_LIBRARIES)
+  if(NOT interface)
+    set(interface "")
+  endif()
+  if(NOT linked)
+    set(linked "")
+  endif()
+  set(public "")
+  foreach(item IN LISTS interface)
+    if(NOT item MATCHES "^(::@|\\$<)")
+      list(APPEND public ${item})
+    endif()
+  endforeach()
+  set(private "")
+  foreach(item IN LISTS linked)
+    if(NOT item MATCHES "^(::@|\\$<)" AND NOT item IN_LIST public)
+      list(APPEND private ${item})
+    endif()
+  endforeach()
+  set(${public_out} ${public} PARENT_SCOPE)
+  set(${private_out} ${private} PARENT_SCOPE)
+endfunction()
+
 # Sets <out> ON when one of the links is a registered target whose headers reach <module>
 # (tovo_public_closure), directly or through another library.
 function(tovo_reaches out module)
@@ -629,13 +666,13 @@ function(tovo_reaches out module)
   endforeach()
 endfunction()
 
-# The targets a target's headers may use: itself and, transitively, its PUBLIC_DEPS.
+# The targets a target's headers may use: itself and, transitively, its public links.
 function(tovo_public_closure target out)
   set(result ${target})
   set(queue ${target})
   while(queue)
     list(POP_FRONT queue current)
-    get_target_property(deps ${current} TOVO_PUBLIC_DEPS)
+    tovo_links(${current} deps private_deps)
     foreach(dep IN LISTS deps)
       if(TARGET ${dep} AND NOT dep IN_LIST result)
         get_target_property(registered ${dep} TOVO_KIND)
@@ -724,7 +761,8 @@ endfunction()
 #   rank, or one beside it that the map does not let it use (test programs and fuzzers
 #   may use any module);
 # - a file may include a header of another module only if its target links that module
-#   (a header only through PUBLIC_DEPS, since its includers see what it includes).
+#   (a header only through a public link, since its includers see what it includes);
+#   the links are the targets' own (tovo_links), read once every folder is added.
 # Files whose target this configuration leaves out on purpose (an option turned off):
 # the layer check sees them again in a configuration that makes that target.
 function(tovo_not_made)
@@ -737,6 +775,14 @@ endfunction()
 function(tovo_check_layers)
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
   get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
+  # Every link is made by now: read each target's lists once, and keep them for the check
+  # and for the precompiled headers handed out after it.
+  foreach(target IN LISTS targets)
+    tovo_links(${target} public_deps private_deps)
+    set_property(TARGET ${target} PROPERTY TOVO_PUBLIC_DEPS ${public_deps})
+    set_property(TARGET ${target} PROPERTY TOVO_PRIVATE_DEPS ${private_deps})
+    set_property(TARGET ${target} PROPERTY TOVO_LINKS_READ ON)
+  endforeach()
   tovo_place_targets(faults)
   # Homes of every target, longest first, so the deepest home owns a file.
   set(homes "")
@@ -766,7 +812,7 @@ function(tovo_check_layers)
   foreach(target IN LISTS targets)
     tovo_public_closure(${target} header_allowed)
     set(source_allowed ${header_allowed})
-    get_target_property(private_deps ${target} TOVO_PRIVATE_DEPS)
+    tovo_links(${target} public_deps private_deps)
     foreach(dep IN LISTS private_deps)
       if(TARGET ${dep})
         get_target_property(registered ${dep} TOVO_KIND)
@@ -793,7 +839,7 @@ function(tovo_check_layers)
     get_target_property(home ${target} TOVO_HOME)
     get_target_property(header_allowed ${target} TOVO_HEADER_ALLOWED)
     get_target_property(source_allowed ${target} TOVO_SOURCE_ALLOWED)
-    get_target_property(private_deps ${target} TOVO_PRIVATE_DEPS)
+    tovo_links(${target} public_deps private_deps)
     tovo_tests_root(${home} tests_root)
     set(shared_allowed "")
     if(kind STREQUAL "tests" AND NOT tests_root STREQUAL "")
@@ -872,7 +918,6 @@ function(tovo_check_layers)
       endforeach()
     endforeach()
 
-    get_target_property(public_deps ${target} TOVO_PUBLIC_DEPS)
     foreach(dep IN LISTS public_deps private_deps)
       if(TARGET ${dep})
         get_target_property(registered ${dep} TOVO_KIND)

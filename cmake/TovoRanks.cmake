@@ -59,8 +59,9 @@ tovo_rank(foundations
 tovo_rank(engines
   YDVideoEditorCore YDSync RUZadedaDUR PelloraCore PelloraWebAuth DAVuvuvoziz)
 
-# UI kits: the shared controls and dialogs, and the application's kit.
-tovo_rank(kits YDControls YDPresentationUI PelloraUI)
+# UI kits: the shared controls and dialogs, the application's kit, and the editor's views
+# that the camera screens share.
+tovo_rank(kits YDControls YDPresentationUI PelloraUI YDVideoEditorCore/safezone)
 
 # Features: the application's library sync, the editor and the feature modules.
 tovo_rank(features
@@ -72,7 +73,7 @@ tovo_rank(shell Pellora Harbormate)
 # Same-rank uses across families.
 tovo_uses(YDNotifications foundation/YDAuthInterface)
 tovo_uses(PelloraWebAuth PelloraCore)
-tovo_uses(PelloraCore RUZadedaDUR DAVuvuvoziz YDVideoEditorCore)
+tovo_uses(PelloraCore RUZadedaDUR DAVuvuvoziz)
 tovo_uses(DAVuvuvoziz RUZadedaDUR)
 tovo_uses(PelloraUI YDControls YDPresentationUI)
 tovo_uses(YDAutoEdits YDVideoEditor YDExports YDVideoCapture)

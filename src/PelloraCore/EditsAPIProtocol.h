@@ -29,7 +29,7 @@ using EditState = PelloraAPIContract::Components::Schemas::EditState;
 using EditFailure = PelloraAPIContract::Components::Schemas::EditFailure;
 using EditJudge = PelloraAPIContract::Components::Schemas::EditJudge;
 
-enum class ReferencePart { pacing, overlays };
+using ReferencePart = PelloraAPIContract::Components::Schemas::ReferencePart;
 // "pacing" then "overlays" when the names hold them, each once; other names ignored.
 std::vector<ReferencePart> referencePartsFromWireNames(const std::vector<QString>& names);
 
@@ -48,6 +48,13 @@ struct EditOptions {
 
     bool operator==(const EditOptions&) const = default;
 };
+
+// The options in the contract's two forms, field for field (LiveEditsAPI.cpp holds the
+// one copy of the fields): the open form the service keeps with an edit, which the
+// application keeps on disk too, and the closed form a create or re-cut sends.
+EditOptions editOptions(const PelloraAPIContract::Components::Schemas::StoredEditOptions& stored);
+PelloraAPIContract::Components::Schemas::StoredEditOptions storedEditOptions(const EditOptions& options);
+PelloraAPIContract::Components::Schemas::EditOptions requestEditOptions(const EditOptions& options);
 
 struct EditSummary {
     double keptSeconds = 0;

@@ -20,28 +20,41 @@ std::vector<ReferencePart> referencePartsFromWireNames(const std::vector<QString
 
 namespace {
 
-Schemas::EditOptions wireOptions(const EditOptions& options)
+// The nine options from one form into another: every form of them has the same fields.
+template <typename To, typename From>
+To sameOptions(const From& from)
 {
-    Schemas::EditOptions wire;
-    wire._auto = options._auto;
-    wire.overlapAudio = options.overlapAudio;
-    wire.removeFillers = options.removeFillers;
-    wire.reorder = options.reorder;
-    wire.captions = options.captions;
-    wire.punchIn = options.punchIn;
-    wire.spokenOverlays = options.spokenOverlays;
-    wire.spokenOverlayMinSeconds = options.spokenOverlayMinSeconds;
-    wire.spokenOverlayMaxSeconds = options.spokenOverlayMaxSeconds;
-    return wire;
+    To to;
+    to._auto = from._auto;
+    to.overlapAudio = from.overlapAudio;
+    to.removeFillers = from.removeFillers;
+    to.reorder = from.reorder;
+    to.captions = from.captions;
+    to.punchIn = from.punchIn;
+    to.spokenOverlays = from.spokenOverlays;
+    to.spokenOverlayMinSeconds = from.spokenOverlayMinSeconds;
+    to.spokenOverlayMaxSeconds = from.spokenOverlayMaxSeconds;
+    return to;
 }
 
-std::vector<Schemas::ReferencePart> wireParts(const std::vector<ReferencePart>& parts)
+} // namespace
+
+EditOptions editOptions(const Schemas::StoredEditOptions& stored)
 {
-    std::vector<Schemas::ReferencePart> wire;
-    for (const auto part : parts)
-        wire.push_back(part == ReferencePart::pacing ? Schemas::ReferencePart::pacing : Schemas::ReferencePart::overlays);
-    return wire;
+    return sameOptions<EditOptions>(stored);
 }
+
+Schemas::StoredEditOptions storedEditOptions(const EditOptions& options)
+{
+    return sameOptions<Schemas::StoredEditOptions>(options);
+}
+
+Schemas::EditOptions requestEditOptions(const EditOptions& options)
+{
+    return sameOptions<Schemas::EditOptions>(options);
+}
+
+namespace {
 
 // The editor's own coding of the project, as the service's free document.
 runtime::Task<Schemas::EditDocument> serviceDocument(YDVideoEditModel::EditProject project)
@@ -143,11 +156,7 @@ Edit LiveEditsAPI::edit(const Schemas::Edit& wire)
     edit.failure = wire.failure;
     edit.clipIds = wire.clipIds;
     edit.groupId = wire.projectId;
-    edit.options = EditOptions{wire.options._auto,         wire.options.overlapAudio,
-                               wire.options.removeFillers, wire.options.reorder,
-                               wire.options.captions,      wire.options.punchIn,
-                               wire.options.spokenOverlays, wire.options.spokenOverlayMinSeconds,
-                               wire.options.spokenOverlayMaxSeconds};
+    edit.options = editOptions(wire.options);
     edit.durationSeconds = wire.durationSeconds;
     if (wire.summary) {
         const auto& summary = *wire.summary;
@@ -242,8 +251,8 @@ runtime::Task<std::vector<Edit>> LiveEditsAPI::createEdits(std::vector<NewEdit> 
         wire.projectId = newEdit.groupId;
         wire.referenceId = newEdit.referenceId;
         if (newEdit.referenceId && newEdit.referenceParts && !newEdit.referenceParts->empty())
-            wire.referenceParts = wireParts(*newEdit.referenceParts);
-        wire.options = wireOptions(newEdit.options);
+            wire.referenceParts = *newEdit.referenceParts;
+        wire.options = requestEditOptions(newEdit.options);
         request.edits.push_back(std::move(wire));
     }
     const auto output = co_await serviceCall([&] { return client_->createEdits({request}); });
@@ -306,11 +315,11 @@ runtime::Task<EditSaveResult> LiveEditsAPI::redoEdit(QString id, std::int64_t ve
     Schemas::RedoEdit request;
     request.id = std::move(id);
     request.version = version;
-    request.options = wireOptions(options);
+    request.options = requestEditOptions(options);
     // The reference goes only with the parts to take from it.
     if (referenceId && !referenceParts.empty()) {
         request.referenceId = std::move(referenceId);
-        request.referenceParts = wireParts(referenceParts);
+        request.referenceParts = std::move(referenceParts);
     }
     auto output = co_await serviceCall([&] { return client_->redoEdit({request}); });
     co_return co_await saveResult(std::move(output), true);

@@ -31,7 +31,7 @@
 #include "PelloraCore/PreparedOverlay.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDConcurrency/LatestTasks.h"
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Subject.h"
@@ -48,7 +48,7 @@
 namespace PelloraCore {
 
 using RUZadedaDUR::APIFailure;
-using YDVideoEditorCore::DeviceWords;
+using YDPlatformInterface::DeviceWords;
 
 // The two local files of one upload.
 struct OverlayFiles {

@@ -7,34 +7,13 @@
 namespace YDAutoEdits {
 
 namespace S = SchemaCoding;
-using WirePart = PelloraAPIContract::Components::Schemas::ReferencePart;
 
 namespace {
 
-// The stored shapes: open objects (unknown keys ignored), optional keys absent or null.
-struct StoredOptions : S::Value<StoredOptions> {
-    bool _auto = false;
-    bool overlapAudio = false;
-    bool removeFillers = false;
-    bool reorder = false;
-    bool captions = false;
-    std::optional<bool> punchIn;
-    std::optional<bool> spokenOverlays;
-    std::optional<double> spokenOverlayMinSeconds;
-    std::optional<double> spokenOverlayMaxSeconds;
+using StoredOptions = PelloraAPIContract::Components::Schemas::StoredEditOptions;
 
-    static constexpr auto coding()
-    {
-        using T = StoredOptions;
-        return S::openObject(S::field("auto", &T::_auto), S::field("overlapAudio", &T::overlapAudio),
-                             S::field("removeFillers", &T::removeFillers), S::field("reorder", &T::reorder),
-                             S::field("captions", &T::captions), S::field("punchIn", &T::punchIn),
-                             S::field("spokenOverlays", &T::spokenOverlays),
-                             S::field("spokenOverlayMinSeconds", &T::spokenOverlayMinSeconds),
-                             S::field("spokenOverlayMaxSeconds", &T::spokenOverlayMaxSeconds));
-    }
-};
-
+// A new edit as kept on disk: an open object (unknown keys ignored), optional keys absent
+// or null, the options in the form the service keeps them with an edit.
 struct StoredNewEdit : S::Value<StoredNewEdit> {
     QString id;
     QString name;
@@ -42,7 +21,7 @@ struct StoredNewEdit : S::Value<StoredNewEdit> {
     std::optional<QString> videoId;
     StoredOptions options;
     std::optional<QString> referenceId;
-    std::optional<std::vector<WirePart>> referenceParts;
+    std::optional<std::vector<ReferencePart>> referenceParts;
 
     static constexpr auto coding()
     {
@@ -53,34 +32,6 @@ struct StoredNewEdit : S::Value<StoredNewEdit> {
                              S::field("referenceParts", &T::referenceParts));
     }
 };
-
-StoredOptions stored(const EditOptions& options)
-{
-    StoredOptions out;
-    out._auto = options._auto;
-    out.overlapAudio = options.overlapAudio;
-    out.removeFillers = options.removeFillers;
-    out.reorder = options.reorder;
-    out.captions = options.captions;
-    out.punchIn = options.punchIn;
-    out.spokenOverlays = options.spokenOverlays;
-    out.spokenOverlayMinSeconds = options.spokenOverlayMinSeconds;
-    out.spokenOverlayMaxSeconds = options.spokenOverlayMaxSeconds;
-    return out;
-}
-
-EditOptions options(const StoredOptions& stored)
-{
-    return EditOptions{._auto = stored._auto,
-                       .overlapAudio = stored.overlapAudio,
-                       .removeFillers = stored.removeFillers,
-                       .reorder = stored.reorder,
-                       .captions = stored.captions,
-                       .punchIn = stored.punchIn,
-                       .spokenOverlays = stored.spokenOverlays,
-                       .spokenOverlayMinSeconds = stored.spokenOverlayMinSeconds,
-                       .spokenOverlayMaxSeconds = stored.spokenOverlayMaxSeconds};
-}
 
 } // namespace
 
@@ -130,12 +81,12 @@ const std::vector<ReferencePart>& allReferenceParts()
 
 json::Json editOptionsJson(const EditOptions& options)
 {
-    return S::encode(stored(options));
+    return S::encode(PelloraCore::storedEditOptions(options));
 }
 
 EditOptions editOptionsFromJson(const json::Json& value)
 {
-    return options(S::decode<StoredOptions>(value));
+    return PelloraCore::editOptions(S::decode<StoredOptions>(value));
 }
 
 json::Json newEditJson(const NewEdit& edit)
@@ -145,13 +96,9 @@ json::Json newEditJson(const NewEdit& edit)
     out.name = edit.name;
     out.clipIds = edit.clipIds;
     out.videoId = edit.groupId;
-    out.options = stored(edit.options);
+    out.options = PelloraCore::storedEditOptions(edit.options);
     out.referenceId = edit.referenceId;
-    if (edit.referenceParts) {
-        out.referenceParts.emplace();
-        for (const ReferencePart part : *edit.referenceParts)
-            out.referenceParts->push_back(part == ReferencePart::pacing ? WirePart::pacing : WirePart::overlays);
-    }
+    out.referenceParts = edit.referenceParts;
     return S::encode(out);
 }
 
@@ -162,13 +109,9 @@ NewEdit newEditFromJson(const json::Json& value)
                  .name = in.name,
                  .clipIds = in.clipIds,
                  .groupId = in.videoId,
-                 .options = options(in.options),
-                 .referenceId = in.referenceId};
-    if (in.referenceParts) {
-        edit.referenceParts.emplace();
-        for (const WirePart part : *in.referenceParts)
-            edit.referenceParts->push_back(part == WirePart::pacing ? ReferencePart::pacing : ReferencePart::overlays);
-    }
+                 .options = PelloraCore::editOptions(in.options),
+                 .referenceId = in.referenceId,
+                 .referenceParts = in.referenceParts};
     return edit;
 }
 

@@ -21,7 +21,7 @@
 #include "YDAutoEdits/ExportProgressFollower.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/EditorHostSources.h"
 #include "YDAutoEdits/EditsRouting.h"
@@ -168,7 +168,7 @@ public:
         // Where exports go.
         std::shared_ptr<YDExports::ExportDestination> destination;
         // Which device the texts about newer versions name.
-        YDVideoEditorCore::DeviceWords deviceWords = YDVideoEditorCore::DeviceWords::mac;
+        YDPlatformInterface::DeviceWords deviceWords = YDPlatformInterface::DeviceWords::mac;
         // The clock of drafts and export progress; absent, the system clock.
         std::function<QDateTime()> now;
         // What replacing a clip with a new take needs; absent, the editor gets none.

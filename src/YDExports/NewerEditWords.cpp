@@ -38,9 +38,9 @@ QString savedWithNewerVersion(const QString& appName)
     return withName(QStringLiteral("This edit was saved with a newer version of %@."), appName);
 }
 
-QString changedInNewerVersion(const QString& appName, YDVideoEditorCore::DeviceWords device)
+QString changedInNewerVersion(const QString& appName, YDPlatformInterface::DeviceWords device)
 {
-    return device == YDVideoEditorCore::DeviceWords::mac
+    return device == YDPlatformInterface::DeviceWords::mac
         ? withName(QStringLiteral("This edit was changed in a newer version of %@. Update the app to keep editing it. "
                                   "Your changes stay on this Mac."),
                    appName)

@@ -10,7 +10,7 @@
 // ("Localizable" in its resources) for the user's language; without a translation the
 // English wording is shown. Main thread (the table is read on first use).
 
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 
 #include <QString>
 
@@ -24,7 +24,7 @@ QString notNowButton(); // "Not Now"
 QString savedWithNewerVersion(const QString& appName);
 // "This edit was changed in a newer version of <app name>. Update the app to keep
 // editing it. Your changes stay on this Mac." (or "on this phone." for iPhone).
-QString changedInNewerVersion(const QString& appName, YDVideoEditorCore::DeviceWords device);
+QString changedInNewerVersion(const QString& appName, YDPlatformInterface::DeviceWords device);
 
 // Any text by its English wording, looked up as above.
 QString localizedText(const QString& english);

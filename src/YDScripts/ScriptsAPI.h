@@ -4,7 +4,7 @@
 // scripts, rewriting, remixing, editing and using a script, one set and pages of sets.
 // Every answer is a value of the scripts model.
 //
-//   std::shared_ptr<ScriptsAPI> api = std::make_shared<ClientScriptsAPI>(client);
+//   std::shared_ptr<ScriptsAPI> api = std::make_shared<LiveScriptsAPI>(client, videoId);
 //   const auto set = co_await api->write(QUuid::createUuid(), ScriptCount::three, std::nullopt);
 //
 // Called on the main thread; calls may overlap. Every call fails with

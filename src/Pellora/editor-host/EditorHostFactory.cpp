@@ -63,7 +63,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     // The editor's saves, drafts and exports go through the model, its delegate.
     modelDeps.exports = deps.exports;
     modelDeps.destination = deps.destination;
-    modelDeps.deviceWords = YDVideoEditorCore::DeviceWords::mac;
+    modelDeps.deviceWords = YDPlatformInterface::DeviceWords::mac;
     // Each edit keeps its takes in a folder of its own, so two windows never share one.
     const QUuid editUuid = QUuid::fromString(editId);
     if (deps.uploads && deps.originals && !deps.cachesFolder.isEmpty() && !editUuid.isNull()) {

@@ -296,7 +296,7 @@ EditorHostViewController::configuration(const EditorHostViewModel::Setup& setup)
     if (tools_.exportDestination)
         config.exportDestination = EditorExportDestination{.name = tools_.exportDestination->placeName()};
     config.haptics = std::make_shared<PelloraVideoHaptics>();
-    config.deviceWords = YDVideoEditorCore::DeviceWords::mac;
+    config.deviceWords = YDPlatformInterface::DeviceWords::mac;
     config.topBarLeadingInset = tools_.topBarLeadingInset;
     config.keyCommands = MacEditorItems::editorOnlyKeys();
     if (tools_.access)

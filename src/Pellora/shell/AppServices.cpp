@@ -354,7 +354,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     auto overlaysAPI = std::make_shared<PelloraCore::LiveOverlaysAPI>(client);
     overlayUploads = PelloraCore::OverlayUploads::make(
         overlaysAPI, transfers, backgroundTime, serverURL, under(supportFolder, QStringLiteral("overlay-uploads.json")),
-        under(supportFolder, QStringLiteral("OverlayUploads")), YDVideoEditorCore::DeviceWords::mac);
+        under(supportFolder, QStringLiteral("OverlayUploads")), YDPlatformInterface::DeviceWords::mac);
     overlayPictures = OverlayPictures::create({
         .api = overlaysAPI,
         .uploads = overlayUploads,

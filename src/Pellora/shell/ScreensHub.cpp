@@ -22,13 +22,12 @@
 #include "Pellora/shell/InviteTapClaim.h"
 #include "Pellora/shell/PendingReferralCode.h"
 #include "Pellora/shell/RemoteConfigUse.h"
-#include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
-#include "YDScripts/ClientScriptsAPI.h"
+#include "YDScripts/LiveScriptsAPI.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -351,8 +350,7 @@ ScriptsFactory::Dependencies AppScreens::scriptsDependencies() const
 {
     const AppServices& app = *services;
     return {.scriptsAPI = [client = app.client](QString videoId) -> std::shared_ptr<YDScripts::ScriptsAPI> {
-                return std::make_shared<YDScripts::ClientScriptsAPI>(
-                    std::make_shared<PelloraCore::LiveScriptsAPI>(client, std::move(videoId)));
+                return std::make_shared<YDScripts::LiveScriptsAPI>(client, std::move(videoId));
             },
             .profiles = std::make_shared<PelloraCore::LiveScriptProfiles>(app.client),
             .library = app.library,

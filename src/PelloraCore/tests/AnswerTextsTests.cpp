@@ -10,9 +10,9 @@
 #include "PelloraCore/AnswerTexts.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "PelloraCore/LiveOverlaysAPI.h"
-#include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
+#include "YDScripts/LiveScriptsAPI.h"
 #include "platform/runtime/testing/LogCapture.h"
 
 #include <QFile>
@@ -50,6 +50,15 @@ QString answerTextsOf(qsizetype count, QStringView character = u"a")
 
 const QUuid answerTextsId = QUuid::fromString(QStringLiteral("0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b"));
 
+using YDScripts::LiveScriptsAPI;
+
+YDScripts::Script answerTextsScript()
+{
+    YDScripts::Script script;
+    script.id = answerTextsId;
+    return script;
+}
+
 // The calls by the operation they make.
 const AnswerTextsCall& answerTextsCall(std::string_view operation)
 {
@@ -59,7 +68,7 @@ const AnswerTextsCall& answerTextsCall(std::string_view operation)
         {"getScriptSet", ANSWER_TEXTS_SCRIPT_SEEDS "/set.bin",
          [](auto api) -> runtime::Task<void> { (void)co_await LiveScriptsAPI(api, "p1").set(answerTextsId); }},
         {"useScript", ANSWER_TEXTS_SCRIPT_SEEDS "/script.bin",
-         [](auto api) -> runtime::Task<void> { (void)co_await LiveScriptsAPI(api, "p1").use(answerTextsId, 4); }},
+         [](auto api) -> runtime::Task<void> { (void)co_await LiveScriptsAPI(api, "p1").use(answerTextsScript(), 4); }},
         {"saveScriptProduct", ANSWER_TEXTS_SCRIPT_SEEDS "/product.bin",
          [](auto api) -> runtime::Task<void> {
              (void)co_await LiveScriptsAPI(api, "p1").saveProduct({{"name", QString("Balm")}}, {}, {}, 3);

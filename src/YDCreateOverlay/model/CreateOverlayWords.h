@@ -12,7 +12,7 @@
 #include "YDCreateOverlay/model/CreateOverlayNotice.h"
 #include "YDCreateOverlay/model/CreateOverlayPrimary.h"
 #include "YDCreateOverlay/textcards/TextCard.h"
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@
 
 namespace YDCreateOverlay::CreateOverlayWords {
 
-using YDVideoEditorCore::DeviceWords;
+using YDPlatformInterface::DeviceWords;
 
 // The notice line; `other` shows its text as it is.
 QString notice(const CreateOverlayNotice& notice);

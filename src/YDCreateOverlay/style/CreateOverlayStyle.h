@@ -16,7 +16,7 @@
 
 #include "YDControls/ControlSkin.h"
 #include "YDCreateOverlay/stars/StarsStepping.h"
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 
@@ -34,7 +34,7 @@ namespace YDCreateOverlay {
 class RoomyButton;
 class SheetButton;
 struct SheetButtonConfiguration;
-using YDVideoEditorCore::DeviceWords;
+using YDPlatformInterface::DeviceWords;
 
 struct CreateOverlayStyle {
     struct Colors {

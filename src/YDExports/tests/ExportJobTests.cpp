@@ -197,10 +197,10 @@ TEST(ExportJobTest, StatusLinesClampThePercentAndNameThePlace)
 TEST(NewerEditWordsTest, SentencesPutTheNameWhereTheWordingSays)
 {
     EXPECT_EQ(NewerEditWords::savedWithNewerVersion("Tovo AI"), "This edit was saved with a newer version of Tovo AI.");
-    EXPECT_EQ(NewerEditWords::changedInNewerVersion("Tovo AI", YDVideoEditorCore::DeviceWords::mac),
+    EXPECT_EQ(NewerEditWords::changedInNewerVersion("Tovo AI", YDPlatformInterface::DeviceWords::mac),
               "This edit was changed in a newer version of Tovo AI. Update the app to keep editing it. Your changes "
               "stay on this Mac.");
-    EXPECT_EQ(NewerEditWords::changedInNewerVersion("100% App", YDVideoEditorCore::DeviceWords::iPhone),
+    EXPECT_EQ(NewerEditWords::changedInNewerVersion("100% App", YDPlatformInterface::DeviceWords::iPhone),
               "This edit was changed in a newer version of 100% App. Update the app to keep editing it. Your changes "
               "stay on this phone.");
     EXPECT_EQ(NewerEditWords::updateTitle(), "Update to open this edit");

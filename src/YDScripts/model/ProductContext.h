@@ -15,7 +15,6 @@
 // null). Anything that does not read fails with json::DecodingError. Equal member by
 // member. Plain values: copy them to any thread.
 
-#include "PelloraCore/ScriptsAPI.h"
 #include "YDScripts/model/ScriptCoding.h"
 #include "YDScripts/model/ScriptFieldValue.h"
 #include "YDScripts/model/ScriptJSON.h"
@@ -31,8 +30,19 @@
 
 namespace YDScripts {
 
-using ScriptFillSource = PelloraCore::ScriptFillSource;
-using ScriptFieldOrigin = PelloraCore::ScriptFieldOrigin;
+enum class ScriptFillSource { brief, link };
+
+// Where a card field's value came from.
+struct ScriptFieldOrigin {
+    enum class Kind { filled, empty, typed };
+    Kind kind = Kind::empty;
+    ScriptFillSource source = ScriptFillSource::brief; // for filled
+
+    static ScriptFieldOrigin filled(ScriptFillSource source) { return {Kind::filled, source}; }
+    static ScriptFieldOrigin empty() { return {Kind::empty, ScriptFillSource::brief}; }
+    static ScriptFieldOrigin typed() { return {Kind::typed, ScriptFillSource::brief}; }
+    friend bool operator==(const ScriptFieldOrigin&, const ScriptFieldOrigin&) = default;
+};
 // Origins by field key.
 using ScriptFieldOrigins = std::map<QString, ScriptFieldOrigin>;
 

@@ -17,7 +17,6 @@
 // Nothing is defaulted and nothing dropped; a failure is json::DecodingError. Equal
 // member by member. Plain values: copy them to any thread.
 
-#include "PelloraCore/ScriptsAPI.h"
 #include "YDScripts/model/ScriptBeatMarker.h"
 #include "YDScripts/model/ScriptCoding.h"
 #include "YDScripts/model/ScriptJSON.h"
@@ -177,9 +176,14 @@ struct Script : SchemaCoding::Value<Script> {
     }
 };
 
-// The client's edit of one line (as the service client carries it): the line's id, its
-// new words and its overlay cue (left out when none).
-using ScriptPartEdit = PelloraCore::ScriptPartEdit;
+// The client's edit of one line: the line's id, its new words and its overlay cue (left
+// out when none).
+struct ScriptPartEdit {
+    QString id;
+    QString say;
+    std::optional<QString> overlay;
+    friend bool operator==(const ScriptPartEdit&, const ScriptPartEdit&) = default;
+};
 
 struct ScriptPartEditCoding {
     static ScriptPartEdit decode(const json::Json& value);

@@ -1,7 +1,7 @@
 #pragma once
 // The value a creator gives one script field (a product card field or a framework's
 // extra field), as the service client carries it: a text, a list of texts, a toggle or
-// a number (`PelloraCore::ScriptFieldValue`: QString, QStringList, bool, double). Here
+// a number (QString, QStringList, bool, double). Here
 // are its operations: the cleaned form that is saved and sent, emptiness, and its JSON
 // form (the bare value: a string, an array of strings, true or false, a number).
 //
@@ -13,18 +13,20 @@
 // (the error of the last attempt). Equality is the variant's: same case, equal payload
 // (lists item by item, numbers by floating-point equality). Pure functions; any thread.
 
-#include "PelloraCore/ScriptsAPI.h"
 #include "YDScripts/model/ScriptCoding.h"
 #include "platform/json/Json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
+#include <variant>
 
 namespace YDScripts {
 
-using ScriptFieldValue = PelloraCore::ScriptFieldValue;
+// A bare string, an array of strings, a boolean or a number in JSON.
+using ScriptFieldValue = std::variant<QString, QStringList, bool, double>;
 // Values by field key.
 using ScriptFieldValues = std::map<QString, ScriptFieldValue>;
 

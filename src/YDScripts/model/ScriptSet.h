@@ -12,7 +12,6 @@
 // JSON as for scripts (Script.h); `count` is a JSON integer 1, 2 or 3 (any other number,
 // or a text, fails). Plain values: copy them to any thread.
 
-#include "PelloraCore/ScriptsAPI.h"
 #include "YDScripts/model/Script.h"
 #include "YDScripts/model/ScriptCoding.h"
 #include "YDScripts/model/ScriptJSON.h"
@@ -28,8 +27,8 @@
 
 namespace YDScripts {
 
-// How many scripts a set holds (the service client's: one, two, three in that order).
-using ScriptCount = PelloraCore::ScriptCount;
+// How many scripts a set holds: one, two, three in that order.
+enum class ScriptCount { one, two, three };
 // 1, 2 or 3.
 int scriptNumber(ScriptCount count);
 // The count of 1, 2 or 3; none for any other number.

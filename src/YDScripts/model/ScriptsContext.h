@@ -19,7 +19,6 @@
 // order. It is written plainly. Plain values: copy them to any thread.
 
 #include "PelloraCore/ScriptProfileSaving.h"
-#include "PelloraCore/ScriptsAPI.h"
 #include "YDScripts/model/Lossy.h"
 #include "YDScripts/model/ProductCardDefinition.h"
 #include "YDScripts/model/ProductContext.h"
@@ -47,7 +46,12 @@ const std::array<ScriptGender, 4>& allGenders();
 // man, then woman.
 const std::array<ScriptGender, 2>& offeredGenders();
 
-using ScriptFrameworkPick = PelloraCore::ScriptFrameworkPick;
+// A framework the user picked, with the answers to its extra fields; written {"key", "extras"}.
+struct ScriptFrameworkPick {
+    QString key;
+    std::optional<std::map<QString, ScriptFieldValue>> extras;
+    friend bool operator==(const ScriptFrameworkPick&, const ScriptFrameworkPick&) = default;
+};
 
 struct ScriptFrameworkPickCoding {
     static ScriptFrameworkPick decode(const json::Json& value);

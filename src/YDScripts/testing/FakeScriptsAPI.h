@@ -1,12 +1,12 @@
 #pragma once
 // A ScriptsAPI for tests: every call is recorded by name ("context", "saveProduct",
 // "fill", "write", "rewrite", "remix", "edit", "use", "set", "sets") and goes to the
-// inner API (a ClientScriptsAPI over the scripts stand-in, say), unless a fault is set
+// inner API (a LiveScriptsAPI over the scripts stand-in, say), unless a fault is set
 // for it: a failure thrown in its place (nothing sent), or an answer lost on its way
 // back (the call is sent, then fails). Without an inner API, `context` answers
 // `contextAnswer` and every other call fails with invalidResponse.
 //
-//   auto api = std::make_shared<FakeScriptsAPI>(std::make_shared<ClientScriptsAPI>(live));
+//   auto api = std::make_shared<FakeScriptsAPI>(std::make_shared<LiveScriptsAPI>(client, videoId));
 //   api->fail("write", APIFailure::offline());           // the next write
 //   api->loseAnswer("write", APIFailure::offline(), 1);  // the one after that arrives, unanswered
 //   EXPECT_EQ(api->count("write"), 2);

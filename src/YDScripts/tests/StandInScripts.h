@@ -1,10 +1,9 @@
 #pragma once
-// The scripts models' road to the scripts stand-in for the module's tests: the service
-// client over loopback HTTP (as the application makes it), the adapter to model values,
-// and a FakeScriptsAPI around it that counts calls and injects failures.
+// The scripts models' road to the scripts stand-in for the module's tests: the live
+// scripts client over loopback HTTP (as the application makes it), and a FakeScriptsAPI
+// around it that counts calls and injects failures.
 
-#include "PelloraCore/LiveScriptsAPI.h"
-#include "YDScripts/ClientScriptsAPI.h"
+#include "YDScripts/LiveScriptsAPI.h"
 #include "YDScripts/testing/FakeScriptsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -19,9 +18,8 @@ class StandInScripts : public ::testing::Test {
 public:
     PelloraAPIContract::Testing::ServiceStandIn service;
     PelloraAPIContract::Testing::ScriptsStandIn scripts{service};
-    std::shared_ptr<PelloraCore::LiveScriptsAPI> live =
-        std::make_shared<PelloraCore::LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "project-1");
-    std::shared_ptr<ClientScriptsAPI> client = std::make_shared<ClientScriptsAPI>(live);
+    std::shared_ptr<LiveScriptsAPI> client =
+        std::make_shared<LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "project-1");
     std::shared_ptr<FakeScriptsAPI> api = std::make_shared<FakeScriptsAPI>(client);
 
     // Turns the event loop until the models' calls have all been answered and nothing

@@ -77,13 +77,13 @@ void AudioCleaning::apply(const EditorStore::Step& step)
     }
 }
 
-QString AudioCleaning::noteText(YDVideoEditorCore::DeviceWords words)
+QString AudioCleaning::noteText(YDPlatformInterface::DeviceWords words)
 {
     const QString start = QStringLiteral(
         "De-noise isolates the voice. Rumble cut takes out wind and handling noise below 80 Hz. Even out loudness "
         "brings quiet and loud clips to one level; TikTok & Reels makes them as loud as those apps play, which also "
         "raises background noise. ");
-    return start + (words == YDVideoEditorCore::DeviceWords::mac
+    return start + (words == YDPlatformInterface::DeviceWords::mac
                         ? QStringLiteral("The computer cleans each clip once; it plays as soon as it's ready.")
                         : QStringLiteral("The phone cleans each clip once; it plays as soon as it's ready."));
 }

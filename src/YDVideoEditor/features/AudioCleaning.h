@@ -20,7 +20,7 @@
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDVideoEditorCore/render/LoadedSource.h"
 #include "platform/runtime/Task.h"
 
@@ -85,7 +85,7 @@ public:
     // The value "Apply to all clips" uses: the de-noise slider's last value.
     double denoiseValue() const { return denoiseValue_; }
 
-    static QString noteText(YDVideoEditorCore::DeviceWords words);
+    static QString noteText(YDPlatformInterface::DeviceWords words);
 
 private:
     static runtime::Task<void> run(std::weak_ptr<AudioCleaning> weak, std::vector<Variant> snapshot, Clean clean);

@@ -19,7 +19,7 @@ namespace YDVideoEditor {
 using YDVideoEditModel::EditImage;
 using YDVideoEditModel::EditProject;
 using YDVideoEditModel::VideoEditorFeatures;
-using YDVideoEditorCore::DeviceWords;
+using YDPlatformInterface::DeviceWords;
 using YDVideoEditorCore::VideoFeel;
 using CutoutPhase = ClipCutoutState::Phase;
 

@@ -9,14 +9,14 @@
 //
 //     VideoEditorConfiguration config(title, project, sources, media, images, appearance, features, {}, {}, {},
 //                                     nullptr, cleaner, cutouts, work, audio, std::nullopt, dialogs, defaults);
-//     config.deviceWords = YDVideoEditorCore::DeviceWords::mac;
+//     config.deviceWords = YDPlatformInterface::DeviceWords::mac;
 
 #include "YDPresentationUI/YDAlert.h"
 #include "YDVideoEditor/screen/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorKeyCommand.h"
 #include "YDVideoEditor/screen/VideoEditorAppearance.h"
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
-#include "YDVideoEditorCore/cutout/DeviceWords.h"
+#include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
@@ -77,7 +77,7 @@ struct VideoEditorConfiguration {
     std::optional<EditorExportDestination> exportDestination;
     std::shared_ptr<YDPresentationUI::YDDialogs> dialogs;
     std::shared_ptr<YDVideoEditorCore::VideoHaptics> haptics;
-    YDVideoEditorCore::DeviceWords deviceWords = YDVideoEditorCore::DeviceWords::iPhone;
+    YDPlatformInterface::DeviceWords deviceWords = YDPlatformInterface::DeviceWords::iPhone;
     double topBarLeadingInset = 0;
     std::vector<EditorKeyCommand> keyCommands;
     YDVideoEditModel::VideoEditorFeatures hiddenFeatures;

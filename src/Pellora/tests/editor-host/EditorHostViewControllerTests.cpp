@@ -201,7 +201,7 @@ TEST_F(HostFixture, ASecondReadyMakesNoSecondEditorAndReduceMotionShowsItAtOnce)
     const auto& config = first->configuration();
     EXPECT_TRUE(config.hiddenFeatures.contains(YDVideoEditModel::VideoEditorFeatures::replaceClip));
     EXPECT_EQ(config.features, PelloraEditor::allFeatures());
-    EXPECT_EQ(config.deviceWords, YDVideoEditorCore::DeviceWords::mac);
+    EXPECT_EQ(config.deviceWords, YDPlatformInterface::DeviceWords::mac);
     ASSERT_TRUE(config.cloudCopies);
     EXPECT_EQ(config.cloudCopies->maxResolution, YDVideoEditModel::ExportSettings::Resolution::p720);
     EXPECT_FALSE(config.cloudCopies->isFindable(QUuid::createUuid()));

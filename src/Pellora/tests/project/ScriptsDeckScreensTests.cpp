@@ -13,9 +13,8 @@
 #include "Pellora/project/ScriptsFactory.h"
 #include "Pellora/tests/project/ScriptsScreensTesting.h"
 #include "PelloraCore/LiveScriptProfiles.h"
-#include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "YDScripts/ClientScriptsAPI.h"
+#include "YDScripts/LiveScriptsAPI.h"
 #include "YDScripts/ScriptsRouter.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/deck/DeckPager.h"
@@ -101,8 +100,7 @@ protected:
     PelloraAPIContract::Testing::ServiceStandIn service;
     PelloraAPIContract::Testing::ScriptsStandIn scripts{service};
     std::shared_ptr<YDScripts::testing::FakeScriptsAPI> api = std::make_shared<YDScripts::testing::FakeScriptsAPI>(
-        std::make_shared<ClientScriptsAPI>(std::make_shared<PelloraCore::LiveScriptsAPI>(
-            AppSync::testing::loopbackAPI(service.origin()), "project-1")));
+        std::make_shared<LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "project-1"));
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::shared_ptr<Destination> destination = std::make_shared<Destination>();
     ui::UserInterfaceStyle look = ui::UserInterfaceStyle::light;

@@ -13,10 +13,9 @@
 #include "Pellora/project/ScriptsFactory.h"
 #include "Pellora/tests/project/ScriptsScreensTesting.h"
 #include "PelloraCore/LiveScriptProfiles.h"
-#include "PelloraCore/LiveScriptsAPI.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/InsetTextField.h"
-#include "YDScripts/ClientScriptsAPI.h"
+#include "YDScripts/LiveScriptsAPI.h"
 #include "YDScripts/ScriptsEntryView.h"
 #include "YDScripts/ScriptsRouter.h"
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
@@ -68,8 +67,7 @@ protected:
     PelloraAPIContract::Testing::ServiceStandIn service;
     PelloraAPIContract::Testing::ScriptsStandIn scripts{service};
     std::shared_ptr<YDScripts::testing::FakeScriptsAPI> api = std::make_shared<YDScripts::testing::FakeScriptsAPI>(
-        std::make_shared<ClientScriptsAPI>(std::make_shared<PelloraCore::LiveScriptsAPI>(
-            AppSync::testing::loopbackAPI(service.origin()), "project-1")));
+        std::make_shared<LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "project-1"));
     ui::UserInterfaceStyle look = ui::UserInterfaceStyle::light;
     ui::Window window;
     ui::ViewController* root = new ui::ViewController();

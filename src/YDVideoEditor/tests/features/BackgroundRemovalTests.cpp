@@ -12,7 +12,7 @@ namespace {
 
 using YDVideoEditModel::EditImage;
 using YDVideoEditorCore::CutoutProgress;
-using YDVideoEditorCore::DeviceWords;
+using YDPlatformInterface::DeviceWords;
 using YDVideoEditorCore::VideoFeel;
 
 struct RecordingRemovalHost : BackgroundRemovalHost {

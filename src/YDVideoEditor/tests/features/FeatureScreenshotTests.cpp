@@ -32,7 +32,7 @@ TEST(FeatureScreenshots, CleanAudioPanelInBothLayouts)
         EditProject project = smallEdit().setDenoise({clipA}, 0.4);
         project.audioCleanup.level = true;
         PanelsStage stage(QSize(800, 1000), project);
-        stage.context.configuration.deviceWords = YDVideoEditorCore::DeviceWords::mac;
+        stage.context.configuration.deviceWords = YDPlatformInterface::DeviceWords::mac;
         stage.host->layout = wide ? EditorLayout::Kind::wide : EditorLayout::Kind::column;
         auto cleaning = std::make_shared<AudioCleaning>(stage.context, stage.host.get());
         cleaning->show({clipA, clipB, clipC});
@@ -64,7 +64,7 @@ TEST(FeatureScreenshots, TextAndImagePanels)
 TEST(FeatureScreenshots, BackgroundStripAndCard)
 {
     PanelsStage stage(QSize(800, 600), BackgroundRemoval::setRemoveBackground(smallEdit(), true, {clipA}));
-    stage.context.configuration.deviceWords = YDVideoEditorCore::DeviceWords::mac;
+    stage.context.configuration.deviceWords = YDPlatformInterface::DeviceWords::mac;
     YDVideoEditorCore::LoadedSources sources;
     sources[sourceA] = YDVideoEditorCore::LoadedSource{.duration = 10};
     auto maker = std::make_shared<FakeMaking>();

@@ -61,7 +61,7 @@ struct TransportFixture {
     std::shared_ptr<Transport> transport;
 
     explicit TransportFixture(EditProject project = shortAndLong(),
-                              YDVideoEditorCore::DeviceWords words = YDVideoEditorCore::DeviceWords::iPhone)
+                              YDPlatformInterface::DeviceWords words = YDPlatformInterface::DeviceWords::iPhone)
     {
         VideoEditorConfiguration configuration = testConfiguration(project, std::nullopt, nullptr);
         configuration.deviceWords = words;
@@ -196,20 +196,20 @@ TEST(Transport, TheWorkNoteShowsTheFirstItemAtWorkUnderThePlayhead)
     struct Case {
         const char* what;
         std::map<QUuid, TransportWork> work;
-        YDVideoEditorCore::DeviceWords words;
+        YDPlatformInterface::DeviceWords words;
         std::optional<QString> pill;
     };
     const TransportWork done{TransportWork::Kind::other, 1};
     const TransportWork working{TransportWork::Kind::working, 0.42};
     const TransportWork paused{TransportWork::Kind::paused, 0.5};
-    const auto iPhone = YDVideoEditorCore::DeviceWords::iPhone;
+    const auto iPhone = YDPlatformInterface::DeviceWords::iPhone;
     const std::vector<Case> cases = {
         {"nothing needs a cutout", {}, iPhone, std::nullopt},
         {"the layer done, the clip working", {{layer, done}, {clipB, working}}, iPhone,
          QStringLiteral("Removing background\u2026 42%")},
         {"the layer paused before the clip working", {{layer, paused}, {clipB, working}}, iPhone,
          QStringLiteral("Paused while your iPhone cools down")},
-        {"paused on a computer", {{clipB, paused}}, YDVideoEditorCore::DeviceWords::mac,
+        {"paused on a computer", {{clipB, paused}}, YDPlatformInterface::DeviceWords::mac,
          QStringLiteral("Paused while your computer cools down")},
         {"work elsewhere only", {{clipA, working}}, iPhone, std::nullopt},
     };

@@ -25,7 +25,7 @@ TEST(VideoEditorConfigurationTest, TheConstructorLeavesTheOtherNineAtTheirDefaul
     EXPECT_FALSE(configuration.cloudCopies);
     EXPECT_FALSE(configuration.exportDestination);
     EXPECT_TRUE(std::dynamic_pointer_cast<YDVideoEditorCore::SystemVideoHaptics>(configuration.haptics));
-    EXPECT_EQ(configuration.deviceWords, YDVideoEditorCore::DeviceWords::iPhone);
+    EXPECT_EQ(configuration.deviceWords, YDPlatformInterface::DeviceWords::iPhone);
     EXPECT_EQ(configuration.topBarLeadingInset, 0);
     EXPECT_TRUE(configuration.keyCommands.empty());
     EXPECT_TRUE(configuration.hiddenFeatures.isEmpty());

@@ -1,39 +1,130 @@
-// The scripts client over loopback HTTP: against the script stand-in for a whole
-// writing session, and against canned answers for the bodies as sent (ids lower-cased,
-// the product card's origins) and for every refusal as the failure callers read.
+// The live scripts client over loopback HTTP: against the script stand-in for a whole
+// writing session, as the service's values and as model values (ids, dates, flags, cues,
+// the default fill); against canned answers for the bodies as sent (ids lower-cased, the
+// product card's origins) and for every refusal as the failure callers read; and answers
+// the contract reads but the model cannot, which fail as invalid answers.
 
-#include "LoopbackAPI.h" // beside this file
-#include "PelloraCore/LiveScriptsAPI.h"
-#include "service-contract/testing/ScriptsStandIn.h"
+#include "StandInScripts.h"
 
-#include <gtest/gtest.h>
+#include "platform/runtime/testing/RunTask.h"
 
 #include <functional>
 
+namespace YDScripts {
 namespace {
 
-using PelloraCore::LiveScriptsAPI;
-using PelloraCore::ScriptCount;
-using PelloraCore::ScriptFieldOrigin;
-using PelloraCore::ScriptFieldValue;
-using PelloraCore::ScriptFillSource;
-using PelloraCore::ScriptFrameworkPick;
-using PelloraCore::ScriptPartEdit;
-using PelloraCore::testing::LoopbackAPI;
 using PelloraAPIContract::Testing::CannedAnswer;
 using PelloraAPIContract::Testing::ScriptsStandIn;
 using RUZadedaDUR::APIFailure;
 
 const QUuid upperSet(QStringLiteral("{0B7E5F4A-1C2D-4E3F-9A8B-7C6D5E4F3A2B}"));
 
-class LiveScripts : public LoopbackAPI {
+class ClientScripts : public testing::StandInScripts {
 protected:
-    std::shared_ptr<LiveScriptsAPI> scripts = std::make_shared<LiveScriptsAPI>(client(), "Project-A");
+    template <typename F>
+    auto run(F makeTask)
+    {
+        return runtime::test::runTask(std::move(makeTask), std::chrono::seconds(20));
+    }
+
+    // The APIFailure a call ends with; a call that succeeds is a test failure.
+    template <typename F>
+    APIFailure failureOf(F makeTask)
+    {
+        try {
+            run(std::move(makeTask));
+        } catch (const APIFailure& failure) {
+            return failure;
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "not an APIFailure: " << other.what();
+            return APIFailure::invalidResponse();
+        }
+        ADD_FAILURE() << "the call did not fail";
+        return APIFailure::invalidResponse();
+    }
+
+    // A script known by its id alone, as a call that names a script sends it.
+    static Script scriptWithId(const QUuid& id)
+    {
+        Script script;
+        script.id = id;
+        return script;
+    }
 };
+
+// The client of another project, for the bodies as sent.
+class LiveScripts : public ClientScripts {
+protected:
+    std::shared_ptr<LiveScriptsAPI> scripts =
+        std::make_shared<LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "Project-A");
+};
+
+TEST_F(ClientScripts, AWritingSessionAsModelValues)
+{
+    const auto context = run([api = client] { return api->context(); });
+    EXPECT_FALSE(context.product);
+    EXPECT_EQ(context.productCard.fields.size(), 5u);
+    EXPECT_EQ(context.productCard.fields[0].lengthLimit(), 80);
+    ASSERT_EQ(context.frameworks.size(), 2u);
+    EXPECT_EQ(context.frameworks[0].extras.at(0).key, "pain");
+
+    const auto fill = run([api = client] { return api->fill("Lip balm\n- Soft lips\n- No smell\nJust $12.50"); });
+    ASSERT_EQ(fill.outcome, ScriptFill::Outcome::proposed);
+    ASSERT_EQ(fill.proposals.size(), 3u);
+    EXPECT_EQ(fill.proposals[0].fieldKey, "name");
+    EXPECT_EQ(fill.proposals[0].value, ScriptFieldValue(QStringLiteral("Lip balm")));
+    EXPECT_EQ(fill.proposals[0].excerpt, QStringLiteral("Lip balm"));
+    EXPECT_EQ(fill.proposals[1].value, ScriptFieldValue(QStringList{"Soft lips", "No smell"}));
+    EXPECT_EQ(fill.proposals[2].value, ScriptFieldValue(12.5));
+    EXPECT_EQ(run([api = client] { return api->fill("   "); }).outcome, ScriptFill::Outcome::nothing);
+
+    const QUuid setId = QUuid::createUuid();
+    const auto made = run([api = client, setId] { return api->write(setId, ScriptCount::two, std::nullopt); });
+    EXPECT_EQ(made.id, setId);
+    EXPECT_EQ(made.state, ScriptState::writing);
+    EXPECT_EQ(made.count, ScriptCount::two);
+    EXPECT_EQ(lastBody("writeScripts")["setId"], uuidText(setId).toStdString()) << "lower case";
+    const auto set = run([api = client, setId] { return api->set(setId); });
+    ASSERT_EQ(set.scripts.size(), 2u);
+    const Script& first = set.scripts[0];
+    EXPECT_EQ(first.parts.front().markedFlags(), std::vector{ScriptFlag::promiseClaim});
+    EXPECT_EQ(first.parts.back().overlay, QStringLiteral("The product up close"));
+    EXPECT_LT(set.createdAt, first.createdAt);
+    EXPECT_LT(first.createdAt, set.scripts[1].createdAt) << "stamps only move forward";
+
+    const QUuid newId = QUuid::createUuid();
+    const auto rewritten = run([api = client, newId, first] {
+        return api->rewrite(newId, first, first.revision, QStringList{first.parts[0].id}, std::nullopt);
+    });
+    EXPECT_EQ(rewritten.id, newId);
+    EXPECT_EQ(rewritten.parentId, first.id);
+    EXPECT_EQ(lastBody("rewriteScript")["scriptId"], uuidText(first.id).toStdString());
+    const auto used = run([api = client, first] { return api->use(first, first.revision); });
+    EXPECT_TRUE(used.usedAt);
+}
+
+TEST_F(ClientScripts, AnswersTheModelCannotReadAreInvalid)
+{
+    const std::string set = R"({"id":"0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b","state":"ready","seconds":30,"count":4,)"
+                            R"("picked":[],"chosenBy":"server","scripts":[],"metadata":{},"createdAt":"2026-03-01T09:30:00Z"})";
+    service.answer("getScriptSet", {.body = set});
+    try {
+        run([api = client] { return api->set(QUuid::createUuid()); });
+        ADD_FAILURE() << "a set of four read";
+    } catch (const APIFailure& failure) {
+        EXPECT_EQ(failure, APIFailure::invalidResponse());
+    }
+    service.answerError("getScriptsContext", 503, "scripts_not_configured");
+    try {
+        run([api = client] { return api->context(); });
+        ADD_FAILURE() << "a refusal read";
+    } catch (const APIFailure& failure) {
+        EXPECT_EQ(failure.knownCode(), APIFailure::Code::scriptsNotConfigured) << "the client's failure as it is";
+    }
+}
 
 TEST_F(LiveScripts, AWritingSessionAgainstTheStandIn)
 {
-    ScriptsStandIn standIn(service);
     const auto context = run([scripts = scripts] { return scripts->context(); });
     EXPECT_FALSE(context.product);
     EXPECT_EQ(lastBody("getScriptsContext"), json::parse(R"({"projectId":"Project-A"})"));
@@ -41,25 +132,25 @@ TEST_F(LiveScripts, AWritingSessionAgainstTheStandIn)
     const auto set = run([scripts = scripts] {
         return scripts->write(upperSet, ScriptCount::two, std::vector<ScriptFrameworkPick>{{"pas", std::nullopt}});
     });
-    EXPECT_EQ(set.id, "0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b");
+    EXPECT_EQ(set.id, upperSet);
     EXPECT_EQ(lastBody("writeScripts"),
               json::parse(R"({"setId":"0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b","projectId":"Project-A","count":2,)"
                           R"("frameworks":[{"key":"pas"}]})"));
     const auto ready = run([scripts = scripts] { return scripts->set(upperSet); });
     ASSERT_FALSE(ready.scripts.empty());
-    const QUuid scriptId(ready.scripts[0].id);
-    const auto revision = ready.scripts[0].revision;
+    const Script script = ready.scripts[0];
+    const auto revision = script.revision;
 
     // An edit against an old revision is a conflict the deck reads the set again for.
-    const auto stale = failureOf([scripts = scripts, scriptId, revision] {
-        return scripts->edit(scriptId, revision + 7, {ScriptPartEdit{"p1", "New words", std::nullopt}});
+    const auto stale = failureOf([scripts = scripts, script, revision] {
+        return scripts->edit(script, revision + 7, {ScriptPartEdit{"p1", "New words", std::nullopt}});
     });
     EXPECT_EQ(stale.status(), 409);
     EXPECT_EQ(stale.code(), QString("script_changed"));
     EXPECT_FALSE(stale.resetsAt());
-    const auto used = run([scripts = scripts, scriptId, revision] { return scripts->use(scriptId, revision); });
-    EXPECT_EQ(used.id, ready.scripts[0].id);
-    EXPECT_EQ(lastBody("useScript")["scriptId"], ready.scripts[0].id.toStdString());
+    const auto used = run([scripts = scripts, script, revision] { return scripts->use(script, revision); });
+    EXPECT_EQ(used.id, script.id);
+    EXPECT_EQ(lastBody("useScript")["scriptId"], uuidText(script.id).toStdString());
 }
 
 TEST_F(LiveScripts, BodiesAsSent)
@@ -90,8 +181,8 @@ TEST_F(LiveScripts, BodiesAsSent)
 
     service.answer("remixScript", CannedAnswer{.body = ScriptsStandIn::scriptJSON()});
     (void)run([scripts = scripts] {
-        return scripts->remix(upperSet, upperSet, 3, {upperSet, QUuid(QStringLiteral("{9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D}"))},
-                              std::nullopt, QString("Shorter"));
+        return scripts->remix(upperSet, scriptWithId(upperSet), 3, std::nullopt,
+                              {upperSet, QUuid(QStringLiteral("{9A8B7C6D-5E4F-4A3B-8C2D-1E0F9A8B7C6D}"))}, QString("Shorter"));
     });
     EXPECT_EQ(lastBody("remixScript"),
               json::parse(R"({"id":"0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b","scriptId":"0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b",)"
@@ -110,8 +201,8 @@ TEST_F(LiveScripts, RefusalsAndUnreadableAnswers)
     using Call = std::function<runtime::Task<int>(std::shared_ptr<LiveScriptsAPI>)>;
     const Call save = [](auto s) -> runtime::Task<int> { (void)co_await s->saveProduct({}, {}, {}, 1); co_return 0; };
     const Call write = [](auto s) -> runtime::Task<int> { (void)co_await s->write(upperSet, ScriptCount::one, std::nullopt); co_return 0; };
-    const Call edit = [](auto s) -> runtime::Task<int> { (void)co_await s->edit(upperSet, 1, {}); co_return 0; };
-    const Call rewrite = [](auto s) -> runtime::Task<int> { (void)co_await s->rewrite(upperSet, upperSet, 1, std::nullopt, std::nullopt); co_return 0; };
+    const Call edit = [](auto s) -> runtime::Task<int> { (void)co_await s->edit(scriptWithId(upperSet), 1, {}); co_return 0; };
+    const Call rewrite = [](auto s) -> runtime::Task<int> { (void)co_await s->rewrite(upperSet, scriptWithId(upperSet), 1, std::nullopt, std::nullopt); co_return 0; };
     const Call context = [](auto s) -> runtime::Task<int> { (void)co_await s->context(); co_return 0; };
     struct Case {
         const char* what;
@@ -157,3 +248,4 @@ TEST_F(LiveScripts, RefusalsAndUnreadableAnswers)
 }
 
 } // namespace
+} // namespace YDScripts

@@ -1,16 +1,22 @@
-#include "PelloraCore/LiveScriptsAPI.h"
+#include "YDScripts/LiveScriptsAPI.h"
 
 #include "PelloraCore/AnswerTexts.h"
 #include "PelloraCore/ScriptAnswers.h"
 #include "PelloraCore/ServiceAnswers.h"
 #include "RUZadedaDUR/APIDates.h"
+#include "RUZadedaDUR/APIFailure.h"
 
 #include <QTextBoundaryFinder>
 
-namespace PelloraCore {
+namespace YDScripts {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
+namespace AnswerTexts = PelloraCore::AnswerTexts;
+using PelloraCore::answerFailure;
+using PelloraCore::checkAnswerTexts;
+using PelloraCore::serviceCall;
+using RUZadedaDUR::APIFailure;
 
 namespace {
 
@@ -86,7 +92,7 @@ Body asBody(const json::Json& body)
 
 void requireUUID(const QString& text)
 {
-    if (!isVersionId(text))
+    if (!PelloraCore::isVersionId(text))
         throw APIFailure::invalidResponse();
 }
 
@@ -99,7 +105,7 @@ void requireDate(const QString& text)
 // As the scripts model reads a script and a set: ids are UUIDs, dates read.
 void checkScriptIds(const Schemas::Script& script)
 {
-    checkScript(script);
+    PelloraCore::checkScript(script);
     requireUUID(script.id);
     requireUUID(script.setId);
     if (script.parentId)
@@ -111,7 +117,7 @@ void checkScriptIds(const Schemas::Script& script)
 
 void checkSetIds(const Schemas::ScriptSet& set)
 {
-    checkScriptSet(set);
+    PelloraCore::checkScriptSet(set);
     requireUUID(set.id);
     requireDate(set.createdAt);
     for (const auto& script : set.scripts)
@@ -145,6 +151,19 @@ auto answer(const Output& output, bool bare403 = false)
     throw failure;
 }
 
+// The checked answer, a contract value, read as the model's value through its JSON.
+template <typename Model, typename Answer>
+Model modelOf(const Answer& answer)
+{
+    try {
+        return SchemaCoding::decode<Model>(SchemaCoding::encode(answer));
+    } catch (const json::DecodingError&) {
+        throw APIFailure::invalidResponse();
+    } catch (const json::EncodingError&) {
+        throw APIFailure::invalidResponse();
+    }
+}
+
 } // namespace
 
 LiveScriptsAPI::LiveScriptsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QString projectId)
@@ -158,15 +177,14 @@ runtime::Task<ScriptsContext> LiveScriptsAPI::context()
     co_await runtime::resumeOnMain();
     const Schemas::ScriptsContextRequest request{{}, projectId};
     const auto output = co_await serviceCall([&] { return client->getScriptsContext({request}); });
-    auto context = answer(output);
+    const auto context = answer(output);
     checkAnswerTexts(context, Operations::GetScriptsContext::id, AnswerTexts::scripts());
-    checkCardValueTexts(context);
-    checkScriptsContext(context);
-    co_return context;
+    PelloraCore::checkCardValueTexts(context);
+    PelloraCore::checkScriptsContext(context);
+    co_return modelOf<ScriptsContext>(context);
 }
 
-runtime::Task<ProductContext> LiveScriptsAPI::saveProduct(std::map<QString, ScriptFieldValue> values,
-                                                          std::map<QString, ScriptFieldOrigin> origins,
+runtime::Task<ProductContext> LiveScriptsAPI::saveProduct(ScriptFieldValues values, ScriptFieldOrigins origins,
                                                           std::map<QString, QString> excerpts, std::int64_t revision)
 {
     co_await runtime::resumeOnMain();
@@ -198,10 +216,10 @@ runtime::Task<ProductContext> LiveScriptsAPI::saveProduct(std::map<QString, Scri
     body["origins"] = originsJSON;
     const auto request = asBody<Schemas::SaveScriptProduct>(body);
     const auto output = co_await serviceCall([&] { return client->saveScriptProduct({request}); });
-    auto product = answer(output);
+    const auto product = answer(output);
     checkAnswerTexts(product, Operations::SaveScriptProduct::id, AnswerTexts::scripts());
-    checkScriptProduct(product);
-    co_return product;
+    PelloraCore::checkScriptProduct(product);
+    co_return modelOf<ProductContext>(product);
 }
 
 runtime::Task<ScriptFill> LiveScriptsAPI::fill(QString brief)
@@ -209,10 +227,10 @@ runtime::Task<ScriptFill> LiveScriptsAPI::fill(QString brief)
     co_await runtime::resumeOnMain();
     const auto request = Schemas::FillScriptProduct::brief(std::move(brief));
     const auto output = co_await serviceCall([&] { return client->fillScriptProduct({request}); });
-    auto fill = answer(output);
+    const auto fill = answer(output);
     checkAnswerTexts(fill, Operations::FillScriptProduct::id, AnswerTexts::scripts());
-    checkScriptProductFill(fill);
-    co_return fill;
+    PelloraCore::checkScriptProductFill(fill);
+    co_return modelOf<ScriptFill>(fill);
 }
 
 runtime::Task<ScriptSet> LiveScriptsAPI::write(QUuid setId, ScriptCount count,
@@ -240,66 +258,67 @@ runtime::Task<ScriptSet> LiveScriptsAPI::write(QUuid setId, ScriptCount count,
     }
     const auto request = asBody<Schemas::WriteScripts>(body);
     const auto output = co_await serviceCall([&] { return client->writeScripts({request}); });
-    auto set = answer(output, true);
+    const auto set = answer(output, true);
     checkAnswerTexts(set, Operations::WriteScripts::id, AnswerTexts::scripts());
     checkSetIds(set);
-    co_return set;
+    co_return modelOf<ScriptSet>(set);
 }
 
-runtime::Task<Script> LiveScriptsAPI::rewrite(QUuid id, QUuid scriptId, std::int64_t revision,
+runtime::Task<Script> LiveScriptsAPI::rewrite(QUuid id, Script script, std::int64_t revision,
                                               std::optional<QStringList> change, std::optional<QString> instructions)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = revisionBody(id, scriptId, revision, change, instructions);
+    json::Json body = revisionBody(id, script.id, revision, change, instructions);
     const auto request = asBody<Schemas::RewriteScript>(body);
     const auto output = co_await serviceCall([&] { return client->rewriteScript({request}); });
-    auto script = answer(output, true);
-    checkAnswerTexts(script, Operations::RewriteScript::id, AnswerTexts::scripts());
-    checkScriptIds(script);
-    co_return script;
+    const auto rewritten = answer(output, true);
+    checkAnswerTexts(rewritten, Operations::RewriteScript::id, AnswerTexts::scripts());
+    checkScriptIds(rewritten);
+    co_return modelOf<Script>(rewritten);
 }
 
-runtime::Task<Script> LiveScriptsAPI::remix(QUuid id, QUuid scriptId, std::int64_t revision, std::vector<QUuid> sourceIds,
-                                            std::optional<QStringList> change, std::optional<QString> instructions)
+runtime::Task<Script> LiveScriptsAPI::remix(QUuid id, Script script, std::int64_t revision,
+                                            std::optional<QStringList> change, std::vector<QUuid> sourceIds,
+                                            std::optional<QString> instructions)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = revisionBody(id, scriptId, revision, change, instructions);
+    json::Json body = revisionBody(id, script.id, revision, change, instructions);
     json::Json sources = json::Json::array();
     for (const auto& source : sourceIds)
         sources.push_back(lowerId(source));
     body["sourceIds"] = sources;
     const auto request = asBody<Schemas::RemixScript>(body);
     const auto output = co_await serviceCall([&] { return client->remixScript({request}); });
-    auto script = answer(output, true);
-    checkAnswerTexts(script, Operations::RemixScript::id, AnswerTexts::scripts());
-    checkScriptIds(script);
-    co_return script;
+    const auto remixed = answer(output, true);
+    checkAnswerTexts(remixed, Operations::RemixScript::id, AnswerTexts::scripts());
+    checkScriptIds(remixed);
+    co_return modelOf<Script>(remixed);
 }
 
-runtime::Task<Script> LiveScriptsAPI::edit(QUuid scriptId, std::int64_t revision, std::vector<ScriptPartEdit> parts)
+runtime::Task<Script> LiveScriptsAPI::edit(Script script, std::int64_t revision, std::vector<ScriptPartEdit> parts)
 {
     co_await runtime::resumeOnMain();
     Schemas::EditScript request;
-    request.scriptId = QString::fromStdString(lowerId(scriptId));
+    request.scriptId = QString::fromStdString(lowerId(script.id));
     request.revision = revision;
     for (auto& part : parts)
         request.parts.push_back({{}, std::move(part.id), std::move(part.say), std::move(part.overlay)});
     const auto output = co_await serviceCall([&] { return client->editScript({request}); });
-    auto script = answer(output);
-    checkAnswerTexts(script, Operations::EditScript::id, AnswerTexts::scripts());
-    checkScriptIds(script);
-    co_return script;
+    const auto edited = answer(output);
+    checkAnswerTexts(edited, Operations::EditScript::id, AnswerTexts::scripts());
+    checkScriptIds(edited);
+    co_return modelOf<Script>(edited);
 }
 
-runtime::Task<Script> LiveScriptsAPI::use(QUuid scriptId, std::int64_t revision)
+runtime::Task<Script> LiveScriptsAPI::use(Script script, std::int64_t revision)
 {
     co_await runtime::resumeOnMain();
-    const Schemas::UseScript request{{}, QString::fromStdString(lowerId(scriptId)), revision};
+    const Schemas::UseScript request{{}, QString::fromStdString(lowerId(script.id)), revision};
     const auto output = co_await serviceCall([&] { return client->useScript({request}); });
-    auto script = answer(output);
-    checkAnswerTexts(script, Operations::UseScript::id, AnswerTexts::scripts());
-    checkScriptIds(script);
-    co_return script;
+    const auto used = answer(output);
+    checkAnswerTexts(used, Operations::UseScript::id, AnswerTexts::scripts());
+    checkScriptIds(used);
+    co_return modelOf<Script>(used);
 }
 
 runtime::Task<ScriptSet> LiveScriptsAPI::set(QUuid id)
@@ -307,10 +326,10 @@ runtime::Task<ScriptSet> LiveScriptsAPI::set(QUuid id)
     co_await runtime::resumeOnMain();
     const Schemas::ScriptSetId request{{}, QString::fromStdString(lowerId(id))};
     const auto output = co_await serviceCall([&] { return client->getScriptSet({request}); });
-    auto set = answer(output);
+    const auto set = answer(output);
     checkAnswerTexts(set, Operations::GetScriptSet::id, AnswerTexts::scripts());
     checkSetIds(set);
-    co_return set;
+    co_return modelOf<ScriptSet>(set);
 }
 
 runtime::Task<ScriptSetPage> LiveScriptsAPI::sets(std::optional<QString> before)
@@ -318,10 +337,10 @@ runtime::Task<ScriptSetPage> LiveScriptsAPI::sets(std::optional<QString> before)
     co_await runtime::resumeOnMain();
     const Schemas::ListScriptSets request{{}, projectId, std::move(before)};
     const auto output = co_await serviceCall([&] { return client->listScriptSets({request}); });
-    auto page = answer(output);
+    const auto page = answer(output);
     checkAnswerTexts(page, Operations::ListScriptSets::id, AnswerTexts::scripts());
     checkPage(page);
-    co_return page;
+    co_return modelOf<ScriptSetPage>(page);
 }
 
-} // namespace PelloraCore
+} // namespace YDScripts

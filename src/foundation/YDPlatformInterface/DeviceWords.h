@@ -2,8 +2,8 @@
 // Which device the application runs on, for wording only: user texts elsewhere name
 // the Mac or the iPhone by it. It carries no texts of its own.
 
-namespace YDVideoEditorCore {
+namespace YDPlatformInterface {
 
 enum class DeviceWords { iPhone, mac };
 
-} // namespace YDVideoEditorCore
+} // namespace YDPlatformInterface
