@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -92,11 +93,10 @@ void EditorToastView::show(const QString& text, const QImage& image)
     ui::postAccessibilityAnnouncement(text);
     const auto deadline =
         clock_->now() + std::chrono::duration_cast<runtime::Clock::Duration>(std::chrono::duration<double>(visibleSeconds));
-    hideWork_ = clock_->schedule(deadline, [toast = QPointer<EditorToastView>(this)] {
-        onMain([toast] {
-            if (toast)
-                toast->fadeOut();
-        });
+    hideWork_ = clock_->schedule(deadline, [this, alive = ui::watch(this)] {
+        onMain(ui::guarded(alive, [this] {
+            fadeOut();
+        }));
     });
 }
 
