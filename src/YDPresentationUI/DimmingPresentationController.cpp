@@ -4,6 +4,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 
 #include <QRectF>
@@ -30,11 +31,9 @@ ui::View* DimmingPresentationController::dimmingView()
         dimmingView_->setBackgroundColor(dimmingColor);
         dimmingView_->setAlpha(0);
         if (dismissOnTap) {
-            QPointer<DimmingPresentationController> self = this;
-            new ui::TapGestureRecognizer(dimmingView_, [self](ui::GestureRecognizer&) {
-                if (self)
-                    self->handleTap();
-            });
+            new ui::TapGestureRecognizer(dimmingView_, ui::guarded(this, [this](ui::GestureRecognizer&) {
+                handleTap();
+            }));
         }
     }
     return dimmingView_;

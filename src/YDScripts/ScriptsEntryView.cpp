@@ -4,6 +4,7 @@
 #include "YDScripts/views/ScriptsButton.h"
 #include "YDScripts/views/ScriptsLayout.h"
 #include "YDScripts/views/ScriptsStack.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -167,11 +168,9 @@ void ScriptsEntryView::render(const ScriptsEntryViewModel::State& state)
     count_->setEnabled(ready);
     std::vector<ScriptsButton::MenuItem> items;
     for (const ScriptCount each : {ScriptCount::one, ScriptCount::two, ScriptCount::three}) {
-        QPointer<ScriptsEntryView> weak(this);
-        items.push_back({ScriptsWords::scriptCount(each), each == state.count && state.chosen.empty(), [weak, each] {
-                             if (weak)
-                                 weak->viewModel->setCount(each);
-                         }});
+        items.push_back({ScriptsWords::scriptCount(each), each == state.count && state.chosen.empty(), ui::guarded(this, [this, each] {
+                             viewModel->setCount(each);
+                         })});
     }
     count_->setMenu(std::move(items));
 

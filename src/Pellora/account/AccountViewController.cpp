@@ -5,6 +5,7 @@
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QClipboard>
@@ -57,11 +58,9 @@ void AccountViewController::viewDidLoad()
     stack->addArrangedSubview(deleteGroup_);
     stack->setCustomSpacing(20, footnote);
 
-    QPointer<AccountViewController> weak = this;
-    PelloraRow remove = PelloraRow::titleTrailing(accountWords("Delete Account"), PelloraRow::Trailing{}, [weak] {
-        if (weak)
-            weak->viewModel_->confirmDeleteAccount();
-    });
+    PelloraRow remove = PelloraRow::titleTrailing(accountWords("Delete Account"), PelloraRow::Trailing{}, ui::guarded(this, [this] {
+        viewModel_->confirmDeleteAccount();
+    }));
     remove.titleColor = &YDDesignSystem::ColorTokens::destructive;
     remove.accessibilityIdentifier = QStringLiteral("account.deleteAccount");
     deleteGroup_->setRows({remove});
@@ -73,32 +72,28 @@ void AccountViewController::viewDidLoad()
 
 void AccountViewController::render(const SettingsViewModel::State& state)
 {
-    QPointer<AccountViewController> weak = this;
     PelloraRow apple = PelloraRow::titleTrailing(accountWords("Signed in with Apple"), PelloraRow::Trailing{});
     apple.leading = PelloraRow::Leading::makeMutedSymbol(PelloraUI::PelloraSymbol::apple);
     PelloraRow id = PelloraRow::titleTrailing(
         accountWords("Account ID"),
         PelloraRow::Trailing::makeValueAndSymbolButton(shownId(state.accountId), PelloraUI::PelloraSymbol::copy,
-                                                       accountWords("Copy Account ID"), [weak] {
-                                                           if (weak)
-                                                               weak->copyAccountId();
-                                                       }));
+                                                       accountWords("Copy Account ID"), ui::guarded(this, [this] {
+                                                           copyAccountId();
+                                                       })));
     id.accessibilityIdentifier = QStringLiteral("account.id");
     accountGroup_->setRows({apple, id});
 
-    PelloraRow notifications = SettingsViewController::notificationsRow(state.notifications, [weak] {
-        if (weak)
-            weak->viewModel_->openNotifications();
-    });
+    PelloraRow notifications = SettingsViewController::notificationsRow(state.notifications, ui::guarded(this, [this] {
+        viewModel_->openNotifications();
+    }));
     notifications.accessibilityIdentifier = QStringLiteral("account.notifications");
     notificationsGroup_->setRows({notifications});
 
     PelloraRow signOut = state.isSigningOut
                              ? PelloraRow::titleTrailing(accountWords("Signing Out…"), PelloraRow::Trailing{})
-                             : PelloraRow::titleTrailing(accountWords("Sign Out"), PelloraRow::Trailing{}, [weak] {
-                                   if (weak)
-                                       weak->viewModel_->confirmSignOut();
-                               });
+                             : PelloraRow::titleTrailing(accountWords("Sign Out"), PelloraRow::Trailing{}, ui::guarded(this, [this] {
+                                   viewModel_->confirmSignOut();
+                               }));
     signOut.accessibilityIdentifier = QStringLiteral("account.signOut");
     signOut.titleColor = state.isSigningOut ? PelloraUI::ColorKey(&YDDesignSystem::ColorTokens::textSecondary)
                                             : PelloraUI::ColorKey::kit(QStringLiteral("pellora.tint"));

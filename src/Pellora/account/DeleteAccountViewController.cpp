@@ -10,6 +10,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -98,14 +99,12 @@ void DeleteAccountViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
-    QPointer<DeleteAccountViewController> weak = this;
     cancel_ = std::make_shared<ui::BarButtonItem>();
     cancel_->title = deletionWords("Cancel");
     cancel_->accessibilityIdentifier = QStringLiteral("deleteAccount.cancel");
-    cancel_->primaryAction = [weak] {
-        if (weak)
-            weak->viewModel_->router()->close();
-    };
+    cancel_->primaryAction = ui::guarded(this, [this] {
+        viewModel_->router()->close();
+    });
     navigationItem().leftBarButtonItem = cancel_;
 
     content_ = new ui::ScrollView(root);

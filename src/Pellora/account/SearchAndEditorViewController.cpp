@@ -4,6 +4,7 @@
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 
@@ -64,28 +65,24 @@ void SearchAndEditorViewController::viewDidLoad()
 
 void SearchAndEditorViewController::render(const SettingsViewModel::State& state)
 {
-    QPointer<SearchAndEditorViewController> weak = this;
     const std::optional<bool> shown = state.showsVisualSearch ? state.visualSearchOnUpload : std::nullopt;
     searchHeader_->setVisible(shown.has_value());
     searchGroup_->setVisible(shown.has_value());
     searchFootnote_->setVisible(shown.has_value());
     if (shown) {
         PelloraRow visual = PelloraRow::titleTrailing(searchPageWords("Visual search for new takes"),
-                                                      PelloraRow::Trailing::makeToggle(*shown, [weak](bool on) {
-                                                          if (weak)
-                                                              weak->viewModel_->setVisualSearchOnUpload(on);
-                                                      }));
+                                                      PelloraRow::Trailing::makeToggle(*shown, ui::guarded(this, [this](bool on) {
+                                                          viewModel_->setVisualSearchOnUpload(on);
+                                                      })));
         visual.accessibilityIdentifier = QStringLiteral("searchAndEditor.visualSearch");
         searchGroup_->setRows({visual});
     }
     if (state.showsReplaceClips)
         editorGroup_->setRows({PelloraRow::titleTrailing(searchPageWords("Replace Clips"),
-                                                         PelloraRow::Trailing::makeToggle(state.replacesClips, [weak](bool on) {
-                                                             if (!weak)
-                                                                 return;
-                                                             weak->viewModel_->replaceClips().setOn(on);
-                                                             weak->viewModel_->setReplacesClips(on);
-                                                         }))});
+                                                         PelloraRow::Trailing::makeToggle(state.replacesClips, ui::guarded(this, [this](bool on) {
+                                                             viewModel_->replaceClips().setOn(on);
+                                                             viewModel_->setReplacesClips(on);
+                                                         })))});
     frame_.relayout();
 }
 

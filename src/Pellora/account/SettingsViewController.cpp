@@ -5,6 +5,7 @@
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -44,33 +45,28 @@ void SettingsViewController::loadView()
 
 void SettingsViewController::viewDidLoad()
 {
-    QPointer<SettingsViewController> weak = this;
     done_ = std::make_shared<ui::BarButtonItem>();
     done_->title = listWords("Done");
     done_->style = ui::BarButtonItem::Style::done;
-    done_->primaryAction = [weak] {
-        if (weak)
-            weak->viewModel_->router()->close();
-    };
+    done_->primaryAction = ui::guarded(this, [this] {
+        viewModel_->router()->close();
+    });
     navigationItem().rightBarButtonItems = {done_};
 
     const auto chevron = PelloraRow::Trailing::of(RowKind::chevron);
-    PelloraRow account = PelloraRow::titleTrailing(listWords("Account"), chevron, [weak] {
-        if (weak)
-            weak->viewModel_->openAccount();
-    });
+    PelloraRow account = PelloraRow::titleTrailing(listWords("Account"), chevron, ui::guarded(this, [this] {
+        viewModel_->openAccount();
+    }));
     account.subtitle = listWords("Signed in with Apple");
     account.leading = PelloraRow::Leading::makeMutedSymbol(PelloraUI::PelloraSymbol::apple);
     auto* accountGroup = new PelloraUI::PelloraGroupView(theme_, {account});
-    auto* helpGroup = new PelloraUI::PelloraGroupView(theme_, {PelloraRow::titleTrailing(listWords("Contact Support"), chevron, [weak] {
-        if (weak)
-            weak->viewModel_->openSupport();
-    })});
-    const auto legal = [weak](LegalPage page) {
-        return [weak, page] {
-            if (weak)
-                weak->viewModel_->router()->openLegal(page);
-        };
+    auto* helpGroup = new PelloraUI::PelloraGroupView(theme_, {PelloraRow::titleTrailing(listWords("Contact Support"), chevron, ui::guarded(this, [this] {
+        viewModel_->openSupport();
+    }))});
+    const auto legal = [this, alive = ui::watch(this)](LegalPage page) {
+        return ui::guarded(alive, [this, page] {
+            viewModel_->router()->openLegal(page);
+        });
     };
     auto* legalGroup = new PelloraUI::PelloraGroupView(
         theme_, {PelloraRow::titleTrailing(listWords("Privacy Policy"), chevron, legal(LegalPage::privacyPolicy)),
@@ -115,26 +111,21 @@ PelloraRow SettingsViewController::notificationsRow(const std::optional<Settings
 
 void SettingsViewController::render(const SettingsViewModel::State& state)
 {
-    QPointer<SettingsViewController> weak = this;
     const auto chevron = PelloraRow::Trailing::of(RowKind::chevron);
     std::vector<PelloraRow> rows;
     if (state.showsEarnings)
-        rows.push_back(PelloraRow::titleTrailing(EarningsWording::earnWithTitle(), chevron, [weak] {
-            if (weak)
-                weak->viewModel_->openEarnings();
-        }));
-    rows.push_back(PelloraRow::titleTrailing(listWords("Your Info"), chevron, [weak] {
-        if (weak)
-            weak->viewModel_->router()->openYourInfo();
-    }));
-    rows.push_back(PelloraRow::titleTrailing(listWords("Search & Editor"), chevron, [weak] {
-        if (weak)
-            weak->viewModel_->openSearchAndEditor();
-    }));
-    rows.push_back(notificationsRow(state.notifications, [weak] {
-        if (weak)
-            weak->viewModel_->openNotifications();
-    }));
+        rows.push_back(PelloraRow::titleTrailing(EarningsWording::earnWithTitle(), chevron, ui::guarded(this, [this] {
+            viewModel_->openEarnings();
+        })));
+    rows.push_back(PelloraRow::titleTrailing(listWords("Your Info"), chevron, ui::guarded(this, [this] {
+        viewModel_->router()->openYourInfo();
+    })));
+    rows.push_back(PelloraRow::titleTrailing(listWords("Search & Editor"), chevron, ui::guarded(this, [this] {
+        viewModel_->openSearchAndEditor();
+    })));
+    rows.push_back(notificationsRow(state.notifications, ui::guarded(this, [this] {
+        viewModel_->openNotifications();
+    })));
     mainGroup_->setRows(rows);
     frame_.relayout();
 }

@@ -9,6 +9,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "YDScripts/views/ScriptsTextView.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/TextField.h"
@@ -77,11 +78,9 @@ void SupportViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
-    QPointer<SupportViewController> weak = this;
-    closeItem_ = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, sheetWords("Close"), theme_, [weak] {
-        if (weak)
-            weak->viewModel_->router()->close();
-    });
+    closeItem_ = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, sheetWords("Close"), theme_, ui::guarded(this, [this] {
+        viewModel_->router()->close();
+    }));
     closeItem_->accessibilityIdentifier = QStringLiteral("support_close");
     navigationItem().rightBarButtonItems = {closeItem_};
 
@@ -119,10 +118,9 @@ void SupportViewController::viewDidLoad()
     sentBody_->setTextAlignment(Qt::AlignHCenter);
     sentBody_->setAccessibilityIdentifier(QStringLiteral("support_sent_body"));
     doneButton_->setAccessibilityIdentifier(QStringLiteral("support_done"));
-    doneButton_->setAction([weak] {
-        if (weak)
-            weak->viewModel_->router()->close();
-    });
+    doneButton_->setAction(ui::guarded(this, [this] {
+        viewModel_->router()->close();
+    }));
     sent_->setAxis(ui::StackView::Axis::vertical);
     sent_->setSpacing(style_.sentSpacing);
     for (QWidget* child : std::initializer_list<QWidget*>{sentMark_, sentTitle_, sentBody_, doneButton_})

@@ -5,6 +5,7 @@
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 
@@ -63,34 +64,28 @@ QString YourInfoViewController::genderText(const PelloraCore::CreatorProfile& pr
 std::vector<PelloraUI::PelloraMenuItem> YourInfoViewController::ageMenu(const PelloraCore::CreatorProfile& profile)
 {
     std::vector<PelloraUI::PelloraMenuItem> items;
-    QPointer<YourInfoViewController> weak = this;
     for (ScriptAgeBand band : PelloraCore::offered<ScriptAgeBand>())
         items.push_back({.title = choiceTitle(band),
                          .symbol = profile.ageBand == band ? std::optional(PelloraUI::PelloraSymbol::check) : std::nullopt,
-                         .handler = [weak, band] {
-                             if (!weak)
-                                 return;
-                             PelloraCore::CreatorProfile picked = weak->viewModel_->state().profile;
+                         .handler = ui::guarded(this, [this, band] {
+                             PelloraCore::CreatorProfile picked = viewModel_->state().profile;
                              picked.ageBand = band;
-                             weak->viewModel_->choose(picked);
-                         }});
+                             viewModel_->choose(picked);
+                         })});
     return items;
 }
 
 std::vector<PelloraUI::PelloraMenuItem> YourInfoViewController::genderMenu(const PelloraCore::CreatorProfile& profile)
 {
     std::vector<PelloraUI::PelloraMenuItem> items;
-    QPointer<YourInfoViewController> weak = this;
     for (ScriptGender gender : PelloraCore::offered<ScriptGender>())
         items.push_back({.title = choiceTitle(gender),
                          .symbol = profile.gender == gender ? std::optional(PelloraUI::PelloraSymbol::check) : std::nullopt,
-                         .handler = [weak, gender] {
-                             if (!weak)
-                                 return;
-                             PelloraCore::CreatorProfile picked = weak->viewModel_->state().profile;
+                         .handler = ui::guarded(this, [this, gender] {
+                             PelloraCore::CreatorProfile picked = viewModel_->state().profile;
                              picked.gender = gender;
-                             weak->viewModel_->choose(picked);
-                         }});
+                             viewModel_->choose(picked);
+                         })});
     return items;
 }
 
@@ -124,15 +119,13 @@ void YourInfoViewController::render(const YourInfoViewModel::State& state)
     const bool loaded = state.read.kind == Kind::loaded;
     frame_.scroll()->setVisible(loaded);
     stateView_->setVisible(!loaded);
-    QPointer<YourInfoViewController> weak = this;
     if (state.read.kind == Kind::loading)
         stateView_->setState(PelloraUI::PelloraStateView::State::loading(infoWords("Getting your info…")));
     else if (state.read.kind == Kind::failed)
         stateView_->setState(PelloraUI::PelloraStateView::State::failed(
-            infoWords("Couldn’t get your info"), state.read.failure, PelloraUI::PelloraAction{infoWords("Try Again"), [weak] {
-                if (weak)
-                    weak->viewModel_->load();
-            }}));
+            infoWords("Couldn’t get your info"), state.read.failure, PelloraUI::PelloraAction{infoWords("Try Again"), ui::guarded(this, [this] {
+                viewModel_->load();
+            })}));
     else
         group_->setRows({PelloraRow::titleTrailing(infoWords("Age"), PelloraRow::Trailing::makeMenu(ageText(state.profile), ageMenu(state.profile))),
                          PelloraRow::titleTrailing(infoWords("Gender"),

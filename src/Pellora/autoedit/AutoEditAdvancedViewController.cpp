@@ -6,6 +6,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "YDAutoEdits/SpokenOverlayLimits.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QLocale>
 #include <QObject>
@@ -54,15 +55,12 @@ AutoEditAdvancedViewController::AutoEditAdvancedViewController(std::shared_ptr<Y
     : viewModel_(std::move(viewModel)), theme_(std::move(theme))
 {
     group_ = new PelloraUI::PelloraGroupView(theme_, {});
-    QPointer<AutoEditAdvancedViewController> self(this);
     reset_ = new PelloraUI::PelloraButton(theme_, QObject::tr("Reset to Defaults"), std::nullopt,
                                           PelloraUI::PelloraButton::Treatment::text,
-                                          PelloraUI::PelloraButton::Size::small, [self] {
-                                              if (!self)
-                                                  return;
-                                              self->viewModel_->resetSpokenOverlayLimits();
-                                              self->redraw();
-                                          });
+                                          PelloraUI::PelloraButton::Size::small, ui::guarded(this, [this] {
+                                              viewModel_->resetSpokenOverlayLimits();
+                                              redraw();
+                                          }));
     navigationItem().title = QObject::tr("Advanced");
     navigationItem().leftBarButtonItem = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme_);
 }
@@ -122,12 +120,10 @@ void AutoEditAdvancedViewController::redraw()
     const double longest = limits.longest();
     const auto bounds = SpokenOverlayLimits::longestRangeForShortest(shortest);
     const auto step = SpokenOverlayLimits::shortestStep;
-    QPointer<AutoEditAdvancedViewController> self(this);
-    const auto to = [self](double s, double l) -> std::function<void()> {
-        return [self, s, l] {
-            if (self)
-                self->change(s, l);
-        };
+    const auto to = [this, alive = ui::watch(this)](double s, double l) -> std::function<void()> {
+        return ui::guarded(alive, [this, s, l] {
+            change(s, l);
+        });
     };
     const auto& range = SpokenOverlayLimits::shortestRange;
     group_->setRows({

@@ -6,6 +6,7 @@
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QObject>
 
@@ -70,31 +71,26 @@ void AutoEditViewController::viewDidLoad()
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
 
-    QPointer<AutoEditViewController> self(this);
     auto cancel = std::make_shared<ui::BarButtonItem>();
     cancel->title = QObject::tr("Cancel");
-    cancel->primaryAction = [self] {
-        if (self)
-            self->inputs_.viewModel->close();
-    };
+    cancel->primaryAction = ui::guarded(this, [this] {
+        inputs_.viewModel->close();
+    });
     navigationItem().leftBarButtonItem = cancel;
 
-    button_->setAction([self] {
-        if (self)
-            self->tapButton();
-    });
+    button_->setAction(ui::guarded(this, [this] {
+        tapButton();
+    }));
     button_->setAccessibilityIdentifier(QStringLiteral("autoEdit.submit"));
     line_->setTextAlignment(Qt::AlignHCenter);
     thisVersion_->setAccessibilityIdentifier(QStringLiteral("autoEdit.start.thisVersion"));
-    thisVersion_->setPrimaryAction([self] {
-        if (self)
-            self->tapThisVersion();
-    });
+    thisVersion_->setPrimaryAction(ui::guarded(this, [this] {
+        tapThisVersion();
+    }));
     allTakes_->setAccessibilityIdentifier(QStringLiteral("autoEdit.start.allTakes"));
-    allTakes_->setPrimaryAction([self] {
-        if (self)
-            self->tapAllTakes();
-    });
+    allTakes_->setPrimaryAction(ui::guarded(this, [this] {
+        tapAllTakes();
+    }));
     reference_->setAccessibilityIdentifier(QStringLiteral("autoEdit.reference"));
 
     applyGate(inputs_.editsLikeAVideo.read());
@@ -117,42 +113,38 @@ void AutoEditViewController::viewDidLoad()
     const auto model = inputs_.viewModel->statePublisher();
     const auto overlays = inputs_.overlays->statePublisher();
     const auto library = inputs_.references->statePublisher();
-    subscriptions_.push_back(inputs_.editsLikeAVideo.changes.sink([self](bool on) {
-            if (self)
-                self->applyGate(on);
-        }));
+    subscriptions_.push_back(inputs_.editsLikeAVideo.changes.sink(ui::guarded(this, [this](bool on) {
+            applyGate(on);
+        })));
     subscriptions_.push_back(model.combineLatest(overlays).receiveOnMain().sink(
-        [self](const std::tuple<AutoEditViewModel::State, OverlaysState>& both) {
-            if (self)
-                self->render(std::get<0>(both), std::get<1>(both));
-        }));
+        ui::guarded(this, [this](const std::tuple<AutoEditViewModel::State, OverlaysState>& both) {
+            render(std::get<0>(both), std::get<1>(both));
+        })));
     subscriptions_.push_back(library.receiveOnMain()
                                  .filter([](const ReferenceLibrary::State& s) {
                                      return s.phase.kind == ReferenceLibrary::Phase::Kind::loaded;
                                  })
-                                 .sink([self](const ReferenceLibrary::State& s) {
-                                     if (self)
-                                         self->libraryToModel(s);
-                                 }));
+                                 .sink(ui::guarded(this, [this](const ReferenceLibrary::State& s) {
+                                     libraryToModel(s);
+                                 })));
     subscriptions_.push_back(
         model.map([](const AutoEditViewModel::State& s) { return ReferenceCard::of(s); })
             .removeDuplicates()
             .receiveOnMain()
             .combineLatest(library.receiveOnMain(),
                            overlays.map([](const OverlaysState& s) { return hasOverlays(s); }).removeDuplicates().receiveOnMain())
-            .sink([self](const auto&) {
-                if (self)
-                    self->drawReferenceGroup();
-            }));
+            .sink(ui::guarded(this, [this](const auto&) {
+                drawReferenceGroup();
+            })));
     subscriptions_.push_back(
         model.map([](const AutoEditViewModel::State& s) { return hasPart(s.referenceParts, ReferencePart::overlays); })
             .removeDuplicates()
             .receiveOnMain()
             .combineLatest(overlays.map([](const OverlaysState& s) { return hasOverlays(s); }).removeDuplicates().receiveOnMain())
-            .sink([self](const std::tuple<bool, bool>& both) {
+            .sink([this, alive = ui::watch(this)](const std::tuple<bool, bool>& both) {
                 // Copying overlays needs overlays of the user's own.
-                if (self && std::get<0>(both) && !std::get<1>(both))
-                    self->inputs_.viewModel->setReferencePart(ReferencePart::overlays, false);
+                if (alive && std::get<0>(both) && !std::get<1>(both))
+                    inputs_.viewModel->setReferencePart(ReferencePart::overlays, false);
             }));
 }
 
@@ -273,14 +265,12 @@ void AutoEditViewController::drawReferenceGroup()
     std::optional<QImage> poster;
     if (item && item->posterURL && inputs_.posters) {
         if (!posterLoads_) {
-            QPointer<AutoEditViewController> self(this);
             auto posters = inputs_.posters;
             posterLoads_ = std::make_unique<ImageLoads<QString>>(
                 [posters](const QString& key) { return posters->cached(key); }, ImageLoads<QString>::Miss::askAgain,
-                [self](const QString&) {
-                    if (self)
-                        self->drawReferenceGroup();
-                });
+                ui::guarded(this, [this](const QString&) {
+                    drawReferenceGroup();
+                }));
         }
         poster = posterLoads_->image(item->id, [posters = inputs_.posters, url = *item->posterURL](QString key)
                                                    -> runtime::Task<std::optional<QImage>> {
@@ -293,10 +283,9 @@ void AutoEditViewController::drawReferenceGroup()
             co_return image;
         });
     }
-    QPointer<AutoEditViewController> self(this);
-    const auto open = [self] {
-        if (self && self->inputs_.openReferences)
-            self->inputs_.openReferences();
+    const auto open = [this, alive = ui::watch(this)] {
+        if (alive && inputs_.openReferences)
+            inputs_.openReferences();
     };
     std::vector<PelloraRow> rows{AutoEditWords::referenceRow(state, item, poster, open, inputs_.viewModel)};
     for (auto& row : AutoEditWords::partRows(state, inputs_.viewModel, hasOverlays(inputs_.overlays->state())))

@@ -5,6 +5,7 @@
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QLocale>
 #include <QObject>
@@ -115,38 +116,31 @@ void CameraRollViewController::viewDidLoad()
     auto* root = new ui::LayoutCallbackView;
     root->setAccessibilityIdentifier(QStringLiteral("cameraRoll.screen"));
     setView(root);
-    QPointer<CameraRollViewController> self(this);
-    titlePill_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->viewModel_->toggleAlbums();
-    });
-    multiple_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->viewModel_->toggleMultiple();
-    });
+    titlePill_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        viewModel_->toggleAlbums();
+    }));
+    multiple_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        viewModel_->toggleMultiple();
+    }));
     closeButton_ = new PelloraUI::PelloraIconButton(theme_, PelloraUI::PelloraIconButton::Style::plain,
-                                                    PelloraUI::PelloraSymbol::close, QObject::tr("Close"), [self] {
-                                                        if (self)
-                                                            self->viewModel_->router->close();
-                                                    });
+                                                    PelloraUI::PelloraSymbol::close, QObject::tr("Close"), ui::guarded(this, [this] {
+                                                        viewModel_->router->close();
+                                                    }));
     manageButton_ = new PelloraUI::PelloraButton(theme_, QObject::tr("Manage"), std::nullopt,
                                                  PelloraUI::PelloraButton::Treatment::text,
-                                                 PelloraUI::PelloraButton::Size::small, [self] {
-                                                     if (self)
-                                                         self->viewModel_->router->manageSharedVideos();
-                                                 });
+                                                 PelloraUI::PelloraButton::Size::small, ui::guarded(this, [this] {
+                                                     viewModel_->router->manageSharedVideos();
+                                                 }));
     nextButton_ = new PelloraUI::PelloraButton(theme_, QObject::tr("Next"), std::nullopt,
                                                PelloraUI::PelloraButton::Treatment::primary,
-                                               PelloraUI::PelloraButton::Size::regular, [self] {
-                                                   if (self)
-                                                       self->viewModel_->send(self->viewModel_->state().picks);
-                                               });
+                                               PelloraUI::PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                                   viewModel_->send(viewModel_->state().picks);
+                                               }));
     previewButton_ = new PelloraUI::PelloraButton(theme_, QObject::tr("Preview"), PelloraUI::PelloraSymbol::play,
                                                   PelloraUI::PelloraButton::Treatment::secondary,
-                                                  PelloraUI::PelloraButton::Size::regular, [self] {
-                                                      if (self)
-                                                          self->viewModel_->previewPicks();
-                                                  });
+                                                  PelloraUI::PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                                      viewModel_->previewPicks();
+                                                  }));
     nextButton_->setAccessibilityIdentifier(QStringLiteral("cameraRoll.next"));
     previewButton_->setAccessibilityIdentifier(QStringLiteral("cameraRoll.preview"));
     previewButton_->setAccessibilityLabel(QObject::tr("Preview"));
@@ -167,72 +161,61 @@ void CameraRollViewController::viewDidLoad()
                           static_cast<QWidget*>(nextButton_.data()), static_cast<QWidget*>(footerRule_.data())})
         part->setParent(footer_);
     status_->setHidden(true);
-    subscriptions_.push_back(theme_.bindToView<ui::View>(root, [self](ui::View* view, const YDDesignSystem::ThemeState& state) {
-        if (!self)
-            return;
-        for (ui::View* surface : {view, self->header_.data(), self->footer_.data(), static_cast<ui::View*>(self->albumList_.data())})
+    subscriptions_.push_back(theme_.bindToView<ui::View>(root, ui::guarded(this, [this](ui::View* view, const YDDesignSystem::ThemeState& state) {
+        for (ui::View* surface : {view, header_.data(), footer_.data(), static_cast<ui::View*>(albumList_.data())})
             if (surface)
                 surface->setBackgroundColor(state.colors.background);
-        self->headerRule_->setBackgroundColor(state.colors.borderSubtle);
-        self->footerRule_->setBackgroundColor(state.colors.borderSubtle);
-    }));
+        headerRule_->setBackgroundColor(state.colors.borderSubtle);
+        footerRule_->setBackgroundColor(state.colors.borderSubtle);
+    })));
 
 
-    grid_->registerCell(videoReuse, {[self] {
+    grid_->registerCell(videoReuse, {[this, alive = ui::watch(this)] {
                                          auto* cell = new VideoCell;
-                                         cell->left = [self](const QString& id) {
-                                             if (self)
-                                                 self->cellLeft(id);
-                                         };
+                                         cell->left = ui::guarded(alive, [this](const QString& id) {
+                                             cellLeft(id);
+                                         });
                                          return cell;
                                      },
-                                     [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                         if (self)
-                                             self->configureVideo(cell, id);
-                                     }});
+                                     ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
+                                         configureVideo(cell, id);
+                                     })});
     albumList_->registerCell(albumReuse, {[] { return new PelloraUI::PelloraRollAlbumCell; },
-                                          [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
-                                              if (self)
-                                                  self->configureAlbum(cell, item);
-                                          }});
-    subscriptions_.push_back(grid_->selections().sink([self](const ui::IndexPath& path) {
-        if (!self)
-            return;
-        const QString id = self->grid_->itemIdentifier(path);
+                                          ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
+                                              configureAlbum(cell, item);
+                                          })});
+    subscriptions_.push_back(grid_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+        const QString id = grid_->itemIdentifier(path);
         if (id.isEmpty())
             return;
         PelloraUI::PelloraHaptics::shared().play(PelloraUI::PelloraHaptic::pick);
-        self->viewModel_->tap(id);
-    }));
-    subscriptions_.push_back(albumList_->selections().sink([self](const ui::IndexPath& path) {
-        if (!self || path.item < 0 || std::size_t(path.item) >= self->shown_.albums.size())
+        viewModel_->tap(id);
+    })));
+    subscriptions_.push_back(albumList_->selections().sink([this, alive = ui::watch(this)](const ui::IndexPath& path) {
+        if (!alive || path.item < 0 || std::size_t(path.item) >= shown_.albums.size())
             return;
-        self->viewModel_->choose(self->shown_.albums[std::size_t(path.item)]);
-        self->grid_->setContentOffset(QPointF(0, -self->grid_->adjustedContentInset().top));
+        viewModel_->choose(shown_.albums[std::size_t(path.item)]);
+        grid_->setContentOffset(QPointF(0, -grid_->adjustedContentInset().top));
     }));
-    new ui::PanGestureRecognizer(header_, [self](ui::GestureRecognizer& gesture) {
-        if (self)
-            self->pulled(gesture);
+    new ui::PanGestureRecognizer(header_, ui::guarded(this, [this](ui::GestureRecognizer& gesture) {
+        pulled(gesture);
+    }));
+    root->onLayout = ui::guarded(this, [this] {
+        layoutScreen();
     });
-    root->onLayout = [self] {
-        if (self)
-            self->layoutScreen();
-    };
 
-    subscriptions_.push_back(viewModel_->statePublisher().receiveOnMain().sink([self](const CameraRollState& state) {
-        if (self)
-            self->render(state);
-    }));
-    runtime::spawnOnMain([self, library = library_, model = viewModel_]() -> runtime::Task<void> {
+    subscriptions_.push_back(viewModel_->statePublisher().receiveOnMain().sink(ui::guarded(this, [this](const CameraRollState& state) {
+        render(state);
+    })));
+    runtime::spawnOnMain([alive = ui::watch(this), library = library_, model = viewModel_]() -> runtime::Task<void> {
         if (library->access() == RollAccess::notAsked)
             co_await library->requestAccess();
-        if (self)
+        if (alive)
             model->reload();
     });
-    subscriptions_.push_back(active_.receiveOnMain().sink([self](std::monostate) {
-        if (self)
-            self->viewModel_->reload();
-    }));
+    subscriptions_.push_back(active_.receiveOnMain().sink(ui::guarded(this, [this](std::monostate) {
+        viewModel_->reload();
+    })));
 }
 
 bool CameraRollViewController::accessibilityPerformEscape()
@@ -273,13 +256,11 @@ void CameraRollViewController::showAccess(const CameraRollState& state)
         status_->setHidden(true);
         return;
     case RollAccess::denied: {
-        QPointer<CameraRollViewController> self(this);
         status_->setState(State::empty(PelloraUI::PelloraSymbol::photos, QObject::tr("Let Tovo AI see your videos"),
                                        QObject::tr("Turn on Photos access in Settings to pick videos here."),
-                                       PelloraUI::PelloraAction{QObject::tr("Open Settings"), [self] {
-                                                                    if (self)
-                                                                        self->viewModel_->router->openSettings();
-                                                                }}));
+                                       PelloraUI::PelloraAction{QObject::tr("Open Settings"), ui::guarded(this, [this] {
+                                                                    viewModel_->router->openSettings();
+                                                                })}));
         status_->setHidden(false);
         return;
     }
@@ -363,10 +344,9 @@ void CameraRollViewController::configureVideo(ui::CollectionViewCell& cell, cons
     auto& tile = static_cast<VideoCell&>(cell);
     tile.shows = id;
     tile.setAccessibilityIdentifier(QStringLiteral("cameraRoll.video.") + id);
-    QPointer<CameraRollViewController> self(this);
-    tile.setAccessibilityCustomActions({ui::AccessibilityCustomAction{QObject::tr("Preview"), [self, id] {
-                                                                          if (self)
-                                                                              self->viewModel_->preview(id);
+    tile.setAccessibilityCustomActions({ui::AccessibilityCustomAction{QObject::tr("Preview"), [this, alive = ui::watch(this), id] {
+                                                                          if (alive)
+                                                                              viewModel_->preview(id);
                                                                           return true;
                                                                       }}});
     tile.configure(PelloraRollVideo{picture(id).value_or(QImage()), tone(id), durationText(*length), spokenLength(*length), pick},
@@ -394,22 +374,21 @@ void CameraRollViewController::loadPicture(const QString& id)
     const double scale = view()->devicePixelRatioF();
     const int width = int(std::round(tilePoints.width() * scale));
     const int height = int(std::round(tilePoints.height() * scale));
-    QPointer<CameraRollViewController> self(this);
-    auto task = runtime::spawnOnMain([self, library = library_, id, width, height]() -> runtime::Task<void> {
+    auto task = runtime::spawnOnMain([this, alive = ui::watch(this), library = library_, id, width, height]() -> runtime::Task<void> {
         const auto image = co_await library->thumbnail(id, width, height);
-        if (!self)
+        if (!alive)
             co_return;
         runtime::checkCancellation();
-        self->loads_.remove(id);
+        loads_.remove(id);
         if (!image)
             co_return;
-        self->pictures_.insert(id, *image);
-        self->pictureOrder_.push_back(id);
-        while (int(self->pictureOrder_.size()) > pictureLimit) {
-            self->pictures_.remove(self->pictureOrder_.front());
-            self->pictureOrder_.pop_front();
+        pictures_.insert(id, *image);
+        pictureOrder_.push_back(id);
+        while (int(pictureOrder_.size()) > pictureLimit) {
+            pictures_.remove(pictureOrder_.front());
+            pictureOrder_.pop_front();
         }
-        self->pictureArrived(id);
+        pictureArrived(id);
     });
     loads_.insert(id, task);
 }
@@ -446,10 +425,9 @@ void CameraRollViewController::showAlbums(bool shows)
         albumShift_.set(1.0);
         albumList_->setContentOffset(QPointF(0, 0));
     }
-    QPointer<CameraRollViewController> self(this);
-    const auto settle = [self] {
-        if (self && !self->shown_.showsAlbums)
-            self->albumList_->setHidden(true);
+    const auto settle = [this, alive = ui::watch(this)] {
+        if (alive && !shown_.showsAlbums)
+            albumList_->setHidden(true);
     };
     QWidget* root = viewIfLoaded();
     if (root && root->isVisible() && !PelloraUI::PelloraMotion::isReduced()) {

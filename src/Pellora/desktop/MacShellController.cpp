@@ -5,6 +5,7 @@
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/json/Json.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ MacShellController::MacShellController(MacShellFactory::Dependencies dependencie
     addChildViewController(main_);
 }
 
-MacShellController::~MacShellController() { *alive_ = false; }
+MacShellController::~MacShellController() { life_.end(); }
 
 void MacShellController::viewDidLoad()
 {
@@ -72,73 +73,62 @@ void MacShellController::viewDidLoad()
     main_->view()->setParent(root);
     main_->view()->show();
 
-    QPointer<MacShellController> self(this);
     drops_ = dependencies_.drops ? dependencies_.drops(*this) : nullptr;
     SidebarViewController::Actions actions{
-        .choose = [self](const MainSection& section) { if (self) self->main_->choose(section); },
-        .makeVideo = [self] { if (self) self->pickVideos(); },
+        .choose = ui::guarded(this, [this](const MainSection& section) { main_->choose(section); }),
+        .makeVideo = ui::guarded(this, [this] { pickVideos(); }),
         .openSettings =
-            [self] {
-                if (!self)
+            [this, alive = ui::watch(this)] {
+                if (!alive)
                     return;
-                if (self->dependencies_.openSettings)
-                    self->dependencies_.openSettings(*self);
+                if (dependencies_.openSettings)
+                    dependencies_.openSettings(*this);
                 else
                     macShellLog().notice("The Settings window is not in this version yet");
             },
-        .hide = [self] { if (self) self->toggleSidebar(); },
+        .hide = ui::guarded(this, [this] { toggleSidebar(); }),
         .newFolder =
-            [self] {
-                if (!self)
-                    return;
-                self->goHome(true);
-                if (auto* model = self->homeModel())
+            ui::guarded(this, [this] {
+                goHome(true);
+                if (auto* model = homeModel())
                     model->newFolder();
-            },
-        .setExpanded = [self](const QString& id, bool open) { if (self) self->setExpanded(id, open); },
+            }),
+        .setExpanded = ui::guarded(this, [this](const QString& id, bool open) { setExpanded(id, open); }),
         .canDrop =
-            [self](const std::vector<HomeItem>& items, const QString& id) {
-                auto* model = self ? self->homeModel() : nullptr;
+            [this, alive = ui::watch(this)](const std::vector<HomeItem>& items, const QString& id) {
+                auto* model = alive ? homeModel() : nullptr;
                 return model && model->planFolderDrop(items, id).has_value();
             },
         .drop =
-            [self](const std::vector<HomeItem>& items, const QString& id) {
-                if (!self)
-                    return;
-                self->goHome(false);
-                if (auto* model = self->homeModel())
+            ui::guarded(this, [this](const std::vector<HomeItem>& items, const QString& id) {
+                goHome(false);
+                if (auto* model = homeModel())
                     model->dropIntoFolder(items, id);
-            },
+            }),
         .renameFolder =
-            [self](const QString& id) {
-                if (!self)
-                    return;
-                self->goHome(false);
-                if (auto* model = self->homeModel())
+            ui::guarded(this, [this](const QString& id) {
+                goHome(false);
+                if (auto* model = homeModel())
                     model->renameFolder(id);
-            },
+            }),
         .moveFolder =
-            [self](const QString& id) {
-                if (!self)
-                    return;
-                self->goHome(false);
-                auto* model = self->homeModel();
-                if (model && self->dependencies_.library->state().folder(id))
+            ui::guarded(this, [this](const QString& id) {
+                goHome(false);
+                auto* model = homeModel();
+                if (model && dependencies_.library->state().folder(id))
                     model->moveToFolder(FolderMoveSubject::folder(id));
-            },
+            }),
         .deleteFolder =
-            [self](const QString& id) {
-                if (!self)
-                    return;
-                self->goHome(false);
-                if (auto* model = self->homeModel())
+            ui::guarded(this, [this](const QString& id) {
+                goHome(false);
+                if (auto* model = homeModel())
                     model->deleteFolder(id);
-            },
+            }),
         .openUploads =
-            [self] {
-                if (!self || self->presentedViewController() || !self->dependencies_.openUploads)
+            [this, alive = ui::watch(this)] {
+                if (!alive || presentedViewController() || !dependencies_.openUploads)
                     return;
-                self->dependencies_.openUploads(*self, self->sidebar_->uploadsCard());
+                dependencies_.openUploads(*this, sidebar_->uploadsCard());
             },
     };
     sidebar_ = new SidebarViewController(dependencies_.theme, drops_, std::move(actions), dependencies_.clock);
@@ -151,24 +141,21 @@ void MacShellController::viewDidLoad()
     using namespace PelloraUI;
     showSidebarButton_ = new PelloraToolbarButton(dependencies_.theme,
                                                   PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, shellText("Show sidebar")),
-                                                  [self] {
-                                                      if (self)
-                                                          self->toggleSidebar();
-                                                  });
+                                                  ui::guarded(this, [this] {
+                                                      toggleSidebar();
+                                                  }));
     showSidebarButton_->setObjectName(QStringLiteral("macShell.showSidebar"));
     showSidebarButton_->setAccessibleName(shellText("Show sidebar"));
     showSidebarButton_->setParent(root);
     showSidebarButton_->hide();
 
-    std::weak_ptr<bool> alive = alive_;
-    main_->navigation()->onWillShow = [self] {
-        if (self)
-            self->applyToolbarInsets();
-    };
-    main_->onSectionChange = [self](const MainSection& section) {
-        if (self)
-            self->followSection(section);
-    };
+    const ui::OwnerWatch alive = life_.watch();
+    main_->navigation()->onWillShow = ui::guarded(this, [this] {
+        applyToolbarInsets();
+    });
+    main_->onSectionChange = ui::guarded(this, [this](const MainSection& section) {
+        followSection(section);
+    });
     bind(main_->navigation()->onDidShow.publisher(), [this](std::monostate) { followTitle(); });
 
     // The expanded folders as the last launch left them.
@@ -183,12 +170,12 @@ void MacShellController::viewDidLoad()
     if (dependencies_.library)
         bind(dependencies_.library->statePublisher().receiveOnMain(), [this, alive](const LibraryState& state) {
             // The desktop's home always offers its folders.
-            if (!alive.expired())
+            if (alive)
                 folderUpdate(state, FolderAccess::open);
         });
     if (dependencies_.clips)
         bind(dependencies_.clips->pagesPublisher().receiveOnMain(), [this, alive](const PelloraCore::ClipPagesTable& table) {
-            if (alive.expired())
+            if (!alive)
                 return;
             const auto all = table.find(PelloraCore::ClipScope::all());
             sidebar_->setLibraryCount(all != table.end() && all->second.phase == PelloraCore::ClipPages::Phase::loaded()
@@ -279,10 +266,9 @@ void MacShellController::toggleSidebar()
         return;
     if (!sidebarHidden_)
         sidebar_->view()->show();
-    QPointer<MacShellController> self(this);
-    PelloraUI::PelloraMotion::animate(slide_, sidebarHidden_ ? 1.0 : 0.0, PelloraUI::PelloraMotion::standard, [self](bool) {
-        if (self && self->sidebarHidden_ && self->sidebar_)
-            self->sidebar_->view()->hide();
+    PelloraUI::PelloraMotion::animate(slide_, sidebarHidden_ ? 1.0 : 0.0, PelloraUI::PelloraMotion::standard, [this, alive = ui::watch(this)](bool) {
+        if (alive && sidebarHidden_ && sidebar_)
+            sidebar_->view()->hide();
     });
 }
 
@@ -518,20 +504,17 @@ void MacShellController::pickVideos()
 void MacShellController::openPanel(UploadPanels::Kind kind, DropTarget target)
 {
     if (!panels_) {
-        QPointer<MacShellController> self(this);
         // The account's session defaults remember where its panels last picked from.
-        panels_ = std::make_unique<UploadPanels>([self](std::vector<DroppedItem> items, DropTarget to) {
+        panels_ = std::make_unique<UploadPanels>([this, alive = ui::watch(this)](std::vector<DroppedItem> items, DropTarget to) {
             // Handed on after the panel's own turn has ended.
             QMetaObject::invokeMethod(
-                self,
-                [self, items = std::move(items), to = std::move(to)]() mutable {
-                    if (!self)
-                        return;
-                    if (self->dependencies_.takePicked)
-                        self->dependencies_.takePicked(std::move(items), std::move(to));
+                this,
+                ui::guarded(alive, [this, items = std::move(items), to = std::move(to)]() mutable {
+                    if (dependencies_.takePicked)
+                        dependencies_.takePicked(std::move(items), std::move(to));
                     else
                         macShellLog().notice("No intake here yet, so {} picked files are not taken", items.size());
-                },
+                }),
                 Qt::QueuedConnection);
         }, dependencies_.defaults);
     }

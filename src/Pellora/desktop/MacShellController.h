@@ -26,6 +26,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/AnimatedValue.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QSet>
 
@@ -159,7 +160,7 @@ private:
     runtime::AnyCancellable titleFollowing_;
     // 0 with the sidebar shown, 1 slid out.
     ui::AnimatedValue<double> slide_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

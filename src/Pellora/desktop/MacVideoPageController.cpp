@@ -1,5 +1,6 @@
 #include "Pellora/desktop/MacVideoPageController.h"
 
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -85,18 +86,15 @@ PelloraUI::PelloraDesktopToolbar* MacVideoPageController::desktopToolbar()
 VideoPreviewColumn* MacVideoPageController::preview()
 {
     if (!preview_) {
-        QPointer<MacVideoPageController> self(this);
-        preview_ = new VideoPreviewColumn(dependencies_.theme, dependencies_.posters, [self] {
-            if (self)
-                self->openShownVersion();
-        });
+        preview_ = new VideoPreviewColumn(dependencies_.theme, dependencies_.posters, ui::guarded(this, [this] {
+            openShownVersion();
+        }));
     }
     return preview_;
 }
 
 void MacVideoPageController::viewDidLoad()
 {
-    QPointer<MacVideoPageController> self(this);
     const auto& theme = dependencies_.theme;
     root_ = new RootView(this);
     subscriptions().add(theme.bindToView<ui::View>(root_, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
@@ -104,12 +102,10 @@ void MacVideoPageController::viewDidLoad()
     }));
 
     if (list_) {
-        list_->onDrawFinished = [self](const std::vector<EditRowModel>& rows) {
-            if (!self)
-                return;
-            self->finished_ = rows;
-            self->refreshPreview();
-        };
+        list_->onDrawFinished = ui::guarded(this, [this](const std::vector<EditRowModel>& rows) {
+            finished_ = rows;
+            refreshPreview();
+        });
     }
     setView(root_);
     layoutPage();
@@ -132,49 +128,45 @@ void MacVideoPageController::viewDidLoad()
                           .removeDuplicates();
         subscriptions().add(paths.combineLatest(names, counts)
                                 .receiveOnMain()
-                                .sink([self](const std::tuple<QString, QString, std::optional<int>>& latest) {
-                                    if (self)
-                                        self->updateToolbar(std::get<0>(latest), std::get<1>(latest), std::get<2>(latest));
-                                }));
+                                .sink(ui::guarded(this, [this](const std::tuple<QString, QString, std::optional<int>>& latest) {
+                                    updateToolbar(std::get<0>(latest), std::get<1>(latest), std::get<2>(latest));
+                                })));
     }
 }
 
 void MacVideoPageController::makeButtons()
 {
-    QPointer<MacVideoPageController> self(this);
     const auto& theme = dependencies_.theme;
     backButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::back, pageText("Back")),
-                                           [self] {
-                                               if (auto* navigation = self ? navigationAbove(self) : nullptr)
+                                           [this, alive = ui::watch(this)] {
+                                               if (auto* navigation = alive ? navigationAbove(this) : nullptr)
                                                    navigation->popViewController(true);
                                            });
     backButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.back"));
-    cancelButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Cancel")), [self] {
-        if (self && self->list_)
-            self->list_->viewModel()->setSelecting(false);
+    cancelButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Cancel")), [this, alive = ui::watch(this)] {
+        if (alive && list_)
+            list_->viewModel()->setSelecting(false);
     });
     cancelButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.cancel"));
-    selectButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Select")), [self] {
-        if (self && self->list_)
-            self->list_->viewModel()->setSelecting(true);
+    selectButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Select")), [this, alive = ui::watch(this)] {
+        if (alive && list_)
+            list_->viewModel()->setSelecting(true);
     });
     selectButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.select"));
     moreButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::more, pageText("More")),
-                                           [self] {
-                                               if (!self)
-                                                   return;
-                                               auto* menu = new QMenu(self->moreButton_);
+                                           ui::guarded(this, [this] {
+                                               auto* menu = new QMenu(moreButton_);
                                                menu->setAttribute(Qt::WA_DeleteOnClose);
-                                               for (const PelloraMenuItem& item : self->moreMenu()) {
+                                               for (const PelloraMenuItem& item : moreMenu()) {
                                                    QAction* entry = menu->addAction(item.title);
                                                    // The prompt opens once the menu has gone.
                                                    QObject::connect(entry, &QAction::triggered, menu, [handler = item.handler] {
                                                        QMetaObject::invokeMethod(qApp, handler, Qt::QueuedConnection);
                                                    });
                                                }
-                                               menu->popup(self->moreButton_->mapToGlobal(
-                                                   QPoint(0, self->moreButton_->height())));
-                                           });
+                                               menu->popup(moreButton_->mapToGlobal(
+                                                   QPoint(0, moreButton_->height())));
+                                           }));
     moreButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.more"));
 }
 
@@ -197,13 +189,10 @@ void MacVideoPageController::applyPreviewVisibility()
         return;
     preview()->setHidden(!showsPreview_);
     if (showsPreview_) {
-        QPointer<MacVideoPageController> self(this);
-        list_->onChoose = [self](QString editId) {
-            if (!self)
-                return;
-            self->chosen_ = std::move(editId);
-            self->refreshPreview();
-        };
+        list_->onChoose = ui::guarded(this, [this](QString editId) {
+            chosen_ = std::move(editId);
+            refreshPreview();
+        });
     } else {
         list_->onChoose = nullptr;
     }

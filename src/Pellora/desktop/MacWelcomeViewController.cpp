@@ -7,6 +7,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
@@ -145,12 +146,10 @@ void MacWelcomeViewController::viewDidLoad()
     }));
     layoutScreen(root);
 
-    QPointer<MacWelcomeViewController> self(this);
     subscriptions_.push_back(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const SignInViewModel::State& state) {
-            if (self)
-                self->render(state);
-        }));
+        ui::guarded(this, [this](const SignInViewModel::State& state) {
+            render(state);
+        })));
     // The first state now, so the screen never shows a moment unrendered.
     render(viewModel_->state());
 }

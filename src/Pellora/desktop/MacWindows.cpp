@@ -51,7 +51,7 @@ LiveSceneRequests::LiveSceneRequests(DelegateMaker makeDelegate) : makeDelegate_
 
 LiveSceneRequests::~LiveSceneRequests()
 {
-    *alive_ = false;
+    life_.end();
     QObject::disconnect(focus_);
     for (auto& session : sessions_) {
         if (session->delegate)
@@ -146,8 +146,8 @@ void LiveSceneRequests::request(std::optional<UserActivity> activity, ui::Window
     const QString id = session->persistentIdentifier;
     sessions_.push_back(std::move(session));
     // The scene connects on a later turn, as a system scene would.
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(alive_), id] {
-        if (alive.lock())
+    QTimer::singleShot(0, [this, alive = life_.watch(), id] {
+        if (alive)
             connect(id);
     });
 }
@@ -199,8 +199,8 @@ void LiveSceneRequests::closeEditor(const QString& sessionId)
         close(sessionId);
         return;
     }
-    found->delegate->closeWindow([this, alive = std::weak_ptr<bool>(alive_), sessionId] {
-        if (alive.lock())
+    found->delegate->closeWindow([this, alive = life_.watch(), sessionId] {
+        if (alive)
             close(sessionId);
     });
 }

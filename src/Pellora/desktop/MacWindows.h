@@ -21,6 +21,7 @@
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Logger.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -128,7 +129,7 @@ private:
     std::vector<std::unique_ptr<SceneSession>> sessions_;
     std::function<void(SceneSession&)> activated_;
     QMetaObject::Connection focus_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 class MacWindows {

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "platform/ui/LifeToken.h"
 
 namespace Pellora {
 
@@ -28,7 +29,7 @@ MainController::MainController(MainFactory::Dependencies dependencies, QString a
 
 MainController::~MainController()
 {
-    *alive_ = false;
+    life_.end();
     earningsRead_.cancelAll();
     if (transfersButton_ && !transfersButton_->parent())
         delete transfersButton_.data();
@@ -45,9 +46,9 @@ PelloraUI::PelloraNavigationController* MainController::navigation()
 {
     if (!navigation_) {
         navigation_ = new PelloraUI::PelloraNavigationController(dependencies_.theme, home(), true, true);
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         navigation_->subscriptions().bind(navigation_->onWillShow.publisher(), [this, alive](auto) {
-            if (alive.expired())
+            if (!alive)
                 return;
             hideBarForTop();
             topChanged();
@@ -92,10 +93,10 @@ void MainController::viewDidLoad()
         if (content)
             ui::setFrame(content, QRectF(0, 0, root->width(), root->height()));
     };
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     if (auto* top = home())
         top->barChanged = [this, alive] {
-            if (!alive.expired())
+            if (alive)
                 refreshBarItems();
         };
     showsSearch_ = dependencies_.showsSearch.read ? dependencies_.showsSearch.read() : false;
@@ -105,10 +106,10 @@ void MainController::viewDidLoad()
 
 void MainController::followTransfersAndEdits()
 {
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     if (dependencies_.showsSearch.read)
         bind(dependencies_.showsSearch.changes, [this, alive](bool shows) {
-            if (alive.expired() || shows == showsSearch_)
+            if (!alive || shows == showsSearch_)
                 return;
             showsSearch_ = shows;
             refreshBarItems();
@@ -117,7 +118,7 @@ void MainController::followTransfersAndEdits()
         updateTransfers(transfersInProgress(dependencies_.uploads->state(), dependencies_.exports->jobs()));
         bind(dependencies_.uploads->statePublisher().combineLatest(dependencies_.exports->jobsPublisher()).receiveOnMain(),
              [this, alive](const std::tuple<DAVuvuvoziz::UploadQueueState, std::vector<YDExports::ExportJob>>& pair) {
-                 if (alive.expired())
+                 if (!alive)
                      return;
                  const auto& [state, jobs] = pair;
                  updateTransfers(transfersInProgress(state, jobs));
@@ -126,12 +127,12 @@ void MainController::followTransfersAndEdits()
     }
     if (dependencies_.waitingEdits) {
         bind(dependencies_.waitingEdits->messages().receiveOnMain(), [this, alive](const QString& text) {
-            if (!alive.expired())
+            if (alive)
                 sayWaitingMessage(text);
         });
         // One toast per value: the ids are not looked at.
         bind(dependencies_.waitingEdits->made().receiveOnMain(), [this, alive](const std::vector<QString>&) {
-            if (!alive.expired())
+            if (alive)
                 sayTakesAreIn();
         });
     }
@@ -140,11 +141,11 @@ void MainController::followTransfersAndEdits()
 PelloraUI::PelloraIconButton* MainController::transfersButton()
 {
     if (!transfersButton_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         transfersButton_ = new PelloraUI::PelloraIconButton(dependencies_.theme, PelloraUI::PelloraIconButton::Style::round,
                                                             PelloraUI::PelloraSymbol::transfers, mainWords("Transfers"),
                                                             [this, alive] {
-                                                                if (!alive.expired())
+                                                                if (alive)
                                                                     openTransfers();
                                                             });
         transfersButton_->setAccessibilityIdentifier(QStringLiteral("main.transfers"));
@@ -178,12 +179,12 @@ void MainController::refreshBarItems()
     auto* top = home();
     if (!top)
         return;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     const auto button = [this, alive](PelloraUI::PelloraSymbol symbol, const char* label, const char* identifier,
                                       void (MainController::*action)()) {
         auto* made = new PelloraUI::PelloraIconButton(dependencies_.theme, PelloraUI::PelloraIconButton::Style::round,
                                                       symbol, mainWords(label), [this, alive, action] {
-                                                          if (!alive.expired())
+                                                          if (alive)
                                                               (this->*action)();
                                                       });
         made->setAccessibilityIdentifier(QString::fromLatin1(identifier));
@@ -302,10 +303,9 @@ void MainController::choose(const MainSection& section)
                 showSection(screen, section);
         return;
     case MainSection::Kind::earnings: {
-        QPointer<MainController> self(this);
-        readEarnings([self, section](ui::ViewController* screen) {
-            if (self && screen)
-                self->showSection(screen, section);
+        readEarnings([this, alive = ui::watch(this), section](ui::ViewController* screen) {
+            if (alive && screen)
+                showSection(screen, section);
         });
         return;
     }
@@ -335,10 +335,9 @@ void MainController::open(const PelloraPushDestination& destination)
             return;
         }
         {
-            QPointer<MainController> self(this);
-            readEarnings([self](ui::ViewController* screen) {
-                if (self && screen)
-                    self->pushAnimatedIfShown(screen);
+            readEarnings([this, alive = ui::watch(this)](ui::ViewController* screen) {
+                if (alive && screen)
+                    pushAnimatedIfShown(screen);
             });
         }
         return;
@@ -359,7 +358,6 @@ void MainController::readEarnings(std::function<void(ui::ViewController*)> then)
     auto client = dependencies_.affiliateClient;
     if (!client)
         return;
-    QPointer<MainController> self(this);
     earningsRead_.start(
         0,
         [client]() -> runtime::Task<EarningsAnswer> {
@@ -370,20 +368,18 @@ void MainController::readEarnings(std::function<void(ui::ViewController*)> then)
                                          PelloraCore::message(RUZadedaDUR::APIFailure::from(std::current_exception()))};
             }
         },
-        YDConcurrency::Then([self, then = std::move(then)](EarningsAnswer answer) {
-            if (!self)
-                return;
+        YDConcurrency::Then(ui::guarded(this, [this, then = std::move(then)](EarningsAnswer answer) {
             if (answer.failure) {
-                if (self->dependencies_.toaster)
-                    self->dependencies_.toaster->showInWindow(PelloraUI::PelloraToast::error(*answer.failure));
+                if (dependencies_.toaster)
+                    dependencies_.toaster->showInWindow(PelloraUI::PelloraToast::error(*answer.failure));
                 // The sidebar puts its selection back on the section still shown.
-                if (self->onSectionChange)
-                    self->onSectionChange(self->shownSection_);
+                if (onSectionChange)
+                    onSectionChange(shownSection_);
                 return;
             }
-            if (self->dependencies_.screens.earnings)
-                then(self->dependencies_.screens.earnings(std::move(answer.affiliate)));
-        }));
+            if (dependencies_.screens.earnings)
+                then(dependencies_.screens.earnings(std::move(answer.affiliate)));
+        })));
 }
 
 MainController* MainController::nearestMainController(ui::ViewController* controller)

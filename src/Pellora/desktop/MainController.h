@@ -26,6 +26,7 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QHash>
@@ -157,7 +158,7 @@ private:
     TransfersLanding landing_;
     bool transfersShown_ = false;
     bool showsSearch_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 // The window's signed-in home answers for its main container.

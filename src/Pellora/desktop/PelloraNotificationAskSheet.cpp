@@ -143,10 +143,9 @@ void PelloraNotificationAskSheet::notifyMe()
 {
     if (std::exchange(answered_, true))
         return;
-    QPointer<PelloraNotificationAskSheet> self = this;
     // From the yes on, no other ask comes while the decision is on its way.
     PelloraNotificationPermission::AskHold held = permission_ ? permission_->holdAsks() : nullptr;
-    dismissThen(this, [self, permission = permission_, held, closed = std::exchange(closed_, {})] {
+    dismissThen(this, [permission = permission_, held, closed = std::exchange(closed_, {})] {
         // The system's own question follows; the sheet does not wait for it.
         if (permission)
             runtime::spawnOnMain([permission, held] { return permission->requestPermission(held); });

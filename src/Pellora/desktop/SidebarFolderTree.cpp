@@ -1,6 +1,7 @@
 #include "Pellora/desktop/SidebarFolderTree.h"
 
 #include "Pellora/main/FolderTree.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -74,13 +75,11 @@ void SidebarFoldersHeader::configure(const YDDesignSystem::ComponentTheme& theme
     title_->setParent(this);
     title_->setText(QCoreApplication::translate("SidebarViewController", "Folders"));
     title_->setAccessibilityTraits(title_->accessibilityTraits() | ui::AccessibilityTrait::header);
-    QPointer<SidebarFoldersHeader> self(this);
     newFolderButton_ = new PelloraToolbarButton(
         theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::add, QCoreApplication::translate("SidebarViewController", "New folder")),
-        [self] {
-            if (self)
-                self->newFolder_();
-        });
+        ui::guarded(this, [this] {
+            newFolder_();
+        }));
     newFolderButton_->setParent(this);
     newFolderButton_->setObjectName(QStringLiteral("sidebar.newFolder"));
     newFolderButton_->setAccessibleName(QCoreApplication::translate("SidebarViewController", "New folder"));

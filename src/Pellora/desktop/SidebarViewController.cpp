@@ -4,6 +4,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "platform/runtime/Executor.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -82,7 +83,7 @@ SidebarViewController::SidebarViewController(YDDesignSystem::ComponentTheme them
 
 SidebarViewController::~SidebarViewController()
 {
-    *alive_ = false;
+    life_.end();
     stopSpring();
 }
 
@@ -129,28 +130,27 @@ void SidebarViewController::setTitleBarBand(double minY, double safeTop)
 void SidebarViewController::viewDidLoad()
 {
     auto* card = new SidebarCard(theme_);
-    std::weak_ptr<bool> alive = alive_;
-    QPointer<SidebarViewController> self(this);
+    const ui::OwnerWatch alive = life_.watch();
 
     hideButton_ = new PelloraToolbarButton(theme_, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, sidebarText("Hide sidebar")),
-                                           [self] {
-                                               if (self && self->actions_.hide)
-                                                   self->actions_.hide();
+                                           [this, alive = ui::watch(this)] {
+                                               if (alive && actions_.hide)
+                                                   actions_.hide();
                                            });
     hideButton_->setObjectName(QStringLiteral("sidebar.hide"));
     hideButton_->setAccessibleName(sidebarText("Hide sidebar"));
     wordmark_ = PelloraLabel::wordMark(theme_, PelloraType::Style::sidebarWordmark);
     makeVideoButton_ = new PelloraButton(theme_, sidebarText("Make a Video"), PelloraSymbol::add, PelloraButton::Treatment::record,
-                                         PelloraButton::Size::small, [self] {
-                                             if (self && self->actions_.makeVideo)
-                                                 self->actions_.makeVideo();
+                                         PelloraButton::Size::small, [this, alive = ui::watch(this)] {
+                                             if (alive && actions_.makeVideo)
+                                                 actions_.makeVideo();
                                          });
     makeVideoButton_->setObjectName(QStringLiteral("sidebar.makeVideo"));
     makeVideoButton_->setAccessibleName(sidebarText("Make a Video"));
     settingsButton_ = new PelloraIconButton(theme_, PelloraIconButton::Style::round, PelloraSymbol::account, sidebarText("Settings"),
-                                            [self] {
-                                                if (self && self->actions_.openSettings)
-                                                    self->actions_.openSettings();
+                                            [this, alive = ui::watch(this)] {
+                                                if (alive && actions_.openSettings)
+                                                    actions_.openSettings();
                                             });
     settingsButton_->setFill(&ColorTokens::surfaceBgSecondary);
     settingsButton_->setObjectName(QStringLiteral("sidebar.settings"));
@@ -171,24 +171,23 @@ void SidebarViewController::viewDidLoad()
 
     collection_->registerCell(QStringLiteral("row"), {[] { return new SidebarRowCell; },
                                                       [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                                          if (!alive.expired())
+                                                          if (alive)
                                                               configureRow(cell, id);
                                                       }});
     collection_->registerHeader({[] { return new SidebarFoldersHeader; },
                                  [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& sectionId) {
-                                     if (alive.expired() || sectionId != sidebarFoldersSection)
+                                     if (!alive || sectionId != sidebarFoldersSection)
                                          return;
                                      auto& header = static_cast<SidebarFoldersHeader&>(cell);
-                                     QPointer<SidebarViewController> owner(this);
-                                     header.configure(theme_, [owner] {
-                                         if (owner && owner->actions_.newFolder)
-                                             owner->actions_.newFolder();
+                                     header.configure(theme_, [this, alive = ui::watch(this)] {
+                                         if (alive && actions_.newFolder)
+                                             actions_.newFolder();
                                      });
                                      header.newFolderButton()->setVisible(folderAccess_ == FolderAccess::open);
                                      foldersHeader_ = &header;
                                  }});
     bind(collection_->selections(), [this, alive](const ui::IndexPath& path) {
-        if (alive.expired())
+        if (!alive)
             return;
         if (const auto chosen = section(collection_->itemIdentifier(path)); chosen && actions_.choose)
             actions_.choose(*chosen);
@@ -394,12 +393,11 @@ void SidebarViewController::decorate(PelloraSidebarRow& row, const MainSection& 
     }
     const bool open = expanded_.contains(shown.id);
     row.setAccessibilityValue(open ? sidebarText("Expanded") : sidebarText("Collapsed"));
-    QPointer<SidebarViewController> self(this);
     row.setAccessibilityCustomActions({ui::AccessibilityCustomAction{
-        open ? sidebarText("Collapse") : sidebarText("Expand"), [self, id = shown.id, open] {
-            if (!self || !self->actions_.setExpanded)
+        open ? sidebarText("Collapse") : sidebarText("Expand"), [this, alive = ui::watch(this), id = shown.id, open] {
+            if (!alive || !actions_.setExpanded)
                 return false;
-            self->actions_.setExpanded(id, !open);
+            actions_.setExpanded(id, !open);
             return true;
         }}});
 }
@@ -479,33 +477,30 @@ void SidebarViewController::openMenu(const QPointF& point, const QPoint& globalP
     auto* menu = new QMenu(collection_);
     menu->setObjectName(QStringLiteral("sidebar.folderMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<SidebarViewController> self(this);
     const QString id = at->id;
     // A pick only records the action; it runs once the menu has gone.
     const auto add = [&](PelloraSymbol symbol, const QString& title, std::function<void(const QString&)> Actions::* action) {
         QAction* entry = menu->addAction(QIcon(QPixmap::fromImage(PelloraSymbols::menuImage(symbol))), title);
-        QObject::connect(entry, &QAction::triggered, menu, [self, id, action] {
-            if (!self)
+        QObject::connect(entry, &QAction::triggered, menu, [this, alive = ui::watch(this), id, action] {
+            if (!alive)
                 return;
-            self->afterMenu_ = [self, id, action] {
-                if (self && self->actions_.*action)
-                    (self->actions_.*action)(id);
+            afterMenu_ = [this, alive, id, action] {
+                if (alive && actions_.*action)
+                    (actions_.*action)(id);
             };
         });
     };
     add(PelloraSymbol::rename, sidebarText("Rename"), &Actions::renameFolder);
     add(PelloraSymbol::folderMove, sidebarText("Move to folder"), &Actions::moveFolder);
     add(PelloraSymbol::delete_, sidebarText("Delete folder"), &Actions::deleteFolder);
-    QObject::connect(menu, &QMenu::aboutToHide, this, [self] {
+    QObject::connect(menu, &QMenu::aboutToHide, this, [this, alive = ui::watch(this)] {
         // The pick is announced after the hide: run on the next turn, once both are in.
         QMetaObject::invokeMethod(
-            self,
-            [self] {
-                if (!self)
-                    return;
-                if (auto after = std::exchange(self->afterMenu_, nullptr))
+            this,
+            ui::guarded(alive, [this] {
+                if (auto after = std::exchange(afterMenu_, nullptr))
                     after();
-            },
+            }),
             Qt::QueuedConnection);
     });
     menu_ = menu;
@@ -555,17 +550,16 @@ void SidebarViewController::springOpenFolder(const std::optional<QString>& folde
     const auto* folder = treeRow(*folderId);
     if (!folder || !folder->hasChildren)
         return;
-    std::weak_ptr<bool> alive = alive_;
-    QPointer<SidebarViewController> self(this);
+    const ui::OwnerWatch alive = life_.watch();
     auto token = std::make_shared<int>(0);
     const QString id = *folderId;
-    auto timer = clock_->schedule(clock_->now() + std::chrono::milliseconds(int(springSeconds * 1000)), [self, id] {
-        runtime::mainExecutor()->enqueue([self, id] {
-            if (!self || !self->springOpen_ || self->springOpen_->folderId != id)
+    auto timer = clock_->schedule(clock_->now() + std::chrono::milliseconds(int(springSeconds * 1000)), [this, alive = ui::watch(this), id] {
+        runtime::mainExecutor()->enqueue([this, alive, id] {
+            if (!alive || !springOpen_ || springOpen_->folderId != id)
                 return;
-            self->springOpen_.reset();
-            if (self->actions_.setExpanded)
-                self->actions_.setExpanded(id, true);
+            springOpen_.reset();
+            if (actions_.setExpanded)
+                actions_.setExpanded(id, true);
         });
     });
     springOpen_ = Spring{id, std::move(timer)};

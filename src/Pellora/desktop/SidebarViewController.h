@@ -24,6 +24,7 @@
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QHash>
@@ -173,7 +174,7 @@ private:
     std::optional<QPointF> pressAt_;
     std::optional<QString> pressedFolder_;
     bool chevronPress_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

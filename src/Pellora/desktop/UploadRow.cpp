@@ -5,6 +5,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -103,7 +104,6 @@ void UploadRow::buildTake(const Take& take)
     stack->addArrangedSubview(column);
     stack->setFlexibleView(column);
 
-    QPointer<UploadRow> self(this);
     const QString id = take.id;
     switch (take.action) {
     case Take::Action::nothing:
@@ -112,17 +112,17 @@ void UploadRow::buildTake(const Take& take)
         actionView_ = new UploadedMark(theme_);
         break;
     case Take::Action::stop:
-        actionView_ = new StopButton(theme_, rowText("Stop uploading ") + take.name, [self, id] {
-            if (self && self->actions_.stop)
-                self->actions_.stop(id);
+        actionView_ = new StopButton(theme_, rowText("Stop uploading ") + take.name, [this, alive = ui::watch(this), id] {
+            if (alive && actions_.stop)
+                actions_.stop(id);
         });
         break;
     case Take::Action::tryAgain:
         actionView_ = new PelloraUI::PelloraButton(theme_, rowText("Try Again"), std::nullopt,
                                                    PelloraUI::PelloraButton::Treatment::secondary,
-                                                   PelloraUI::PelloraButton::Size::small, [self, id] {
-                                                       if (self && self->actions_.tryAgain)
-                                                           self->actions_.tryAgain(id);
+                                                   PelloraUI::PelloraButton::Size::small, [this, alive = ui::watch(this), id] {
+                                                       if (alive && actions_.tryAgain)
+                                                           actions_.tryAgain(id);
                                                    });
         break;
     }

@@ -5,6 +5,7 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Task.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Traits.h"
 
@@ -99,23 +100,19 @@ void UploadsPopoverViewController::viewDidLoad()
     column_->addArrangedSubview(footer);
     setView(root);
 
-    QPointer<UploadsPopoverViewController> self(this);
     bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(),
-         [self](const UploadsPopoverViewModel::State& state) {
-             if (self)
-                 self->draw(state);
+         [this](const UploadsPopoverViewModel::State& state) {
+             draw(state);
          });
     draw(viewModel_->state());
     // Another text size makes every row anew, so each label fits the height it needs.
-    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
-        if (!self)
-            return;
-        self->drawnShape_.reset();
-        self->draw(self->viewModel_->state());
-        if (QWidget* view = self->viewIfLoaded())
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, ui::guarded(this, [this](QWidget*, const ui::TraitCollection&) {
+        drawnShape_.reset();
+        draw(viewModel_->state());
+        if (QWidget* view = viewIfLoaded())
             if (auto* shown = dynamic_cast<ui::View*>(view))
                 shown->setNeedsLayout();
-    });
+    }));
 }
 
 void UploadsPopoverViewController::draw(const UploadsPopoverViewModel::State& state)
@@ -232,10 +229,9 @@ ui::View* UploadsPopoverViewController::headerCard(const UploadsPopoverViewModel
 ui::View* UploadsPopoverViewController::rowsCard(const UploadsPopoverViewModel::Video& video)
 {
     auto* box = container();
-    QPointer<UploadsPopoverViewController> self(this);
     const UploadRow::Actions actions{
-        .tryAgain = [self](QString id) { if (self) self->viewModel_->tryAgain(id); },
-        .stop = [self](QString id) { if (self) self->viewModel_->stop(id); },
+        .tryAgain = ui::guarded(this, [this](QString id) { viewModel_->tryAgain(id); }),
+        .stop = ui::guarded(this, [this](QString id) { viewModel_->stop(id); }),
     };
     bool first = true;
     for (const auto& row : video.rows) {

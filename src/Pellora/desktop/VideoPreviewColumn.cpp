@@ -2,6 +2,7 @@
 
 #include "Pellora/versions/EditsViewController.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -48,7 +49,6 @@ VideoPreviewColumn::VideoPreviewColumn(const PelloraUI::ComponentTheme& theme,
                                        std::shared_ptr<PosterStoreProtocol> posters, std::function<void()> open)
     : open_(std::move(open)), posters_(std::move(posters))
 {
-    QPointer<VideoPreviewColumn> self(this);
     frame_ = new Frame;
     poster_ = new PelloraUI::PelloraPosterView(theme, 10);
     poster_->setParent(frame_);
@@ -62,10 +62,9 @@ VideoPreviewColumn::VideoPreviewColumn(const PelloraUI::ComponentTheme& theme,
     poster_->setAccessibilityHint(columnText("Opens it in the editor"));
     poster_->setAccessibilityTraits(ui::AccessibilityTrait::button);
     poster_->setAccessibilityIdentifier(QStringLiteral("videoPage.preview.poster"));
-    new ui::TapGestureRecognizer(poster_, [self](ui::GestureRecognizer&) {
-        if (self)
-            self->tappedPoster();
-    });
+    new ui::TapGestureRecognizer(poster_, ui::guarded(this, [this](ui::GestureRecognizer&) {
+        tappedPoster();
+    }));
 
     name_ = new PelloraLabel(theme, PelloraType::Style::nameSmall, &ColorTokens::textPrimary);
     name_->setNumberOfLines(1);
@@ -78,9 +77,9 @@ VideoPreviewColumn::VideoPreviewColumn(const PelloraUI::ComponentTheme& theme,
     words_->addArrangedSubview(status_);
     openButton_ = new PelloraUI::PelloraButton(theme, columnText("Open in Editor"), PelloraSymbol::record,
                                                PelloraUI::PelloraButton::Treatment::primary,
-                                               PelloraUI::PelloraButton::Size::small, [self] {
-                                                   if (self && self->open_)
-                                                       self->open_();
+                                               PelloraUI::PelloraButton::Size::small, [this, alive = ui::watch(this)] {
+                                                   if (alive && open_)
+                                                       open_();
                                                });
     openButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.openInEditor"));
 
@@ -157,11 +156,10 @@ void VideoPreviewColumn::loadPoster(const std::optional<QString>& clipId)
     poster_->setImage(cached.value_or(QImage()));
     if (cached)
         return;
-    QPointer<VideoPreviewColumn> self(this);
-    posterLoad_ = runtime::spawnOnMain([self, posters = posters_, id = *clipId]() -> runtime::Task<void> {
+    posterLoad_ = runtime::spawnOnMain([this, alive = ui::watch(this), posters = posters_, id = *clipId]() -> runtime::Task<void> {
         const auto image = co_await posters->poster(id);
-        if (self && self->shown_ && self->shown_->posterClipId == id)
-            self->poster_->setImage(image.value_or(QImage()));
+        if (alive && shown_ && shown_->posterClipId == id)
+            poster_->setImage(image.value_or(QImage()));
     });
 }
 

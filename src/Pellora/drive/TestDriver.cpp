@@ -3,6 +3,7 @@
 #include "platform/runtime/Logger.h"
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -458,17 +459,14 @@ private:
         const QByteArray line = buffer_.left(end);
         buffer_.remove(0, end + 1);
         busy_ = true;
-        QPointer<DriveConnection> self(this);
-        auto answer = [self](Json reply) {
-            if (!self)
+        auto answer = [this, alive = ui::watch(this)](Json reply) {
+            if (!alive)
                 return;
-            IdleHop::after(self, [self, reply = std::move(reply)] {
-                if (!self)
-                    return;
-                self->write(reply);
-                self->busy_ = false;
-                self->next();
-            });
+            IdleHop::after(this, ui::guarded(alive, [this, reply = std::move(reply)] {
+                write(reply);
+                busy_ = false;
+                next();
+            }));
         };
         try {
             driver_->run(parseDriveCommand(line), answer);

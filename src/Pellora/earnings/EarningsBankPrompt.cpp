@@ -5,6 +5,7 @@
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 
 #include <QLocale>
@@ -68,7 +69,6 @@ EarningsBankPrompt::EarningsBankPrompt(std::shared_ptr<EarningsViewModel> viewMo
       detail_(new PelloraLabel(theme_, PelloraType::Style::body, &ColorTokens::textSecondary)),
       toaster_(new PelloraUI::PelloraToaster(theme_, this))
 {
-    QPointer<EarningsBankPrompt> weak(this);
     std::weak_ptr<EarningsViewModel> model = viewModel_;
     addButton_ = new PelloraButton(theme_, EarningsWording::addBankAction(), std::nullopt, PelloraButton::Treatment::record,
                                    PelloraButton::Size::regular, [model] {
@@ -76,10 +76,9 @@ EarningsBankPrompt::EarningsBankPrompt(std::shared_ptr<EarningsViewModel> viewMo
                                            held->linkBank();
                                    });
     notNowButton_ = new PelloraButton(theme_, EarningsWording::notNowAction(), std::nullopt,
-                                      PelloraButton::Treatment::text, PelloraButton::Size::regular, [weak] {
-                                          if (weak)
-                                              weak->notNow();
-                                      });
+                                      PelloraButton::Treatment::text, PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                          notNow();
+                                      }));
     auto* facts = new ui::StackView;
     facts->setAxis(ui::StackView::Axis::vertical);
     facts->setSpacing(12);
@@ -124,14 +123,12 @@ void EarningsBankPrompt::viewDidLoad()
     if (!model)
         return;
     render(model->state(), model->bankPrompt());
-    QPointer<EarningsBankPrompt> weak(this);
     bind(model->statePublisher()
              .combineLatest(model->bankPromptPublisher())
              .removeDuplicates()
              .dropFirst(),
-         [weak](const std::tuple<PelloraCore::Affiliate, EarningsViewModel::BankPrompt>& pair) {
-             if (weak)
-                 weak->render(std::get<0>(pair), std::get<1>(pair));
+         [this](const std::tuple<PelloraCore::Affiliate, EarningsViewModel::BankPrompt>& pair) {
+             render(std::get<0>(pair), std::get<1>(pair));
          });
     // The prompt holds the model only until it is bound; the screen owns it.
     held_.reset();

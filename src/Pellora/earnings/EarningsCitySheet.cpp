@@ -4,6 +4,7 @@
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/json/Graphemes.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -48,12 +49,10 @@ EarningsCitySheet::EarningsCitySheet(std::shared_ptr<EarningsCityAsking> asker, 
 PelloraButton* EarningsCitySheet::useButton()
 {
     if (!useButton_) {
-        QPointer<EarningsCitySheet> weak(this);
         useButton_ = new PelloraButton(theme_, EarningsWording::useCityAction(), std::nullopt,
-                                       PelloraButton::Treatment::primary, PelloraButton::Size::regular, [weak] {
-                                           if (weak)
-                                               weak->use();
-                                       });
+                                       PelloraButton::Treatment::primary, PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                           use();
+                                       }));
     }
     return useButton_;
 }
@@ -94,16 +93,14 @@ void EarningsCitySheet::viewDidLoad()
     text->shouldChangeCharacters = [this](const QString& current, ui::TextRange range, const QString& replacement) {
         return shouldChange(current, range, replacement);
     };
-    QPointer<EarningsCitySheet> weak(this);
-    text->shouldReturn = [weak] {
-        if (weak)
-            weak->use();
+    text->shouldReturn = [this, alive = ui::watch(this)] {
+        if (alive)
+            use();
         return false;
     };
-    text->addEditingChangedAction([weak] {
-        if (weak)
-            weak->refresh();
-    });
+    text->addEditingChangedAction(ui::guarded(this, [this] {
+        refresh();
+    }));
     refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 
 #include <QCoreApplication>
@@ -50,13 +51,11 @@ EarningsCodeViewController::~EarningsCodeViewController()
 PelloraUI::PelloraButton* EarningsCodeViewController::claimButton()
 {
     if (!claimButton_) {
-        QPointer<EarningsCodeViewController> self(this);
         claimButton_ = new PelloraUI::PelloraButton(theme_, EarningsWording::claimCodeAction(), std::nullopt,
                                                     PelloraUI::PelloraButton::Treatment::record,
-                                                    PelloraUI::PelloraButton::Size::regular, [self] {
-                                                        if (self)
-                                                            self->viewModel_->claim();
-                                                    });
+                                                    PelloraUI::PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                                        viewModel_->claim();
+                                                    }));
         claimButton_->setAccessibilityIdentifier(QStringLiteral("earnings.code.claim"));
     }
     return claimButton_;
@@ -72,7 +71,6 @@ QString EarningsCodeViewController::problemText(const EarningsCodeViewModel::Pro
 void EarningsCodeViewController::viewDidLoad()
 {
     const auto& spacing = YDDesignSystem::spacing();
-    QPointer<EarningsCodeViewController> self(this);
 
     auto* title = new PelloraLabel(theme_, Style::cardTitle, &Tokens::textPrimary);
     title->setText(EarningsWording::pickCodeTitle());
@@ -88,18 +86,17 @@ void EarningsCodeViewController::viewDidLoad()
     ui::TextField* text = field_->field();
     text->setAccessibleName(EarningsWording::yourCodeTitle());
     text->setObjectName(QStringLiteral("earnings.code.field"));
-    text->shouldChangeCharacters = [self](const QString& before, ui::TextRange range, const QString& replacement) {
-        return self && self->shouldChange(before, range, replacement);
+    text->shouldChangeCharacters = [this, alive = ui::watch(this)](const QString& before, ui::TextRange range, const QString& replacement) {
+        return alive && shouldChange(before, range, replacement);
     };
-    text->shouldReturn = [self] {
-        if (self)
-            self->viewModel_->claim();
+    text->shouldReturn = [this, alive = ui::watch(this)] {
+        if (alive)
+            viewModel_->claim();
         return false;
     };
-    text->addEditingChangedAction([self] {
-        if (self)
-            self->codeEdited();
-    });
+    text->addEditingChangedAction(ui::guarded(this, [this] {
+        codeEdited();
+    }));
 
     auto* header = new ui::StackView;
     header->setAxis(ui::StackView::Axis::vertical);
@@ -124,13 +121,11 @@ void EarningsCodeViewController::viewDidLoad()
         view->setBackgroundColor(state.colors.background);
     }));
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [self](const EarningsCodeViewModel::State& state) {
-        if (self)
-            self->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const EarningsCodeViewModel::State& state) {
+        render(state);
     });
-    bind(viewModel_->notices().receiveOnMain(), [self](const QString& notice) {
-        if (self)
-            self->showNotice(notice);
+    bind(viewModel_->notices().receiveOnMain(), [this](const QString& notice) {
+        showNotice(notice);
     });
     // A stack's screens hear of their appearance only as its root: the view loads as it
     // is about to show, so the field takes the keyboard on the next turn as well.
@@ -198,17 +193,14 @@ bool EarningsCodeViewController::shouldChange(const QString& before, ui::TextRan
     if (insert.isEmpty())
         return false;
     // The field is inside its own edit now; the replacement follows once it has refused.
-    QPointer<EarningsCodeViewController> self(this);
-    QTimer::singleShot(0, field_->field(), [self, before, range, insert] {
-        if (!self)
-            return;
-        ui::TextField* text = self->field_->field();
+    QTimer::singleShot(0, field_->field(), ui::guarded(this, [this, before, range, insert] {
+        ui::TextField* text = field_->field();
         if (text->text() != before)
             return;
         text->setText(before.left(range.location) + insert + before.mid(range.location + range.length));
         text->setCursorPosition(int(range.location + insert.size()));
-        self->viewModel_->update(text->text());
-    });
+        viewModel_->update(text->text());
+    }));
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 
 namespace Pellora {
 
@@ -51,7 +52,6 @@ EarningsHistoryViewController::~EarningsHistoryViewController()
 void EarningsHistoryViewController::viewDidLoad()
 {
     const auto& spacing = YDDesignSystem::spacing();
-    QPointer<EarningsHistoryViewController> self(this);
     auto* root = new ui::LayoutCallbackView;
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.background);
@@ -62,10 +62,9 @@ void EarningsHistoryViewController::viewDidLoad()
     tabs_->setParent(root);
     tabs_->setAccessibilityLabel(EarningsWording::allEarningsTitle());
     tabs_->setAccessibilityIdentifier(QStringLiteral("earnings.history.states"));
-    tabs_->addAction(ui::ControlEvent::valueChanged, [self] {
-        if (self)
-            self->tabChanged();
-    });
+    tabs_->addAction(ui::ControlEvent::valueChanged, ui::guarded(this, [this] {
+        tabChanged();
+    }));
     tabs_->show();
     root->onLayout = [root, tabs = tabs_, collection = QPointer<QWidget>(collection_), gap = spacing.half] {
         if (!tabs || !collection)
@@ -78,35 +77,32 @@ void EarningsHistoryViewController::viewDidLoad()
     };
 
     collection_->registerCell(rowCell, {[] { return new PelloraUI::PelloraListCell; },
-                                        [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
-                                            if (!self)
-                                                return;
+                                        ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
                                             const QString id = item.mid(rowItem({}).size());
-                                            const auto row = self->shown_.rows.constFind(id);
-                                            if (row == self->shown_.rows.cend())
+                                            const auto row = shown_.rows.constFind(id);
+                                            if (row == shown_.rows.cend())
                                                 return;
                                             cell.setAccessibilityIdentifier(QStringLiteral("earnings.history.row.") + id);
                                             static_cast<PelloraUI::PelloraListCell&>(cell).configure(
                                                 *row,
                                                 PelloraUI::PelloraGroupPositions::of(path.item,
-                                                                                     int(self->shown_.rowIds.size())),
-                                                self->theme_);
-                                            self->willDisplay(path);
-                                        }});
+                                                                                     int(shown_.rowIds.size())),
+                                                theme_);
+                                            willDisplay(path);
+                                        })});
     collection_->registerCell(noteCell, {[] { return new PelloraUI::PelloraFootnoteCell; },
-                                         [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                             if (self)
-                                                 static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(
-                                                     self->shown_.note.value_or(QString()), Qt::AlignLeading,
-                                                     self->theme_);
-                                         }});
+                                         ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                             static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(
+                                                 shown_.note.value_or(QString()), Qt::AlignLeading,
+                                                 theme_);
+                                         })});
     collection_->registerCell(stateCell, {[] { return new PelloraUI::PelloraStateCell; },
-                                          [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                              if (!self || !self->shown_.state)
+                                          [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                              if (!alive || !shown_.state)
                                                   return;
                                               cell.setAccessibilityIdentifier(QStringLiteral("earnings.history.state"));
-                                              static_cast<PelloraUI::PelloraStateCell&>(cell).configure(*self->shown_.state,
-                                                                                                         self->theme_);
+                                              static_cast<PelloraUI::PelloraStateCell&>(cell).configure(*shown_.state,
+                                                                                                         theme_);
                                           }});
     collection_->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& item) {
         if (item == noteItem)
@@ -118,13 +114,11 @@ void EarningsHistoryViewController::viewDidLoad()
     setView(root);
 
     bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(),
-         [self](const EarningsHistoryViewModel::State& state) {
-             if (self)
-                 self->render(state);
+         [this](const EarningsHistoryViewModel::State& state) {
+             render(state);
          });
-    bind(viewModel_->notices().receiveOnMain(), [self](const QString& notice) {
-        if (self)
-            self->toaster_->show(notice, PelloraUI::PelloraToaster::Feel::error, std::nullopt, self->view());
+    bind(viewModel_->notices().receiveOnMain(), [this](const QString& notice) {
+        toaster_->show(notice, PelloraUI::PelloraToaster::Feel::error, std::nullopt, view());
     });
 }
 
@@ -145,15 +139,13 @@ void EarningsHistoryViewController::render(const EarningsHistoryViewModel::State
     drawnTab_ = state.tab;
 
     const EarningsRow::Clock clock = clock_();
-    QPointer<EarningsHistoryViewController> self(this);
     // Let go of the last render's rows first: the kept rows then change in place.
     shown_ = {};
     shown_ = EarningsHistoryShown::make(
         state.tab, state.pages, viewModel_->affiliate().summary(), clock,
-        [self] {
-            if (self)
-                self->viewModel_->retry();
-        },
+        ui::guarded(this, [this] {
+            viewModel_->retry();
+        }),
         &keptRows_);
 
     ui::CollectionSnapshot snapshot;

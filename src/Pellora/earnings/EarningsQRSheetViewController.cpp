@@ -7,6 +7,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
 #include <QBuffer>
@@ -109,14 +110,13 @@ QString EarningsQRSheetViewController::cardLabel() const
 
 void EarningsQRSheetViewController::viewDidLoad()
 {
-    QPointer<EarningsQRSheetViewController> self(this);
     auto close = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, EarningsWording::closeAction(), theme_,
-                                                   [self] {
-                                                       if (!self)
+                                                   [this, alive = ui::watch(this)] {
+                                                       if (!alive)
                                                            return;
                                                        // The stack the sheet sits in was presented, not
                                                        // the sheet itself: that is what goes.
-                                                       ui::ViewController* shown = self;
+                                                       ui::ViewController* shown = this;
                                                        while (shown->parentViewController() && !shown->presentingViewController())
                                                            shown = shown->parentViewController();
                                                        shown->dismiss(true);
@@ -124,20 +124,17 @@ void EarningsQRSheetViewController::viewDidLoad()
     close->accessibilityIdentifier = QStringLiteral("earnings.qrSheet.close");
     navigationItem().rightBarButtonItems = {close};
     buildLayout();
-    bind(viewModel_->savingPublisher().receiveOnMain(), [self](bool saving) {
-        if (self)
-            self->saveButton_->setLoading(saving);
+    bind(viewModel_->savingPublisher().receiveOnMain(), [this](bool saving) {
+        saveButton_->setLoading(saving);
     });
-    bind(viewModel_->notices().receiveOnMain(), [self](Notice notice) {
-        if (self)
-            self->showNotice(notice);
+    bind(viewModel_->notices().receiveOnMain(), [this](Notice notice) {
+        showNotice(notice);
     });
 }
 
 void EarningsQRSheetViewController::buildLayout()
 {
     const auto& spacing = YDDesignSystem::spacing();
-    QPointer<EarningsQRSheetViewController> self(this);
     auto* root = new ui::LayoutCallbackView;
     root->setAccessibilityIdentifier(QStringLiteral("earnings.qrSheet"));
 
@@ -155,11 +152,11 @@ void EarningsQRSheetViewController::buildLayout()
     scansOpen_->setText(sheetWords("Scans open %1").arg(viewModel_->content().linkText(webDomain_)));
     scansOpen_->setTextAlignment(Qt::AlignHCenter);
 
-    const auto button = [this, self](const QString& title, PelloraButton::Treatment treatment, const char* identifier,
+    const auto button = [this, alive = ui::watch(this)](const QString& title, PelloraButton::Treatment treatment, const char* identifier,
                                      void (EarningsQRSheetViewController::*action)()) {
-        auto* made = new PelloraButton(theme_, title, std::nullopt, treatment, PelloraButton::Size::regular, [self, action] {
-            if (self)
-                (self.data()->*action)();
+        auto* made = new PelloraButton(theme_, title, std::nullopt, treatment, PelloraButton::Size::regular, [this, alive, action] {
+            if (alive)
+                (this->*action)();
         });
         made->setAccessibilityIdentifier(QString::fromLatin1(identifier));
         return made;
@@ -184,31 +181,28 @@ void EarningsQRSheetViewController::buildLayout()
     }
     actions_->addArrangedSubview(buttons_);
     applyTextSize();
-    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
-        if (self)
-            self->applyTextSize();
-    });
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, ui::guarded(this, [this](QWidget*, const ui::TraitCollection&) {
+        applyTextSize();
+    }));
 
-    root->onLayout = [root, self, gap = spacing.half, below = spacing.regular, above = spacing.regularAndHalf] {
-        if (!self)
-            return;
+    root->onLayout = ui::guarded(this, [root, this, gap = spacing.half, below = spacing.regular, above = spacing.regularAndHalf] {
         const double width = root->width() - 32;
-        const double actionsHeight = self->actions_->sizeThatFits(QSizeF(width, 1e6)).height();
-        const double scansHeight = self->scansOpen_->sizeThatFits(QSizeF(width, 1e6)).height();
+        const double actionsHeight = actions_->sizeThatFits(QSizeF(width, 1e6)).height();
+        const double scansHeight = scansOpen_->sizeThatFits(QSizeF(width, 1e6)).height();
         // The preview gives way first, keeping 9:16.
         const double room = root->height() - gap - below - scansHeight - above - actionsHeight - gap;
         const double height = std::max(0.0, std::min({previewHeight, room, width * 16.0 / 9.0}));
         const double previewWidth = height * 9.0 / 16.0;
-        ui::setFrame(self->preview_, QRectF((root->width() - previewWidth) / 2, gap, previewWidth, height));
-        ui::setFrame(self->scansOpen_, QRectF(16, gap + height + below, width, scansHeight));
-        ui::setFrame(self->actions_, QRectF(16, root->height() - gap - actionsHeight, width, actionsHeight));
-    };
+        ui::setFrame(preview_, QRectF((root->width() - previewWidth) / 2, gap, previewWidth, height));
+        ui::setFrame(scansOpen_, QRectF(16, gap + height + below, width, scansHeight));
+        ui::setFrame(actions_, QRectF(16, root->height() - gap - actionsHeight, width, actionsHeight));
+    });
     setView(root);
-    subscriptions().add(theme_.bindToView<ui::View>(root, [self](ui::View* view, const YDDesignSystem::ThemeState& state) {
+    subscriptions().add(theme_.bindToView<ui::View>(root, [this, alive = ui::watch(this)](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
-        if (self) {
-            self->preview_->border = state.colors.border.qColor();
-            self->preview_->update();
+        if (alive) {
+            preview_->border = state.colors.border.qColor();
+            preview_->update();
         }
     }));
 }
@@ -259,32 +253,28 @@ void EarningsQRSheetViewController::shareCard()
         delete shareMenu_.data();
     shareMenu_ = new QMenu(shareButton_);
     shareMenu_->setObjectName(QStringLiteral("earnings.qrSheet.shareMenu"));
-    QPointer<EarningsQRSheetViewController> self(this);
-    shareMenu_->addAction(sheetWords("Copy Image"), [self] {
-        if (self)
-            QGuiApplication::clipboard()->setImage(self->card());
-    });
-    shareMenu_->addAction(sheetWords("Copy Link"), [self] {
-        if (!self)
+    shareMenu_->addAction(sheetWords("Copy Image"), ui::guarded(this, [this] {
+        QGuiApplication::clipboard()->setImage(card());
+    }));
+    shareMenu_->addAction(sheetWords("Copy Link"), ui::guarded(this, [this] {
+        const EarningsQRCardContent& content = viewModel_->content();
+        QGuiApplication::clipboard()->setText(content.linkAddress(webDomain_));
+        toaster_->show(EarningsWording::copiedLinkNotice(content.linkText(webDomain_)), Feel::neutral,
+                             std::nullopt, view());
+    }));
+    shareMenu_->addAction(sheetWords("Save Image…"), [this, alive = ui::watch(this)] {
+        if (!alive)
             return;
-        const EarningsQRCardContent& content = self->viewModel_->content();
-        QGuiApplication::clipboard()->setText(content.linkAddress(self->webDomain_));
-        self->toaster_->show(EarningsWording::copiedLinkNotice(content.linkText(self->webDomain_)), Feel::neutral,
-                             std::nullopt, self->view());
-    });
-    shareMenu_->addAction(sheetWords("Save Image…"), [self] {
-        if (!self)
-            return;
-        auto* dialog = new QFileDialog(self->view(), sheetWords("Save Image"), EarningsPhotoLibrary::picturesFolder(),
+        auto* dialog = new QFileDialog(this->view(), sheetWords("Save Image"), EarningsPhotoLibrary::picturesFolder(),
                                        sheetWords("PNG image (*.png)"));
         dialog->setObjectName(QStringLiteral("earnings.qrSheet.saveDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(QStringLiteral("png"));
-        dialog->selectFile(EarningsPhotoLibrary::fileName(self->viewModel_->content().code, 1));
+        dialog->selectFile(EarningsPhotoLibrary::fileName(viewModel_->content().code, 1));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dialog, &QFileDialog::fileSelected, self.data(), [self](const QString& path) {
-            if (self && !self->card().save(path, "PNG"))
-                self->toaster_->show(EarningsWording::photosFailedNotice(), Feel::error, std::nullopt, self->view());
+        QObject::connect(dialog, &QFileDialog::fileSelected, this, [this, alive](const QString& path) {
+            if (alive && !card().save(path, "PNG"))
+                toaster_->show(EarningsWording::photosFailedNotice(), Feel::error, std::nullopt, view());
         });
         dialog->open();
     });

@@ -8,6 +8,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
 #include <QClipboard>
@@ -49,22 +50,18 @@ EarningsScriptViewController::EarningsScriptViewController(std::shared_ptr<Earni
       recordButton_(nullptr),
       toaster_(new PelloraUI::PelloraToaster(theme_, this))
 {
-    QPointer<EarningsScriptViewController> self(this);
-    cityRow_ = new EarningsCityRow(theme_, [self] {
-        if (self)
-            self->viewModel_->changeCity();
-    });
+    cityRow_ = new EarningsCityRow(theme_, ui::guarded(this, [this] {
+        viewModel_->changeCity();
+    }));
     copyButton_ = new PelloraButton(theme_, EarningsWording::copyScriptAction(), std::nullopt,
-                                    PelloraButton::Treatment::secondary, PelloraButton::Size::regular, [self] {
-                                        if (self)
-                                            self->viewModel_->copy();
-                                    });
+                                    PelloraButton::Treatment::secondary, PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                        viewModel_->copy();
+                                    }));
     copyButton_->setAccessibilityIdentifier(QStringLiteral("earnings.script.copy"));
     recordButton_ = new PelloraButton(theme_, EarningsWording::recordItAction(), std::nullopt,
-                                      PelloraButton::Treatment::primary, PelloraButton::Size::regular, [self] {
-                                          if (self)
-                                              self->viewModel_->record();
-                                      });
+                                      PelloraButton::Treatment::primary, PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                          viewModel_->record();
+                                      }));
     recordButton_->setAccessibilityIdentifier(QStringLiteral("earnings.script.record"));
     titleLabel_->setAccessibilityTraits(titleLabel_->accessibilityTraits() | ui::AccessibilityTrait::header);
     script_->setAccessibilityIdentifier(QStringLiteral("earnings.script.text"));
@@ -77,21 +74,17 @@ EarningsScriptViewController::EarningsScriptViewController(std::shared_ptr<Earni
 void EarningsScriptViewController::viewDidLoad()
 {
     layout();
-    QPointer<EarningsScriptViewController> self(this);
-    bind(viewModel_->actions().cityStore->subject().publisher().receiveOnMain(), [self](const std::optional<QString>& city) {
-        if (self)
-            self->draw(city);
+    bind(viewModel_->actions().cityStore->subject().publisher().receiveOnMain(), [this](const std::optional<QString>& city) {
+        draw(city);
     });
-    bind(viewModel_->requests().receiveOnMain(), [self](const EarningsScriptRequest& request) {
-        if (self)
-            self->handleRequest(request);
+    bind(viewModel_->requests().receiveOnMain(), [this](const EarningsScriptRequest& request) {
+        handleRequest(request);
     });
 }
 
 void EarningsScriptViewController::layout()
 {
     const auto& spacing = YDDesignSystem::spacing();
-    QPointer<EarningsScriptViewController> self(this);
     auto* root = new ui::LayoutCallbackView;
     root->setAccessibilityIdentifier(QStringLiteral("earnings.script"));
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
@@ -128,24 +121,21 @@ void EarningsScriptViewController::layout()
     buttons_->addArrangedSubview(recordButton_);
     buttons_->setParent(root);
 
-    root->onLayout = [root, self, gap = spacing.half, inset = spacing.regular] {
-        if (!self)
-            return;
+    root->onLayout = ui::guarded(this, [root, this, gap = spacing.half, inset = spacing.regular] {
         const double width = std::max(0.0, root->width() - 2 * inset);
-        const double buttonsHeight = self->buttons_->sizeThatFits(QSizeF(width, 1e6)).height();
+        const double buttonsHeight = buttons_->sizeThatFits(QSizeF(width, 1e6)).height();
         const double buttonsTop = root->height() - gap - buttonsHeight;
-        ui::setFrame(self->buttons_, QRectF(inset, buttonsTop, width, buttonsHeight));
-        ui::setFrame(self->scroll_, QRectF(0, 0, root->width(), std::max(0.0, buttonsTop - gap)));
-        const double columnHeight = self->column_->sizeThatFits(QSizeF(width, 1e6)).height();
-        ui::setFrame(self->column_, QRectF(inset, gap, width, columnHeight));
-        self->scroll_->setContentSize(QSizeF(root->width(), gap + columnHeight + inset));
-    };
+        ui::setFrame(buttons_, QRectF(inset, buttonsTop, width, buttonsHeight));
+        ui::setFrame(scroll_, QRectF(0, 0, root->width(), std::max(0.0, buttonsTop - gap)));
+        const double columnHeight = column_->sizeThatFits(QSizeF(width, 1e6)).height();
+        ui::setFrame(column_, QRectF(inset, gap, width, columnHeight));
+        scroll_->setContentSize(QSizeF(root->width(), gap + columnHeight + inset));
+    });
     setView(root);
     fitTextSize();
-    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
-        if (self)
-            self->fitTextSize();
-    });
+    ui::registerForTraitChanges(root, ui::Trait::preferredContentSizeCategory, ui::guarded(this, [this](QWidget*, const ui::TraitCollection&) {
+        fitTextSize();
+    }));
 }
 
 void EarningsScriptViewController::draw(const std::optional<QString>& city)

@@ -3,6 +3,7 @@
 #include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -29,7 +30,6 @@ std::vector<EarningsScriptRow*> EarningsScriptsViewController::rowViews() const
 
 void EarningsScriptsViewController::viewDidLoad()
 {
-    QPointer<EarningsScriptsViewController> self(this);
     auto* root = new ui::LayoutCallbackView;
     root->setAccessibilityIdentifier(QStringLiteral("earnings.scripts.list"));
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
@@ -43,26 +43,23 @@ void EarningsScriptsViewController::viewDidLoad()
     rows_->setSpacing(8);
     rows_->setLayoutMargins({.top = 0, .left = 16, .bottom = 0, .right = 16});
     rows_->setParent(content_->contentView());
-    root->onLayout = [root, self] {
-        if (!self)
-            return;
-        const double chipsHeight = std::max(32.0, double(self->chips_->sizeHint().height()));
+    root->onLayout = ui::guarded(this, [root, this] {
+        const double chipsHeight = std::max(32.0, double(chips_->sizeHint().height()));
         // The first chip starts 16 in; the bar scrolls out to the trailing edge.
-        ui::setFrame(self->chips_, QRectF(16, 8, std::max(0.0, double(root->width()) - 16), chipsHeight));
+        ui::setFrame(chips_, QRectF(16, 8, std::max(0.0, double(root->width()) - 16), chipsHeight));
         const double top = 8 + chipsHeight + 12;
-        ui::setFrame(self->content_, QRectF(0, top, root->width(), std::max(0.0, root->height() - top)));
-        const double height = self->rows_->sizeThatFits(QSizeF(root->width(), 1e6)).height();
-        self->content_->setContentSize(QSizeF(root->width(), height + 16));
-        ui::setFrame(self->rows_, QRectF(0, 0, root->width(), height));
-    };
+        ui::setFrame(content_, QRectF(0, top, root->width(), std::max(0.0, root->height() - top)));
+        const double height = rows_->sizeThatFits(QSizeF(root->width(), 1e6)).height();
+        content_->setContentSize(QSizeF(root->width(), height + 16));
+        ui::setFrame(rows_, QRectF(0, 0, root->width(), height));
+    });
     setView(root);
 
     auto& recorded = const_cast<EarningsRecordedScripts&>(*viewModel_->recordedScripts());
     auto& city = const_cast<EarningsPromoCity&>(*viewModel_->cityStore());
     bind(viewModel_->selected().publisher().combineLatest(city.subject().publisher(), recorded.subject().publisher()).receiveOnMain(),
-         [self](const std::tuple<EarningsScripts::Category, std::optional<QString>, QSet<QString>>& now) {
-             if (self)
-                 self->update(std::get<0>(now), std::get<1>(now), std::get<2>(now));
+         [this](const std::tuple<EarningsScripts::Category, std::optional<QString>, QSet<QString>>& now) {
+             update(std::get<0>(now), std::get<1>(now), std::get<2>(now));
          });
 }
 
@@ -82,17 +79,15 @@ void EarningsScriptsViewController::draw(const std::vector<EarningsScripts::Cate
                                          const EarningsScripts::Category& selected,
                                          const std::vector<EarningsScriptsViewModel::Row>& rows)
 {
-    QPointer<EarningsScriptsViewController> self(this);
     if (categories != drawnCategories_) {
         drawnCategories_ = categories;
         chipViews_.clear();
         for (const auto& category : categories) {
             chipViews_.push_back(new PelloraUI::PelloraChip(
                 theme_, category.isAll() ? EarningsWording::allCategory() : *category.name, std::nullopt,
-                PelloraUI::PelloraChip::Style::filter, [self, category] {
-                    if (self)
-                        self->viewModel_->select(category);
-                }));
+                PelloraUI::PelloraChip::Style::filter, ui::guarded(this, [this, category] {
+                    viewModel_->select(category);
+                })));
         }
         chips_->setChips(chipViews_);
     }
@@ -105,10 +100,9 @@ void EarningsScriptsViewController::draw(const std::vector<EarningsScripts::Cate
         row->hide();
     }
     for (const auto& row : rows) {
-        rows_->addArrangedSubview(new EarningsScriptRow(theme_, row, [self, id = row.tile.id] {
-            if (self)
-                self->viewModel_->router()->showScript(id, self->viewModel_->affiliate());
-        }));
+        rows_->addArrangedSubview(new EarningsScriptRow(theme_, row, ui::guarded(this, [this, id = row.tile.id] {
+            viewModel_->router()->showScript(id, viewModel_->affiliate());
+        })));
     }
     if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
         root->setNeedsLayout();

@@ -7,6 +7,7 @@
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Task.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -31,23 +32,19 @@ EarningsViewController::~EarningsViewController()
 EarningsScriptsSection* EarningsViewController::scriptsSection()
 {
     if (!scriptsSection_) {
-        QPointer<EarningsViewController> weak(this);
         scriptsSection_ = new EarningsScriptsSection(
             parts_.theme, {.seeAll =
-                               [weak] {
-                                   if (weak)
-                                       weak->viewModel()->router()->showScripts(weak->viewModel()->state());
-                               },
+                               ui::guarded(this, [this] {
+                                   viewModel()->router()->showScripts(viewModel()->state());
+                               }),
                            .open =
-                               [weak](const QString& id) {
-                                   if (weak)
-                                       weak->viewModel()->router()->showScript(id, weak->viewModel()->state());
-                               },
+                               ui::guarded(this, [this](const QString& id) {
+                                   viewModel()->router()->showScript(id, viewModel()->state());
+                               }),
                            .record =
-                               [weak](const QString& id) {
-                                   if (weak)
-                                       weak->viewModel()->record(id);
-                               }});
+                               ui::guarded(this, [this](const QString& id) {
+                                   viewModel()->record(id);
+                               })});
     }
     return scriptsSection_;
 }
@@ -55,17 +52,14 @@ EarningsScriptsSection* EarningsViewController::scriptsSection()
 EarningsLinkCard* EarningsViewController::linkCard()
 {
     if (!linkCard_) {
-        QPointer<EarningsViewController> weak(this);
         linkCard_ = new EarningsLinkCard(
             parts_.theme, parts_.webDomain, parts_.icon,
-            [weak] {
-                if (weak)
-                    weak->viewModel()->router()->showQRCard(weak->viewModel()->state());
-            },
-            [weak] {
-                if (weak)
-                    weak->copyLink();
-            });
+            ui::guarded(this, [this] {
+                viewModel()->router()->showQRCard(viewModel()->state());
+            }),
+            ui::guarded(this, [this] {
+                copyLink();
+            }));
     }
     return linkCard_;
 }
@@ -73,11 +67,9 @@ EarningsLinkCard* EarningsViewController::linkCard()
 EarningsDashboardView* EarningsViewController::dashboard()
 {
     if (!dashboard_) {
-        QPointer<EarningsViewController> weak(this);
-        dashboard_ = new EarningsDashboardView(parts_.theme, [weak] {
-            if (weak)
-                weak->viewModel()->router()->showHistory(weak->viewModel()->state());
-        });
+        dashboard_ = new EarningsDashboardView(parts_.theme, ui::guarded(this, [this] {
+            viewModel()->router()->showHistory(viewModel()->state());
+        }));
     }
     return dashboard_;
 }
@@ -116,30 +108,24 @@ void EarningsViewController::viewDidLoad()
     auto city = model->cityStore();
     draw(model->state(), city ? city->city() : std::nullopt);
 
-    QPointer<EarningsViewController> weak(this);
     runtime::Publisher<std::optional<QString>> cities =
         city ? city->subject().publisher() : runtime::just(std::optional<QString>());
     bind(model->statePublisher().combineLatest(cities).removeDuplicates().receiveOnMain(),
-         [weak](const std::tuple<PelloraCore::Affiliate, std::optional<QString>>& shown) {
-             if (weak)
-                 weak->draw(std::get<0>(shown), std::get<1>(shown));
+         [this](const std::tuple<PelloraCore::Affiliate, std::optional<QString>>& shown) {
+             draw(std::get<0>(shown), std::get<1>(shown));
          });
-    bind(model->scriptRequests().receiveOnMain(), [weak](const EarningsScriptRequest& request) {
-        if (weak)
-            weak->handleScriptRequest(request);
+    bind(model->scriptRequests().receiveOnMain(), [this](const EarningsScriptRequest& request) {
+        handleScriptRequest(request);
     });
-    bind(model->notices().receiveOnMain(), [weak](const QString& text) {
-        if (weak)
-            weak->toaster_->show(text, Feel::error, std::nullopt, weak->view());
+    bind(model->notices().receiveOnMain(), [this](const QString& text) {
+        toaster_->show(text, Feel::error, std::nullopt, view());
     });
     bind(model->statePublisher().combineLatest(model->bankPromptPublisher(), model->bankGate().changes).receiveOnMain(),
-         [weak](const auto&) {
-             if (weak)
-                 weak->syncBankPrompt();
+         [this](const auto&) {
+             syncBankPrompt();
          });
-    bind(model->bankNotices().receiveOnMain(), [weak](const EarningsViewModel::BankNotice& notice) {
-        if (weak)
-            weak->showBankNotice(notice);
+    bind(model->bankNotices().receiveOnMain(), [this](const EarningsViewModel::BankNotice& notice) {
+        showBankNotice(notice);
     });
 }
 
@@ -292,12 +278,11 @@ bool EarningsViewController::eventFilter(QObject* watched, QEvent* event)
         wordedLatest_.reset();
     if (watched == root_ && event->type() == QEvent::Show) {
         // Once the window has taken the view: a prompt can only go over a shown screen.
-        QPointer<EarningsViewController> weak(this);
         QMetaObject::invokeMethod(
             this,
-            [weak] {
-                if (weak && weak->root_ && weak->root_->isVisible())
-                    weak->viewDidAppear(false);
+            [this, alive = ui::watch(this)] {
+                if (alive && root_ && root_->isVisible())
+                    viewDidAppear(false);
             },
             Qt::QueuedConnection);
     }
@@ -311,15 +296,13 @@ void EarningsViewController::viewDidAppear(bool)
     syncBankPrompt();
     if (!first || !parts_.notificationAsk)
         return;
-    QPointer<EarningsViewController> weak(this);
     auto ask = parts_.notificationAsk;
-    runtime::spawnOnMain([weak, ask]() -> runtime::Task<void> {
-        if (!weak)
+    runtime::spawnOnMain([this, alive = ui::watch(this), ask]() -> runtime::Task<void> {
+        if (!alive)
             co_return;
-        co_await ask->ask(PelloraNotificationAsk::Moment::earnings, weak.data(), [weak] {
-            if (weak)
-                weak->syncBankPrompt();
-        });
+        co_await ask->ask(PelloraNotificationAsk::Moment::earnings, this, ui::guarded(alive, [this] {
+            syncBankPrompt();
+        }));
     });
 }
 

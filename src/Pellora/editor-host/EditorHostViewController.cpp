@@ -12,6 +12,7 @@
 #include "YDVideoEditor/playback/EditorAudioSession.h"
 #include "YDVideoEditor/store/EditorSaving.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -397,16 +398,15 @@ void EditorHostViewController::showRecutEvent(const EditorRecuts::Event& event)
         showToast(name + hostText(" couldn’t be cut."), PelloraToaster::Feel::error);
         return;
     }
-    QPointer<EditorHostViewController> self(this);
     const QString editId = event.edit.id;
     showToast(name + hostText(" is ready"), PelloraToaster::Feel::success,
-              PelloraUI::PelloraAction{hostText("Open"), [self, editId] {
-                                           if (!self || !self->editor_)
+              PelloraUI::PelloraAction{hostText("Open"), [this, alive = ui::watch(this), editId] {
+                                           if (!alive || !editor_)
                                                return;
-                                           ui::ViewController* presented = self->presentedViewController();
+                                           ui::ViewController* presented = presentedViewController();
                                            if (presented && !presented->isBeingDismissed())
-                                               self->dismiss(true);
-                                           self->viewModel_->openEdit(editId, self->editor_);
+                                               dismiss(true);
+                                           viewModel_->openEdit(editId, editor_);
                                        }});
 }
 

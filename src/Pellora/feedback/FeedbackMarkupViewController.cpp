@@ -5,6 +5,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -68,21 +69,18 @@ void FeedbackMarkupViewController::viewDidLoad()
             bar->setBackgroundColor(state.colors.surfaceBg);
         }));
 
-    QPointer<FeedbackMarkupViewController> weak = this;
     auto cancel = std::make_shared<ui::BarButtonItem>();
     cancel->title = markupWords("Cancel");
-    cancel->primaryAction = [weak] {
-        if (weak)
-            weak->cancel();
-    };
+    cancel->primaryAction = ui::guarded(this, [this] {
+        this->cancel();
+    });
     auto finished = std::make_shared<ui::BarButtonItem>();
     finished->title = markupWords("Done");
     finished->style = ui::BarButtonItem::Style::done;
     finished->accessibilityIdentifier = QStringLiteral("markup_done");
-    finished->primaryAction = [weak] {
-        if (weak)
-            weak->done();
-    };
+    finished->primaryAction = ui::guarded(this, [this] {
+        done();
+    });
     navigationItem().leftBarButtonItem = cancel;
     navigationItem().rightBarButtonItems = {finished};
 

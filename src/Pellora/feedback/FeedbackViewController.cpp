@@ -11,6 +11,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "YDScripts/views/ScriptsTextView.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
@@ -79,11 +80,9 @@ void FeedbackViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
-    QPointer<FeedbackViewController> weak = this;
-    closeItem_ = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, formWords("Close"), theme_, [weak] {
-        if (weak)
-            weak->viewModel_->dependencies().router->close();
-    });
+    closeItem_ = PelloraUI::PelloraBarItem::symbol(PelloraUI::PelloraSymbol::close, formWords("Close"), theme_, ui::guarded(this, [this] {
+        viewModel_->dependencies().router->close();
+    }));
     closeItem_->accessibilityIdentifier = QStringLiteral("feedback_close");
     navigationItem().rightBarButtonItems = {closeItem_};
 
@@ -216,10 +215,9 @@ void FeedbackViewController::rebuildCard(const FeedbackViewModel::State& state)
                                   PelloraUI::PelloraType::Style::body, formWords("From your Photos"), std::nullopt,
                                   PelloraUI::PelloraRow::Leading::makeSymbol(PelloraUI::PelloraSymbol::photos),
                                   PelloraUI::PelloraRow::Trailing::of(PelloraUI::PelloraRow::Trailing::Kind::chevron),
-                                  [weak = QPointer<FeedbackViewController>(this)] {
-                                      if (weak)
-                                          weak->viewModel_->pickPhoto();
-                                  });
+                                  ui::guarded(this, [this] {
+                                      viewModel_->pickPhoto();
+                                  }));
         rows.push_back(std::move(add));
     }
     if (const auto& edit = viewModel_->edit()) {
@@ -227,13 +225,12 @@ void FeedbackViewController::rebuildCard(const FeedbackViewModel::State& state)
             formWords("Attach this edit"), &YDDesignSystem::ColorTokens::textPrimary, PelloraUI::PelloraType::Style::body,
             subtitle(*edit), std::nullopt, PelloraUI::PelloraRow::Leading{},
             PelloraUI::PelloraRow::Trailing::makeToggle(state.attachesEdit,
-                                                        [weak = QPointer<FeedbackViewController>(this)](bool on) {
-                                                            if (weak)
-                                                                weak->viewModel_->mutate(
-                                                                    [on](FeedbackViewModel::State& next) {
-                                                                        next.attachesEdit = on;
-                                                                    });
-                                                        }),
+                                                        ui::guarded(this, [this](bool on) {
+                                                            viewModel_->mutate(
+                                                                [on](FeedbackViewModel::State& next) {
+                                                                    next.attachesEdit = on;
+                                                                });
+                                                        })),
             {});
         rows.push_back(std::move(attach));
     }

@@ -109,7 +109,7 @@ HomeViewController::HomeViewController(std::shared_ptr<HomeViewModel> viewModel,
 
 HomeViewController::~HomeViewController()
 {
-    *alive_ = false;
+    life_.end();
     if (landingWait_)
         landingWait_->cancel();
     if (springWait_)
@@ -181,11 +181,11 @@ void HomeViewController::viewDidLoad()
     collection_->installEventFilter(this);
     toaster_ = new PelloraToaster(theme_, root);
 
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     collection_->registerCell(QStringLiteral("row"),
                               {[] { return new PelloraListCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    const auto item = HomeViewController::item(id);
                                    if (!item || !shown_)
@@ -199,7 +199,7 @@ void HomeViewController::viewDidLoad()
     collection_->registerCell(QStringLiteral("poster"),
                               {[] { return new PelloraVideoPosterCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired() || !shown_)
+                                   if (!alive || !shown_)
                                        return;
                                    const QString videoId = id.mid(6);
                                    auto& poster = static_cast<PelloraVideoPosterCell&>(cell);
@@ -234,7 +234,7 @@ void HomeViewController::viewDidLoad()
     });
     collection_->registerHeader({[] { return new HomeHeaderCell; },
                                  [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
-                                     if (alive.expired())
+                                     if (!alive)
                                          return;
                                      QString title;
                                      std::optional<QString> caption;
@@ -253,24 +253,24 @@ void HomeViewController::viewDidLoad()
                                          theme_, title, nullptr, caption, PelloraSectionHeader::Form::section));
                                  }});
     bind(collection_->selections(), [this, alive](const ui::IndexPath& path) {
-        if (!alive.expired())
+        if (alive)
             select(path);
     });
 
     findField_ = new PelloraSearchField(theme_, homeText("Find a video"), [this, alive](const QString& text) {
-        if (!alive.expired())
+        if (alive)
             viewModel_->setQuery(text);
     });
     findField_->setObjectName(QStringLiteral("home.findVideo"));
     selectButton_ = new PelloraToolbarButton(theme_, PelloraToolbarButton::Kind::withText(homeText("Select")), [this, alive] {
-        if (alive.expired())
+        if (!alive)
             return;
         viewModel_->setPicking(!viewModel_->state().picked.has_value());
     });
     selectButton_->setObjectName(QStringLiteral("home.select"));
     moveButton_ = new PelloraToolbarButton(theme_, PelloraToolbarButton::Kind::withText(homeText("Move to Folder…")),
                                            [this, alive] {
-                                               if (!alive.expired())
+                                               if (alive)
                                                    viewModel_->movePicked();
                                            });
     moveButton_->setObjectName(QStringLiteral("home.moveToFolder"));
@@ -292,16 +292,16 @@ void HomeViewController::viewDidLoad()
     covers_ = std::make_unique<ImageLoads<QString>>(
         [posters = posters_](const QString& id) { return posters ? posters->cachedPoster(id) : std::nullopt; },
         ImageLoads<QString>::Miss::stopAsking, [this, alive](const QString& id) {
-            if (!alive.expired())
+            if (alive)
                 coverArrived(id);
         });
 
     bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(), [this, alive](const State& state) {
-        if (!alive.expired())
+        if (alive)
             render(state, collection_->window() && collection_->isVisible());
     });
     bind(viewModel_->notices().receiveOnMain(), [this, alive](const HomeViewModel::Notice& notice) {
-        if (!alive.expired())
+        if (alive)
             showNotice(notice);
     });
     render(viewModel_->state(), false);
@@ -411,13 +411,13 @@ void HomeViewController::updateStatus(bool empty)
     }
     const State& state = *shown_;
     using Kind = LibraryState::Phase::Kind;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     if (state.phase.kind == Kind::loading) {
         status_->setState(PelloraStateView::State::loading(homeText("Reading your videos…")));
     } else if (state.phase.kind == Kind::failed) {
         status_->setState(PelloraStateView::State::failed(homeText("Couldn’t read your videos"), state.phase.message,
                                                           PelloraAction{homeText("Try Again"), [this, alive] {
-                                                                            if (!alive.expired())
+                                                                            if (alive)
                                                                                 viewModel_->reload();
                                                                         }}));
     } else if (!state.query.isEmpty()) {
@@ -463,7 +463,7 @@ PelloraRow HomeViewController::row(const HomeItem& item)
 {
     PelloraRow out;
     const State& state = *shown_;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     switch (item.kind) {
     case HomeItem::Kind::continueEditing: {
         if (!state.continueEditing)
@@ -480,7 +480,7 @@ PelloraRow HomeViewController::row(const HomeItem& item)
         out.trailing = PelloraRow::Trailing::makeButton(
             PelloraAction{viewModel_->layout() == HomeLayout::sidebar ? homeText("Open in Editor") : homeText("Edit"),
                           [this, alive] {
-                              if (!alive.expired())
+                              if (alive)
                                   viewModel_->openContinueEditing();
                           }});
         break;
@@ -598,10 +598,10 @@ void HomeViewController::showNotice(const HomeViewModel::Notice& notice)
 void HomeViewController::showMovedToast(const MovedToFolder& move, bool canUndo)
 {
     std::optional<PelloraAction> undo;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     if (canUndo)
         undo = PelloraAction{homeText("Undo"), [this, alive, move] {
-                                 if (!alive.expired())
+                                 if (alive)
                                      viewModel_->undoMove(move);
                              }};
     toaster_->showMarked(PelloraText::withStrongWord(homeText("Moved to %1").arg(move.name), move.name),
@@ -610,10 +610,10 @@ void HomeViewController::showMovedToast(const MovedToFolder& move, bool canUndo)
 
 void HomeViewController::showMadeToast(const MovedToFolder& move)
 {
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     toaster_->showMarked(PelloraText::withStrongWord(homeText("Made %1").arg(move.name), move.name),
                          PelloraToaster::Feel::success, PelloraAction{homeText("Undo"), [this, alive, move] {
-                                                                          if (!alive.expired())
+                                                                          if (alive)
                                                                               viewModel_->undoMadeFolder(move);
                                                                       }},
                          viewIfLoaded());

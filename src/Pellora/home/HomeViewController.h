@@ -36,6 +36,7 @@
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QMenu>
@@ -204,7 +205,7 @@ private:
     QPointer<PelloraUI::PelloraPopoverView> folderTip_; // gone once dismissed
     bool folderTipMade_ = false;                        // one tip per screen
     std::shared_ptr<runtime::ClockTimer> folderTipWait_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

@@ -155,14 +155,14 @@ void HomeViewController::springLoad(const std::optional<HomeItem>& target)
     // Only a lit folder springs open: one that takes what is dragged over it.
     if (!target || target->kind != HomeItem::Kind::folder)
         return;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     auto fired = std::make_shared<std::weak_ptr<runtime::ClockTimer>>();
     const HomeItem folder = *target;
     // The same wait as the sidebar's folder rows.
     const auto wait = std::chrono::milliseconds(int(springLoadSeconds * 1000));
     springWait_ = clock_->schedule(clock_->now() + wait, [this, alive, fired, folder] {
         runtime::mainExecutor()->enqueue([this, alive, fired, folder] {
-            if (alive.expired() || !springWait_ || fired->lock() != springWait_ || litTarget_ != folder)
+            if (!alive || !springWait_ || fired->lock() != springWait_ || litTarget_ != folder)
                 return;
             springWait_.reset();
             openListedFolder(folder.id);
@@ -286,9 +286,9 @@ void HomeViewController::dropIntoFolder(const std::vector<HomeItem>& items, cons
 void HomeViewController::dropOntoVideo(const std::vector<HomeItem>& items, const QString& videoId)
 {
     setLitTarget(std::nullopt);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     viewModel_->dropOntoVideo(items, videoId, [this, alive](MovedToFolder move) {
-        if (!alive.expired())
+        if (alive)
             landMadeFolder(move);
     });
 }
@@ -370,12 +370,12 @@ void HomeViewController::startLanding(Landing landing)
     } else {
         render(viewModel_->state(), collection_->window() && collection_->isVisible());
     }
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     auto fired = std::make_shared<std::weak_ptr<runtime::ClockTimer>>();
     landingWait_ = clock_->schedule(clock_->now() + std::chrono::milliseconds(int(homeLandingSeconds * 1000)), [this, alive, fired] {
         runtime::mainExecutor()->enqueue([this, alive, fired] {
             // A wait that was ended (or replaced) finishes nothing.
-            if (alive.expired() || !landingWait_ || fired->lock() != landingWait_)
+            if (!alive || !landingWait_ || fired->lock() != landingWait_)
                 return;
             landingWait_.reset();
             if (landing_)

@@ -30,7 +30,7 @@ void HomeViewController::openMenu(const QPointF& point, const QPoint& globalPoin
     const auto at = itemAt(point);
     if (!at)
         return;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     std::weak_ptr<HomeViewModel> model = viewModel_;
     std::vector<HomeMenuEntry> entries;
     const QString id = at->id;
@@ -82,7 +82,7 @@ void HomeViewController::openMenu(const QPointF& point, const QPoint& globalPoin
         QAction* action = menu->addAction(QIcon(QPixmap::fromImage(PelloraSymbols::menuImage(entry.symbol))), entry.title);
         action->setProperty("destructive", entry.destructive);
         QObject::connect(action, &QAction::triggered, menu, [this, alive, run = std::move(entry.action)] {
-            if (!alive.expired())
+            if (alive)
                 afterMenu_ = run;
         });
     }
@@ -91,7 +91,7 @@ void HomeViewController::openMenu(const QPointF& point, const QPoint& globalPoin
         QMetaObject::invokeMethod(
             this,
             [this, alive] {
-                if (alive.expired())
+                if (!alive)
                     return;
                 if (auto after = std::exchange(afterMenu_, nullptr))
                     after();

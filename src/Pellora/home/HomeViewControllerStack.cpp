@@ -39,10 +39,10 @@ ui::NavigationController* homeNavigation(const ui::ViewController* controller)
 PelloraIconButton* HomeViewController::newFolderButton()
 {
     if (!newFolderButton_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         newFolderButton_ = new PelloraIconButton(theme_, PelloraIconButton::Style::round, PelloraSymbol::folderAdd,
                                                  homeStackText("New folder"), [this, alive] {
-                                                     if (!alive.expired())
+                                                     if (alive)
                                                          viewModel_->newFolder();
                                                  });
         newFolderButton_->setObjectName(QStringLiteral("home.newFolder"));
@@ -58,10 +58,10 @@ PelloraIconButton* HomeViewController::newFolderButton()
 PelloraButton* HomeViewController::makeVideoButton()
 {
     if (!makeVideoButton_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         makeVideoButton_ = new PelloraButton(theme_, homeStackText("Make a Video"), PelloraSymbol::add, PelloraButton::Treatment::record,
                                              PelloraButton::Size::regular, [this, alive] {
-                                                 if (!alive.expired())
+                                                 if (alive)
                                                      viewModel_->makeVideo();
                                              });
         makeVideoButton_->setObjectName(QStringLiteral("home.makeVideo"));
@@ -117,11 +117,11 @@ void HomeViewController::scheduleFolderTip()
 {
     if (folderTipMade_ || folderTipWait_ || !viewModel_->shouldShowFolderTip() || !canShowTip())
         return;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     auto fired = std::make_shared<std::weak_ptr<runtime::ClockTimer>>();
     folderTipWait_ = clock_->schedule(clock_->now() + std::chrono::milliseconds(int(folderTipWaitSeconds * 1000)), [this, alive, fired] {
         runtime::mainExecutor()->enqueue([this, alive, fired] {
-            if (alive.expired() || !folderTipWait_ || fired->lock() != folderTipWait_)
+            if (!alive || !folderTipWait_ || fired->lock() != folderTipWait_)
                 return;
             folderTipWait_.reset();
             // Everything is read again: the screen may have changed during the wait.

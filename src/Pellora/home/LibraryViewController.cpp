@@ -24,7 +24,7 @@ LibraryViewController::LibraryViewController(std::shared_ptr<LibraryViewModel> v
     navigationItem().leftBarButtonItem = std::make_shared<PelloraBackBarItem>(this, theme_);
 }
 
-LibraryViewController::~LibraryViewController() { *alive_ = false; }
+LibraryViewController::~LibraryViewController() { life_.end(); }
 
 QString LibraryViewController::identifier(LibrarySection section)
 {
@@ -63,11 +63,11 @@ void LibraryViewController::viewDidLoad()
     collection_->setBackgroundColor(Qt::transparent);
     collection_->setObjectName(QStringLiteral("library.collection"));
 
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     collection_->registerCell(QStringLiteral("tile"),
                               {[] { return new PelloraTileCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    const bool footage = item(id) == LibraryItem::allFootage;
                                    auto& tile = static_cast<PelloraTileCell&>(cell);
@@ -83,7 +83,7 @@ void LibraryViewController::viewDidLoad()
     collection_->registerCell(QStringLiteral("row"),
                               {[] { return new PelloraListCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    PelloraRow row;
                                    row.title = libraryText("All Versions");
@@ -99,14 +99,14 @@ void LibraryViewController::viewDidLoad()
         return item(id) == LibraryItem::allVersions ? QStringLiteral("row") : QStringLiteral("tile");
     });
     bind(collection_->selections(), [this, alive](const ui::IndexPath& path) {
-        if (!alive.expired())
+        if (alive)
             select(path);
     });
     root->onLayout = [this, root] { ui::setFrame(collection_, QRectF(0, 0, root->width(), root->height())); };
     setView(root);
 
     bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(), [this, alive](const LibraryViewModel::State& state) {
-        if (!alive.expired())
+        if (alive)
             render(state);
     });
     render(viewModel_->state());

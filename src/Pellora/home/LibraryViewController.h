@@ -11,6 +11,7 @@
 #include "Pellora/home/LibraryViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -51,7 +52,7 @@ private:
     std::optional<LibraryViewModel::State> shown_;
     ui::CollectionView* collection_ = nullptr;
     int draws_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

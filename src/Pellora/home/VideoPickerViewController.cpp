@@ -118,7 +118,7 @@ VideoPickerViewController::VideoPickerViewController(std::shared_ptr<VideoPicker
 
 VideoPickerViewController::~VideoPickerViewController()
 {
-    *alive_ = false;
+    life_.end();
     // Kept outside a view until the screen loads.
     if (field_ && !field_->parent())
         delete field_;
@@ -136,26 +136,26 @@ void VideoPickerViewController::viewDidLoad()
     status_->hide();
     field_->field()->setObjectName(QStringLiteral("videoPicker.search"));
 
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     tiles_ = std::make_unique<ClipGridTiles>(posters_, nullptr, [this, alive](const QString& clipId) {
-        if (!alive.expired())
+        if (alive)
             posterArrived(clipId);
     });
     collection_->registerCell(fieldSection, {[] { return new PelloraViewCell; },
                                              [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                 if (!alive.expired())
+                                                 if (alive)
                                                      static_cast<PelloraViewCell&>(cell).host(field_);
                                              }});
     collection_->registerCell(hintSection, {[] { return new PelloraFootnoteCell; },
                                             [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                if (!alive.expired())
+                                                if (alive)
                                                     static_cast<PelloraFootnoteCell&>(cell).configure(
                                                         hint(purpose_), Qt::AlignLeading, theme_);
                                             }});
     collection_->registerCell(QStringLiteral("tile"),
                               {[] { return new PickerTileCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    const auto item = VideoPickerItem::from(id);
                                    if (!item || item->kind != VideoPickerItem::Kind::tile)
@@ -172,10 +172,10 @@ void VideoPickerViewController::viewDidLoad()
     // Only tiles highlight, and only those the model lets pick.
     collection_->setShouldHighlight([this, alive](const ui::IndexPath&, const QString& id) {
         const auto item = VideoPickerItem::from(id);
-        return !alive.expired() && item && item->kind == VideoPickerItem::Kind::tile && viewModel_->canPick(item->clipId);
+        return alive && item && item->kind == VideoPickerItem::Kind::tile && viewModel_->canPick(item->clipId);
     });
     bind(collection_->selections(), [this, alive](const ui::IndexPath& path) {
-        if (!alive.expired())
+        if (alive)
             select(path);
     });
 
@@ -186,7 +186,7 @@ void VideoPickerViewController::viewDidLoad()
     root->onLayout = [this] { relayout(); };
     setView(root);
     GridScreen::followState(*this, viewModel_, [this, alive](const State& state) {
-        if (!alive.expired())
+        if (alive)
             render(state);
     });
 }

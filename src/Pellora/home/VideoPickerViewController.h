@@ -16,6 +16,7 @@
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -82,7 +83,7 @@ private:
     ui::CollectionView* collection_ = nullptr;
     std::unique_ptr<ClipGridTiles> tiles_;
     std::optional<VideoPickerViewModel::State> shown_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

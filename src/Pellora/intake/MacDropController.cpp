@@ -3,6 +3,7 @@
 #include "Pellora/intake/DefaultVideoName.h"
 #include "Pellora/intake/DropTargetView.h"
 #include "Pellora/intake/DroppedLoads.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -130,8 +131,7 @@ void MacDropController::beginDrag(const DropSession& session)
             folders.push_back(QFileInfo(item.url.toLocalFile()).fileName());
     const std::uint64_t id = ++drags_;
     const DroppedLoads loads(urls);
-    QPointer<MacDropController> self(this);
-    auto listing = runtime::spawnOnMain([self, loads, id, walker = dependencies_.listing]() -> runtime::Task<void> {
+    auto listing = runtime::spawnOnMain([this, alive = ui::watch(this), loads, id, walker = dependencies_.listing]() -> runtime::Task<void> {
         auto [items, notInPlace] = co_await loads.items();
         runtime::checkCancellation();
         if (notInPlace != 0 || items.empty())
@@ -142,12 +142,12 @@ void MacDropController::beginDrag(const DropSession& session)
             listed.push_back(DroppedListing::list(item, *walker));
         co_await runtime::resumeOnMain();
         runtime::checkCancellation();
-        if (!self || !self->drag_ || self->drag_->id != id)
+        if (!alive || !drag_ || drag_->id != id)
             co_return;
-        self->drag_->listed = std::move(listed);
-        if (self->drag_->shown)
-            if (const auto preview = self->preview(self->drag_->shown->target))
-                self->show(*preview);
+        drag_->listed = std::move(listed);
+        if (drag_->shown)
+            if (const auto preview = this->preview(drag_->shown->target))
+                show(*preview);
     });
     drag_ = Drag{.id = id,
                  .session = session,
@@ -259,10 +259,9 @@ void MacDropController::end(const DropSession& session)
 void MacDropController::left(const DropSession& session)
 {
     const std::uint64_t seen = sightings_;
-    QPointer<MacDropController> self(this);
-    QTimer::singleShot(0, this, [self, seen, session] {
-        if (self && self->sightings_ == seen)
-            self->end(session);
+    QTimer::singleShot(0, this, [this, alive = ui::watch(this), seen, session] {
+        if (alive && sightings_ == seen)
+            end(session);
     });
 }
 
@@ -270,12 +269,11 @@ void MacDropController::perform(const DropSession& session, DropTarget into)
 {
     const DroppedLoads loads(session.data ? session.data->urls() : QList<QUrl>{});
     end(session);
-    QPointer<MacDropController> self(this);
-    runtime::spawnOnMain([self, loads, into]() -> runtime::Task<void> {
+    runtime::spawnOnMain([this, alive = ui::watch(this), loads, into]() -> runtime::Task<void> {
         auto [items, notInPlace] = co_await loads.items();
-        if (!self)
+        if (!alive)
             co_return;
-        co_await self->take(std::move(items), notInPlace, into);
+        co_await take(std::move(items), notInPlace, into);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/photos/VideoFolder.h"
 #include "platform/photos/VideoPicker.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,6 @@ MakeVideoViewController::MakeVideoViewController(std::shared_ptr<MakeVideoViewMo
       sources_(new PelloraUI::PelloraSegmentedControl(theme_, {makeWords("Camera roll"), makeWords("Your footage")}, 0))
 {
     navigationItem().title = makeWords("New Video");
-    QPointer<MakeVideoViewController> self(this);
     cancelButton_ = new PelloraButton(theme_, makeWords("Cancel"), std::nullopt, PelloraButton::Treatment::text,
                                       PelloraButton::Size::small, [model = std::weak_ptr<MakeVideoViewModel>(viewModel_)] {
                                           if (auto held = model.lock())
@@ -67,20 +67,17 @@ void MakeVideoViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.background);
     }));
-    QPointer<MakeVideoViewController> self(this);
 
     sources_->setParent(root);
     sources_->setAccessibilityLabel(makeWords("Where the takes come from"));
     sources_->setAccessibilityIdentifier(QStringLiteral("makeVideo.sources"));
-    sources_->addAction(ui::ControlEvent::valueChanged, [self] {
-        if (self)
-            self->viewModel_->setSource(self->sources_->selectedIndex() == 0 ? Source::cameraRoll : Source::footage);
-    });
+    sources_->addAction(ui::ControlEvent::valueChanged, ui::guarded(this, [this] {
+        viewModel_->setSource(sources_->selectedIndex() == 0 ? Source::cameraRoll : Source::footage);
+    }));
     recordButton_ = new PelloraUI::PelloraIconButton(theme_, PelloraUI::PelloraIconButton::Style::round, PelloraSymbol::record,
-                                                     makeWords("Film New Takes"), [self] {
-                                                         if (self)
-                                                             self->viewModel_->filmNewTakes();
-                                                     });
+                                                     makeWords("Film New Takes"), ui::guarded(this, [this] {
+                                                         viewModel_->filmNewTakes();
+                                                     }));
     recordButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.record"));
     recordButton_->setParent(root);
 
@@ -88,10 +85,9 @@ void MakeVideoViewController::viewDidLoad()
     auto* photos = new ui::View(root);
     photos_ = photos;
     photosButton_ = new PelloraButton(theme_, makeWords("Choose videos…"), PelloraSymbol::photos,
-                                      PelloraButton::Treatment::secondary, PelloraButton::Size::regular, [self] {
-                                          if (self)
-                                              self->choosePhotos();
-                                      });
+                                      PelloraButton::Treatment::secondary, PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                          choosePhotos();
+                                      }));
     photosButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.choosePhotos"));
     photosButton_->setParent(photos);
 
@@ -101,38 +97,31 @@ void MakeVideoViewController::viewDidLoad()
     status_->setParent(root);
     tiles_ = std::make_unique<ClipGridTiles>(
         posters_,
-        [self](QString clipId) {
-            if (self)
-                self->viewModel_->preview(clipId);
-        },
-        [self](const QString& clipId) {
-            if (self)
-                self->redraw(clipId);
-        });
+        ui::guarded(this, [this](QString clipId) {
+            viewModel_->preview(clipId);
+        }),
+        ui::guarded(this, [this](const QString& clipId) {
+            redraw(clipId);
+        }));
     collection_->registerCell(QStringLiteral("clip"),
                               {[] { return new PelloraUI::PelloraClipCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
-                                   if (!self)
-                                       return;
-                                   if (auto tile = self->tiles_->configure(item))
-                                       static_cast<PelloraUI::PelloraClipCell&>(cell).configure(*tile, self->theme_);
-                               }});
-    bind(collection_->selections(), [self](const ui::IndexPath& path) {
-        if (self)
-            self->tileTapped(path);
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
+                                   if (auto tile = tiles_->configure(item))
+                                       static_cast<PelloraUI::PelloraClipCell&>(cell).configure(*tile, theme_);
+                               })});
+    bind(collection_->selections(), [this](const ui::IndexPath& path) {
+        tileTapped(path);
     });
 
     nextButton_ = new PelloraButton(theme_, makeWords("Auto Edit"), PelloraSymbol::autoEdit, PelloraButton::Treatment::record,
-                                    PelloraButton::Size::regular, [self] {
-                                        if (self)
-                                            self->viewModel_->autoEdit();
-                                    });
+                                    PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                        viewModel_->autoEdit();
+                                    }));
     nextButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.next"));
     editorButton_ = new PelloraButton(theme_, makeWords("Open in Editor"), std::nullopt, PelloraButton::Treatment::secondary,
-                                      PelloraButton::Size::regular, [self] {
-                                          if (self)
-                                              self->viewModel_->openInEditor();
-                                      });
+                                      PelloraButton::Size::regular, ui::guarded(this, [this] {
+                                          viewModel_->openInEditor();
+                                      }));
     editorButton_->setAccessibilityIdentifier(QStringLiteral("makeVideo.openInEditor"));
     auto* buttons = new ui::StackView(root);
     buttons->setAxis(ui::StackView::Axis::vertical);
@@ -141,47 +130,43 @@ void MakeVideoViewController::viewDidLoad()
     buttons->addArrangedSubview(editorButton_);
     bottomFade_ = new PelloraUI::PelloraBottomFade(theme_);
 
-    root->onLayout = [self, root, photos, buttons] {
-        if (!self)
-            return;
+    root->onLayout = ui::guarded(this, [this, root, photos, buttons] {
         const double width = root->width();
         const double half = YDDesignSystem::spacing().half;
-        const QSizeF record = QSizeF(self->recordButton_->sizeHint());
-        const double rowHeight = std::max(record.height(), ui::fittingSize(self->sources_, width).height());
+        const QSizeF record = QSizeF(recordButton_->sizeHint());
+        const double rowHeight = std::max(record.height(), ui::fittingSize(sources_, width).height());
         const double sourcesWidth = std::max(0.0, width - 2 * sheetSideInset - record.width() - half);
-        ui::setFrame(self->sources_, QRectF(sheetSideInset, half, sourcesWidth, rowHeight));
-        ui::setFrame(self->recordButton_, QRectF(width - sheetSideInset - record.width(), half + (rowHeight - record.height()) / 2,
+        ui::setFrame(sources_, QRectF(sheetSideInset, half, sourcesWidth, rowHeight));
+        ui::setFrame(recordButton_, QRectF(width - sheetSideInset - record.width(), half + (rowHeight - record.height()) / 2,
                                                  record.width(), record.height()));
         const double contentTop = half + rowHeight + half;
         const QRectF content(0, contentTop, width, std::max(0.0, root->height() - contentTop));
         ui::setFrame(photos, content);
-        ui::setFrame(self->collection_, content);
-        ui::setFrame(self->status_, content);
+        ui::setFrame(collection_, content);
+        ui::setFrame(status_, content);
         const double buttonsWidth = std::max(0.0, width - 2 * sheetSideInset);
         const double buttonsHeight = ui::fittingSize(buttons, buttonsWidth).height();
         ui::setFrame(buttons, QRectF(sheetSideInset, root->height() - half - buttonsHeight, buttonsWidth, buttonsHeight));
-        self->bottomFade_->attach(root, buttons);
-        const double covered = self->bottomFade_->coveredHeight();
+        bottomFade_->attach(root, buttons);
+        const double covered = bottomFade_->coveredHeight();
         // The picker's button sits in the middle of what the buttons leave free.
         const double photosHeight = std::max(0.0, content.height() - covered);
-        const QSizeF choose = QSizeF(self->photosButton_->sizeHint());
-        ui::setFrame(self->photosButton_, QRectF((width - choose.width()) / 2, (photosHeight - choose.height()) / 2,
+        const QSizeF choose = QSizeF(photosButton_->sizeHint());
+        ui::setFrame(photosButton_, QRectF((width - choose.width()) / 2, (photosHeight - choose.height()) / 2,
                                                  choose.width(), choose.height()));
-        auto inset = self->collection_->contentInset();
+        auto inset = collection_->contentInset();
         if (inset.bottom != covered) {
             inset.bottom = covered;
-            self->collection_->setContentInset(inset);
+            collection_->setContentInset(inset);
         }
-    };
+    });
     setView(root);
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [self](const MakeVideoViewModel::State& state) {
-        if (self)
-            self->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const MakeVideoViewModel::State& state) {
+        render(state);
     });
-    bind(viewModel_->notices().receiveOnMain(), [self](const QString& text) {
-        if (self)
-            self->showNotice(text);
+    bind(viewModel_->notices().receiveOnMain(), [this](const QString& text) {
+        showNotice(text);
     });
 }
 
@@ -230,7 +215,6 @@ void MakeVideoViewController::drawStatus(const MakeVideoViewModel::State& state)
         status_->hide();
         return;
     }
-    QPointer<MakeVideoViewController> self(this);
     switch (state.phase.kind) {
     case PelloraCore::ClipPages::Phase::Kind::loading:
         status_->setState(PelloraUI::PelloraStateView::State::loading(makeWords("Reading your footage…")));
@@ -239,18 +223,16 @@ void MakeVideoViewController::drawStatus(const MakeVideoViewModel::State& state)
         status_->setState(PelloraUI::PelloraStateView::State::empty(
             PelloraSymbol::allFootage, makeWords("No footage yet"),
             makeWords("Takes you film or import show here, to use in any video. Start with your camera roll."),
-            PelloraUI::PelloraAction{makeWords("Open Camera Roll"), [self] {
-                                         if (self)
-                                             self->viewModel_->setSource(Source::cameraRoll);
-                                     }}));
+            PelloraUI::PelloraAction{makeWords("Open Camera Roll"), ui::guarded(this, [this] {
+                                         viewModel_->setSource(Source::cameraRoll);
+                                     })}));
         break;
     case PelloraCore::ClipPages::Phase::Kind::failed:
         status_->setState(PelloraUI::PelloraStateView::State::failed(makeWords("Couldn’t read your footage"),
                                                                       state.phase.message,
-                                                                      PelloraUI::PelloraAction{makeWords("Try Again"), [self] {
-                                                                                                   if (self)
-                                                                                                       self->viewModel_->readFootage();
-                                                                                               }}));
+                                                                      PelloraUI::PelloraAction{makeWords("Try Again"), ui::guarded(this, [this] {
+                                                                                                   viewModel_->readFootage();
+                                                                                               })}));
         break;
     }
     status_->show();
@@ -282,13 +264,11 @@ void MakeVideoViewController::showNotice(const QString& text)
 
 void MakeVideoViewController::choosePhotos()
 {
-    QPointer<MakeVideoViewController> self(this);
     auto* dialog = photos::makeVideoPicker(view(), photosFolder);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    QObject::connect(dialog, &QFileDialog::filesSelected, view(), [self](const QStringList& files) {
-        if (self)
-            self->pickedPhotos(files);
-    });
+    QObject::connect(dialog, &QFileDialog::filesSelected, view(), ui::guarded(this, [this](const QStringList& files) {
+        pickedPhotos(files);
+    }));
     // Never exec(): the sheet stays live and the answer comes once.
     dialog->open();
 }

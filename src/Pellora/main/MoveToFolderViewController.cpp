@@ -2,6 +2,7 @@
 
 #include "Pellora/versions/SheetColumnView.h"
 
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -37,18 +38,15 @@ MoveToFolderViewController::MoveToFolderViewController(std::shared_ptr<MoveToFol
 
 void MoveToFolderViewController::viewDidLoad()
 {
-    QPointer<MoveToFolderViewController> weak(this);
-    cancelItem_ = SheetBarItem(theme_, moveWords("Cancel"), QStringLiteral("moveToFolder.cancel"), false, [weak] {
-        if (weak)
-            weak->viewModel_->cancel();
-    });
+    cancelItem_ = SheetBarItem(theme_, moveWords("Cancel"), QStringLiteral("moveToFolder.cancel"), false, ui::guarded(this, [this] {
+        viewModel_->cancel();
+    }));
     navigationItem().leftBarButtonItem = cancelItem_.item;
 
     moveButton_->setObjectName(QStringLiteral("moveToFolder.move"));
-    moveButton_->setAction([weak] {
-        if (weak)
-            weak->viewModel_->move();
-    });
+    moveButton_->setAction(ui::guarded(this, [this] {
+        viewModel_->move();
+    }));
     auto* body = new SheetColumnView(moveButton_);
     body->column()->addArrangedSubview(group_);
     setView(body);
@@ -56,13 +54,11 @@ void MoveToFolderViewController::viewDidLoad()
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [weak](const MoveToFolderViewModel::State& state) {
-        if (weak)
-            weak->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const MoveToFolderViewModel::State& state) {
+        render(state);
     });
-    bind(viewModel_->notices().receiveOnMain(), [weak](const QString& text) {
-        if (weak)
-            weak->toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, weak->view());
+    bind(viewModel_->notices().receiveOnMain(), [this](const QString& text) {
+        toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, view());
     });
     render(viewModel_->state());
 }
@@ -115,11 +111,9 @@ PelloraRow MoveToFolderViewController::placeRow(const MoveToFolderViewModel::Row
     made.depth = row.depth;
     made.accessibilityIdentifier = QStringLiteral("moveToFolder.place.") + row.folderId.value_or(QStringLiteral("top"));
     if (!row.isHere && !row.isInside && state.phase == Phase::picking) {
-        QPointer<MoveToFolderViewController> weak(this);
-        made.action = [weak, id = row.folderId] {
-            if (weak)
-                weak->viewModel_->pick(id);
-        };
+        made.action = ui::guarded(this, [this, id = row.folderId] {
+            viewModel_->pick(id);
+        });
     }
     return made;
 }
@@ -134,11 +128,9 @@ PelloraRow MoveToFolderViewController::newFolderRow(Phase phase)
     made.isDimmed = phase == Phase::moving;
     made.accessibilityIdentifier = QStringLiteral("moveToFolder.newFolder");
     if (phase == Phase::picking) {
-        QPointer<MoveToFolderViewController> weak(this);
-        made.action = [weak] {
-            if (weak)
-                weak->viewModel_->askFolderName();
-        };
+        made.action = ui::guarded(this, [this] {
+            viewModel_->askFolderName();
+        });
     }
     return made;
 }

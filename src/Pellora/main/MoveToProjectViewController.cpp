@@ -2,6 +2,7 @@
 
 #include "Pellora/versions/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -34,16 +35,13 @@ MoveToProjectViewController::MoveToProjectViewController(std::shared_ptr<MoveToP
 ImageLoads<QString>& MoveToProjectViewController::covers()
 {
     if (!covers_) {
-        QPointer<MoveToProjectViewController> weak(this);
         covers_.emplace(
             [posters = posters_](const QString& clipId) { return posters ? posters->cachedPoster(clipId) : std::nullopt; },
             ImageLoads<QString>::Miss::askAgain,
-            [weak](const QString&) {
-                if (!weak)
-                    return;
-                weak->drawn_.reset(); // the same state, drawn again with the poster that came
-                weak->render(weak->viewModel_->state());
-            },
+            ui::guarded(this, [this](const QString&) {
+                drawn_.reset(); // the same state, drawn again with the poster that came
+                render(viewModel_->state());
+            }),
             runtime::continuousClock());
     }
     return *covers_;
@@ -52,10 +50,9 @@ ImageLoads<QString>& MoveToProjectViewController::covers()
 PelloraUI::PelloraFieldRow* MoveToProjectViewController::nameRow()
 {
     if (!nameRow_) {
-        QPointer<MoveToProjectViewController> weak(this);
-        const auto submit = [weak] {
-            if (weak && weak->nameRow_)
-                weak->viewModel_->create(weak->nameRow_->field()->text());
+        const auto submit = [this, alive = ui::watch(this)] {
+            if (alive && nameRow_)
+                viewModel_->create(nameRow_->field()->text());
         };
         nameRow_ = new PelloraUI::PelloraFieldRow(theme_, PelloraUI::PelloraSymbol::add, moveTakesWords("Video name"),
                                                   moveTakesWords("Move"), submit);
@@ -72,11 +69,9 @@ PelloraUI::PelloraFieldRow* MoveToProjectViewController::nameRow()
 
 void MoveToProjectViewController::viewDidLoad()
 {
-    QPointer<MoveToProjectViewController> weak(this);
-    cancelItem_ = SheetBarItem(theme_, moveTakesWords("Cancel"), QStringLiteral("move.cancel"), false, [weak] {
-        if (weak)
-            weak->viewModel_->cancel();
-    });
+    cancelItem_ = SheetBarItem(theme_, moveTakesWords("Cancel"), QStringLiteral("move.cancel"), false, ui::guarded(this, [this] {
+        viewModel_->cancel();
+    }));
     navigationItem().leftBarButtonItem = cancelItem_.item;
 
     const YDDesignSystem::Spacing spacing;
@@ -90,20 +85,18 @@ void MoveToProjectViewController::viewDidLoad()
         view->setBackgroundColor(state.colors.surfaceBg);
     }));
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [weak](const MoveToProjectViewModel::State& state) {
-        if (weak)
-            weak->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const MoveToProjectViewModel::State& state) {
+        render(state);
     });
-    bind(viewModel_->notices().receiveOnMain(), [weak](const MoveToProjectViewModel::Notice& notice) {
-        if (!weak)
+    bind(viewModel_->notices().receiveOnMain(), [this, alive = ui::watch(this)](const MoveToProjectViewModel::Notice& notice) {
+        if (!alive)
             return;
         std::optional<PelloraUI::PelloraAction> again;
         if (notice.canTryAgain)
-            again = PelloraUI::PelloraAction{moveTakesWords("Try Again"), [weak] {
-                                                 if (weak)
-                                                     weak->viewModel_->tryAgain();
-                                             }};
-        weak->toaster_->show(notice.message, PelloraUI::PelloraToaster::Feel::error, std::move(again), weak->view());
+            again = PelloraUI::PelloraAction{moveTakesWords("Try Again"), ui::guarded(alive, [this] {
+                                                 viewModel_->tryAgain();
+                                             })};
+        toaster_->show(notice.message, PelloraUI::PelloraToaster::Feel::error, std::move(again), view());
     });
     render(viewModel_->state());
 }
@@ -133,11 +126,9 @@ PelloraRow MoveToProjectViewController::videoRow(const MoveToProjectViewModel::R
     made.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
     made.isDimmed = busy;
     if (!busy) {
-        QPointer<MoveToProjectViewController> weak(this);
-        made.action = [weak, id = row.listItem.project.id] {
-            if (weak)
-                weak->viewModel_->pick(id);
-        };
+        made.action = ui::guarded(this, [this, id = row.listItem.project.id] {
+            viewModel_->pick(id);
+        });
     }
     return made;
 }
@@ -178,11 +169,9 @@ void MoveToProjectViewController::render(const MoveToProjectViewModel::State& st
         newVideo.isDimmed = kind == Kind::moving;
         newVideo.accessibilityIdentifier = QStringLiteral("move.newVideo");
         if (kind == Kind::picking) {
-            QPointer<MoveToProjectViewController> weak(this);
-            newVideo.action = [weak] {
-                if (weak)
-                    weak->viewModel_->newVideo();
-            };
+            newVideo.action = ui::guarded(this, [this] {
+                viewModel_->newVideo();
+            });
         }
         rows.push_back(std::move(newVideo));
     }

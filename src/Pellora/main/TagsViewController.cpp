@@ -3,6 +3,7 @@
 #include "Pellora/versions/SheetColumnView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -33,27 +34,24 @@ TagsViewController::TagsViewController(std::shared_ptr<TagsViewModel> viewModel,
 
 void TagsViewController::viewDidLoad()
 {
-    QPointer<TagsViewController> weak(this);
     // Cancel drops the choices, also while a save runs: nothing has been written then.
-    const SheetBarItem cancel(theme_, tagsWords("Cancel"), QStringLiteral("tags.cancel"), false, [weak] {
-        if (weak)
-            weak->viewModel_->router().close();
-    });
+    const SheetBarItem cancel(theme_, tagsWords("Cancel"), QStringLiteral("tags.cancel"), false, ui::guarded(this, [this] {
+        viewModel_->router().close();
+    }));
     navigationItem().leftBarButtonItem = cancel.item;
-    doneItem_ = SheetBarItem(theme_, tagsWords("Done"), QStringLiteral("tags.done"), true, [weak] {
-        if (weak)
-            weak->viewModel_->done();
-    });
+    doneItem_ = SheetBarItem(theme_, tagsWords("Done"), QStringLiteral("tags.done"), true, ui::guarded(this, [this] {
+        viewModel_->done();
+    }));
     navigationItem().rightBarButtonItems = {doneItem_.item};
 
     ui::TextField* text = field_->field();
     text->setAutocapitalizationType(ui::TextAutocapitalization::none);
-    text->shouldReturn = [weak] {
-        if (weak) {
-            ui::TextField* typed = weak->field_->field();
+    text->shouldReturn = [this, alive = ui::watch(this)] {
+        if (alive) {
+            ui::TextField* typed = field_->field();
             const QString name = typed->text();
             typed->setText(QString());
-            weak->viewModel_->create(name);
+            viewModel_->create(name);
         }
         return false;
     };
@@ -76,13 +74,11 @@ void TagsViewController::viewDidLoad()
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [weak](const TagsViewModel::State& state) {
-        if (weak)
-            weak->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const TagsViewModel::State& state) {
+        render(state);
     });
-    bind(viewModel_->notices().receiveOnMain(), [weak](const QString& message) {
-        if (weak)
-            weak->toaster_->show(message, PelloraUI::PelloraToaster::Feel::error, std::nullopt, weak->view());
+    bind(viewModel_->notices().receiveOnMain(), [this](const QString& message) {
+        toaster_->show(message, PelloraUI::PelloraToaster::Feel::error, std::nullopt, view());
     });
     render(viewModel_->state());
 }
@@ -102,7 +98,6 @@ void TagsViewController::render(const TagsViewModel::State& state)
     field_->field()->setEnabled(!state.isCreating);
     group_->setHidden(state.rows.empty());
 
-    QPointer<TagsViewController> weak(this);
     std::vector<PelloraRow> rows;
     rows.reserve(state.rows.size());
     for (const auto& row : state.rows) {
@@ -117,10 +112,9 @@ void TagsViewController::render(const TagsViewModel::State& state)
         else if (row.mark.kind == Mark::Kind::some)
             made.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::mixed);
         made.accessibilityIdentifier = QStringLiteral("tags.tag.") + row.tag.id;
-        made.action = [weak, id = row.tag.id] {
-            if (weak)
-                weak->viewModel_->toggle(id);
-        };
+        made.action = ui::guarded(this, [this, id = row.tag.id] {
+            viewModel_->toggle(id);
+        });
         rows.push_back(std::move(made));
     }
     group_->setRows(rows);

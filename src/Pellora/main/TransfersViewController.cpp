@@ -9,6 +9,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -119,45 +120,38 @@ void TransfersViewController::viewDidLoad()
             ui::setFrame(collection, bounds);
     };
 
-    QPointer<TransfersViewController> self(this);
     collection_->registerCell(rowCell, {[] { return new RowCell; },
-                                        [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
-                                            if (!self)
+                                        ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
+                                            const auto row = drawn_.constFind(item.mid(itemId({}).size()));
+                                            if (row == drawn_.cend())
                                                 return;
-                                            const auto row = self->drawn_.constFind(item.mid(itemId({}).size()));
-                                            if (row == self->drawn_.cend())
-                                                return;
-                                            const auto& section = self->collection_->snapshot().sections()[path.section];
+                                            const auto& section = collection_->snapshot().sections()[path.section];
                                             auto& rowCell = static_cast<RowCell&>(cell);
-                                            rowCell.highlightable = self->canHighlight(item);
-                                            rowCell.configure(self->makeRow(*row),
+                                            rowCell.highlightable = canHighlight(item);
+                                            rowCell.configure(makeRow(*row),
                                                               PelloraUI::PelloraGroupPositions::of(
                                                                   path.item, int(section.items.size())),
-                                                              self->theme_);
-                                        }});
+                                                              theme_);
+                                        })});
     collection_->registerCell(noteCell, {[] { return new PelloraUI::PelloraFootnoteCell; },
-                                         [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                             if (self)
-                                                 static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(
-                                                     transfersWords("Uploads keep going while Tovo AI is open."),
-                                                     Qt::AlignLeading, self->theme_);
-                                         }});
+                                         ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                             static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(
+                                                 transfersWords("Uploads keep going while Tovo AI is open."),
+                                                 Qt::AlignLeading, theme_);
+                                         })});
     collection_->setReuseIdentifierProvider(
         [](const ui::IndexPath&, const QString& item) { return item == noteId ? noteCell : rowCell; });
     collection_->registerHeader({[] { return new HeaderCell; },
-                                 [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
-                                     if (self)
-                                         self->showHeader(static_cast<HeaderCell&>(cell), section);
-                                 }});
-    bind(collection_->selections(), [self](const ui::IndexPath& path) {
-        if (self)
-            self->chose(path);
+                                 ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
+                                     showHeader(static_cast<HeaderCell&>(cell), section);
+                                 })});
+    bind(collection_->selections(), [this](const ui::IndexPath& path) {
+        chose(path);
     });
     setView(root);
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [self](const TransfersViewModel::State& state) {
-        if (self)
-            self->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const TransfersViewModel::State& state) {
+        render(state);
     });
 }
 
@@ -233,28 +227,24 @@ PelloraRow TransfersViewController::makeRow(const TransferRowModel& row)
 
 PelloraRow::Trailing TransfersViewController::makeTrailing(const TransferRowModel& row)
 {
-    QPointer<TransfersViewController> self(this);
     switch (row.action) {
     case Action::cancel: {
         const bool saving = drawnGroups_.value(row.id) == TransfersSection::saving;
         return PelloraRow::Trailing::makeSymbolButton(PelloraSymbol::close,
                                                       saving ? transfersWords("Cancel") : transfersWords("Stop"),
-                                                      [self, row] {
-                                                          if (self)
-                                                              self->viewModel_->act(Action::cancel, row);
-                                                      });
+                                                      ui::guarded(this, [this, row] {
+                                                          viewModel_->act(Action::cancel, row);
+                                                      }));
     }
     case Action::retry:
-        return PelloraRow::Trailing::makeButton(PelloraUI::PelloraAction{transfersWords("Retry"), [self, row] {
-                                                                             if (self)
-                                                                                 self->viewModel_->act(Action::retry, row);
-                                                                         }});
+        return PelloraRow::Trailing::makeButton(PelloraUI::PelloraAction{transfersWords("Retry"), ui::guarded(this, [this, row] {
+                                                                             viewModel_->act(Action::retry, row);
+                                                                         })});
     case Action::saved:
         if (row.savedFile)
-            return PelloraRow::Trailing::makeButton(PelloraUI::PelloraAction{transfersWords("Show in folder"), [self, row] {
-                                                                                 if (self)
-                                                                                     self->viewModel_->revealSavedFile(row);
-                                                                             }});
+            return PelloraRow::Trailing::makeButton(PelloraUI::PelloraAction{transfersWords("Show in folder"), ui::guarded(this, [this, row] {
+                                                                                 viewModel_->revealSavedFile(row);
+                                                                             })});
         return PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::check);
     case Action::finished:
         return PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::check);
@@ -279,7 +269,6 @@ QString TransfersViewController::groupTitle(TransfersSection section) const
 
 void TransfersViewController::showHeader(HeaderCell& cell, const QString& section)
 {
-    QPointer<TransfersViewController> self(this);
     const auto button = [this](const char* title, std::function<void()> action) {
         return new PelloraUI::PelloraButton(theme_, transfersWords(title), std::nullopt,
                                             PelloraUI::PelloraButton::Treatment::text,
@@ -290,19 +279,17 @@ void TransfersViewController::showHeader(HeaderCell& cell, const QString& sectio
     if (section == sectionId(TransfersSection::uploading)) {
         group = TransfersSection::uploading;
         if (drawnStopAll_) {
-            trailing = button("Stop All", [self] {
-                if (self)
-                    self->viewModel_->stopAll();
-            });
+            trailing = button("Stop All", ui::guarded(this, [this] {
+                viewModel_->stopAll();
+            }));
             trailing->setAccessibilityIdentifier(QStringLiteral("transfers.stopAll"));
         }
     } else if (section == sectionId(TransfersSection::saving)) {
         group = TransfersSection::saving;
     } else if (section == sectionId(TransfersSection::done)) {
-        trailing = button("Clear", [self] {
-            if (self)
-                self->viewModel_->clearFinished();
-        });
+        trailing = button("Clear", ui::guarded(this, [this] {
+            viewModel_->clearFinished();
+        }));
         trailing->setAccessibilityIdentifier(QStringLiteral("transfers.clear"));
     } else {
         return;
@@ -331,12 +318,10 @@ void TransfersViewController::chose(const ui::IndexPath& path)
 ImageLoads<QString>& TransfersViewController::posterLoads()
 {
     if (!posterLoads_) {
-        QPointer<TransfersViewController> self(this);
         posterLoads_.emplace([posters = posters_](const QString& id) { return posters->cachedPoster(id); },
-                             ImageLoads<QString>::Miss::stopAsking, [self](const QString& id) {
-                                 if (self)
-                                     self->posterLoaded(id);
-                             });
+                             ImageLoads<QString>::Miss::stopAsking, ui::guarded(this, [this](const QString& id) {
+                                 posterLoaded(id);
+                             }));
     }
     return *posterLoads_;
 }

@@ -6,6 +6,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 
@@ -48,12 +49,10 @@ void VideoFilterViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
-    QPointer<VideoFilterViewController> self(this);
 
-    auto close = PelloraUI::PelloraBarItem::symbol(PelloraSymbol::close, filterWords("Close"), theme_, [self] {
-        if (self)
-            self->viewModel_->router().close();
-    });
+    auto close = PelloraUI::PelloraBarItem::symbol(PelloraSymbol::close, filterWords("Close"), theme_, ui::guarded(this, [this] {
+        viewModel_->router().close();
+    }));
     closeItem_ = close;
     navigationItem().rightBarButtonItems = {close};
 
@@ -61,10 +60,9 @@ void VideoFilterViewController::viewDidLoad()
     ui::TextField* text = field_->field();
     text->setObjectName(QStringLiteral("videoFilter.field"));
     text->setReturnKeyType(ui::ReturnKeyType::done);
-    text->addEditingChangedAction([self] {
-        if (self)
-            self->viewModel_->setQuery(self->field_->field()->text());
-    });
+    text->addEditingChangedAction(ui::guarded(this, [this] {
+        viewModel_->setQuery(field_->field()->text());
+    }));
     // Return only ends the editing.
     text->shouldReturn = [text = QPointer<ui::TextField>(text)] {
         if (text)
@@ -77,41 +75,35 @@ void VideoFilterViewController::viewDidLoad()
     collection_->setKeyboardDismissMode(ui::KeyboardDismissMode::onDrag);
     collection_->registerCell(QStringLiteral("row"),
                               {[] { return new PelloraUI::PelloraListCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
-                                   if (!self)
-                                       return;
-                                   const auto& section = self->collection_->snapshot().sections()[path.section];
-                                   auto made = self->row(item, path);
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
+                                   const auto& section = collection_->snapshot().sections()[path.section];
+                                   auto made = row(item, path);
                                    if (made.title.isEmpty())
                                        return;
                                    static_cast<PelloraUI::PelloraListCell&>(cell).configure(
                                        made, PelloraUI::PelloraGroupPositions::of(path.item, int(section.items.size())),
-                                       self->theme_);
-                               }});
-    bind(collection_->selections(), [self](const ui::IndexPath& path) {
-        if (self)
-            self->chose(path);
+                                       theme_);
+                               })});
+    bind(collection_->selections(), [this](const ui::IndexPath& path) {
+        chose(path);
     });
     status_->setParent(root);
     status_->hide();
 
-    root->onLayout = [self, root] {
-        if (!self)
-            return;
+    root->onLayout = ui::guarded(this, [this, root] {
         const double width = root->width();
         const double fieldTop = YDDesignSystem::spacing().half;
-        const double fieldHeight = ui::fittingSize(self->field_, width - 2 * sideInset).height();
-        ui::setFrame(self->field_, QRectF(sideInset, fieldTop, width - 2 * sideInset, fieldHeight));
+        const double fieldHeight = ui::fittingSize(field_, width - 2 * sideInset).height();
+        ui::setFrame(field_, QRectF(sideInset, fieldTop, width - 2 * sideInset, fieldHeight));
         const double listTop = fieldTop + fieldHeight + YDDesignSystem::spacing().threeQuarters;
         const QRectF list(0, listTop, width, std::max(0.0, root->height() - listTop));
-        ui::setFrame(self->collection_, list);
-        ui::setFrame(self->status_, list);
-    };
+        ui::setFrame(collection_, list);
+        ui::setFrame(status_, list);
+    });
     setView(root);
 
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [self](const VideoFilterViewModel::State& state) {
-        if (self)
-            self->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const VideoFilterViewModel::State& state) {
+        render(state);
     });
 }
 
@@ -208,13 +200,11 @@ void VideoFilterViewController::chose(const ui::IndexPath& path)
 ImageLoads<QString>& VideoFilterViewController::covers()
 {
     if (!covers_) {
-        QPointer<VideoFilterViewController> self(this);
         covers_.emplace(
             [posters = posters_](const QString& id) { return posters ? posters->cachedPoster(id) : std::nullopt; },
-            ImageLoads<QString>::Miss::askAgain, [self](const QString& id) {
-                if (self)
-                    self->coverLoaded(id);
-            });
+            ImageLoads<QString>::Miss::askAgain, ui::guarded(this, [this](const QString& id) {
+                coverLoaded(id);
+            }));
     }
     return *covers_;
 }

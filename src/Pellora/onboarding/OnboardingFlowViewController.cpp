@@ -13,6 +13,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/TextField.h"
 
@@ -156,10 +157,8 @@ void OnboardingFlowViewController::viewDidLoad()
 
     // The first state comes on a later turn, so the first page is put on stage then.
     std::weak_ptr<OnboardingFlowViewModel> weak = viewModel_;
-    QPointer<OnboardingFlowViewController> self(this);
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [self](const State& state) {
-        if (self)
-            self->render(state);
+    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const State& state) {
+        render(state);
     });
 }
 
@@ -408,14 +407,13 @@ void OnboardingFlowViewController::showStep(int index, const State& state)
     leaving_ = old;
     if (auto* oldView = dynamic_cast<ui::View*>(old.data()))
         oldView->setUserInteractionEnabled(false);
-    QPointer<OnboardingFlowViewController> self(this);
     const auto timing = reduced ? ui::Animation::spring(0.25, 1.0, 0, QStringLiteral("onboarding.page"))
                                 : ui::Animation::spring(0.45, 0.86, 0, QStringLiteral("onboarding.page"));
-    slide_.start(0.0, 1.0, timing, [self, old](bool) {
+    slide_.start(0.0, 1.0, timing, [this, alive = ui::watch(this), old](bool) {
         if (old)
             old->deleteLater();
-        if (self && self->leaving_ == old)
-            self->leaving_ = nullptr;
+        if (alive && leaving_ == old)
+            leaving_ = nullptr;
     });
 }
 

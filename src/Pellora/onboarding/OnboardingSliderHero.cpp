@@ -3,6 +3,7 @@
 
 #include "PelloraUI/tokens/PelloraType.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPainter>
 
@@ -112,13 +113,10 @@ void OnboardingSliderHero::show(int index, const QString& emoji, int previous, b
     leavingGlyph->alpha.start(leavingGlyph->alpha.value(), 0.0, fade);
     emoji_->move.start(0.0, 1.0, spring);
     wash_.animateTo(washScale(index), spring);
-    QPointer<OnboardingSliderHero> self(this);
-    leavingGlyph->move.start(0.0, 1.0, spring, [self, leavingGlyph](bool) {
-        if (!self)
-            return;
-        std::erase_if(self->leaving_, [&](const std::unique_ptr<Glyph>& g) { return g.get() == leavingGlyph; });
-        self->update();
-    });
+    leavingGlyph->move.start(0.0, 1.0, spring, ui::guarded(this, [this, leavingGlyph](bool) {
+        std::erase_if(leaving_, [&](const std::unique_ptr<Glyph>& g) { return g.get() == leavingGlyph; });
+        update();
+    }));
 }
 
 const QImage& OnboardingSliderHero::picture(const QString& text, double scale, double ratio, const QColor& ink) const

@@ -3,6 +3,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <algorithm>
 
@@ -154,13 +155,12 @@ void OnboardingSliderView::rollAmount(bool up, bool reduced)
         roll_.set(1.0);
         return;
     }
-    QPointer<OnboardingSliderView> self(this);
-    roll_.start(0.0, 1.0, ui::Animation::spring(0.36, 0.9, 0, QStringLiteral("amount.roll")), [self](bool finished) {
-        if (!self || !finished)
+    roll_.start(0.0, 1.0, ui::Animation::spring(0.36, 0.9, 0, QStringLiteral("amount.roll")), [this, alive = ui::watch(this)](bool finished) {
+        if (!alive || !finished)
             return;
-        for (auto* label : self->leavingAmounts_)
+        for (auto* label : leavingAmounts_)
             label->hide();
-        self->leavingAmounts_.clear();
+        leavingAmounts_.clear();
     });
 }
 

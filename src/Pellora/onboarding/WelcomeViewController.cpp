@@ -18,6 +18,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QObject>
 #include <QPainter>
@@ -167,12 +168,10 @@ void WelcomeViewController::viewDidLoad()
 {
     buildViews();
     showcase_->attach(this);
-    QPointer<WelcomeViewController> self(this);
     subscriptions_.add(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const SignInViewModel::State& state) {
-            if (self)
-                self->render(state);
-        }));
+        ui::guarded(this, [this](const SignInViewModel::State& state) {
+            render(state);
+        })));
     render(viewModel_->state());
     draw(currentMoment(), false);
 }
@@ -320,11 +319,9 @@ void WelcomeViewController::viewDidAppear(bool)
         return;
     if (displayLink_)
         displayLink_->invalidate();
-    QPointer<WelcomeViewController> self(this);
-    displayLink_ = new ui::DisplayLink(view(), [self](const ui::FrameTick& tick) {
-        if (self)
-            self->tick(tick.timestamp);
-    });
+    displayLink_ = new ui::DisplayLink(view(), ui::guarded(this, [this](const ui::FrameTick& tick) {
+        this->tick(tick.timestamp);
+    }));
     displayLink_->start();
 }
 

@@ -31,7 +31,7 @@ OverlayImagePicker::OverlayImagePicker() = default;
 
 OverlayImagePicker::~OverlayImagePicker()
 {
-    *alive_ = false;
+    life_.end();
     cancelStill();
     if (QPointer<QFileDialog> open = std::exchange(dialog_, nullptr)) {
         QObject::disconnect(open, nullptr, nullptr, nullptr);
@@ -68,14 +68,14 @@ bool OverlayImagePicker::present(ui::ViewController* from, int limit)
     dialog->setWindowModality(Qt::WindowModal);
     dialog_ = dialog;
     QPointer<QFileDialog> guard(dialog);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     QObject::connect(dialog, &QDialog::finished, dialog, [this, guard, alive, limit](int result) {
         QStringList files = guard && result == QDialog::Accepted ? guard->selectedFiles() : QStringList{};
         if (files.size() > limit)
             files = files.mid(0, limit);
         // Answered once the dialog has left the screen, while this picker lives.
         QTimer::singleShot(0, QCoreApplication::instance(), [this, alive, files] {
-            if (const auto held = alive.lock(); held && *held)
+            if (alive)
                 finished(files);
         });
     });
@@ -98,7 +98,7 @@ void OverlayImagePicker::finished(QStringList files)
             pending_ = std::monostate{};
             return;
         }
-        runtime::spawnOnMain([alive = std::weak_ptr<bool>(alive_), this, files = std::move(files),
+        runtime::spawnOnMain([alive = life_.watch(), this, files = std::move(files),
                               handler = std::move(handler)]() mutable {
             return readEach(alive, this, std::move(files), std::move(handler));
         });
@@ -139,7 +139,7 @@ void OverlayImagePicker::pickEach(ui::ViewController* from, int limit,
         pending_ = std::monostate{};
 }
 
-runtime::Task<void> OverlayImagePicker::readEach(std::weak_ptr<bool> alive, OverlayImagePicker* picker,
+runtime::Task<void> OverlayImagePicker::readEach(ui::OwnerWatch alive, OverlayImagePicker* picker,
                                                  QStringList files,
                                                  std::function<void(PelloraCore::PreparedOverlay)> handler)
 {
@@ -152,7 +152,7 @@ runtime::Task<void> OverlayImagePicker::readEach(std::weak_ptr<bool> alive, Over
         if (prepared)
             handler(std::move(*prepared));
     }
-    if (const auto held = alive.lock(); held && *held)
+    if (alive)
         picker->pending_ = std::monostate{};
 }
 

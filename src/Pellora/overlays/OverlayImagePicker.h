@@ -27,6 +27,7 @@
 #include "YDCreateOverlay/drafting/PickedPhoto.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -81,13 +82,13 @@ private:
     void finished(QStringList files);
     // Ends a waiting still request with no files.
     void cancelStill();
-    static runtime::Task<void> readEach(std::weak_ptr<bool> alive, OverlayImagePicker* picker, QStringList files,
+    static runtime::Task<void> readEach(ui::OwnerWatch alive, OverlayImagePicker* picker, QStringList files,
                                         std::function<void(PelloraCore::PreparedOverlay)> handler);
 
     std::variant<std::monostate, Still, Each> pending_;
     QPointer<QFileDialog> dialog_;
     // Lets the reading tasks know the picker still exists.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

@@ -178,7 +178,7 @@ OverlaysViewController::OverlaysViewController(std::shared_ptr<OverlaysViewModel
 
 OverlaysViewController::~OverlaysViewController()
 {
-    *alive_ = false;
+    life_.end();
     // Kept outside a view until the screen loads.
     for (QWidget* kept : std::initializer_list<QWidget*>{explainer_, field_, modes_, status_, footnote_})
         if (kept && !kept->parent())
@@ -215,12 +215,12 @@ void OverlaysViewController::viewDidLoad()
             GridScreen::layOutCollection(collection_, view);
     };
 
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     const auto hosted = [alive](QWidget* view) {
         return ui::CellRegistration{[] { return new PelloraViewCell; },
                                     [alive, view = QPointer<QWidget>(view)](ui::CollectionViewCell& cell, const ui::IndexPath&,
                                                                             const QString&) {
-                                        if (!alive.expired() && view)
+                                        if (alive && view)
                                             static_cast<PelloraViewCell&>(cell).host(view);
                                     }};
     };
@@ -232,7 +232,7 @@ void OverlaysViewController::viewDidLoad()
     collection_->registerCell(QStringLiteral("action"),
                               {[] { return new PelloraActionTileCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    auto& tile = static_cast<PelloraActionTileCell&>(cell);
                                    const bool create = id == OverlaysItem::action(true);
@@ -248,7 +248,7 @@ void OverlaysViewController::viewDidLoad()
     collection_->registerCell(QStringLiteral("tile"),
                               {[] { return new PelloraOverlayCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    const auto overlayId = idAfter(id, tilePrefix);
                                    const auto item = overlayId ? lookupItem(*overlayId) : std::nullopt;
@@ -261,7 +261,7 @@ void OverlaysViewController::viewDidLoad()
     collection_->registerCell(QStringLiteral("result"),
                               {[] { return new PelloraListCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (alive.expired())
+                                   if (!alive)
                                        return;
                                    const auto overlayId = idAfter(id, resultPrefix);
                                    const auto item = overlayId ? lookupItem(*overlayId) : std::nullopt;
@@ -294,7 +294,7 @@ void OverlaysViewController::viewDidLoad()
                                }});
     collection_->registerHeader({[] { return new CountHeaderCell; },
                                  [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                     if (alive.expired())
+                                     if (!alive)
                                          return;
                                      const int count = shown_ && shown_->search.kind == Search::Kind::found
                                          ? static_cast<int>(shown_->search.items.size())
@@ -314,7 +314,7 @@ void OverlaysViewController::viewDidLoad()
         return id.startsWith(tilePrefix) || id.startsWith(resultPrefix) || id.startsWith(QStringLiteral("action:"));
     });
     bind(collection_->selections(), [this, alive](const ui::IndexPath& path) {
-        if (!alive.expired())
+        if (alive)
             select(path);
     });
     collection_->installEventFilter(this);
@@ -327,11 +327,11 @@ void OverlaysViewController::viewDidLoad()
 
     setView(root);
     bind(viewModel_->notices().receiveOnMain(), [this, alive](const OverlaysViewModel::Notice& notice) {
-        if (!alive.expired())
+        if (alive)
             showNotice(notice);
     });
     GridScreen::followState(*this, viewModel_, [this, alive](const State& state) {
-        if (!alive.expired())
+        if (alive)
             render(state);
     });
 }
@@ -355,11 +355,11 @@ std::optional<QImage> OverlaysViewController::preview(const OverlaysViewModel::I
     if (!pictures_)
         return std::nullopt;
     if (!previews_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         previews_ = std::make_unique<ImageLoads<QString>>(
             GridScreen::cachedIn(pictures_, &OverlayPicturesProtocol::cachedPreview), ImageLoads<QString>::Miss::askAgain,
             [this, alive](const QString& id) {
-                if (!alive.expired())
+                if (alive)
                     previewLoaded(id);
             });
     }
@@ -474,12 +474,12 @@ bool OverlaysViewController::applyStatus(const State& state)
                                                                         }}));
         return true;
     case OverlaysState::Phase::Kind::loaded: {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         status_->setState(PelloraStateView::State::empty(
             PelloraSymbol::overlays, libraryText("No overlays yet"),
             libraryText("Add an overlay from Photos: a product shot, a screenshot, a logo."),
             PelloraAction{libraryText("Add Overlay"), [this, alive] {
-                              if (!alive.expired())
+                              if (alive)
                                   presentAddSheet();
                           }}));
         return true;
@@ -548,7 +548,7 @@ void OverlaysViewController::openMenu(const QPointF& point, const QPoint& global
     auto* menu = new QMenu(collection_);
     menu->setObjectName(QStringLiteral("overlays.menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     for (auto& choice : choices) {
         QString title;
         PelloraSymbol symbol = PelloraSymbol::rename;
@@ -568,7 +568,7 @@ void OverlaysViewController::openMenu(const QPointF& point, const QPoint& global
         QAction* action = menu->addAction(QIcon(QPixmap::fromImage(PelloraSymbols::menuImage(symbol))), title);
         action->setProperty("destructive", choice.kind == OverlayChoice::Kind::delete_);
         QObject::connect(action, &QAction::triggered, menu, [this, alive, run = choice.perform] {
-            if (!alive.expired())
+            if (alive)
                 afterMenu_ = run;
         });
     }
@@ -577,7 +577,7 @@ void OverlaysViewController::openMenu(const QPointF& point, const QPoint& global
         QMetaObject::invokeMethod(
             this,
             [this, alive] {
-                if (alive.expired())
+                if (!alive)
                     return;
                 if (auto after = std::exchange(afterMenu_, nullptr))
                     after();

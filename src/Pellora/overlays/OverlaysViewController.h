@@ -20,6 +20,7 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -101,7 +102,7 @@ private:
     std::function<void()> afterMenu_;
     std::unique_ptr<ImageLoads<QString>> previews_;
     std::optional<OverlaysViewModel::State> shown_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

@@ -4,6 +4,7 @@
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "YDScripts/ScriptsEntryView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
 #include <QCoreApplication>
@@ -41,16 +42,15 @@ ProjectScriptPanel::ProjectScriptPanel(const YDDesignSystem::ComponentTheme& the
 {
     setAccessibilityIdentifier(QStringLiteral("project.script"));
     const auto& spacing = YDDesignSystem::spacing();
-    QPointer<ProjectScriptPanel> self(this);
-    const auto edit = [self] {
-        if (self && self->editScript_)
-            self->editScript_();
+    const auto edit = [this, alive = ui::watch(this)] {
+        if (alive && editScript_)
+            editScript_();
     };
     // Actions on the entry: nothing without one.
-    const auto onEntry = [self](void (YDScripts::ScriptsEntryViewModel::*action)()) {
-        return [self, action] {
-            if (self && self->scripts && self->scripts->viewModel)
-                (self->scripts->viewModel.get()->*action)();
+    const auto onEntry = [this, alive = ui::watch(this)](void (YDScripts::ScriptsEntryViewModel::*action)()) {
+        return [this, alive, action] {
+            if (alive && this->scripts && this->scripts->viewModel)
+                (this->scripts->viewModel.get()->*action)();
         };
     };
 
@@ -107,20 +107,18 @@ ProjectScriptPanel::ProjectScriptPanel(const YDDesignSystem::ComponentTheme& the
     stack_->setCustomSpacing(spacing.quarter, scriptCard_);
 
     placeLinks();
-    ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory, [self](QWidget*, const ui::TraitCollection&) {
-        if (self)
-            self->placeLinks();
-    });
+    ui::registerForTraitChanges(this, ui::Trait::preferredContentSizeCategory, ui::guarded(this, [this](QWidget*, const ui::TraitCollection&) {
+        placeLinks();
+    }));
     isGateOn_ = this->writesScripts.read ? this->writesScripts.read() : false;
     setScript(std::nullopt);
 }
 
 PelloraUI::PelloraCardView* ProjectScriptPanel::makeWriteCard(const YDDesignSystem::ComponentTheme& theme)
 {
-    QPointer<ProjectScriptPanel> self(this);
-    auto* add = linkButton(theme, panelText("Add"), [self] {
-        if (self && self->editScript_)
-            self->editScript_();
+    auto* add = linkButton(theme, panelText("Add"), [this, alive = ui::watch(this)] {
+        if (alive && editScript_)
+            editScript_();
     });
     add->setAccessibilityIdentifier(QStringLiteral("project.script.add"));
     auto* stack = new ui::StackView;
@@ -208,19 +206,15 @@ void ProjectScriptPanel::didMoveToWindow()
         return;
     if (isGateOn_)
         startEntry();
-    QPointer<ProjectScriptPanel> self(this);
-    subscriptions_.push_back(writesScripts.changes.sink([self](bool on) {
-        if (self)
-            self->gateChanged(on);
-    }));
+    subscriptions_.push_back(writesScripts.changes.sink(ui::guarded(this, [this](bool on) {
+        gateChanged(on);
+    })));
     subscriptions_.push_back(scripts->viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const Entry& entry) {
-            if (!self)
-                return;
-            self->showEntry(entry);
-            if (self->redrawn)
-                self->redrawn();
-        }));
+        ui::guarded(this, [this](const Entry& entry) {
+            showEntry(entry);
+            if (redrawn)
+                redrawn();
+        })));
 }
 
 void ProjectScriptPanel::gateChanged(bool on)

@@ -9,6 +9,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -118,13 +119,12 @@ ProjectViewController::ProjectViewController(std::shared_ptr<ProjectViewModel> v
             model->editScript();
     });
     // The panel's height changes with the gate and the entry: the grid measures it again.
-    QPointer<ProjectViewController> self(this);
-    scriptPanel_->redrawn = [self] {
-        if (!self || !self->collection_ || !self->collection_->snapshot().contains(scriptItem))
+    scriptPanel_->redrawn = [this, alive = ui::watch(this)] {
+        if (!alive || !collection_ || !collection_->snapshot().contains(scriptItem))
             return;
-        auto snapshot = self->collection_->snapshot();
+        auto snapshot = collection_->snapshot();
         snapshot.reconfigureItems({scriptItem});
-        self->collection_->apply(snapshot, false);
+        collection_->apply(snapshot, false);
     };
     chips_ = new PelloraUI::PelloraChipBar;
     chips_->setAccessibilityIdentifier(QStringLiteral("project.tags.filter"));
@@ -145,12 +145,10 @@ PelloraButton* ProjectViewController::button(const char* title, std::optional<Pe
                                              PelloraButton::Treatment treatment, const QString& identifier,
                                              std::function<void(ProjectViewModel&)> input)
 {
-    QPointer<ProjectViewController> self(this);
     auto* made = new PelloraButton(theme, controllerText(title), symbol, treatment, PelloraButton::Size::regular,
-                                   [self, input = std::move(input)] {
-                                       if (self)
-                                           input(*self->viewModel);
-                                   });
+                                   ui::guarded(this, [this, input = std::move(input)] {
+                                       input(*viewModel);
+                                   }));
     made->setAccessibilityIdentifier(identifier);
     return made;
 }
@@ -158,18 +156,15 @@ PelloraButton* ProjectViewController::button(const char* title, std::optional<Pe
 ClipGridTiles& ProjectViewController::tiles()
 {
     if (!tiles_) {
-        QPointer<ProjectViewController> self(this);
-        tiles_ = std::make_unique<ClipGridTiles>(posters, nullptr, [self](const QString& id) {
-            if (self)
-                self->redrawTile(id);
-        });
+        tiles_ = std::make_unique<ClipGridTiles>(posters, nullptr, ui::guarded(this, [this](const QString& id) {
+            redrawTile(id);
+        }));
     }
     return *tiles_;
 }
 
 void ProjectViewController::viewDidLoad()
 {
-    QPointer<ProjectViewController> self(this);
     auto* root = new RootView(this);
     root->setAccessibilityIdentifier(QStringLiteral("project.screen"));
     subscriptions_.add(theme.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
@@ -179,10 +174,9 @@ void ProjectViewController::viewDidLoad()
 
     // The navigation bar: back, and the select chip on the right.
     selectChip_ = new PelloraUI::PelloraChip(theme, controllerText("Select"), std::nullopt,
-                                             PelloraUI::PelloraChip::Style::filter, [self] {
-                                                 if (self)
-                                                     self->viewModel->toggleSelecting();
-                                             });
+                                             PelloraUI::PelloraChip::Style::filter, ui::guarded(this, [this] {
+                                                 viewModel->toggleSelecting();
+                                             }));
     selectChip_->setAccessibilityIdentifier(QStringLiteral("project.select"));
     navigationItem().leftBarButtonItem = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme);
     navigationItem().rightBarButtonItems = {PelloraUI::PelloraBarItem::custom(selectChip_)};
@@ -195,29 +189,25 @@ void ProjectViewController::viewDidLoad()
     collection_->setAccessibilityIdentifier(QStringLiteral("project.grid"));
     collection_->registerCell(QStringLiteral("tile"),
                               {[] { return new PelloraUI::PelloraClipCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
-                                   if (!self)
-                                       return;
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
                                    auto* clip = dynamic_cast<PelloraUI::PelloraClipCell*>(&cell);
                                    if (!clip)
                                        return;
-                                   if (auto tile = self->tiles().configure(id)) {
-                                       clip->configure(*tile, self->theme);
+                                   if (auto tile = tiles().configure(id)) {
+                                       clip->configure(*tile, theme);
                                        clip->setAccessibilityIdentifier(QStringLiteral("project.tile.") + id);
                                    }
-                               }});
+                               })});
     collection_->registerCell(QStringLiteral("script"),
                               {[] { return new PelloraUI::PelloraViewCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                   if (self)
-                                       static_cast<PelloraUI::PelloraViewCell&>(cell).host(self->scriptPanel_);
-                               }});
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   static_cast<PelloraUI::PelloraViewCell&>(cell).host(scriptPanel_);
+                               })});
     collection_->registerCell(QStringLiteral("filters"),
                               {[] { return new PelloraUI::PelloraChipBarCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                   if (self)
-                                       static_cast<PelloraUI::PelloraChipBarCell&>(cell).host(self->chips_);
-                               }});
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   static_cast<PelloraUI::PelloraChipBarCell&>(cell).host(chips_);
+                               })});
     collection_->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& item) {
         if (item == scriptItem)
             return QStringLiteral("script");
@@ -225,23 +215,20 @@ void ProjectViewController::viewDidLoad()
             return QStringLiteral("filters");
         return QStringLiteral("tile");
     });
-    subscriptions_.add(collection_->selections().sink([self](const ui::IndexPath& path) {
-        if (self)
-            self->clicked(self->collection_->itemIdentifier(path));
-    }));
+    subscriptions_.add(collection_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+        clicked(collection_->itemIdentifier(path));
+    })));
     scrolling_ = std::make_unique<Scrolling>(this);
     collection_->setDelegate(scrolling_.get());
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, [self](const QPoint& at) {
-        if (!self)
-            return;
-        const auto path = self->collection_->indexPathForItem(QPointF(at));
+    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, ui::guarded(this, [this](const QPoint& at) {
+        const auto path = collection_->indexPathForItem(QPointF(at));
         if (!path)
             return;
-        const auto items = self->tileMenu(self->collection_->itemIdentifier(*path));
+        const auto items = tileMenu(collection_->itemIdentifier(*path));
         if (!items)
             return;
-        auto* menu = new QMenu(self->collection_);
+        auto* menu = new QMenu(collection_);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setObjectName(QStringLiteral("project.tileMenu"));
         for (const PelloraMenuItem& item : *items) {
@@ -250,8 +237,8 @@ void ProjectViewController::viewDidLoad()
                 entry->setIcon(QIcon(QPixmap::fromImage(PelloraUI::PelloraSymbols::menuImage(*item.symbol, menu->devicePixelRatioF()))));
             QObject::connect(entry, &QAction::triggered, menu, [handler = item.handler] { handler(); });
         }
-        menu->popup(self->collection_->mapToGlobal(at));
-    });
+        menu->popup(collection_->mapToGlobal(at));
+    }));
 
     // The buttons: Record, Import, Tags, Move, Delete in a row under Auto Edit and Open in Editor.
     bottomBar_ = new ui::StackView;
@@ -271,15 +258,14 @@ void ProjectViewController::viewDidLoad()
     // The pill, hidden until uploads show.
     pillHolder_ = new ui::View(root);
     pillHolder_->setHidden(true);
-    uploadsPill_ = new PelloraUI::PelloraUploadsPill(theme, [self] {
-        if (self)
-            self->showUploads();
-    });
+    uploadsPill_ = new PelloraUI::PelloraUploadsPill(theme, ui::guarded(this, [this] {
+        showUploads();
+    }));
     uploadsPill_->setAccessibilityIdentifier(QStringLiteral("project.uploads"));
     uploadsPill_->setParent(pillHolder_);
-    pillAlpha_.setOnChange([self] {
-        if (self && self->pillHolder_)
-            self->pillHolder_->setAlpha(self->pillAlpha_.value());
+    pillAlpha_.setOnChange([this, alive = ui::watch(this)] {
+        if (alive && pillHolder_)
+            pillHolder_->setAlpha(pillAlpha_.value());
     });
     // Nothing of select mode shows before the first state.
     for (QWidget* part : {static_cast<QWidget*>(autoEditButton_), static_cast<QWidget*>(editorButton_),
@@ -290,14 +276,12 @@ void ProjectViewController::viewDidLoad()
     setView(root);
 
     subscriptions_.add(viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const ProjectViewModel::State& state) {
-            if (self)
-                self->apply(state);
-        }));
-    subscriptions_.add(viewModel->notices().receiveOnMain().sink([self](const ProjectViewModel::Notice& notice) {
-        if (self)
-            self->showNotice(notice);
-    }));
+        ui::guarded(this, [this](const ProjectViewModel::State& state) {
+            apply(state);
+        })));
+    subscriptions_.add(viewModel->notices().receiveOnMain().sink(ui::guarded(this, [this](const ProjectViewModel::Notice& notice) {
+        showNotice(notice);
+    })));
 }
 
 void ProjectViewController::viewWillAppear(bool)
@@ -381,22 +365,19 @@ void ProjectViewController::drawFilters(const ProjectViewModel::State& state)
     if (drawnFilters_ && *drawnFilters_ == filters)
         return;
     drawnFilters_ = std::move(filters);
-    QPointer<ProjectViewController> self(this);
     std::vector<PelloraUI::PelloraChip*> made;
     auto* all = new PelloraUI::PelloraChip(theme, controllerText("All"), std::nullopt, PelloraUI::PelloraChip::Style::filter,
-                                           [self] {
-                                               if (self)
-                                                   self->viewModel->chooseTag(std::nullopt);
-                                           });
+                                           ui::guarded(this, [this] {
+                                               viewModel->chooseTag(std::nullopt);
+                                           }));
     all->setSelected(!state.tagId);
     all->setAccessibilityIdentifier(QStringLiteral("project.tag.all"));
     made.push_back(all);
     for (const auto& tag : state.tags) {
         auto* chip = new PelloraUI::PelloraChip(theme, tag.name, std::nullopt, PelloraUI::PelloraChip::Style::filter,
-                                                [self, id = tag.id] {
-                                                    if (self)
-                                                        self->viewModel->chooseTag(id);
-                                                });
+                                                ui::guarded(this, [this, id = tag.id] {
+                                                    viewModel->chooseTag(id);
+                                                }));
         chip->setSelected(state.tagId == tag.id);
         chip->setAccessibilityIdentifier(QStringLiteral("project.tag.") + tag.id);
         made.push_back(chip);
@@ -427,12 +408,10 @@ void ProjectViewController::drawStatus(const ProjectViewModel::State& state)
                                                        "background, sound first.")));
         break;
     case Kind::failed: {
-        QPointer<ProjectViewController> self(this);
         status_->setState(State::failed(controllerText("Couldn’t read your clips"), state.phase.message,
-                                        PelloraUI::PelloraAction{controllerText("Try Again"), [self] {
-                                                                     if (self)
-                                                                         self->viewModel->reload();
-                                                                 }}));
+                                        PelloraUI::PelloraAction{controllerText("Try Again"), ui::guarded(this, [this] {
+                                                                     viewModel->reload();
+                                                                 })}));
         break;
     }
     }
@@ -469,11 +448,10 @@ void ProjectViewController::drawUploadsPill(const ProjectViewModel::State& state
     if (!changed)
         return;
     layOut();
-    QPointer<ProjectViewController> self(this);
     const double to = isPillShown_ ? 1.0 - std::min(1.0, pillHidden_ / std::max(1.0, pillHolder_->height() + pillGap)) : 0.0;
-    PelloraUI::PelloraMotion::animate(pillAlpha_, to, PelloraUI::PelloraMotion::standard, [self](bool) {
-        if (self && !self->isPillShown_)
-            self->pillHolder_->setHidden(true);
+    PelloraUI::PelloraMotion::animate(pillAlpha_, to, PelloraUI::PelloraMotion::standard, [this, alive = ui::watch(this)](bool) {
+        if (alive && !isPillShown_)
+            pillHolder_->setHidden(true);
     });
 }
 
@@ -632,12 +610,10 @@ std::optional<std::vector<PelloraMenuItem>> ProjectViewController::tileMenu(cons
     if (found == drawn_->tiles.end())
         return std::nullopt;
     const ClipTileItem tile = *found;
-    QPointer<ProjectViewController> self(this);
-    const auto input = [self](std::function<void(ProjectViewModel&)> call) {
-        return [self, call = std::move(call)] {
-            if (self)
-                call(*self->viewModel);
-        };
+    const auto input = [this, alive = ui::watch(this)](std::function<void(ProjectViewModel&)> call) {
+        return ui::guarded(alive, [this, call = std::move(call)] {
+            call(*viewModel);
+        });
     };
     const QString id = tile.id;
     std::vector<PelloraMenuItem> items;

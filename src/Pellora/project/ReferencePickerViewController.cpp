@@ -8,6 +8,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 
 #include <QCoreApplication>
@@ -120,18 +121,17 @@ ReferencePickerViewController::~ReferencePickerViewController()
 ImageLoads<QString>& ReferencePickerViewController::posterLoads()
 {
     if (!posterLoads_) {
-        QPointer<ReferencePickerViewController> self(this);
         auto cache = posters;
         posterLoads_ = std::make_unique<ImageLoads<QString>>(
             [cache](const QString& key) { return cache ? cache->cached(key) : std::nullopt; },
-            ImageLoads<QString>::Miss::askAgain, [self](const QString& id) {
-                if (!self || !self->collection_)
+            ImageLoads<QString>::Miss::askAgain, [this, alive = ui::watch(this)](const QString& id) {
+                if (!alive || !collection_)
                     return;
-                auto snapshot = self->collection_->snapshot();
+                auto snapshot = collection_->snapshot();
                 if (!snapshot.contains(referenceItem(id)))
                     return;
                 snapshot.reconfigureItems({referenceItem(id)});
-                self->collection_->apply(snapshot, false);
+                collection_->apply(snapshot, false);
             });
     }
     return *posterLoads_;
@@ -221,17 +221,15 @@ std::optional<std::vector<PelloraUI::PelloraMenuItem>> ReferencePickerViewContro
 
 void ReferencePickerViewController::viewDidLoad()
 {
-    QPointer<ReferencePickerViewController> self(this);
     auto* root = new RootView(this);
     root->setAccessibilityIdentifier(QStringLiteral("references.screen"));
     subscriptions_.add(theme.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.secondaryScreenBackground);
     }));
     auto* close = new PelloraUI::PelloraIconButton(theme, PelloraUI::PelloraIconButton::Style::plain, PelloraSymbol::close,
-                                                   pickerText("Close"), [self] {
-                                                       if (self)
-                                                           self->viewModel->close();
-                                                   });
+                                                   pickerText("Close"), ui::guarded(this, [this] {
+                                                       viewModel->close();
+                                                   }));
     close->setAccessibilityIdentifier(QStringLiteral("references.close"));
     navigationItem().rightBarButtonItems = {PelloraUI::PelloraBarItem::custom(close)};
 
@@ -255,17 +253,15 @@ void ReferencePickerViewController::viewDidLoad()
     buttons->setSpacing(spacing.threeQuarters);
     auto* photos = new PelloraUI::PelloraButton(theme, pickerText("Add from Photos"), PelloraSymbol::photos,
                                                 PelloraUI::PelloraButton::Treatment::primary,
-                                                PelloraUI::PelloraButton::Size::small, [self] {
-                                                    if (self)
-                                                        self->viewModel->addFromPhotos();
-                                                });
+                                                PelloraUI::PelloraButton::Size::small, ui::guarded(this, [this] {
+                                                    viewModel->addFromPhotos();
+                                                }));
     photos->setAccessibilityIdentifier(QStringLiteral("references.addFromPhotos"));
     auto* files = new PelloraUI::PelloraButton(theme, pickerText("Add from Files"), PelloraSymbol::files,
                                                PelloraUI::PelloraButton::Treatment::secondary,
-                                               PelloraUI::PelloraButton::Size::small, [self] {
-                                                   if (self)
-                                                       self->viewModel->addFromFiles();
-                                               });
+                                               PelloraUI::PelloraButton::Size::small, ui::guarded(this, [this] {
+                                                   viewModel->addFromFiles();
+                                               }));
     files->setAccessibilityIdentifier(QStringLiteral("references.addFromFiles"));
     buttons->addArrangedSubview(photos);
     buttons->addArrangedSubview(files);
@@ -276,32 +272,30 @@ void ReferencePickerViewController::viewDidLoad()
 
     collection_->registerCell(QStringLiteral("intro"),
                               {[] { return new PelloraUI::PelloraViewCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                   if (self)
-                                       static_cast<PelloraUI::PelloraViewCell&>(cell).host(self->intro_);
-                               }});
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   static_cast<PelloraUI::PelloraViewCell&>(cell).host(intro_);
+                               })});
     collection_->registerCell(QStringLiteral("footnote"),
                               {[] { return new PelloraUI::PelloraFootnoteCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                   if (self)
-                                       static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(
-                                           pickerText("Up to 3 minutes. We keep its sound and stills until you delete "
-                                                      "it, never the video itself."),
-                                           Qt::AlignLeading, self->theme);
-                               }});
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(
+                                       pickerText("Up to 3 minutes. We keep its sound and stills until you delete "
+                                                  "it, never the video itself."),
+                                       Qt::AlignLeading, theme);
+                               })});
     collection_->registerCell(QStringLiteral("reference"),
                               {[] { return new PelloraUI::PelloraListCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& itemId) {
+                               [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& itemId) {
                                    const auto id = referenceIdOf(itemId);
-                                   if (!self || !id)
+                                   if (!alive || !id)
                                        return;
-                                   const auto made = self->row(*id);
+                                   const auto made = row(*id);
                                    if (!made)
                                        return;
-                                   const auto& sections = self->collection_->snapshot().sections();
+                                   const auto& sections = collection_->snapshot().sections();
                                    const int count = int(sections[std::size_t(path.section)].items.size());
                                    auto& list = static_cast<PelloraUI::PelloraListCell&>(cell);
-                                   list.configure(*made, PelloraUI::PelloraGroupPositions::of(path.item, count), self->theme);
+                                   list.configure(*made, PelloraUI::PelloraGroupPositions::of(path.item, count), theme);
                                    list.setAccessibilityIdentifier(QStringLiteral("references.reference.") + *id);
                                }});
     collection_->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& itemId) {
@@ -312,43 +306,38 @@ void ReferencePickerViewController::viewDidLoad()
         return QStringLiteral("reference");
     });
     collection_->registerHeader({[] { return new ReferenceHeaderCell; },
-                                 [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                     if (self)
-                                         static_cast<ReferenceHeaderCell&>(cell).show(
-                                             new PelloraUI::PelloraSectionHeader(self->theme, pickerText("Your videos")));
-                                 }});
-    subscriptions_.add(collection_->selections().sink([self](const ui::IndexPath& path) {
-        if (self)
-            self->clicked(self->collection_->itemIdentifier(path));
-    }));
+                                 ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                     static_cast<ReferenceHeaderCell&>(cell).show(
+                                         new PelloraUI::PelloraSectionHeader(theme, pickerText("Your videos")));
+                                 })});
+    subscriptions_.add(collection_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+        clicked(collection_->itemIdentifier(path));
+    })));
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, [self](const QPoint& at) {
-        if (!self)
-            return;
-        const auto path = self->collection_->indexPathForItem(QPointF(at));
+    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, ui::guarded(this, [this](const QPoint& at) {
+        const auto path = collection_->indexPathForItem(QPointF(at));
         if (!path)
             return;
-        const auto items = self->rowMenu(self->collection_->itemIdentifier(*path));
+        const auto items = rowMenu(collection_->itemIdentifier(*path));
         if (!items)
             return;
-        auto* menu = new QMenu(self->collection_);
+        auto* menu = new QMenu(collection_);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         for (const auto& entry : *items) {
             QAction* action = menu->addAction(entry.title);
             QObject::connect(action, &QAction::triggered, menu, [handler = entry.handler] { handler(); });
         }
-        menu->popup(self->collection_->mapToGlobal(at));
-    });
+        menu->popup(collection_->mapToGlobal(at));
+    }));
     setView(root);
 
     subscriptions_.add(viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const ReferencePickerViewModel::State& state) {
-            if (self)
-                self->render(state);
-        }));
-    subscriptions_.add(viewModel->library->notices().receiveOnMain().sink([self](const QString& text) {
-        if (self && self->viewIfLoaded())
-            self->toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, self->viewIfLoaded());
+        ui::guarded(this, [this](const ReferencePickerViewModel::State& state) {
+            render(state);
+        })));
+    subscriptions_.add(viewModel->library->notices().receiveOnMain().sink([this, alive = ui::watch(this)](const QString& text) {
+        if (alive && viewIfLoaded())
+            toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, viewIfLoaded());
     }));
 }
 
@@ -359,12 +348,10 @@ void ReferencePickerViewController::render(const ReferencePickerViewModel::State
     shown_ = state;
     std::optional<State> status;
     if (state.items.empty()) {
-        QPointer<ReferencePickerViewController> self(this);
-        const auto run = [self](void (ReferencePickerViewModel::*input)()) {
-            return [self, input] {
-                if (self)
-                    ((*self->viewModel).*input)();
-            };
+        const auto run = [this, alive = ui::watch(this)](void (ReferencePickerViewModel::*input)()) {
+            return ui::guarded(alive, [this, input] {
+                ((*viewModel).*input)();
+            });
         };
         switch (state.phase.kind) {
         case Kind::loading:

@@ -5,6 +5,7 @@
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -38,14 +39,12 @@ std::shared_ptr<ui::BarButtonItem> ScriptEditorViewController::saveItem()
 {
     if (saveItem_)
         return saveItem_;
-    QPointer<ScriptEditorViewController> weak = this;
     // A custom view, so that the item can be switched off while a save runs.
     saveButton_ = new PelloraUI::PelloraButton(theme_, editorText("Save"), std::nullopt,
                                                PelloraUI::PelloraButton::Treatment::text,
-                                               PelloraUI::PelloraButton::Size::small, [weak] {
-                                                   if (weak)
-                                                       weak->viewModel_->save(weak->editor_->text());
-                                               });
+                                               PelloraUI::PelloraButton::Size::small, ui::guarded(this, [this] {
+                                                   viewModel_->save(editor_->text());
+                                               }));
     saveButton_->setObjectName(QStringLiteral("scriptEditor.save"));
     // The bar sizes a kit view to the whole row; a plain holder keeps the button its size.
     auto* holder = new QWidget();
@@ -66,13 +65,11 @@ void ScriptEditorViewController::viewDidLoad()
         view->setBackgroundColor(theme.colors.secondaryScreenBackground);
     }));
 
-    QPointer<ScriptEditorViewController> weak = this;
     auto cancel = std::make_shared<ui::BarButtonItem>();
     cancel->title = editorText("Cancel");
-    cancel->primaryAction = [weak] {
-        if (weak)
-            weak->viewModel_->router().close();
-    };
+    cancel->primaryAction = ui::guarded(this, [this] {
+        viewModel_->router().close();
+    });
     navigationItem().leftBarButtonItem = cancel;
     navigationItem().rightBarButtonItems = {saveItem()};
 
@@ -94,13 +91,12 @@ void ScriptEditorViewController::viewDidLoad()
     setView(root);
 
     bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(),
-         [weak](const ScriptEditorViewModel::State& state) {
-             if (weak && weak->saveButton_)
-                 weak->saveButton_->setEnabled(!state.isSaving);
+         [this, alive = ui::watch(this)](const ScriptEditorViewModel::State& state) {
+             if (alive && saveButton_)
+                 saveButton_->setEnabled(!state.isSaving);
          });
-    bind(viewModel_->notices().receiveOnMain(), [weak](const QString& text) {
-        if (weak)
-            weak->toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, weak->view());
+    bind(viewModel_->notices().receiveOnMain(), [this](const QString& text) {
+        toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, view());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 
@@ -93,12 +94,10 @@ void TakesDoneViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) {
         view->setBackgroundColor(theme.colors.secondaryScreenBackground);
     }));
-    QPointer<TakesDoneViewController> weak = this;
-    const auto run = [weak](std::function<void()> TakesDoneViewController::*action) {
-        return [weak, action] {
-            if (weak)
-                weak->perform(weak->*action);
-        };
+    const auto run = [this, alive = ui::watch(this)](std::function<void()> TakesDoneViewController::*action) {
+        return ui::guarded(alive, [this, action] {
+            perform(this->*action);
+        });
     };
 
     auto* scroll = new ui::ScrollView(root);

@@ -153,7 +153,7 @@ SearchViewController::SearchViewController(std::shared_ptr<SearchViewModel> view
 
 SearchViewController::~SearchViewController()
 {
-    *alive_ = false;
+    life_.end();
     for (QWidget* kept : std::initializer_list<QWidget*>{controls_, chips_, status_, autoEditButton_})
         if (kept && !kept->parent())
             delete kept;
@@ -170,25 +170,25 @@ void SearchViewController::viewDidLoad()
     autoEditButton_->setParent(root);
     autoEditButton_->hide();
 
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     collection_->registerCell(SearchItem::field, {[] { return new PelloraViewCell; },
                                                   [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                      if (!alive.expired())
+                                                      if (alive)
                                                           static_cast<PelloraViewCell&>(cell).host(controls_);
                                                   }});
     collection_->registerCell(SearchItem::filters, {[] { return new PelloraChipBarCell; },
                                                     [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                        if (!alive.expired())
+                                                        if (alive)
                                                             static_cast<PelloraChipBarCell&>(cell).host(chips_);
                                                     }});
     collection_->registerCell(SearchItem::state, {[] { return new PelloraViewCell; },
                                                   [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                      if (!alive.expired())
+                                                      if (alive)
                                                           static_cast<PelloraViewCell&>(cell).host(status_);
                                                   }});
     collection_->registerCell(SearchItem::count, {[] { return new PelloraFootnoteCell; },
                                                   [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                      if (alive.expired())
+                                                      if (!alive)
                                                           return;
                                                       const auto text = shown_ ? shown_->countText() : std::nullopt;
                                                       static_cast<PelloraFootnoteCell&>(cell).configure(text.value_or(QString()),
@@ -196,7 +196,7 @@ void SearchViewController::viewDidLoad()
                                                   }});
     collection_->registerCell(SearchItem::hint, {[] { return new PelloraFootnoteCell; },
                                                  [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                                     if (!alive.expired())
+                                                     if (alive)
                                                          static_cast<PelloraFootnoteCell&>(cell).configure(
                                                              searchText("Exact words match whole words: “hi” won’t find “this”."),
                                                              Qt::AlignHCenter, theme_);
@@ -205,7 +205,7 @@ void SearchViewController::viewDidLoad()
                               {[] { return new PelloraResultHeadCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
                                    const auto item = parse(id);
-                                   const auto found = !alive.expired() && item ? card(item->clipId) : std::nullopt;
+                                   const auto found = alive && item ? card(item->clipId) : std::nullopt;
                                    if (!found)
                                        return;
                                    const auto& take = found->take;
@@ -225,7 +225,7 @@ void SearchViewController::viewDidLoad()
                               {[] { return new PelloraMomentCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
                                    const auto item = parse(id);
-                                   const auto found = !alive.expired() && item ? card(item->clipId) : std::nullopt;
+                                   const auto found = alive && item ? card(item->clipId) : std::nullopt;
                                    if (!found || item->index < 0 || item->index >= static_cast<int>(found->take.moments.size()))
                                        return;
                                    const auto& moment = found->take.moments[std::size_t(item->index)];
@@ -251,7 +251,7 @@ void SearchViewController::viewDidLoad()
                               {[] { return new PelloraResultMoreCell; },
                                [this, alive](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
                                    const auto item = parse(id);
-                                   const auto found = !alive.expired() && item ? card(item->clipId) : std::nullopt;
+                                   const auto found = alive && item ? card(item->clipId) : std::nullopt;
                                    if (!found || !found->more)
                                        return;
                                    cell.setObjectName(QStringLiteral("search.more.") + item->clipId);
@@ -272,7 +272,7 @@ void SearchViewController::viewDidLoad()
     });
     collection_->setShouldHighlight([](const ui::IndexPath&, const QString& id) { return parse(id).has_value(); });
     bind(collection_->selections(), [this, alive](const ui::IndexPath& path) {
-        if (!alive.expired())
+        if (alive)
             select(path);
     });
 
@@ -286,7 +286,7 @@ void SearchViewController::viewDidLoad()
     root->onLayout = [this] { relayout(); };
     setView(root);
     GridScreen::followState(*this, viewModel_, [this, alive](const SearchState& state) {
-        if (!alive.expired())
+        if (alive)
             render(state);
     });
 }
@@ -315,11 +315,11 @@ std::optional<QImage> SearchViewController::posterOf(const SearchViewModel::Take
     if (!posters_)
         return std::nullopt;
     if (!posterLoads_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         posterLoads_ = std::make_unique<ImageLoads<QString>>(
             GridScreen::cachedIn(posters_, &PosterStoreProtocol::cachedPoster), ImageLoads<QString>::Miss::stopAsking,
             [this, alive](const QString& id) {
-                if (!alive.expired())
+                if (alive)
                     reconfigure({SearchItem::take(id)});
             });
     }
@@ -331,11 +331,11 @@ std::optional<QImage> SearchViewController::frameOf(const QUrl& url)
     if (!frames_)
         return std::nullopt;
     if (!frameLoads_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         frameLoads_ = std::make_unique<ImageLoads<QString>>(
             GridScreen::cachedIn(frames_, &RUZadedaDUR::SignedImageCache::cached), ImageLoads<QString>::Miss::askAgain,
             [this, alive](const QString& key) {
-                if (alive.expired() || !shown_)
+                if (!alive || !shown_)
                     return;
                 std::vector<QString> items;
                 for (const auto& take : shown_->results)

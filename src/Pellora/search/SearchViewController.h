@@ -23,6 +23,7 @@
 #include "RUZadedaDUR/SignedImages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -96,7 +97,7 @@ private:
     std::unique_ptr<ImageLoads<QString>> frameLoads_;
     std::optional<SearchViewModel::State> shown_;
     std::vector<SearchViewModel::Card> cards_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

@@ -5,6 +5,7 @@
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 
@@ -38,18 +39,17 @@ void HelpTabViewController::loadView()
 
 void HelpTabViewController::viewDidLoad()
 {
-    QPointer<HelpTabViewController> weak = this;
     const auto chevron = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::chevron);
-    const auto from = [weak](auto member) {
-        return [weak, member] {
-            if (weak && weak->actions_.*member)
-                (weak->actions_.*member)(weak);
+    const auto from = [this, alive = ui::watch(this)](auto member) {
+        return [this, alive, member] {
+            if (alive && actions_.*member)
+                (actions_.*member)(this);
         };
     };
-    const auto legal = [weak](LegalPage page) {
-        return [weak, page] {
-            if (weak && weak->actions_.openLegalPage)
-                weak->actions_.openLegalPage(weak, page);
+    const auto legal = [this, alive = ui::watch(this)](LegalPage page) {
+        return [this, alive, page] {
+            if (alive && actions_.openLegalPage)
+                actions_.openLegalPage(this, page);
         };
     };
     PelloraRow feedback = PelloraRow::titleTrailing(helpWords("Send Feedback…"), chevron, from(&Actions::sendFeedback));

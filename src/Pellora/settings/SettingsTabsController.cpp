@@ -2,6 +2,7 @@
 
 #include "Pellora/desktop/MacWindows.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGrowth.h"
@@ -76,11 +77,9 @@ QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
     item->setData(MacSettingsTabInfo::toolbarIdentifier(tab));
     item->setCheckable(true);
     group_->addAction(item);
-    QPointer<SettingsTabsController> weak = this;
-    QObject::connect(item, &QAction::triggered, this, [weak, item] {
-        if (weak)
-            weak->pick(item);
-    });
+    QObject::connect(item, &QAction::triggered, this, ui::guarded(this, [this, item] {
+        pick(item);
+    }));
     return item;
 }
 
@@ -156,11 +155,9 @@ void SettingsTabsController::attach(ui::Window* window)
 {
     window_ = window;
     showSelected();
-    QPointer<SettingsTabsController> weak = this;
-    subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([weak](const bool& hasRows) {
-        if (weak)
-            weak->applyShownTabs(hasRows);
-    }));
+    subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink(ui::guarded(this, [this](const bool& hasRows) {
+        applyShownTabs(hasRows);
+    })));
 }
 
 void SettingsTabsController::showSelected()

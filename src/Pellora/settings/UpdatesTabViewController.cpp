@@ -2,6 +2,7 @@
 
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -48,21 +49,17 @@ void UpdatesTabViewController::viewWillAppear(bool) { refreshRows(); }
 
 void UpdatesTabViewController::refreshRows()
 {
-    QPointer<UpdatesTabViewController> weak = this;
     std::vector<PelloraRow> rows;
     if (updates_ && updates_->isRunning()) {
         rows.push_back(PelloraRow::titleTrailing(
             updatesWords("Automatically check for updates"),
-            PelloraRow::Trailing::makeToggle(updates_->automaticallyChecksForUpdates(), [weak](bool on) {
-                if (!weak)
-                    return;
-                weak->updates_->setAutomaticallyChecksForUpdates(on);
-                weak->refreshRows();
-            })));
-        rows.push_back(PelloraRow::titleTrailing(version_, PelloraRow::Trailing::makeButton({updatesWords("Check Now"), [weak] {
-                                                                                                 if (weak)
-                                                                                                     weak->updates_->checkForUpdates();
-                                                                                             }})));
+            PelloraRow::Trailing::makeToggle(updates_->automaticallyChecksForUpdates(), ui::guarded(this, [this](bool on) {
+                updates_->setAutomaticallyChecksForUpdates(on);
+                refreshRows();
+            }))));
+        rows.push_back(PelloraRow::titleTrailing(version_, PelloraRow::Trailing::makeButton({updatesWords("Check Now"), ui::guarded(this, [this] {
+                                                                                                 updates_->checkForUpdates();
+                                                                                             })})));
     } else {
         rows.push_back(PelloraRow::titleTrailing(version_, PelloraRow::Trailing{}));
     }

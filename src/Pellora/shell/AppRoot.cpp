@@ -10,6 +10,7 @@
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
 #include <QGraphicsOpacityEffect>
@@ -127,7 +128,6 @@ void AppRoot::start()
     }
     // Only the first start in a process starts the updater.
     services_->updater->start();
-    QPointer<AppRoot> self(this);
     screenSubscription_ = services_->session->statePublisher()
                               .combineLatest(services_->onboarding->statusPublisher())
                               .receiveOnMain()
@@ -135,10 +135,9 @@ void AppRoot::start()
                                   return chooseScreen(std::get<0>(facts), std::get<1>(facts));
                               })
                               .removeDuplicates()
-                              .sink([self](const RootScreen& screen) {
-                                  if (self)
-                                      self->show(screen);
-                              });
+                              .sink(ui::guarded(this, [this](const RootScreen& screen) {
+                                  show(screen);
+                              }));
 }
 
 void AppRoot::show(const RootScreen& screen)
@@ -174,18 +173,17 @@ void AppRoot::show(const RootScreen& screen)
     SignedInHome* home = makers_.home(screen.accountId);
     QPointer<ui::ViewController> weakHome(home->controller());
     install(home->controller());
-    QPointer<AppRoot> self(this);
     notifications.setReceiver(PelloraNotificationDelegate::Receiver::opening(
-        [self, weakHome, home](const PelloraPushDestination& destination) {
+        [this, alive = ui::watch(this), weakHome, home](const PelloraPushDestination& destination) {
             return PelloraNotificationDelegate::openTapped(destination, [&](const PelloraPushDestination& tapped) {
-                if (self)
-                    self->deliverHere(weakHome, home, tapped);
+                if (alive)
+                    deliverHere(weakHome, home, tapped);
             });
         }));
-    pending.receiver = [self, weakHome, home](const PelloraPushDestination& destination) {
-        if (!self || !weakHome)
+    pending.receiver = [this, alive = ui::watch(this), weakHome, home](const PelloraPushDestination& destination) {
+        if (!alive || !weakHome)
             return false;
-        self->deliverTo(weakHome, home, destination);
+        deliverTo(weakHome, home, destination);
         return true;
     };
     pending.deliver();

@@ -14,6 +14,7 @@
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
 #include <QCoreApplication>
@@ -251,24 +252,23 @@ void EditsViewController::setChosenEditId(std::optional<QString> id)
 ImageLoads<QString>& EditsViewController::posterLoads()
 {
     if (!posterLoads_) {
-        QPointer<EditsViewController> self(this);
         posterLoads_.emplace(
             [posters = parts_.posters](const QString& clipId) {
                 return posters ? posters->cachedPoster(clipId) : std::nullopt;
             },
             ImageLoads<QString>::Miss::stopAsking,
-            [self](const QString& clipId) {
-                if (!self || !self->collection_)
+            [this, alive = ui::watch(this)](const QString& clipId) {
+                if (!alive || !collection_)
                     return;
-                ui::CollectionSnapshot snapshot = self->collection_->snapshot();
+                ui::CollectionSnapshot snapshot = collection_->snapshot();
                 std::vector<QString> items;
-                for (const auto& row : self->memory_.drawn)
+                for (const auto& row : memory_.drawn)
                     if (row.posterClipId == clipId && snapshot.contains(editItemId(row.id)))
                         items.push_back(editItemId(row.id));
                 if (items.empty())
                     return;
                 snapshot.reconfigureItems(items);
-                self->collection_->apply(snapshot, false);
+                collection_->apply(snapshot, false);
             },
             parts_.clock);
     }
@@ -277,7 +277,6 @@ ImageLoads<QString>& EditsViewController::posterLoads()
 
 void EditsViewController::viewDidLoad()
 {
-    QPointer<EditsViewController> self(this);
     const auto& theme = parts_.theme;
     auto* root = new RootView(this);
     subscriptions_.add(theme.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
@@ -290,65 +289,63 @@ void EditsViewController::viewDidLoad()
     collection_ = new ui::CollectionView(root);
     collection_->registerCell(QStringLiteral("row"),
                               {[] { return new PelloraUI::PelloraListCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
+                               [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
                                    auto* list = dynamic_cast<PelloraUI::PelloraListCell*>(&cell);
                                    const auto id = editIdOfItem(item);
-                                   if (!self || !list || !id || !self->memory_.drawn.contains(*id))
+                                   if (!alive || !list || !id || !memory_.drawn.contains(*id))
                                        return;
-                                   const auto& sections = self->collection_->snapshot().sections();
+                                   const auto& sections = collection_->snapshot().sections();
                                    const int count = int(sections[std::size_t(path.section)].items.size());
-                                   list->configure(self->versionRow(self->memory_.drawn.value(*id)),
+                                   list->configure(versionRow(memory_.drawn.value(*id)),
                                                    PelloraUI::PelloraGroupPositions::of(path.item, count),
-                                                   self->parts_.theme);
-                                   const bool selecting = self->drawnState_ && self->drawnState_->isSelecting;
-                                   list->setChosen(!selecting && self->chosenEditId_ == *id);
+                                                   parts_.theme);
+                                   const bool selecting = drawnState_ && drawnState_->isSelecting;
+                                   list->setChosen(!selecting && chosenEditId_ == *id);
                                    list->setAccessibilityIdentifier(QStringLiteral("edits.version.") + *id);
                                    if (auto* open = list->rowContent()->button())
                                        open->setAccessibilityIdentifier(QStringLiteral("edits.openInEditor"));
                                }});
     collection_->registerCell(QStringLiteral("cutting"),
                               {[] { return new PelloraUI::PelloraCuttingCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
+                               [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
                                    auto* cutting = dynamic_cast<PelloraUI::PelloraCuttingCell*>(&cell);
                                    const auto id = editIdOfItem(item);
-                                   if (!self || !cutting || !id)
+                                   if (!alive || !cutting || !id)
                                        return;
-                                   const auto card = self->memory_.drawnCards.constFind(*id);
-                                   if (card == self->memory_.drawnCards.constEnd())
+                                   const auto card = memory_.drawnCards.constFind(*id);
+                                   if (card == memory_.drawnCards.constEnd())
                                        return;
                                    cutting->setAccessibilityIdentifier(QStringLiteral("edits.cutting.") + *id);
-                                   cutting->configure(*card, self->parts_.theme,
-                                                      [self, id = *id] {
-                                                          if (self)
-                                                              self->parts_.viewModel->retry(id);
-                                                      });
+                                   cutting->configure(*card, this->parts_.theme,
+                                                      ui::guarded(alive, [this, id = *id] {
+                                                          parts_.viewModel->retry(id);
+                                                      }));
                                }});
     collection_->registerCell(QStringLiteral("video"),
                               {[] { return new PelloraUI::PelloraListCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
+                               [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
                                    auto* list = dynamic_cast<PelloraUI::PelloraListCell*>(&cell);
-                                   if (!self || !list || !self->drawnVideo_)
+                                   if (!alive || !list || !drawnVideo_)
                                        return;
-                                   const auto& sections = self->collection_->snapshot().sections();
+                                   const auto& sections = collection_->snapshot().sections();
                                    const int count = int(sections[std::size_t(path.section)].items.size());
-                                   list->configure(self->videoRow(item), PelloraUI::PelloraGroupPositions::of(path.item, count),
-                                                   self->parts_.theme);
+                                   list->configure(videoRow(item), PelloraUI::PelloraGroupPositions::of(path.item, count),
+                                                   parts_.theme);
                                    list->setAccessibilityIdentifier(QStringLiteral("edits.") + item);
                                }});
     collection_->registerCell(QStringLiteral("state"),
                               {[] { return new PelloraUI::PelloraStateCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                               [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                    auto* state = dynamic_cast<PelloraUI::PelloraStateCell*>(&cell);
-                                   if (self && state && self->drawnState_)
-                                       state->configure(self->statusState(self->drawnState_->edits), self->parts_.theme);
+                                   if (alive && state && drawnState_)
+                                       state->configure(statusState(drawnState_->edits), parts_.theme);
                                }});
     collection_->registerCell(QStringLiteral("footer"),
                               {[] { return new FooterCell; },
-                               [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
-                                   if (self)
-                                       static_cast<FooterCell&>(cell).hold(self->recutButton_);
-                               }});
-    collection_->setReuseIdentifierProvider([self](const ui::IndexPath&, const QString& item) {
+                               ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
+                                   static_cast<FooterCell&>(cell).hold(recutButton_);
+                               })});
+    collection_->setReuseIdentifierProvider([this, alive = ui::watch(this)](const ui::IndexPath&, const QString& item) {
         if (item == QLatin1String("footage") || item == QLatin1String("script"))
             return QStringLiteral("video");
         if (item == QLatin1String("noVersions"))
@@ -356,45 +353,41 @@ void EditsViewController::viewDidLoad()
         if (item == footerItem())
             return QStringLiteral("footer");
         const auto id = editIdOfItem(item);
-        return self && id && self->memory_.drawnCards.contains(*id) ? QStringLiteral("cutting")
+        return alive && id && memory_.drawnCards.contains(*id) ? QStringLiteral("cutting")
                                                                      : QStringLiteral("row");
     });
-    scrollWatch_ = std::make_unique<ScrollWatch>([self] {
-        if (self)
-            self->loadMoreIfNear();
-    });
+    scrollWatch_ = std::make_unique<ScrollWatch>(ui::guarded(this, [this] {
+        loadMoreIfNear();
+    }));
     collection_->setDelegate(scrollWatch_.get());
     collection_->registerHeader(
         {[] { return new HeaderCell; },
-         [self](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
-             if (!self)
-                 return;
+         ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& section) {
              auto& header = static_cast<HeaderCell&>(cell);
              if (section == editsSectionId(EditsGroup::inProgress)) {
-                 header.show(new PelloraUI::PelloraSectionHeader(self->parts_.theme, listWords("In progress")));
-             } else if (self->parts_.listLayout == EditsListLayout::wide) {
+                 header.show(new PelloraUI::PelloraSectionHeader(parts_.theme, listWords("In progress")));
+             } else if (parts_.listLayout == EditsListLayout::wide) {
                  header.show(PelloraUI::PelloraSectionHeader::withCaption(
-                     self->parts_.theme, listWords("Versions"),
-                     PelloraUI::inflected(self->memory_.finishedCount, listWords("version"))));
+                     parts_.theme, listWords("Versions"),
+                     PelloraUI::inflected(memory_.finishedCount, listWords("version"))));
              } else {
-                 header.show(new PelloraUI::PelloraSectionHeader(self->parts_.theme, listWords("Versions")));
+                 header.show(new PelloraUI::PelloraSectionHeader(parts_.theme, listWords("Versions")));
              }
-         }});
-    subscriptions_.add(collection_->selections().sink([self](const ui::IndexPath& path) {
-        if (self)
-            self->tapped(self->collection_->itemIdentifier(path));
-    }));
+         })});
+    subscriptions_.add(collection_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+        tapped(collection_->itemIdentifier(path));
+    })));
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, [self](const QPoint& at) {
-        if (!self)
+    QObject::connect(collection_, &QWidget::customContextMenuRequested, this, [this, alive = ui::watch(this)](const QPoint& at) {
+        if (!alive)
             return;
-        const auto path = self->collection_->indexPathForItem(QPointF(at));
+        const auto path = collection_->indexPathForItem(QPointF(at));
         if (!path)
             return;
-        const auto groups = self->contextMenu(self->collection_->itemIdentifier(*path));
+        const auto groups = contextMenu(collection_->itemIdentifier(*path));
         if (!groups)
             return;
-        auto* menu = new QMenu(self->collection_);
+        auto* menu = new QMenu(collection_);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         for (std::size_t index = 0; index < groups->size(); ++index) {
             if (index > 0)
@@ -405,11 +398,11 @@ void EditsViewController::viewDidLoad()
             }
         }
         // The chosen action starts once the menu has gone.
-        QObject::connect(menu, &QMenu::aboutToHide, self, [self] {
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this, alive] {
             QMetaObject::invokeMethod(
-                self, [self] { if (self) self->contextMenuEnded(); }, Qt::QueuedConnection);
+                this, [this, alive] { if (alive) contextMenuEnded(); }, Qt::QueuedConnection);
         });
-        menu->popup(self->collection_->mapToGlobal(at));
+        menu->popup(collection_->mapToGlobal(at));
     });
 
     const auto& spacing = YDDesignSystem::spacing();
@@ -427,24 +420,22 @@ void EditsViewController::viewDidLoad()
     bottomFade_->hide();
 
     selectChip_ = new PelloraUI::PelloraChip(theme, listWords("Select"), std::nullopt,
-                                             PelloraUI::PelloraChip::Style::filter, [self] {
-                                                 if (self)
-                                                     self->parts_.viewModel->setSelecting(true);
-                                             });
+                                             PelloraUI::PelloraChip::Style::filter, ui::guarded(this, [this] {
+                                                 parts_.viewModel->setSelecting(true);
+                                             }));
     cancelChip_ = new PelloraUI::PelloraChip(theme, listWords("Cancel"), std::nullopt,
-                                             PelloraUI::PelloraChip::Style::filter, [self] {
-                                                 if (self)
-                                                     self->parts_.viewModel->setSelecting(false);
-                                             });
+                                             PelloraUI::PelloraChip::Style::filter, ui::guarded(this, [this] {
+                                                 parts_.viewModel->setSelecting(false);
+                                             }));
     selectItem_ = PelloraUI::PelloraBarItem::custom(selectChip_);
     cancelItem_ = PelloraUI::PelloraBarItem::custom(cancelChip_);
     restingLeftItem_ = std::make_shared<PelloraUI::PelloraBackBarItem>(this, theme);
     navigationItem().leftBarButtonItem = restingLeftItem_;
     navigationItem().rightBarButtonItems = {selectItem_};
     if (parts_.video) {
-        const auto makeVersion = [self] {
-            if (self && self->parts_.video)
-                self->parts_.video->newVersion();
+        const auto makeVersion = [this, alive = ui::watch(this)] {
+            if (alive && parts_.video)
+                parts_.video->newVersion();
         };
         if (parts_.listLayout == EditsListLayout::wide) {
             recutButton_ = new PelloraUI::PelloraButton(theme, listWords("New Version"), PelloraSymbol::recut,
@@ -460,19 +451,18 @@ void EditsViewController::viewDidLoad()
             newVersionButton_->setParent(root);
             largeNameTap_ = new AskingTap(
                 collection_,
-                [self](const ui::GestureRecognizer& recognizer, QPointF global) {
-                    return self && self->nameTapTakes(recognizer, global);
+                [this, alive = ui::watch(this)](const ui::GestureRecognizer& recognizer, QPointF global) {
+                    return alive && nameTapTakes(recognizer, global);
                 },
-                [self](ui::GestureRecognizer&) {
-                    if (self)
-                        self->tappedName();
-                });
+                ui::guarded(this, [this](ui::GestureRecognizer&) {
+                    tappedName();
+                }));
         }
         auto* more = new PelloraUI::PelloraIconButton(
             theme, PelloraSymbol::more, listWords("More"),
             std::vector<PelloraMenuItem>{
-                PelloraMenuItem{listWords("Rename Video"), PelloraSymbol::rename, [self] { if (self) self->renameVideo(); }, false},
-                PelloraMenuItem{listWords("Delete Video"), PelloraSymbol::delete_, [self] { if (self) self->deleteVideo(); }, true}});
+                PelloraMenuItem{listWords("Rename Video"), PelloraSymbol::rename, ui::guarded(this, [this] { renameVideo(); }), false},
+                PelloraMenuItem{listWords("Delete Video"), PelloraSymbol::delete_, ui::guarded(this, [this] { deleteVideo(); }), true}});
         moreItem_ = PelloraUI::PelloraBarItem::custom(more);
         navigationItem().rightBarButtonItems = {selectItem_, moreItem_};
         toaster_ = std::make_unique<PelloraUI::PelloraToaster>(theme);
@@ -481,22 +471,20 @@ void EditsViewController::viewDidLoad()
 
     if (parts_.video) {
         subscriptions_.add(parts_.video->statePublisher().receiveOnMain().removeDuplicates().sink(
-            [self](const VideoViewModel::State& state) {
-                if (self)
-                    self->applyVideo(state);
-            }));
-        subscriptions_.add(parts_.video->notices().receiveOnMain().sink([self](const QString& text) {
-            if (self && self->toaster_)
-                self->toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, self->viewIfLoaded());
+            ui::guarded(this, [this](const VideoViewModel::State& state) {
+                applyVideo(state);
+            })));
+        subscriptions_.add(parts_.video->notices().receiveOnMain().sink([this, alive = ui::watch(this)](const QString& text) {
+            if (alive && toaster_)
+                toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, viewIfLoaded());
         }));
         drawnVideo_ = parts_.video->state();
     }
 
     subscriptions_.add(parts_.viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const EditsViewModel::State& state) {
-            if (self)
-                self->draw(state);
-        }));
+        ui::guarded(this, [this](const EditsViewModel::State& state) {
+            draw(state);
+        })));
     draw(parts_.viewModel->state());
 }
 
@@ -513,16 +501,14 @@ void EditsViewController::viewDidAppear(bool)
     if (parts_.listLayout != EditsListLayout::stack || parts_.page != EditsListPageKind::video || !navigation ||
         smallNameTap_)
         return;
-    QPointer<EditsViewController> self(this);
     smallNameTap_ = new AskingTap(
         navigation->navigationBar(),
-        [self](const ui::GestureRecognizer& recognizer, QPointF global) {
-            return self && self->nameTapTakes(recognizer, global);
+        [this, alive = ui::watch(this)](const ui::GestureRecognizer& recognizer, QPointF global) {
+            return alive && nameTapTakes(recognizer, global);
         },
-        [self](ui::GestureRecognizer&) {
-            if (self)
-                self->tappedName();
-        });
+        ui::guarded(this, [this](ui::GestureRecognizer&) {
+            tappedName();
+        }));
 }
 
 void EditsViewController::viewWillDisappear(bool)
@@ -589,13 +575,11 @@ PelloraUI::PelloraStateView::State EditsViewController::statusState(const YDAuto
     case Kind::failed:
         break;
     }
-    QPointer<EditsViewController> self(this);
     return State::failed(listWords("Couldn’t read your versions"),
                          edits.load.failure ? PelloraCore::message(*edits.load.failure) : QString(),
-                         PelloraUI::PelloraAction{listWords("Try Again"), [self] {
-                                                      if (self)
-                                                          self->startRefresh();
-                                                  }});
+                         PelloraUI::PelloraAction{listWords("Try Again"), ui::guarded(this, [this] {
+                                                      startRefresh();
+                                                  })});
 }
 
 PelloraRow EditsViewController::versionRow(const EditRowModel& row)
@@ -615,12 +599,10 @@ PelloraRow EditsViewController::versionRow(const EditRowModel& row)
                                                     PelloraRow::PosterSize::large);
     const bool ready = row.kind.kase == EditRowModel::Kind::Case::finished;
     const bool selecting = drawnState_ && drawnState_->isSelecting;
-    QPointer<EditsViewController> self(this);
-    const auto ask = [self](void (EditsViewModel::*operation)(const QString&), QString id) {
-        return [self, operation, id] {
-            if (self)
-                (self->parts_.viewModel.get()->*operation)(id);
-        };
+    const auto ask = [this, alive = ui::watch(this)](void (EditsViewModel::*operation)(const QString&), QString id) {
+        return ui::guarded(alive, [this, operation, id] {
+            (parts_.viewModel.get()->*operation)(id);
+        });
     };
     if (selecting && ready) {
         shown.trailing = PelloraRow::Trailing::makeSelection(drawnState_->selection.contains(row.id));
@@ -644,31 +626,28 @@ PelloraRow EditsViewController::versionRow(const EditRowModel& row)
 
 std::vector<EditsViewController::MenuGroup> EditsViewController::versionMenu(const EditRowModel& row, bool deferred)
 {
-    QPointer<EditsViewController> self(this);
-    const auto item = [self, deferred](const char* title, PelloraSymbol symbol, std::function<void()> work,
+    const auto item = [this, alive = ui::watch(this), deferred](const char* title, PelloraSymbol symbol, std::function<void()> work,
                                        bool destructive = false) {
         std::function<void()> handler = work;
         if (deferred)
-            handler = [self, work] {
-                if (self)
-                    self->afterMenu_ = work;
-            };
+            handler = ui::guarded(alive, [this, work] {
+                afterMenu_ = work;
+            });
         return PelloraMenuItem{listWords(title), symbol, handler, destructive};
     };
-    const auto model = [self](auto operation) {
-        return [self, operation] {
-            if (self)
-                operation(*self->parts_.viewModel);
-        };
+    const auto model = [this, alive = ui::watch(this)](auto operation) {
+        return ui::guarded(alive, [this, operation] {
+            operation(*parts_.viewModel);
+        });
     };
     const QString id = row.id;
     std::vector<MenuGroup> groups;
     if (row.kind.kase == EditRowModel::Kind::Case::finished) {
         groups.push_back({item("Open in Editor", PelloraSymbol::rename, model([id](EditsViewModel& m) { m.openEdit(id); })),
                           item("Export Pack", PelloraSymbol::export_,
-                               [self, id] {
-                                   if (self && self->parts_.exportPack)
-                                       self->parts_.exportPack(id);
+                               [this, alive = ui::watch(this), id] {
+                                   if (alive && parts_.exportPack)
+                                       parts_.exportPack(id);
                                }),
                           item("Export…", PelloraSymbol::export_, model([id](EditsViewModel& m) { m.saveEdit(id); }))});
         MenuGroup copies{item("Duplicate", PelloraSymbol::copy, model([id](EditsViewModel& m) { m.duplicate(id); }))};
@@ -937,11 +916,10 @@ void EditsViewController::scheduleLandingTick(std::optional<QDateTime> moment)
     const qint64 ms = std::max<qint64>(0, parts_.now().msecsTo(*moment));
     // The moment is fixed now, however late the task starts.
     const auto deadline = parts_.clock->now() + std::chrono::milliseconds(ms);
-    QPointer<EditsViewController> self(this);
-    landingTick_ = runtime::spawnOnMain([self, deadline, clock = parts_.clock]() -> runtime::Task<void> {
+    landingTick_ = runtime::spawnOnMain([this, alive = ui::watch(this), deadline, clock = parts_.clock]() -> runtime::Task<void> {
         co_await runtime::sleepUntil(deadline, clock);
-        if (self)
-            self->draw(self->parts_.viewModel->state());
+        if (alive)
+            draw(parts_.viewModel->state());
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Pellora/versions/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -63,26 +64,23 @@ QString ExportPackViewController::buttonTitle(int count)
 
 void ExportPackViewController::viewDidLoad()
 {
-    QPointer<ExportPackViewController> self(this);
     auto cancel = std::make_shared<ui::BarButtonItem>();
     cancel->title = packScreenWords("Cancel");
-    cancel->primaryAction = [self] {
-        if (self)
-            self->viewModel_->dependencies().router->close();
-    };
+    cancel->primaryAction = ui::guarded(this, [this] {
+        viewModel_->dependencies().router->close();
+    });
     navigationItem().leftBarButtonItem = cancel;
 
     button_->setAccessibilityIdentifier(QStringLiteral("exportPack.export"));
-    button_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            runtime::spawnOnMain([model = self->viewModel_] { return model->exportPack(); });
+    button_->addAction(ui::ControlEvent::primaryActionTriggered, [this, alive = ui::watch(this)] {
+        if (alive)
+            runtime::spawnOnMain([model = viewModel_] { return model->exportPack(); });
     });
     layOut();
     subscriptions_.add(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const ExportPackViewModel::State& state) {
-            if (self)
-                self->render(state);
-        }));
+        ui::guarded(this, [this](const ExportPackViewModel::State& state) {
+            render(state);
+        })));
     render(viewModel_->state());
 }
 
@@ -92,16 +90,14 @@ ui::StackView* ExportPackViewController::makeTileRow(const std::vector<ExportPac
     row->setAxis(ui::StackView::Axis::horizontal);
     row->setDistribution(ui::StackView::Distribution::fillEqually);
     row->setSpacing(tileSpacing);
-    QPointer<ExportPackViewController> self(this);
     for (const auto& video : videos) {
         auto* tile = new PelloraUI::PelloraShapeTile(
             theme_, YDVideoEditModel::toRaw(video.aspect),
             video.hasCaptions ? packScreenWords("Captions") : packScreenWords("No captions"), glyphRatio(video.aspect),
             video.hasCaptions, true);
-        tile->setOnTap([self, video] {
-            if (self)
-                self->viewModel_->toggle(video);
-        });
+        tile->setOnTap(ui::guarded(this, [this, video] {
+            viewModel_->toggle(video);
+        }));
         tiles_[video] = tile;
         row->addArrangedSubview(tile);
     }
@@ -139,7 +135,6 @@ void ExportPackViewController::layOut()
 
 void ExportPackViewController::render(const ExportPackViewModel::State& state)
 {
-    QPointer<ExportPackViewController> self(this);
     switch (state.phase.kind) {
     case ExportPackViewModel::Phase::Kind::loading:
         status_->setHidden(false);
@@ -152,9 +147,9 @@ void ExportPackViewController::render(const ExportPackViewModel::State& state)
         status_->setHidden(false);
         status_->setState(PelloraUI::PelloraStateView::State::failed(
             packScreenWords("Couldn’t read the edit"), state.phase.message,
-            PelloraUI::PelloraAction{packScreenWords("Try Again"), [self] {
-                                         if (self)
-                                             runtime::spawnOnMain([model = self->viewModel_] { return model->load(); });
+            PelloraUI::PelloraAction{packScreenWords("Try Again"), [this, alive = ui::watch(this)] {
+                                         if (alive)
+                                             runtime::spawnOnMain([model = viewModel_] { return model->load(); });
                                      }}));
         break;
     }

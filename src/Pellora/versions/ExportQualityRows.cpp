@@ -4,6 +4,7 @@
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "YDVideoEditor/panels/ExportProgressViews.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 
@@ -86,12 +87,10 @@ void ExportQualityRows::bind(std::shared_ptr<ExportQualityModel> model, ui::Scro
     scroll_ = scroll;
     if (!column_)
         build();
-    QPointer<ExportQualityRows> self(this);
     subscriptions().add(model_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const ExportQualityState& state) {
-            if (self)
-                self->show(state);
-        }));
+        ui::guarded(this, [this](const ExportQualityState& state) {
+            show(state);
+        })));
 }
 
 void ExportQualityRows::groupUp(ui::StackView* group, const std::vector<QWidget*>& views)
@@ -110,23 +109,18 @@ void ExportQualityRows::groupUp(ui::StackView* group, const std::vector<QWidget*
 void ExportQualityRows::build()
 {
     frameRate_->setOpens(true);
-    QPointer<ExportQualityRows> self(this);
-    resolution_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->toggle(Setting::resolution);
+    resolution_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        toggle(Setting::resolution);
+    }));
+    frameRate_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        toggle(Setting::frameRate);
+    }));
+    resolutions_->onSelect = ui::guarded(this, [this](int index) {
+        pickResolution(index);
     });
-    frameRate_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->toggle(Setting::frameRate);
+    frameRates_->onSelect = ui::guarded(this, [this](int index) {
+        pickFrameRate(index);
     });
-    resolutions_->onSelect = [self](int index) {
-        if (self)
-            self->pickResolution(index);
-    };
-    frameRates_->onSelect = [self](int index) {
-        if (self)
-            self->pickFrameRate(index);
-    };
     groupUp(resolutionGroup_, {resolution_, resolutions_, resolutionNote_});
     groupUp(frameRateGroup_, {frameRate_, frameRates_});
     column_ = new ui::StackView(this);

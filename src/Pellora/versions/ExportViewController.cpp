@@ -2,6 +2,7 @@
 
 #include "Pellora/versions/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -48,12 +49,11 @@ QString ExportViewController::buttonTitle(int count)
 
 void ExportViewController::viewDidLoad()
 {
-    QPointer<ExportViewController> self(this);
     auto cancel = std::make_shared<ui::BarButtonItem>();
     cancel->title = exportWords("Cancel");
-    cancel->primaryAction = [self] {
-        if (self && self->viewModel_->router)
-            self->viewModel_->router->close();
+    cancel->primaryAction = [this, alive = ui::watch(this)] {
+        if (alive && viewModel_->router)
+            viewModel_->router->close();
     };
     navigationItem().leftBarButtonItem = cancel;
 
@@ -65,11 +65,11 @@ void ExportViewController::viewDidLoad()
     footnote_ = new PelloraUI::PelloraFootnote(theme_, footnoteText(count, viewModel_->placeName));
     button_ = new PelloraUI::PelloraButton(theme_, buttonTitle(count), PelloraUI::PelloraSymbol::export_,
                                            PelloraUI::PelloraButton::Treatment::primary,
-                                           PelloraUI::PelloraButton::Size::regular, [self] {
-                                               if (!self || !self->viewModel_->router)
+                                           PelloraUI::PelloraButton::Size::regular, [this, alive = ui::watch(this)] {
+                                               if (!alive || !viewModel_->router)
                                                    return;
-                                               self->viewModel_->router->exportWith(
-                                                   self->viewModel_->quality->state().settings);
+                                               viewModel_->router->exportWith(
+                                                   viewModel_->quality->state().settings);
                                            });
     button_->setAccessibilityIdentifier(QStringLiteral("export.export"));
 

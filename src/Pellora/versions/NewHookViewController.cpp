@@ -3,6 +3,7 @@
 #include "Pellora/versions/SheetColumnView.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -45,33 +46,29 @@ int NewHookViewController::placeholderTone(const QString& clipId)
 ImageLoads<QString>& NewHookViewController::posterLoads()
 {
     if (!posterLoads_) {
-        QPointer<NewHookViewController> self(this);
         posterLoads_.emplace(
             [posters = posters_](const QString& clipId) { return posters->cachedPoster(clipId); },
-            ImageLoads<QString>::Miss::stopAsking, [self](const QString&) {
-                if (self)
-                    self->render(self->viewModel_->state());
-            });
+            ImageLoads<QString>::Miss::stopAsking, ui::guarded(this, [this](const QString&) {
+                render(viewModel_->state());
+            }));
     }
     return *posterLoads_;
 }
 
 void NewHookViewController::viewDidLoad()
 {
-    QPointer<NewHookViewController> self(this);
     auto cancel = std::make_shared<ui::BarButtonItem>();
     cancel->title = hookWords("Cancel");
-    cancel->primaryAction = [self] {
-        if (self && self->cancelEnabled_)
-            self->viewModel_->cancel();
+    cancel->primaryAction = [this, alive = ui::watch(this)] {
+        if (alive && cancelEnabled_)
+            viewModel_->cancel();
     };
     navigationItem().leftBarButtonItem = cancel;
     layOut();
     subscriptions_.add(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        [self](const YDAutoEdits::NewHookViewModel::State& state) {
-            if (self)
-                self->render(state);
-        }));
+        ui::guarded(this, [this](const YDAutoEdits::NewHookViewModel::State& state) {
+            render(state);
+        })));
     render(viewModel_->state());
 }
 
@@ -131,16 +128,14 @@ void NewHookViewController::render(const YDAutoEdits::NewHookViewModel::State& s
     current_->setRows({takeRow(choice->current,
                                hookWords("Take %1 · Hook A").arg(QLocale().toString(choice->current.number)))});
     std::vector<PelloraUI::PelloraRow> rows;
-    QPointer<NewHookViewController> self(this);
     for (const auto& take : choice->others) {
         auto row = takeRow(take, hookWords("Take %1").arg(QLocale().toString(take.number)));
         row.trailing = PelloraUI::PelloraRow::Trailing::makeSelection(take.id == choice->selected);
         row.accessibilityHint = hookWords("Makes the copy open with this take");
         if (!making)
-            row.action = [self, id = take.id] {
-                if (self)
-                    self->viewModel_->select(id);
-            };
+            row.action = ui::guarded(this, [this, id = take.id] {
+                viewModel_->select(id);
+            });
         rows.push_back(std::move(row));
     }
     others_->setRows(rows);
@@ -158,11 +153,9 @@ void NewHookViewController::render(const YDAutoEdits::NewHookViewModel::State& s
 void NewHookViewController::renderStatus(const Phase& phase)
 {
     using State = PelloraUI::PelloraStateView::State;
-    QPointer<NewHookViewController> self(this);
-    const PelloraUI::PelloraAction retry{hookWords("Try Again"), [self] {
-                                             if (self)
-                                                 self->viewModel_->retry();
-                                         }};
+    const PelloraUI::PelloraAction retry{hookWords("Try Again"), ui::guarded(this, [this] {
+                                             viewModel_->retry();
+                                         })};
     switch (phase.kind) {
     case Phase::Kind::loading:
         status_->setState(State::loading(hookWords("Looking for other takes…")));

@@ -1,5 +1,7 @@
 #include "Pellora/versions/PreviewPageCell.h"
 
+#include "platform/ui/LifeToken.h"
+
 #include <QCoreApplication>
 
 namespace Pellora {
@@ -10,11 +12,9 @@ PreviewPageCell::PreviewPageCell(const YDDesignSystem::ComponentTheme& theme, QW
 {
     video_ = new PreviewVideoView(this);
     loading_ = new PelloraSpinner(theme, PelloraSpinner::Size::regular, this);
-    QPointer<PreviewPageCell> weak = this;
-    video_->onPicture = [weak] {
-        if (weak)
-            weak->refreshSpinner();
-    };
+    video_->onPicture = ui::guarded(this, [this] {
+        refreshSpinner();
+    });
 }
 
 void PreviewPageCell::configure(std::shared_ptr<player::Player> player, const std::optional<PreviewViewModel::Link>& link,

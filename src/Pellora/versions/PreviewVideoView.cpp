@@ -1,5 +1,7 @@
 #include "Pellora/versions/PreviewVideoView.h"
 
+#include "platform/ui/LifeToken.h"
+
 #include <QDataStream>
 #include <QPainter>
 #include <QPointer>
@@ -25,11 +27,9 @@ void PreviewVideoView::show(std::shared_ptr<player::Player> player)
     sizeWatch_ = {};
     if (player_) {
         ++watches_;
-        QPointer<PreviewVideoView> weak = this;
-        sizeWatch_ = player_->videoOutput()->frameChanges().sink([weak](const media::MediaTime&) {
-            if (weak)
-                weak->sizeChanged();
-        });
+        sizeWatch_ = player_->videoOutput()->frameChanges().sink(ui::guarded(this, [this](const media::MediaTime&) {
+            sizeChanged();
+        }));
         link_->start();
         sizeChanged();
     } else {

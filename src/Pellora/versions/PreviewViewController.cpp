@@ -58,7 +58,7 @@ PreviewViewController::PreviewViewController(std::shared_ptr<PreviewViewModel> v
 
 PreviewViewController::~PreviewViewController()
 {
-    *alive_ = false;
+    life_.end();
     for (auto& [page, playback] : playbacks_)
         playback->stop();
 }
@@ -148,21 +148,21 @@ void PreviewViewController::viewDidLoad()
     actions_->addArrangedSubview(pick_);
     actions_->setFlexibleView(pick_);
 
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     scrubber_->addAction(ui::ControlEvent::valueChanged, [this, alive] {
-        if (!alive.expired())
+        if (alive)
             scrubbed();
     });
     root->installEventFilter(this);
     root->onLayout = [this] { relayout(); };
     setView(root);
     bind(viewModel_->statePublisher().receiveOnMain(), [this, alive](const PreviewViewModel::State& state) {
-        if (!alive.expired())
+        if (alive)
             render(state);
     });
     // Back in front: a take held or paused while the application was away plays on.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, root, [this, alive](Qt::ApplicationState state) {
-        if (alive.expired() || state != Qt::ApplicationActive)
+        if (!alive || state != Qt::ApplicationActive)
             return;
         if (auto playback = front()) {
             playback->setHeld(false);
@@ -215,7 +215,7 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
             ++it;
         }
     }
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     for (const int page : {index - 1, index, index + 1}) {
         if (playbacks_.contains(page) || !within(page, state.items))
             continue;
@@ -231,7 +231,7 @@ void PreviewViewController::syncPlaybacks(const PreviewViewModel::State& state)
         auto playback = std::make_shared<PreviewPlayback>(std::make_shared<player::Player>(), item.start, item.end,
                                                           std::move(source));
         playback->onTime = [this, alive, page](double) {
-            if (!alive.expired() && page == viewModel_->currentState().index)
+            if (alive && page == viewModel_->currentState().index)
                 refreshTime();
         };
         if (page == index)
@@ -263,9 +263,9 @@ void PreviewViewController::startLater(const std::shared_ptr<PreviewPlayback>& p
     if (!starter_) {
         starter_ = new QTimer(viewIfLoaded());
         starter_->setSingleShot(true);
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         QObject::connect(starter_, &QTimer::timeout, starter_, [this, alive] {
-            if (alive.expired())
+            if (!alive)
                 return;
             auto waiting = std::move(waiting_);
             waiting_.clear();

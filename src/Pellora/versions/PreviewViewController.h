@@ -24,6 +24,7 @@
 #include "PelloraUI/controls/PelloraScrubber.h"
 #include "YDVideoEditor/playback/EditorAudioSession.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -132,7 +133,7 @@ private:
     } drag_;
     double dragScale_ = 1;
     bool tornDown_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace Pellora

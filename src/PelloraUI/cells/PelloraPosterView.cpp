@@ -40,14 +40,14 @@ void PelloraPosterView::loadImage(std::function<QImage()> read)
         return;
     }
     std::shared_ptr<std::atomic<quint64>> latest = latest_;
-    std::weak_ptr<int> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     runtime::threadPoolExecutor()->enqueue([this, read = std::move(read), latest, alive, number] {
         // Superseded before it started: not worth reading.
         if (latest->load() != number)
             return;
         QImage picture = read();
         runtime::mainExecutor()->enqueue([this, picture = std::move(picture), latest, alive, number] {
-            if (alive.expired() || latest->load() != number)
+            if (!alive || latest->load() != number)
                 return;
             loading_ = false;
             present(picture);

@@ -10,6 +10,7 @@
 //     poster->loadImage([path] { return QImage(path); });
 
 #include "PelloraUI/tokens/PelloraTheming.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 
 #include <QImage>
@@ -52,7 +53,7 @@ private:
     // The number of the newest picture asked for; a load shows only while it is newest.
     std::shared_ptr<std::atomic<quint64>> latest_ = std::make_shared<std::atomic<quint64>>(0);
     // Gone with the view: loads finishing later find it expired.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    ui::LifeToken life_;
 };
 
 } // namespace PelloraUI

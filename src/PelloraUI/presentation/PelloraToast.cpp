@@ -7,6 +7,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QEvent>
 
@@ -171,9 +172,9 @@ void PelloraToaster::present(const PelloraText& text, Feel feel, std::optional<P
     const bool hasAction = action.has_value();
     if (action) {
         // Runs even when the toaster is gone; dismisses first while it lives.
-        action->perform = [toaster = QPointer<PelloraToaster>(this), perform = std::move(action->perform)] {
-            if (toaster)
-                toaster->dismiss();
+        action->perform = [this, alive = ui::watch(this), perform = std::move(action->perform)] {
+            if (alive)
+                dismiss();
             if (perform)
                 perform();
         };
@@ -205,9 +206,9 @@ void PelloraToaster::present(const PelloraText& text, Feel feel, std::optional<P
     PelloraMotion::animate(toast->rise, 0.0, fadeSeconds, {}, QStringLiteral("toast.rise"));
 
     const bool leaves = toasts_.show(text.string, hasAction,
-                                     [toaster = QPointer<PelloraToaster>(this), view = QPointer<PelloraToastView>(toast)] {
-                                         if (toaster)
-                                             toaster->dismiss();
+                                     [this, alive = ui::watch(this), view = QPointer<PelloraToastView>(toast)] {
+                                         if (alive)
+                                             dismiss();
                                          else if (view)
                                              view->deleteLater(); // its toaster went first: the toast still leaves on time
                                      });
@@ -228,9 +229,9 @@ void PelloraToaster::dismiss()
     // The toast fades where it is; it is removed once it has faded (at once under Reduce
     // Motion).
     PelloraMotion::animate(view->fade, 0.0, fadeSeconds,
-                           [toaster = QPointer<PelloraToaster>(this), view = QPointer<PelloraToastView>(view)](bool) {
-                               if (toaster && view)
-                                   toaster->finish(view);
+                           [this, alive = ui::watch(this), view = QPointer<PelloraToastView>(view)](bool) {
+                               if (alive && view)
+                                   finish(view);
                            },
                            QStringLiteral("toast.out"));
 }

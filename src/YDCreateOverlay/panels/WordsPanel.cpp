@@ -418,18 +418,18 @@ void WordsPanel::readVisibleRecent()
         }
     }
     for (const Unread& entry : due) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         std::weak_ptr<CreateOverlayViewModel> weakModel = viewModel_;
         QPointer<RecentTile> tile = entry.tile;
         OverlayDraft draft = entry.draft;
         runtime::spawnOnMain([alive, weakModel, tile, draft]() -> runtime::Task<void> {
             auto model = weakModel.lock();
-            if (alive.expired() || !model)
+            if (!alive || !model)
                 co_return;
             auto load = model->thumbnail(draft);
             model.reset();
             const std::optional<QImage> picture = co_await std::move(load);
-            if (!alive.expired() && tile && picture)
+            if (alive && tile && picture)
                 tile->setImage(*picture);
         });
     }

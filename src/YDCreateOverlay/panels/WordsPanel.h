@@ -15,6 +15,7 @@
 
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QUuid>
@@ -123,7 +124,7 @@ private:
     // Lets picture loads know the panel still exists.
     // The recent strip's scroller while it exists.
     QPointer<ui::ScrollView> scrollerGuard_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace YDCreateOverlay

@@ -16,6 +16,7 @@
 #include "platform/runtime/Executor.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
@@ -507,14 +508,13 @@ void CreateOverlayViewController::cancelTapped() { viewModel_->close(); }
 void CreateOverlayViewController::reveal(QWidget* shown)
 {
     QPointer<QWidget> target = shown;
-    QPointer<CreateOverlayViewController> self = this;
-    runtime::mainExecutor()->enqueue([self, target] {
-        if (!self || !target || !self->scroll_)
+    runtime::mainExecutor()->enqueue([this, alive = ui::watch(this), target] {
+        if (!alive || !target || !scroll_)
             return;
-        static_cast<ui::View*>(self->view())->layoutIfNeeded();
-        QWidget* content = self->scroll_->contentView();
+        static_cast<ui::View*>(view())->layoutIfNeeded();
+        QWidget* content = scroll_->contentView();
         const QRectF area(target->mapTo(content, QPoint(0, 0)), QSizeF(target->size()));
-        self->scroll_->scrollRectToVisible(area, true);
+        scroll_->scrollRectToVisible(area, true);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "YDScripts/views/ScriptsLayout.h"
 #include "YDScripts/views/ScriptsScrollView.h"
 #include "YDScripts/views/ScriptsStack.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 #include <QSet>
@@ -52,10 +53,9 @@ ScriptCardView::ScriptCardView(const ScriptsStyle& style, Actions actions)
     checks_->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::footnote);
     undo_->setTitle(ScriptsWords::undo());
     undo_->setAccessibilityIdentifier(QStringLiteral("scripts.card.undo"));
-    QPointer<ScriptCardView> weak = this;
-    undo_->setPrimaryAction([weak] {
-        if (weak && weak->actions_.undo)
-            weak->actions_.undo();
+    undo_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && actions_.undo)
+            actions_.undo();
     });
 
     auto* footer = ScriptsStack::vertical(footerSpacing);

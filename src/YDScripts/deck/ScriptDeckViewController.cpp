@@ -12,6 +12,7 @@
 #include "YDScripts/views/ScriptsScreenView.h"
 #include "YDScripts/views/ScriptsStack.h"
 #include "YDScripts/views/SheetPresentation.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/SheetPresentationController.h"
 
 #include <QKeyEvent>
@@ -106,12 +107,10 @@ void ScriptDeckViewController::viewDidLoad()
     notice_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.notice"));
     failure_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.failure"));
 
-    QPointer<ScriptDeckViewController> weak = this;
-    const auto send = [weak](void (*call)(ScriptSetViewModel&)) {
-        return [weak, call] {
-            if (weak)
-                call(*weak->viewModel);
-        };
+    const auto send = [this, alive = ui::watch(this)](void (*call)(ScriptSetViewModel&)) {
+        return ui::guarded(alive, [this, call] {
+            call(*viewModel);
+        });
     };
     rewrite_->setAccessibilityIdentifier(QStringLiteral("scripts.deck.rewrite"));
     rewrite_->setPrimaryAction(send([](ScriptSetViewModel& model) { model.openRevise(ScriptSetViewModel::ReviseKind::rewrite); }));
@@ -142,13 +141,11 @@ void ScriptDeckViewController::viewDidLoad()
     editItem_ = makeBarItem(ScriptsWords::edit(), ui::BarButtonItem::Style::plain, QStringLiteral("scripts.deck.edit"),
                             send([](ScriptSetViewModel& model) { model.beginEditing(); }));
     doneEditingItem_ = makeBarItem(ScriptsWords::done(), ui::BarButtonItem::Style::done,
-                                   QStringLiteral("scripts.deck.doneEditing"), [weak] {
-                                       if (!weak)
-                                           return;
+                                   QStringLiteral("scripts.deck.doneEditing"), ui::guarded(this, [this] {
                                        // The line being typed in gives up the keyboard first.
-                                       endEditing(weak->view());
-                                       weak->viewModel->finishEditing();
-                                   });
+                                       endEditing(view());
+                                       viewModel->finishEditing();
+                                   }));
 
     for (QWidget* part : std::initializer_list<QWidget*>{pager_, dots_, caption_, notice_, bar_, failurePanel_})
         ui::addSubview(root, part);
@@ -295,12 +292,11 @@ void ScriptDeckViewController::showCards(const State& state)
 {
     if (cardViews_.size() != state.cards.size() || !skeletons_.empty()) {
         clearPages();
-        QPointer<ScriptDeckViewController> weak = this;
         const ScriptCardView::Actions actions{
-            .tapLine = [weak](const QString& id) { if (weak) weak->viewModel->togglePick(id); },
-            .tapCue = [weak](const QString& id) { if (weak) weak->viewModel->createOverlay(id); },
-            .editLine = [weak](const QString& id, const QString& text) { if (weak) weak->viewModel->editLine(id, text); },
-            .undo = [weak] { if (weak) weak->viewModel->undo(); }};
+            .tapLine = ui::guarded(this, [this](const QString& id) { viewModel->togglePick(id); }),
+            .tapCue = ui::guarded(this, [this](const QString& id) { viewModel->createOverlay(id); }),
+            .editLine = ui::guarded(this, [this](const QString& id, const QString& text) { viewModel->editLine(id, text); }),
+            .undo = ui::guarded(this, [this] { viewModel->undo(); })};
         for (std::size_t index = 0; index < state.cards.size(); ++index) {
             auto* card = new ScriptCardView(style, actions);
             card->setAccessibilityIdentifier(QStringLiteral("scripts.card.%1").arg(index));
@@ -437,22 +433,19 @@ void ScriptDeckViewController::updateReplaceAlert(const State& state)
 {
     if (!state.confirmsReplace || replaceAlert_ || !style.dialogs)
         return;
-    QPointer<ScriptDeckViewController> weak = this;
     using YDPresentationUI::YDAlert;
     YDAlert alert;
     alert.title = ScriptsWords::replaceTitle();
     alert.accessibilityIdentifier = QStringLiteral("scripts.replace");
     alert.actions = {
         YDAlert::Action{ScriptsWords::replace(), YDAlert::Role::primary, QStringLiteral("scripts.replace.confirm"),
-                        YDAlert::Action::Run{[weak] {
-                            if (weak)
-                                weak->viewModel->confirmReplace();
-                        }}},
+                        YDAlert::Action::Run{ui::guarded(this, [this] {
+                            viewModel->confirmReplace();
+                        })}},
         YDAlert::Action{ScriptsWords::cancel(), YDAlert::Role::cancel, QStringLiteral("scripts.replace.cancel"),
-                        YDAlert::Action::Run{[weak] {
-                            if (weak)
-                                weak->viewModel->cancelReplace();
-                        }}}};
+                        YDAlert::Action::Run{ui::guarded(this, [this] {
+                            viewModel->cancelReplace();
+                        })}}};
     ui::ViewController* dialog = style.dialogs->controller(alert);
     replaceAlert_ = dialog;
     ui::ViewController* from = presentedContainer(this);

@@ -10,6 +10,7 @@
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/SheetPresentation.h"
 #include "YDScripts/views/TickRow.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -62,11 +63,9 @@ void ScriptReviseViewController::viewDidLoad()
     root->onLayout = [this] { layOut(); };
     if (ui::SheetPresentationController* sheet = sheetPresentationController())
         sheet->setDelegate(this);
-    QPointer<ScriptReviseViewController> weak = this;
-    header_->cancel()->setPrimaryAction([weak] {
-        if (weak)
-            weak->viewModel->closeRevise();
-    });
+    header_->cancel()->setPrimaryAction(ui::guarded(this, [this] {
+        viewModel->closeRevise();
+    }));
     instructions_->setAccessibilityLabel(ScriptsWords::revisePlaceholder());
     instructions_->setAccessibilityIdentifier(QStringLiteral("scripts.revise.instructions"));
     instructions_->textView()->setAccessibleName(ScriptsWords::revisePlaceholder());
@@ -74,18 +73,15 @@ void ScriptReviseViewController::viewDidLoad()
     instructions_->shouldChange = [](const QString& current, ui::TextRange range, const QString& with) {
         return YDControls::TextLimit::fits(current, range, with, int(ScriptSetViewModel::instructionsLimit));
     };
-    instructions_->didChange = [weak] {
-        if (weak)
-            weak->viewModel->setInstructions(weak->instructions_->text());
-    };
+    instructions_->didChange = ui::guarded(this, [this] {
+        viewModel->setInstructions(instructions_->text());
+    });
     notice_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     send_->setAccessibilityIdentifier(QStringLiteral("scripts.revise.send"));
-    send_->setPrimaryAction([weak] {
-        if (!weak)
-            return;
-        endEditing(weak->view());
-        weak->viewModel->sendRevise();
-    });
+    send_->setPrimaryAction(ui::guarded(this, [this] {
+        endEditing(view());
+        viewModel->sendRevise();
+    }));
     for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice_, send_})
         ui::addSubview(root, part);
 }
@@ -133,11 +129,9 @@ void ScriptReviseViewController::render(const ScriptSetViewModel::State& state)
             auto* row = new TickRow(style);
             row->setAccessibilityIdentifier(QStringLiteral("scripts.revise.source.")
                                             + source.id.toString(QUuid::WithoutBraces).toLower());
-            QPointer<ScriptReviseViewController> weak = this;
-            row->setPrimaryAction([weak, id = source.id] {
-                if (weak)
-                    weak->viewModel->toggleSource(id);
-            });
+            row->setPrimaryAction(ui::guarded(this, [this, id = source.id] {
+                viewModel->toggleSource(id);
+            }));
             sourceRows_[source.id] = row;
             sources_->addArrangedSubview(row);
         }

@@ -8,6 +8,7 @@
 #include "platform/player/SinkAudioOutput.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -111,10 +112,9 @@ void ClipWindowViewController::viewDidLoad()
     root_->setAccessibilityIdentifier(QStringLiteral("clipWindow"));
     buildViews();
     render();
-    QPointer<ClipWindowViewController> weak(this);
-    loading_ = runtime::spawnOnMain([weak]() -> runtime::Task<void> {
-        if (weak)
-            co_await weak->load();
+    loading_ = runtime::spawnOnMain([this, alive = ui::watch(this)]() -> runtime::Task<void> {
+        if (alive)
+            co_await load();
     });
 }
 
@@ -342,11 +342,10 @@ void ClipWindowViewController::playWindow()
     if (!player_ || used_ || scroller_->isTracking() || scroller_->isDecelerating())
         return;
     player_->setForwardPlaybackEndTime(media::MediaTime::fromSeconds(windowStart_ + std::min(length_, total()), 600));
-    QPointer<ClipWindowViewController> weak(this);
     player_->seek(media::MediaTime::fromSeconds(windowStart_, 600), media::MediaTime::zero(), media::MediaTime::zero(),
-                  [weak](bool finished) {
-                      if (finished && weak && weak->player_)
-                          weak->player_->play();
+                  [this, alive = ui::watch(this)](bool finished) {
+                      if (finished && alive && player_)
+                          player_->play();
                   });
 }
 
@@ -364,13 +363,13 @@ void ClipWindowViewController::use()
 
 runtime::Task<void> ClipWindowViewController::load()
 {
-    QPointer<ClipWindowViewController> weak(this);
+    const ui::OwnerWatch alive = ui::watch(this);
     std::optional<JoinedRecording> joined;
     try {
         joined = co_await JoinedRecording::join(files_);
     } catch (const std::exception&) {
     }
-    if (!weak)
+    if (!alive)
         co_return;
     if (!joined || runtime::isCancelled()) {
         phase_ = Phase::failed;
@@ -395,7 +394,7 @@ runtime::Task<void> ClipWindowViewController::load()
 
 runtime::Task<void> ClipWindowViewController::loadMedia()
 {
-    QPointer<ClipWindowViewController> weak(this);
+    const ui::OwnerWatch alive = ui::watch(this);
     if (!joined_)
         co_return;
     const JoinedRecording joined = *joined_;
@@ -412,7 +411,7 @@ runtime::Task<void> ClipWindowViewController::loadMedia()
             generator->generateImage(part.videoStart + media::MediaTime::fromSeconds(windowStart_ - start, 600),
                                      [done](QImage image, media::MediaTime, std::exception_ptr) mutable { done.resume(image); });
         });
-        if (!weak)
+        if (!alive)
             co_return;
         if (!poster.isNull())
             previewView_->poster()->setImage(poster);
@@ -429,7 +428,7 @@ runtime::Task<void> ClipWindowViewController::loadMedia()
         } catch (const std::exception&) {
             waveforms.push_back({.samplesPerSecond = 30, .peaks = {}});
         }
-        if (!weak)
+        if (!alive)
             co_return;
     }
     std::vector<double> starts{0};
@@ -461,7 +460,7 @@ runtime::Task<void> ClipWindowViewController::loadMedia()
                 generator->generateImage(part.videoStart + media::MediaTime::fromSeconds(time, 600),
                                          [done](QImage image, media::MediaTime, std::exception_ptr) mutable { done.resume(image); });
             });
-            if (!weak || runtime::isCancelled())
+            if (!alive || runtime::isCancelled())
                 co_return;
             if (target && !picture.isNull())
                 target->setImage(picture);

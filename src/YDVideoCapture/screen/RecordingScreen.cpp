@@ -9,6 +9,7 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QApplication>
 
@@ -19,7 +20,7 @@ namespace {
 // The record zone's reports, handed on to the screen while it lives.
 class ZoneReports final : public RecordZoneDelegate {
 public:
-    explicit ZoneReports(RecordingScreen& screen) : screen_(screen), alive_(screen.weakController) {}
+    explicit ZoneReports(RecordingScreen& screen) : screen_(screen), alive_(ui::watch(screen.weakController)) {}
     void recordZoneTapped() override
     {
         if (alive_)
@@ -49,7 +50,7 @@ public:
 
 private:
     RecordingScreen& screen_;
-    QPointer<RecordingViewController> alive_;
+    ui::OwnerWatch alive_;
 };
 
 // A clip replacement never offers rewatch, deleting takes or lengths.

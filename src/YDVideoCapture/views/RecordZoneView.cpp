@@ -2,6 +2,7 @@
 
 #include "YDVideoCapture/views/Motion.h"
 #include "platform/runtime/Sleep.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -89,15 +90,14 @@ void RecordZoneView::showPicking(RecordingLength length)
     lengths_->show({.base = index, .offset = 0, .highlighted = index, .mode = LengthStripView::Mode::picking},
                    stripAnimation());
     cancelFold();
-    QPointer<RecordZoneView> weak(this);
     const auto sleepClock = clock;
-    stripFold_ = runtime::spawnOnMain([weak, sleepClock]() -> runtime::Task<void> {
+    stripFold_ = runtime::spawnOnMain([this, alive = ui::watch(this), sleepClock]() -> runtime::Task<void> {
         co_await runtime::sleepFor(kFoldAfter, sleepClock);
-        if (!weak || runtime::isCancelled())
+        if (!alive || runtime::isCancelled())
             co_return;
-        weak->isPicking_ = false;
-        weak->stripFold_.reset();
-        weak->setLength(weak->length_, weak->lengthChangeable_, true);
+        isPicking_ = false;
+        stripFold_.reset();
+        setLength(length_, lengthChangeable_, true);
     });
 }
 
@@ -106,15 +106,14 @@ bool RecordZoneView::beginTracking(const QPointF& location)
     const bool timer = gesture_.begin(location, ui::frame(button_).center(), isRecording);
     cancelHold();
     if (timer) {
-        QPointer<RecordZoneView> weak(this);
         const auto sleepClock = clock;
-        holdTask_ = runtime::spawnOnMain([weak, sleepClock]() -> runtime::Task<void> {
+        holdTask_ = runtime::spawnOnMain([this, alive = ui::watch(this), sleepClock]() -> runtime::Task<void> {
             co_await runtime::sleepFor(kHoldAfter, sleepClock);
-            if (!weak || runtime::isCancelled())
+            if (!alive || runtime::isCancelled())
                 co_return;
             // Whether a hold may begin is read now, not when the finger came down.
-            weak->holdTask_.reset();
-            weak->perform(weak->gesture_.holdFired(weak->canHold));
+            holdTask_.reset();
+            perform(gesture_.holdFired(canHold));
         });
     }
     YDDesignSystem::YDControl::beginTracking(location);
@@ -166,7 +165,7 @@ void RecordZoneView::cancelFold()
 
 void RecordZoneView::perform(const std::vector<RecordGesture::Intent>& intents)
 {
-    QPointer<RecordZoneView> alive(this);
+    const ui::OwnerWatch alive = ui::watch(this);
     for (const RecordGesture::Intent& intent : intents) {
         if (!alive)
             return;

@@ -3,6 +3,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/AssetComposition.h"
 #include "platform/player/SinkAudioOutput.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -39,19 +40,18 @@ void ReviewPlayerView::play(const QUrl& url)
         onTime.send(time.seconds());
     });
     isPlaying = true;
-    QPointer<ReviewPlayerView> weak(this);
     const auto held = player_;
-    loading_ = runtime::spawnOnMain([weak, held, url]() -> runtime::Task<void> {
+    loading_ = runtime::spawnOnMain([this, alive = ui::watch(this), held, url]() -> runtime::Task<void> {
         std::shared_ptr<media::Composition> composition;
         try {
             composition = co_await media::makeAssetComposition(media::Asset::make(url));
         } catch (const std::exception&) {
             co_return;   // stays loaded, showing nothing
         }
-        if (!weak || weak->player_ != held)
+        if (!alive || player_ != held)
             co_return;
         held->replaceCurrentItem(std::make_shared<media::PlayerItem>(composition));
-        if (weak->isPlaying)
+        if (isPlaying)
             held->play();
     });
 }

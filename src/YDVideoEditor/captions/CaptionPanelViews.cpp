@@ -3,6 +3,7 @@
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/EditColor.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/SystemSymbols.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,6 @@ PanelTabStrip::PanelTabStrip(std::vector<QString> titles, EditorTheme theme, int
     more_->setUserInteractionEnabled(false);
     more_->setAccessibilityElementsHidden(true); // a hint for the eye; the tabs themselves are reachable
 
-    QPointer<PanelTabStrip> weak = this;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         auto* button = new EditorButton(scrollView_->contentView());
         EditorButton::Configuration look;
@@ -75,13 +75,11 @@ PanelTabStrip::PanelTabStrip(std::vector<QString> titles, EditorTheme theme, int
         look.insets = ui::EdgeInsets{6, 9, 6, 9};
         button->setConfiguration(look);
         button->setAccessibilityTraits(button->accessibilityTraits() | ui::AccessibilityTrait::button);
-        button->setPrimaryAction([weak, i] {
-            if (!weak)
-                return;
-            weak->refreshSelection(int(i));
-            if (weak->onSelect)
-                weak->onSelect(int(i));
-        });
+        button->setPrimaryAction(ui::guarded(this, [this, i] {
+            refreshSelection(int(i));
+            if (onSelect)
+                onSelect(int(i));
+        }));
         buttons_.push_back(button);
     }
 
@@ -97,9 +95,9 @@ PanelTabStrip::PanelTabStrip(std::vector<QString> titles, EditorTheme theme, int
         done.capsule = true;
     done_->setConfiguration(done);
     done_->setAccessibilityLabel(QStringLiteral("Done"));
-    done_->setPrimaryAction([weak] {
-        if (weak && weak->onDone)
-            weak->onDone();
+    done_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && onDone)
+            onDone();
     });
 
     // The tabs fade out over the last 14 % of their area, whether or not they overflow.
@@ -331,20 +329,17 @@ CaptionLookGalleryRow::CaptionLookGalleryRow(EditorTheme theme, const std::vecto
 {
     scrollView_ = new ui::ScrollView(this);
     scrollView_->setShowsHorizontalScrollIndicator(false);
-    QPointer<CaptionLookGalleryRow> weak = this;
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto* card = new CaptionLookCard(theme_, names[i], firstIsOff && i == 0, scrollView_->contentView());
         QPointer<CaptionLookCard> weakCard = card;
-        card->setPrimaryAction([weak, weakCard, i] {
-            if (!weak)
-                return;
-            playFeel(weak->theme_, VideoFeel::step);
-            weak->showSelection(int(i));
+        card->setPrimaryAction(ui::guarded(this, [this, weakCard, i] {
+            playFeel(theme_, VideoFeel::step);
+            showSelection(int(i));
             if (weakCard)
                 weakCard->playSample();
-            if (weak->onSelect)
-                weak->onSelect(int(i));
-        });
+            if (onSelect)
+                onSelect(int(i));
+        }));
         cards_.push_back(card);
     }
     setHeightFollowsWidth();
@@ -389,7 +384,6 @@ PanelColorRow::PanelColorRow(QString title, std::vector<CaptionColor> colors, st
     titleLabel_->setTextColor(theme_.colors().textSecondary);
     strip_ = new ui::ScrollView(this);
     strip_->setShowsHorizontalScrollIndicator(false);
-    QPointer<PanelColorRow> weak = this;
     for (const CaptionColor& colour : colors_) {
         auto* button = new SwatchButton(strip_->contentView());
         const auto read = YDVideoEditModel::EditColor::fromHex(QStringView(colour.hex));
@@ -398,14 +392,12 @@ PanelColorRow::PanelColorRow(QString title, std::vector<CaptionColor> colors, st
         look.cornerRadius = 15;
         button->setConfiguration(look);
         button->setAccessibilityLabel(title_ + QStringLiteral(", ") + colour.name);
-        button->setPrimaryAction([weak, hex = colour.hex] {
-            if (!weak)
-                return;
-            playFeel(weak->theme_, VideoFeel::step);
-            weak->showSelection(hex);
-            if (weak->onSelect)
-                weak->onSelect(hex);
-        });
+        button->setPrimaryAction(ui::guarded(this, [this, hex = colour.hex] {
+            playFeel(theme_, VideoFeel::step);
+            showSelection(hex);
+            if (onSelect)
+                onSelect(hex);
+        }));
         buttons_.push_back(button);
     }
     setHeightFollowsWidth();

@@ -2,6 +2,7 @@
 
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "YDVideoEditor/screen/EditorFormatting.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -84,11 +85,9 @@ void CaptionWordsViewController::loadView()
     auto doneItem = std::make_shared<ui::BarButtonItem>();
     doneItem->title = QStringLiteral("Done");
     doneItem->style = ui::BarButtonItem::Style::done;
-    QPointer<CaptionWordsViewController> weak = this;
-    doneItem->primaryAction = [weak] {
-        if (weak)
-            weak->done();
-    };
+    doneItem->primaryAction = ui::guarded(this, [this] {
+        done();
+    });
     navigationItem().rightBarButtonItems = {doneItem};
     reload();
 }
@@ -105,21 +104,19 @@ void CaptionWordsViewController::reload()
         stack_->removeArrangedSubview(cell);
         cell->deleteLater();
     }
-    QPointer<CaptionWordsViewController> weak = this;
     while (cells_.size() < snapshot_.size()) {
         auto* cell = new CaptionLineCell();
         cell->configure(QString(), QString(), theme_);
         const int row = int(cells_.size());
         cell->field()->setProperty("tag", row);
-        cell->field()->shouldReturn = [weak, cell] {
-            if (weak && cell)
+        cell->field()->shouldReturn = [alive = ui::watch(this), cell] {
+            if (alive && cell)
                 cell->field()->clearFocus();
             return false;
         };
-        QObject::connect(cell->field(), &QLineEdit::editingFinished, cell, [weak, row] {
-            if (weak)
-                weak->commitRow(row);
-        });
+        QObject::connect(cell->field(), &QLineEdit::editingFinished, cell, ui::guarded(this, [this, row] {
+            commitRow(row);
+        }));
         stack_->addArrangedSubview(cell);
         cells_.push_back(cell);
     }

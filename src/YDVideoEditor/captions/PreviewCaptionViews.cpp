@@ -1,6 +1,7 @@
 #include "YDVideoEditor/captions/PreviewCaptionViews.h"
 
 #include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
 #include <QPainter>
@@ -98,7 +99,6 @@ bool PreviewSelectionBar::setTools(std::vector<EditorTool> tools)
     qDeleteAll(separators_);
     buttons_.clear();
     separators_.clear();
-    QPointer<PreviewSelectionBar> weak = this;
     double width = 0;
     for (std::size_t i = 0; i < tools_.size(); ++i) {
         const EditorTool& tool = tools_[i];
@@ -123,14 +123,12 @@ bool PreviewSelectionBar::setTools(std::vector<EditorTool> tools)
         button->setConfiguration(look);
         button->setAccessibilityIdentifier(QStringLiteral("editor_caption_bar_") + tool.id);
         button->setAccessibilityLabel(tool.title);
-        button->setPrimaryAction([weak, id = tool.id] {
-            if (!weak)
-                return;
-            const auto found = std::find_if(weak->tools_.begin(), weak->tools_.end(),
+        button->setPrimaryAction(ui::guarded(this, [this, id = tool.id] {
+            const auto found = std::find_if(tools_.begin(), tools_.end(),
                                             [&](const EditorTool& t) { return t.id == id; });
-            if (found != weak->tools_.end() && found->action)
+            if (found != tools_.end() && found->action)
                 found->action();
-        });
+        }));
         button->show();
         buttons_.push_back(button);
         width += std::ceil(button->sizeThatFits(QSizeF(-1, -1)).width());

@@ -3,6 +3,7 @@
 #include "YDVideoEditor/screen/EditorFormatting.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -107,18 +108,17 @@ void EmptySpotPanelView::build()
     };
     style(primaryButton_, colors.accent, colors.onAccent, QStringLiteral("editor_empty_spot_primary"));
     style(secondaryButton_, colors.raised, colors.textPrimary, QStringLiteral("editor_empty_spot_secondary"));
-    QPointer<EmptySpotPanelView> weak = this;
-    primaryButton_->setPrimaryAction([weak] {
-        if (!weak || !weak->content_ || !weak->onAction)
+    primaryButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (!alive || !content_ || !onAction)
             return;
-        const Content& c = *weak->content_;
-        weak->onAction(Action{c.kind == Content::Kind::spot ? Action::Kind::draw : Action::Kind::fill, c.spot});
+        const Content& c = *content_;
+        onAction(Action{c.kind == Content::Kind::spot ? Action::Kind::draw : Action::Kind::fill, c.spot});
     });
-    secondaryButton_->setPrimaryAction([weak] {
-        if (!weak || !weak->content_ || !weak->onAction)
+    secondaryButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (!alive || !content_ || !onAction)
             return;
-        const Content& c = *weak->content_;
-        weak->onAction(c.kind == Content::Kind::spot ? Action{Action::Kind::pick, c.spot} : Action{Action::Kind::leave, {}});
+        const Content& c = *content_;
+        onAction(c.kind == Content::Kind::spot ? Action{Action::Kind::pick, c.spot} : Action{Action::Kind::leave, {}});
     });
     setAlpha(0);
     hide();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -47,14 +48,13 @@ void NoMatchPanelView::build()
           QStringLiteral("Replace"));
     style(addButton_, colors.raised, colors.textPrimary, QStringLiteral("editor_no_match_add"),
           QStringLiteral("Add an overlay"));
-    QPointer<NoMatchPanelView> weak = this;
-    replaceButton_->setPrimaryAction([weak] {
-        if (weak && weak->image_ && weak->onAction)
-            weak->onAction(Action{Action::Kind::replace, *weak->image_});
+    replaceButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && image_ && onAction)
+            onAction(Action{Action::Kind::replace, *image_});
     });
-    addButton_->setPrimaryAction([weak] {
-        if (weak && weak->image_ && weak->onAction)
-            weak->onAction(Action{Action::Kind::addOverlay, *weak->image_});
+    addButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && image_ && onAction)
+            onAction(Action{Action::Kind::addOverlay, *image_});
     });
     setAlpha(0);
     hide();

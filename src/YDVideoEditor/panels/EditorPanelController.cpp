@@ -1,6 +1,7 @@
 #include "YDVideoEditor/panels/EditorPanelController.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
 #include <QAbstractScrollArea>
@@ -67,11 +68,9 @@ void EditorPanelController::loadView()
     // Done reaches 6 points above the header, so it sits on the view, not in the header.
     doneButton_ = new EditorButton(root);
     styleDoneButton(false);
-    QPointer<EditorPanelController> weak = this;
-    doneButton_->addAction(ui::ControlEvent::primaryActionTriggered, [weak] {
-        if (weak)
-            weak->runDone();
-    });
+    doneButton_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        runDone();
+    }));
     header_->setVisible(showsHeader);
     doneButton_->setVisible(showsHeader);
 
@@ -83,21 +82,20 @@ void EditorPanelController::loadView()
     stack_->setSpacing(rowSpacing());
     // A feature shows or hides a row of its own (the loudness choice with its toggle):
     // the stack's height, the scroll extent and a sheet's fit follow.
-    stack_->onArrangedVisibilityChange = [weak] {
-        if (weak)
-            weak->rowsDidChange();
-    };
+    stack_->onArrangedVisibilityChange = ui::guarded(this, [this] {
+        rowsDidChange();
+    });
     for (QWidget* row : rows_) {
         stack_->addArrangedSubview(row);
         row->show();
     }
 
-    focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, root, [weak](QWidget* old, QWidget* now) {
-        if (!weak || !weak->isViewLoaded())
+    focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, root, [this, alive = ui::watch(this)](QWidget* old, QWidget* now) {
+        if (!alive || !isViewLoaded())
             return;
-        auto inside = [&](QWidget* w) { return w && isTextInput(w) && weak->view()->isAncestorOf(w); };
+        auto inside = [&](QWidget* w) { return w && isTextInput(w) && view()->isAncestorOf(w); };
         if (inside(old) || inside(now))
-            weak->typingChanged();
+            typingChanged();
     });
 }
 
@@ -226,24 +224,21 @@ void EditorPanelController::rowsDidChange()
         return;
     // Rows show and hide in runs (a whole rebuilt panel's): fit once after them.
     refitPending_ = true;
-    QPointer<EditorPanelController> weak = this;
     QMetaObject::invokeMethod(
         view(),
-        [weak] {
-            if (!weak)
+        ui::guarded(this, [this] {
+            refitPending_ = false;
+            if (!measuredWidth || !isPresented())
                 return;
-            weak->refitPending_ = false;
-            if (!weak->measuredWidth || !weak->isPresented())
-                return;
-            if (weak->hosting.kind == Hosting::Kind::dialog) {
-                weak->setPreferredContentSize(QSizeF(dialogWidth, weak->fittedHeight(dialogWidth)));
+            if (hosting.kind == Hosting::Kind::dialog) {
+                setPreferredContentSize(QSizeF(dialogWidth, fittedHeight(dialogWidth)));
                 return;
             }
-            if (weak->hosting.kind == Hosting::Kind::sheet) {
-                weak->fittedHeight(*weak->measuredWidth);
-                weak->refreshDetents();
+            if (hosting.kind == Hosting::Kind::sheet) {
+                fittedHeight(*measuredWidth);
+                refreshDetents();
             }
-        },
+        }),
         Qt::QueuedConnection);
 }
 
@@ -313,22 +308,21 @@ void EditorPanelController::applyDetents(ui::SheetPresentationController* sheet)
 void EditorPanelController::presentAsSheet(ui::ViewController* presenter, double height)
 {
     sheetHeight = height;
-    QPointer<EditorPanelController> weak = this;
     auto* sheet = ui::SheetPresentationController::configurePageSheet(
         this,
         {ui::SheetPresentationController::Detent::custom(
              baseDetent,
-             [weak](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
-                 if (!weak)
+             [this, alive = ui::watch(this)](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
+                 if (!alive)
                      return std::nullopt;
-                 return weak->sheetHeight;
+                 return sheetHeight;
              }),
          ui::SheetPresentationController::Detent::custom(
              dragUpDetent,
-             [weak](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
-                 if (!weak || !weak->resolvedDragUpHeight)
+             [this, alive = ui::watch(this)](const ui::SheetPresentationController::DetentResolutionContext& context) -> std::optional<double> {
+                 if (!alive || !resolvedDragUpHeight)
                      return std::nullopt;
-                 return std::min(*weak->resolvedDragUpHeight, context.maximumDetentValue);
+                 return std::min(*resolvedDragUpHeight, context.maximumDetentValue);
              })});
     applyDetents(sheet);
     presenter->present(this, !ui::isReduceMotionEnabled());
@@ -352,13 +346,10 @@ void EditorPanelController::refreshDetents()
     if (hosting.kind != Hosting::Kind::sheet || !isPresented())
         return;
     auto* sheet = sheetPresentationController();
-    QPointer<EditorPanelController> weak = this;
-    sheet->animateChanges([weak, sheet] {
-        if (!weak)
-            return;
-        weak->applyDetents(sheet);
+    sheet->animateChanges(ui::guarded(this, [this, sheet] {
+        applyDetents(sheet);
         sheet->invalidateDetents();
-    });
+    }));
 }
 
 void EditorPanelController::typingChanged()
@@ -380,7 +371,6 @@ void EditorPanelController::runDone()
 void EditorPanelController::dismiss(bool animated, std::function<void()> completion)
 {
     if (hosting.kind == Hosting::Kind::inspector && !presentedViewController()) {
-        QPointer<EditorPanelController> weak = this;
         if (auto close = hosting.close)
             close();
         if (completion)
@@ -415,13 +405,12 @@ void EditorPanelController::viewDidDisappear(bool)
 
 void EditorPanelController::rebuildOrDismiss(std::function<EditorPanelController*()> builder)
 {
-    QPointer<EditorPanelController> weak = this;
-    refresh = [weak, builder = std::move(builder)] {
-        if (!weak)
+    refresh = [this, alive = ui::watch(this), builder = std::move(builder)] {
+        if (!alive)
             return;
         EditorPanelController* fresh = builder ? builder() : nullptr;
         if (!fresh) {
-            weak->runDone();
+            runDone();
             return;
         }
         std::vector<QWidget*> rows = fresh->rows();
@@ -433,8 +422,8 @@ void EditorPanelController::rebuildOrDismiss(std::function<EditorPanelController
         for (QWidget* row : rows)
             row->setParent(nullptr);
         delete fresh;
-        if (weak)
-            weak->setRows(std::move(rows));
+        if (alive)
+            setRows(std::move(rows));
     };
 }
 

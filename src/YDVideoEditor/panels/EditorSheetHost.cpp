@@ -43,7 +43,7 @@ EditorSheetHost::EditorSheetHost(EditorContext context, ui::ViewController* pres
 
 EditorSheetHost::~EditorSheetHost()
 {
-    *alive_ = false;
+    life_.end();
     if (sheetBackdrop_ && !sheetBackdrop_->parent())
         delete sheetBackdrop_;
 }
@@ -68,16 +68,16 @@ void EditorSheetHost::show(EditorPanelController* panel)
         return;
     if (context_.store)
         context_.store->commitInteractiveChange();
-    std::shared_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     QPointer<EditorPanelController> weakPanel = panel;
     panel->onDismiss = [previous = std::move(panel->onDismiss), alive, this, weakPanel] {
         if (previous)
             previous();
-        if (*alive)
+        if (alive)
             panelDismissed(weakPanel);
     };
     panel->onLayout = [alive, this] {
-        if (*alive)
+        if (alive)
             followSheet();
     };
     if (layout == EditorLayout::Kind::wide) {
@@ -90,7 +90,7 @@ void EditorSheetHost::show(EditorPanelController* panel)
     panel->hosting = EditorPanelController::Hosting::sheet();
     if (presenter_->presentedViewController()) {
         presenter_->dismiss(false, [alive, this, weakPanel] {
-            if (*alive && weakPanel)
+            if (alive && weakPanel)
                 showAsSheet(weakPanel);
         });
     } else {
@@ -109,10 +109,10 @@ void EditorSheetHost::showAsSheet(EditorPanelController* panel)
 
 void EditorSheetHost::showInInspector(EditorPanelController* panel, std::optional<QString> toolID)
 {
-    std::shared_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     QPointer<EditorPanelController> weakPanel = panel;
     auto install = [alive, this, weakPanel, toolID] {
-        if (!*alive || !weakPanel || !presenter_)
+        if (!alive || !weakPanel || !presenter_)
             return;
         if (activePanel_ && activePanel_->hosting.kind == EditorPanelController::Hosting::Kind::inspector)
             if (auto close = activePanel_->hosting.close)
@@ -125,7 +125,7 @@ void EditorSheetHost::showInInspector(EditorPanelController* panel, std::optiona
             weakPanel->view()->setParent(nullptr);
             weakPanel->removeFromParentViewController();
             weakPanel->setMovingFromParent(false);
-            if (*alive && toolsBar_)
+            if (alive && toolsBar_)
                 toolsBar_->markOpenTool(std::nullopt);
             if (auto action = std::exchange(weakPanel->onDismiss, nullptr))
                 action();
@@ -154,10 +154,10 @@ void EditorSheetHost::showAsDialog(EditorPanelController* panel)
     if (activePanel_ && activePanel_->hosting.kind == EditorPanelController::Hosting::Kind::inspector)
         if (auto close = activePanel_->hosting.close)
             close();
-    std::shared_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     QPointer<EditorPanelController> weakPanel = panel;
     auto present = [alive, this, weakPanel] {
-        if (!*alive || !weakPanel || !presenter_)
+        if (!alive || !weakPanel || !presenter_)
             return;
         weakPanel->presentAsDialog(presenter_);
         activePanel_ = weakPanel;
@@ -268,11 +268,11 @@ void EditorSheetHost::animate(const std::function<void()>& changes)
         changes();
         return;
     }
-    std::shared_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     bool ran = false;
     ui::animate(sheetBackdrop_, "cover", ui::Animation::spring(0.3, 0.9, 0, QStringLiteral("cover")),
                 [alive, changes, ran](double t) mutable {
-                    if (*alive && t >= 1 && !ran) {
+                    if (alive && t >= 1 && !ran) {
                         ran = true;
                         changes();
                     }
@@ -412,7 +412,7 @@ void EditorSheetHost::showWordsSheet(ui::ViewController* words, std::function<vo
         return;
     auto* navigation = new ui::NavigationController(words);
     navigation->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
-    std::shared_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     if (layout == EditorLayout::Kind::wide) {
         ui::SheetPresentationController::configureFormSheet(navigation, QSizeF(540, 640));
     } else {
@@ -421,7 +421,7 @@ void EditorSheetHost::showWordsSheet(ui::ViewController* words, std::function<vo
             {ui::SheetPresentationController::Detent::custom(
                 QStringLiteral("captionWords"),
                 [alive, this](const ui::SheetPresentationController::DetentResolutionContext&) -> std::optional<double> {
-                    if (!*alive)
+                    if (!alive)
                         return std::nullopt;
                     return allowedSheetHeight(nullptr);
                 })});
@@ -431,14 +431,14 @@ void EditorSheetHost::showWordsSheet(ui::ViewController* words, std::function<vo
         *wordsOnDismiss = [previous = std::move(*wordsOnDismiss), alive, this] {
             if (previous)
                 previous();
-            if (*alive)
+            if (alive)
                 panelsChanged();
         };
     }
     words_ = navigation;
     QPointer<ui::NavigationController> weakNavigation = navigation;
     auto present = [alive, this, weakNavigation] {
-        if (!*alive || !presenter_ || !weakNavigation)
+        if (!alive || !presenter_ || !weakNavigation)
             return;
         presenter_->present(weakNavigation, !ui::isReduceMotionEnabled());
         panelsChanged();

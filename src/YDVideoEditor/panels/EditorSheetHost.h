@@ -10,6 +10,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/screen/EditorLayout.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 #include <optional>
@@ -103,7 +104,7 @@ private:
     QPointer<ui::ViewController> words_;
     SheetLayout sheetLayout_;
     std::optional<double> visibleHeight_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace YDVideoEditor

@@ -2,6 +2,7 @@
 
 #include "YDVideoEditor/screen/EditorFormatting.h"
 #include "YDVideoEditor/screen/EditorImageView.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 #include <cmath>
@@ -95,11 +96,10 @@ void ExportingView::setUpViews()
     fileLabel_->setParent(card_);
     detailLabel_->setParent(card_);
     fileLabel_->setAccessibilityElementsHidden(true);
-    QPointer<ExportingView> weak = this;
     cancel_ = makeExportButton(QStringLiteral("Cancel"), QImage(), theme_.colors().raised, theme_.colors().textPrimary,
-                               theme_, [weak] {
-                                   if (weak && weak->onCancel)
-                                       weak->onCancel();
+                               theme_, [this, alive = ui::watch(this)] {
+                                   if (alive && onCancel)
+                                       onCancel();
                                });
     cancel_->setParent(this);
     cancel_->show();
@@ -183,19 +183,18 @@ void ExportedView::setUpViews()
     fileLabel_->setTextColor(theme_.colors().textSecondary);
     fileLabel_->setNumberOfLines(0);
     fileLabel_->setAlignment(Qt::AlignHCenter);
-    QPointer<ExportedView> weak = this;
     show_ = makeExportButton(QStringLiteral("Show in folder"),
                              ui::systemSymbolImage(QStringLiteral("folder"), 15, ui::SymbolWeight::semibold),
-                             theme_.colors().accent, theme_.colors().onAccent, theme_, [weak] {
-                                 if (weak && weak->onShow)
-                                     weak->onShow();
+                             theme_.colors().accent, theme_.colors().onAccent, theme_, [this, alive = ui::watch(this)] {
+                                 if (alive && onShow)
+                                     onShow();
                              });
     show_->setParent(this);
     show_->show();
     done_ = makeExportButton(QStringLiteral("Done"), QImage(), theme_.colors().raised, theme_.colors().textPrimary,
-                             theme_, [weak] {
-                                 if (weak && weak->onDone)
-                                     weak->onDone();
+                             theme_, [this, alive = ui::watch(this)] {
+                                 if (alive && onDone)
+                                     onDone();
                              });
     done_->setParent(this);
     done_->setObjectName(QStringLiteral("editor.export.close"));

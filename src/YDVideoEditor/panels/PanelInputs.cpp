@@ -2,6 +2,7 @@
 
 #include "YDControls/TextLimit.h"
 #include "edit-model/YDVideoEditModel/EditColor.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -109,11 +110,9 @@ PanelTextRow::PanelTextRow(const QString& text, const QString& accessibilityLabe
     placeholder_->setUserInteractionEnabled(false);
     placeholder_->setAccessibilityElementsHidden(true);
     placeholder_->setVisible(text.isEmpty());
-    QPointer<PanelTextRow> weak = this;
-    QObject::connect(textView_, &QPlainTextEdit::textChanged, this, [weak] {
-        if (weak)
-            weak->textDidChange();
-    });
+    QObject::connect(textView_, &QPlainTextEdit::textChanged, this, ui::guarded(this, [this] {
+        textDidChange();
+    }));
     setHeightFollowsWidth();
 }
 
@@ -175,7 +174,6 @@ void PanelTextRow::layoutSubviews()
 PanelTilesRow::PanelTilesRow(std::vector<Tile> tiles, std::optional<int> chosen, EditorTheme theme)
     : theme_(std::move(theme)), tiles_(std::move(tiles))
 {
-    QPointer<PanelTilesRow> weak = this;
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         auto* control = new YDDesignSystem::YDControl(this);
         control->setIsAccessibilityElement(true);
@@ -195,15 +193,13 @@ PanelTilesRow::PanelTilesRow(std::vector<Tile> tiles, std::optional<int> chosen,
         title->setTextColor(theme_.colors().textSecondary);
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         title->setUserInteractionEnabled(false);
-        control->setPrimaryAction([weak, i] {
-            if (!weak)
-                return;
-            if (weak->theme_.haptics)
-                weak->theme_.haptics->play(VideoFeel::step);
-            weak->showSelection(int(i));
-            if (weak->onSelect)
-                weak->onSelect(int(i));
-        });
+        control->setPrimaryAction(ui::guarded(this, [this, i] {
+            if (theme_.haptics)
+                theme_.haptics->play(VideoFeel::step);
+            showSelection(int(i));
+            if (onSelect)
+                onSelect(int(i));
+        }));
         controls_.push_back(control);
         frames_.push_back(frame);
         contents_.push_back(content);
@@ -268,7 +264,6 @@ const std::vector<PanelSwatchesRow::Swatch>& PanelSwatchesRow::palette()
 
 PanelSwatchesRow::PanelSwatchesRow(const QString& chosen, EditorTheme theme) : theme_(std::move(theme))
 {
-    QPointer<PanelSwatchesRow> weak = this;
     for (const Swatch& swatch : palette()) {
         auto* container = new ui::View(this);
         auto* button = new SwatchButton(container);
@@ -279,15 +274,13 @@ PanelSwatchesRow::PanelSwatchesRow(const QString& chosen, EditorTheme theme) : t
         button->setConfiguration(look);
         button->setAccessibilityLabel(swatch.name);
         const QString hex = swatch.hex;
-        button->addAction(ui::ControlEvent::primaryActionTriggered, [weak, hex] {
-            if (!weak)
-                return;
-            if (weak->theme_.haptics)
-                weak->theme_.haptics->play(VideoFeel::step);
-            weak->showSelection(hex);
-            if (weak->onSelect)
-                weak->onSelect(hex);
-        });
+        button->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this, hex] {
+            if (theme_.haptics)
+                theme_.haptics->play(VideoFeel::step);
+            showSelection(hex);
+            if (onSelect)
+                onSelect(hex);
+        }));
         containers_.push_back(container);
         buttons_.push_back(button);
     }

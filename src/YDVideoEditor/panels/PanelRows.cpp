@@ -1,6 +1,7 @@
 #include "YDVideoEditor/panels/PanelRows.h"
 
 #include "platform/ui/Fonts.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -243,12 +244,12 @@ void PanelSliderRow::valueChanged()
     valueLabel_->setText(scale_.format(v));
     layoutSubviews();
     const bool tracking = dragging_;
-    QPointer<PanelSliderRow> self = this;
+    const ui::OwnerWatch alive = ui::watch(this);
     if (!tracking && onBegin)
         onBegin();
-    if (self && onChange)
+    if (alive && onChange)
         onChange(v);
-    if (self && !tracking && onEnd)
+    if (alive && !tracking && onEnd)
         onEnd();
 }
 
@@ -261,7 +262,6 @@ PanelChipsRow::PanelChipsRow(std::vector<QString> titles, std::optional<std::vec
 {
     scrollView_ = new ui::ScrollView(this);
     scrollView_->setShowsHorizontalScrollIndicator(false);
-    QPointer<PanelChipsRow> weak = this;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         auto* chip = new EditorButton(scrollView_->contentView());
         EditorButton::Configuration look;
@@ -274,14 +274,12 @@ PanelChipsRow::PanelChipsRow(std::vector<QString> titles, std::optional<std::vec
             look.capsule = true;
         chip->setConfiguration(look);
         chip->setAccessibilityLabel(spoken_ && i < spoken_->size() ? (*spoken_)[i] : titles_[i]);
-        chip->addAction(ui::ControlEvent::primaryActionTriggered, [weak, i] {
-            if (!weak)
-                return;
-            play(weak->theme_, VideoFeel::step);
-            weak->showSelection(int(i));
-            if (weak->onSelect)
-                weak->onSelect(int(i));
-        });
+        chip->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this, i] {
+            play(theme_, VideoFeel::step);
+            showSelection(int(i));
+            if (onSelect)
+                onSelect(int(i));
+        }));
         buttons_.push_back(chip);
     }
     setHeightFollowsWidth();
@@ -356,10 +354,9 @@ PanelSegmentRow::PanelSegmentRow(std::optional<QString> title, std::vector<QStri
     control_->select(selectedIndex, false);
     if (title)
         control_->setAccessibilityLabel(*title);
-    QPointer<PanelSegmentRow> weak = this;
-    control_->addAction(ui::ControlEvent::valueChanged, [weak] {
-        if (weak && weak->control_->selectedIndex() && weak->onSelect)
-            weak->onSelect(*weak->control_->selectedIndex());
+    control_->addAction(ui::ControlEvent::valueChanged, [this, alive = ui::watch(this)] {
+        if (alive && control_->selectedIndex() && onSelect)
+            onSelect(*control_->selectedIndex());
     });
     setHeightFollowsWidth();
 }
@@ -403,10 +400,9 @@ PanelToggleRow::PanelToggleRow(const QString& title, EditorTheme theme, bool isO
         ui::TextStyle::body, [this](double p) { return theme_.uiFont(p, QFont::Medium); }, traitCollection()));
     row_->titleLabel()->setTextColor(theme_.colors().textPrimary);
     row_->toggle()->setOn(isOn, false);
-    QPointer<PanelToggleRow> weak = this;
-    row_->toggle()->addAction(ui::ControlEvent::valueChanged, [weak] {
-        if (weak && weak->onChange)
-            weak->onChange(weak->row_->toggle()->isOn());
+    row_->toggle()->addAction(ui::ControlEvent::valueChanged, [this, alive = ui::watch(this)] {
+        if (alive && onChange)
+            onChange(row_->toggle()->isOn());
     });
     setHeightFollowsWidth();
 }
@@ -423,7 +419,6 @@ void PanelToggleRow::layoutSubviews() { ui::setFrame(row_, bounds()); }
 PanelDetailChoicesRow::PanelDetailChoicesRow(std::vector<Choice> choices, EditorTheme theme)
     : theme_(std::move(theme)), choices_(std::move(choices))
 {
-    QPointer<PanelDetailChoicesRow> weak = this;
     for (std::size_t i = 0; i < choices_.size(); ++i) {
         auto* button = new EditorButton(this);
         EditorButton::Configuration look;
@@ -435,13 +430,11 @@ PanelDetailChoicesRow::PanelDetailChoicesRow(std::vector<Choice> choices, Editor
         button->setConfiguration(look);
         button->setAccessibilityLabel(choices_[i].title);
         button->setAccessibilityHint(choices_[i].detail);
-        button->addAction(ui::ControlEvent::primaryActionTriggered, [weak, i] {
-            if (!weak)
-                return;
-            play(weak->theme_, VideoFeel::step);
-            if (weak->onSelect)
-                weak->onSelect(int(i));
-        });
+        button->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this, i] {
+            play(theme_, VideoFeel::step);
+            if (onSelect)
+                onSelect(int(i));
+        }));
         buttons_.push_back(button);
     }
     setHeightFollowsWidth();

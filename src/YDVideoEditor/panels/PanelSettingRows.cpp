@@ -1,5 +1,7 @@
 #include "YDVideoEditor/panels/PanelSettingRows.h"
 
+#include "platform/ui/LifeToken.h"
+
 #include <QPainter>
 #include <QPointer>
 #include <cmath>
@@ -143,7 +145,6 @@ PanelChoicesRow::PanelChoicesRow(std::vector<QString> titles, EditorTheme theme)
 
 void PanelChoicesRow::setUpViews()
 {
-    QPointer<PanelChoicesRow> weak = this;
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         auto* button = new BorderedButton(this);
         EditorButton::Configuration look;
@@ -155,10 +156,9 @@ void PanelChoicesRow::setUpViews()
         look.insets = ui::EdgeInsets{12, 8, 12, 8};
         button->setConfiguration(look);
         button->setAccessibilityLabel(titles_[i]);
-        button->addAction(ui::ControlEvent::primaryActionTriggered, [weak, i] {
-            if (weak)
-                weak->choose(int(i));
-        });
+        button->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this, i] {
+            choose(int(i));
+        }));
         buttons_.push_back(button);
     }
     setHeightFollowsWidth();

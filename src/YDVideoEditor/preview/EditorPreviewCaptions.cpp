@@ -7,6 +7,7 @@
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/captions/PreviewCaptionViews.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
 
 #include "platform/ui/FrameClock.h"
@@ -39,8 +40,7 @@ void EditorPreviewView::layoutCaptionViews()
     };
     if (shownCaption_ && !captionElement_) {
         captionElement_ = new PreviewCaptionElement(this);
-        QPointer<EditorPreviewView> weak = this;
-        captionElement_->onActivate = [weak] { return weak && weak->onActivateCaption && weak->onActivateCaption(); };
+        captionElement_->onActivate = [this, alive = ui::watch(this)] { return alive && onActivateCaption && onActivateCaption(); };
     }
     if (captionElement_) {
         captionElement_->show(shownCaption_ ? std::optional<QString>(shownCaption_->words) : std::nullopt);

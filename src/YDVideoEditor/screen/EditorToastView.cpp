@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
@@ -68,10 +69,7 @@ void EditorToastView::show(const QString& text, const QImage& image)
                     translation_ = ui::lerp(from, 0, t);
                     setNeedsLayout();
                 });
-    toasts_.show(text, false, [toast = QPointer<EditorToastView>(this)] {
-        if (toast)
-            toast->fadeOut();
-    });
+    toasts_.show(text, false, ui::guarded(this, [this] { fadeOut(); }));
 }
 
 void EditorToastView::setAnchor(QPointF bottomCentre)

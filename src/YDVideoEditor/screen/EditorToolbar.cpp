@@ -2,6 +2,7 @@
 
 #include "YDVideoEditor/screen/EditorControls.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -349,7 +350,7 @@ void EditorToolbar::runTool(const QString& id)
     if (auto found = tools_.find(id); found != tools_.end() && found->second.action) {
         // A copy: the action may replace the tools.
         const auto action = found->second.action;
-        QPointer<EditorToolbar> alive(this);
+        const ui::OwnerWatch alive = ui::watch(this);
         action();
         if (!alive)
             return;

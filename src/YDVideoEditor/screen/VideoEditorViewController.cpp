@@ -54,6 +54,7 @@
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
 #include "YDVideoEditor/features/UnmatchedImagesFeature.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 
@@ -103,8 +104,7 @@ VideoEditorViewController::VideoEditorViewController(VideoEditorConfiguration co
       store_(std::make_shared<EditorStore>(configuration_.project, configuration_.sources, configuration_.features))
 {
     bridge_ = std::make_shared<Bridge>(this);
-    QPointer<VideoEditorViewController> self = this;
-    store_->editorIsGone = [self] { return self.isNull(); };
+    store_->editorIsGone = [alive = ui::watch(this)] { return !alive; };
 }
 
 VideoEditorViewController::~VideoEditorViewController()
@@ -411,23 +411,21 @@ void VideoEditorViewController::buildParts()
 
 void VideoEditorViewController::wireCallbacks()
 {
-    QPointer<VideoEditorViewController> self = this;
-    const auto guarded = [self](void (VideoEditorViewController::*member)()) {
-        return [self, member] {
-            if (self)
-                (self.data()->*member)();
-        };
+    const auto guarded = [this, alive = ui::watch(this)](void (VideoEditorViewController::*member)()) {
+        return ui::guarded(alive, [this, member] {
+            (this->*member)();
+        });
     };
     topBar_->onClose = guarded(&VideoEditorViewController::requestClose);
     topBar_->onSave = guarded(&VideoEditorViewController::saveFromTopBar);
     topBar_->onExport = guarded(&VideoEditorViewController::openExport);
     topBar_->onFeedback = guarded(&VideoEditorViewController::sendFeedback);
     topBar_->onRecut = guarded(&VideoEditorViewController::askToRecut);
-    topBar_->onTitle = [self] {
-        if (!self)
+    topBar_->onTitle = [this, alive = ui::watch(this)] {
+        if (!alive)
             return;
-        if (auto delegate = self->delegate.lock())
-            delegate->videoEditorDidTapTitle(*self);
+        if (auto delegate = this->delegate.lock())
+            delegate->videoEditorDidTapTitle(*this);
     };
     loadingView_->onClose = guarded(&VideoEditorViewController::closeFromLoading);
     std::weak_ptr<PreviewPipeline> pipeline = pipeline_;
@@ -435,53 +433,46 @@ void VideoEditorViewController::wireCallbacks()
         if (auto p = pipeline.lock())
             p->loadMedia();
     };
-    playback_->onItemChange = [self](const std::shared_ptr<media::PlayerItem>& item) {
-        if (self && self->preview_)
-            self->preview_->setHasPlayerItem(item != nullptr);
+    playback_->onItemChange = [this, alive = ui::watch(this)](const std::shared_ptr<media::PlayerItem>& item) {
+        if (alive && preview_)
+            preview_->setHasPlayerItem(item != nullptr);
     };
     if (cutoutQueue_) {
-        cutoutQueue_->onChange = [self] {
-            if (self && self->backgroundRemoval_)
-                self->backgroundRemoval_->queueChanged();
+        cutoutQueue_->onChange = [this, alive = ui::watch(this)] {
+            if (alive && backgroundRemoval_)
+                backgroundRemoval_->queueChanged();
         };
         cutoutQueue_->onMasksChange = guarded(&VideoEditorViewController::cutoutMasksDidChange);
-        cutoutQueue_->onFinish = [self](const QSet<QUuid>& ids) {
-            if (self)
-                self->cutoutsDidFinish(ids);
+        cutoutQueue_->onFinish = ui::guarded(this, [this](const QSet<QUuid>& ids) {
+            cutoutsDidFinish(ids);
+        });
+        suggestionCard_->onDismiss = [this, alive = ui::watch(this)] {
+            if (alive && backgroundRemoval_)
+                backgroundRemoval_->declineSuggestion();
         };
-        suggestionCard_->onDismiss = [self] {
-            if (self && self->backgroundRemoval_)
-                self->backgroundRemoval_->declineSuggestion();
-        };
-        suggestionCard_->onAccept = [self] {
-            if (self && self->backgroundRemoval_)
-                self->backgroundRemoval_->acceptSuggestion();
+        suggestionCard_->onAccept = [this, alive = ui::watch(this)] {
+            if (alive && backgroundRemoval_)
+                backgroundRemoval_->acceptSuggestion();
         };
     }
-    playback_->onPlayingChange = [self](bool playing) {
-        if (self)
-            self->playingDidChange(playing);
-    };
-    playButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->bridge_->togglePlayback();
+    playback_->onPlayingChange = ui::guarded(this, [this](bool playing) {
+        playingDidChange(playing);
     });
-    store_->onChange = [self](const EditorStoreChange& change) {
-        if (self)
-            self->storeDidChange(change);
-    };
-    timeline_->onTapEmptySpot = [self](const QUuid& lineID) {
-        if (self)
-            self->didTapEmptySpot(lineID);
-    };
-    timeline_->onTapCutPiece = [self](const QUuid& pieceID) {
-        if (self)
-            self->didTapCutPiece(pieceID);
-    };
-    timeline_->onTapNothing = [self] {
-        if (self)
-            self->didTapNothing();
-    };
+    playButton_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        bridge_->togglePlayback();
+    }));
+    store_->onChange = ui::guarded(this, [this](const EditorStoreChange& change) {
+        storeDidChange(change);
+    });
+    timeline_->onTapEmptySpot = ui::guarded(this, [this](const QUuid& lineID) {
+        didTapEmptySpot(lineID);
+    });
+    timeline_->onTapCutPiece = ui::guarded(this, [this](const QUuid& pieceID) {
+        didTapCutPiece(pieceID);
+    });
+    timeline_->onTapNothing = ui::guarded(this, [this] {
+        didTapNothing();
+    });
 }
 
 void VideoEditorViewController::refreshAll()

@@ -25,6 +25,7 @@
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
 #include "YDVideoEditor/panels/KeyframeController.h"
 #include "YDVideoEditor/features/UnmatchedImagesFeature.h"
+#include "platform/ui/LifeToken.h"
 
 namespace YDVideoEditor {
 
@@ -37,8 +38,7 @@ bool VideoEditorViewController::applyChange(const Step& step, bool toStored)
 {
     runtime::assertMainThread("VideoEditorViewController::applyChange");
     auto holder = std::make_shared<std::exception_ptr>();
-    QPointer<VideoEditorViewController> self = this;
-    const Step guarded = [self, step, holder](const EditProject& current) -> EditProject {
+    const Step guarded = [this, alive = ui::watch(this), step, holder](const EditProject& current) -> EditProject {
         EditProject proposed;
         try {
             proposed = step(current);
@@ -47,13 +47,13 @@ bool VideoEditorViewController::applyChange(const Step& step, bool toStored)
             throw;
         }
         try {
-            if (self) {
-                if (auto refusal = self->videoLayerRefusal(proposed, current))
+            if (alive) {
+                if (auto refusal = videoLayerRefusal(proposed, current))
                     throw VideoLayerRefusalError(*refusal);
             }
             proposed.validate();
-            if (self)
-                self->checkLockedClips(current, proposed);
+            if (alive)
+                checkLockedClips(current, proposed);
         } catch (...) {
             *holder = std::current_exception();
             throw;

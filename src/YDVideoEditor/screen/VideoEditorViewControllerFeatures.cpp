@@ -25,6 +25,7 @@
 #include "YDVideoEditor/script-panels/ShowCutsFeature.h"
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
 #include "YDVideoEditor/features/UnmatchedImagesFeature.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 
 namespace YDVideoEditor {
@@ -210,25 +211,24 @@ void VideoEditorViewController::buildScriptParts()
     script_->host = scriptHost_;
 
     EditorFeatureParts parts;
-    QPointer<VideoEditorViewController> self = this;
-    parts.alonePlayer = [self] { return self ? self->alonePlayer_.get() : nullptr; };
-    parts.pipeline = [self] { return self ? self->pipeline_.get() : nullptr; };
-    parts.script = [self] { return self ? self->script_.get() : nullptr; };
-    parts.textsAndImages = [self] { return self ? self->textsAndImages_.get() : nullptr; };
-    parts.sheets = [self] { return self ? self->sheets_.get() : nullptr; };
+    parts.alonePlayer = [this, alive = ui::watch(this)] { return alive ? alonePlayer_.get() : nullptr; };
+    parts.pipeline = [this, alive = ui::watch(this)] { return alive ? pipeline_.get() : nullptr; };
+    parts.script = [this, alive = ui::watch(this)] { return alive ? script_.get() : nullptr; };
+    parts.textsAndImages = [this, alive = ui::watch(this)] { return alive ? textsAndImages_.get() : nullptr; };
+    parts.sheets = [this, alive = ui::watch(this)] { return alive ? sheets_.get() : nullptr; };
     // The plug-ins hear the editor's events in this order: safe zones, empty spots, show
     // cuts, unmatched images.
     if (safeZones_)
         optionalFeatures_.add(std::make_shared<SafeZoneFeature>(safeZones_));
-    const auto bottomGuide = [self] {
-        if (!self)
+    const auto bottomGuide = [this, alive = ui::watch(this)] {
+        if (!alive)
             return QRectF();
-        const QRectF bounds(0, 0, self->view()->width(), self->view()->height());
+        const QRectF bounds(0, 0, view()->width(), view()->height());
         return columnFrames(bounds, QMarginsF()).at(EditorLayout::Item::bottomPanelGuide);
     };
-    const auto refreshTransport = [self] {
-        if (self && self->transport_)
-            self->transport_->refresh();
+    const auto refreshTransport = [this, alive = ui::watch(this)] {
+        if (alive && transport_)
+            transport_->refresh();
     };
     if (features.contains(F::emptySpots) && features.contains(F::images)) {
         auto host = std::make_shared<EmptySpotsHost>(context, parts);
@@ -243,17 +243,16 @@ void VideoEditorViewController::buildScriptParts()
         header->setParent(view());
         header->show();
         showCuts_->install(view(), toast_, bottomGuide);
-        showCuts_->onHeaderHeightChange = [self] {
-            if (self)
-                self->placeFrames();
-        };
+        showCuts_->onHeaderHeightChange = ui::guarded(this, [this] {
+            placeFrames();
+        });
         optionalFeatures_.add(showCuts_);
     }
     if ((noMatch_ = UnmatchedImagesFeature::make(context, parts))) {
         if (auto* host = dynamic_cast<UnmatchedImagesHost*>(noMatch_->host().get())) {
             host->refreshTransport = refreshTransport;
-            host->inlineCaptionEditing = [self] {
-                return self && self->captions_ && self->captions_->inlineEdit().has_value();
+            host->inlineCaptionEditing = [this, alive = ui::watch(this)] {
+                return alive && captions_ && captions_->inlineEdit().has_value();
             };
         }
         noMatch_->install(view(), toast_);

@@ -16,6 +16,7 @@
 #include "YDVideoEditor/playback/Transport.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 #include "YDVideoEditor/playback/AlonePlayer.h"
 #include "YDVideoEditor/features/CutoutQueue.h"
@@ -180,22 +181,17 @@ void VideoEditorViewController::buildControlBar()
             b.setConfiguration(look);
         };
     }
-    QPointer<VideoEditorViewController> self = this;
-    fitButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (!self)
-            return;
-        if (self->theme_.haptics)
-            self->theme_.haptics->play(VideoFeel::step);
-        self->timeline_->zoomToFit();
-    });
-    undoButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->undo();
-    });
-    redoButton_->addAction(ui::ControlEvent::primaryActionTriggered, [self] {
-        if (self)
-            self->redo();
-    });
+    fitButton_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        if (theme_.haptics)
+            theme_.haptics->play(VideoFeel::step);
+        timeline_->zoomToFit();
+    }));
+    undoButton_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        undo();
+    }));
+    redoButton_->addAction(ui::ControlEvent::primaryActionTriggered, ui::guarded(this, [this] {
+        redo();
+    }));
 }
 
 void VideoEditorViewController::refreshHistoryButtons()

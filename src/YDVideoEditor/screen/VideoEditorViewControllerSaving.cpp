@@ -19,6 +19,7 @@
 #include "YDVideoEditor/features/CutoutQueue.h"
 #include "YDVideoEditor/playback/EditorAudioSession.h"
 #include "YDVideoEditor/features/VideoLayers.h"
+#include "platform/ui/LifeToken.h"
 
 namespace YDVideoEditor {
 
@@ -160,21 +161,20 @@ void VideoEditorViewController::askForOriginals(EditorOriginalsMoment moment)
     if (findingOriginals_)
         return;
     stopPlayback();
-    QPointer<VideoEditorViewController> self = this;
     const QSet<QUuid> sources = cloudCopySources_;
     // The body starts on a later turn, after the handle is stored.
-    findingOriginals_ = runtime::spawnOnMain([self, sources, moment]() -> runtime::Task<void> {
+    findingOriginals_ = runtime::spawnOnMain([this, alive = ui::watch(this), sources, moment]() -> runtime::Task<void> {
         EditorOriginalsAnswer answer = EditorOriginalsAnswer::export_;
-        if (self) {
-            if (auto delegate = self->delegate.lock())
-                answer = co_await delegate->videoEditorWantsOriginals(*self, sources, moment);
+        if (alive) {
+            if (auto delegate = this->delegate.lock())
+                answer = co_await delegate->videoEditorWantsOriginals(*this, sources, moment);
         }
-        if (!self)
+        if (!alive)
             co_return;
-        self->findingOriginals_.reset();
-        self->recheckCloudCopies();
-        if (answer == EditorOriginalsAnswer::export_ && !self->isClosedOrGone())
-            if (ExportController* part = self->exportPart())
+        findingOriginals_.reset();
+        recheckCloudCopies();
+        if (answer == EditorOriginalsAnswer::export_ && !isClosedOrGone())
+            if (ExportController* part = exportPart())
                 part->open();
     });
 }
@@ -220,12 +220,11 @@ void VideoEditorViewController::finishClose()
         sheets_->closeActivePanel();
     store_->close();
     tearDown();
-    QPointer<VideoEditorViewController> self = this;
-    const auto tell = [self] {
-        if (!self)
+    const auto tell = [this, alive = ui::watch(this)] {
+        if (!alive)
             return;
-        if (auto delegate = self->delegate.lock())
-            delegate->videoEditorDidClose(*self);
+        if (auto delegate = this->delegate.lock())
+            delegate->videoEditorDidClose(*this);
     };
     if (presentedViewController())
         dismiss(false, tell);

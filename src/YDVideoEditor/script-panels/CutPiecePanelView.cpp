@@ -3,6 +3,7 @@
 #include "YDVideoEditor/screen/EditorFormatting.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPainter>
 
@@ -74,18 +75,17 @@ void CutPiecePanelView::setUp()
     restoreButton_->setConfiguration(restore);
     restoreButton_->setAccessibilityIdentifier(QStringLiteral("editor_cut_restore"));
 
-    QPointer<CutPiecePanelView> weak = this;
-    playButton_->setPrimaryAction([weak] {
-        if (weak && weak->content_ && weak->onAction)
-            weak->onAction(Action::play(weak->content_->lineID));
+    playButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && content_ && onAction)
+            onAction(Action::play(content_->lineID));
     });
-    keepButton_->setPrimaryAction([weak] {
-        if (weak && weak->onAction)
-            weak->onAction(Action::keep());
+    keepButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && onAction)
+            onAction(Action::keep());
     });
-    restoreButton_->setPrimaryAction([weak] {
-        if (weak && weak->content_ && weak->onAction)
-            weak->onAction(Action::restore(weak->content_->lineID));
+    restoreButton_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && content_ && onAction)
+            onAction(Action::restore(content_->lineID));
     });
     setPlaying(false);
     setAlpha(0);

@@ -1,6 +1,7 @@
 #include "YDVideoEditor/script-panels/CutsHeaderView.h"
 
 #include "YDVideoEditor/screen/EditorImageView.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -99,10 +100,9 @@ void CutsHeaderView::setUp()
     summaryLabel_->setTextColor(theme_.colors().textSecondary);
     summaryLabel_->setNumberOfLines(1);
     pill_->setUp();
-    QPointer<CutsHeaderView> weak = this;
-    pill_->setPrimaryAction([weak] {
-        if (weak && weak->onToggle)
-            weak->onToggle();
+    pill_->setPrimaryAction([this, alive = ui::watch(this)] {
+        if (alive && onToggle)
+            onToggle();
     });
     pill_->update(0, false);
 }

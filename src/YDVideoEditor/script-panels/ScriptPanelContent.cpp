@@ -160,16 +160,16 @@ bool ScriptPanelContent::update(const EditProject& project, const std::vector<Ta
     if (panel) {
         if (!list_)
             list_ = new ScriptRowsView();
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         list_->reload({int(contents_.size()),
                        [this, alive](int index, double width) {
-                           if (!alive.lock() || std::size_t(index) >= contents_.size())
+                           if (!alive || std::size_t(index) >= contents_.size())
                                return 44.0;
                            return ScriptLineRow::heightFor(contents_[std::size_t(index)], *look_,
                                                            currentIndex_ == index, width);
                        },
                        [this, alive](int index) -> ScriptLineRow* {
-                           if (!alive.lock() || std::size_t(index) >= contents_.size())
+                           if (!alive || std::size_t(index) >= contents_.size())
                                return nullptr;
                            return makeRow(index, contents_[std::size_t(index)]);
                        }});
@@ -235,15 +235,15 @@ ScriptLineRow* ScriptPanelContent::makeRow(int position, const ScriptLineContent
     row->configure(position > 0);
     if (currentID_ == content.id)
         row->setCurrent(true);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     row->onTap = [this, alive, content] {
-        if (alive.lock())
+        if (alive)
             rowTapped(content);
     };
     if (content.takes) {
         const QUuid choice = content.takes->id;
         row->onSwipe = [this, alive, choice](const QUuid& take) {
-            if (alive.lock() && onSwipe)
+            if (alive && onSwipe)
                 onSwipe(choice, take);
         };
     }

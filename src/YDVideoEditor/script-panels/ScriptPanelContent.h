@@ -15,6 +15,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/ScriptRows.h"
 #include "edit-model/YDVideoEditModel/Takes.h"
+#include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -73,7 +74,7 @@ private:
     QPointer<ScriptRowsView> list_;
     std::optional<QUuid> currentID_;
     std::optional<int> currentIndex_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace YDVideoEditor

@@ -71,16 +71,16 @@ std::vector<TimelineView::SnapEdge> movingEdges(const TimelineView::ChipDrag& dr
 void TimelineView::installChipPan(TimelineChipView& chip)
 {
     if (!chipPanGate_) {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         chipPanGate_ = std::make_unique<TimelineGestureGate>([this, alive](ui::NodeGestureRecognizer& recognizer) {
             auto* node = dynamic_cast<TimelineChipView*>(recognizer.node());
-            return !alive.expired() && node && chipPanMayBegin(recognizer, *node);
+            return alive && node && chipPanMayBegin(recognizer, *node);
         });
     }
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     TimelineChipView* target = &chip;
     auto* pan = chip.addRecognizer<ui::NodePanRecognizer>([this, alive, target](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired())
+        if (alive)
             handleChipPan(r, *target);
     });
     pan->setName(QStringLiteral("timeline.chip"));

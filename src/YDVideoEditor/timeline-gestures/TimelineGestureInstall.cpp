@@ -20,9 +20,9 @@ constexpr double liftAllowance = 10;
 
 void TimelineView::installGestures()
 {
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     longPress_ = contentView_->addRecognizer<ui::NodeLongPressRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired())
+        if (alive)
             handleLongPress(r);
     });
     longPress_->setName(QStringLiteral("timeline.reorder"));
@@ -30,7 +30,7 @@ void TimelineView::installGestures()
     longPress_->setAllowableMovement(liftAllowance);
 
     auto* tap = contentView_->addRecognizer<ui::NodeTapRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired() && r.state() == ui::NodeGestureRecognizer::State::ended)
+        if (alive && r.state() == ui::NodeGestureRecognizer::State::ended)
             handleTap(r);
     });
     tap->setName(QStringLiteral("timeline.tap"));
@@ -42,7 +42,7 @@ void TimelineView::installGestures()
     waitForRuler(*tap);
 
     auto* hover = rootNode()->addRecognizer<ui::NodeHoverRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (alive.expired())
+        if (!alive)
             return;
         const bool over = r.state() == ui::NodeGestureRecognizer::State::began ||
                           r.state() == ui::NodeGestureRecognizer::State::changed;

@@ -144,10 +144,10 @@ void TimelineView::liftClip(const QUuid& clipID, double x)
     } else {
         const QTransform from = block->transform();
         const double fromAlpha = block->alpha();
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         ui::animate(this, QByteArrayLiteral("reorder.lift"), ui::Animation::spring(0.2, 0.9, 0, QStringLiteral("lift")),
                     [this, alive, clipID, from, lifted, fromAlpha](double t) {
-                        ClipBlockView* weakBlock = alive.expired() ? nullptr : blocks.value(clipID);
+                        ClipBlockView* weakBlock = !alive ? nullptr : blocks.value(clipID);
                         if (!weakBlock)
                             return;
                         weakBlock->setTransform(QTransform(ui::lerp(from.m11(), lifted.m11(), t), 0, 0,
@@ -226,11 +226,11 @@ void TimelineView::dropLiftedClip(bool setDown)
     } else {
         const QTransform from = block->transform();
         const double fromAlpha = block->alpha();
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         ui::animate(this, QByteArrayLiteral("reorder.lift"),
                     ui::Animation::spring(0.25, 0.9, 0, QStringLiteral("landing")),
                     [this, alive, clipID = lifted.clipID, from, fromAlpha](double t) {
-                        ClipBlockView* block = alive.expired() ? nullptr : blocks.value(clipID);
+                        ClipBlockView* block = !alive ? nullptr : blocks.value(clipID);
                         if (!block)
                             return;
                         block->setTransform(QTransform(ui::lerp(from.m11(), 1.0, t), 0, 0, ui::lerp(from.m22(), 1.0, t),

@@ -56,13 +56,13 @@ ui::Node* TimelineView::selectionBoxView()
         selectionBoxView_->setIsAccessibilityElement(false);
         selectionBoxView_->setHidden(true);
 
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         selectionGate_ = std::make_unique<TimelineGestureGate>([this, alive](ui::NodeGestureRecognizer& recognizer) {
             auto& pan = static_cast<ui::NodePanRecognizer&>(recognizer);
-            return !alive.expired() && selectionBoxMayBegin(pan.location(nullptr) - pan.translation(nullptr));
+            return alive && selectionBoxMayBegin(pan.location(nullptr) - pan.translation(nullptr));
         });
         auto* pan = contentView_->addRecognizer<ui::NodePanRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-            if (!alive.expired())
+            if (alive)
                 handleSelectionPan(r);
         });
         pan->setName(QStringLiteral("timeline.selectionBox"));

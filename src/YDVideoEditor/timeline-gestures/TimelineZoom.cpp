@@ -30,9 +30,9 @@ Phase phaseOf(RecognizerState state)
 
 void TimelineView::installZoomGestures()
 {
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     zoomGate_ = std::make_unique<TimelineGestureGate>([this, alive](ui::NodeGestureRecognizer& recognizer) {
-        if (alive.expired())
+        if (!alive)
             return false;
         if (recognizer.name() == QStringLiteral("timeline.scrollZoom"))
             return recognizer.modifierFlags().testFlag(ui::KeyModifier::command);
@@ -42,7 +42,7 @@ void TimelineView::installZoomGestures()
         return playheadMode.isMoving() && start.y() <= rulerStrip;
     });
     auto* scrollZoom = rootNode()->addRecognizer<ui::NodeWheelRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired())
+        if (alive)
             handleScrollZoom(r);
     });
     scrollZoom->setName(QStringLiteral("timeline.scrollZoom"));
@@ -50,13 +50,13 @@ void TimelineView::installZoomGestures()
     scrollZoom->setDelegate(zoomGate_.get());
 
     auto* pinch = rootNode()->addRecognizer<ui::NodePinchRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired())
+        if (alive)
             handlePinch(r);
     });
     pinch->setName(QStringLiteral("timeline.pinch"));
 
     auto* rulerPan = rootNode()->addRecognizer<ui::NodePanRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired())
+        if (alive)
             handleRulerPan(r);
     });
     rulerPan->setName(QStringLiteral("timeline.ruler"));
@@ -69,7 +69,7 @@ void TimelineView::installZoomGestures()
         scroll->requireToFail(scrollZoom);
     }
     auto* rulerTap = rootNode()->addRecognizer<ui::NodeTapRecognizer>([this, alive](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired() && r.state() == RecognizerState::ended)
+        if (alive && r.state() == RecognizerState::ended)
             seekToTap(r.location(nullptr).x());
     });
     rulerTap->setName(QStringLiteral("timeline.rulerTap"));

@@ -7,6 +7,7 @@
 //     tile->setPicture(image);
 
 #include "platform/runtime/Task.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Node.h"
 
 #include <QImage>
@@ -29,7 +30,7 @@ public:
 
     const QImage& picture() const { return picture_; }
     // Expires when the tile is destroyed (loads that finish later check it).
-    std::weak_ptr<bool> liveness() const { return alive_; }
+    ui::OwnerWatch liveness() const { return life_.watch(); }
     void setPicture(const QImage& picture);
 
 protected:
@@ -42,7 +43,7 @@ private:
     // scroll repaints the tile with a copy instead of a smooth rescale.
     QImage scaled_;
     QSize scaledFor_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 class FilmstripHost {

@@ -18,7 +18,7 @@ void TimelineView::requestWaveform(const QUuid& source)
     if (waveformRequests.contains(source))
         return;
     waveformRequests.insert(source);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     auto provider = media.lock();
     if (!provider) {
         waveformRequests.remove(source);
@@ -27,14 +27,14 @@ void TimelineView::requestWaveform(const QUuid& source)
     std::weak_ptr<TimelineMediaSource> weakMedia = provider;
     runtime::spawn(runtime::mainExecutor(), [this, alive, weakMedia, source]() -> runtime::Task<void> {
         auto provider = weakMedia.lock();
-        if (alive.expired())
+        if (!alive)
             co_return;
         if (!provider) {
             waveformRequests.remove(source);
             co_return;
         }
         auto waveform = co_await provider->waveform(source);
-        if (alive.expired())
+        if (!alive)
             co_return;
         if (!waveform) {
             waveformRequests.remove(source);
@@ -250,13 +250,13 @@ void TimelineView::requestThumbnail(FrameTileView& tile, const QUuid& source, bo
         return;
     }
     tile.key = key;
-    std::weak_ptr<bool> alive = alive_;
-    std::weak_ptr<bool> tileAlive = tile.liveness();
+    const ui::OwnerWatch alive = life_.watch();
+    const ui::OwnerWatch tileAlive = tile.liveness();
     FrameTileView* target = &tile;
     tile.task = runtime::spawn(runtime::mainExecutor(), [this, alive, tileAlive, target, key, source, time,
                                                            grey]() -> runtime::Task<void> {
         std::optional<QImage> picture;
-        if (!alive.expired()) {
+        if (alive) {
             if (auto provider = media.lock())
                 picture = co_await provider->thumbnail(source, time);
         }
@@ -268,13 +268,13 @@ void TimelineView::requestThumbnail(FrameTileView& tile, const QUuid& source, bo
             // Forgetting the key lets a later pass ask again. A superseded request (the
             // tile asked again, often with the same key, or went back to the pool) leaves
             // the key to the one that replaced it, whose picture would be dropped.
-            if (!runtime::isCancelled() && !tileAlive.expired() && target->key == key)
+            if (!runtime::isCancelled() && tileAlive && target->key == key)
                 target->key.reset();
             co_return;
         }
-        if (!alive.expired())
+        if (alive)
             cacheThumbnail(*picture, key);
-        if (!tileAlive.expired() && target->key == key)
+        if (tileAlive && target->key == key)
             target->setPicture(*picture);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "YDVideoEditor/screen/EditorControls.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/SystemSymbols.h"
 
 #include <QPainter>
@@ -132,19 +133,15 @@ void TimelineHeaderView::setUp()
 {
     styleButton(zoomOutButton_, QStringLiteral("minus"), QStringLiteral("Zoom out"), QStringLiteral("editor_zoom_out"));
     styleButton(zoomInButton_, QStringLiteral("plus"), QStringLiteral("Zoom in"), QStringLiteral("editor_zoom_in"));
-    QPointer<TimelineHeaderView> header(this);
-    zoomOutButton_->setPrimaryAction([header] {
-        if (header)
-            header->zoomOut();
+    zoomOutButton_->setPrimaryAction(ui::guarded(this, [this] {
+        zoomOut();
+    }));
+    zoomInButton_->setPrimaryAction(ui::guarded(this, [this] {
+        zoomIn();
+    }));
+    slider_->onValueChanged = ui::guarded(this, [this] {
+        sliderChanged();
     });
-    zoomInButton_->setPrimaryAction([header] {
-        if (header)
-            header->zoomIn();
-    });
-    slider_->onValueChanged = [header] {
-        if (header)
-            header->sliderChanged();
-    };
     setNeedsLayout();
 }
 

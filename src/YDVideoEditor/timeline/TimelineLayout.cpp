@@ -27,9 +27,9 @@ void TimelineView::scheduleRelayout()
     if (relayoutScheduled_)
         return;
     relayoutScheduled_ = true;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     QTimer::singleShot(0, this, [this, alive] {
-        if (alive.expired() || !relayoutScheduled_)
+        if (!alive || !relayoutScheduled_)
             return;
         relayout();
     });

@@ -174,10 +174,10 @@ std::vector<ui::AccessibilityCustomAction> TimelineView::clipActions(const YDVid
     entries.emplace_back(QStringLiteral("Duplicate"), TimelineClipAction::duplicate);
     entries.emplace_back(QStringLiteral("Delete"), TimelineClipAction::remove);
     std::vector<ui::AccessibilityCustomAction> actions;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     for (const auto& [name, action] : entries) {
         actions.push_back({name, [this, alive, action = action, id = clip.id] {
-                               if (alive.expired())
+                               if (!alive)
                                    return false;
                                if (auto target = delegate.lock())
                                    target->performClipAction(id, action);
@@ -189,10 +189,10 @@ std::vector<ui::AccessibilityCustomAction> TimelineView::clipActions(const YDVid
 
 std::vector<ui::AccessibilityCustomAction> TimelineView::keyframeActions()
 {
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     auto step = [this, alive](bool forward) {
         return [this, alive, forward] {
-            if (alive.expired())
+            if (!alive)
                 return false;
             if (auto target = delegate.lock())
                 target->stepKeyframe(forward);
@@ -214,10 +214,10 @@ std::vector<ui::AccessibilityCustomAction> TimelineView::captionTimingActions(in
                              {QStringLiteral("End earlier"), false, -0.1},
                              {QStringLiteral("End later"), false, 0.1}};
     std::vector<ui::AccessibilityCustomAction> actions;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     for (const Entry& entry : entries) {
         actions.push_back({entry.name, [this, alive, line, entry] {
-                               if (alive.expired())
+                               if (!alive)
                                    return false;
                                if (auto target = delegate.lock())
                                    target->beginCaptionTiming(line, entry.leading);
@@ -244,10 +244,10 @@ void TimelineView::refreshCutMarkers()
         if (!marker) {
             marker = markersView_->add<CutMarkerView>(cut.cut, theme_);
             marker->setUp();
-            std::weak_ptr<bool> alive = alive_;
+            const ui::OwnerWatch alive = life_.watch();
             const auto editCut = cut.cut;
             marker->onActivateCut = [this, alive, editCut] {
-                if (!alive.expired() && onTapCut)
+                if (alive && onTapCut)
                     onTapCut(editCut);
             };
             markers.insert(cut.cut, marker);
@@ -274,10 +274,10 @@ void TimelineView::refreshCutPieces()
             piece = makeCutPiece(*contentView_);
             if (!piece)
                 continue;
-            std::weak_ptr<bool> alive = alive_;
+            const ui::OwnerWatch alive = life_.watch();
             const QUuid lineID = footage.id();
             piece->onActivate = [this, alive, lineID] {
-                if (!alive.expired() && onTapCutPiece)
+                if (alive && onTapCutPiece)
                     onTapCutPiece(lineID);
             };
             cutPieceViews.insert(footage.id(), piece);
@@ -359,11 +359,11 @@ void TimelineView::setLayerAccessibility(TimelineChipView& chip, const std::opti
         entry->behind ? std::pair{QStringLiteral("Move in front of the video"), TimelineLayerAction::moveInFrontOfVideo}
                       : std::pair{QStringLiteral("Move behind the video"), TimelineLayerAction::moveBehindVideo}};
     std::vector<ui::AccessibilityCustomAction> actions;
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     const QUuid id = chip.itemID().value_or(QUuid());
     for (const auto& [name, action] : entries) {
         actions.push_back({name, [this, alive, id, action = action] {
-                               if (alive.expired())
+                               if (!alive)
                                    return false;
                                if (auto target = delegate.lock())
                                    target->performLayerAction(id, action);
@@ -616,10 +616,10 @@ void TimelineView::setEmptySpots(std::vector<YDVideoEditModel::EmptySpot> spots)
         EmptySpotView* view = emptySpotViews.value(spot.lineID);
         if (!view) {
             view = contentView_->add<EmptySpotView>(theme_);
-            std::weak_ptr<bool> alive = alive_;
+            const ui::OwnerWatch alive = life_.watch();
             const QUuid lineID = spot.lineID;
             view->onActivateSpot = [this, alive, lineID] {
-                if (!alive.expired() && onTapEmptySpot)
+                if (alive && onTapEmptySpot)
                     onTapEmptySpot(lineID);
             };
             emptySpotViews.insert(spot.lineID, view);

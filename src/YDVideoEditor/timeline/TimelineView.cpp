@@ -80,9 +80,9 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
 
     addButton_ = contentView_->add<AddButtonNode>(theme_);
     {
-        std::weak_ptr<bool> alive = alive_;
+        const ui::OwnerWatch alive = life_.watch();
         addButton_->onActivate = [this, alive] {
-            if (alive.expired())
+            if (!alive)
                 return false;
             auto target = delegate.lock();
             if (target)
@@ -128,9 +128,9 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
 
     auto* element = playheadElement();
     element->setAccessibilityContainer(this);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     element->onAdjust = [this, alive](double step) {
-        if (alive.expired())
+        if (!alive)
             return;
         const double time = std::clamp(playheadTime() + step, 0.0, timeline.duration);
         setPlayheadTime(time);
@@ -144,7 +144,7 @@ TimelineView::TimelineView(EditorTheme theme, QWidget* parent)
 
 TimelineView::~TimelineView()
 {
-    *alive_ = false;
+    life_.end();
     hoverRing_.reset();
 }
 
@@ -167,16 +167,16 @@ TrimHandleView* TimelineView::makeHandle(TrimHandleView::Edge edge)
     auto* handle = contentView_->add<TrimHandleView>(edge, theme_);
     handle->setUp();
     handle->setHidden(true);
-    std::weak_ptr<bool> alive = alive_;
+    const ui::OwnerWatch alive = life_.watch();
     handle->onAdjust = [this, alive, edge](double step) {
-        if (alive.expired() || !trimStepAction)
+        if (!alive || !trimStepAction)
             return;
         trimStepAction(edge == TrimHandleView::Edge::trailing ? TrimEdge::trailing : TrimEdge::leading,
                        0.1 * pointsPerSecond * step);
     };
     const TrimEdge trimEdge = edge == TrimHandleView::Edge::trailing ? TrimEdge::trailing : TrimEdge::leading;
     auto* pan = handle->addRecognizer<ui::NodePanRecognizer>([this, alive, trimEdge](ui::NodeGestureRecognizer& r) {
-        if (!alive.expired())
+        if (alive)
             handleTrimPan(r, trimEdge);
     });
     pan->setName(QStringLiteral("timeline.trim"));

@@ -34,6 +34,7 @@
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/NodeGestures.h"
 #include "platform/ui/NodeScrollView.h"
@@ -610,7 +611,7 @@ private:
     double laidOutWidth_ = -1;
     double laidOutHeight_ = -1;
     double laidOutBottomInset_ = -1;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    ui::LifeToken life_;
 };
 
 } // namespace YDVideoEditor

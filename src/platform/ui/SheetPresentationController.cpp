@@ -2,6 +2,7 @@
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/WindowGrowth.h"
 
 #include <QKeyEvent>
@@ -302,23 +303,19 @@ void SheetPresentationController::presentationTransitionWillBegin()
     dimming_->setAlpha(0);
     dimming_->lower();
     dimming_->show();
-    QPointer<SheetPresentationController> self = this;
-    new TapGestureRecognizer(dimming_, [self](GestureRecognizer&) {
-        if (self)
-            self->dismissAsUser();
-    });
+    new TapGestureRecognizer(dimming_, ui::guarded(this, [this](GestureRecognizer&) {
+        dismissAsUser();
+    }));
     grabber_ = new GrabberView(container_);
     grabber_->setObjectName(QStringLiteral("ui.sheet.grabber"));
     grabber_->setVisible(grabberVisible_);
-    new PanGestureRecognizer(grabber_, [self](GestureRecognizer& gesture) {
-        if (!self)
-            return;
+    new PanGestureRecognizer(grabber_, ui::guarded(this, [this](GestureRecognizer& gesture) {
         auto& pan = static_cast<PanGestureRecognizer&>(gesture);
         if (gesture.state() == GestureRecognizer::State::ended)
-            self->endDrag();
+            endDrag();
         else
-            self->dragBy(pan.translation().y());
-    });
+            dragBy(pan.translation().y());
+    }));
     if (auto* coordinator = presented_ ? presented_->transitionCoordinator() : nullptr) {
         QPointer<View> dimming = dimming_;
         const double level = dimmingLevel();
@@ -437,12 +434,11 @@ bool SheetPresentationController::dismissAsUser()
             delegate_->sheetDidAttemptToDismiss(this);
         return false;
     }
-    QPointer<SheetPresentationController> self = this;
-    presenting_->dismiss(true, [self] {
-        if (self && self->delegate_)
-            self->delegate_->sheetDidDismiss(self);
-        if (self && self->onDidDismiss)
-            self->onDidDismiss();
+    presenting_->dismiss(true, [this, alive = ui::watch(this)] {
+        if (alive && delegate_)
+            delegate_->sheetDidDismiss(this);
+        if (alive && onDidDismiss)
+            onDidDismiss();
     });
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/PresentationController.h"
 #include "platform/ui/SheetPresentationController.h"
@@ -302,11 +303,9 @@ void ViewController::present(ViewController* controller, bool animated, std::fun
     if (!animator)
         animator = presentation->defaultAnimator(true);
     running->animator = animator;
-    QPointer<ViewController> self = this;
-    running->onComplete = [self, animated, completion](bool completed) {
-        if (self)
-            self->finishPresentation(completed, animated, completion);
-    };
+    running->onComplete = ui::guarded(this, [this, animated, completion](bool completed) {
+        finishPresentation(completed, animated, completion);
+    });
     controller->viewWillAppear(animated);
     if (animated)
         animator->animateTransition(running.get());
@@ -359,11 +358,9 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
         return;
     if (dismissed->beingPresented_ && dismissed->transition_) {
         // Finish showing it first, then take it away.
-        QPointer<ViewController> self = this;
-        dismissed->transition_->pendingDismissal = [self, animated, completion] {
-            if (self)
-                self->dismiss(animated, completion);
-        };
+        dismissed->transition_->pendingDismissal = ui::guarded(this, [this, animated, completion] {
+            dismiss(animated, completion);
+        });
         return;
     }
     if (dismissed->presented_)
@@ -381,10 +378,9 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
     if (!animator)
         animator = presentation ? presentation->defaultAnimator(false) : makeCrossDissolveTransition(false);
     running->animator = animator;
-    QPointer<ViewController> self = this;
-    running->onComplete = [self, dismissed, animated, completion](bool completed) {
-        if (self && dismissed)
-            self->finishDismissal(dismissed, completed, animated, completion);
+    running->onComplete = [this, alive = ui::watch(this), dismissed, animated, completion](bool completed) {
+        if (alive && dismissed)
+            finishDismissal(dismissed, completed, animated, completion);
     };
     dismissed->viewWillDisappear(animated);
     if (animated)

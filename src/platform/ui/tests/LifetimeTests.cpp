@@ -1,12 +1,16 @@
 #include "platform/runtime/Subject.h"
 #include "platform/ui/AnimatedValue.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -103,6 +107,110 @@ TEST(SubscriptionBagTest, AViewsBindingsEndWithTheView)
     numbers.send(5);
     EXPECT_EQ(received, 2);
     EXPECT_TRUE(bag.isEmpty());
+}
+
+// An owner of either kind: a QObject watched as it is, or an object holding a token.
+struct GuardCase {
+    const char* name;
+    bool byToken;
+};
+
+class GuardedTest : public ::testing::TestWithParam<GuardCase> {
+protected:
+    // The owner's life, ended by die().
+    std::unique_ptr<QObject> object = std::make_unique<QObject>();
+    std::unique_ptr<ui::LifeToken> token = std::make_unique<ui::LifeToken>();
+
+    template <class Fn>
+    std::function<void(int)> guard(Fn fn)
+    {
+        if (GetParam().byToken)
+            return ui::guarded(*token, std::move(fn));
+        return ui::guarded(object.get(), std::move(fn));
+    }
+    ui::OwnerWatch watch() const { return GetParam().byToken ? token->watch() : ui::watch(object.get()); }
+    void die()
+    {
+        if (GetParam().byToken)
+            token.reset();
+        else
+            object.reset();
+    }
+};
+
+TEST_P(GuardedTest, RunsWhileTheOwnerLivesAndIsSkippedAfter)
+{
+    std::vector<int> calls;
+    auto callable = guard([&](int n) { calls.push_back(n); });
+    const auto copyBefore = callable;
+    callable(1);
+    copyBefore(2);
+    EXPECT_TRUE(watch());
+    die();
+    // Copies made before and after the owner died are skipped alike.
+    const auto copyAfter = callable;
+    callable(3);
+    copyBefore(4);
+    copyAfter(5);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+}
+
+TEST_P(GuardedTest, TheOwnerMayDieInsideTheCall)
+{
+    std::vector<std::string> steps;
+    const auto alive = watch();
+    auto callable = guard([&](int) {
+        steps.push_back("before");
+        die();
+        steps.push_back(alive ? "still alive" : "gone");
+    });
+    callable(0);
+    callable(0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"before", "gone"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, GuardedTest,
+                         ::testing::Values(GuardCase{"QObject", false}, GuardCase{"LifeToken", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LifeTokenTest, EndingEarlyStopsTheWorkWhileTheTokenStillStands)
+{
+    ui::LifeToken token;
+    int calls = 0;
+    auto callable = ui::guarded(token, [&] { ++calls; });
+    callable();
+    token.end();
+    callable();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(token.watch());
+    EXPECT_FALSE(ui::OwnerWatch());
+    EXPECT_FALSE(ui::watch(nullptr));
+}
+
+TEST(LifeTokenTest, AGuardedCallableServesASignalAndAQueuedCall)
+{
+    // Qt counts a slot's arguments by trying to call it: the callable takes only what
+    // its function takes.
+    auto owner = std::make_unique<QObject>();
+    QObject context;
+    QStringList calls;
+    const auto connectAndDelete = [&] {
+        auto* sender = new QObject;
+        QObject::connect(sender, &QObject::destroyed, &context,
+                         ui::guarded(owner.get(), [&](QObject*) { calls << QStringLiteral("one"); }));
+        QObject::connect(sender, &QObject::destroyed, &context, ui::guarded(owner.get(), [&] { calls << QStringLiteral("none"); }));
+        QTimer::singleShot(0, &context, ui::guarded(owner.get(), [&] { calls << QStringLiteral("queued"); }));
+        delete sender;
+    };
+    connectAndDelete();
+    ui::test::drainEvents();
+    // Made while the owner lived, but run after it died.
+    QTimer::singleShot(0, &context, ui::guarded(owner.get(), [&] { calls << QStringLiteral("late"); }));
+    owner.reset();
+    ui::test::drainEvents();
+    connectAndDelete();
+    ui::test::drainEvents();
+    EXPECT_EQ(calls, (QStringList{"one", "none", "queued"}));
 }
 
 } // namespace
