@@ -5,8 +5,8 @@
 // line at its 240-character limit, read and kept, and the text check of that set alone.
 
 #include "PelloraCore/AnswerTexts.h"
-#include "PelloraCore/LiveScriptsAPI.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "YDScripts/LiveScriptsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/testing/ServiceStandIn.h"
@@ -79,7 +79,7 @@ void readSet(benchmark::State& state, const std::string& body, bool refused)
 {
     PelloraAPIContract::Testing::ServiceStandIn service;
     service.answer("getScriptSet", {.body = body});
-    auto scripts = std::make_shared<PelloraCore::LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "p1");
+    auto scripts = std::make_shared<YDScripts::LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "p1");
     MainThreadWatch watch;
     Clock::duration longest{};
     for (auto _ : state) {

@@ -4,11 +4,11 @@
 // lineages, and turned into cards keeping the shown versions. The entry and the product
 // card read a scripts context on every load: 40 frameworks of three beats and two extra
 // fields, 20 sets of three scripts, and a saved product, read from the service's JSON
-// text, and from the service client's contract value as the adapter reads it.
+// text, and from the contract's answer as the live client reads it.
 
 #include <benchmark/benchmark.h>
 
-#include "PelloraCore/ScriptsAPI.h"
+#include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "YDScripts/deck/ScriptSetCard.h"
 #include "YDScripts/model/ScriptsContext.h"
 
@@ -158,10 +158,10 @@ void ReadContext(benchmark::State& state)
 }
 BENCHMARK(ReadContext)->Unit(benchmark::kMicrosecond);
 
-// The adapter's step: the client's contract value written as JSON and read as the model's.
+// The live client's step: the contract's answer written as JSON and read as the model's.
 void ReadContextFromTheClientsAnswer(benchmark::State& state)
 {
-    const auto answer = SchemaCoding::decodeBody<PelloraCore::ScriptsContext>(QByteArray::fromStdString(contextText()));
+    const auto answer = SchemaCoding::decodeBody<PelloraAPIContract::Components::Schemas::ScriptsContext>(QByteArray::fromStdString(contextText()));
     for (auto _ : state) {
         auto context = SchemaCoding::decode<ScriptsContext>(SchemaCoding::encode(answer));
         benchmark::DoNotOptimize(context);
