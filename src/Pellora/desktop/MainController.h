@@ -15,7 +15,7 @@
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/desktop/PelloraPushDestination.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "Pellora/main/TransfersLanding.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraUI/controls/PelloraIconButton.h"

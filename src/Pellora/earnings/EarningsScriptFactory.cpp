@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsScriptViewController.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/services/AppServices.h"
 
 #include <QTimeZone>
 

@@ -14,7 +14,7 @@
 //
 // Main thread; every subscription delivers there and ends with the screen.
 
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 #include "Pellora/desktop/EditorSceneDelegate.h"
 #include "Pellora/desktop/OpenRecuts.h"
 #include "Pellora/relink/OriginalsFinding.h"

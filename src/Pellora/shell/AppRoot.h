@@ -11,7 +11,7 @@
 //
 // Main thread only. The subscription holds the root weakly; the window owns the screens.
 
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/services/AppServices.h"
 #include "Pellora/desktop/PelloraPushDestination.h"
 #include "PelloraCore/OnboardingClient.h"
 #include "PelloraCore/SessionClient.h"

@@ -1,4 +1,4 @@
-#include "Pellora/shell/PendingReferralCode.h"
+#include "Pellora/services/PendingReferralCode.h"
 
 #include "platform/runtime/Logger.h"
 

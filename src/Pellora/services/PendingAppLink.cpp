@@ -1,4 +1,4 @@
-#include "Pellora/shell/PendingAppLink.h"
+#include "Pellora/services/PendingAppLink.h"
 
 #include "platform/runtime/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/shell/ContentLink.h"
+#include "Pellora/services/ContentLink.h"
 
 #include <QRegularExpression>
 #include <QStringList>

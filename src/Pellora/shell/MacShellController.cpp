@@ -1,4 +1,4 @@
-#include "Pellora/desktop/MacShellController.h"
+#include "Pellora/shell/MacShellController.h"
 
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/intake/MacMenus.h"

@@ -7,9 +7,9 @@
 //
 // Main thread only.
 
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/services/AppServices.h"
 #include "Pellora/desktop/DesktopToolbarOwning.h"
-#include "Pellora/desktop/MacShellController.h"
+#include "Pellora/shell/MacShellController.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "YDAutoEdits/EditsClientProtocol.h"

@@ -1,7 +1,7 @@
-#include "Pellora/shell/OverlayPictures.h"
+#include "Pellora/services/OverlayPictures.h"
 
-#include "Pellora/shell/EditorAdapters.h"
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/services/LaunchFacts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/ThreadSafety.h"
 

@@ -1,7 +1,7 @@
-#include "Pellora/shell/StandInGates.h"
+#include "Pellora/services/StandInGates.h"
 
-#include "Pellora/shell/LaunchFacts.h"
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/services/RemoteConfigUse.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/RegularFile.h"
 

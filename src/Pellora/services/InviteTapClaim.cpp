@@ -1,4 +1,4 @@
-#include "Pellora/shell/InviteTapClaim.h"
+#include "Pellora/services/InviteTapClaim.h"
 
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"

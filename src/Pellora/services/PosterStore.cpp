@@ -1,6 +1,6 @@
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/LaunchFacts.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
 

@@ -12,7 +12,7 @@
 
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
 #include "Pellora/desktop/MainController.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/services/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
 #include "Pellora/feedback/FeedbackFactory.h"
@@ -27,7 +27,7 @@
 #include "Pellora/account/DeleteAccountFactory.h"
 #include "Pellora/account/SettingsFactory.h"
 #include "Pellora/account/SettingsRouter.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/main/VideoViewModel.h"
 

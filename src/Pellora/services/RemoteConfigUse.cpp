@@ -1,4 +1,4 @@
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/services/RemoteConfigUse.h"
 
 #include "foundation/YDAnalyticsInterface/YDAnalyticsInterface.h"
 #include "foundation/YDRemoteConfig/FeatureFlagRemoteConfigClient.h"

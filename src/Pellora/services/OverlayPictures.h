@@ -22,7 +22,7 @@
 // OwnedPictureFolder::maximumFileBytes.
 
 #include "Pellora/common/RequestBatch.h"
-#include "Pellora/shell/OwnedPictureFolder.h"
+#include "Pellora/services/OwnedPictureFolder.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "PelloraCore/OverlayUploads.h"

@@ -1,4 +1,4 @@
-#include "Pellora/shell/AppLifecycle.h"
+#include "Pellora/services/AppLifecycle.h"
 
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/WatchedObjects.h"

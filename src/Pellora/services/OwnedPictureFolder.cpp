@@ -1,4 +1,4 @@
-#include "Pellora/shell/OwnedPictureFolder.h"
+#include "Pellora/services/OwnedPictureFolder.h"
 
 #include "platform/runtime/RegularFile.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/desktop/MacShellWiring.h"
+#include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/desktop/MacWindows.h"
 
 #include "Pellora/earnings/EarningsCodeFactory.h"
@@ -9,9 +9,9 @@
 #include "Pellora/home/LibraryFactory.h"
 #include "Pellora/intake/MainWindowIntake.h"
 #include "Pellora/main/MoveToFolderFactory.h"
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/services/RemoteConfigUse.h"
 #include "Pellora/desktop/MacVideoPageFactory.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/services/ScreensHub.h"
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/desktop/UploadsCard.h"
 #include "Pellora/desktop/UploadsPopoverViewController.h"

@@ -1,4 +1,4 @@
-#include "Pellora/shell/PrivateFolders.h"
+#include "Pellora/services/PrivateFolders.h"
 
 #include "platform/runtime/Logger.h"
 

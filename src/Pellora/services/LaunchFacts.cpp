@@ -1,4 +1,4 @@
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/LaunchFacts.h"
 
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"

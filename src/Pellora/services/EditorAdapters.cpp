@@ -1,4 +1,4 @@
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 
 #include "PelloraUI/tokens/PelloraHaptics.h"
 

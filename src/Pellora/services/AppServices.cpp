@@ -1,4 +1,4 @@
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/services/AppServices.h"
 
 #include "Pellora/common/WebPages.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
@@ -8,16 +8,16 @@
 
 #include "Pellora/desktop/MacUpdateFloor.h"
 #include "platform/openurl/OpenURL.h"
-#include "Pellora/shell/StandInGates.h"
+#include "Pellora/services/StandInGates.h"
 #include "platform/featureflags/FeatureFlagService.h"
-#include "Pellora/shell/PrivateFolders.h"
+#include "Pellora/services/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/relink/MovieProbes.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/services/ScreensHub.h"
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "YDNotifications/UserNotificationCenter.h"

@@ -16,7 +16,7 @@
 // load or write that began before a wipe lands nowhere afterwards.
 
 #include "Pellora/common/RequestBatch.h"
-#include "Pellora/shell/OwnedPictureFolder.h"
+#include "Pellora/services/OwnedPictureFolder.h"
 #include "PelloraCore/ClipLinks.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "DAVuvuvoziz/OwnedStore.h"
