@@ -29,7 +29,7 @@
 #include "YDAutoEdits/EditorHostViewModel.h"
 #include "YDAutoEdits/EditorRecuts.h"
 #include "YDExports/ExportDestination.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditorCore/render/EditorFontProviding.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"

@@ -10,7 +10,7 @@
 //     if (!overlay) co_return; // cancelled, or the editor closed
 
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/screen/VideoEditorDelegate.h"
+#include "YDVideoEditor/store/VideoEditorDelegate.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "platform/runtime/Task.h"
 
