@@ -10,7 +10,7 @@
 #include "Pellora/intake/MacMenus.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
-#include "Pellora/services/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/services/ContentLink.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/shell/SingleInstance.h"

@@ -14,7 +14,7 @@
 #include "Pellora/desktop/EditorPresenting.h"
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/home/HomeViewController.h"
-#include "Pellora/desktop/PelloraPushDestination.h"
+#include "Pellora/services/PelloraPushDestination.h"
 #include "Pellora/services/RemoteSetting.h"
 #include "Pellora/main/TransfersLanding.h"
 #include "DAVuvuvoziz/UploadCenter.h"

@@ -4,7 +4,7 @@
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/services/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"

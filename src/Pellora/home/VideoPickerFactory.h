@@ -15,7 +15,7 @@
 
 #include "Pellora/home/ImportRouter.h"
 #include "Pellora/services/PosterStore.h"
-#include "Pellora/services/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 

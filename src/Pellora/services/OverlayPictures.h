@@ -21,7 +21,7 @@
 // the stand-in service). Files are read back only as regular files of at most
 // OwnedPictureFolder::maximumFileBytes.
 
-#include "Pellora/common/RequestBatch.h"
+#include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "DAVuvuvoziz/OwnedStore.h"

@@ -15,7 +15,7 @@
 // Outside ids are not trusted: only a canonical lower-case UUID names a file, and a
 // load or write that began before a wipe lands nowhere afterwards.
 
-#include "Pellora/common/RequestBatch.h"
+#include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
 #include "PelloraCore/ClipLinks.h"
 #include "RUZadedaDUR/SignedImages.h"

@@ -10,7 +10,7 @@
 
 #include "Pellora/account/LegalPage.h"
 #include "Pellora/settings/HelpTabViewController.h"
-#include "Pellora/services/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 
 #include <QImage>
 #include <QUrl>

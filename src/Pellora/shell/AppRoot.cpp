@@ -4,7 +4,7 @@
 #include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
-#include "Pellora/services/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/desktop/MacWelcomeViewController.h"
 #include "platform/runtime/Logger.h"

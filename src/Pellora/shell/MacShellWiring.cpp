@@ -11,7 +11,7 @@
 #include "Pellora/main/MoveToFolderFactory.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "Pellora/desktop/MacVideoPageFactory.h"
-#include "Pellora/services/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/desktop/UploadsCard.h"
 #include "Pellora/desktop/UploadsPopoverViewController.h"

@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "Pellora/services/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/shell/MacShellController.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"

@@ -1,4 +1,4 @@
-#include "Pellora/services/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 
 #include "platform/runtime/Subject.h"
 

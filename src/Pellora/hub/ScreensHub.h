@@ -12,7 +12,7 @@
 
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
 #include "Pellora/desktop/MainController.h"
-#include "Pellora/services/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
 #include "Pellora/feedback/FeedbackFactory.h"

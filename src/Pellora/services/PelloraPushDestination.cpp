@@ -1,4 +1,4 @@
-#include "Pellora/desktop/PelloraPushDestination.h"
+#include "Pellora/services/PelloraPushDestination.h"
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include "Pellora/services/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 
 #include "Pellora/common/WebPages.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
@@ -17,7 +17,7 @@
 #include "Pellora/services/EditorAdapters.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/relink/MovieProbes.h"
-#include "Pellora/services/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "YDNotifications/UserNotificationCenter.h"
