@@ -1,6 +1,6 @@
-#include "Pellora/home/Prompts.h"
+#include "Pellora/common/Prompts.h"
 
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraFolderWords.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 
 #include "PelloraUI/tokens/PelloraHaptics.h"
 
