@@ -107,14 +107,17 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside the two largest modules, lowest first.
 #
 # The application: the synced stores, the small services every screen uses, the shared
-# screen parts, the screens with the hub they get their services from (they still reach
-# each other and the hub, so they share one level for now), and the composition root
-# with the test driver and the precompiled header, which nothing of the module includes.
+# screen parts, the overlay library and the feedback form, the other screens with the hub
+# they get their services from (they still reach each other and the hub, so they share
+# one level for now), and the composition root with the test driver and the precompiled
+# header, which nothing of the module includes.
 tovo_folder_order(Pellora
   synced
   services
   common
-  "account autoedit desktop earnings editor-host feedback home hub intake main onboarding overlays project relink search settings versions"
+  overlays
+  feedback
+  "account autoedit desktop earnings editor-host home hub intake main onboarding project relink search settings versions"
   "shell drive pch")
 
 # The editor: its look and its store, the timeline's views, playback, the panels, the
