@@ -9,7 +9,7 @@
 // read), `requests` made to the service and `sync_calls` among them.
 
 #include "Pellora/home/HomeViewModel.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"

@@ -3,7 +3,7 @@
 // Each should fit in one 16 ms frame; the drag step in 4 ms.
 #include "YDVideoEditor/panels/ClipAudioController.h"
 #include "YDVideoEditor/panels/ExportController.h"
-#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/panels/LevelController.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Window.h"

@@ -27,7 +27,8 @@
 # Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
 # "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
 # refuses a file that includes a header of a module its target does not link, and a link
-# or an include that points up a rank of the module map (cmake/TovoRanks.cmake).
+# or an include that points up a rank of the module map (cmake/TovoRanks.cmake), or up
+# the folder order inside a module.
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # Unity batches cut compile time nearly in half: every library and test program compiles
@@ -762,7 +763,9 @@ endfunction()
 #   may use any module);
 # - a file may include a header of another module only if its target links that module
 #   (a header only through a public link, since its includers see what it includes);
-#   the links are the targets' own (tovo_links), read once every folder is added.
+#   the links are the targets' own (tovo_links), read once every folder is added;
+# - inside a module with a folder order (tovo_folder_order), every folder of its code
+#   has a level, and no file of its libraries includes a header of a higher folder.
 # Files whose target this configuration leaves out on purpose (an option turned off):
 # the layer check sees them again in a configuration that makes that target.
 function(tovo_not_made)
@@ -784,6 +787,7 @@ function(tovo_check_layers)
     set_property(TARGET ${target} PROPERTY TOVO_LINKS_READ ON)
   endforeach()
   tovo_place_targets(faults)
+  set(unplaced "")
   # Homes of every target, longest first, so the deepest home owns a file.
   set(homes "")
   foreach(target IN LISTS targets)
@@ -885,12 +889,41 @@ function(tovo_check_layers)
       elseif(file MATCHES "\\.h$" AND NOT file IN_LIST listed)
         list(APPEND allowed ${shared_allowed})
       endif()
+      # A library's own file of a module with a folder order stands at its folder's level.
+      set(level "")
+      if(kind STREQUAL "library")
+        tovo_folder_level(${file} place)
+        list(LENGTH place placed)
+        if(placed EQUAL 3)
+          list(GET place 0 module)
+          list(GET place 1 level)
+          list(GET place 2 folder)
+          if(level LESS 0)
+            if(NOT folder IN_LIST unplaced)
+              list(APPEND unplaced ${folder})
+              list(APPEND faults "src/${module}/${folder}: this folder of ${module} has no level in its folder order, so give it one in cmake/TovoRanks.cmake (tovo_folder_order)")
+            endif()
+            set(level "")
+          endif()
+        endif()
+      endif()
       file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
       foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
         set(header ${TOVO_SOURCE_ROOT}/${included})
         if(NOT EXISTS ${header})
           continue()
+        endif()
+        if(NOT level STREQUAL "" AND included MATCHES "^${module}/")
+          tovo_folder_level(${header} header_place)
+          list(LENGTH header_place header_placed)
+          if(header_placed EQUAL 3)
+            list(GET header_place 1 header_level)
+            list(GET header_place 2 header_folder)
+            if(header_level GREATER level)
+              list(APPEND faults "${file}: includes \"${included}\", but ${header_folder}/ stands above ${folder}/ in the folder order of ${module} (cmake/TovoRanks.cmake)")
+            endif()
+          endif()
         endif()
         tovo_owner("${homes}" ${header} owner)
         if(owner STREQUAL "" OR owner STREQUAL target)
@@ -937,6 +970,66 @@ function(tovo_check_layers)
   endif()
 endfunction()
 
+# Where a file stands in its module's folder order (tovo_folder_order): the list
+# "<module>;<level>;<folder>", with level -1 for a folder the order does not list, or ""
+# for a file of a module without an order and for test, test-support and fuzzer files,
+# which the order does not bind. Looked up once per folder, like tovo_owner.
+function(tovo_folder_level file out)
+  tovo_folder_memo(TOVO_FOLDER_PLACE_ ${file} directory key known place)
+  if(known)
+    set(${out} "${place}" PARENT_SCOPE)
+    return()
+  endif()
+  set(place "")
+  get_property(modules GLOBAL PROPERTY TOVO_ORDERED_MODULES)
+  foreach(module IN LISTS modules)
+    string(FIND "${directory}/" "${TOVO_SOURCE_ROOT}/${module}/" at)
+    if(NOT at EQUAL 0)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT}/${module} ${directory})
+    if(relative MATCHES "(^|/)(tests|testing|fuzz)(/|$)")
+      break()
+    endif()
+    # The longest listed folder holding the file.
+    set(place "${module};-1;${relative}")
+    if(relative STREQUAL "")
+      set(place "${module};-1;.")
+    endif()
+    set(best_length 0)
+    get_property(folders GLOBAL PROPERTY TOVO_ORDERED_FOLDERS_${module})
+    foreach(folder IN LISTS folders)
+      string(FIND "${relative}/" "${folder}/" folder_at)
+      string(LENGTH "${folder}" length)
+      if(folder_at EQUAL 0 AND length GREATER best_length)
+        get_property(level GLOBAL PROPERTY TOVO_FOLDER_LEVEL_${module}/${folder})
+        set(place "${module};${level};${folder}")
+        set(best_length ${length})
+      endif()
+    endforeach()
+    break()
+  endforeach()
+  set_property(GLOBAL PROPERTY TOVO_FOLDER_PLACE_${key} "${place}")
+  set(${out} "${place}" PARENT_SCOPE)
+endfunction()
+
+# A lookup made once per folder: the folder holding <file>, the key of its answer under
+# <prefix>, whether it is known, and the answer when it is. The caller stores a new
+# answer as the global property <prefix><key>.
+function(tovo_folder_memo prefix file folder_out key_out known_out value_out)
+  cmake_path(GET file PARENT_PATH folder)
+  string(MD5 key "${folder}")
+  get_property(known GLOBAL PROPERTY ${prefix}${key} SET)
+  set(value "")
+  if(known)
+    get_property(value GLOBAL PROPERTY ${prefix}${key})
+  endif()
+  set(${folder_out} "${folder}" PARENT_SCOPE)
+  set(${key_out} "${key}" PARENT_SCOPE)
+  set(${known_out} ${known} PARENT_SCOPE)
+  set(${value_out} "${value}" PARENT_SCOPE)
+endfunction()
+
 # The tests/ folder a path lies in (its nearest one), or "" for none.
 function(tovo_tests_root path out)
   if(path MATCHES "^(.*/tests)(/.*)?$")
@@ -950,11 +1043,8 @@ endfunction()
 # follows from its folder alone, so each folder is looked up once per configure (the walk
 # over every home, once per included header, was most of the configure step's time).
 function(tovo_owner homes file out)
-  cmake_path(GET file PARENT_PATH folder)
-  string(MD5 key "${folder}")
-  get_property(known GLOBAL PROPERTY TOVO_OWNER_${key} SET)
+  tovo_folder_memo(TOVO_OWNER_ ${file} folder key known owner)
   if(known)
-    get_property(owner GLOBAL PROPERTY TOVO_OWNER_${key})
     set(${out} "${owner}" PARENT_SCOPE)
     return()
   endif()

@@ -11,6 +11,13 @@
 #
 # A folder's entry covers its tests/, testing/ and fuzz/ folders and any folder below it
 # that is not listed on its own.
+#
+# Inside a large module the folders are layers too (tovo_folder_order below): a file may
+# include a header of its own folder, of a folder on its own level, or of a lower one,
+# never of a higher one. The composition root (what builds the services and the screens)
+# stands highest, so nothing below it includes it. The order binds the module's own
+# files; its tests/, testing/ and fuzz/ folders, which nothing of the module includes,
+# may use any folder.
 
 # Lowest first.
 set(TOVO_RANKS platform foundations engines kits features shell)
@@ -26,6 +33,24 @@ function(tovo_rank rank)
   foreach(folder IN LISTS ARGN)
     set_property(GLOBAL APPEND PROPERTY TOVO_RANK_FOLDERS ${folder})
     set_property(GLOBAL PROPERTY TOVO_RANK_OF_${folder} ${index})
+  endforeach()
+endfunction()
+
+# tovo_folder_order(<module> <level>...): the folders of <module> (relative to it), lowest
+# level first. A level is one folder, or several in one quoted argument ("a b"), which
+# may include each other. A folder's entry covers the folders below it that are not
+# listed on their own; a folder of the module that holds code and is not listed is a
+# fault, so that a new folder takes a place in the order.
+function(tovo_folder_order module)
+  set_property(GLOBAL APPEND PROPERTY TOVO_ORDERED_MODULES ${module})
+  set(level 0)
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE " " ";" folders "${entry}")
+    foreach(folder IN LISTS folders)
+      set_property(GLOBAL APPEND PROPERTY TOVO_ORDERED_FOLDERS_${module} ${folder})
+      set_property(GLOBAL PROPERTY TOVO_FOLDER_LEVEL_${module}/${folder} ${level})
+    endforeach()
+    math(EXPR level "${level} + 1")
   endforeach()
 endfunction()
 
@@ -79,3 +104,35 @@ tovo_uses(PelloraUI YDControls YDPresentationUI)
 tovo_uses(YDAutoEdits YDVideoEditor YDExports YDVideoCapture)
 tovo_uses(YDCreateOverlay YDVideoEditor)
 tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
+
+# Folder orders inside the two largest modules, lowest first.
+#
+# The application: the synced stores, the small services every screen uses, the shared
+# screen parts, the overlay library and the feedback form, the other screens with the hub
+# they get their services from (they still reach each other and the hub, so they share
+# one level for now), and the composition root with the test driver and the precompiled
+# header, which nothing of the module includes.
+tovo_folder_order(Pellora
+  synced
+  services
+  common
+  overlays
+  feedback
+  "account autoedit desktop earnings editor-host home hub intake main onboarding project relink search settings versions"
+  "shell drive pch")
+
+# The editor: its look and its store, the timeline's views, playback, the panels, the
+# preview with the captions it edits in place (each drives the other's gestures), the
+# script's panels, the timeline's gestures, the features, and the screen that builds
+# them all.
+tovo_folder_order(YDVideoEditor
+  store/look
+  store
+  timeline
+  playback
+  panels
+  "preview captions"
+  script-panels
+  timeline-gestures
+  features
+  screen)

@@ -12,9 +12,9 @@
 
 #include "Pellora/intake/MacEditorItems.h"
 #include "YDPresentationUI/YDSystemDialogs.h"
-#include "YDVideoEditor/screen/VideoEditorAppearance.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
-#include "YDVideoEditor/screen/VideoEditorDelegate.h"
+#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorDelegate.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/defaults/Defaults.h"

@@ -9,7 +9,7 @@
 // Main thread; the asynchronous operations suspend there. Only `importFont` throws.
 
 #include "YDAutoEdits/EmphasisBatches.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/EditorSource.h"

@@ -15,7 +15,7 @@
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDAutoEdits/WaitingEdits.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -14,7 +14,7 @@
 
 #include "YDExports/ExportDestination.h"
 #include "YDExports/ExportJob.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 

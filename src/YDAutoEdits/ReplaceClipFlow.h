@@ -21,7 +21,7 @@
 #include "YDVideoCapture/RecordingDelegate.h"
 #include "YDVideoCapture/settings/RecordingConfiguration.h"
 #include "YDVideoCapture/windows/RecordedWindow.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 #include "platform/defaults/Defaults.h"

@@ -3,7 +3,7 @@
 #include "Pellora/account/DeleteAccountRouter.h"
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/services/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/account/SettingsFactory.h"
 
-#include "Pellora/shell/LaunchFacts.h"
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/services/RemoteConfigUse.h"
 
 namespace Pellora {
 

@@ -5,7 +5,7 @@
 #include "Pellora/account/YourInfoViewController.h"
 #include "Pellora/account/YourInfoViewModel.h"
 #include "Pellora/common/WebPages.h"
-#include "Pellora/home/Prompts.h"
+#include "Pellora/common/Prompts.h"
 #include "platform/runtime/Logger.h"
 
 namespace Pellora {

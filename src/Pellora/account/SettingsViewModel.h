@@ -17,7 +17,7 @@
 #include "Pellora/account/KeptVisualSearch.h"
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDAutoEdits/ReplaceClipsSetting.h"

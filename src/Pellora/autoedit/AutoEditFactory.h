@@ -20,7 +20,7 @@
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/project/ReferenceLibrary.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraUI/presentation/PelloraToast.h"

@@ -16,7 +16,7 @@
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "Pellora/autoedit/RecutStartCard.h"
 #include "Pellora/project/ReferenceLibrary.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"

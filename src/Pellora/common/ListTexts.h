@@ -10,7 +10,7 @@
 // Every text but the duration is translated.
 
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"

@@ -1,6 +1,6 @@
 #include "Pellora/desktop/AppEditorWindows.h"
 
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/desktop/EditorSceneDelegate.h"
 #include "Pellora/settings/SettingsSceneDelegate.h"
 

@@ -17,7 +17,7 @@
 // Main thread only.
 
 #include "Pellora/settings/MacSettingsTab.h"
-#include "Pellora/shell/ContentLink.h"
+#include "Pellora/services/ContentLink.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Logger.h"

@@ -1,6 +1,6 @@
 #include "Pellora/desktop/PelloraPushRegistration.h"
 
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/LaunchFacts.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/Task.h"
 

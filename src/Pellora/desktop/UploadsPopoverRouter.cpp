@@ -1,6 +1,6 @@
 #include "Pellora/desktop/UploadsPopoverRouter.h"
 
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 
 namespace Pellora {

@@ -12,7 +12,7 @@
 // Main thread only. The screen holds the model, the model the router, the router the
 // screen weakly: closing the popover releases all three.
 
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/desktop/UploadRow.h"
 #include "Pellora/desktop/UploadsPopoverViewModel.h"
 #include "platform/ui/ScrollView.h"

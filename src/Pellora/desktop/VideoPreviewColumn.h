@@ -10,7 +10,7 @@
 //
 // Main thread only.
 
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"

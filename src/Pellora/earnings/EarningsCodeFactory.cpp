@@ -3,7 +3,7 @@
 #include "Pellora/earnings/EarningsCodeRouter.h"
 #include "Pellora/earnings/EarningsCodeViewController.h"
 #include "Pellora/earnings/EarningsCodeViewModel.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 
 #include <QTimeZone>
 

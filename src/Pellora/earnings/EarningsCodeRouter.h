@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsCodeRouting.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

@@ -4,8 +4,8 @@
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/shell/AppServices.h"
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/hub/AppServices.h"
+#include "Pellora/services/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
 

@@ -16,7 +16,7 @@
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDSync/SyncEnvironment.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"

@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsHistoryFactory.h"
 
 #include "Pellora/earnings/EarningsHistoryViewController.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 
 #include <QTimeZone>
 

@@ -3,7 +3,7 @@
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsQRSheetViewController.h"
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 

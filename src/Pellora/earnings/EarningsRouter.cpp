@@ -6,7 +6,7 @@
 #include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 

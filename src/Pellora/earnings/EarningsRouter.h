@@ -15,7 +15,7 @@
 #include "Pellora/earnings/EarningsPromoCity.h"
 #include "Pellora/earnings/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsRouting.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

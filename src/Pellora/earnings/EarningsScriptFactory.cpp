@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsScriptViewController.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 
 #include <QTimeZone>
 

@@ -9,7 +9,7 @@
 
 #include "Pellora/earnings/EarningsPromoCity.h"
 #include "Pellora/earnings/EarningsRecordedScripts.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -8,8 +8,8 @@
 //
 // Pure values; main thread (fonts and images).
 
-#include "YDVideoEditor/screen/EditorIcon.h"
-#include "YDVideoEditor/screen/VideoEditorAppearance.h"
+#include "YDVideoEditor/store/look/EditorIcon.h"
+#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
 #include "design-system/YDDesignSystem/ColorTokens.h"
 
 #include <QFont>

@@ -2,11 +2,11 @@
 
 #include "Pellora/editor-host/EditorHostAdapters.h"
 #include "Pellora/project/PelloraCameraLook.h"
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
 #include "Pellora/versions/EditsSections.h"
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/LaunchFacts.h"
 #include "Pellora/synced/SyncedEditDocuments.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDAutoEdits/EditorHostOpening.h"

@@ -14,7 +14,7 @@
 //
 // Main thread; every subscription delivers there and ends with the screen.
 
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 #include "Pellora/desktop/EditorSceneDelegate.h"
 #include "Pellora/desktop/OpenRecuts.h"
 #include "Pellora/relink/OriginalsFinding.h"
@@ -29,7 +29,7 @@
 #include "YDAutoEdits/EditorHostViewModel.h"
 #include "YDAutoEdits/EditorRecuts.h"
 #include "YDExports/ExportDestination.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditorCore/render/EditorFontProviding.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"

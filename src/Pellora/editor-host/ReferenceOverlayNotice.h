@@ -12,7 +12,7 @@
 
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "PelloraUI/tokens/PelloraText.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 
 #include <QUuid>
 #include <optional>

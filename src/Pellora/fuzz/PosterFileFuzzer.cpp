@@ -4,7 +4,7 @@
 // nothing; a file either reads back as a picture or as nothing. Anything else (a crash,
 // a sanitizer report, a file outside the folder) is a finding.
 
-#include "Pellora/shell/OwnedPictureFolder.h"
+#include "Pellora/services/OwnedPictureFolder.h"
 #include "RUZadedaDUR/SignedImages.h"
 
 #include <QCoreApplication>

@@ -24,7 +24,7 @@
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraSearchField.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"

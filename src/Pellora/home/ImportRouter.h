@@ -15,7 +15,7 @@
 // closure runs at most once. Cancelling Photos answers an empty list; cancelling files
 // answers nothing.
 
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "platform/ui/ViewController.h"
 

@@ -13,7 +13,7 @@
 // reaches the screen weakly and pushes nothing once it (or its stack) is gone.
 
 #include "Pellora/home/LibraryViewController.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 
 #include <QPointer>
 

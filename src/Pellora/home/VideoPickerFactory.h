@@ -14,8 +14,8 @@
 // The routers know the sheet only weakly.
 
 #include "Pellora/home/ImportRouter.h"
-#include "Pellora/shell/PosterStore.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/services/PosterStore.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 

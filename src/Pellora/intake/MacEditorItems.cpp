@@ -1,6 +1,6 @@
 #include "Pellora/intake/MacEditorItems.h"
 
-#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>

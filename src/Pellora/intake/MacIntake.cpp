@@ -1,6 +1,6 @@
 #include "Pellora/intake/MacIntake.h"
 
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/intake/MacMenus.h"
 #include "platform/runtime/Logger.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/intake/MacMenus.h"
 
 #include "Pellora/editor-host/EditorHostViewController.h"
-#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Window.h"

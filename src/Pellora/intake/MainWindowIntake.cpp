@@ -1,6 +1,6 @@
 #include "Pellora/intake/MainWindowIntake.h"
 
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/intake/MacIntake.h"
 
 namespace Pellora {

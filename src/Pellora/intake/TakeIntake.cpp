@@ -3,7 +3,7 @@
 #include "DAVuvuvoziz/LinkedTakes.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/intake/DefaultVideoName.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"

@@ -10,7 +10,7 @@
 #include "Pellora/desktop/EditorPresenting.h"
 #include "Pellora/main/MakeVideoRouter.h"
 #include "Pellora/main/MakeVideoViewModel.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <memory>

@@ -11,7 +11,7 @@
 
 #include "Pellora/project/ClipGridTiles.h"
 #include "Pellora/main/MakeVideoViewModel.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"

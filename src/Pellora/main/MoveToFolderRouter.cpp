@@ -1,6 +1,6 @@
 #include "Pellora/main/MoveToFolderRouter.h"
 
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 #include "Pellora/common/RouterActions.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 

@@ -9,7 +9,7 @@
 
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/main/MovedTakes.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraCore/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

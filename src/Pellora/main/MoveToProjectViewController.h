@@ -11,7 +11,7 @@
 
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/main/MoveToProjectViewModel.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/common/SheetBarItem.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraFieldRow.h"

@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "YDExports/ExportCenter.h"

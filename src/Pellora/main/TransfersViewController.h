@@ -12,7 +12,7 @@
 // reaches the controller weakly; every closure the screen hands out holds it weakly.
 
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/main/TransfersSection.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/presentation/PelloraStateView.h"

@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraCore/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -10,7 +10,7 @@
 // Main thread only. Subscriptions and closures hold the controller weakly.
 
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/main/VideoFilterViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "PelloraUI/presentation/PelloraStateView.h"

@@ -1,7 +1,7 @@
 #include "Pellora/main/VideoRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 #include "Pellora/project/ScriptEditorViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"

@@ -13,7 +13,7 @@
 
 #include "Pellora/autoedit/CameraRollViewModel.h"
 #include "Pellora/onboarding/WelcomeScript.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/versions/ExportPackViewModel.h"
 #include "PelloraUI/controls/PelloraVideoFrameView.h"
 #include "YDAutoEdits/EditsClientProtocol.h"

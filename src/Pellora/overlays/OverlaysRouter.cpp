@@ -1,6 +1,6 @@
 #include "Pellora/overlays/OverlaysRouter.h"
 
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"

@@ -12,7 +12,7 @@
 
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/overlays/OverlaysViewModel.h"
-#include "Pellora/shell/OverlayPictures.h"
+#include "Pellora/services/OverlayPictures.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/controls/PelloraTextField.h"

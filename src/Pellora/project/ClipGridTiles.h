@@ -12,7 +12,7 @@
 
 #include "Pellora/project/ClipTileItem.h"
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraClipCell.h"
 
 #include <QHash>

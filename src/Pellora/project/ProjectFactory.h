@@ -12,9 +12,9 @@
 
 #include "Pellora/desktop/EditorPresenting.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/project/ProjectViewController.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "Pellora/project/ScriptsFactory.h"
 #include "Pellora/project/TakeRecording.h"
 #include "Pellora/versions/PreviewCache.h"

@@ -3,7 +3,7 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/main/MoveToProjectFactory.h"
-#include "Pellora/home/PromptAlerts.h"
+#include "Pellora/common/PromptAlerts.h"
 #include "Pellora/project/ScriptEditorViewController.h"
 #include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/main/TagsFactory.h"

@@ -12,7 +12,7 @@
 
 #include "Pellora/desktop/EditorPresenting.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/versions/PreviewCache.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "Pellora/project/TakeRecording.h"

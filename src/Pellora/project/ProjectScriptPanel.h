@@ -10,7 +10,7 @@
 //
 // Main thread only. Actions and handlers hold the panel weakly.
 
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "Pellora/project/ScriptsFactory.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraScriptCard.h"

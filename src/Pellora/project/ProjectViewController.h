@@ -13,7 +13,7 @@
 #include "Pellora/project/ClipGridTiles.h"
 #include "Pellora/project/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "Pellora/project/ScriptsFactory.h"
 #include "PelloraUI/cells/PelloraUploadsPill.h"
 #include "PelloraUI/controls/PelloraButton.h"

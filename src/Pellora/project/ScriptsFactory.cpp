@@ -1,7 +1,7 @@
 #include "Pellora/project/ScriptsFactory.h"
 
 #include "Pellora/overlays/CreateOverlayFactory.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 
 #include "Pellora/project/PelloraScriptsLook.h"
 #include "Pellora/project/ProjectScriptDestination.h"

@@ -11,7 +11,7 @@
 // Main thread only; poster loads are main-thread tasks that hold the follower weakly.
 
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraTakeTile.h"
 #include "platform/runtime/AnyCancellable.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/project/TakeRecording.h"
 
 #include "Pellora/project/PelloraCameraLook.h"
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Logger.h"

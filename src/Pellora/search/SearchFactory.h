@@ -11,7 +11,7 @@
 // the model, the model the router, which holds the screen weakly.
 
 #include "Pellora/autoedit/AutoEditFactory.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/versions/PreviewCache.h"
 #include "PelloraCore/ClipPages.h"

@@ -12,7 +12,7 @@
 
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/search/SearchViewModel.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraGroupCell.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"

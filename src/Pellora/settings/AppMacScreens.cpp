@@ -2,7 +2,7 @@
 
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/settings/MacHelp.h"
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 
 namespace Pellora {
 

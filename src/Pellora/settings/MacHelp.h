@@ -10,7 +10,7 @@
 
 #include "Pellora/account/LegalPage.h"
 #include "Pellora/settings/HelpTabViewController.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 
 #include <QImage>
 #include <QUrl>

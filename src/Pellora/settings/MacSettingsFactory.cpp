@@ -7,7 +7,7 @@
 #include "Pellora/settings/HelpTabViewController.h"
 #include "Pellora/settings/MacHelp.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/LaunchFacts.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 
 #include "Pellora/desktop/SoftwareUpdates.h"
 #include "Pellora/settings/MacSettingsTab.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "Pellora/account/SettingsFactory.h"
 #include "Pellora/settings/MacSettingsFactory.h"
 #include "Pellora/settings/SettingsTabsController.h"
-#include "Pellora/shell/AppServices.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/AppServices.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 namespace Pellora {

@@ -19,7 +19,7 @@
 // Main thread only.
 
 #include "Pellora/settings/MacSettingsTab.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

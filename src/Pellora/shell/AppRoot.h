@@ -11,8 +11,8 @@
 //
 // Main thread only. The subscription holds the root weakly; the window owns the screens.
 
-#include "Pellora/shell/AppServices.h"
-#include "Pellora/desktop/PelloraPushDestination.h"
+#include "Pellora/hub/AppServices.h"
+#include "Pellora/services/PelloraPushDestination.h"
 #include "PelloraCore/OnboardingClient.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -1,6 +1,6 @@
 #include "Pellora/shell/StandInService.h"
 
-#include "Pellora/shell/LaunchFacts.h"
+#include "Pellora/services/LaunchFacts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

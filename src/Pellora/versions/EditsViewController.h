@@ -15,7 +15,7 @@
 
 #include "Pellora/versions/EditsDrawing.h"
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/main/VideoViewModel.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraButton.h"

@@ -8,7 +8,7 @@
 //
 // Main thread only. The router does nothing once the sheet is gone.
 
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "YDAutoEdits/NewHookViewModel.h"

@@ -9,7 +9,7 @@
 // and the sheet cannot be swiped away.
 
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"

@@ -15,9 +15,9 @@
 // Main thread only.
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/timeline-gestures/TimelineViewDelegate.h"
+#include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/WordEdits.h"

@@ -10,7 +10,7 @@
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/screen/EditorTool.h"
+#include "YDVideoEditor/store/look/EditorTool.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"

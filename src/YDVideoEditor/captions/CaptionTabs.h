@@ -8,7 +8,7 @@
 //
 // Plain values and functions; main thread by use.
 
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"

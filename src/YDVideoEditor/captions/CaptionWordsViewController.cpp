@@ -1,7 +1,7 @@
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
 
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QApplication>

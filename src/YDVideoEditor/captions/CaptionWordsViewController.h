@@ -5,7 +5,7 @@
 // Main thread.
 
 #include "edit-model/YDVideoEditModel/CaptionLines.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"

@@ -8,9 +8,9 @@
 //     bar->setTools(captions->captionTools(line, "Edit"));
 //     PointingCallout::place(bar, selectionFrame, preview->size(), badgeFrame);
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
-#include "YDVideoEditor/screen/EditorTool.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTool.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 

@@ -3,7 +3,7 @@
 #include "YDVideoEditor/features/CutoutQueue.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/screen/EditorSuggestionCard.h"
+#include "YDVideoEditor/store/look/EditorSuggestionCard.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/playback/Transport.h"

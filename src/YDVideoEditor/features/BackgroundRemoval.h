@@ -14,7 +14,7 @@
 // weakly and ends quietly when it or its host is gone.
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorStrip.h"
+#include "YDVideoEditor/store/look/EditorStrip.h"
 #include "YDVideoEditor/store/EditorStore.h"
 
 #include <QPointer>

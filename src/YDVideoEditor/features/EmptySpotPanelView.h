@@ -11,8 +11,8 @@
 //   panel->onAction = [](const EmptySpotPanelView::Action& action) { ... };
 //   panel->setContent(EmptySpotPanelView::Content::spot(spot));
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "platform/ui/Label.h"
 

@@ -5,12 +5,12 @@
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/PreviewPipeline.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
-#include "YDVideoEditor/screen/ResizeWatch.h"
+#include "YDVideoEditor/store/look/ResizeWatch.h"
 
 namespace YDVideoEditor {
 

@@ -11,7 +11,7 @@
 
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/features/EditorFeature.h"
-#include "YDVideoEditor/screen/EditorSuggestionCard.h"
+#include "YDVideoEditor/store/look/EditorSuggestionCard.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
 
 #include <QPointer>

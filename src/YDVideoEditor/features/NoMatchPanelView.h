@@ -9,9 +9,9 @@
 //   panel->onAction = [](const NoMatchPanelView::Action& action) { ... };
 //   panel->show(image);     // none hides it
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
 #include "platform/ui/Label.h"
 

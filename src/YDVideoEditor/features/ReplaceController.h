@@ -13,8 +13,8 @@
 //     replace->showPendingCaptions();
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
-#include "YDVideoEditor/screen/EditRefusals.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditRefusals.h"
 #include "platform/runtime/Task.h"
 
 #include <QSet>

@@ -6,8 +6,8 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/PreviewPipeline.h"
-#include "YDVideoEditor/screen/ResizeWatch.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/store/look/ResizeWatch.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/runtime/Executor.h"
 

@@ -2,7 +2,7 @@
 
 #include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
 #include "YDVideoEditor/panels/ClipLevel.h"
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/panels/ClipLevel.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 
 #include <QPointer>
 #include <cmath>

@@ -10,8 +10,8 @@
 //     panel->rebuildOrDismiss([weak] { return weak ? weak->makePanel() : nullptr; });
 //     sheets->show(panel);
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"

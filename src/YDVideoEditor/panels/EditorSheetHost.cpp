@@ -1,6 +1,6 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 
-#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Traits.h"

@@ -8,7 +8,7 @@
 // and the screen's optional features after every change. Main thread.
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorLayout.h"
+#include "YDVideoEditor/store/look/EditorLayout.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "platform/ui/LifeToken.h"
 

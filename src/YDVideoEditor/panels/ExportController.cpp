@@ -1,7 +1,7 @@
 #include "YDVideoEditor/panels/ExportController.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Traits.h"

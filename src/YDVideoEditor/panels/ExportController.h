@@ -4,7 +4,7 @@
 // an export destination, follows its progress, result, failure and cancellation in a
 // dialog (else the sheet closes and a toast says it started). Main thread.
 
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/panels/ExportProgressViews.h"

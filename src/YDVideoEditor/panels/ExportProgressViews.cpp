@@ -1,7 +1,7 @@
 #include "YDVideoEditor/panels/ExportProgressViews.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
-#include "YDVideoEditor/screen/EditorImageView.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorImageView.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QPointer>

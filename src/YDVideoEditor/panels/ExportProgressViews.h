@@ -2,8 +2,8 @@
 // The export dialog's progress and result views, the button form its buttons share,
 // and the status, percentage and file-size texts. Main thread.
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Label.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/panels/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelRows.h"

@@ -8,7 +8,7 @@
 #include "edit-model/YDVideoEditModel/Keyframes.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/screen/EditorTool.h"
+#include "YDVideoEditor/store/look/EditorTool.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 

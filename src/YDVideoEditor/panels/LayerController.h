@@ -4,7 +4,7 @@
 
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/timeline-gestures/TimelineViewDelegate.h"
+#include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 
 #include <memory>
 

@@ -10,9 +10,9 @@
 
 #include "YDControls/SlidingSegmentedControl.h"
 #include "YDControls/SoftSwitchRow.h"
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorIcon.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorIcon.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"

@@ -27,9 +27,9 @@
 
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/playback/PlaybackSeams.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/CompositionSlots.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/playback/Transport.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
 #include <cmath>

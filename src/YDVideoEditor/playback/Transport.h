@@ -15,7 +15,7 @@
 //     playback->onPlayingChange = [t = std::weak_ptr(transport)](bool playing) { ... setShowsPlaying(playing); };
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Label.h"
 

@@ -5,7 +5,7 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 
 #include "YDVideoEditor/preview/EditorPreviewViewInternal.h"
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScrollPhysics.h"
 

@@ -7,7 +7,7 @@
 #include "YDVideoEditor/preview/EditorPreviewViewInternal.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScrollPhysics.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "platform/ui/FrameClock.h"
 
 #include <QFontMetricsF>

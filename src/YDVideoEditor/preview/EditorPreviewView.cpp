@@ -1,7 +1,7 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 
 #include "YDVideoEditor/preview/EditorPreviewViewInternal.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 

@@ -7,7 +7,7 @@
 #include "YDVideoEditor/preview/PreviewGesturesInternal.h"
 #include "YDVideoEditor/captions/CaptionEditing.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/screen/EditorTool.h"
+#include "YDVideoEditor/store/look/EditorTool.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"

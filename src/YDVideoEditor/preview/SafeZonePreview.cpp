@@ -1,7 +1,7 @@
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 
 #include <QFontMetricsF>

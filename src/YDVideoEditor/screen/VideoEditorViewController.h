@@ -14,16 +14,16 @@
 //     editor->delegate = host;
 //     editor->setTitle(QStringLiteral("Morning routine"));
 
-#include "YDVideoEditor/screen/EditRefusals.h"
-#include "YDVideoEditor/screen/EditorHostTypes.h"
+#include "YDVideoEditor/store/EditRefusals.h"
+#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
 #include "YDVideoEditor/store/EditorKeyCommand.h"
-#include "YDVideoEditor/screen/EditorLayout.h"
+#include "YDVideoEditor/store/look/EditorLayout.h"
 #include "YDVideoEditor/features/EditorFeature.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
-#include "YDVideoEditor/screen/VideoEditorDelegate.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorDelegate.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"

@@ -5,16 +5,16 @@
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorSaveChip.h"
+#include "YDVideoEditor/store/look/EditorSaveChip.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
-#include "YDVideoEditor/screen/EditorSuggestionCard.h"
-#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorSuggestionCard.h"
+#include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 
 namespace YDVideoEditor {

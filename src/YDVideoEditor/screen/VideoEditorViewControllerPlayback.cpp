@@ -6,10 +6,10 @@
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/screen/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
-#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"

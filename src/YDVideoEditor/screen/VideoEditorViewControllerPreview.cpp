@@ -9,7 +9,7 @@
 #include "YDVideoEditor/captions/CaptionEditing.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
 #include "YDVideoEditor/timeline/TimelineMedia.h"
-#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"

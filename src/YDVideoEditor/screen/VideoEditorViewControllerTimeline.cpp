@@ -6,11 +6,11 @@
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/panels/KeyframeController.h"
-#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
-#include "YDVideoEditor/script-panels/ShowCutsFeature.h"
+#include "YDVideoEditor/features/ShowCutsFeature.h"
 
 namespace YDVideoEditor {
 

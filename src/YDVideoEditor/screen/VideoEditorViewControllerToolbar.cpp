@@ -6,7 +6,7 @@
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/captions/CaptionEditing.h"
-#include "YDVideoEditor/store/EditorTools.h"
+#include "YDVideoEditor/timeline-gestures/EditorTools.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "YDVideoEditor/panels/ClipLevel.h"

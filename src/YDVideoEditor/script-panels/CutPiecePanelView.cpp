@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/CutPiecePanelView.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"

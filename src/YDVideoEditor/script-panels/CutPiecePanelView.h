@@ -9,8 +9,8 @@
 //   panel->onAction = [](const CutPiecePanelView::Action& action) { ... };
 //   panel->setContent(CutPiecePanelView::makeContent(footage, words, order));
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/CutFootage.h"
 #include "platform/ui/Label.h"
 

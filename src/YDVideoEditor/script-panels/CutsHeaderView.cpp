@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/CutsHeaderView.h"
 
-#include "YDVideoEditor/screen/EditorImageView.h"
+#include "YDVideoEditor/store/look/EditorImageView.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QPainter>

@@ -8,7 +8,7 @@
 #include "YDVideoEditor/playback/PreviewPipeline.h"
 #include "YDVideoEditor/script-panels/ScriptPanelViews.h"
 #include "YDVideoEditor/script-panels/TakesController.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "edit-model/YDVideoEditModel/LineCuts.h"
 #include "edit-model/YDVideoEditModel/ScriptRows.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/ScriptLineContent.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 
 namespace YDVideoEditor {
 

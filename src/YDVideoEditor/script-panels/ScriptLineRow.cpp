@@ -1,8 +1,8 @@
 #include "YDVideoEditor/script-panels/ScriptLineRow.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
-#include "YDVideoEditor/screen/EditorImageView.h"
-#include "YDVideoEditor/screen/EditorTextView.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/store/look/EditorTextView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ScrollView.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 
-#include "YDVideoEditor/screen/EditorImageView.h"
-#include "YDVideoEditor/screen/EditorTextView.h"
+#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/store/look/EditorTextView.h"
 #include "platform/ui/Label.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 // The dots under a script row with takes: one per take, the current one filled. Main thread.
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/View.h"
 
 namespace YDVideoEditor {

@@ -10,7 +10,7 @@
 //     content->update(choice);          // rows rebuilt only when what they show changed
 
 #include "YDVideoEditor/panels/EditorPanelController.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Takes.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"

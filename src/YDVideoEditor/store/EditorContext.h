@@ -18,9 +18,9 @@
 
 #include "YDVideoEditor/store/EditorHostAsks.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -6,12 +6,6 @@ using YDVideoEditModel::EditorSource;
 using YDVideoEditModel::EmphasisMark;
 using YDVideoEditModel::EmphasisWord;
 
-bool EditorHostAsks::isOpen() const
-{
-    auto held = store.lock();
-    return editor && held && !held->isDead();
-}
-
 runtime::Task<std::optional<QUuid>> EditorHostAsks::pickImage(std::optional<QString> hint) const
 {
     return ask<std::optional<QUuid>>(std::nullopt, [hint](VideoEditorDelegate& delegate, VideoEditorViewController& screen) {

@@ -10,8 +10,7 @@
 //     if (!overlay) co_return; // cancelled, or the editor closed
 
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/screen/VideoEditorDelegate.h"
-#include "YDVideoEditor/screen/VideoEditorViewController.h"
+#include "YDVideoEditor/store/VideoEditorDelegate.h"
 #include "platform/runtime/Task.h"
 
 #include <QPointer>
@@ -21,6 +20,9 @@
 #include <vector>
 
 namespace YDVideoEditor {
+
+// The screen stands above the store: the asks hold it by name only.
+class VideoEditorViewController;
 
 struct EditorHostAsks {
     QPointer<VideoEditorViewController> editor;
@@ -49,6 +51,9 @@ struct EditorHostAsks {
 
     // The screen, an open store: what every guarded ask needs before and after.
     bool isOpen() const;
+    // The screen's delegate, and the screen itself, for ask(); `screen` is set.
+    static std::shared_ptr<VideoEditorDelegate> delegateOf(const QPointer<VideoEditorViewController>& screen);
+    static VideoEditorViewController& screenOf(const QPointer<VideoEditorViewController>& screen);
 };
 
 template <typename Answer>
@@ -60,10 +65,10 @@ runtime::Task<Answer> EditorHostAsks::ask(Answer notAnswered, Body<Answer> body)
     if (!asks.isOpen())
         co_return notAnswered;
     QPointer<VideoEditorViewController> screen = asks.editor;
-    std::shared_ptr<VideoEditorDelegate> delegate = screen->delegate.lock();
+    std::shared_ptr<VideoEditorDelegate> delegate = delegateOf(screen);
     if (!delegate)
         co_return notAnswered;
-    Answer answer = co_await body(*delegate, *screen);
+    Answer answer = co_await body(*delegate, screenOf(screen));
     // The editor may have closed while the host worked: its answer is dropped.
     if (!asks.isOpen())
         co_return notAnswered;

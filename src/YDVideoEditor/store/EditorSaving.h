@@ -16,8 +16,8 @@
 //     store->onChange = [&](auto change) { if (change == EditorStoreChange::project(false)) saving->noteChange(); };
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorSaveState.h"
-#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/store/look/EditorSaveState.h"
+#include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"

@@ -9,7 +9,7 @@
 //     ... the editor asks ...
 //     EXPECT_EQ(host->names(), (QStringList{"videoEditorWantsSources"}));
 
-#include "YDVideoEditor/screen/VideoEditorDelegate.h"
+#include "YDVideoEditor/store/VideoEditorDelegate.h"
 
 #include <QStringList>
 #include <exception>

@@ -2,7 +2,7 @@
 // An edit with one of every selectable item over a real store, toolbar and toast, and
 // feature controllers that record what they are asked.
 
-#include "YDVideoEditor/store/EditorTools.h"
+#include "YDVideoEditor/timeline-gestures/EditorTools.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -18,9 +18,9 @@
 //     session->trim(clip, TrimHandleView::Edge::trailing, TimelineGesturePhase::began, 0);
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/timeline-gestures/TimelineViewDelegate.h"
+#include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"
-#include "YDVideoEditor/screen/EditRefusals.h"
+#include "YDVideoEditor/store/EditRefusals.h"
 #include "edit-model/YDVideoEditModel/Takes.h"
 
 #include <QUuid>

@@ -3,7 +3,7 @@
 // more than 12 pt vertically); its edges move the item's start or end; a caption chip is
 // retimed at its edges. Moving edges snap; every step goes to the delegate.
 
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineGestureGate.h"
 #include "YDVideoEditor/timeline/TimelineView.h"

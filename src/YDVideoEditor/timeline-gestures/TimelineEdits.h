@@ -15,8 +15,8 @@
 //     edits->splitClip(clipID);             // refused with a toast off the playhead
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/screen/EditorIcon.h"
-#include "YDVideoEditor/store/EditorTools.h"
+#include "YDVideoEditor/store/look/EditorIcon.h"
+#include "YDVideoEditor/timeline-gestures/EditorTools.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "platform/runtime/Task.h"
 

@@ -14,7 +14,7 @@
 #include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
-#include "YDVideoEditor/timeline-gestures/TimelineViewDelegate.h"
+#include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 
-#include "YDVideoEditor/screen/EditorTheme.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/runtime/ThreadSafety.h"
 

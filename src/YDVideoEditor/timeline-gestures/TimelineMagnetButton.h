@@ -8,8 +8,8 @@
 //     auto* button = new TimelineMagnetButton(theme, header);
 //     button->addAction(ui::ControlEvent::primaryActionTriggered, [] { ... });
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 
 namespace YDVideoEditor {
 

@@ -4,7 +4,7 @@
 // document does not change while the block moves.
 
 #include "YDVideoEditor/timeline/ClipBlockView.h"
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/Animator.h"

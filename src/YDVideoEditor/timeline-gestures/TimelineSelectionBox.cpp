@@ -5,7 +5,7 @@
 
 #include "YDVideoEditor/timeline/ClipBlockView.h"
 #include "YDVideoEditor/timeline/CutMarkerView.h"
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/timeline/EmptySpotView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"

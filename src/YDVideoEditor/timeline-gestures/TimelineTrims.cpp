@@ -3,7 +3,7 @@
 // interactive change), a leading trim scrolls so the content under the pointer follows
 // it, and a drag resting near an edge auto-scrolls.
 
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 
 #include <cmath>

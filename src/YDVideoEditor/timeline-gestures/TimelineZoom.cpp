@@ -2,7 +2,7 @@
 // (moving mode), a pinch zooms, and a wheel or trackpad scroll with Ctrl held zooms by
 // 1.1 per 10 pt. A zoom keeps the moment under the fingers or pointer still.
 
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelineRulerView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineGestureGate.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/timeline/ClipBlockView.h"
 
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/timeline/TimelineDrawnNode.h"
 
 #include <QFontMetricsF>

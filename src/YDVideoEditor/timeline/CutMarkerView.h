@@ -5,7 +5,7 @@
 // and never takes one itself, so presses between markers reach the blocks below.
 // Main thread only.
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/ui/Node.h"
 

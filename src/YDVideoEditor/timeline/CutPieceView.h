@@ -12,7 +12,7 @@
 //         return piece;
 //     };
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/Node.h"
 

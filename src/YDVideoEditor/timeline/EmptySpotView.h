@@ -4,7 +4,7 @@
 // pass through to the timeline; screen-reader users activate it to fill the spot.
 // Main thread only.
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "platform/ui/Node.h"
 

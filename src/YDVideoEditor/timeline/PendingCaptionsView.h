@@ -3,7 +3,7 @@
 // being made, reading "Captions coming…" (cut off, never ellipsized, when the clip is
 // narrow). It takes no presses. Main thread only.
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Node.h"
 
 namespace YDVideoEditor {

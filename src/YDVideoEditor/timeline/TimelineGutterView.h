@@ -4,7 +4,7 @@
 // kept beside its rows while the content scrolls vertically. Glyph nodes are reused;
 // surplus ones are hidden, never removed. Main thread only.
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/Node.h"
 

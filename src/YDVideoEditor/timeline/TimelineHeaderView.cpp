@@ -1,6 +1,6 @@
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 
-#include "YDVideoEditor/screen/EditorControls.h"
+#include "YDVideoEditor/store/look/EditorControls.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/SystemSymbols.h"

@@ -11,8 +11,8 @@
 //     header->onZoom = [timeline](double zoom) { timeline->setZoom(zoom); };
 //     timeline->onZoomChange = [header](TimelineView& view) { header->update(view); };
 
-#include "YDVideoEditor/screen/EditorButton.h"
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Control.h"
 
 #include <QPointer>

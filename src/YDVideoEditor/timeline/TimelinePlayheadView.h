@@ -3,7 +3,7 @@
 // never takes a press: presses fall through to what lies below. The owner frames it
 // 12 pt wide, centred on the playhead's x. Main thread only.
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Node.h"
 
 namespace YDVideoEditor {

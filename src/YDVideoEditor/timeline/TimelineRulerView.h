@@ -7,7 +7,7 @@
 //
 //     ruler->update(64, scrollX, duration, map);   // redraws when anything changed
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/CutsDisplayMap.h"
 #include "platform/ui/Node.h"
 

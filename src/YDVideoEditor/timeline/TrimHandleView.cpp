@@ -1,6 +1,6 @@
 #include "YDVideoEditor/timeline/TrimHandleView.h"
 
-#include "YDVideoEditor/timeline-gestures/EditorGestureLog.h"
+#include "YDVideoEditor/timeline/EditorGestureLog.h"
 
 #include <QPainter>
 

@@ -8,7 +8,7 @@
 //     handle->inwardReach = 8;
 //     handle->onAdjust = [](double step) { ... };
 
-#include "YDVideoEditor/screen/EditorTheme.h"
+#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Node.h"
 
 #include <functional>

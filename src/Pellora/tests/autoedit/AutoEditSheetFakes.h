@@ -3,7 +3,7 @@
 // a gate the test switches.
 
 #include "Pellora/synced/OverlaysClientProtocol.h"
-#include "Pellora/shell/RemoteSetting.h"
+#include "Pellora/services/RemoteSetting.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/Subject.h"
 

@@ -2,7 +2,7 @@
 // one fetch, a window whose wait fails, a fetch that throws, and an owner gone before the
 // window ends.
 
-#include "Pellora/common/RequestBatch.h"
+#include "Pellora/services/RequestBatch.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 

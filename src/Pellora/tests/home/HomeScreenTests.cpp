@@ -3,7 +3,7 @@
 // text, and picking with Ctrl and Shift clicks and Escape through the real hit test.
 
 #include "Pellora/tests/home/HomeScreenFixture.h"
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 

@@ -3,7 +3,7 @@
 // and whose asks it records, a Photos stand-in that knows the identifiers a test gives it,
 // and a poster store that answers from memory and records its loads.
 
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "YDAutoEdits/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"

@@ -8,7 +8,7 @@
 #include "Pellora/desktop/MacWelcomeViewController.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/shell/RemoteConfigUse.h"
+#include "Pellora/services/RemoteConfigUse.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 #include "platform/json/Json.h"
 #include "platform/ui/Window.h"

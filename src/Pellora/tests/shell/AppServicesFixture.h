@@ -2,7 +2,7 @@
 // The composition root over the in-process stand-in service, with its folders, defaults
 // and secrets in temporary places and a network the test switches.
 
-#include "Pellora/shell/AppServices.h"
+#include "Pellora/hub/AppServices.h"
 #include "Pellora/shell/StandInAppleSignIn.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/shell/RecordingNotificationClient.h"

@@ -6,7 +6,7 @@
 #include "YDNotifications/UserNotificationCenter.h"
 #include "PelloraCore/DeviceFacts.h"
 
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "PelloraCore/FramedUploadCenter.h"
 #include "YDExports/ExportJob.h"
 

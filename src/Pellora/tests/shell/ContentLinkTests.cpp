@@ -1,7 +1,7 @@
 // Incoming links read as the product defines them: edit links in both forms, referral
 // links and pasted text, and the first-of readers over activities and URLs.
 
-#include "Pellora/shell/ContentLink.h"
+#include "Pellora/services/ContentLink.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "Pellora/project/ScriptsFactory.h"
 #include "Pellora/search/SearchFactory.h"
 #include "Pellora/search/SearchViewController.h"
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 #include "Pellora/earnings/EarningsCodeViewController.h"
 #include "Pellora/earnings/EarningsCodeViewModel.h"

@@ -2,9 +2,9 @@
 // memory, disk, a queued upload and the network; batched links; shared full-image reads;
 // and what outside ids, forgets and wipes may not leave behind.
 
-#include "Pellora/shell/OverlayPictures.h"
+#include "Pellora/services/OverlayPictures.h"
 
-#include "Pellora/shell/EditorAdapters.h"
+#include "Pellora/services/EditorAdapters.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"

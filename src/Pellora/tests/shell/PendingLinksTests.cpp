@@ -1,7 +1,7 @@
 // The holders of links and codes that wait for the signed-in home or the onboarding.
 
-#include "Pellora/shell/PendingAppLink.h"
-#include "Pellora/shell/PendingReferralCode.h"
+#include "Pellora/services/PendingAppLink.h"
+#include "Pellora/services/PendingReferralCode.h"
 #include "Pellora/shell/AppLinkOpener.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"

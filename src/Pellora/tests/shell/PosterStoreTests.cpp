@@ -2,7 +2,7 @@
 // network in turn, gathered link calls, shared loads, and what outside ids, wipes and
 // failed writes may not leave behind.
 
-#include "Pellora/shell/PosterStore.h"
+#include "Pellora/services/PosterStore.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/Sleep.h"

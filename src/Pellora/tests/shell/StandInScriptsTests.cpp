@@ -3,7 +3,7 @@
 // is read back ready, through the composition root's client and the scripts adapter; a
 // brief's fill proposes what the brief says of each field; the dates follow the clock.
 
-#include "Pellora/shell/ScreensHub.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include "platform/runtime/testing/RunTask.h"

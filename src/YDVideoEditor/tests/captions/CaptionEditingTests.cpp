@@ -4,7 +4,7 @@
 #include "YDVideoEditor/preview/PreviewGestures.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "platform/defaults/Defaults.h"
 

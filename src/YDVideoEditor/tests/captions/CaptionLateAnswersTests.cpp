@@ -7,7 +7,7 @@
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/HeldAnswer.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDVideoEditorCore/render/EditorFontProviding.h"

@@ -3,7 +3,7 @@
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorTool.h"
+#include "YDVideoEditor/store/look/EditorTool.h"
 #include "YDVideoEditor/testing/FakeDialogs.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"

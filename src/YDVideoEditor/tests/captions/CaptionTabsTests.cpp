@@ -1,8 +1,8 @@
 #include "CaptionsFixture.h"
 #include "YDVideoEditor/captions/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
 #include <gtest/gtest.h>

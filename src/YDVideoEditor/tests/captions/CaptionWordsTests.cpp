@@ -2,8 +2,8 @@
 #include "YDVideoEditor/captions/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "CaptionsFixture.h"
 #include "YDVideoEditor/captions/CaptionEditing.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>

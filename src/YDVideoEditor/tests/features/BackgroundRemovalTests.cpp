@@ -1,5 +1,5 @@
 #include "YDVideoEditor/features/BackgroundRemoval.h"
-#include "YDVideoEditor/screen/EditorSuggestionCard.h"
+#include "YDVideoEditor/store/look/EditorSuggestionCard.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditor/tests/features/FakeCutouts.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"

@@ -4,7 +4,7 @@
 // closed edit.
 
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/features/UnmatchedImagesFeature.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/HeldAnswer.h"

@@ -1,5 +1,5 @@
 #include "YDVideoEditor/panels/PanelInputs.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -2,7 +2,7 @@
 // and the preview's mark show, the host application's add request, and the panel view.
 
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/features/UnmatchedImagesFeature.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"

@@ -1,5 +1,5 @@
 #include "InteractionFixture.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 
 #include <gtest/gtest.h>

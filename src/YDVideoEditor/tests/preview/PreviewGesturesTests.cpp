@@ -1,5 +1,5 @@
 #include "YDVideoEditor/preview/PreviewGestures.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
 #include "platform/runtime/testing/LogCapture.h"

@@ -4,7 +4,7 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "platform/media/testing/TestMedia.h"

@@ -2,7 +2,7 @@
 // text with its knobs and size pill, a keyframed image with its motion path, the hud.
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/preview/PreviewGestures.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"

@@ -1,5 +1,5 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/captions/PreviewCaptionViews.h"
 #include "platform/ui/FrameClock.h"

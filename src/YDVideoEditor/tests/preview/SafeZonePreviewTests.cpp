@@ -1,8 +1,8 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/screen/EditorTextView.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorTextView.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
-#include "YDVideoEditor/screen/VideoEditorConfiguration.h"
+#include "YDVideoEditor/store/VideoEditorConfiguration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "YDVideoEditor/screen/EditorFormatting.h"
+#include "YDVideoEditor/store/look/EditorFormatting.h"
 
 #include <gtest/gtest.h>
 

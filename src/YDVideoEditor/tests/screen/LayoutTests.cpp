@@ -1,4 +1,4 @@
-#include "YDVideoEditor/screen/EditorLayout.h"
+#include "YDVideoEditor/store/look/EditorLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // does for a user: once its media has loaded.
 
 #include "YDVideoEditor/store/EditorSaving.h"
-#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/testing/FakeDialogs.h"

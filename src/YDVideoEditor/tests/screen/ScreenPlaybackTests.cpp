@@ -2,7 +2,7 @@
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/features/TextsAndImages.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"
 #include "YDVideoEditor/playback/Transport.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"

@@ -1,9 +1,9 @@
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
-#include "YDVideoEditor/screen/EditorButton.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "EditorFixture.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
-#include "YDVideoEditor/screen/EditorSuggestionCard.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
-#include "YDVideoEditor/screen/EditorToolbar.h"
-#include "YDVideoEditor/screen/EditorTopBar.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorSuggestionCard.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorToolbar.h"
+#include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

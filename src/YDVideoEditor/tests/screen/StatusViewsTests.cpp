@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
-#include "YDVideoEditor/screen/EditorStatusViews.h"
-#include "YDVideoEditor/screen/EditorSuggestionCard.h"
-#include "YDVideoEditor/screen/EditorToastView.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorSuggestionCard.h"
+#include "YDVideoEditor/store/look/EditorToastView.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

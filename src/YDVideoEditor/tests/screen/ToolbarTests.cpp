@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "YDVideoEditor/screen/EditorToolbar.h"
+#include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "YDVideoEditor/playback/AlonePlayer.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
-#include "YDVideoEditor/screen/EditorTextView.h"
+#include "YDVideoEditor/store/look/EditorTextView.h"
 #include "YDVideoEditor/playback/PlaybackSeams.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/script-panels/ScriptPanelViews.h"

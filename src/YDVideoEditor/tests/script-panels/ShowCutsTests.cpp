@@ -6,7 +6,7 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/PlaybackSeams.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
-#include "YDVideoEditor/script-panels/ShowCutsFeature.h"
+#include "YDVideoEditor/features/ShowCutsFeature.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"

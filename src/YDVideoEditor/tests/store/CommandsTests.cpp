@@ -1,4 +1,4 @@
-#include "YDVideoEditor/store/EditorCommands.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/tests/store/SavingFixture.h"
 
 #include <QCoreApplication>

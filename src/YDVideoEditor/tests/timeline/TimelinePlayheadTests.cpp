@@ -6,7 +6,7 @@
 #include "YDVideoEditor/timeline/EmptySpotView.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadElement.h"
-#include "YDVideoEditor/timeline-gestures/TimelineTarget.h"
+#include "YDVideoEditor/timeline/TimelineTarget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,117 @@
+#pragma once
+// AppScreens: the one place screens get their services. Each method fills one screen
+// factory's Dependencies record from the composition root: the shared services as they
+// are, the small live clients a screen owns made afresh, the theme, and the session
+// suite's defaults. A value over AppServices; copies share it and it keeps nothing
+// between calls.
+//
+//   AppScreens screens(services);
+//   auto* host = EditorHostFactory{screens.editorHostDependencies(shell), 0}.make(editId);
+//
+// Main thread only, like the screens that call it.
+
+#include "service-contract/PelloraAPIContract/AccountSchemas.h"
+#include "Pellora/desktop/MainController.h"
+#include "Pellora/hub/AppServices.h"
+#include "Pellora/autoedit/AutoEditFactory.h"
+#include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/feedback/FeedbackFactory.h"
+#include "Pellora/overlays/CreateOverlayFactory.h"
+#include "Pellora/overlays/OverlaysFactory.h"
+#include "Pellora/search/SearchFactory.h"
+#include "Pellora/versions/EditsFactory.h"
+#include "Pellora/versions/ExportFactory.h"
+#include "Pellora/home/HomeViewModel.h"
+#include "Pellora/project/ProjectFactory.h"
+#include "Pellora/project/ProjectViewModel.h"
+#include "Pellora/account/DeleteAccountFactory.h"
+#include "Pellora/account/SettingsFactory.h"
+#include "Pellora/account/SettingsRouter.h"
+#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/onboarding/OnboardingFlowFactory.h"
+#include "Pellora/main/VideoViewModel.h"
+
+#include <memory>
+
+namespace Pellora {
+
+class AppScreens {
+public:
+    explicit AppScreens(std::shared_ptr<AppServices> services) : services(std::move(services)) {}
+
+    // The signed-in home's model; `router` is the home screen's.
+    HomeViewModel::Dependencies homeDependencies(std::shared_ptr<HomeRouting> router) const;
+    // The model of one video's page; `router` is the page's.
+    VideoViewModel::Dependencies videoDependencies(std::shared_ptr<VideoRouting> router) const;
+    // The takes of one video; `router` is the screen's, `versions` makes its plain versions
+    // and `play` plays its haptics.
+    ProjectViewModel::Dependencies projectDependencies(std::shared_ptr<ProjectRouting> router,
+                                                       std::shared_ptr<PlainVersionMaking> versions,
+                                                       std::function<void(PelloraUI::PelloraHaptic)> play) const;
+    // The auto-edit sheet; `screens` are the pages the sheet opens when it is done.
+    AutoEditFactory::Dependencies autoEditDependencies(AutoEditScreens screens) const;
+    // The versions lists; `editor` opens an edit's editor window.
+    EditsFactory::Dependencies editsDependencies(std::shared_ptr<EditorPresenting> editor) const;
+    // The export sheet and the export pack.
+    ExportFactory::Dependencies exportDependencies() const;
+    // The main container beside the sidebar; `editors` opens edits' windows and `screens`
+    // makes the sections and the pages it opens.
+    MainFactory::Dependencies mainDependencies(std::shared_ptr<EditorPresenting> editors, MainScreens screens) const;
+    // The editor window's host of one edit; `shell` says how that window closes and how
+    // another edit's window opens.
+    EditorHostFactory::Dependencies editorHostDependencies(const AppServices::EditorWindowParts& shell) const;
+
+    // Asks the updater to check, for screens that offer an update; empty unless the
+    // updater runs now.
+    std::function<void()> updateAction() const;
+
+    // This build and machine as feedback names them, read afresh on each call: the build's
+    // version texts (empty when unset), the firmware's model, the system's version.
+    static FeedbackDevice feedbackDevice();
+    // The beta feedback form: the feedback client, this device and the theme.
+    FeedbackFactory::Dependencies feedbackDependencies() const;
+    // The create-overlay sheet: the overlay library, the drafting client, its pictures'
+    // loader and the cut-out.
+    CreateOverlayFactory::Dependencies createOverlayDependencies() const;
+    // The overlay library, pushed or picking: the overlays client, their pictures and the
+    // create-overlay sheet's services.
+    OverlaysFactory::Dependencies overlaysDependencies() const;
+    // The take search: the search and footage clients, the library and its clips, the
+    // posters, the frame pictures' downloads and the auto-edit sheet (opened with `screens`).
+    SearchFactory::Dependencies searchDependencies(AutoEditScreens screens) const;
+    // A video's scripts entry (and the hub itself, for the create-overlay sheet).
+    ScriptsFactory::Dependencies scriptsDependencies() const;
+    // The screen of a video's takes (or of all footage); `editors` opens an edit's editor
+    // window, `autoEditSheet` opens the auto-edit sheet over the screen.
+    ProjectFactory::Dependencies projectFactoryDependencies(
+        std::shared_ptr<EditorPresenting> editors,
+        std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet) const;
+
+    // The "Edit Like a Video" sheet over the auto-edit sheet's library, in its own
+    // navigation controller, ready to present.
+    ui::ViewController* referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
+                                        std::function<void(YDAutoEdits::AutoEditReference)> picked,
+                                        std::function<void(QString)> forgot) const;
+
+    // Onboarding: the root's onboarding screen for the account's first name (start 0, the
+    // account save, the root exit, the pending referral code, the referral-step gate and
+    // the invite-tap claim).
+    OnboardingFlowFactory onboarding(std::optional<QString> firstName) const;
+
+    // Account and settings: the settings model's services, the screens its router opens
+    // (support, deletion, earnings, pages in the browser), the deletion sheet's services,
+    // and the bar chrome's Settings list for an account, ready for the container's sheet.
+    SettingsFactory::Dependencies settingsDependencies() const;
+    SettingsRouter::Screens settingsScreens() const;
+    DeleteAccountFactory::Dependencies deleteAccountDependencies() const;
+    ui::ViewController* settingsList(const QString& accountId) const;
+
+    // A feature gate of the remote configuration: false until the configuration says otherwise.
+    RemoteSetting<bool> gate(const QString& name) const;
+    // A gate that is on and stays on.
+    static RemoteSetting<bool> alwaysOn();
+
+    const std::shared_ptr<AppServices> services;
+};
+
+} // namespace Pellora

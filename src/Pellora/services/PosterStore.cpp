@@ -1,0 +1,149 @@
+#include "Pellora/services/PosterStore.h"
+
+#include "Pellora/services/LaunchFacts.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <QHostAddress>
+
+namespace Pellora {
+
+// One load of one clip, shared by every ask that joins it.
+struct PosterStore::Load {
+    runtime::TaskHandle<void> task;
+    std::optional<QImage> image;
+};
+
+namespace {
+
+// Reads and decodes a poster file on the thread pool.
+runtime::Task<std::optional<QImage>> decodeFile(std::optional<QString> path, std::shared_ptr<runtime::Executor> readers)
+{
+    if (!path)
+        co_return std::nullopt;
+    co_await runtime::resumeOn(std::move(readers));
+    std::optional<QImage> image;
+    if (const auto bytes = OwnedPictureFolder::readFile(*path))
+        image = RUZadedaDUR::SignedImageLoader::prepare(*bytes);
+    co_await runtime::resumeOnMain();
+    co_return image;
+}
+
+} // namespace
+
+std::shared_ptr<PosterStore> PosterStore::create(Dependencies dependencies)
+{
+    return std::make_shared<PosterStore>(Private{}, std::move(dependencies));
+}
+
+PosterStore::PosterStore(Private, Dependencies dependencies)
+    : dependencies_(std::move(dependencies)), folder_(dependencies_.directory),
+      links_({.window = gatheringWindow,
+              .clock = dependencies_.clock,
+              .fetch = [links = dependencies_.links](std::vector<QString> clipIds) { return links->links(std::move(clipIds)); }})
+{
+}
+
+std::optional<QImage> PosterStore::cachedPoster(const QString& clipId) const
+{
+    const auto found = memory_.constFind(clipId);
+    if (found == memory_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+runtime::Task<std::optional<QImage>> PosterStore::poster(PelloraAPIContract::Components::Schemas::Clip clip)
+{
+    return read(clip.id, clip.hasPoster);
+}
+
+runtime::Task<std::optional<QImage>> PosterStore::poster(QString clipId) { return read(std::move(clipId), true); }
+
+runtime::Task<std::optional<QImage>> PosterStore::localPoster(QString clipId)
+{
+    if (auto image = cachedPoster(clipId))
+        co_return image;
+    const auto generation = folder_.generation();
+    auto self = shared_from_this();
+    auto image = co_await decodeFile(fileOf(clipId), dependencies_.readers);
+    if (image && folder_.isCurrent(generation))
+        memory_.insert(clipId, *image);
+    co_return image;
+}
+
+runtime::Task<std::optional<QImage>> PosterStore::read(QString clipId, bool network)
+{
+    runtime::assertMainThread("PosterStore::read");
+    if (auto image = cachedPoster(clipId))
+        co_return image;
+    if (auto running = loading_.value(clipId)) {
+        co_await running->task.value();
+        co_return running->image;
+    }
+    auto state = std::make_shared<Load>();
+    std::weak_ptr<PosterStore> weak = weak_from_this();
+    state->task = runtime::spawnOnMain([weak, state, clipId, network]() -> runtime::Task<void> {
+        if (auto self = weak.lock())
+            co_await self->load(state, clipId, network);
+    });
+    loading_.insert(clipId, state);
+    co_await state->task.value();
+    if (loading_.value(clipId) == state)
+        loading_.remove(clipId);
+    co_return state->image;
+}
+
+runtime::Task<void> PosterStore::load(std::shared_ptr<Load> state, QString clipId, bool network)
+{
+    const auto generation = folder_.generation();
+    if (auto image = co_await decodeFile(fileOf(clipId), dependencies_.readers)) {
+        if (folder_.isCurrent(generation)) {
+            memory_.insert(clipId, *image);
+            state->image = image;
+        }
+        co_return;
+    }
+    if (!network)
+        co_return;
+    const auto url = co_await links_.ask(clipId);
+    if (!url || !isAllowedLink(*url))
+        co_return;
+    RUZadedaDUR::SignedImage picture;
+    try {
+        picture = co_await dependencies_.loader->picture(*url);
+    } catch (...) {
+        co_return; // nothing is remembered: the next ask tries again
+    }
+    co_await runtime::resumeOnMain();
+    // Begun for the account before a wipe: it belongs to nobody now.
+    if (!folder_.isCurrent(generation))
+        co_return;
+    folder_.write(picture.data, clipId, QStringLiteral(".jpg"));
+    memory_.insert(clipId, picture.image);
+    state->image = picture.image;
+}
+
+bool PosterStore::isAllowedLink(const QUrl& url) const
+{
+    if (url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+        return true;
+    return dependencies_.allowsLoopbackLinks && LaunchFacts::isLoopbackOrigin(QUrl(url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)));
+}
+
+void PosterStore::keep(const QByteArray& jpeg, const QString& clipId)
+{
+    runtime::assertMainThread("PosterStore::keep");
+    if (!folder_.write(jpeg, clipId, QStringLiteral(".jpg")) && !OwnedPictureFolder::isFileName(clipId))
+        return;
+    if (auto image = RUZadedaDUR::SignedImageLoader::prepare(jpeg))
+        memory_.insert(clipId, *image);
+}
+
+void PosterStore::wipe()
+{
+    runtime::assertMainThread("PosterStore::wipe");
+    memory_.clear();
+    folder_.wipe();
+}
+
+} // namespace Pellora

@@ -1,0 +1,100 @@
+#pragma once
+// PosterStore: the poster pictures of clips. A poster comes from memory, else from the
+// clip's JPEG in the posters folder, else (when allowed) from the service: asks for links
+// are gathered for 30 ms into one call of the links source, and asks for a clip whose load
+// runs join that load. The upload center hands it the posters it makes (`keep`). It is a
+// per-account store: `wipe` empties memory and the folder when another account signs in.
+//
+//   auto posters = Pellora::PosterStore::create({.links = links, .directory = caches + "/Posters",
+//                                                .loader = loader});
+//   if (auto image = posters->cachedPoster(id)) show(*image);
+//   else show(co_await posters->poster(id));
+//
+// Main thread only; files are read and pictures decoded on the thread pool. No failure
+// leaves the store: a miss is an empty answer, and nothing negative is remembered.
+// Outside ids are not trusted: only a canonical lower-case UUID names a file, and a
+// load or write that began before a wipe lands nowhere afterwards.
+
+#include "Pellora/services/RequestBatch.h"
+#include "Pellora/services/OwnedPictureFolder.h"
+#include "PelloraCore/ClipLinks.h"
+#include "RUZadedaDUR/SignedImages.h"
+#include "DAVuvuvoziz/OwnedStore.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/FootageSchemas.h"
+
+#include <QHash>
+#include <QImage>
+
+#include <memory>
+#include <optional>
+
+namespace Pellora {
+
+class PosterStoreProtocol : public DAVuvuvoziz::OwnedStore {
+public:
+    // Memory only; never the disk or the network.
+    virtual std::optional<QImage> cachedPoster(const QString& clipId) const = 0;
+    // The network only when the record says the clip has a poster.
+    virtual runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip clip) = 0;
+    // The network whenever the clip is neither in memory nor on disk.
+    virtual runtime::Task<std::optional<QImage>> poster(QString clipId) = 0;
+    // Memory, then disk; never the network, never a load in flight.
+    virtual runtime::Task<std::optional<QImage>> localPoster(QString clipId) = 0;
+};
+
+class PosterStore final : public PosterStoreProtocol, public std::enable_shared_from_this<PosterStore> {
+    struct Private {};
+
+public:
+    // How long asks for links are gathered into one call.
+    static constexpr std::chrono::milliseconds gatheringWindow{30};
+
+    struct Dependencies {
+        std::shared_ptr<PelloraCore::PosterLinksProtocol> links;
+        QString directory; // caches/"Posters"
+        std::shared_ptr<RUZadedaDUR::SignedImageLoader> loader;
+        std::shared_ptr<runtime::Clock> clock = runtime::continuousClock();
+        // Plain http links to this machine (the stand-in service); otherwise https only.
+        bool allowsLoopbackLinks = false;
+        // Where files are read and decoded: off the main thread.
+        std::shared_ptr<runtime::Executor> readers = runtime::threadPoolExecutor();
+    };
+
+    static std::shared_ptr<PosterStore> create(Dependencies dependencies);
+    PosterStore(Private, Dependencies dependencies);
+
+    std::optional<QImage> cachedPoster(const QString& clipId) const override;
+    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip clip) override;
+    runtime::Task<std::optional<QImage>> poster(QString clipId) override;
+    runtime::Task<std::optional<QImage>> localPoster(QString clipId) override;
+
+    // Stores a poster the caller already has: the file always (for a valid id), memory
+    // only when the bytes are a picture.
+    void keep(const QByteArray& jpeg, const QString& clipId);
+
+    void pause() override {}
+    void resume() override {}
+    void wipe() override;
+
+    // The file of a clip, or none for an id that may not name a file.
+    std::optional<QString> fileOf(const QString& clipId) const { return folder_.fileOf(clipId, QStringLiteral(".jpg")); }
+    const QString& directory() const { return folder_.directory(); }
+
+private:
+    struct Load;
+
+    runtime::Task<std::optional<QImage>> read(QString clipId, bool network);
+    runtime::Task<void> load(std::shared_ptr<Load> state, QString clipId, bool network);
+    bool isAllowedLink(const QUrl& url) const;
+
+    Dependencies dependencies_;
+    OwnedPictureFolder folder_;
+    QHash<QString, QImage> memory_;
+    QHash<QString, std::shared_ptr<Load>> loading_;
+    RequestBatch<QString, QUrl> links_;
+};
+
+} // namespace Pellora
