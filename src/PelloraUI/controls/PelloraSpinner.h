@@ -4,19 +4,18 @@
 // part of a shown window (hiding it alone does not stop it; leaving the window does, and
 // coming back starts again from angle 0). Reduce Motion does not stop it. Two fixed
 // sizes; not an accessibility element: its host describes the wait. Main thread.
+// The kit's look of the one ui::Spinner, in the theme's colours.
 //
 //     auto* spinner = new PelloraSpinner(theme, PelloraSpinner::Size::small, row);
 
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/View.h"
+#include "platform/ui/Spinner.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <optional>
 
 namespace PelloraUI {
 
-class PelloraSpinner : public ui::View {
+class PelloraSpinner : public ui::Spinner {
 public:
     enum class Size { regular, small };
     struct Metrics {
@@ -25,39 +24,27 @@ public:
     };
     static Metrics metrics(Size size);
     static constexpr double turnSeconds = 0.9;
+    // The spinner's look at a size.
+    static ui::SpinnerStyle spinnerStyle(Size size);
 
     PelloraSpinner(const ComponentTheme& theme, Size size, QWidget* parent = nullptr);
 
     Size spinnerSize() const { return size_; }
     // Strokes in fixed colours instead of the theme's (a spinner inside a coloured button).
     void setStrokeColors(std::optional<QColor> track, std::optional<QColor> arc);
-    bool isSpinning() const { return spinning_; }
+    bool isSpinning() const { return isAnimating(); }
     // How many times a turn was started from 0 (each entry into a window).
-    int spinStarts() const { return starts_; }
-    // The arc's angle now, in radians.
-    double angle() const;
+    int spinStarts() const { return animationStarts(); }
     // The arc's angle after `seconds` of turning.
     static double angleAfter(double seconds);
 
-    QSize sizeHint() const override;
-    QSizeF sizeThatFits(const QSizeF&) const override;
-    bool isAccessibilityElement() const override { return false; }
-
-protected:
-    void draw(QPainter& painter) override;
-    bool event(QEvent* event) override;
-
 private:
-    void updateSpinning();
+    void applyColors();
 
     Size size_;
     ColorTokens colors_;
     std::optional<QColor> trackOverride_;
     std::optional<QColor> arcOverride_;
-    bool spinning_ = false;
-    int starts_ = 0;
-    QElapsedTimer turning_;
-    QTimer frames_;
 };
 
 } // namespace PelloraUI

@@ -2,19 +2,24 @@
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 
-#include <QPainter>
-#include <cmath>
-
 namespace PelloraUI {
 
+ui::PillStyle PelloraStatusPill::pillStyle()
+{
+    ui::PillStyle look;
+    look.insets = {verticalInset, horizontalInset, verticalInset, horizontalInset};
+    look.capsule = false;
+    look.cornerRadius = cornerRadius;
+    look.continuousCorners = true;
+    return look;
+}
+
 PelloraStatusPill::PelloraStatusPill(const ComponentTheme& theme)
-    : colors_(theme.state().colors),
+    : Pill(pillStyle()), colors_(theme.state().colors),
       label_(new PelloraLabel(theme, PelloraType::Style::captionStrong, &ColorTokens::textSecondary))
 {
-    label_->setParent(this);
+    setContent(label_);
     label_->setNumberOfLines(1);
-    setCornerRadius(cornerRadius);
-    setContinuousCorners(true);
     setAccessibilityElementsHidden(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     followTheme(this, theme, colors_, [this] { applyLook(); });
@@ -52,15 +57,6 @@ void PelloraStatusPill::applyLook()
     setBackgroundColor(wash);
 }
 
-QSize PelloraStatusPill::sizeHint() const
-{
-    const QSizeF text = label_->sizeThatFits(QSizeF(-1, -1));
-    return QSize(int(std::ceil(text.width() + 2 * horizontalInset)), int(std::ceil(text.height() + 2 * verticalInset)));
-}
-
-void PelloraStatusPill::layoutSubviews()
-{
-    ui::setFrame(label_, bounds().adjusted(horizontalInset, verticalInset, -horizontalInset, -verticalInset));
-}
+QSize PelloraStatusPill::sizeHint() const { return sizeThatFits(QSizeF(-1, -1)).toSize(); }
 
 } // namespace PelloraUI

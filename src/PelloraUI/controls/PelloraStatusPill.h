@@ -1,14 +1,16 @@
 #pragma once
 // PelloraStatusPill: a list row's status text on a soft wash whose colour says the
 // tone (waiting, positive, accent, quiet); hidden from assistive technologies (the row
-// reads its status). PelloraMarkView: one kit symbol in the tint on an accent-muted
-// rounded square, at a row's or field's leading edge. Main thread.
+// reads its status). The kit's look of the one ui::Pill. PelloraMarkView: one kit
+// symbol in the tint on an accent-muted rounded square, at a row's or field's leading
+// edge. Main thread.
 //
 //     pill->label()->setText(tr("Ready"));  pill->setTone(PelloraStatusTone::positive);
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
+#include "platform/ui/Pill.h"
 
 #include <optional>
 
@@ -17,11 +19,13 @@ namespace PelloraUI {
 // The tone of a list row's status.
 enum class PelloraStatusTone { waiting, positive, accent, quiet };
 
-class PelloraStatusPill : public ui::View {
+class PelloraStatusPill : public ui::Pill {
 public:
     static constexpr double verticalInset = 3;
     static constexpr double horizontalInset = 7;
     static constexpr double cornerRadius = 6;
+    // The pill's look: the insets and continuous corners of a fixed radius.
+    static ui::PillStyle pillStyle();
 
     explicit PelloraStatusPill(const ComponentTheme& theme);
 
@@ -30,11 +34,7 @@ public:
     void setTone(PelloraStatusTone tone);
 
     QSize sizeHint() const override;
-    QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(sizeHint()); }
     bool isAccessibilityElement() const override { return false; }
-
-protected:
-    void layoutSubviews() override;
 
 private:
     void applyLook();

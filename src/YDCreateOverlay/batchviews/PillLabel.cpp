@@ -2,8 +2,6 @@
 
 #include "YDCreateOverlay/style/SheetText.h"
 
-#include <cmath>
-
 namespace YDCreateOverlay {
 
 namespace {
@@ -11,9 +9,19 @@ constexpr double textSize = 11;
 constexpr double textMaximum = 22;
 } // namespace
 
-PillLabel::PillLabel(const CreateOverlayStyle& style, QWidget* parent)
-    : View(parent), style_(style), label_(wrappingLabel(style.fonts.headline, style.batch.tint, this))
+ui::PillStyle PillLabel::pillStyle()
 {
+    ui::PillStyle look;
+    look.insets = insets;
+    look.capsule = true;
+    look.continuousCorners = true;
+    return look;
+}
+
+PillLabel::PillLabel(const CreateOverlayStyle& style, QWidget* parent)
+    : Pill(pillStyle(), parent), style_(style), label_(wrappingLabel(style.fonts.headline, style.batch.tint, this))
+{
+    setContent(label_);
     setScaledFootnoteFont(label_, style_.fonts.headline, textSize, textMaximum);
 }
 
@@ -21,7 +29,6 @@ void PillLabel::setUp()
 {
     label_->setNumberOfLines(1);
     label_->setUserInteractionEnabled(false);
-    setContinuousCorners(true);
 }
 
 void PillLabel::show(const QString& text, bool isQuiet)
@@ -42,18 +49,9 @@ void PillLabel::show(const QString& text, bool isQuiet)
     setBackgroundColor(isQuiet ? style_.batch.faint : style_.batch.wash);
 }
 
-QSizeF PillLabel::sizeThatFits(const QSizeF&) const
-{
-    const QSizeF text = label_->textSize(-1, 1);
-    return QSizeF(std::ceil(text.width() + insets.left + insets.right), std::ceil(text.height() + insets.top + insets.bottom));
-}
+// One line, as wide as the text wants.
+QSizeF PillLabel::contentSize(double) const { return label_->textSize(-1, 1); }
 
 QSize PillLabel::sizeHint() const { return sizeThatFits(QSizeF()).toSize(); }
-
-void PillLabel::layoutSubviews()
-{
-    setCornerRadius(height() / 2.0);
-    ui::setFrame(label_, insets.inset(bounds()));
-}
 
 } // namespace YDCreateOverlay

@@ -1,5 +1,6 @@
 #include "YDScripts/views/ScriptsButton.h"
 
+#include "platform/ui/Spinner.h"
 #include "platform/ui/SystemSymbols.h"
 
 #include <QFontMetricsF>
@@ -8,15 +9,23 @@
 #include <QPainter>
 
 #include <cmath>
-#include <numbers>
 
 namespace YDScripts {
 
 namespace {
 
-// A turn of the activity indicator.
-constexpr double spinTurnSeconds = 0.9;
-constexpr double spinLineWidth = 2;
+// The activity indicator: three quarters of a ring, turning once every 0.9 s.
+ui::SpinnerStyle spinnerStyle()
+{
+    ui::SpinnerStyle style;
+    style.side = ScriptsButton::spinnerSide;
+    style.lineWidth = 2;
+    style.ringInset = 2;
+    style.arcStartDegrees = 0;
+    style.arcSpanDegrees = 270;
+    style.turnSeconds = 0.9;
+    return style;
+}
 
 } // namespace
 
@@ -33,7 +42,7 @@ ScriptsButton::ScriptsButton(Configuration configuration)
             showMenu();
     });
     spin_ = new ui::DisplayLink(this, [this](const ui::FrameTick& tick) {
-        spinAngle_ = std::fmod(tick.timestamp / spinTurnSeconds, 1.0) * 2 * std::numbers::pi;
+        spinAngle_ = ui::Spinner::angleAfter(spinnerStyle(), tick.timestamp);
         update();
     });
     refreshFocusability();
@@ -200,13 +209,7 @@ void ScriptsButton::draw(QPainter& painter)
     const QRectF target(QPointF(x, (height() - image.height()) / 2), image);
     const QColor color = look.foreground.qColor(traits);
     if (look.showsActivityIndicator) {
-        QPen pen(color, spinLineWidth);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QRectF ring = target.adjusted(spinLineWidth, spinLineWidth, -spinLineWidth, -spinLineWidth);
-        // Three quarters of a ring, turning.
-        const int start = int(-spinAngle_ * 180 / std::numbers::pi * 16);
-        painter.drawArc(ring, start, 270 * 16);
+        ui::Spinner::paint(painter, spinnerStyle(), target, color, std::nullopt, spinAngle_);
         return;
     }
     painter.drawImage(target, ui::tintedMask(look.image, color));

@@ -1,7 +1,8 @@
 #pragma once
 // A label on a capsule: its text drawn inside insets (8 pt top and bottom, 14 pt at the
 // sides unless changed), so its size grows by them; its corner radius is half its
-// height, at most 18 pt. Banners, notes, the zoom factor and the title.
+// height, at most 18 pt. Banners, notes, the zoom factor and the title. The recording
+// screen's look of the one ui::Pill.
 //
 //   auto* banner = new PillLabel(this);
 //   banner->setText(QStringLiteral("Switched to 3s timer"));
@@ -9,13 +10,16 @@
 //
 // Main thread.
 
-#include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Pill.h"
 
 namespace YDVideoCapture {
 
-class PillLabel : public ui::View {
+class PillLabel : public ui::Pill {
 public:
+    // The pill's look: the insets, capsule corners of at most 18 points, wrapping text.
+    static ui::PillStyle pillStyle();
+
     explicit PillLabel(QWidget* parent = nullptr);
 
     ui::Label* label() const { return label_; }
@@ -25,18 +29,15 @@ public:
     void setTextColor(const QColor& color) { label_->setTextColor(color); }
     void setNumberOfLines(int lines) { label_->setNumberOfLines(lines); }
 
-    ui::EdgeInsets insets() const { return insets_; }
-    void setInsets(const ui::EdgeInsets& insets);
+    ui::EdgeInsets insets() const { return style().insets; }
 
-    QSizeF sizeThatFits(const QSizeF& size) const override;
     QString accessibilityLabel() const override;
     bool isAccessibilityElement() const override { return !text().isEmpty(); }
 
 protected:
-    void layoutSubviews() override;
+    QSizeF contentSize(double width) const override { return label_->textSize(width); }
 
 private:
-    ui::EdgeInsets insets_{8, 14, 8, 14};
     ui::Label* label_;
 };
 

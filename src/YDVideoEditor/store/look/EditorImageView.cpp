@@ -3,8 +3,6 @@
 #include "platform/ui/SystemSymbols.h"
 
 #include <QPainter>
-#include <QTimer>
-#include <cmath>
 
 namespace YDVideoEditor {
 
@@ -47,68 +45,22 @@ void EditorImageView::draw(QPainter& painter)
     painter.drawImage(target, ui::tintedMask(image_, tint_.qColor(traitCollection())));
 }
 
-EditorSpinner::EditorSpinner(QWidget* parent) : ui::View(parent)
+ui::SpinnerStyle EditorSpinner::spinnerStyle(double scale)
 {
-    setUserInteractionEnabled(false);
-    hide();
+    ui::SpinnerStyle style;
+    style.side = 20;
+    style.lineWidth = 2.5;
+    style.ringInset = 1.5;
+    style.arcStartDegrees = 0;
+    style.arcSpanDegrees = 270;
+    style.turnSeconds = 1.0;
+    style.stepsPerTurn = 30;
+    return style.scaled(scale);
 }
 
-void EditorSpinner::startAnimating()
+EditorSpinner::EditorSpinner(QWidget* parent) : ui::Spinner(spinnerStyle(1), parent)
 {
-    if (animating_)
-        return;
-    animating_ = true;
-    show();
-    turn();
-}
-
-void EditorSpinner::turn()
-{
-    // A turn a second, in 30 steps, while it animates.
-    if (!timer_) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(33);
-        QObject::connect(timer_, &QTimer::timeout, this, [this] {
-            angle_ = std::fmod(angle_ + 12, 360);
-            update();
-        });
-    }
-    timer_->start();
-}
-
-void EditorSpinner::stopAnimating()
-{
-    animating_ = false;
-    if (timer_)
-        timer_->stop();
-    hide();
-}
-
-void EditorSpinner::setColor(const ui::Color& color)
-{
-    color_ = color;
-    update();
-}
-
-void EditorSpinner::setScale(double scale)
-{
-    scale_ = scale;
-    updateGeometry();
-    update();
-}
-
-QSizeF EditorSpinner::sizeThatFits(const QSizeF&) const { return {20 * scale_, 20 * scale_}; }
-
-QSize EditorSpinner::sizeHint() const { return sizeThatFits({}).toSize(); }
-
-void EditorSpinner::draw(QPainter& painter)
-{
-    const double side = std::min(bounds().width(), bounds().height()) - 3 * scale_;
-    const QRectF circle(bounds().center() - QPointF(side / 2, side / 2), QSizeF(side, side));
-    QPen pen(color_.qColor(traitCollection()), 2.5 * scale_);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawArc(circle, int(-angle_ * 16), 270 * 16);
+    setColor(Qt::white);
 }
 
 } // namespace YDVideoEditor

@@ -2,11 +2,10 @@
 // An image view for template images: draws an alpha mask scaled to fit its bounds and
 // tinted with its tint colour. Takes no touches. Main thread.
 
+#include "platform/ui/Spinner.h"
 #include "platform/ui/View.h"
 
 #include <QImage>
-
-class QTimer;
 
 namespace YDVideoEditor {
 
@@ -30,32 +29,16 @@ private:
     ui::Color tint_ = Qt::white;
 };
 
-// An activity indicator: a turning arc while animating, hidden when stopped.
-class EditorSpinner : public ui::View {
+// An activity indicator: a three-quarter arc turning once a second in 30 steps while it
+// animates, hidden when stopped; the editor's look of the one ui::Spinner.
+class EditorSpinner : public ui::Spinner {
 public:
     explicit EditorSpinner(QWidget* parent = nullptr);
 
-    void startAnimating();
-    void stopAnimating();
-    bool isAnimating() const { return animating_; }
-    const ui::Color& color() const { return color_; }
-    void setColor(const ui::Color& color);
+    // The look at a scale of the standard 20 points.
+    static ui::SpinnerStyle spinnerStyle(double scale);
     // The drawn size relative to the standard 20 points.
-    void setScale(double scale);
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void draw(QPainter& painter) override;
-
-private:
-    void turn();
-
-    QTimer* timer_ = nullptr;
-    bool animating_ = false;
-    double angle_ = 0;
-    double scale_ = 1;
-    ui::Color color_ = Qt::white;
+    void setScale(double scale) { setStyle(spinnerStyle(scale)); }
 };
 
 } // namespace YDVideoEditor
