@@ -1,12 +1,13 @@
 // A script set whose first line is ten megabytes, read by the live scripts client over
 // loopback HTTP from the stand-in and refused: the time to the refusal and the longest
 // stretch the main thread went without turning its event loop meanwhile (the reading,
-// the decoding and the text check all run there). Beside it the same set with every
+// the decoding, the text check and the reading as the scripts model's values all run
+// there). Beside it the same set with every
 // line at its 240-character limit, read and kept, and the text check of that set alone.
 
 #include "PelloraCore/AnswerTexts.h"
-#include "PelloraCore/LiveScriptsAPI.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "YDScripts/LiveScriptsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/testing/ServiceStandIn.h"
@@ -79,7 +80,7 @@ void readSet(benchmark::State& state, const std::string& body, bool refused)
 {
     PelloraAPIContract::Testing::ServiceStandIn service;
     service.answer("getScriptSet", {.body = body});
-    auto scripts = std::make_shared<PelloraCore::LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "p1");
+    auto scripts = std::make_shared<YDScripts::LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "p1");
     MainThreadWatch watch;
     Clock::duration longest{};
     for (auto _ : state) {

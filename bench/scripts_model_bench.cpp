@@ -8,9 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "PelloraCore/ScriptsAPI.h"
 #include "YDScripts/deck/ScriptSetCard.h"
 #include "YDScripts/model/ScriptsContext.h"
+#include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 
 #include <QTimeZone>
 
@@ -161,7 +161,7 @@ BENCHMARK(ReadContext)->Unit(benchmark::kMicrosecond);
 // The adapter's step: the client's contract value written as JSON and read as the model's.
 void ReadContextFromTheClientsAnswer(benchmark::State& state)
 {
-    const auto answer = SchemaCoding::decodeBody<PelloraCore::ScriptsContext>(QByteArray::fromStdString(contextText()));
+    const auto answer = SchemaCoding::decodeBody<PelloraAPIContract::Components::Schemas::ScriptsContext>(QByteArray::fromStdString(contextText()));
     for (auto _ : state) {
         auto context = SchemaCoding::decode<ScriptsContext>(SchemaCoding::encode(answer));
         benchmark::DoNotOptimize(context);
