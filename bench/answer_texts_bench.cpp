@@ -1,7 +1,8 @@
 // A script set whose first line is ten megabytes, read by the live scripts client over
 // loopback HTTP from the stand-in and refused: the time to the refusal and the longest
 // stretch the main thread went without turning its event loop meanwhile (the reading,
-// the decoding and the text check all run there). Beside it the same set with every
+// the decoding, the text check and the reading as the scripts model's values all run
+// there). Beside it the same set with every
 // line at its 240-character limit, read and kept, and the text check of that set alone.
 
 #include "PelloraCore/AnswerTexts.h"

@@ -8,9 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "YDScripts/deck/ScriptSetCard.h"
 #include "YDScripts/model/ScriptsContext.h"
+#include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 
 #include <QTimeZone>
 
