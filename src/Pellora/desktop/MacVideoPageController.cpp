@@ -128,9 +128,9 @@ void MacVideoPageController::viewDidLoad()
                           .removeDuplicates();
         subscriptions().add(paths.combineLatest(names, counts)
                                 .receiveOnMain()
-                                .sink(ui::guarded(this, [this](const std::tuple<QString, QString, std::optional<int>>& latest) {
+                                .sink([this](const std::tuple<QString, QString, std::optional<int>>& latest) {
                                     updateToolbar(std::get<0>(latest), std::get<1>(latest), std::get<2>(latest));
-                                })));
+                                }));
     }
 }
 

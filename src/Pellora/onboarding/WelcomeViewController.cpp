@@ -169,9 +169,9 @@ void WelcomeViewController::viewDidLoad()
     buildViews();
     showcase_->attach(this);
     subscriptions_.add(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const SignInViewModel::State& state) {
+        [this](const SignInViewModel::State& state) {
             render(state);
-        })));
+        }));
     render(viewModel_->state());
     draw(currentMoment(), false);
 }

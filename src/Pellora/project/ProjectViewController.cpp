@@ -215,9 +215,9 @@ void ProjectViewController::viewDidLoad()
             return QStringLiteral("filters");
         return QStringLiteral("tile");
     });
-    subscriptions_.add(collection_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+    subscriptions_.add(collection_->selections().sink([this](const ui::IndexPath& path) {
         clicked(collection_->itemIdentifier(path));
-    })));
+    }));
     scrolling_ = std::make_unique<Scrolling>(this);
     collection_->setDelegate(scrolling_.get());
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -276,12 +276,12 @@ void ProjectViewController::viewDidLoad()
     setView(root);
 
     subscriptions_.add(viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const ProjectViewModel::State& state) {
+        [this](const ProjectViewModel::State& state) {
             apply(state);
-        })));
-    subscriptions_.add(viewModel->notices().receiveOnMain().sink(ui::guarded(this, [this](const ProjectViewModel::Notice& notice) {
+        }));
+    subscriptions_.add(viewModel->notices().receiveOnMain().sink([this](const ProjectViewModel::Notice& notice) {
         showNotice(notice);
-    })));
+    }));
 }
 
 void ProjectViewController::viewWillAppear(bool)

@@ -310,9 +310,9 @@ void ReferencePickerViewController::viewDidLoad()
                                      static_cast<ReferenceHeaderCell&>(cell).show(
                                          new PelloraUI::PelloraSectionHeader(theme, pickerText("Your videos")));
                                  })});
-    subscriptions_.add(collection_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+    subscriptions_.add(collection_->selections().sink([this](const ui::IndexPath& path) {
         clicked(collection_->itemIdentifier(path));
-    })));
+    }));
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(collection_, &QWidget::customContextMenuRequested, this, ui::guarded(this, [this](const QPoint& at) {
         const auto path = collection_->indexPathForItem(QPointF(at));
@@ -332,9 +332,9 @@ void ReferencePickerViewController::viewDidLoad()
     setView(root);
 
     subscriptions_.add(viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const ReferencePickerViewModel::State& state) {
+        [this](const ReferencePickerViewModel::State& state) {
             render(state);
-        })));
+        }));
     subscriptions_.add(viewModel->library->notices().receiveOnMain().sink([this, alive = ui::watch(this)](const QString& text) {
         if (alive && viewIfLoaded())
             toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, viewIfLoaded());

@@ -155,9 +155,9 @@ void SettingsTabsController::attach(ui::Window* window)
 {
     window_ = window;
     showSelected();
-    subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink(ui::guarded(this, [this](const bool& hasRows) {
+    subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([this](const bool& hasRows) {
         applyShownTabs(hasRows);
-    })));
+    }));
 }
 
 void SettingsTabsController::showSelected()

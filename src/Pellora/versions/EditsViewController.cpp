@@ -374,9 +374,9 @@ void EditsViewController::viewDidLoad()
                  header.show(new PelloraUI::PelloraSectionHeader(parts_.theme, listWords("Versions")));
              }
          })});
-    subscriptions_.add(collection_->selections().sink(ui::guarded(this, [this](const ui::IndexPath& path) {
+    subscriptions_.add(collection_->selections().sink([this](const ui::IndexPath& path) {
         tapped(collection_->itemIdentifier(path));
-    })));
+    }));
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(collection_, &QWidget::customContextMenuRequested, this, [this, alive = ui::watch(this)](const QPoint& at) {
         if (!alive)
@@ -471,9 +471,9 @@ void EditsViewController::viewDidLoad()
 
     if (parts_.video) {
         subscriptions_.add(parts_.video->statePublisher().receiveOnMain().removeDuplicates().sink(
-            ui::guarded(this, [this](const VideoViewModel::State& state) {
+            [this](const VideoViewModel::State& state) {
                 applyVideo(state);
-            })));
+            }));
         subscriptions_.add(parts_.video->notices().receiveOnMain().sink([this, alive = ui::watch(this)](const QString& text) {
             if (alive && toaster_)
                 toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, viewIfLoaded());
@@ -482,9 +482,9 @@ void EditsViewController::viewDidLoad()
     }
 
     subscriptions_.add(parts_.viewModel->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const EditsViewModel::State& state) {
+        [this](const EditsViewModel::State& state) {
             draw(state);
-        })));
+        }));
     draw(parts_.viewModel->state());
 }
 

@@ -78,9 +78,9 @@ void ExportPackViewController::viewDidLoad()
     });
     layOut();
     subscriptions_.add(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const ExportPackViewModel::State& state) {
+        [this](const ExportPackViewModel::State& state) {
             render(state);
-        })));
+        }));
     render(viewModel_->state());
 }
 

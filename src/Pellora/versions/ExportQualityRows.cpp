@@ -88,9 +88,9 @@ void ExportQualityRows::bind(std::shared_ptr<ExportQualityModel> model, ui::Scro
     if (!column_)
         build();
     subscriptions().add(model_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const ExportQualityState& state) {
+        [this](const ExportQualityState& state) {
             show(state);
-        })));
+        }));
 }
 
 void ExportQualityRows::groupUp(ui::StackView* group, const std::vector<QWidget*>& views)

@@ -66,9 +66,9 @@ void NewHookViewController::viewDidLoad()
     navigationItem().leftBarButtonItem = cancel;
     layOut();
     subscriptions_.add(viewModel_->statePublisher().receiveOnMain().removeDuplicates().sink(
-        ui::guarded(this, [this](const YDAutoEdits::NewHookViewModel::State& state) {
+        [this](const YDAutoEdits::NewHookViewModel::State& state) {
             render(state);
-        })));
+        }));
     render(viewModel_->state());
 }
 
