@@ -326,7 +326,7 @@ private:
     // The script and the optional plug-ins: made at the end of buildParts.
     void buildScriptParts();
     void placeCutsHeader(double timelineTop);
-    // The snapping switch and the cut pieces, once the parts exist.
+    // The header's zoom, the snapping switch and the cut pieces, once the parts exist.
     void setUpTimelineArea();
     // The wide header row: the snapping switch, the cuts pill (when there is one), fit.
     void placeTimelineHeaderRow();

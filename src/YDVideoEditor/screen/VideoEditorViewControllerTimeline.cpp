@@ -19,12 +19,27 @@
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 
+#include <QPointer>
+
 namespace YDVideoEditor {
 
 using YDVideoEditModel::EditProject;
 
 void VideoEditorViewController::setUpTimelineArea()
 {
+    if (!configuration_.keyCommands.empty())
+        timelineHeader_->addHoverHighlights();
+    QPointer<VideoEditorViewController> self = this;
+    timelineHeader_->onZoom = [self](double pointsPerSecond) {
+        if (self)
+            self->timeline_->setZoom(pointsPerSecond);
+    };
+    timeline_->onZoomChange = [self](TimelineView& timeline) {
+        if (self)
+            self->timelineHeader_->update(timeline);
+    };
+    timelineHeader_->update(*timeline_);
+
     magnet_ = std::make_shared<TimelineMagnet>(*context_);
     magnet_->setUp();
     magnet_->button()->setParent(view());

@@ -700,5 +700,26 @@ TEST(EditorScreenParts, TheSnappingSwitchLeadsTheTimelineAndItsChoiceIsKept)
     EXPECT_EQ(next.screen->magnet()->button()->accessibilityValue(), QStringLiteral("Off"));
 }
 
+// In the wide layout the header's zoom buttons zoom the timeline by half again, and the
+// header follows zooms that come from elsewhere at once.
+TEST(EditorScreenParts, TheWideTimelineHeaderZoomsTheTimelineAndFollowsIt)
+{
+    ScreenStage stage(QSize(1440, 900));
+    ASSERT_TRUE(stage.opened);
+    TimelineHeaderView* header = stage.screen->timelineHeader();
+    TimelineView* timeline = stage.screen->timeline();
+    const double fitted = timeline->pointsPerSecond;
+    ASSERT_LT(fitted * 1.5, TimelineHeaderView::highestZoom);
+    tapControl(header->zoomInButton());
+    EXPECT_DOUBLE_EQ(timeline->pointsPerSecond, fitted * 1.5);
+    tapControl(header->zoomOutButton());
+    EXPECT_DOUBLE_EQ(timeline->pointsPerSecond, fitted);
+
+    timeline->setZoom(TimelineHeaderView::highestZoom);
+    EXPECT_EQ(header->pointsPerSecond, TimelineHeaderView::highestZoom);
+    EXPECT_EQ(header->slider()->value(), 1);
+    EXPECT_FALSE(header->zoomInButton()->isEnabled());
+}
+
 } // namespace
 } // namespace YDVideoEditor::test
