@@ -28,6 +28,7 @@
 #include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
 #include "YDVideoEditor/timeline-gestures/TimelineGestures.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 #include "YDVideoEditor/timeline/TimelineMedia.h"
 #include "platform/player/SinkAudioOutput.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
@@ -216,13 +217,14 @@ void VideoEditorViewController::buildViews()
     buildControlBar();
     transport_ = std::make_shared<Transport>(*context_, timeLabel_, playButton_, bridge_);
     buildParts();
+    setUpTimelineArea();
     if (safeZones_)
         safeZones_->install(controlBar_);
 
     // Stacking: later views lie above earlier ones.
     for (QWidget* w : std::initializer_list<QWidget*>{topBar_, preview_, cloudCopyNote_, controlBar_, timeline_,
-                                                      timelineSection_, toolsBar_, inspector_, suggestionCard_, toast_,
-                                                      loadingView_})
+                                                      magnet_->button(), timelineSection_, toolsBar_, inspector_,
+                                                      suggestionCard_, toast_, loadingView_})
         if (w)
             w->raise();
 }

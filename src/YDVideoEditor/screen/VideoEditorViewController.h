@@ -90,6 +90,7 @@ class ReplaceController;
 class ReplaceHost;
 class PendingCaptionsTimeline;
 class ShowCutsFeature;
+class TimelineMagnet;
 class EmptySpotsFeature;
 class UnmatchedImagesFeature;
 class SafeZonePreview;
@@ -200,6 +201,9 @@ public:
     SafeZonePreview* safeZones() const { return safeZones_.get(); }
     // The optional plug-ins, made when the view loads: absent when their features are off.
     ShowCutsFeature* showCuts() const { return showCuts_.get(); }
+    // The snapping switch: its button leads the timeline header in the wide layout and
+    // sits over the timeline's ruler in the column.
+    TimelineMagnet* magnet() const { return magnet_.get(); }
     EmptySpotsFeature* emptySpots() const { return emptySpots_.get(); }
     UnmatchedImagesFeature* noMatch() const { return noMatch_.get(); }
     // The plug-ins that exist, in the order they hear the editor's events.
@@ -322,12 +326,17 @@ private:
     // The script and the optional plug-ins: made at the end of buildParts.
     void buildScriptParts();
     void placeCutsHeader(double timelineTop);
+    // The header's zoom, the snapping switch and the cut pieces, once the parts exist.
+    void setUpTimelineArea();
+    // The wide header row: the snapping switch, the cuts pill (when there is one), fit.
+    void placeTimelineHeaderRow();
     std::shared_ptr<AlonePlayer> alonePlayer_;
     std::shared_ptr<TakesController> takes_;
     std::shared_ptr<ScriptHost> scriptHost_;
     std::shared_ptr<ScriptController> script_;
     std::shared_ptr<SafeZonePreview> safeZones_;
     std::shared_ptr<ShowCutsFeature> showCuts_;
+    std::shared_ptr<TimelineMagnet> magnet_;
     std::shared_ptr<EmptySpotsFeature> emptySpots_;
     std::shared_ptr<UnmatchedImagesFeature> noMatch_;
     EditorFeatureList optionalFeatures_;

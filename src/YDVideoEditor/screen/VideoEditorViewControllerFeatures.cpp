@@ -16,6 +16,7 @@
 #include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "YDVideoEditor/features/VideoLayers.h"
@@ -286,10 +287,11 @@ void VideoEditorViewController::placeCutsHeader(double timelineTop)
         timeline.setTop(timelineTop + height);
         ui::setFrame(timeline_, timeline);
         header->setVisible(height > 0);
-        header->raise();
+        // Above the timeline, below the snapping switch, whose top reaches over its edge.
+        header->stackUnder(magnet_->button());
     } else {
         if (header->holdsPill())
-            timelineHeader_->place(nullptr, pill, nullptr);
+            placeTimelineHeaderRow();
         pill->setVisible(!header->isFolded());
         header->hide();
     }

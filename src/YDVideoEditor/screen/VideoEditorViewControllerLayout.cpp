@@ -16,6 +16,8 @@
 #include "YDVideoEditor/store/look/EditorSuggestionCard.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
+#include "platform/ui/Label.h"
 
 namespace YDVideoEditor {
 
@@ -60,6 +62,7 @@ void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
         timelineSection_->show();
         timeline_->setParent(timelineSection_);
         timeline_->show();
+        placeTimelineHeaderRow();
         toolsBar_->setParent(inspector_->toolSlot());
         toolsBar_->setStyle(EditorToolbar::Style::grid);
         toolsBar_->show();
@@ -67,8 +70,14 @@ void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
     } else {
         inspector_->hide();
         timelineSection_->hide();
+        timelineHeader_->place(nullptr, nullptr, nullptr);
         timeline_->setParent(view());
         timeline_->show();
+        // The switch lies just above the timeline; fit goes back to the control bar.
+        magnet_->button()->setParent(view());
+        magnet_->button()->show();
+        fitButton_->setParent(controlBar_);
+        fitButton_->show();
         toolsBar_->setParent(view());
         toolsBar_->setStyle(EditorToolbar::Style::bar);
         toolsBar_->show();
@@ -123,6 +132,11 @@ void VideoEditorViewController::placeFrames()
     const QRectF card = preview_->geometry();
     ui::setFrame(suggestionCard_, QRectF(card.left() + 12, card.bottom() - 12 - 96, card.width() - 24, 96));
     placeControlBar();
+    if (layout_ == EditorLayout::Kind::column) {
+        // In line with the time label, centred 10 below the timeline's top.
+        const double left = controlBar_->geometry().left() + timeLabel_->geometry().left();
+        ui::setFrame(magnet_->button(), QRectF(left, timeline_->geometry().top() + 10 - 14, 28, 28));
+    }
 }
 
 void VideoEditorViewController::placeCloudCopyNote()

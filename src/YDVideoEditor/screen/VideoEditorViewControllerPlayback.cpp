@@ -231,9 +231,7 @@ void VideoEditorViewController::placeControlBar()
         ui::setFrame(timeLabel_, QRectF(left + 48, mid - time.height() / 2, time.width(), time.height()));
         if (safeZones_ && safeZones_->button())
             ui::setFrame(safeZones_->button(), QRectF(w - 20 - 38, mid - 22, 38, 44));
-        fitButton_->hide();
     }
-    fitButton_->setVisible(layout_ == EditorLayout::Kind::column);
     auto look = playButton_->configuration();
     look.background = layout_ == EditorLayout::Kind::wide ? std::optional(theme_.appearance.colors.raised)
                                                           : std::nullopt;

@@ -1,5 +1,6 @@
-// The editor screen's timeline: the bridge's answers for the timeline's edits, clip gestures
-// and gestures, and the timeline's taps that open the optional plug-ins' panels.
+// The editor screen's timeline: its header, snapping switch and cut pieces, the bridge's
+// answers for the timeline's edits, clip gestures and gestures, and the timeline's taps
+// that open the optional plug-ins' panels.
 
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 
@@ -10,11 +11,43 @@
 #include "edit-model/YDVideoEditModel/EditError.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
+#include "YDVideoEditor/script-panels/CutsHeaderView.h"
 #include "YDVideoEditor/features/ShowCutsFeature.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
+#include "YDVideoEditor/timeline/CutPieceView.h"
+#include "YDVideoEditor/timeline/TimelineContentView.h"
+#include "YDVideoEditor/timeline/TimelineHeaderView.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+
+#include "platform/ui/LifeToken.h"
 
 namespace YDVideoEditor {
 
 using YDVideoEditModel::EditProject;
+
+void VideoEditorViewController::setUpTimelineArea()
+{
+    if (!configuration_.keyCommands.empty())
+        timelineHeader_->addHoverHighlights();
+    timelineHeader_->onZoom = ui::guarded(this, [this](double pointsPerSecond) { timeline_->setZoom(pointsPerSecond); });
+    timeline_->onZoomChange = ui::guarded(this, [this](TimelineView& timeline) { timelineHeader_->update(timeline); });
+    timelineHeader_->update(*timeline_);
+
+    magnet_ = std::make_shared<TimelineMagnet>(*context_);
+    magnet_->setUp();
+    magnet_->button()->setParent(view());
+    magnet_->button()->show();
+
+    timeline_->makeCutPiece = [theme = theme_](TimelineContentView& content, const QUuid& lineID) {
+        return CutPieceView::make(content, lineID, theme);
+    };
+}
+
+void VideoEditorViewController::placeTimelineHeaderRow()
+{
+    QWidget* pill = showCuts_ ? showCuts_->header()->pill() : nullptr;
+    timelineHeader_->place(magnet_->button(), pill, fitButton_);
+}
 
 // The bridge: timeline edits and clip gestures.
 void VideoEditorViewController::Bridge::seek(double time)

@@ -37,9 +37,11 @@ protected:
         // The overlay spans far beyond the piece, which clips it: draw to the piece's size.
         const QRectF box(QPointF(0, 0), piece_.bounds().size());
         const auto& colors = theme_.colors();
+        // Resolved for the piece's own appearance, as its border is.
+        const ui::TraitCollection traits = traitCollection();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(hatchPath(box.width(), box.height()).translated(box.topLeft()),
-                         colors.textPrimary.withAlphaComponent(0.09).qColor());
+                         colors.textPrimary.withAlphaComponent(0.09).qColor(traits));
         if (!piece_.showsReason())
             return;
         const QSizeF label = labelSize();
@@ -47,10 +49,10 @@ protected:
                           label.width() + 10, label.height() + 4);
         const double radius = theme_.appearance.radii.small;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.background.withAlphaComponent(0.72).qColor());
+        painter.setBrush(colors.background.withAlphaComponent(0.72).qColor(traits));
         painter.drawRoundedRect(pill, radius, radius);
         painter.setFont(font());
-        painter.setPen(colors.textPrimary.withAlphaComponent(0.8).qColor());
+        painter.setPen(colors.textPrimary.withAlphaComponent(0.8).qColor(traits));
         painter.drawText(pill.adjusted(5, 2, -5, -2), Qt::AlignCenter, piece_.reason);
     }
 
@@ -60,6 +62,14 @@ private:
 };
 
 CutPieceView::CutPieceView(QUuid lineID, EditorTheme theme) : lineID_(lineID), theme_(std::move(theme)) {}
+
+CutPieceView* CutPieceView::make(ui::Node& content, const QUuid& lineID, EditorTheme theme)
+{
+    auto* piece =
+        static_cast<CutPieceView*>(content.insertChild(std::make_unique<CutPieceView>(lineID, std::move(theme)), 0));
+    piece->setUp();
+    return piece;
+}
 
 void CutPieceView::setUp()
 {
@@ -103,10 +113,8 @@ void CutPieceView::applySelection()
 
 bool CutPieceView::accessibilityActivate()
 {
-    // Without an action nothing opens: say so rather than claim it was handled.
-    if (!CutPieceHost::onActivate)
-        return false;
-    CutPieceHost::onActivate();
+    if (CutPieceHost::onActivate)
+        CutPieceHost::onActivate();
     return true;
 }
 

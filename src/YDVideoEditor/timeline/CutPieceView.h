@@ -3,17 +3,16 @@
 // rounded, see-through tile with the piece's filmstrip faint under diagonal hatching, a
 // dashed border (solid and accent-coloured when selected) and a pill in the middle
 // naming why it was cut (hidden when the tile is too narrow for it). For the screen
-// reader it is a button that opens why the piece was cut; an activation with no action
-// set reports that nothing handled it. Main thread only.
+// reader it is a button that opens why the piece was cut; an activation runs the
+// piece's action when there is one and counts as handled either way. Main thread only.
 //
-//     timeline->makeCutPiece = [theme](TimelineContentView& content) -> CutPieceHost* {
-//         auto* piece = content.add<CutPieceView>(lineID, theme);
-//         piece->setUp();
-//         return piece;
+//     timeline->makeCutPiece = [theme](TimelineContentView& content, const QUuid& lineID) {
+//         return CutPieceView::make(content, lineID, theme);
 //     };
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 
 #include <QPainterPath>
@@ -21,10 +20,12 @@
 
 namespace YDVideoEditor {
 
-class CutPieceView : public ui::Node, public CutPieceHost {
+class CutPieceView : public ui::Node, public CutPieceHost, public ui::IdentifiedElement {
 public:
     CutPieceView(QUuid lineID, EditorTheme theme);
     void setUp();
+    // A set-up piece behind everything else in the timeline's content.
+    static CutPieceView* make(ui::Node& content, const QUuid& lineID, EditorTheme theme);
 
     const QUuid& lineID() const { return lineID_; }
     ui::Node* filmstrip() const override { return filmstrip_; }
@@ -32,7 +33,7 @@ public:
     void applySelection() override;
     bool accessibilityActivate() override;
     // "timeline.cut." and the line id in lower case.
-    QString accessibilityIdentifier() const;
+    QString accessibilityIdentifier() const override;
     // Whether the reason pill shows at the current width.
     bool showsReason() const;
 

@@ -271,11 +271,11 @@ void TimelineView::refreshCutPieces()
         if (!piece) {
             if (!makeCutPiece)
                 continue;
-            piece = makeCutPiece(*contentView_);
+            const QUuid lineID = footage.id();
+            piece = makeCutPiece(*contentView_, lineID);
             if (!piece)
                 continue;
             const ui::OwnerWatch alive = life_.watch();
-            const QUuid lineID = footage.id();
             piece->onActivate = [this, alive, lineID] {
                 if (alive && onTapCutPiece)
                     onTapCutPiece(lineID);

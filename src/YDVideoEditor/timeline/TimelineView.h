@@ -243,8 +243,8 @@ public:
     std::weak_ptr<TimelineViewDelegate> delegate;
     std::weak_ptr<TimelineMediaSource> media;
     std::function<void(const QUuid& lineID)> onTapCutPiece;
-    // Makes a cut piece in the content (installed by the interaction layer).
-    std::function<CutPieceHost*(TimelineContentView& content)> makeCutPiece;
+    // Makes the cut piece of a script line in the content (installed by the editor screen).
+    std::function<CutPieceHost*(TimelineContentView& content, const QUuid& lineID)> makeCutPiece;
     std::function<void(const QUuid& lineID)> onTapEmptySpot;
     std::function<void(TimelineView&)> onZoomChange;
     // Activation of a cut marker (the interaction layer plays the feel and hands it on).

@@ -8,6 +8,10 @@
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/features/ShowCutsFeature.h"
+#include "YDVideoEditor/script-panels/CutPiecePanelView.h"
+#include "YDVideoEditor/timeline/ClipBlockView.h"
+#include "YDVideoEditor/timeline/CutPieceView.h"
+#include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/features/VideoLayers.h"
@@ -15,10 +19,13 @@
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace YDVideoEditor::test {
 namespace {
@@ -123,6 +130,108 @@ TEST(ScreenFeatures, TheCutsPillMovesBetweenTheHeaderAndTheTimelineHeaderRow)
     inColumn();
     row->layoutIfNeeded();
     EXPECT_EQ(header->pill()->geometry().height(), 40); // no longer laid out by the row
+}
+
+// With Show cuts on, the gap of every cut line shows its piece: the reason it was cut in a
+// pill and for the screen reader, behind the clips. A tap on a piece selects it and opens
+// its panel; activating the other one through the screen reader moves both there.
+TEST(ScreenFeatures, ShowCutsDrawsAPiecePerCutLineAndATapSelectsIt)
+{
+    EditProject project = scriptedEdit();
+    // Not played and not cut by the auto edit: cut by the user.
+    project.lines.push_back(ProjectLine(uuid(52), sourceA, 6, 7.5, std::nullopt, std::nullopt, std::nullopt,
+                                        {YDVideoEditModel::LinePiece(6, 7.5)}, std::nullopt, std::nullopt));
+    ScreenStage stage(QSize(820, 1000), appBindings(), project);
+    ASSERT_TRUE(stage.opened);
+    ShowCutsFeature* cuts = stage.screen->showCuts();
+    ASSERT_NE(cuts, nullptr);
+    TimelineView* timeline = stage.screen->timeline();
+    EXPECT_TRUE(timeline->cutPieceViews.isEmpty());
+    // Wide enough for both reasons' pills.
+    timeline->setZoom(128);
+    cuts->header()->pill()->sendActions(ui::ControlEvent::primaryActionTriggered);
+    runtime::test::drainEvents();
+    ASSERT_TRUE(timeline->showsCuts);
+
+    const struct {
+        int line;
+        const char* reason;
+        const char* label;
+    } pieces[] = {{51, "Off script", "Cut: Off script, 1.0 seconds"}, {52, "You cut", "Cut: You cut, 1.5 seconds"}};
+    ASSERT_EQ(timeline->cutPieceViews.size(), 2);
+    for (const auto& row : pieces) {
+        SCOPED_TRACE(row.reason);
+        auto* piece = dynamic_cast<CutPieceView*>(timeline->cutPieceViews.value(uuid(row.line)));
+        ASSERT_TRUE(piece);
+        EXPECT_EQ(piece->reason, QString::fromLatin1(row.reason));
+        EXPECT_EQ(piece->accessibilityLabel(), QString::fromLatin1(row.label));
+        EXPECT_EQ(piece->accessibilityIdentifier(),
+                  QStringLiteral("timeline.cut.") + uuid(row.line).toString(QUuid::WithoutBraces).toLower());
+        EXPECT_TRUE(piece->showsReason());
+        EXPECT_FALSE(piece->isSelected);
+        EXPECT_EQ(piece->parent(), timeline->contentView());
+        EXPECT_GT(piece->frame().width(), 0);
+    }
+    // Behind everything else in the content.
+    const auto& children = timeline->contentView()->children();
+    const auto indexOf = [&](const ui::Node* node) {
+        return std::find_if(children.begin(), children.end(), [&](const auto& child) { return child.get() == node; }) -
+               children.begin();
+    };
+    EXPECT_LT(indexOf(timeline->cutPieceViews.value(uuid(51))->hostNode()), indexOf(timeline->blocks.value(clipA)));
+
+    auto* first = dynamic_cast<CutPieceView*>(timeline->cutPieceViews.value(uuid(51)));
+    auto* second = dynamic_cast<CutPieceView*>(timeline->cutPieceViews.value(uuid(52)));
+    ASSERT_TRUE(QRectF(timeline->rect()).contains(first->frameInView().center()));
+    ui::test::tap(timeline, first->frameInView().center());
+    runtime::test::drainEvents();
+    EXPECT_EQ(timeline->selectedCutPiece, uuid(51));
+    EXPECT_TRUE(first->isSelected);
+    EXPECT_EQ(first->border().width, 2);
+    EXPECT_TRUE(first->border().dashes.empty());
+    ASSERT_TRUE(cuts->panel()->content());
+    EXPECT_EQ(cuts->panel()->content()->lineID, uuid(51));
+
+    EXPECT_TRUE(second->accessibilityActivate());
+    runtime::test::drainEvents();
+    EXPECT_EQ(timeline->selectedCutPiece, uuid(52));
+    EXPECT_FALSE(first->isSelected);
+    EXPECT_EQ(first->border().width, 1);
+    EXPECT_TRUE(second->isSelected);
+    EXPECT_EQ(cuts->panel()->content()->lineID, uuid(52));
+}
+
+// Pictures of the editor's timeline (with the cuts header and the snapping switch over it)
+// in light and dark, with Show cuts off and on. Saved under TOVO_SCREENSHOT_DIR when set.
+TEST(ScreenFeatures, ShotsOfTheTimelineWithAndWithoutCuts)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ui::updateSystemSettings([dark](ui::SystemSettings& settings) { settings.darkAppearance = dark; });
+        {
+            ScreenStage stage(QSize(820, 1000), appBindings(), scriptedEdit());
+            ASSERT_TRUE(stage.opened);
+            QWidget* root = stage.screen->view();
+            TimelineView* timeline = stage.screen->timeline();
+            const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const auto shoot = [&] {
+                const QRect area = stage.screen->showCuts()->header()->geometry().united(timeline->geometry());
+                return root->grab(area).toImage();
+            };
+            // Wide enough for the piece's reason.
+            timeline->setZoom(128);
+            const QImage off = shoot();
+            ui::test::saveScreenshot(off, QStringLiteral("editor-timeline-%1").arg(look));
+            stage.screen->showCuts()->header()->pill()->sendActions(ui::ControlEvent::primaryActionTriggered);
+            runtime::test::drainEvents();
+            ASSERT_EQ(timeline->cutPieceViews.size(), 1);
+            const QImage on = shoot();
+            ui::test::saveScreenshot(on, QStringLiteral("editor-timeline-show-cuts-%1").arg(look));
+            EXPECT_FALSE(ui::test::isBlank(off));
+            EXPECT_NE(off, on);
+        }
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.darkAppearance = false; });
 }
 
 TEST(ScreenFeatures, AFourthVideoAtOnceIsRefusedByTheScreen)

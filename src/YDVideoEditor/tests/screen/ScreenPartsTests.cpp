@@ -21,7 +21,9 @@
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
+#include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 
@@ -640,6 +642,83 @@ TEST(EditorScreenParts, ShotsWithTheSafeZoneATakeAloneAndTheNote)
         ui::test::saveScreenshot(image, QStringLiteral("editor-parts-%1x%2").arg(size.width()).arg(size.height()));
         alone->stop();
     }
+}
+
+// The snapping switch sits over the column timeline's ruler in line with the time label,
+// and at the leading end of the wide timeline header (fit then at the header's trailing
+// end). Snapping is on until a click turns it off; the click says so with the magnet and
+// the next editor over the same defaults starts with it off.
+TEST(EditorScreenParts, TheSnappingSwitchLeadsTheTimelineAndItsChoiceIsKept)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    {
+        ScreenStage stage(QSize(820, 1000), appBindings(), smallEdit(), withDefaults(store));
+        ASSERT_TRUE(stage.opened);
+        VideoEditorViewController& s = *stage.screen;
+        QWidget* button = control(stage, QStringLiteral("editor_snapping"));
+        ASSERT_TRUE(button);
+        ASSERT_EQ(button, s.magnet()->button());
+        EXPECT_EQ(button->parentWidget(), s.view());
+        EXPECT_EQ(button->size(), QSize(28, 28));
+        EXPECT_EQ(button->x(), s.timeLabel()->mapTo(s.view(), QPoint(0, 0)).x());
+        EXPECT_EQ(button->y() + button->height() / 2, s.timeline()->y() + 10);
+        EXPECT_TRUE(s.timeline()->snapsEdges);
+        EXPECT_EQ(s.magnet()->button()->accessibilityValue(), QStringLiteral("On"));
+
+        tapControl(button);
+        EXPECT_FALSE(s.timeline()->snapsEdges);
+        EXPECT_EQ(store->value<bool>(TimelineSnapSetting::key()), std::optional(false));
+        EXPECT_EQ(s.magnet()->button()->accessibilityValue(), QStringLiteral("Off"));
+        EXPECT_EQ(toastText(stage), QStringLiteral("Snapping off"));
+        EXPECT_EQ(s.toast()->icon()->image(), TimelineMagnet::iconImage(14));
+
+        stage.window.resize(1440, 900);
+        runtime::test::drainEvents();
+        ASSERT_EQ(s.layout(), EditorLayout::Kind::wide);
+        TimelineHeaderView* header = s.timelineHeader();
+        header->layoutIfNeeded();
+        EXPECT_EQ(button->parentWidget(), header);
+        EXPECT_EQ(button->geometry(), QRect(16, 8, 28, 28));
+        EXPECT_EQ(s.fitButton()->parentWidget(), header);
+        EXPECT_TRUE(s.fitButton()->isVisible());
+        EXPECT_EQ(s.fitButton()->geometry().right() + 1, header->zoomOutButton()->geometry().left() - 8);
+        tapControl(button);
+        EXPECT_TRUE(s.timeline()->snapsEdges);
+        EXPECT_EQ(toastText(stage), QStringLiteral("Snapping on"));
+        tapControl(button);
+        EXPECT_FALSE(s.timeline()->snapsEdges);
+
+        stage.window.resize(820, 1000);
+        runtime::test::drainEvents();
+        EXPECT_EQ(button->parentWidget(), s.view());
+        EXPECT_EQ(s.fitButton()->parentWidget(), s.controlBar());
+        EXPECT_TRUE(s.fitButton()->isVisible());
+    }
+    ScreenStage next(QSize(820, 1000), appBindings(), smallEdit(), withDefaults(store));
+    ASSERT_TRUE(next.opened);
+    EXPECT_FALSE(next.screen->timeline()->snapsEdges);
+    EXPECT_EQ(next.screen->magnet()->button()->accessibilityValue(), QStringLiteral("Off"));
+}
+
+// In the wide layout the header's zoom buttons zoom the timeline by half again, and the
+// header follows zooms that come from elsewhere at once.
+TEST(EditorScreenParts, TheWideTimelineHeaderZoomsTheTimelineAndFollowsIt)
+{
+    ScreenStage stage(QSize(1440, 900));
+    ASSERT_TRUE(stage.opened);
+    TimelineHeaderView* header = stage.screen->timelineHeader();
+    TimelineView* timeline = stage.screen->timeline();
+    const double fitted = timeline->pointsPerSecond;
+    ASSERT_LT(fitted * 1.5, TimelineHeaderView::highestZoom);
+    tapControl(header->zoomInButton());
+    EXPECT_DOUBLE_EQ(timeline->pointsPerSecond, fitted * 1.5);
+    tapControl(header->zoomOutButton());
+    EXPECT_DOUBLE_EQ(timeline->pointsPerSecond, fitted);
+
+    timeline->setZoom(TimelineHeaderView::highestZoom);
+    EXPECT_EQ(header->pointsPerSecond, TimelineHeaderView::highestZoom);
+    EXPECT_EQ(header->slider()->value(), 1);
+    EXPECT_FALSE(header->zoomInButton()->isEnabled());
 }
 
 } // namespace

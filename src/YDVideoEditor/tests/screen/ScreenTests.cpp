@@ -4,6 +4,7 @@
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 #include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
 
 #include <QLineEdit>
@@ -377,7 +378,7 @@ TEST(EditorScreenLayout, ColumnBelowNineHundredPointsWideFromThere)
         EXPECT_EQ(frames.at(Item::inspector).width(), 340);
         EXPECT_EQ(s.toolsBar()->style(), EditorToolbar::Style::grid);
         EXPECT_TRUE(s.inspector()->isAncestorOf(s.toolsBar()));
-        EXPECT_FALSE(s.fitButton()->isVisible());
+        EXPECT_EQ(s.fitButton()->parentWidget(), s.timelineHeader());
     }
 }
 

@@ -19,10 +19,10 @@ struct PieceFixture {
     }
 };
 
-TEST(CutPieceViewTest, ActivationWithoutAnActionIsNotHandled)
+TEST(CutPieceViewTest, ActivationIsHandledWithOrWithoutAnAction)
 {
     PieceFixture f(200);
-    EXPECT_FALSE(f.piece->accessibilityActivate());
+    EXPECT_TRUE(f.piece->accessibilityActivate());
     int runs = 0;
     f.piece->CutPieceHost::onActivate = [&runs] { ++runs; };
     EXPECT_TRUE(f.piece->accessibilityActivate());

@@ -104,7 +104,7 @@ TEST(TimelineCutPiecesTest, PiecesAreMadeLabelledSelectedAndRemoved)
     ShownTimeline shown(QSize(800, 300));
     auto& view = shown.view;
     auto log = std::make_shared<std::vector<QString>>();
-    view.makeCutPiece = [log](TimelineContentView& content) { return content.add<PieceNode>(log); };
+    view.makeCutPiece = [log](TimelineContentView& content, const QUuid&) { return content.add<PieceNode>(log); };
     std::vector<QUuid> tapped;
     view.onTapCutPiece = [&](const QUuid& line) { tapped.push_back(line); };
     const CutEdit edit;

@@ -139,7 +139,7 @@ TEST(TimelineScreenshotTest, ShowCutsWithAHatchedPieceUnderTheHeader)
     view.setGeometry(0, 44, 1440, 300);
     auto media = std::make_shared<PaintedMedia>();
     view.media = media;
-    view.makeCutPiece = [](TimelineContentView& content) { return content.add<PieceNode>(); };
+    view.makeCutPiece = [](TimelineContentView& content, const QUuid&) { return content.add<PieceNode>(); };
     auto* snapping = new EditorButton;
     auto* fit = new EditorButton;
     for (auto [button, image] : {std::pair{snapping, TimelineMagnet::glyph(15)},
