@@ -220,16 +220,20 @@ TEST(PresentationTest, FormSheetsAreCentredAtTheirPreferredSize)
 }
 
 // A sheet's screen that may answer the escape itself, as a sheet with a close button of
-// its own does.
+// its own does. It counts into `escapes`, which the test owns: a dismissed sheet's screen
+// is deleted.
 class EscapeScreen : public ui::ViewController {
 public:
+    explicit EscapeScreen(int& escapes) : escapes_(escapes) {}
     bool answersEscape = false;
-    int escapes = 0;
     bool accessibilityPerformEscape() override
     {
-        ++escapes;
+        ++escapes_;
         return answersEscape;
     }
+
+private:
+    int& escapes_;
 };
 
 // Escape from a view deep inside the sheet, that the view leaves unanswered, is the
@@ -259,7 +263,8 @@ TEST(PresentationTest, EscapeInsideASheetIsTheUsersDismissalWhereTheSheetAsks)
         SCOPED_TRACE(test.name);
         Stage stage;
         DetentLog log;
-        auto* screen = new EscapeScreen;
+        int escapes = 0;
+        QPointer<EscapeScreen> screen = new EscapeScreen(escapes);
         screen->answersEscape = test.answersEscape;
         auto* sheet = ui::SheetPresentationController::configurePageSheet(screen, {fixedDetent("fit", 200.0)});
         EXPECT_EQ(screen->modalPresentationStyle(), ui::ModalPresentationStyle::pageSheet);
@@ -273,8 +278,8 @@ TEST(PresentationTest, EscapeInsideASheetIsTheUsersDismissalWhereTheSheetAsks)
         drainEvents();
         EXPECT_EQ(stage.root->presentedViewController() == screen, test.stays);
         EXPECT_EQ(log.entries, test.told);
-        EXPECT_EQ(screen->escapes, test.screenEscapes);
-        if (test.stays)
+        EXPECT_EQ(escapes, test.screenEscapes);
+        if (test.stays && screen)
             screen->dismiss(false);
         drainAndDelete();
     }
@@ -285,7 +290,8 @@ TEST(PresentationTest, ADismissedSheetTakesNoMoreEscapes)
 {
     Stage stage;
     DetentLog log;
-    QPointer<EscapeScreen> screen = new EscapeScreen;
+    int escapes = 0;
+    QPointer<EscapeScreen> screen = new EscapeScreen(escapes);
     auto* sheet = ui::SheetPresentationController::configureFormSheet(screen, QSizeF(300, 200));
     sheet->setDelegate(&log);
     sheet->setDismissesOnEscape(true);
@@ -294,7 +300,7 @@ TEST(PresentationTest, ADismissedSheetTakesNoMoreEscapes)
     screen->dismiss(false);
     ASSERT_TRUE(screen);
     keyClick(screen->view(), Qt::Key_Escape);
-    EXPECT_EQ(screen->escapes, 0);
+    EXPECT_EQ(escapes, 0);
     EXPECT_TRUE(log.entries.empty());
     drainAndDelete();
 }
