@@ -276,7 +276,7 @@ TEST(PresentationTest, EscapeInsideASheetIsTheUsersDismissalWhereTheSheetAsks)
         stage.root->present(screen, false);
         keyClick(inner, Qt::Key_Escape, {}, test.modifiers);
         drainEvents();
-        EXPECT_EQ(stage.root->presentedViewController() == screen, test.stays);
+        EXPECT_EQ(screen && stage.root->presentedViewController() == screen, test.stays);
         EXPECT_EQ(log.entries, test.told);
         EXPECT_EQ(escapes, test.screenEscapes);
         if (test.stays && screen)
