@@ -35,6 +35,8 @@ public:
     const std::optional<Value>& value() const { return described(); }
     PelloraLabel* label() const { return label_; }
     double symbolPointSize() const;
+    // Adjustable only, also while disabled, as the kit has always said.
+    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::adjustable; }
 
 private:
     void applyLook();

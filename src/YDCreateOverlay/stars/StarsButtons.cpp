@@ -3,6 +3,8 @@
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "platform/ui/SystemSymbols.h"
 
+#include <QMouseEvent>
+
 namespace YDCreateOverlay {
 
 StarsButtons::StarsButtons(const CreateOverlayStyle& style, QWidget* parent) : SteppedStars(look(style), parent)
@@ -34,6 +36,8 @@ ui::StepperStyle StarsButtons::look(const CreateOverlayStyle& style)
         .focusRing = true,
     };
 }
+
+void StarsButtons::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 StarsStepping* makeStarsStepper(const CreateOverlayStyle& style, QWidget* parent)
 {

@@ -45,6 +45,14 @@ public:
 
     // The sheet's look of the stepper.
     static ui::StepperStyle look(const CreateOverlayStyle& style);
+
+    // Adjustable only, also while disabled, as the sheet has always said.
+    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::adjustable; }
+
+protected:
+    // The buttons fill the control: a press on one that can do nothing stops here and
+    // does not reach the panel behind.
+    void mousePressEvent(QMouseEvent* event) override;
 };
 
 // The stepper the style asks for: `StarsButtons`, or the platform's stepper.

@@ -46,7 +46,7 @@ protected:
 
     void pressesBegan(QKeyEvent* event) override
     {
-        if (look().keyHoldShows && hasFocus() && isEnabled() && isActivationKey(event)) {
+        if (look().separateHalves && look().keyHoldShows && hasFocus() && isEnabled() && isActivationKey(event)) {
             setHighlighted(true);
             event->accept();
             return;
@@ -57,7 +57,7 @@ protected:
     void pressesEnded(QKeyEvent* event) override
     {
         const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-        if (isEnabled() && (isActivationKey(event) || (look().returnSteps && returnKey))) {
+        if (look().separateHalves && isEnabled() && (isActivationKey(event) || (look().returnSteps && returnKey))) {
             setHighlighted(false);
             event->accept();
             stepper_->step(direction_);
