@@ -37,7 +37,13 @@ ui::StepperStyle StarsButtons::look(const CreateOverlayStyle& style)
     };
 }
 
-void StarsButtons::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void StarsButtons::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        event->ignore();
+}
 
 StarsStepping* makeStarsStepper(const CreateOverlayStyle& style, QWidget* parent)
 {
