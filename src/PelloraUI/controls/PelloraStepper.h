@@ -1,32 +1,27 @@
 #pragma once
-// PelloraStepper: the kit's minus/plus stepper over a 34-point pill, 44 points high.
-// It holds no number: its owner describes the state in a Value (the text shown, the
-// text spoken, and one closure per direction; a missing closure disables that button)
-// and answers a step by setting the next Value. Adjustable for assistive technologies.
-// Main thread.
+// PelloraStepper: the kit's minus/plus stepper, the kit's look of ui::Stepper: two 44-point
+// buttons either side of a callout label over a 34-point pill, 44 points high. It holds
+// no number: its owner describes the state in a Value (the text shown, the text spoken,
+// and one closure per direction; a missing closure disables that button) and answers a
+// step by setting the next Value. Each button takes keyboard focus and answers Space
+// (held: 0.9 alpha); adjustable for assistive technologies. Its symbols follow the text
+// size, its colours the theme. Main thread.
 //
 //     stepper->setValue({QString::number(n), tr("%n takes", "", n),
 //                        n > 1 ? std::function<void()>([=] { setCount(n - 1); }) : nullptr,
 //                        [=] { setCount(n + 1); }});
 
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "PelloraUI/tokens/PelloraSymbol.h"
+#include "platform/ui/Stepper.h"
 
-#include <functional>
 #include <optional>
 
 namespace PelloraUI {
 
-class PelloraStepper : public ui::View {
+class PelloraStepper : public ui::Stepper {
 public:
-    struct Value {
-        QString text;
-        QString spokenText;
-        std::function<void()> decrease;
-        std::function<void()> increase;
-    };
+    using Value = ui::Stepper::Described;
     static constexpr double stepperHeight = 44;
     static constexpr double buttonWidth = 44;
     static constexpr double labelMinimumWidth = 48;
@@ -35,33 +30,19 @@ public:
 
     explicit PelloraStepper(const ComponentTheme& theme);
 
-    void setValue(Value value);
-    const std::optional<Value>& value() const { return value_; }
-    PelloraPressable* less() const { return less_; }
-    PelloraPressable* more() const { return more_; }
+    // The owner's Value in place of the platform stepper's number.
+    void setValue(Value value) { setDescribed(std::move(value)); }
+    const std::optional<Value>& value() const { return described(); }
     PelloraLabel* label() const { return label_; }
     double symbolPointSize() const;
-
-    QSize sizeHint() const override;
-    QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(sizeHint()); }
+    // Adjustable only, also while disabled, as the kit has always said.
     ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::adjustable; }
-    void accessibilityIncrement() override;
-    void accessibilityDecrement() override;
-
-protected:
-    void layoutSubviews() override;
-    void draw(QPainter& painter) override;
 
 private:
-    class StepButton;
     void applyLook();
-    void step(bool up);
 
-    std::optional<Value> value_;
     ColorTokens colors_;
     PelloraLabel* label_;
-    PelloraPressable* less_;
-    PelloraPressable* more_;
 };
 
 } // namespace PelloraUI

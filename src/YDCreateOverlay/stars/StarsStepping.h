@@ -1,6 +1,6 @@
 #pragma once
 // The rating control of a star card, seen through one small interface so that the sheet
-// can use either the platform's stepper (`ui::Stepper`) or its own two-button control
+// can use either the platform's look of `ui::Stepper` or its own two-button look
 // (`StarsButtons`); the style's `stars` says which. The four numbers read and write as
 // a stepper's do: writes take effect at once and send no event; a step the user makes
 // that changes the value sends `valueChanged`. Main thread.
