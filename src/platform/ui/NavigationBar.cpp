@@ -2,6 +2,7 @@
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/SystemSymbols.h"
 
 #include <algorithm>
 #include <QFontMetricsF>
@@ -25,16 +26,6 @@ NavigationBarAppearance defaultAppearance()
     appearance.backButtonAppearance = appearance.buttonAppearance;
     appearance.doneButtonAppearance = {BarButtonItem::Style::done, {systemFont(17, QFont::DemiBold), SystemColor::systemBlue(), 0}};
     return appearance;
-}
-
-// Gives the item's glyph (an alpha mask) the colour.
-QImage tintedMask(const QImage& mask, const QColor& color)
-{
-    QImage out = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&out);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(out.rect(), color);
-    return out;
 }
 
 QFont withKern(QFont font, double kern)
