@@ -38,7 +38,7 @@ ui::ButtonConfiguration shown(const SheetButtonConfiguration& look, bool stylesI
 {
     using Shown = ui::ButtonConfiguration;
     return Shown{
-        .kind = look.kind == SheetButtonConfiguration::Kind::filled ? Shown::Kind::filled : Shown::Kind::plain,
+        .kind = look.kind,
         .title = look.title,
         .font = look.font,
         .textStyle = look.textStyle,
@@ -51,8 +51,7 @@ ui::ButtonConfiguration shown(const SheetButtonConfiguration& look, bool stylesI
         .foreground = look.baseForeground,
         .size = shownSize(look.size),
         .contentInsets = look.contentInsets,
-        .corners = look.corners == SheetButtonConfiguration::Corners::fixed ? Shown::Corners::fixed
-                                                                            : Shown::Corners::capsule,
+        .corners = look.corners,
         .cornerRadius = look.cornerRadius,
         .strokeColor = look.strokeColor,
         .strokeWidth = look.strokeWidth,

@@ -38,9 +38,9 @@ class SheetButton;
 std::shared_ptr<ui::BarButtonItem> barItem(SheetButton* button, ui::BarButtonItem::Style style);
 
 struct SheetButtonConfiguration {
-    enum class Kind { plain, filled };
+    using Kind = ui::ButtonConfiguration::Kind;
     enum class Size { small, medium, large };
-    enum class Corners { capsule, fixed };
+    using Corners = ui::ButtonConfiguration::Corners;
 
     static SheetButtonConfiguration plain();
     static SheetButtonConfiguration filled();

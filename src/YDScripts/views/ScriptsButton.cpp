@@ -6,27 +6,12 @@ namespace YDScripts {
 
 namespace {
 
-ui::ButtonConfiguration::Size shownSize(ScriptsButton::Size size)
-{
-    switch (size) {
-    case ScriptsButton::Size::mini:
-        return ui::ButtonConfiguration::Size::mini;
-    case ScriptsButton::Size::small:
-        return ui::ButtonConfiguration::Size::small;
-    case ScriptsButton::Size::medium:
-        return ui::ButtonConfiguration::Size::medium;
-    case ScriptsButton::Size::large:
-        return ui::ButtonConfiguration::Size::large;
-    }
-    return ui::ButtonConfiguration::Size::medium;
-}
-
 // What the shared button draws for a scripts configuration.
 ui::ButtonConfiguration shown(const ScriptsButton::Configuration& look)
 {
     using Shown = ui::ButtonConfiguration;
     return Shown{
-        .kind = look.kind == ScriptsButton::Kind::filled ? Shown::Kind::filled : Shown::Kind::plain,
+        .kind = look.kind,
         .title = look.title,
         .font = look.font,
         .textStyle = look.textStyle,
@@ -34,14 +19,13 @@ ui::ButtonConfiguration shown(const ScriptsButton::Configuration& look)
         .alignment = look.alignment,
         .image = look.image,
         .imageFont = look.imageFont,
-        .imagePlacement = look.imagePlacement == ScriptsButton::ImagePlacement::trailing ? Shown::ImagePlacement::trailing
-                                                                                          : Shown::ImagePlacement::leading,
+        .imagePlacement = look.imagePlacement,
         .imagePadding = look.imagePadding,
         .background = look.background,
         .foreground = look.foreground,
-        .size = shownSize(look.size),
+        .size = look.size,
         .contentInsets = look.contentInsets,
-        .corners = look.cornerStyle == ScriptsButton::CornerStyle::capsule ? Shown::Corners::capsule : Shown::Corners::fixed,
+        .corners = look.cornerStyle,
         .cornerRadius = look.cornerRadius,
         .showsActivityIndicator = look.showsActivityIndicator,
     };
@@ -77,7 +61,7 @@ ui::ConfiguredButtonStyle ScriptsButton::buttonStyle()
     return style;
 }
 
-ui::EdgeInsets ScriptsButton::insets(Size size) { return buttonStyle().insets(shownSize(size)); }
+ui::EdgeInsets ScriptsButton::insets(Size size) { return buttonStyle().insets(size); }
 
 ScriptsButton::ScriptsButton() : ScriptsButton(Configuration{}) {}
 

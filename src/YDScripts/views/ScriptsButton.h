@@ -38,10 +38,10 @@ namespace YDScripts {
 
 class ScriptsButton : public ui::ConfiguredButton {
 public:
-    enum class Kind { plain, filled };
-    enum class Size { mini, small, medium, large };
-    enum class CornerStyle { fixed, capsule };
-    enum class ImagePlacement { leading, trailing };
+    using Kind = ui::ButtonConfiguration::Kind;
+    using Size = ui::ButtonConfiguration::Size;
+    using CornerStyle = ui::ButtonConfiguration::Corners;
+    using ImagePlacement = ui::ButtonConfiguration::ImagePlacement;
 
     struct Configuration {
         Kind kind = Kind::plain;
