@@ -65,10 +65,8 @@ ui::ButtonConfiguration shown(const SheetButtonConfiguration& look, bool stylesI
 
 ui::ConfiguredButtonStyle SheetButton::buttonStyle()
 {
+    // The default insets of each size are the sheet's.
     ui::ConfiguredButtonStyle style;
-    style.small = {5, 10, 5, 10};
-    style.medium = {7, 12, 7, 12};
-    style.large = {14, 20, 14, 20};
     style.disabledAlpha = disabledAlpha;
     style.highlightedAlpha = highlightedAlpha;
     style.fade = ui::ConfiguredButtonStyle::Fade::wholeButton;

@@ -35,11 +35,9 @@ ui::ButtonConfiguration shown(const ScriptsButton::Configuration& look)
 
 ui::ConfiguredButtonStyle ScriptsButton::buttonStyle()
 {
+    // The default insets but a wider medium.
     ui::ConfiguredButtonStyle style;
-    style.mini = {3, 8, 3, 8};
-    style.small = {5, 10, 5, 10};
     style.medium = {7, 14, 7, 14};
-    style.large = {14, 20, 14, 20};
     style.minimumHeight = minimumHeight;
     style.disabledAlpha = disabledOpacity;
     style.highlightedAlpha = highlightedOpacity;
@@ -56,6 +54,7 @@ ui::ConfiguredButtonStyle ScriptsButton::buttonStyle()
     style.spinner.arcStartDegrees = 0;
     style.spinner.arcSpanDegrees = 270;
     style.spinner.turnSeconds = 0.9;
+    // The scripts screens were laid out with an absent image or title one point narrower.
     style.absentPartSide = -1;
     style.spinnerHoldsStillForReducedMotion = true;
     return style;

@@ -8,10 +8,11 @@
 // gives a feature's look of all its buttons: the insets of each size, the least height,
 // how disabled and highlighted buttons fade (the whole button, or each part), the
 // capsule's curve, the focus halo's least radius, whether it takes the whole width
-// offered, and its spinner (a ui::SpinnerStyle, painted in the image's place with
-// ui::Spinner::paint, turning on the frame clock from angle 0 at each start). A configuration is replaced whole; a
-// subclass may restyle it on each change of the enabled or highlighted state
-// (configurationWillUpdate). A tap, the space bar or Return while focused, and
+// offered, where the image sits, and its spinner (a ui::SpinnerStyle, painted in the
+// image's place with ui::Spinner::paint, turning on the frame clock from angle 0 at each
+// start, or holding still under Reduce Motion when the style says). A configuration is
+// replaced whole; a subclass may restyle it on each change of the enabled or highlighted
+// state (configurationWillUpdate). A tap, the space bar or Return while focused, and
 // assistive activation run the primary action. Main thread.
 //
 //     ui::ButtonConfiguration look{.kind = ui::ButtonConfiguration::Kind::filled,
@@ -115,13 +116,13 @@ struct ConfiguredButtonStyle {
         title,
     };
     ImageAnchor imageAnchor = ImageAnchor::spinnerBox;
-    // A symbol following the title is this many times the title's point size, rounded up.
+    // A symbol without its own size is this many times the title's point size, rounded up.
     double symbolScale = 1.1;
-    // An image following a font is as tall as that font's line at this text style.
+    // An image with an image font is as tall as that font's line at this text style.
     TextStyle imageTextStyle = TextStyle::caption1;
     SpinnerStyle spinner;
-    // The side an absent image or title is measured at. The scripts screens were laid out
-    // with -1 (an empty QSizeF), and stay so that nothing on them moves.
+    // The side an absent image or title is measured at; -1 (an empty QSizeF's) keeps a
+    // layout that was made with that measure where it was.
     double absentPartSide = 0;
     // With Reduce Motion on, the spinner shows without turning.
     bool spinnerHoldsStillForReducedMotion = false;
