@@ -6,7 +6,9 @@
 // indicator in place of the symbol while work runs. A configuration is replaced whole;
 // an update handler, when set, may adjust it whenever the button's enabled or
 // highlighted state changes. A tap, the space bar or return while focused, and
-// assistive activation run the primary action. Main thread.
+// assistive activation run the primary action. The sheet's configuration of the one
+// ui::ConfiguredButton: the whole button fades, the spinner is the overlay's spokes.
+// Main thread.
 //
 //   SheetButtonConfiguration look = SheetButtonConfiguration::filled();
 //   look.title = QStringLiteral("Try Again");
@@ -14,9 +16,9 @@
 //   auto* button = style.makeButton(look);
 //   button->setPrimaryAction([model] { model->tryAgain(); });
 
-#include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/SystemSymbols.h"
@@ -28,10 +30,6 @@
 #include <memory>
 #include <optional>
 
-namespace ui {
-class Label;
-}
-
 namespace YDCreateOverlay {
 
 class SheetButton;
@@ -39,12 +37,10 @@ class SheetButton;
 // row, so the button sits in a plain holder of its own size.
 std::shared_ptr<ui::BarButtonItem> barItem(SheetButton* button, ui::BarButtonItem::Style style);
 
-class ActivityIndicator;
-
 struct SheetButtonConfiguration {
-    enum class Kind { plain, filled };
+    using Kind = ui::ButtonConfiguration::Kind;
     enum class Size { small, medium, large };
-    enum class Corners { capsule, fixed };
+    using Corners = ui::ButtonConfiguration::Corners;
 
     static SheetButtonConfiguration plain();
     static SheetButtonConfiguration filled();
@@ -81,55 +77,32 @@ struct SheetButtonConfiguration {
     bool operator==(const SheetButtonConfiguration&) const = default;
 };
 
-class SheetButton : public YDDesignSystem::YDControl {
+class SheetButton : public ui::ConfiguredButton {
 public:
     using Configuration = SheetButtonConfiguration;
 
     explicit SheetButton(QWidget* parent = nullptr);
+
+    // The sheet's look of every button: its insets, alphas and spinner.
+    static ui::ConfiguredButtonStyle buttonStyle();
 
     const std::optional<Configuration>& configuration() const { return configuration_; }
     void setConfiguration(std::optional<Configuration> configuration);
     // Runs on every change of the enabled or highlighted state and of the configuration.
     std::function<void(SheetButton&)> configurationUpdateHandler;
 
-    QString title() const;
-    // Room kept around the drawn button inside its bounds, for a ring outside its edge.
-    double outsetRoom() const { return room_; }
-    void setOutsetRoom(double room);
-    // The title's font as drawn now.
-    QFont titleFont() const;
-
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-    QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
-
     static constexpr double disabledAlpha = 0.45;
     static constexpr double highlightedAlpha = 0.7;
 
 protected:
-    void layoutSubviews() override;
-    void draw(QPainter& painter) override;
-    void stateDidChange() override;
-    void pressesEnded(QKeyEvent* event) override;
-    QPainterPath focusHaloShape() const override;
+    void configurationWillUpdate() override;
 
 private:
-    void apply();
-    QPainterPath shape(const QRectF& rect) const;
-    double imageSide() const;
-    ui::EdgeInsets contentInsets() const;
+    void show();
+    void runUpdateHandler();
 
     std::optional<Configuration> configuration_;
-    ui::Label* title_;
-    ActivityIndicator* spinner_;
     bool updating_ = false;
-    double room_ = 0;
 };
 
 } // namespace YDCreateOverlay

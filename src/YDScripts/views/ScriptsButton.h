@@ -14,11 +14,12 @@
 //
 // A click (touch up inside), the space bar or Return while focused, and activation by an
 // assistive technology trigger the primary action; with a menu shown as the primary
-// action they open the menu instead. Main thread only.
+// action they open the menu instead. The feature's configuration of the one
+// ui::ConfiguredButton: each part fades on its own, the spinner is a three-quarter ring
+// that holds still under Reduce Motion. Main thread only.
 
-#include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Label.h"
@@ -35,12 +36,12 @@
 
 namespace YDScripts {
 
-class ScriptsButton : public YDDesignSystem::YDControl {
+class ScriptsButton : public ui::ConfiguredButton {
 public:
-    enum class Kind { plain, filled };
-    enum class Size { mini, small, medium, large };
-    enum class CornerStyle { fixed, capsule };
-    enum class ImagePlacement { leading, trailing };
+    using Kind = ui::ButtonConfiguration::Kind;
+    using Size = ui::ButtonConfiguration::Size;
+    using CornerStyle = ui::ButtonConfiguration::Corners;
+    using ImagePlacement = ui::ButtonConfiguration::ImagePlacement;
 
     struct Configuration {
         Kind kind = Kind::plain;
@@ -94,47 +95,26 @@ public:
     // The open menu, while one shows.
     QMenu* openMenu() const { return openMenu_; }
 
+    // The scripts feature's look of every button: its insets, alphas, least height and spinner.
+    static ui::ConfiguredButtonStyle buttonStyle();
     // The insets around the content for the configuration's size.
     static ui::EdgeInsets insets(Size size);
     // The rounding of the background at a height.
     double cornerRadiusAt(double height) const;
-
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-    QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
 
     static constexpr double disabledOpacity = 0.45;
     static constexpr double highlightedOpacity = 0.7;
     static constexpr double minimumHeight = 44;
     static constexpr double spinnerSide = 18;
 
-protected:
-    void layoutSubviews() override;
-    void draw(QPainter& painter) override;
-    void stateDidChange() override;
-    void pressesEnded(QKeyEvent* event) override;
-    QPainterPath focusHaloShape() const override;
-
 private:
     void apply();
     void showMenu();
-    ui::EdgeInsets contentInsets() const;
-    QSizeF imageSize() const;
-    QSizeF contentSize(double width) const;
 
     Configuration configuration_;
-    ui::Label* title_;
     std::vector<MenuItem> menu_;
     bool showsMenu_ = false;
     QPointer<QMenu> openMenu_;
-    ui::DisplayLink* spin_;
-    double spinAngle_ = 0;
 };
 
 } // namespace YDScripts

@@ -1,0 +1,316 @@
+#include "platform/ui/ConfiguredButton.h"
+
+#include "platform/ui/FrameClock.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Shapes.h"
+#include "platform/ui/Traits.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+const EdgeInsets& ConfiguredButtonStyle::insets(ButtonConfiguration::Size size) const
+{
+    switch (size) {
+    case ButtonConfiguration::Size::mini:
+        return mini;
+    case ButtonConfiguration::Size::small:
+        return small;
+    case ButtonConfiguration::Size::medium:
+        return medium;
+    case ButtonConfiguration::Size::large:
+        return large;
+    }
+    return medium;
+}
+
+ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
+    : Control(parent), style_(std::move(style)), title_(new Label(QString(), this)),
+      spin_(new DisplayLink(this, [this](const FrameTick& tick) {
+          const double angle = Spinner::angleAfter(style_.spinner, tick.timestamp - spinStartedAt_);
+          // A stepped mark repaints only when it moves on.
+          if (angle != spinAngle_ || style_.spinner.stepsPerTurn == 0) {
+              spinAngle_ = angle;
+              update();
+          }
+      }))
+{
+    setHeightFollowsWidth();
+    title_->setUserInteractionEnabled(false);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setNumberOfLines(0);
+    // The action belongs to this button, so it cannot outlive it.
+    addAction(ControlEvent::touchUpInside, [this] { sendActions(ControlEvent::primaryActionTriggered); });
+    refreshFocusability();
+    registerForTraitChanges(this, Trait::preferredContentSizeCategory, [](QWidget* view, const TraitCollection&) {
+        static_cast<ConfiguredButton*>(view)->apply();
+    });
+}
+
+void ConfiguredButton::setButtonConfiguration(std::optional<ButtonConfiguration> configuration)
+{
+    shown_ = std::move(configuration);
+    apply();
+}
+
+void ConfiguredButton::setOutsetRoom(double room)
+{
+    room_ = room;
+    updateGeometry();
+    setNeedsLayout();
+    update();
+}
+
+QFont ConfiguredButton::titleFont() const
+{
+    if (!shown_)
+        return title_->font();
+    QFont font = scaledFont(shown_->font, shown_->textStyle, traitCollection());
+    if (shown_->maximumPointSize && pointSize(font) > *shown_->maximumPointSize)
+        font.setPixelSize(std::max(1, int(std::lround(*shown_->maximumPointSize))));
+    return font;
+}
+
+double ConfiguredButton::fadeAlpha() const
+{
+    const bool dims = !isEnabled() && shown_ && shown_->dimsWhenDisabled;
+    const double lit = isHighlighted() ? style_.highlightedAlpha : 1.0;
+    if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
+        return lit * (dims ? style_.disabledAlpha : 1.0);
+    return dims ? style_.disabledAlpha : lit;
+}
+
+void ConfiguredButton::apply()
+{
+    if (!shown_) {
+        title_->setText(QString());
+        spin(false);
+        update();
+        return;
+    }
+    const ButtonConfiguration& look = *shown_;
+    title_->setText(look.title);
+    title_->setFont(titleFont());
+    title_->setNumberOfLines(look.numberOfLines);
+    const Qt::Alignment horizontal = look.alignment & Qt::AlignHorizontal_Mask;
+    title_->setAlignment((horizontal ? horizontal : Qt::AlignHCenter) | Qt::AlignVCenter);
+    title_->setHidden(look.title.isEmpty());
+    if (style_.fade == ConfiguredButtonStyle::Fade::eachPart) {
+        const bool dims = !isEnabled() && look.dimsWhenDisabled;
+        title_->setTextColor(dims ? look.foreground.withAlphaComponent(style_.disabledAlpha) : look.foreground);
+        title_->setAlpha(isHighlighted() ? style_.highlightedAlpha : 1.0);
+    } else {
+        title_->setTextColor(look.foreground);
+        setAlpha(fadeAlpha());
+    }
+    const bool still = style_.spinnerHoldsStillForReducedMotion && isReduceMotionEnabled();
+    spin(look.showsActivityIndicator && !still);
+    updateGeometry();
+    setNeedsLayout();
+    update();
+}
+
+void ConfiguredButton::spin(bool running)
+{
+    if (running == spinning_)
+        return;
+    spinning_ = running;
+    if (running) {
+        spinStartedAt_ = FrameClock::shared().now();
+        spinAngle_ = 0;
+        spin_->start();
+    } else {
+        spin_->invalidate();
+    }
+}
+
+void ConfiguredButton::stateDidChange()
+{
+    refreshFocusability();
+    configurationWillUpdate();
+    apply();
+}
+
+EdgeInsets ConfiguredButton::contentInsets() const
+{
+    if (!shown_)
+        return {};
+    return shown_->contentInsets.value_or(style_.insets(shown_->size));
+}
+
+QSizeF ConfiguredButton::imageSize() const
+{
+    const QSizeF absent(style_.absentPartSide, style_.absentPartSide);
+    if (!shown_)
+        return absent;
+    const ButtonConfiguration& look = *shown_;
+    if (look.showsActivityIndicator)
+        return QSizeF(style_.spinner.side, style_.spinner.side);
+    if (!look.symbol.isEmpty()) {
+        const double side = look.symbolPoints > 0 ? look.symbolPoints : std::ceil(pointSize(titleFont()) * style_.symbolScale);
+        return QSizeF(side, side);
+    }
+    if (look.image.isNull())
+        return absent;
+    const QSizeF own = QSizeF(look.image.size()) / look.image.devicePixelRatio();
+    if (!look.imageFont || own.height() <= 0)
+        return own;
+    const double height = QFontMetricsF(scaledFont(*look.imageFont, style_.imageTextStyle, traitCollection())).height();
+    return QSizeF(own.width() * height / own.height(), height);
+}
+
+double ConfiguredButton::imageGap(const QSizeF& image) const
+{
+    return image.isEmpty() || title().isEmpty() ? 0 : shown_->imagePadding;
+}
+
+QRectF ConfiguredButton::drawnRect() const { return bounds().adjusted(room_, room_, -room_, -room_); }
+
+QSizeF ConfiguredButton::sizeThatFits(const QSizeF& size) const
+{
+    const EdgeInsets insets = contentInsets();
+    const QSizeF image = imageSize();
+    const double gap = imageGap(image);
+    const double chrome = insets.left + insets.right + 2 * room_;
+    const double inner = size.width() > 0 ? std::max(0.0, size.width() - chrome - image.width() - gap) : -1;
+    const QSizeF text = title().isEmpty() ? QSizeF(style_.absentPartSide, style_.absentPartSide) : title_->textSize(inner);
+    const double height = std::max(style_.minimumHeight,
+                                   std::max(text.height(), image.height()) + insets.top + insets.bottom + 2 * room_);
+    double width = image.width() + gap + text.width() + chrome;
+    if (size.width() > 0)
+        width = style_.fillsOfferedWidth ? size.width() : std::min(width, size.width());
+    return QSizeF(width, height);
+}
+
+QSize ConfiguredButton::sizeHint() const
+{
+    const QSizeF size = sizeThatFits(QSizeF(-1, -1));
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+}
+
+int ConfiguredButton::heightForWidth(int width) const { return int(std::ceil(sizeThatFits(QSizeF(width, 0)).height())); }
+
+void ConfiguredButton::layoutSubviews()
+{
+    const QRectF content = contentInsets().inset(drawnRect());
+    const QSizeF image = imageSize();
+    const double gap = imageGap(image);
+    const double titleRoom = std::max(0.0, content.width() - image.width() - gap);
+    const double textWidth = title().isEmpty() ? 0 : std::min(title_->textSize(titleRoom).width(), titleRoom);
+    const double used = image.width() + gap + textWidth;
+    double left = content.left();
+    const Qt::Alignment horizontal = shown_ ? shown_->alignment & Qt::AlignHorizontal_Mask : Qt::AlignHCenter;
+    // An image alone sits in the middle whatever the alignment.
+    if (title().isEmpty() || (horizontal & Qt::AlignHCenter))
+        left += (content.width() - used) / 2;
+    else if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+        left += content.width() - used;
+    const bool imageFirst = !shown_ || shown_->imagePlacement == ButtonConfiguration::ImagePlacement::leading;
+    const double titleLeft = imageFirst ? left + image.width() + gap : left;
+    const double imageLeft = imageFirst ? left : left + textWidth + gap;
+    setFrame(title_, QRectF(titleLeft, content.top(), textWidth, content.height()));
+    if (style_.imageAnchor == ConfiguredButtonStyle::ImageAnchor::spinnerBox) {
+        const double side = style_.spinner.side;
+        // Rounded as setFrame places a view, where the spinner once stood as one.
+        const auto whole = [](double value) { return double(std::lround(value)); };
+        const QRectF box(QPointF(whole(imageLeft), whole(content.center().y() - side / 2)),
+                         QPointF(whole(imageLeft + side), whole(content.center().y() + side / 2)));
+        spinnerSpot_ = box;
+        imageSpot_ = QRectF(box.left(), box.center().y() - image.height() / 2, image.width(), image.height());
+        return;
+    }
+    // Beside the title as placed on whole points; an absent title is a box of the absent
+    // side in the middle.
+    const QRectF placed = title().isEmpty() ? QRectF(content.center(), QSizeF(style_.absentPartSide, style_.absentPartSide))
+                                            : QRectF(title_->geometry());
+    const double imageX = title().isEmpty() ? placed.center().x() - image.width() / 2
+                          : imageFirst      ? placed.left() - gap - image.width()
+                                            : placed.right() + gap;
+    imageSpot_ = QRectF(QPointF(imageX, content.center().y() - image.height() / 2), image);
+    spinnerSpot_ = imageSpot_;
+}
+
+QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
+{
+    if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed)
+        return continuousRoundedRect(rect, radius);
+    if (style_.continuousCapsule)
+        return continuousRoundedRect(rect, std::min(rect.width(), rect.height()) / 2);
+    return capsule(rect);
+}
+
+void ConfiguredButton::draw(QPainter& painter)
+{
+    if (!shown_)
+        return;
+    const ButtonConfiguration& look = *shown_;
+    const TraitCollection traits = traitCollection();
+    const QRectF drawn = drawnRect();
+    if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
+        painter.setOpacity(painter.opacity() * fadeAlpha());
+    if (look.kind == ButtonConfiguration::Kind::filled && look.background)
+        painter.fillPath(shape(drawn, look.cornerRadius), look.background->brush(traits));
+    if (look.strokeWidth > 0) {
+        const double grow = look.strokeOutset + (look.strokeOutset > 0 ? look.strokeWidth / 2 : -look.strokeWidth / 2);
+        // A fixed radius grows with the ring so it stays parallel to the edge.
+        const QPainterPath ring = shape(drawn.adjusted(-grow, -grow, grow, grow), look.cornerRadius + grow);
+        painter.setPen(QPen(look.strokeColor.qColor(traits), look.strokeWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(ring);
+    }
+    if (look.showsActivityIndicator) {
+        Spinner::paint(painter, style_.spinner, spinnerSpot_, look.foreground.qColor(traits), std::nullopt, spinAngle_);
+        return;
+    }
+    const QRectF spot = imageSpot_;
+    QImage mask = look.image;
+    if (!look.symbol.isEmpty())
+        mask = systemSymbolImage(look.symbol, spot.height(), look.symbolWeight, devicePixelRatioF());
+    if (!mask.isNull() && !spot.isEmpty())
+        painter.drawImage(spot, tintedMask(mask, look.foreground.qColor(traits)));
+}
+
+void ConfiguredButton::pressesEnded(QKeyEvent* event)
+{
+    if (isEnabled() && (isActivationKey(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        sendActions(ControlEvent::primaryActionTriggered);
+        return;
+    }
+    Control::pressesEnded(event);
+}
+
+QPainterPath ConfiguredButton::focusHaloShape() const
+{
+    const double radius = std::max(style_.focusHaloMinimumRadius, shown_ ? shown_->cornerRadius : 0.0);
+    return shape(bounds().adjusted(room_ + 1, room_ + 1, -room_ - 1, -room_ - 1), radius);
+}
+
+QString ConfiguredButton::accessibilityLabel() const
+{
+    const QString label = Control::accessibilityLabel();
+    return label.isEmpty() ? title() : label;
+}
+
+AccessibilityTraits ConfiguredButton::accessibilityTraits() const
+{
+    AccessibilityTraits traits = Control::accessibilityTraits() | AccessibilityTrait::button;
+    if (!isEnabled())
+        traits |= AccessibilityTrait::notEnabled;
+    return traits;
+}
+
+bool ConfiguredButton::accessibilityActivate()
+{
+    if (!isEnabled())
+        return false;
+    sendActions(ControlEvent::primaryActionTriggered);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,192 @@
+#pragma once
+// ui::ConfiguredButton: the one button drawn whole from a configuration value. A
+// ButtonConfiguration says what one button shows: plain or filled, a title in a font that
+// follows the text size (never past a most size, when one is set), an optional image
+// before or after it (a system symbol by name, or an alpha mask), a size (its insets),
+// capsule or fixed corners, an optional ring inside or outside its edge, and the
+// activity indicator in place of the image while work runs. A ConfiguredButtonStyle
+// gives a feature's look of all its buttons: the insets of each size, the least height,
+// how disabled and highlighted buttons fade (the whole button, or each part), the
+// capsule's curve, the focus halo's least radius, whether it takes the whole width
+// offered, where the image sits, and its spinner (a ui::SpinnerStyle, painted in the
+// image's place with ui::Spinner::paint, turning on the frame clock from angle 0 at each
+// start, or holding still under Reduce Motion when the style says). A configuration is
+// replaced whole; a subclass may restyle it on each change of the enabled or highlighted
+// state (configurationWillUpdate). A tap, the space bar or Return while focused, and
+// assistive activation run the primary action. Main thread.
+//
+//     ui::ButtonConfiguration look{.kind = ui::ButtonConfiguration::Kind::filled,
+//                                  .title = QStringLiteral("Try Again"), .foreground = Qt::white};
+//     auto* button = new ui::ConfiguredButton(featureStyle, parent);
+//     button->setButtonConfiguration(look);
+//     button->setPrimaryAction([model] { model->tryAgain(); });
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Spinner.h"
+#include "platform/ui/SystemSymbols.h"
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace ui {
+
+class DisplayLink;
+class Label;
+
+struct ButtonConfiguration {
+    enum class Kind { plain, filled };
+    enum class Size { mini, small, medium, large };
+    enum class Corners { capsule, fixed };
+    enum class ImagePlacement { leading, trailing };
+
+    Kind kind = Kind::plain;
+    QString title;
+    // The title font at the default text size, scaled for the button's as `textStyle`,
+    // never past `maximumPointSize` when one is set.
+    QFont font;
+    TextStyle textStyle = TextStyle::body;
+    std::optional<double> maximumPointSize;
+    // 0: any number; 1: one line, cut at the tail.
+    int numberOfLines = 0;
+    // Leading, centred or trailing in the button.
+    Qt::Alignment alignment = Qt::AlignHCenter;
+    // A system symbol; empty for none. Its side is `symbolPoints`, or 0 to follow the title.
+    QString symbol;
+    double symbolPoints = 0;
+    SymbolWeight symbolWeight = SymbolWeight::regular;
+    // Without a symbol: an alpha mask; none when null. Its height follows this font's line
+    // height at the current text size; none: the image's own size.
+    QImage image;
+    std::optional<QFont> imageFont;
+    ImagePlacement imagePlacement = ImagePlacement::leading;
+    double imagePadding = 0;
+    // Filled: the background; none leaves it clear.
+    std::optional<Color> background;
+    // The title's, the image's and the spinner's colour.
+    Color foreground;
+    Size size = Size::medium;
+    // None: the size's insets.
+    std::optional<EdgeInsets> contentInsets;
+    Corners corners = Corners::capsule;
+    double cornerRadius = 0;
+    // A ring `strokeWidth` wide, `strokeOutset` outside the edge (inside it when 0).
+    Color strokeColor;
+    double strokeWidth = 0;
+    double strokeOutset = 0;
+    bool showsActivityIndicator = false;
+    // False for a configuration that gives its own disabled look: it is not dimmed again.
+    bool dimsWhenDisabled = true;
+};
+
+struct ConfiguredButtonStyle {
+    enum class Fade {
+        // The whole button, ring and spinner included, takes the alpha.
+        wholeButton,
+        // The background, the image and the spinner are painted at the alpha; the title's
+        // colour takes the disabled alpha and its label the highlighted one.
+        eachPart,
+    };
+
+    // The insets of each size, for a configuration without its own.
+    EdgeInsets mini{3, 8, 3, 8};
+    EdgeInsets small{5, 10, 5, 10};
+    EdgeInsets medium{7, 12, 7, 12};
+    EdgeInsets large{14, 20, 14, 20};
+    double minimumHeight = 0;
+    double disabledAlpha = 0.45;
+    double highlightedAlpha = 0.7;
+    Fade fade = Fade::wholeButton;
+    // Capsule ends drawn as continuous corners; otherwise as circular arcs.
+    bool continuousCapsule = false;
+    // The focus halo's fixed corners are rounded at least this much.
+    double focusHaloMinimumRadius = 0;
+    // Takes the whole width offered; otherwise never wider than its content.
+    bool fillsOfferedWidth = true;
+    enum class ImageAnchor {
+        // The image is centred on a box of the spinner's side, set on whole points at the
+        // content's leading edge; the spinner fills the box.
+        spinnerBox,
+        // The image (or the spinner) sits beside the title as placed on whole points.
+        title,
+    };
+    ImageAnchor imageAnchor = ImageAnchor::spinnerBox;
+    // A symbol without its own size is this many times the title's point size, rounded up.
+    double symbolScale = 1.1;
+    // An image with an image font is as tall as that font's line at this text style.
+    TextStyle imageTextStyle = TextStyle::caption1;
+    SpinnerStyle spinner;
+    // The side an absent image or title is measured at; -1 (an empty QSizeF's) keeps a
+    // layout that was made with that measure where it was.
+    double absentPartSide = 0;
+    // With Reduce Motion on, the spinner shows without turning.
+    bool spinnerHoldsStillForReducedMotion = false;
+
+    const EdgeInsets& insets(ButtonConfiguration::Size size) const;
+};
+
+class ConfiguredButton : public Control {
+public:
+    explicit ConfiguredButton(ConfiguredButtonStyle style = {}, QWidget* parent = nullptr);
+
+    const ConfiguredButtonStyle& style() const { return style_; }
+    // None draws nothing.
+    const std::optional<ButtonConfiguration>& buttonConfiguration() const { return shown_; }
+    void setButtonConfiguration(std::optional<ButtonConfiguration> configuration);
+
+    QString title() const { return shown_ ? shown_->title : QString(); }
+    // The title's font as drawn now.
+    QFont titleFont() const;
+    // Room kept around the drawn button inside its bounds, for a ring outside its edge.
+    double outsetRoom() const { return room_; }
+    void setOutsetRoom(double room);
+
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+    QString accessibilityLabel() const override;
+    AccessibilityTraits accessibilityTraits() const override;
+    bool accessibilityActivate() override;
+    bool canBecomeFocused() const override { return isEnabled(); }
+
+protected:
+    // Runs on each change of the enabled or highlighted state, before the configuration
+    // is applied; a subclass may set a new one from here.
+    virtual void configurationWillUpdate() {}
+
+    void layoutSubviews() override;
+    void draw(QPainter& painter) override;
+    void stateDidChange() override;
+    void pressesEnded(QKeyEvent* event) override;
+    QPainterPath focusHaloShape() const override;
+
+private:
+    void apply();
+    EdgeInsets contentInsets() const;
+    QSizeF imageSize() const;
+    double imageGap(const QSizeF& image) const;
+    QRectF drawnRect() const;
+    QPainterPath shape(const QRectF& rect, double radius) const;
+    double fadeAlpha() const;
+    void spin(bool running);
+
+    ConfiguredButtonStyle style_;
+    std::optional<ButtonConfiguration> shown_;
+    Label* title_;
+    DisplayLink* spin_;
+    bool spinning_ = false;
+    double spinStartedAt_ = 0;
+    double spinAngle_ = 0;
+    double room_ = 0;
+    QRectF imageSpot_;
+    QRectF spinnerSpot_;
+};
+
+} // namespace ui
