@@ -242,6 +242,9 @@ void EditorPreviewView::showHud(const QString& text)
 
 void EditorPreviewView::scheduleHudHide()
 {
+    // A hud already gone has nothing to fade: its fade would draw it whole once more.
+    if (hud_->alpha() <= 0 && !hudFade_)
+        return;
     cancelDeadline(hudHide_);
     const double due = now() + kHudQuiet;
     hudHide_ = scheduleDeadline(kHudQuiet, [this, due] {

@@ -152,6 +152,24 @@ TEST_F(PreviewFixture, HudFadesAfterAQuietTimeOnTheViewsClock)
     }
 }
 
+// A panel closing asks the hud to fade whether or not it shows: a hud that is gone stays
+// gone, and so does one that has faded already.
+TEST_F(PreviewFixture, AHudThatIsGoneStaysGoneWhenAskedToFade)
+{
+    view.scheduleHudHide();
+    for (const double step : {0.7, 0.125, 0.125}) {
+        advance(step);
+        EXPECT_EQ(view.hudAlpha(), 0) << step;
+    }
+    view.showHud(QStringLiteral("120%"));
+    view.scheduleHudHide();
+    advance(2);
+    ASSERT_EQ(view.hudAlpha(), 0);
+    view.scheduleHudHide();
+    advance(0.8);
+    EXPECT_EQ(view.hudAlpha(), 0);
+}
+
 TEST_F(PreviewFixture, ShowingTheHudAgainCancelsItsHideAndHideNowIsImmediate)
 {
     view.showHud(QStringLiteral("Zoom 1.5×"));
