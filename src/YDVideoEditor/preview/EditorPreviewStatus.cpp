@@ -243,7 +243,7 @@ void EditorPreviewView::showHud(const QString& text)
 void EditorPreviewView::scheduleHudHide()
 {
     // A hud already gone has nothing to fade: its fade would draw it whole once more.
-    if (hud_->alpha() <= 0 && !hudFade_)
+    if (hudAlpha() <= 0)
         return;
     cancelDeadline(hudHide_);
     const double due = now() + kHudQuiet;
