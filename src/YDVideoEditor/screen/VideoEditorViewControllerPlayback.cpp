@@ -170,6 +170,7 @@ void VideoEditorViewController::buildControlBar()
     redoButton_ = makeButton(EditorIcon::redo, 17, "arrow.uturn.forward", ui::SymbolWeight::medium,
                              QStringLiteral("Redo"), colors.textPrimary);
     fitButton_->setAccessibilityIdentifier(QStringLiteral("editor_fit_timeline"));
+    fitButton_->setAccessibilityHint(QStringLiteral("Zooms the timeline to show the whole video"));
     undoButton_->setAccessibilityIdentifier(QStringLiteral("editor_undo"));
     redoButton_->setAccessibilityIdentifier(QStringLiteral("editor_redo"));
     // Enabled history buttons read primary, disabled ones tertiary.

@@ -136,13 +136,20 @@ TEST(EditorScreenParts, EveryControlHasANameAndTheTransportItsIdentifiers)
     const struct {
         const char* identifier;
         const char* name;
-    } named[] = {{"editor_play", "Play"},       {"editor_time", "Time"},   {"editor_fit_timeline", "Fit timeline"},
-                 {"editor_undo", "Undo"},       {"editor_redo", "Redo"},   {"editor.topBar.close", "Close"}};
+        const char* hint;
+    } named[] = {{"editor_play", "Play", ""},
+                 {"editor_time", "Time", ""},
+                 {"editor_fit_timeline", "Fit timeline", "Zooms the timeline to show the whole video"},
+                 {"editor_undo", "Undo", ""},
+                 {"editor_redo", "Redo", ""},
+                 {"editor.topBar.close", "Close", ""}};
     for (const auto& row : named) {
         QWidget* found = control(stage, QString::fromLatin1(row.identifier));
         ASSERT_TRUE(found) << row.identifier;
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(found)->text(QAccessible::Name), QString::fromLatin1(row.name))
-            << row.identifier;
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(found);
+        EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromLatin1(row.name)) << row.identifier;
+        if (*row.hint)
+            EXPECT_EQ(spoken->text(QAccessible::Description), QString::fromLatin1(row.hint)) << row.identifier;
     }
     TimelineView* timeline = stage.screen->timeline();
     ui::test::tap(timeline, timeline->blocks.value(clipB)->frameInView().center());
