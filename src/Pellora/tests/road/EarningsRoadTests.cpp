@@ -230,7 +230,8 @@ TEST_F(EarningsRoad, TheBankAddedOnStripesPageComesBackThroughThePrivateWindow)
         walk.waitFor("earnings.bankPrompt.addBank");
         walk.shoot("earnings-01-bank-prompt");
         const auto before = walk.summaries();
-        walk.tap("earnings.bankPrompt.addBank");
+        // The prompt is a sheet that slides up into the window.
+        walk.tapOnceOnScreen("earnings.bankPrompt.addBank");
 
         walk.waitFor("webAuthentication.window");
         walk.waitForServed("/stand-in/bank");
