@@ -311,10 +311,12 @@ private:
                 if (!again)
                     fetching_ = false;
             }
-            if (handOn)
-                postPending();
+            // The release is asked for before the value goes on, so whoever has the value
+            // finds its release already waiting on the clock.
             if (slow)
                 releaseSoon();
+            if (handOn)
+                postPending();
             if (deadline)
                 schedule(*deadline);
             if (!again)
