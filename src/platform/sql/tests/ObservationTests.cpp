@@ -666,20 +666,27 @@ TEST_F(ObservationTest, PacedReadsFollowEveryCommitInAnyTiming)
 
         Names committed{"a"};
         std::optional<std::size_t> deliveredAtCancel;
+        // A held read has to have begun before the steps that come "during" it: a pool
+        // thread may start it late.
+        bool holding = false;
         for (const auto& step : c.steps) {
             switch (step.what) {
             case Do::commit:
                 write(QStringLiteral("INSERT INTO item (name) VALUES ('%1')").arg(QString::fromUtf8(step.name)));
                 committed.push_back(QString::fromUtf8(step.name));
+                if (holding)
+                    ASSERT_TRUE(runUntil([&] { return held.isOpen(); }));
                 break;
             case Do::advance:
                 clock->advance(std::chrono::milliseconds(step.ms));
                 break;
             case Do::holdNextRead:
                 holdNext = true;
+                holding = true;
                 break;
             case Do::release:
                 ASSERT_TRUE(runUntil([&] { return held.isOpen(); }));
+                holding = false;
                 released.open();
                 break;
             case Do::cancel:
