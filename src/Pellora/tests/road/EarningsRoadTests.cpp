@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 using json::Json;
 using namespace std::chrono_literals;
@@ -113,6 +114,24 @@ public:
         must({{"command", "wait"}, {"identifier", identifier}, {"until", until}, {"timeoutMs", 60000}});
     }
     void tap(const std::string& identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
+    // Taps a view that slides in, once it has come into its window.
+    void tapOnceOnScreen(const std::string& identifier)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            try {
+                tap(identifier);
+                return;
+            } catch (const Failed& failure) {
+                if (std::string_view(failure.what()).find("lies outside its window") == std::string_view::npos ||
+                    std::chrono::steady_clock::now() > deadline)
+                    throw;
+            }
+            pump();
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+    }
     void shoot(const std::string& name) { must({{"command", "screenshot"}, {"name", name}}); }
     // What the recording opener was handed, once it has been handed something.
     QStringList opened()
