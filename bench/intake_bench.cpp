@@ -3,8 +3,8 @@
 // main-thread stretch of a 200-file intake.
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/intake/DropPlan.h"
-#include "Pellora/relink/FolderListing.h"
-#include "Pellora/intake/TakeIntake.h"
+#include "Pellora/services/FolderListing.h"
+#include "Pellora/intake/wiring/TakeIntake.h"
 #include "platform/runtime/Subject.h"
 
 #include <chrono>

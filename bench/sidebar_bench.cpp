@@ -1,7 +1,7 @@
 // The sidebar's folder rows for 2,000 folders (five levels, half of the parents
 // expanded), as the shell builds them on every library change; and the sidebar taking a
 // changed tree and drawing its list. Aim: the rows under 1 ms.
-#include "Pellora/desktop/SidebarViewController.h"
+#include "Pellora/windows/SidebarViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // both run on every upload progress, so each should take well under a millisecond. The
 // refresh once more over the real upload center holding those takes, which answers each
 // row's status line and whether a failed take may be tried again.
-#include "Pellora/desktop/UploadsPopoverViewModel.h"
-#include "Pellora/desktop/UploadsSummary.h"
+#include "Pellora/windows/UploadsPopoverViewModel.h"
+#include "Pellora/windows/UploadsSummary.h"
 #include "real_upload_center.h"
 
 #include <QCoreApplication>

@@ -108,17 +108,37 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside the two largest modules, lowest first.
 #
 # The application: the synced stores, the small services every screen uses, the shared
-# screen parts, the overlay library and the feedback form, the other screens with the hub
-# they get their services from (they still reach each other and the hub, so they share
-# one level for now), and the composition root with the test driver and the precompiled
-# header, which nothing of the module includes.
+# screen parts, the overlay library and the feedback form; then the screens, each using
+# only those before it: the intake of files, relinking, the desktop's own parts, the
+# auto-edit sheet, the account, a video's page, its versions, the home and library, a
+# video's takes, the editor's host, onboarding and search; the windows that hold them;
+# the hub, which gives every screen its services (its screens record is filled in by the
+# composition root, which knows them all); the screens that open others through the hub
+# (earnings, settings, the app's intake); and the composition root with the test driver
+# and the precompiled header, which nothing of the module includes.
 tovo_folder_order(Pellora
   synced
   services
   common
   overlays
   feedback
-  "account autoedit desktop earnings editor-host home hub intake main onboarding project relink search settings versions"
+  intake
+  relink
+  desktop
+  autoedit
+  account
+  main
+  versions
+  home
+  project
+  editor-host
+  onboarding
+  search
+  windows
+  hub
+  earnings
+  settings
+  intake/wiring
   "shell drive pch")
 
 # The editor: its look and its store, the timeline's views, playback, the panels, the

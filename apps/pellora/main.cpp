@@ -2,12 +2,12 @@
 // profile, builds the composition root, starts it and opens the main window.
 
 #include "Pellora/earnings/EarningsFactory.h"
-#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/common/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/intake/MacAppCommands.h"
+#include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/settings/AppMacScreens.h"
-#include "Pellora/intake/MacMenus.h"
+#include "Pellora/windows/MacMenus.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/hub/AppServices.h"

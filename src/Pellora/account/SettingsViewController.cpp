@@ -1,6 +1,6 @@
 #include "Pellora/account/SettingsViewController.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/common/EarningsWording.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"

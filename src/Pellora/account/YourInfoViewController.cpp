@@ -1,6 +1,6 @@
 #include "Pellora/account/YourInfoViewController.h"
 
-#include "Pellora/onboarding/OnboardingQuestions.h"
+#include "Pellora/common/OnboardingQuestions.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"

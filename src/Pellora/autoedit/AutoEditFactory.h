@@ -19,7 +19,7 @@
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
-#include "Pellora/project/ReferenceLibrary.h"
+#include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/services/RemoteSetting.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/ClipPages.h"

@@ -15,7 +15,7 @@
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "Pellora/autoedit/RecutStartCard.h"
-#include "Pellora/project/ReferenceLibrary.h"
+#include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/services/RemoteSetting.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"

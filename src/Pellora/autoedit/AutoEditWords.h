@@ -10,7 +10,7 @@
 // Main thread only. Row closures call the model on the main thread and hold it strongly;
 // the open actions passed in decide for themselves what they hold.
 
-#include "Pellora/project/ReferenceLibrary.h"
+#include "Pellora/autoedit/ReferenceLibrary.h"
 #include "PelloraCore/OverlaysState.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "YDAutoEdits/AutoEditViewModel.h"

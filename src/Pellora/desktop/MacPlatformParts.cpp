@@ -48,10 +48,6 @@ QString MacDevice::systemVersion(int major, int minor, int patch)
     return text;
 }
 
-runtime::Task<RollAccess> NoCameraRoll::requestAccess() { co_return RollAccess::denied; }
-
-runtime::Task<std::optional<QImage>> NoCameraRoll::thumbnail(QString, int, int) { co_return std::nullopt; }
-
 void MacTakes::logNoCamera()
 {
     macLog().notice("No camera or camera roll on the Mac; takes come in from files (plan 825)");

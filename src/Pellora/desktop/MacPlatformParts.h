@@ -1,8 +1,7 @@
 #pragma once
-// The desktop's own small services: the machine's model and system version texts, the
-// camera roll this computer does not have, where new takes come from (files, never a
-// camera) and the add-footage action that hands an upload request to whoever answers
-// "Upload Files…" above the screen that asks.
+// The desktop's own small services: the machine's model and system version texts, where
+// new takes come from (files, never a camera) and the add-footage action that hands an
+// upload request to whoever answers "Upload Files…" above the screen that asks.
 //
 //   MacTakes takes;
 //   takes.addFootage(videoId, pageView);  // the shell's file panel, or a log line
@@ -10,7 +9,6 @@
 //
 // Main thread, except the pure texts.
 
-#include "Pellora/autoedit/CameraRollViewModel.h"
 #include "Pellora/intake/DroppedItem.h"
 
 #include <QByteArray>
@@ -31,20 +29,6 @@ std::optional<QString> modelText(const QByteArray& bytes);
 // "15.0" for 15.0.0, "14.7.1" for 14.7.1.
 QString systemVersion(int major, int minor, int patch);
 } // namespace MacDevice
-
-// This computer has no camera roll: access is denied and every list is empty.
-class NoCameraRoll final : public CameraRollLibrary {
-public:
-    RollAccess access() const override { return access_; }
-    runtime::Task<RollAccess> requestAccess() override;
-    std::vector<RollVideo> videos(const std::optional<QString>&) override { return {}; }
-    std::vector<RollAlbum> albums() override { return {}; }
-    runtime::Task<std::optional<QImage>> thumbnail(QString, int, int) override;
-    std::vector<std::shared_ptr<DAVuvuvoziz::PickedVideo>> pickedVideos(const std::vector<QString>&) override { return {}; }
-
-private:
-    RollAccess access_ = RollAccess::denied;
-};
 
 // Answers "Upload Files…" for the screens inside it (the main window shell).
 class UploadFilesAnswering {

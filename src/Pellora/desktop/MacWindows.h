@@ -16,7 +16,7 @@
 //
 // Main thread only.
 
-#include "Pellora/settings/MacSettingsTab.h"
+#include "Pellora/desktop/MacSettingsTab.h"
 #include "Pellora/services/ContentLink.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsCodeViewController.h"
 
-#include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/versions/SheetColumnView.h"
+#include "Pellora/common/EarningsWording.h"
+#include "Pellora/common/SheetColumnView.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"

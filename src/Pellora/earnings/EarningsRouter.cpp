@@ -5,7 +5,7 @@
 #include "Pellora/earnings/EarningsQRSheetFactory.h"
 #include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/common/EarningsWording.h"
 #include "Pellora/hub/AppServices.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsScriptsViewController.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/common/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"

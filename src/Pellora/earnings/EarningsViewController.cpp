@@ -3,7 +3,7 @@
 #include "Pellora/common/RouterActions.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsSummaryCard.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/common/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Task.h"

@@ -15,7 +15,7 @@
 // Main thread; every subscription delivers there and ends with the screen.
 
 #include "Pellora/services/EditorAdapters.h"
-#include "Pellora/desktop/EditorSceneDelegate.h"
+#include "Pellora/editor-host/EditorHosting.h"
 #include "Pellora/desktop/OpenRecuts.h"
 #include "Pellora/relink/OriginalsFinding.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"

@@ -6,7 +6,7 @@
 // Main thread only; every completion runs on the main thread, and only when the user
 // confirms.
 
-#include "Pellora/home/MovedToFolder.h"
+#include "Pellora/main/MovedToFolder.h"
 
 #include <QHash>
 #include <QString>

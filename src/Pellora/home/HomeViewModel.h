@@ -17,7 +17,7 @@
 
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/home/MovedToFolder.h"
+#include "Pellora/main/MovedToFolder.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "Pellora/main/VideoChanges.h"
 #include "PelloraCore/ClipPages.h"

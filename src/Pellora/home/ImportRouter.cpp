@@ -10,8 +10,8 @@
 
 namespace Pellora {
 
-ImportRouter::ImportRouter(AppScreens screens, std::optional<QString> projectId, Picks picks, QString photosFolder)
-    : screens_(std::move(screens)), projectId_(std::move(projectId)), picks_(picks), photosFolder_(std::move(photosFolder))
+ImportRouter::ImportRouter(std::optional<QString> projectId, Picks picks, QString photosFolder)
+    : projectId_(std::move(projectId)), picks_(picks), photosFolder_(std::move(photosFolder))
 {
 }
 

@@ -5,7 +5,7 @@
 // at once. What was picked goes, as PickedVideo values in the dialog's order, to the
 // closure that came with the request; the router never reads or copies the media.
 //
-//   auto router = std::make_shared<ImportRouter>(screens, videoId, ImportRouter::Picks::one);
+//   auto router = std::make_shared<ImportRouter>(videoId, ImportRouter::Picks::one);
 //   router->controller = sheet;                // the pickers open over it
 //   router->pickFromPhotos([](PickedVideos picked) { /* empty: cancelled */ });
 //
@@ -15,7 +15,6 @@
 // closure runs at most once. Cancelling Photos answers an empty list; cancelling files
 // answers nothing.
 
-#include "Pellora/hub/ScreensHub.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "platform/ui/ViewController.h"
 
@@ -49,8 +48,7 @@ public:
     enum class Picks { several, one };
 
     // `photosFolder` is the Photos stand-in's root (the user's Videos folder).
-    ImportRouter(AppScreens screens, std::optional<QString> projectId, Picks picks,
-                 QString photosFolder = photos::VideoFolder::standardRoot());
+    ImportRouter(std::optional<QString> projectId, Picks picks, QString photosFolder = photos::VideoFolder::standardRoot());
     ~ImportRouter() override;
 
     void pickFromPhotos(std::function<void(PickedVideos)> picked) override;
@@ -71,7 +69,6 @@ private:
     void show(QFileDialog* dialog, quint64 request, bool cancelAnswersEmpty, bool fromPhotos);
     void answer(quint64 request, PickedVideos videos);
 
-    AppScreens screens_;
     std::optional<QString> projectId_;
     Picks picks_;
     QString photosFolder_;

@@ -17,7 +17,7 @@ const runtime::Logger& libraryLog()
 
 LibraryViewController* LibraryFactory::make() const
 {
-    auto router = std::make_shared<LibraryRouter>(dependencies.screens, dependencies.pages);
+    auto router = std::make_shared<LibraryRouter>(dependencies.pages);
     auto model = LibraryViewModel::create({dependencies.clips, dependencies.overlays, router});
     model->start();
     auto* screen = new LibraryViewController(model, dependencies.theme);

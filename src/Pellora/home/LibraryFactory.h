@@ -13,7 +13,6 @@
 // reaches the screen weakly and pushes nothing once it (or its stack) is gone.
 
 #include "Pellora/home/LibraryViewController.h"
-#include "Pellora/hub/ScreensHub.h"
 
 #include <QPointer>
 
@@ -38,7 +37,6 @@ struct LibraryFactory {
         std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
         std::shared_ptr<OverlaysClientProtocol> overlays;
         YDDesignSystem::ComponentTheme theme;
-        AppScreens screens;
         LibraryScreens pages;
     };
     Dependencies dependencies;
@@ -48,7 +46,7 @@ struct LibraryFactory {
 
 class LibraryRouter final : public LibraryRouting {
 public:
-    LibraryRouter(AppScreens screens, LibraryScreens pages) : screens_(std::move(screens)), pages_(std::move(pages)) {}
+    explicit LibraryRouter(LibraryScreens pages) : pages_(std::move(pages)) {}
 
     void openAllFootage() override { push(pages_.allFootage, "All Footage"); }
     void openOverlays() override { push(pages_.overlays, "the overlay library"); }
@@ -60,7 +58,6 @@ public:
 private:
     void push(const std::function<ui::ViewController*()>& make, const char* what);
 
-    AppScreens screens_;
     LibraryScreens pages_;
 };
 

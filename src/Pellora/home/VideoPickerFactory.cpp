@@ -29,7 +29,7 @@ PelloraUI::PelloraNavigationController* VideoPickerFactory::make(QSet<QString> u
                                                                  std::function<void(std::optional<QString>)> answer) const
 {
     const Dependencies& deps = dependencies;
-    auto photos = std::make_shared<ImportRouter>(deps.screens, projectId, ImportRouter::Picks::one);
+    auto photos = std::make_shared<ImportRouter>(projectId, ImportRouter::Picks::one);
     auto router = std::make_shared<VideoPickerRouter>(photos, std::move(answer));
     auto model = VideoPickerViewModel::create(
         std::move(used), projectId,

@@ -15,7 +15,6 @@
 
 #include "Pellora/home/ImportRouter.h"
 #include "Pellora/services/PosterStore.h"
-#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 
@@ -38,7 +37,6 @@ struct VideoPickerFactory {
         std::shared_ptr<PelloraCore::SearchAPIProtocol> search;
         std::shared_ptr<PosterStoreProtocol> posters;
         YDDesignSystem::ComponentTheme theme;
-        AppScreens screens;
     };
     Dependencies dependencies;
 

@@ -9,7 +9,7 @@
 //
 // Main thread only. The subscriptions and actions hold the screen weakly.
 
-#include "Pellora/project/ClipGridTiles.h"
+#include "Pellora/common/ClipGridTiles.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"

@@ -1,7 +1,7 @@
 #include "Pellora/hub/AppServices.h"
 
 #include "Pellora/common/WebPages.h"
-#include "Pellora/earnings/EarningsWebWindow.h"
+#include "Pellora/common/EarningsWebWindow.h"
 #include "YDNotifications/DesktopNotifications.h"
 
 #include <QGuiApplication>
@@ -19,6 +19,7 @@
 #include "Pellora/relink/MovieProbes.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/desktop/MacPlatformParts.h"
+#include "Pellora/autoedit/NoCameraRoll.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "YDNotifications/UserNotificationCenter.h"
 #include "YDVideoEditorCore/cutout/ObjectStillCutout.h"

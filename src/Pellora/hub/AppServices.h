@@ -15,7 +15,7 @@
 //
 
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
-#include "Pellora/desktop/PelloraEditNotifications.h"
+#include "Pellora/windows/PelloraEditNotifications.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
@@ -31,7 +31,7 @@
 #include "YDVideoEditorCore/cutout/StillCutting.h"
 #include "Pellora/autoedit/CameraRollViewModel.h"
 #include "Pellora/services/AppLifecycle.h"
-#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/common/EarningsReturnLinks.h"
 #include "Pellora/services/InviteTapClaim.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/synced/LibrarySync.h"

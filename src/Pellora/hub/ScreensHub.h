@@ -11,7 +11,7 @@
 // Main thread only, like the screens that call it.
 
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
-#include "Pellora/desktop/MainController.h"
+#include "Pellora/windows/MainController.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"

@@ -13,7 +13,7 @@
 // pool and plans back on the main thread. None of them fails.
 
 #include "Pellora/intake/DroppedItem.h"
-#include "Pellora/relink/FolderListing.h"
+#include "Pellora/services/FolderListing.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "platform/runtime/Task.h"
 

@@ -23,7 +23,7 @@
 
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DropPreview.h"
-#include "Pellora/relink/FolderListing.h"
+#include "Pellora/services/FolderListing.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/intake/TakeIntaking.h"
 #include "PelloraUI/tokens/PelloraTheming.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only. The screen owns its model; every action holds the screen weakly.
 
-#include "Pellora/project/ClipGridTiles.h"
+#include "Pellora/common/ClipGridTiles.h"
 #include "Pellora/main/MakeVideoViewModel.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/controls/PelloraButton.h"

@@ -16,7 +16,7 @@
 // Main thread only. Tasks and the subscription hold the model weakly; a task still
 // running when the sheet closes runs to its end and its route finds nothing to do.
 
-#include "Pellora/project/ClipTileItem.h"
+#include "Pellora/common/ClipTileItem.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/overlays/PlainVersionMaking.h"
 #include "Pellora/overlays/PreviewItem.h"

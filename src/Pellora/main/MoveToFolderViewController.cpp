@@ -1,6 +1,6 @@
 #include "Pellora/main/MoveToFolderViewController.h"
 
-#include "Pellora/versions/SheetColumnView.h"
+#include "Pellora/common/SheetColumnView.h"
 
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"

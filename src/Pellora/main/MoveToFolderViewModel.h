@@ -13,7 +13,7 @@
 // sheet and its model are gone, a late answer changes nothing.
 
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/home/MovedToFolder.h"
+#include "Pellora/main/MovedToFolder.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

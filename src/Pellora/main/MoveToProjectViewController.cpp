@@ -1,6 +1,6 @@
 #include "Pellora/main/MoveToProjectViewController.h"
 
-#include "Pellora/versions/SheetColumnView.h"
+#include "Pellora/common/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"

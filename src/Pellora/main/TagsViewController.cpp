@@ -1,6 +1,6 @@
 #include "Pellora/main/TagsViewController.h"
 
-#include "Pellora/versions/SheetColumnView.h"
+#include "Pellora/common/SheetColumnView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"

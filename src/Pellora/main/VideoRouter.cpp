@@ -2,7 +2,7 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/common/PromptAlerts.h"
-#include "Pellora/project/ScriptEditorViewController.h"
+#include "Pellora/main/ScriptEditorViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/NavigationController.h"

@@ -4,7 +4,7 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/main/MoveToProjectFactory.h"
 #include "Pellora/common/PromptAlerts.h"
-#include "Pellora/project/ScriptEditorViewController.h"
+#include "Pellora/main/ScriptEditorViewController.h"
 #include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/main/TagsFactory.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"

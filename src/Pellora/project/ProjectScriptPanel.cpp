@@ -1,6 +1,6 @@
 #include "Pellora/project/ProjectScriptPanel.h"
 
-#include "Pellora/project/ScriptEditorViewModel.h"
+#include "Pellora/main/ScriptEditorViewModel.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "YDScripts/ScriptsEntryView.h"
 #include "design-system/YDDesignSystem/Metrics.h"

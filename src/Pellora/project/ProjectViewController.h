@@ -10,7 +10,7 @@
 //
 // Main thread only. Actions, menus and subscriptions hold the screen weakly.
 
-#include "Pellora/project/ClipGridTiles.h"
+#include "Pellora/common/ClipGridTiles.h"
 #include "Pellora/project/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/services/RemoteSetting.h"

@@ -18,7 +18,7 @@
 // the screen is gone changes nothing.
 
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/project/ClipTileItem.h"
+#include "Pellora/common/ClipTileItem.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/overlays/PlainVersionMaking.h"
 #include "Pellora/project/ProjectRouting.h"

@@ -10,7 +10,7 @@
 // Main thread only. The library's states arrive on the main queue; the picker completions
 // hold the model weakly.
 
-#include "Pellora/project/ReferenceLibrary.h"
+#include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/project/ReferencePickerRouter.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -1,7 +1,5 @@
 #include "Pellora/project/ScriptsFactory.h"
 
-#include "Pellora/overlays/CreateOverlayFactory.h"
-#include "Pellora/hub/ScreensHub.h"
 
 #include "Pellora/project/PelloraScriptsLook.h"
 #include "Pellora/project/ProjectScriptDestination.h"
@@ -27,8 +25,9 @@ const runtime::Logger& scriptsLog()
 
 } // namespace
 
-PelloraScriptsHost::PelloraScriptsHost(YDDesignSystem::ComponentTheme theme, std::shared_ptr<const AppScreens> screens)
-    : theme(theme), screens(std::move(screens)), toaster_(std::make_unique<PelloraUI::PelloraToaster>(theme))
+PelloraScriptsHost::PelloraScriptsHost(YDDesignSystem::ComponentTheme theme,
+                                       std::function<CreateOverlayFactory::Dependencies()> createOverlays)
+    : theme(theme), createOverlays(std::move(createOverlays)), toaster_(std::make_unique<PelloraUI::PelloraToaster>(theme))
 {
 }
 
@@ -44,11 +43,11 @@ ui::ViewController* PelloraScriptsHost::sheet(ui::ViewController* screen,
 void PelloraScriptsHost::createOverlay(QString description, ui::ViewController* presenter)
 {
     // The sheet for the library, over the deck; what it adds shows up in the library.
-    if (!presenter || !screens) {
+    if (!presenter || !createOverlays) {
         scriptsLog().notice("No screen to open the create-overlay sheet over");
         return;
     }
-    CreateOverlayFactory factory{screens->createOverlayDependencies()};
+    CreateOverlayFactory factory{createOverlays()};
     auto sheet = factory.make(false, description.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(description),
                               [](QUuid) {});
     presenter->present(sheet.navigation, true);
@@ -88,7 +87,7 @@ std::shared_ptr<ScriptsFactory::ProjectScripts> ScriptsFactory::projectScripts(c
         .now = [] { return QDateTime::currentDateTime(); },
         .wait = [](std::chrono::milliseconds duration) { return runtime::sleepFor(duration, runtime::continuousClock()); },
     };
-    auto host = std::make_shared<PelloraScriptsHost>(deps.theme, deps.screens);
+    auto host = std::make_shared<PelloraScriptsHost>(deps.theme, deps.createOverlays);
     auto router = std::make_shared<YDScripts::ScriptsRouter>(style, std::move(services), std::move(host));
     auto preferences = std::make_shared<YDScripts::UserDefaultsScriptsPreferences>(deps.defaults, scriptCountKey);
     auto entry = std::make_shared<YDScripts::ScriptsEntryViewModel>(std::nullopt, api, std::move(preferences),

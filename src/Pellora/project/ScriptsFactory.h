@@ -12,6 +12,7 @@
 //
 // Main thread only.
 
+#include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
@@ -31,13 +32,12 @@
 
 namespace Pellora {
 
-class AppScreens;
-
 // Wraps the feature's screens in our sheets, opens the create-overlay sheet and shows the
 // feature's short messages as toasts.
 class PelloraScriptsHost final : public YDScripts::ScriptsHosting {
 public:
-    PelloraScriptsHost(YDDesignSystem::ComponentTheme theme, std::shared_ptr<const AppScreens> screens);
+    // `createOverlays` gives the create-overlay sheet its services; empty, the sheet never opens.
+    PelloraScriptsHost(YDDesignSystem::ComponentTheme theme, std::function<CreateOverlayFactory::Dependencies()> createOverlays);
 
     ui::ViewController* sheet(ui::ViewController* screen,
                               std::vector<ui::SheetPresentationController::Detent> detents) override;
@@ -45,7 +45,7 @@ public:
     void say(QString text, QWidget* view) override;
 
     const YDDesignSystem::ComponentTheme theme;
-    const std::shared_ptr<const AppScreens> screens;
+    const std::function<CreateOverlayFactory::Dependencies()> createOverlays;
     PelloraUI::PelloraToaster& toaster() { return *toaster_; }
 
 private:
@@ -60,7 +60,8 @@ struct ScriptsFactory {
         std::shared_ptr<LibraryClientProtocol> library;
         std::shared_ptr<defaults::Store> defaults;
         YDDesignSystem::ComponentTheme theme;
-        std::shared_ptr<const AppScreens> screens;
+        // The create-overlay sheet's services, asked for each time it opens.
+        std::function<CreateOverlayFactory::Dependencies()> createOverlays;
     };
 
     // The scripts entry of one video; the video screen and its script panel hold it.

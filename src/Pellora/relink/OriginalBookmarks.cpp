@@ -1,7 +1,7 @@
 #include "Pellora/relink/OriginalBookmarks.h"
 
 #include "DAVuvuvoziz/StoredFile.h"
-#include "Pellora/relink/FolderListing.h"
+#include "Pellora/services/FolderListing.h"
 #include "platform/files/Bookmark.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Logger.h"

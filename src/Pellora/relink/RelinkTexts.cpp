@@ -1,6 +1,6 @@
 #include "Pellora/relink/RelinkValues.h"
 
-#include "Pellora/relink/FolderListing.h"
+#include "Pellora/services/FolderListing.h"
 #include "Pellora/common/ListTexts.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 
 #include "DAVuvuvoziz/OriginalFacts.h"
 #include "DAVuvuvoziz/OriginalFingerprint.h"
-#include "Pellora/relink/FolderListing.h"
+#include "Pellora/services/FolderListing.h"
 #include "Pellora/relink/MovieProbes.h"
 #include "Pellora/relink/OriginalBookmarks.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"

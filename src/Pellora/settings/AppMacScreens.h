@@ -7,7 +7,7 @@
 //
 // Main thread only. Holds the services weakly; does nothing once they are gone.
 
-#include "Pellora/intake/MacAppCommands.h"
+#include "Pellora/windows/MacAppCommands.h"
 
 #include <memory>
 

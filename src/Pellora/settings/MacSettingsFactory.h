@@ -10,7 +10,7 @@
 // Main thread only.
 
 #include "Pellora/desktop/SoftwareUpdates.h"
-#include "Pellora/settings/MacSettingsTab.h"
+#include "Pellora/desktop/MacSettingsTab.h"
 #include "Pellora/hub/ScreensHub.h"
 
 #include <memory>

@@ -18,7 +18,7 @@
 //
 // Main thread only.
 
-#include "Pellora/settings/MacSettingsTab.h"
+#include "Pellora/desktop/MacSettingsTab.h"
 #include "Pellora/services/RemoteSetting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

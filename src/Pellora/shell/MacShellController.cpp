@@ -1,7 +1,7 @@
 #include "Pellora/shell/MacShellController.h"
 
 #include "Pellora/desktop/DesktopToolbarOwning.h"
-#include "Pellora/intake/MacMenus.h"
+#include "Pellora/windows/MacMenus.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/json/Json.h"

@@ -7,14 +7,14 @@
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/home/LibraryFactory.h"
-#include "Pellora/intake/MainWindowIntake.h"
+#include "Pellora/intake/wiring/MainWindowIntake.h"
 #include "Pellora/main/MoveToFolderFactory.h"
 #include "Pellora/services/RemoteConfigUse.h"
-#include "Pellora/desktop/MacVideoPageFactory.h"
+#include "Pellora/windows/MacVideoPageFactory.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/main/TransfersFactory.h"
-#include "Pellora/desktop/UploadsCard.h"
-#include "Pellora/desktop/UploadsPopoverViewController.h"
+#include "Pellora/windows/UploadsCard.h"
+#include "Pellora/windows/UploadsPopoverViewController.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Subject.h"
@@ -203,7 +203,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
     // The overlay library, pushed to manage it.
     libraryPages.overlays = [hub]() -> ui::ViewController* { return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary(); };
     const auto library = [services, reads, theme, hub, libraryPages]() -> ui::ViewController* {
-        return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .screens = hub, .pages = libraryPages}}
+        return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .pages = libraryPages}}
             .make();
     };
     HomeFactory::Dependencies home{

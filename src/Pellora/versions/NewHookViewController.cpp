@@ -1,6 +1,6 @@
 #include "Pellora/versions/NewHookViewController.h"
 
-#include "Pellora/versions/SheetColumnView.h"
+#include "Pellora/common/SheetColumnView.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"

@@ -2,7 +2,7 @@
 // onboarding status, the kept session) and its texts, and the welcome screen that draws
 // it (pictures under /tmp/shots-desktop51/).
 
-#include "Pellora/desktop/MacWelcomeViewController.h"
+#include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include "PelloraCore/FailureTexts.h"

@@ -3,7 +3,7 @@
 // or fails while awaited (seen being cut, or started here), the user's "no", the re-cut
 // whose editor is open in front, and a click opening the edit through the notification
 // delegate, also one that comes before the server's answer to the notification.
-#include "Pellora/desktop/PelloraEditNotifications.h"
+#include "Pellora/windows/PelloraEditNotifications.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 
 #include "YDNotifications/testing/FakeNotificationServer.h"

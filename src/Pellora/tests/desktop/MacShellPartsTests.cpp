@@ -2,9 +2,10 @@
 // the add-footage hand-off, the lower-case re-cut ids, the visible folder rows and the
 // pruning of the expanded set.
 
+#include "Pellora/autoedit/NoCameraRoll.h"
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/OpenRecuts.h"
-#include "Pellora/desktop/SidebarFolderTree.h"
+#include "Pellora/windows/SidebarFolderTree.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -4,7 +4,7 @@
 // opening the auto-edit sheet, and a version cut while the page shows (a cutting card,
 // then "Ready", then a ready row, then the preview); the column alone; screenshots.
 
-#include "Pellora/desktop/MacVideoPageFactory.h"
+#include "Pellora/windows/MacVideoPageFactory.h"
 #include "Pellora/synced/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"

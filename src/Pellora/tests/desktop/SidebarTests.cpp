@@ -4,7 +4,7 @@
 // manual clock, and the title-bar band.
 
 #include "Pellora/home/HomeItemDrag.h"
-#include "Pellora/desktop/SidebarViewController.h"
+#include "Pellora/windows/SidebarViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -3,9 +3,9 @@
 // updates rows in place while only texts and progress change, rebuilds on a change of
 // shape, asks before a stop and grows to 560 points; screenshots light and dark.
 
-#include "Pellora/desktop/UploadsCard.h"
-#include "Pellora/desktop/UploadsPopoverRouter.h"
-#include "Pellora/desktop/UploadsPopoverViewController.h"
+#include "Pellora/windows/UploadsCard.h"
+#include "Pellora/windows/UploadsPopoverRouter.h"
+#include "Pellora/windows/UploadsPopoverViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 
 #include "PelloraUI/controls/PelloraButton.h"

@@ -1,7 +1,7 @@
 // The uploads at a glance: which jobs count as uploading, waiting or failed, how far the
 // unfinished ones have got, and the line each summary gives.
 
-#include "Pellora/desktop/UploadsSummary.h"
+#include "Pellora/windows/UploadsSummary.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // closing the editors through their own close (drafts written first), the front window,
 // and where windows are placed.
 
-#include "Pellora/desktop/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/tests/LibraryFixture.h"
 

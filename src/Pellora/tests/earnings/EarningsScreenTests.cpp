@@ -5,7 +5,7 @@
 #include "Pellora/earnings/EarningsCityRow.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsRouter.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/common/EarningsWording.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 

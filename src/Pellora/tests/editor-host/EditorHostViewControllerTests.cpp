@@ -2,7 +2,7 @@
 // Try Again and Cancel, the re-cut ids it shares, and the notices it shows.
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/editor-host/EditorUpdateView.h"
-#include "Pellora/intake/MacMenus.h"
+#include "Pellora/windows/MacMenus.h"
 #include "Pellora/relink/RelinkPrompt.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDVideoEditor/store/look/EditorToolbar.h"

@@ -67,7 +67,7 @@ protected:
     ui::Window window;
     ui::ViewController* screen = new ui::ViewController();
     std::shared_ptr<ImportRouter> router =
-        std::make_shared<ImportRouter>(AppScreens(nullptr), QStringLiteral("video-1"), ImportRouter::Picks::one, videos.path());
+        std::make_shared<ImportRouter>(QStringLiteral("video-1"), ImportRouter::Picks::one, videos.path());
 };
 
 } // namespace
@@ -153,7 +153,7 @@ TEST_F(ImportRouterTest, WithoutItsScreenNothingOpensAndTheRequestWaitsToBeRepla
 
 TEST_F(ImportRouterTest, SeveralOpensNothingAndAGoneRouterAnswersNothing)
 {
-    auto several = std::make_shared<ImportRouter>(AppScreens(nullptr), std::nullopt, ImportRouter::Picks::several, videos.path());
+    auto several = std::make_shared<ImportRouter>(std::nullopt, ImportRouter::Picks::several, videos.path());
     several->controller = screen;
     Answers none;
     several->pickFromPhotos(none.closure());

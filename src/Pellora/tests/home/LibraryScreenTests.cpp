@@ -115,8 +115,7 @@ protected:
         LibraryScreens pages{.allFootage = [this] { return page(QStringLiteral("allFootage")); },
                              .overlays = [this] { return page(QStringLiteral("overlays")); },
                              .allVersions = [this] { return page(QStringLiteral("allVersions")); }};
-        auto* screen = LibraryFactory{{.clips = clipStore, .overlays = overlayStore, .theme = theme, .screens = AppScreens(nullptr),
-                                       .pages = pages}}
+        auto* screen = LibraryFactory{{.clips = clipStore, .overlays = overlayStore, .theme = theme, .pages = pages}}
                            .make();
         window = std::make_unique<ui::Window>();
         navigation = new PelloraUI::PelloraNavigationController(theme, screen, true, true);

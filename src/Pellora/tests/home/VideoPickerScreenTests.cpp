@@ -82,8 +82,7 @@ protected:
                                     .search = std::make_shared<PelloraCore::LiveSearchAPI>(
                                         AppSync::testing::loopbackAPI(service.origin())),
                                     .posters = std::make_shared<PaintedPosters>(),
-                                    .theme = theme,
-                                    .screens = AppScreens(nullptr)}};
+                                    .theme = theme}};
         sheet = factory.make({QStringLiteral("c1")}, QStringLiteral("video-1"), purpose,
                              [this](std::optional<QString> clipId) { answers.push_back(clipId); });
         host->present(sheet, false);
@@ -331,8 +330,7 @@ TEST_F(VideoPickerScreenTest, TheEditorsLayerPickerWaitsForTheClipPickedOnTheShe
                                 .firstLines = lines,
                                 .search = std::make_shared<PelloraCore::LiveSearchAPI>(AppSync::testing::loopbackAPI(service.origin())),
                                 .posters = std::make_shared<PaintedPosters>(),
-                                .theme = theme,
-                                .screens = AppScreens(nullptr)}};
+                                .theme = theme}};
     QSet<QString> usedSeen;
     parts.videoPicker = [&](QSet<QString> used, std::optional<QString> videoId, VideoPickerPurpose purpose,
                             std::function<void(std::optional<QString>)> answer) {

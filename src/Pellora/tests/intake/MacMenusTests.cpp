@@ -1,6 +1,6 @@
 #include "Pellora/account/AccountSignOut.h"
-#include "Pellora/intake/MacAppCommands.h"
-#include "Pellora/intake/MacMenus.h"
+#include "Pellora/windows/MacAppCommands.h"
+#include "Pellora/windows/MacMenus.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"

@@ -5,7 +5,7 @@
 // the sidebar chrome with no bar item set.
 
 #include "Pellora/home/HomeViewController.h"
-#include "Pellora/desktop/MainController.h"
+#include "Pellora/windows/MainController.h"
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/main/TransfersViewController.h"
 #include "Pellora/search/SearchFactory.h"

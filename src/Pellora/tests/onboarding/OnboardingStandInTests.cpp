@@ -5,7 +5,7 @@
 // deleted, the next sign-in (a new account) onboards again with a code into the main
 // window.
 
-#include "Pellora/desktop/MacWelcomeViewController.h"
+#include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/services/RemoteConfigUse.h"

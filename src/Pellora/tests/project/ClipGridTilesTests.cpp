@@ -2,7 +2,7 @@
 // a table, the tone, the play button only on ready clips, and poster loads only for tiles
 // that have a clip or a kept poster.
 
-#include "Pellora/project/ClipGridTiles.h"
+#include "Pellora/common/ClipGridTiles.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // table, deletions that come back when refused, and the same against the stand-in's
 // reference operations.
 
-#include "Pellora/project/ReferenceLibrary.h"
+#include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/tests/project/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/LiveReferencesAPI.h"

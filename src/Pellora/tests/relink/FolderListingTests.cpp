@@ -1,4 +1,4 @@
-#include "Pellora/relink/FolderListing.h"
+#include "Pellora/services/FolderListing.h"
 
 #include "platform/runtime/Task.h"
 #include "platform/runtime/testing/RunTask.h"

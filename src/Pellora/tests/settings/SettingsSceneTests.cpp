@@ -6,7 +6,7 @@
 // account deletion), which grow it while they show so their last controls lie whole
 // inside it, where a press reaches them.
 
-#include "Pellora/desktop/AppEditorWindows.h"
+#include "Pellora/shell/AppEditorWindows.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackViewController.h"

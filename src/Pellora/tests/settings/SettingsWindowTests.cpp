@@ -7,7 +7,7 @@
 #include "Pellora/desktop/MacUpdateFloor.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/settings/MacSettingsFactory.h"
-#include "Pellora/settings/MacSettingsTab.h"
+#include "Pellora/desktop/MacSettingsTab.h"
 #include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
 #include "Pellora/tests/account/SettingsFakes.h"

@@ -5,7 +5,7 @@
 #include "Pellora/services/AppLifecycle.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/LaunchViewController.h"
-#include "Pellora/desktop/MacWelcomeViewController.h"
+#include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -1,0 +1,43 @@
+#include "Pellora/common/EarningsWebWindow.h"
+
+#include "Pellora/common/EarningsReturnLinks.h"
+#include "Pellora/common/EarningsWording.h"
+#include "platform/runtime/Continuation.h"
+#include "platform/webauth/AuthenticationWindow.h"
+
+#include <memory>
+
+namespace Pellora {
+
+void EarningsWebWindow::declareReturnScheme()
+{
+    webauth::AuthenticationWindow::declareCallbackScheme(EarningsReturnLinks::scheme);
+}
+
+runtime::Task<EarningsWebWindow::Ended> EarningsWebWindow::open(QUrl url, QWidget* over)
+{
+    using End = webauth::AuthenticationWindow::Result::End;
+    declareReturnScheme();
+    // The window lives for this call: the task's frame holds it until its answer.
+    auto window = std::make_shared<webauth::AuthenticationWindow>();
+    QWindow* anchor = over && over->window() ? over->window()->windowHandle() : nullptr;
+    const auto result = co_await runtime::withContinuation<webauth::AuthenticationWindow::Result>(
+        [&](runtime::Continuation<webauth::AuthenticationWindow::Result> done) {
+            window->start(url, webauth::AuthenticationWindow::CallbackMatch::anyOf(EarningsReturnLinks::scheme), anchor,
+                          [done](webauth::AuthenticationWindow::Result ended) { done.resume(std::move(ended)); },
+                          EarningsWording::addBankAction());
+        });
+    switch (result.end) {
+    case End::callback:
+        co_return Ended{Ended::Kind::returned, result.url};
+    case End::closed:
+        co_return Ended{Ended::Kind::closed, {}};
+    case End::loadFailed:
+        co_return Ended{Ended::Kind::didNotOpen, {}};
+    case End::unavailable:
+        break;
+    }
+    co_return Ended{Ended::Kind::unavailable, {}};
+}
+
+} // namespace Pellora

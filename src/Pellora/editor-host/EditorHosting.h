@@ -1,0 +1,27 @@
+#pragma once
+// What an editor window holds: the window's scene delegate installs the controller,
+// closes through the editor's own close and shuts the editor down when the window goes.
+//
+//   class EditorHostViewController final : public ui::ViewController, public EditorHosting { ... };
+//
+// Main thread, like the windows.
+
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+
+namespace Pellora {
+
+// What an editor window holds: the host of one edit.
+class EditorHosting {
+public:
+    virtual ~EditorHosting() = default;
+    // Owned by the window once installed.
+    virtual ui::ViewController* controller() = 0;
+    // The editor's own close: writes the draft, then calls `done`.
+    virtual void closeEditor(std::function<void()> done) = 0;
+    // The window went: the open editor stops.
+    virtual void shutDown() = 0;
+};
+
+} // namespace Pellora

@@ -1,0 +1,96 @@
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/desktop/MacWindows.h"
+
+#include "Pellora/editor-host/EditorHostViewController.h"
+#include "Pellora/windows/MacMenus.h"
+
+#include "platform/ui/Traits.h"
+
+namespace Pellora {
+
+EditorSceneDelegate::EditorSceneDelegate(std::weak_ptr<MacWindows> windows, SceneRequesting& scenes, HostMaker makeHost,
+                                         std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits)
+    : windows_(std::move(windows)), scenes_(scenes), makeHost_(std::move(makeHost)), edits_(std::move(edits))
+{
+}
+
+void EditorSceneDelegate::willConnect(SceneSession& session)
+{
+    const QString sessionId = session.persistentIdentifier;
+    std::optional<QString> requested;
+    if (session.activity && session.activity->type == editorActivityType) {
+        const QVariant value = session.activity->userInfo.value(editIdKey);
+        if (value.typeId() == QMetaType::QString)
+            requested = value.toString();
+    }
+    if (!requested) {
+        windowsLog().info("mac-windows: a restored editor window closes");
+        scenes_.close(sessionId);
+        return;
+    }
+    const auto key = canonicalEditId(*requested);
+    if (!key) {
+        windowsLog().error("mac-windows: {} is not an edit id, so no editor opens", runtime::pub(*requested));
+        scenes_.close(sessionId);
+        return;
+    }
+    auto windows = windows_.lock();
+    // This scene does not count yet: its edit id is still unset.
+    if (windows && windows->raiseEditor(*key, nullptr)) {
+        windowsLog().info("mac-windows: {} already has a window, so this one closes", runtime::pub(*key));
+        scenes_.close(sessionId);
+        return;
+    }
+    if (!makeHost_)
+        return;
+    editId_ = key;
+
+    auto* window = new ui::Window;
+    ui::setOverrideUserInterfaceStyle(window, ui::UserInterfaceStyle::dark);
+    window->setWindowTitle(QObject::tr("Editor"));
+    MacWindows::placeWindow(window, preferredSize, minimumSize);
+    host_ = makeHost_(*key);
+    hostController_ = host_ ? host_->controller() : nullptr;
+    if (hostController_)
+        window->setRootViewController(hostController_);
+    if (auto* editorHost = dynamic_cast<EditorHostViewController*>(hostController_.data()))
+        MacMenus::installEditor(window, editorHost);
+    window_ = window;
+    session.window = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (edits_)
+        nameFollowing_ = edits_->map([id = *key](const YDAutoEdits::EditsState& state) -> std::optional<QString> {
+                                    if (const auto edit = state.edit(id); edit && !edit->name.isEmpty())
+                                        return edit->name;
+                                    return std::nullopt;
+                                })
+                             .removeDuplicates()
+                             .receiveOnMain()
+                             .sink([window = QPointer<ui::Window>(window)](const std::optional<QString>& name) {
+                                 if (window)
+                                     window->setWindowTitle(name.value_or(QObject::tr("Editor")));
+                             });
+    windowsLog().info("mac-windows: an editor window shows {}", runtime::pub(*key));
+}
+
+void EditorSceneDelegate::closeWindow(std::function<void()> closed)
+{
+    if (!host_ || !hostController_ || shutDown_) {
+        closed();
+        return;
+    }
+    host_->closeEditor(std::move(closed));
+}
+
+void EditorSceneDelegate::didDisconnect()
+{
+    nameFollowing_.cancel();
+    if (host_ && hostController_ && !shutDown_) {
+        shutDown_ = true;
+        host_->shutDown();
+    }
+}
+
+} // namespace Pellora

@@ -1,0 +1,55 @@
+#pragma once
+// The delegate of an editor window's scene: it accepts at most one window per edit,
+// closes windows brought back without an edit, and builds the dark editor window around
+// the editor host. The window is titled after the edit's name while the edits' state
+// knows it ("Editor" until then and after it leaves). Closing the window goes through
+// the host's own close, which writes the edit's draft before the window goes.
+//
+//   LiveSceneRequests scenes([&](const QString& configuration) -> std::unique_ptr<WindowSceneDelegate> {
+//       if (configuration == "Editor") return std::make_unique<EditorSceneDelegate>(windows, scenes, makeHost);
+//       ...
+//   });
+//
+// Main thread.
+
+#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/editor-host/EditorHosting.h"
+#include "YDAutoEdits/EditsState.h"
+#include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Publisher.h"
+
+namespace Pellora {
+
+class EditorSceneDelegate final : public WindowSceneDelegate {
+public:
+    using HostMaker = std::function<EditorHosting*(const QString& editId)>;
+
+    // `edits`: the edits client's state (its current value first), which the title follows.
+    EditorSceneDelegate(std::weak_ptr<MacWindows> windows, SceneRequesting& scenes, HostMaker makeHost,
+                        std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits = std::nullopt);
+
+    Kind kind() const override { return Kind::editor; }
+    void willConnect(SceneSession& session) override;
+    void didDisconnect() override;
+    std::optional<QString> editId() const override { return editId_; }
+    void closeWindow(std::function<void()> closed) override;
+
+    ui::Window* window() const { return window_; }
+
+    static constexpr QSize preferredSize{1600, 1000};
+    static constexpr QSize minimumSize{900, 640};
+
+private:
+    std::weak_ptr<MacWindows> windows_;
+    SceneRequesting& scenes_;
+    HostMaker makeHost_;
+    std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits_;
+    runtime::AnyCancellable nameFollowing_;
+    std::optional<QString> editId_;
+    QPointer<ui::Window> window_;
+    EditorHosting* host_ = nullptr;
+    QPointer<ui::ViewController> hostController_;
+    bool shutDown_ = false;
+};
+
+} // namespace Pellora

@@ -1,0 +1,54 @@
+#pragma once
+// The compact uploads summary at the bottom of the sidebar: a progress ring, a one-line
+// count ("Uploading 2 · 3 waiting", "3 waiting" or "1 couldn’t upload") and a note that
+// uploading goes on while the app is open. Hidden while there is no summary; a click runs
+// the open action (the shell opens the uploads popover anchored here).
+//
+//   auto* card = new UploadsCard(theme, [this] { openUploads(); });
+//   card->setSummary(UploadsSummary::make(queue.jobs));
+//
+// Main thread. One accessibility element with the button trait.
+
+#include "Pellora/windows/UploadsSummary.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/controls/PelloraProgressRing.h"
+#include "platform/ui/StackView.h"
+
+namespace Pellora {
+
+class UploadsCard final : public PelloraUI::PelloraPressable {
+public:
+    UploadsCard(const PelloraUI::ComponentTheme& theme, std::function<void()> open);
+
+    const std::optional<UploadsSummary>& summary() const { return summary_; }
+    void setSummary(std::optional<UploadsSummary> summary);
+
+    PelloraUI::PelloraProgressRing* ring() const { return ring_; }
+    PelloraUI::PelloraLabel* uploading() const { return uploading_; }
+    PelloraUI::PelloraLabel* waiting() const { return waiting_; }
+    PelloraUI::PelloraLabel* note() const { return note_; }
+
+    bool isAccessibilityElement() const override { return true; }
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void layoutSubviews() override;
+    void stateDidChange() override { applyPressLook(false); }
+
+private:
+    void redraw();
+
+    PelloraUI::PelloraProgressRing* ring_ = nullptr;
+    PelloraUI::PelloraLabel* uploading_ = nullptr;
+    PelloraUI::PelloraLabel* waiting_ = nullptr;
+    PelloraUI::PelloraLabel* note_ = nullptr;
+    ui::StackView* stack_ = nullptr;
+    ui::StackView* line_ = nullptr;
+    ui::StackView* counts_ = nullptr;
+    std::optional<UploadsSummary> summary_;
+    ui::SubscriptionBag themeBinding_;
+};
+
+} // namespace Pellora
