@@ -3,7 +3,7 @@
 // look-card frame (a card drawing its caption sample at a moment of its animation), and
 // the Words tab's rows for 300 caption lines with one word chip (and menu) per word, made
 // alone and made and laid out in a panel-sized scroll view. Goals: 16 ms, 4 ms, 50 ms.
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

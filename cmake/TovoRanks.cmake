@@ -142,16 +142,18 @@ tovo_folder_order(Pellora
   "shell drive pch")
 
 # The editor: its look and its store, the timeline's views, playback, the panels, the
-# preview with the captions it edits in place (each drives the other's gestures), the
-# script's panels, the timeline's gestures, the features, and the screen that builds
-# them all.
+# captions' views and panels, the preview, the preview's gestures with the captions they
+# edit in place, the script's panels, the timeline's gestures, the features, and the
+# screen that builds them all.
 tovo_folder_order(YDVideoEditor
   store/look
   store
   timeline
   playback
   panels
-  "preview captions"
+  captions
+  preview
+  preview-gestures
   script-panels
   timeline-gestures
   features

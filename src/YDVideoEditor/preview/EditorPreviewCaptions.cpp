@@ -5,7 +5,7 @@
 
 #include "YDVideoEditor/preview/EditorPreviewViewInternal.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
-#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"

@@ -9,7 +9,7 @@
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/store/EditorContext.h"

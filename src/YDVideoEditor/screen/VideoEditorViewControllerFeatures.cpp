@@ -6,10 +6,10 @@
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/panels/ClipAudioController.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/playback/PreviewPipeline.h"
 #include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TimelineMedia.h"

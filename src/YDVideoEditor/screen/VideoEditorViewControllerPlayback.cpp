@@ -8,7 +8,7 @@
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

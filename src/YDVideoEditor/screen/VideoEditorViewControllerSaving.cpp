@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/panels/ExportController.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

@@ -5,7 +5,7 @@
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/timeline-gestures/EditorTools.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
 #include "edit-model/YDVideoEditModel/EditError.h"

@@ -3,7 +3,7 @@
 // keep it alive or let a late answer reach the closed edit.
 
 #include "CaptionsFixture.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

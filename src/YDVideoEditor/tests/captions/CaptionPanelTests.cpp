@@ -1,4 +1,4 @@
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"

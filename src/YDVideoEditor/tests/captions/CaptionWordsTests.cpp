@@ -1,5 +1,5 @@
 #include "CaptionsFixture.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"

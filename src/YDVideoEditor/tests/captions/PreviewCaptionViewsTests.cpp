@@ -1,5 +1,5 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/ui/Traits.h"
 

@@ -2,7 +2,7 @@
 // shown EditorPreviewView reach PreviewGestures and change a real EditorStore, which
 // tells the gestures to refresh the selection as the editor screen does.
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"

@@ -1,7 +1,7 @@
 // Pictures of the canvas over a real player frame, for a person to look at: a selected
 // text with its knobs and size pill, a keyframed image with its motion path, the hud.
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "platform/ui/FrameClock.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
-#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "platform/ui/FrameClock.h"
 
 #include <gtest/gtest.h>

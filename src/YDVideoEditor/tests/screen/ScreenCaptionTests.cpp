@@ -1,11 +1,11 @@
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/panels/PanelRows.h"
-#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 
 #include <gtest/gtest.h>

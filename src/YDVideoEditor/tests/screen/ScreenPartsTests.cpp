@@ -17,7 +17,7 @@
 #include "YDVideoEditor/store/look/EditorTextView.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/panels/ExportController.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"

@@ -2,10 +2,10 @@
 // the main clip, applied live to the held layer and committed as one store change, on the
 // keyframe under a paused playhead when the item moves by keyframes.
 
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 
-#include "YDVideoEditor/preview/PreviewGesturesInternal.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/PreviewGesturesInternal.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/panels/ExportProgressViews.h"
 #include "YDVideoEditor/panels/KeyframeController.h"
 #include "YDVideoEditor/timeline/TimelineView.h"

@@ -1,4 +1,4 @@
-#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "platform/ui/LifeToken.h"

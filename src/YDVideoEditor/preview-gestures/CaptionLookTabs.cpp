@@ -2,12 +2,12 @@
 // font, style, spoken-word, highlight and motion rows, each choice one store change and each
 // slider drag one interactive change.
 
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "YDPresentationUI/YDAlert.h"

@@ -1,13 +1,13 @@
 // The caption controller's typing in place: the editor over the caption on the preview, the
 // text as it is typed, and the one store change when typing ends.
 
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 
-#include "YDVideoEditor/captions/CaptionEditingInternal.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditingInternal.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

@@ -2,10 +2,10 @@
 // selected item, the video hint, the keyframe marks that follow the playhead, the selection
 // bar and the caption hint.
 
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 
-#include "YDVideoEditor/preview/PreviewGesturesInternal.h"
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/PreviewGesturesInternal.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorTool.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -13,7 +13,7 @@
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
-#include "YDVideoEditor/captions/PreviewCaptionViews.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 
 namespace YDVideoEditor {

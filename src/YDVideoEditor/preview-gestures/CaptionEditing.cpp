@@ -1,9 +1,9 @@
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 
-#include "YDVideoEditor/captions/CaptionEditingInternal.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditingInternal.h"
 #include "YDVideoEditor/captions/CaptionFontFile.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/panels/PanelInputs.h"

@@ -1,10 +1,10 @@
 // The caption controller's word edits: the emphasis marks the service finds, find and
 // replace, hiding a word, and the word menu.
 
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 
 #include "YDVideoEditor/captions/CaptionTabs.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"

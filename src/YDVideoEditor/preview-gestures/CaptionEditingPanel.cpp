@@ -3,7 +3,7 @@
 // line, the words sheet and the edit's fonts. The tabs' rows are in CaptionLookTabs.cpp
 // and CaptionWordsTab.cpp.
 
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
@@ -12,7 +12,7 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorTool.h"
 #include "YDVideoEditor/panels/PanelRows.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "edit-model/YDVideoEditModel/CaptionEdits.h"

@@ -1,7 +1,7 @@
 // The caption controller's words tab: each caption line as a strip of word chips with the
 // word menu, and the find and replace rows.
 
-#include "YDVideoEditor/captions/CaptionEditing.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 
 #include "YDVideoEditor/captions/CaptionLineList.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
@@ -11,7 +11,7 @@
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"

@@ -3,7 +3,7 @@
 // how it is found, and which target and kind a selection's gesture has. Included only by
 // those files.
 
-#include "YDVideoEditor/preview/PreviewGestures.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
