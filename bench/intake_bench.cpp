@@ -4,7 +4,7 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/services/FolderListing.h"
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 #include "platform/runtime/Subject.h"
 
 #include <chrono>

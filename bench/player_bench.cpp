@@ -19,7 +19,7 @@
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/media/Asset.h"

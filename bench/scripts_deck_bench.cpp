@@ -2,7 +2,7 @@
 // of 12 lines redrawn when the page's picks change (nothing is rebuilt), and the saved
 // list of 100 sets of three drawn anew as after a reload.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardView.h"
 #include "YDScripts/deck/ScriptDeckViewController.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"

@@ -105,7 +105,8 @@ tovo_uses(YDAutoEdits YDVideoEditor YDExports YDVideoCapture)
 tovo_uses(YDCreateOverlay YDVideoEditor)
 tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 
-# Folder orders inside the two largest modules, lowest first.
+# Folder orders inside every module of several folders, lowest first ("." is the module's
+# own folder).
 #
 # The application: the synced stores, the small services every screen uses, the shared
 # screen parts, the overlay library and the feedback form; then the screens, each using
@@ -113,9 +114,9 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # auto-edit sheet, the account, a video's page, its versions, the home and library, a
 # video's takes, the editor's host, onboarding and search; the windows that hold them;
 # the hub, which gives every screen its services (its screens record is filled in by the
-# composition root, which knows them all); the screens that open others through the hub
-# (earnings, settings, the app's intake); and the composition root with the test driver
-# and the precompiled header, which nothing of the module includes.
+# composition root, which knows them all); what is made through the hub (earnings,
+# settings, and the intake the application runs); and the composition root with the test
+# driver and the precompiled header, which nothing of the module includes.
 tovo_folder_order(Pellora
   synced
   services
@@ -138,7 +139,7 @@ tovo_folder_order(Pellora
   hub
   earnings
   settings
-  intake/wiring
+  app-intake
   "shell drive pch")
 
 # The editor: its look and its store, the timeline's views, playback, the panels, the
@@ -157,4 +158,64 @@ tovo_folder_order(YDVideoEditor
   script-panels
   timeline-gestures
   features
+  screen)
+
+# The web sign-in: its window and the engine's interface, then the engine plug-in.
+tovo_folder_order(platform/webauth . engine)
+
+# The service contract: its schemas and operations, then the instances compiled once.
+tovo_folder_order(service-contract/PelloraAPIContract . instances)
+
+# The kit: tokens, controls, the mascot's art, the presentation (sheets, toasts, state
+# views, which show the mascot) and the cells, which use all of them.
+tovo_folder_order(PelloraUI tokens controls mascot presentation cells)
+
+# The editor's engine: second texts, audio clean-up, cut-outs, the composition's values
+# (slots, lanes, layered types and instructions, loaded sources), drawing, and the
+# renderer that builds compositions and exports them; the safe-zone view (a module of its
+# own, of the UI rank) stands above them all.
+tovo_folder_order(YDVideoEditorCore
+  formatting
+  audio
+  cutout
+  composition
+  drawing
+  render
+  safezone)
+
+# The create-overlay sheet: text cards, drafting (describing, adding, the made overlay
+# and notices), the batch, the sheet's model, the style with the stars' stepping, the
+# stars, the batch's views, the panels and the screens.
+tovo_folder_order(YDCreateOverlay
+  textcards
+  drafting
+  batch
+  model
+  style
+  stars
+  batchviews
+  panels
+  screens)
+
+# Scripts: the script values, the feature's interfaces, words and services, the views
+# with the style, the deck, the setup screens, the saved scripts, and the entry with the
+# router that opens every screen.
+tovo_folder_order(YDScripts model . views deck setup saved entry)
+
+# The camera: the settings, the recording delegate, the session's interface and
+# vocabulary, the takes written to disk, the live session over the camera, voice follow,
+# the recording model, the views, the recorded windows, the clip window, the teleprompter
+# and the screen.
+tovo_folder_order(YDVideoCapture
+  settings
+  .
+  session
+  takes
+  live-session
+  voice
+  model
+  views
+  windows
+  clip-window
+  teleprompter
   screen)

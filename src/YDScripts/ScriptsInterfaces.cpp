@@ -9,4 +9,3 @@
 #include "YDScripts/ScriptsOpening.h"
 #include "YDScripts/ScriptsRouting.h"
 #include "YDScripts/ScriptsServices.h"
-#include "YDScripts/ScriptsStyle.h"

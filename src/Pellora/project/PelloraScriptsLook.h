@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "PelloraUI/tokens/PelloraHaptics.h"
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <functional>

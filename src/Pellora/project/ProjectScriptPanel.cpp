@@ -2,7 +2,7 @@
 
 #include "Pellora/main/ScriptEditorViewModel.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
-#include "YDScripts/ScriptsEntryView.h"
+#include "YDScripts/entry/ScriptsEntryView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"

@@ -19,9 +19,9 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/ScriptsEntryViewModel.h"
 #include "YDScripts/ScriptsHosting.h"
-#include "YDScripts/ScriptsRouter.h"
+#include "YDScripts/entry/ScriptsRouter.h"
 #include "YDScripts/ScriptsServices.h"
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/defaults/Defaults.h"
 

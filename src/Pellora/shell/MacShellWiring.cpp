@@ -7,7 +7,7 @@
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/home/LibraryFactory.h"
-#include "Pellora/intake/wiring/MainWindowIntake.h"
+#include "Pellora/app-intake/MainWindowIntake.h"
 #include "Pellora/main/MoveToFolderFactory.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "Pellora/windows/MacVideoPageFactory.h"

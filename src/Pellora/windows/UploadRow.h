@@ -11,7 +11,7 @@
 // Main thread. The row itself is not an accessibility element; its labels and buttons are.
 
 #include "Pellora/windows/UploadsPopoverViewModel.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
 #include "platform/ui/StackView.h"

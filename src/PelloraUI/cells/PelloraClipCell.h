@@ -10,7 +10,7 @@
 //     cell.configure(PelloraClipTile{poster, index, PelloraClipTile::Badge::duration(u"0:42"_s),
 //                                    quote, meta, std::nullopt, std::nullopt, [this] { play(id); }}, theme);
 
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/cells/PelloraTilePieces.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"

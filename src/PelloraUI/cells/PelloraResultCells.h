@@ -11,7 +11,7 @@
 //     cell.configure(moment, PelloraGroupPositions::of(index, count), theme);
 
 #include "PelloraUI/cells/PelloraGroupCell.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/cells/PelloraTilePieces.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"

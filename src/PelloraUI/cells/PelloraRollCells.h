@@ -12,7 +12,7 @@
 //     cell.configure(PelloraRollVideo{thumb, index, u"0:42"_s, u"42 seconds"_s,
 //                                     PelloraRollVideo::Pick::picked(2)}, theme);
 
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/CollectionViewCell.h"
 

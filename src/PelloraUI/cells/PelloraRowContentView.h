@@ -13,7 +13,7 @@
 //     content->apply(row);            // on every refresh; the whole row each time
 
 #include "PelloraUI/cells/PelloraOverlayPaper.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"

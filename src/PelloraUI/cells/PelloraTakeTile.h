@@ -17,7 +17,7 @@
 //     tile->setUpload(PelloraTakeTile::Upload::sending(0.45));
 
 #include "PelloraUI/cells/PaddedLabel.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 

@@ -13,7 +13,7 @@
 
 #include "PelloraUI/cells/PaddedLabel.h"
 #include "PelloraUI/cells/PelloraGroupCell.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "platform/ui/CollectionViewCell.h"

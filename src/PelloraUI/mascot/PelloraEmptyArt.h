@@ -5,7 +5,7 @@
 // Fixed size (196 × 128, or 152 with the mascot) whatever the text size; decoration:
 // no touches, hidden from accessibility. Main thread.
 
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"

@@ -16,8 +16,8 @@
 // operation that finds nothing changes nothing.
 
 #include "YDCreateOverlay/drafting/OverlayDescribing.h"
-#include "YDCreateOverlay/model/CreateOverlayMade.h"
-#include "YDCreateOverlay/model/CreateOverlayNotice.h"
+#include "YDCreateOverlay/drafting/CreateOverlayMade.h"
+#include "YDCreateOverlay/drafting/CreateOverlayNotice.h"
 
 #include <QHash>
 #include <QImage>

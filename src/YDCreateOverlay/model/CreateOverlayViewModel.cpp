@@ -2,7 +2,7 @@
 
 #include "YDCreateOverlay/batch/BatchDescribe.h"
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
-#include "YDCreateOverlay/drafting/OneImageDescribe.h"
+#include "YDCreateOverlay/model/OneImageDescribe.h"
 #include "YDCreateOverlay/textcards/TextCardRenderer.h"
 #include "YDVideoEditorCore/cutout/StillCutout.h"
 #include "edit-model/YDVideoEditModel/Text.h"

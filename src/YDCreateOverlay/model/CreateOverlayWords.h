@@ -9,7 +9,7 @@
 //   button->setText(CreateOverlayWords::primaryTitle(state.primary(), state.destination));
 
 #include "YDCreateOverlay/batch/BatchDescribeState.h"
-#include "YDCreateOverlay/model/CreateOverlayNotice.h"
+#include "YDCreateOverlay/drafting/CreateOverlayNotice.h"
 #include "YDCreateOverlay/model/CreateOverlayPrimary.h"
 #include "YDCreateOverlay/textcards/TextCard.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"

@@ -13,7 +13,7 @@
 //   auto* stars = new StarsButtons(style);
 //   stars->setMinimumValue(1); stars->setMaximumValue(5); stars->setStepValue(0.5);
 
-#include "YDCreateOverlay/stars/StarsStepping.h"
+#include "YDCreateOverlay/style/StarsStepping.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
 #include "platform/ui/Stepper.h"
 

@@ -15,7 +15,7 @@
 // are shown at (`ui::scaledFont`). A value; the builders run on the main thread.
 
 #include "YDControls/ControlSkin.h"
-#include "YDCreateOverlay/stars/StarsStepping.h"
+#include "YDCreateOverlay/style/StarsStepping.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"

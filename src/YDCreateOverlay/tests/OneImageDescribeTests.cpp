@@ -3,7 +3,7 @@
 // again when the service lost it; refusals, the menu and the recent drafts.
 
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
-#include "YDCreateOverlay/drafting/OneImageDescribe.h"
+#include "YDCreateOverlay/model/OneImageDescribe.h"
 #include "YDCreateOverlay/testing/StandInRoad.h"
 #include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
 #include "platform/json/Json.h"

@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "YDScripts/views/ScriptsStack.h"

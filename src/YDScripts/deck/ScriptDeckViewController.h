@@ -14,7 +14,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptReviseViewController.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "platform/ui/BarButtonItem.h"

@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/model/Script.h"
 #include "YDScripts/views/ScriptsStack.h"

@@ -13,7 +13,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SheetPresentationController.h"

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "platform/ui/View.h"
 
 #include <vector>

@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/views/ScriptsTextView.h"
 #include "platform/ui/Color.h"
 

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
 

@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/saved/SavedScriptsViewModel.h"
 #include "platform/ui/CollectionSnapshot.h"
 #include "platform/ui/ScrollView.h"

@@ -11,7 +11,7 @@
 // The sheet cannot be dismissed by the user on the way to a first write, nor while a
 // save runs. Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/setup/AboutYouViewModel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"

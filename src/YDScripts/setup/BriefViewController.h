@@ -13,7 +13,7 @@
 // sheet away (or Escape) closes the brief; neither works while the fill runs. Main thread
 // only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/setup/ProductCardViewModel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SheetPresentationController.h"

@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/setup/FrameworkChoiceViewModel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"

@@ -13,7 +13,7 @@
 // The editors are made once, for the definition's fields. The sheet cannot be dismissed
 // by the user while the card saves. Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/setup/BriefViewController.h"
 #include "YDScripts/setup/ProductCardViewModel.h"
 #include "platform/ui/BarButtonItem.h"

@@ -21,7 +21,7 @@
 // Main thread only; actions hold the editor through its children, so none outlives it.
 
 #include "YDControls/SoftSwitchRow.h"
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/model/ProductContext.h"
 #include "YDScripts/model/ScriptField.h"
 #include "YDScripts/model/ScriptFieldValue.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 

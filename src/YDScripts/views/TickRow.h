@@ -11,7 +11,7 @@
 // A disabled row sends nothing; it is drawn at half opacity unless it is ticked. Main
 // thread only.
 
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/Label.h"
 

@@ -1,7 +1,7 @@
 #include "YDVideoCapture/screen/RecordingScreen.h"
 
 #include "YDVideoCapture/screen/RecordingViewController.h"
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "YDVideoCapture/views/Motion.h"
 #include "YDVideoCapture/voice/SpeechListener.h"
 #include "platform/media/Asset.h"

@@ -1,7 +1,7 @@
 #include "YDVideoCapture/screen/RecordingViewController.h"
 
 #include "YDVideoCapture/screen/RecordingScreen.h"
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "YDVideoCapture/voice/SpeechListener.h"
 
 namespace YDVideoCapture {

@@ -1,7 +1,7 @@
 #include "YDVideoCapture/testing/MovieCamera.h"
 
 #include "YDVideoCapture/session/CaptureAudioSession.h"
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaError.h"

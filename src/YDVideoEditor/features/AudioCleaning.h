@@ -21,7 +21,7 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "platform/runtime/Task.h"
 
 #include <QPointer>

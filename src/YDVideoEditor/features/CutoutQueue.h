@@ -20,7 +20,7 @@
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/CutoutRequest.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/runtime/Task.h"
 

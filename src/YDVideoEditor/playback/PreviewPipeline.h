@@ -32,7 +32,7 @@
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/playback/PlaybackSeams.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
 

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/runtime/ThreadSafety.h"
 

@@ -25,7 +25,7 @@
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"

@@ -42,7 +42,8 @@ struct AudioVariant {
 
     // The source's own audio: nothing to clean, at its own speed.
     bool isPlain() const { return settings.isOff() && speed == 1; }
-    // The cleaned files that playing and exporting `project` need (AudioVariant.cpp).
+    // The cleaned files that playing and exporting `project` need (written beside the
+    // composition's clean-up rule, render/CompositionAudio.cpp).
     static std::unordered_set<AudioVariant, AudioVariantHash> needed(const YDVideoEditModel::EditProject& project);
     // The voice-isolation strength the project gives one sounding item: a multiple of
     // 0.05 in 0...1; audio items and video layers get 0.

@@ -12,7 +12,7 @@
 //
 //     compositor->startVideoCompositionRequest(request); // finished on return
 
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 
 #include "platform/frames/CompositionRequest.h"
 

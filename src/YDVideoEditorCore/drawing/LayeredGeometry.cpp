@@ -1,9 +1,9 @@
 // The per-frame geometry of layered instructions: the main clip's framing, a video
 // layer's placement and a flat overlay's place, each a pure function of the stored
 // values and the time.
-#include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/render/LayeredInstructions.h"
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/LayeredInstructions.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@
 //     const layers::LayerPtr root = builder.build(project, pictures, QSizeF(1080, 1920));
 
 #include "YDVideoEditorCore/drawing/CaptionRasterTypes.h"
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

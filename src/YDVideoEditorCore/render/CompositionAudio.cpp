@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace YDVideoEditorCore {
 
@@ -17,6 +18,36 @@ std::size_t AudioVariantHash::operator()(const AudioVariant& variant) const
     mix(static_cast<std::size_t>(variant.settings.levelTarget));
     mix(std::hash<double>{}(variant.speed));
     return seed;
+}
+
+// Which cleaned files an edit needs follows the clean-up rule below.
+double AudioVariant::denoiseAmount(const YDVideoEditModel::AudioSegment::Owner& owner,
+                                   const YDVideoEditModel::EditProject& project)
+{
+    return CompositionBuilder::cleanupSettings(project, owner).denoise;
+}
+
+std::unordered_set<AudioVariant, AudioVariantHash> AudioVariant::needed(const YDVideoEditModel::EditProject& project)
+{
+    std::unordered_set<AudioVariant, AudioVariantHash> variants;
+    const auto add = [&](const YDVideoEditModel::AudioSegment::Owner& owner, const QUuid& source, double speed) {
+        // Denoise from the item, the rest from the project; the target only when levelling.
+        const AudioCleanupSettings settings = CompositionBuilder::cleanupSettings(project, owner);
+        if (settings.isOff()) {
+            if (speed != 1)
+                variants.insert({source, settings, speed});
+            return;
+        }
+        variants.insert({source, settings, speed});
+        variants.insert({source, settings, 1.0});
+    };
+    for (const auto& clip : project.clips.vector())
+        add(YDVideoEditModel::AudioSegment::Owner::clip(clip.id), clip.source, clip.speed);
+    for (const auto& item : project.audio.vector())
+        add(YDVideoEditModel::AudioSegment::Owner::audioItem(item.id), item.source, item.speed);
+    for (const auto& layer : project.videos.vector())
+        add(YDVideoEditModel::AudioSegment::Owner::videoLayer(layer.id), layer.source, layer.speed);
+    return variants;
 }
 
 namespace CompositionBuilder {

@@ -4,8 +4,8 @@
 // and the mix that gives each track its volume from the segments' envelopes.
 
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 
 #include "edit-model/YDVideoEditModel/AudioSegments.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 
 #include "YDVideoEditorCore/drawing/LayeredCompositor.h"
-#include "YDVideoEditorCore/render/LayeredInstructions.h"
+#include "YDVideoEditorCore/composition/LayeredInstructions.h"
 
 namespace YDVideoEditorCore {
 

@@ -3,7 +3,7 @@
 
 #include "YDVideoEditorCore/audio/CleanedFile.h"
 #include "YDVideoEditorCore/audio/PeakLimiter.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "YDVideoEditorCore/render/MixLimiter.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 

@@ -4,7 +4,7 @@
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"

@@ -31,7 +31,7 @@
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/render/ExportReport.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "YDVideoEditorCore/render/MixLimiter.h"
 #include "YDVideoEditorCore/render/VideoRendererError.h"
 

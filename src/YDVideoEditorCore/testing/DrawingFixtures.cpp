@@ -1,6 +1,6 @@
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 
 #include <QPainter>
 

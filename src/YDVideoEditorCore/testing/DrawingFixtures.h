@@ -3,7 +3,7 @@
 // bars, a moving square, solid frames and rectangular masks, read back pixel by pixel.
 
 #include "YDVideoEditorCore/drawing/LayeredCompositor.h"
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 
 #include "platform/frames/CompositionRequest.h"
 

@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/render/LayeredInstructions.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/LayeredInstructions.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <QLinearGradient>

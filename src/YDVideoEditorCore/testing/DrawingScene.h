@@ -6,7 +6,7 @@
 
 #include "YDVideoEditorCore/drawing/OverlayBurner.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

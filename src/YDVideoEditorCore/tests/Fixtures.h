@@ -3,8 +3,8 @@
 // loaded sources built from them.
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 
 #include "platform/media/Composition.h"
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/render/LayeredInstructions.h"
+#include "YDVideoEditorCore/composition/LayeredInstructions.h"
 
 #include "YDVideoEditorCore/tests/Fixtures.h"
 

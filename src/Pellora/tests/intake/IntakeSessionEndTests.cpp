@@ -3,7 +3,7 @@
 // are not lost: the same account's next window queues every one of them, once, into the
 // video the drop made.
 
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"

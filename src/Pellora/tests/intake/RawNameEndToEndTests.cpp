@@ -4,7 +4,7 @@
 // gone once the finished upload is cleared; the user's file stays where it was.
 
 #include "Pellora/intake/DroppedLoads.h"
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"

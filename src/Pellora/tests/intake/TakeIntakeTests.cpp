@@ -1,8 +1,8 @@
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 
 #include "DAVuvuvoziz/LinkedTakes.h"
 #include "Pellora/intake/DroppedLoads.h"
-#include "Pellora/intake/wiring/MacIntake.h"
+#include "Pellora/app-intake/MacIntake.h"
 #include "platform/files/NativePath.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 

@@ -13,7 +13,7 @@
 #include "PelloraUI/cells/PelloraRowContentView.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/cells/PelloraSectionHeaderView.h"
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"

@@ -15,7 +15,7 @@
 #include "PelloraCore/LiveScriptProfiles.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/LiveScriptsAPI.h"
-#include "YDScripts/ScriptsRouter.h"
+#include "YDScripts/entry/ScriptsRouter.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/deck/DeckPager.h"
 #include "YDScripts/deck/PageDots.h"

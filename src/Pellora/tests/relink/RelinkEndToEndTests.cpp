@@ -9,7 +9,7 @@
 #include "Pellora/relink/RelinkPrompt.h"
 #include "Pellora/relink/RelinkScreens.h"
 #include "Pellora/relink/RelinkSheet.h"
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

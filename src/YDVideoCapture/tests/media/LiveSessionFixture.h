@@ -2,7 +2,7 @@
 // A live session over synthetic devices, its waits on a manual clock, its heat and free
 // space scripted and its events recorded, for the live session's tests.
 
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "platform/capture/testing/SyntheticDevices.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -5,7 +5,7 @@
 //
 //   YDVideoCapture_take_recorder <take file> <seconds> <fd>
 
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "platform/capture/testing/SyntheticDevices.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/CrashChild.h"

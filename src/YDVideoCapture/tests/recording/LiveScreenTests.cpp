@@ -5,7 +5,7 @@
 
 #include "YDVideoCapture/tests/recording/ScreenFixture.h"
 
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "YDVideoCapture/views/PermissionView.h"
 #include "YDVideoCapture/views/PillLabel.h"
 #include "platform/capture/testing/SyntheticDevices.h"

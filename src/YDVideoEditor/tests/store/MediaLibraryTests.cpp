@@ -1,6 +1,6 @@
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 #include "YDVideoEditorCore/testing/DrawingFixtures.h"
 
 #include <gtest/gtest.h>

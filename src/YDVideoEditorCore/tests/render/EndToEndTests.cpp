@@ -1,7 +1,7 @@
 // Generated edits rendered to real movie files and checked against the compositor's own
 // frames. Set TOVO_KEEP_EXPORTS to a folder to keep the movies for a look.
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 

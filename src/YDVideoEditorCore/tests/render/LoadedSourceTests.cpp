@@ -1,5 +1,5 @@
 #include "YDVideoEditorCore/audio/AudioChunks.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 
 #include "platform/audio/testing/TestAudio.h"
 #include "platform/media/MediaError.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
 #include "YDVideoEditorCore/audio/AudioCleanerError.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "YDVideoEditorCore/testing/ScriptedExportSession.h"
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"

@@ -1,4 +1,4 @@
-#include "Pellora/intake/wiring/MacIntake.h"
+#include "Pellora/app-intake/MacIntake.h"
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/windows/MacMenus.h"

@@ -1,4 +1,4 @@
-#include "YDCreateOverlay/model/CreateOverlayMade.h"
+#include "YDCreateOverlay/drafting/CreateOverlayMade.h"
 
 #include <algorithm>
 #include <cmath>

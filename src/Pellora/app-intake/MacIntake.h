@@ -14,7 +14,7 @@
 // Main thread only; lives as long as the window.
 
 #include "Pellora/intake/MacDropController.h"
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/intake/UploadPanels.h"
 #include "platform/ui/CommandRouter.h"
 

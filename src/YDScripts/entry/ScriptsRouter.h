@@ -22,7 +22,7 @@
 #include "YDScripts/ScriptsHosting.h"
 #include "YDScripts/ScriptsRouting.h"
 #include "YDScripts/ScriptsServices.h"
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 

@@ -2,9 +2,9 @@
 // The layered compositor's side of a composition: the edit's elements in drawing order,
 // one instruction per clip slot, and the focus-point framing of clips with keyframes.
 
-#include "YDVideoEditorCore/render/LayeredTypes.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
-#include "YDVideoEditorCore/render/VideoLanes.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
+#include "YDVideoEditorCore/composition/VideoLanes.h"
 
 #include "edit-model/YDVideoEditModel/LayerItem.h"
 

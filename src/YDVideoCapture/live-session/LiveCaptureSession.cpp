@@ -1,7 +1,7 @@
-#include "YDVideoCapture/session/LiveCaptureSession.h"
-#include "YDVideoCapture/session/LiveCaptureSessionState.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSessionState.h"
 
-#include "YDVideoCapture/session/Stills.h"
+#include "YDVideoCapture/live-session/Stills.h"
 #include "YDVideoCapture/takes/OpenTakes.h"
 #include "YDVideoCapture/takes/TakeWriter.h"
 #include "platform/mediaexport/MovieFileWriter.h"

@@ -3,7 +3,7 @@
 // and image overlays, placed video layers, the main clip video) and one instruction per
 // clip slot. The drawing itself is the renderer's; these values only describe it.
 
-#include "YDVideoEditorCore/render/VideoLanes.h"
+#include "YDVideoEditorCore/composition/VideoLanes.h"
 
 #include "edit-model/YDVideoEditModel/Keyframes.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"

@@ -1,4 +1,4 @@
-#include "YDScripts/ScriptsEntryView.h"
+#include "YDScripts/entry/ScriptsEntryView.h"
 
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/views/ScriptsButton.h"

@@ -1,7 +1,7 @@
-#include "YDVideoCapture/session/LiveCaptureSession.h"
-#include "YDVideoCapture/session/LiveCaptureSessionState.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSessionState.h"
 
-#include "YDVideoCapture/session/Stills.h"
+#include "YDVideoCapture/live-session/Stills.h"
 #include "platform/mediaexport/MovieFileWriter.h"
 #include "platform/mediaexport/MovieWriter.h"
 #include "platform/runtime/Continuation.h"

@@ -1,4 +1,4 @@
-#include "YDCreateOverlay/model/CreateOverlayNotice.h"
+#include "YDCreateOverlay/drafting/CreateOverlayNotice.h"
 
 namespace YDCreateOverlay {
 

@@ -1,6 +1,6 @@
-#include "YDVideoEditorCore/render/LayeredInstructions.h"
+#include "YDVideoEditorCore/composition/LayeredInstructions.h"
 
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 
 #include <algorithm>
 #include <map>

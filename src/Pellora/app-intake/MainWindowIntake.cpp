@@ -1,7 +1,7 @@
-#include "Pellora/intake/wiring/MainWindowIntake.h"
+#include "Pellora/app-intake/MainWindowIntake.h"
 
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/intake/wiring/MacIntake.h"
+#include "Pellora/app-intake/MacIntake.h"
 
 namespace Pellora {
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/render/LayeredTypes.h"
+#include "YDVideoEditorCore/composition/LayeredTypes.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/render/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "YDCreateOverlay/drafting/OneImageDescribe.h"
+#include "YDCreateOverlay/model/OneImageDescribe.h"
 
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
 #include "YDCreateOverlay/drafting/PortAnswer.h"

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/render/VideoLanes.h"
+#include "YDVideoEditorCore/composition/VideoLanes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "YDScripts/ScriptsRouter.h"
+#include "YDScripts/entry/ScriptsRouter.h"
 
 #include "YDScripts/ScriptDeckRouting.h"
 #include "YDScripts/OverlayCreating.h"

@@ -1,4 +1,4 @@
-#include "PelloraUI/cells/PelloraPosterView.h"
+#include "PelloraUI/controls/PelloraPosterView.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Executor.h"

@@ -1,4 +1,4 @@
-#include "Pellora/intake/wiring/TakeIntake.h"
+#include "Pellora/app-intake/TakeIntake.h"
 
 #include "DAVuvuvoziz/LinkedTakes.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"

@@ -2,7 +2,7 @@
 // What LiveCaptureSession's two executors own, and the words and limits both halves of the
 // session's code share. Included only by the session's own sources.
 
-#include "YDVideoCapture/session/LiveCaptureSession.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "YDVideoCapture/takes/OpenTakes.h"
 #include "YDVideoCapture/takes/TakeWriter.h"
 #include "platform/runtime/Logger.h"

@@ -11,7 +11,7 @@
 // The view never starts the model (the host does). Main thread only.
 
 #include "YDScripts/ScriptsEntryViewModel.h"
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/views/ScriptsStack.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"

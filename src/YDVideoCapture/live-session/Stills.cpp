@@ -1,4 +1,4 @@
-#include "YDVideoCapture/session/Stills.h"
+#include "YDVideoCapture/live-session/Stills.h"
 
 #include "YDVideoCapture/takes/TakeRecipe.h"
 #include "platform/text/AlphaBlur.h"

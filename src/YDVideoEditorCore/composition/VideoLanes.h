@@ -4,8 +4,8 @@
 // removal laid on mask tracks in step with the pictures they cut out.
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
-#include "YDVideoEditorCore/render/CompositionSlots.h"
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/CompositionSlots.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"

@@ -1,4 +1,4 @@
-#include "YDVideoEditorCore/render/LoadedSource.h"
+#include "YDVideoEditorCore/composition/LoadedSource.h"
 
 #include "YDVideoEditorCore/audio/AudioDecoder.h"
 

@@ -1,4 +1,4 @@
-#include "YDScripts/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsStyle.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/views/ScriptsTextField.h"
