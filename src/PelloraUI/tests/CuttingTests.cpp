@@ -1,5 +1,6 @@
 // The cut progress model, its card and the card's bar, step discs and rolling status.
 #include "PelloraUI/cells/PelloraCuttingCell.h"
+#include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
