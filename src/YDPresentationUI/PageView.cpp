@@ -39,8 +39,6 @@ UnderlineTabStrip::UnderlineTabStrip(const std::vector<std::pair<QString, QStrin
         auto* button = new ui::Button(items[i].first);
         button->setTintColor(tint);
         button->setObjectName(items[i].second);
-        button->titleLabel()->setNumberOfLines(0);
-        button->titleLabel()->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::body);
         const int index = int(i);
         // The button is this strip's child: its action cannot outlive the strip.
         button->addAction(ui::ControlEvent::primaryActionTriggered, [this, index] {

@@ -56,8 +56,7 @@ PelloraToastView::PelloraToastView(const ComponentTheme& theme, const PelloraTex
         YDDesignSystem::applyShadow(*this, PelloraElevation::floating(colors_), traits);
         if (button_) {
             button_->setTintColor(colors_.textInverted);
-            button_->titleLabel()->setFont(ui::scaledFont(ui::systemFont(style_.actionFontSize, QFont::DemiBold),
-                                                          ui::TextStyle::headline, traits));
+            button_->setTitleFont(ui::systemFont(style_.actionFontSize, QFont::DemiBold), ui::TextStyle::headline);
         }
         setNeedsLayout();
     });

@@ -3,11 +3,14 @@
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetricsF>
 
 namespace {
 
@@ -277,6 +280,26 @@ TEST_F(ToastFixture, TheToastWindowPassesTouchesThroughAndStaysAboveTheFloor)
     toaster.install(&otherWindow);
     EXPECT_FALSE(toaster.showing()) << "moving the toaster takes the toast away";
     EXPECT_EQ(toaster.window()->appWindow(), &otherWindow);
+}
+
+TEST_F(ToastFixture, TheActionTitleFollowsTheTextSizeOnce)
+{
+    // Headline at each text size, scaled a single time: a larger text size must not
+    // grow the action's title twice over.
+    for (auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::extraExtraLarge}) {
+        ui::updateSystemSettings([size](ui::SystemSettings& settings) { settings.textSize = size; });
+        ui::View screen;
+        ui::test::showWindow(&screen, QSize(400, 300));
+        PelloraToastView toast(theme, PelloraText(QStringLiteral("Moved to trash")),
+                               PelloraAction{QStringLiteral("Undo"), [] {}});
+        toast.setParent(&screen);
+        ui::test::drainAndDelete();
+        const QFont once = ui::scaledFont(ui::systemFont(PelloraToastStyle{}.actionFontSize, QFont::DemiBold),
+                                          ui::TextStyle::headline, ui::traitCollection(&screen));
+        const double expected = QFontMetricsF(once).horizontalAdvance(QStringLiteral("Undo"));
+        EXPECT_NEAR(toast.actionButton()->sizeThatFits(QSizeF(-1, -1)).width(), expected, 2.0) << int(size);
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
 }
 
 TEST_F(ToastFixture, ScreenshotsOverAWindowInLightAndDark)

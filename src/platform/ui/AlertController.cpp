@@ -203,7 +203,7 @@ void AlertController::loadView()
         if (action->style() == AlertAction::Style::destructive)
             button->setTintColor(SystemColor::systemRed());
         if (action->style() == AlertAction::Style::cancel || action == preferred_)
-            button->titleLabel()->setFont(systemFont(metrics_.titleSize, QFont::DemiBold));
+            button->setTitleFont(systemFont(metrics_.titleSize, QFont::DemiBold), TextStyle::body);
         button->setEnabled(action->isEnabled());
         action->button = button;
         AlertAction* raw = action.get();

@@ -1,132 +1,88 @@
 #include "platform/ui/Button.h"
 
-#include <QPainter>
-#include <cmath>
-
 namespace ui {
 
-Button::Button(const QString& title, QWidget* parent)
-    : Control(parent), title_(new Label(title, this)), tint_(SystemColor::systemBlue()), filledTitle_(Qt::white)
+namespace {
+
+// The platform's look: at least 44 points tall, never wider than its title, and each
+// part faded on its own.
+ConfiguredButtonStyle platformStyle()
 {
-    setHeightFollowsWidth();
-    title_->setUserInteractionEnabled(false);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setNumberOfLines(0);
-    title_->setFont(systemFont(17));
-    title_->setAdjustsFontForContentSizeCategory(true, TextStyle::body);
-    addAction(ControlEvent::touchUpInside, [this] { sendActions(ControlEvent::primaryActionTriggered); });
-    refreshFocusability();
-    applyColors();
+    ConfiguredButtonStyle style;
+    style.minimumHeight = 44;
+    style.disabledAlpha = 0.35;
+    style.highlightedAlpha = 0.55;
+    style.fade = ConfiguredButtonStyle::Fade::eachPart;
+    style.fillsOfferedWidth = false;
+    style.titleSpansContent = true;
+    style.imageAnchor = ConfiguredButtonStyle::ImageAnchor::title;
+    return style;
+}
+
+} // namespace
+
+Button::Button(const QString& title, QWidget* parent)
+    : ConfiguredButton(platformStyle(), parent), title_(title), tint_(SystemColor::systemBlue()),
+      filledTitle_(Qt::white), font_(systemFont(17))
+{
+    configure();
 }
 
 void Button::setTitle(const QString& title)
 {
-    title_->setText(title);
-    updateGeometry();
-    setNeedsLayout();
+    title_ = title;
+    configure();
 }
 
 void Button::setStyle(Style style)
 {
     style_ = style;
-    applyColors();
-    update();
+    configure();
 }
 
 void Button::setTintColor(const Color& color)
 {
     tint_ = color;
-    applyColors();
-    update();
+    configure();
 }
 
 void Button::setFilledTitleColor(const Color& color)
 {
     filledTitle_ = color;
-    applyColors();
+    configure();
 }
 
 void Button::setContentInsets(const EdgeInsets& insets)
 {
     insets_ = insets;
-    updateGeometry();
-    setNeedsLayout();
+    configure();
 }
 
-void Button::applyColors()
+void Button::setTitleFont(const QFont& font, TextStyle textStyle)
 {
-    Color color = style_ == Style::filled ? filledTitle_ : tint_;
-    if (!isEnabled())
-        color = color.withAlphaComponent(0.35);
-    title_->setTextColor(color);
-    title_->setAlpha(isHighlighted() ? 0.55 : 1.0);
+    font_ = font;
+    textStyle_ = textStyle;
+    configure();
 }
 
-QSizeF Button::sizeThatFits(const QSizeF& size) const
+void Button::configure()
 {
-    const double inner = size.width() > 0 ? std::max(0.0, size.width() - insets_.left - insets_.right) : -1;
-    const QSizeF text = title_->textSize(inner);
-    return QSizeF(text.width() + insets_.left + insets_.right, std::max(44.0, text.height() + insets_.top + insets_.bottom));
-}
-
-QSize Button::sizeHint() const
-{
-    const QSizeF size = sizeThatFits(QSizeF(-1, -1));
-    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
-}
-
-void Button::layoutSubviews() { setFrame(title_, insets_.inset(bounds())); }
-
-void Button::draw(QPainter& painter)
-{
-    if (style_ == Style::filled) {
-        Color fill = tint_;
-        if (!isEnabled())
-            fill = fill.withAlphaComponent(0.35);
-        painter.setOpacity(painter.opacity() * (isHighlighted() ? 0.75 : 1.0));
-        painter.fillPath(continuousRoundedRect(bounds(), 12), fill.brush(traitCollection()));
-    }
-}
-
-void Button::stateDidChange()
-{
-    applyColors();
-    refreshFocusability();
-    update();
-}
-
-void Button::pressesEnded(QKeyEvent* event)
-{
-    if (isEnabled() && (isActivationKey(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        sendActions(ControlEvent::primaryActionTriggered);
-        return;
-    }
-    Control::pressesEnded(event);
-}
-
-QPainterPath Button::focusHaloShape() const { return continuousRoundedRect(bounds().adjusted(1, 1, -1, -1), 12); }
-
-QString Button::accessibilityLabel() const
-{
-    const QString label = Control::accessibilityLabel();
-    return label.isEmpty() ? title() : label;
-}
-
-AccessibilityTraits Button::accessibilityTraits() const
-{
-    AccessibilityTraits traits = Control::accessibilityTraits() | AccessibilityTrait::button;
-    if (!isEnabled())
-        traits |= AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool Button::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ControlEvent::primaryActionTriggered);
-    return true;
+    const bool filled = style_ == Style::filled;
+    // Disabled colours are faded here, not the painted parts, so a disabled fill keeps
+    // the exact tint at 0.35 alpha.
+    const auto faded = [this](const Color& color) { return isEnabled() ? color : color.withAlphaComponent(0.35); };
+    ButtonConfiguration look;
+    look.kind = filled ? ButtonConfiguration::Kind::filled : ButtonConfiguration::Kind::plain;
+    look.title = title_;
+    look.font = font_;
+    look.textStyle = textStyle_;
+    look.background = filled ? std::optional<Color>(faded(tint_)) : std::nullopt;
+    look.foreground = faded(filled ? filledTitle_ : tint_);
+    look.dimsWhenDisabled = false;
+    look.contentInsets = insets_;
+    look.corners = ButtonConfiguration::Corners::fixed;
+    look.cornerRadius = 12;
+    setButtonConfiguration(look);
 }
 
 } // namespace ui

@@ -1,22 +1,26 @@
 #pragma once
-// The platform's button: a title (any number of lines) in a plain or filled style.
-// A tap (touch up inside), the space bar or the return key while focused, and
-// activation by an assistive technology trigger its primary action.
+// The platform's button: a title (any number of lines) in a plain or filled style, as a
+// configuration of ui::ConfiguredButton (the one configured button). Plain draws the title
+// in the tint; filled fills a 12-point rounded rectangle with the tint under the title's
+// own colour. Disabled parts take 0.35 alpha and a highlighted title 0.55. A tap (touch up
+// inside), the space bar or the return key while focused, and activation by an assistive
+// technology trigger its primary action. Main thread.
+//
+//     auto* button = new ui::Button(QStringLiteral("Undo"), parent);
+//     button->setTitleFont(ui::systemFont(15, QFont::DemiBold), ui::TextStyle::headline);
+//     button->addAction(ui::ControlEvent::primaryActionTriggered, [] { undo(); });
 
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/ConfiguredButton.h"
 
 namespace ui {
 
-class Button : public Control {
+class Button : public ConfiguredButton {
 public:
     enum class Style { plain, filled };
 
     explicit Button(const QString& title = {}, QWidget* parent = nullptr);
 
-    QString title() const { return title_->text(); }
     void setTitle(const QString& title);
-    Label* titleLabel() const { return title_; }
     Style style() const { return style_; }
     void setStyle(Style style);
     // The title's colour (plain) or the fill (filled).
@@ -26,30 +30,23 @@ public:
     void setFilledTitleColor(const Color& color);
     EdgeInsets contentInsets() const { return insets_; }
     void setContentInsets(const EdgeInsets& insets);
-
-    QSizeF sizeThatFits(const QSizeF& size) const override;
-    QSize sizeHint() const override;
-
-    QString accessibilityLabel() const override;
-    AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
+    // The title's font at the default text size, scaled for the button's as `textStyle`
+    // (17-point body unless set).
+    void setTitleFont(const QFont& font, TextStyle textStyle);
 
 protected:
-    void layoutSubviews() override;
-    void draw(QPainter& painter) override;
-    void stateDidChange() override;
-    void pressesEnded(QKeyEvent* event) override;
-    QPainterPath focusHaloShape() const override;
+    void configurationWillUpdate() override { configure(); }
 
 private:
-    void applyColors();
+    void configure();
 
-    Label* title_;
+    QString title_;
     Style style_ = Style::plain;
     Color tint_;
     Color filledTitle_;
     EdgeInsets insets_{8, 12, 8, 12};
+    QFont font_;
+    TextStyle textStyle_ = TextStyle::body;
 };
 
 } // namespace ui

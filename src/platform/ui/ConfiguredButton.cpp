@@ -199,6 +199,11 @@ void ConfiguredButton::layoutSubviews()
 {
     const QRectF content = contentInsets().inset(drawnRect());
     const QSizeF image = imageSize();
+    if (style_.titleSpansContent && image.isEmpty() && !title().isEmpty()) {
+        setFrame(title_, content);
+        imageSpot_ = spinnerSpot_ = QRectF(content.center(), QSizeF());
+        return;
+    }
     const double gap = imageGap(image);
     const double titleRoom = std::max(0.0, content.width() - image.width() - gap);
     const double textWidth = title().isEmpty() ? 0 : std::min(title_->textSize(titleRoom).width(), titleRoom);

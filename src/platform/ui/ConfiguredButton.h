@@ -8,9 +8,10 @@
 // gives a feature's look of all its buttons: the insets of each size, the least height,
 // how disabled and highlighted buttons fade (the whole button, or each part), the
 // capsule's curve, the focus halo's least radius, whether it takes the whole width
-// offered, where the image sits, and its spinner (a ui::SpinnerStyle, painted in the
-// image's place with ui::Spinner::paint, turning on the frame clock from angle 0 at each
-// start, or holding still under Reduce Motion when the style says). A configuration is
+// offered, whether a lone title spans the content, where the image sits, and its
+// spinner (a ui::SpinnerStyle, painted in the image's place with ui::Spinner::paint,
+// turning on the frame clock from angle 0 at each start, or holding still under Reduce
+// Motion when the style says). A configuration is
 // replaced whole; a subclass may restyle it on each change of the enabled or highlighted
 // state (configurationWillUpdate). A tap, the space bar or Return while focused, and
 // assistive activation run the primary action. Main thread.
@@ -108,6 +109,9 @@ struct ConfiguredButtonStyle {
     double focusHaloMinimumRadius = 0;
     // Takes the whole width offered; otherwise never wider than its content.
     bool fillsOfferedWidth = true;
+    // A title with no image beside it is laid across the whole content rectangle, each
+    // line aligned there; otherwise its label is as wide as its text, placed on whole points.
+    bool titleSpansContent = false;
     enum class ImageAnchor {
         // The image is centred on a box of the spinner's side, set on whole points at the
         // content's leading edge; the spinner fills the box.
