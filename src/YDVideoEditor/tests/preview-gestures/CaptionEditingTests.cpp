@@ -1,4 +1,4 @@
-#include "CaptionsFixture.h"
+#include "YDVideoEditor/tests/captions/CaptionsFixture.h"
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/preview-gestures/PreviewGestures.h"
