@@ -26,7 +26,6 @@
 #include "PelloraUI/controls/PelloraAnodizedView.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraPressable.h"
-#include "platform/ui/ConfiguredButton.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
@@ -34,6 +33,7 @@
 #include "PelloraUI/tokens/PelloraType.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/AnimatedValue.h"
+#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/StackView.h"
 
 #include <functional>

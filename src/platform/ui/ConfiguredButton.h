@@ -152,8 +152,8 @@ struct ConfiguredButtonStyle {
     // for a spinner view of the subclass's own.
     bool paintsSpinner = true;
     // The title is painted as wrapped text, with the image, instead of by a label: each
-    // line centred on its advance, broken only between words, a longer word running past
-    // the content rather than broken.
+    // line centred on its advance, broken only between words (a longer word runs past
+    // the content), as many lines as it takes. sizeThatFits() still measures the label.
     bool paintsTitle = false;
 
     const EdgeInsets& insets(ButtonConfiguration::Size size) const;
