@@ -6,7 +6,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <cmath>
 
 namespace PelloraUI {
@@ -16,21 +15,6 @@ namespace {
 constexpr int titleFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 } // namespace
-
-// The layer over the background view that shows the symbol and the title.
-class PelloraButton::Content : public ui::View {
-public:
-    explicit Content(PelloraButton* button) : View(button), button_(button)
-    {
-        setUserInteractionEnabled(false);
-    }
-
-protected:
-    void draw(QPainter& painter) override { button_->drawContent(painter); }
-
-private:
-    PelloraButton* button_;
-};
 
 PelloraButton::Metrics PelloraButton::metrics(Size size)
 {
@@ -59,16 +43,34 @@ PelloraButton::Look PelloraButton::look(Treatment treatment, const ColorTokens& 
     return {};
 }
 
+ui::ConfiguredButtonStyle PelloraButton::buttonStyle(Size size)
+{
+    ui::ConfiguredButtonStyle style;
+    style.minimumHeight = metrics(size).minimumHeight;
+    style.disabledAlpha = disabledAlpha;
+    style.highlightedAlpha = PelloraMotion::pressOpacity();
+    style.fade = ui::ConfiguredButtonStyle::Fade::wholeButton;
+    style.paintsTitle = true;
+    style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
+    style.spinner = PelloraSpinner::spinnerStyle(PelloraSpinner::Size::small);
+    style.continuousFixedCorners = false;
+    style.imageAboveSubviews = true;
+    style.paintsSpinner = false;
+    return style;
+}
+
 PelloraButton::PelloraButton(const ComponentTheme& theme, QString title, std::optional<PelloraSymbol> symbol,
                              Treatment treatment, Size size, std::function<void()> action)
-    : theme_(theme),
+    : ConfiguredButton(buttonStyle(size)),
+      theme_(theme),
       title_(std::move(title)),
       symbol_(symbol),
       treatment_(treatment),
       size_(size),
-      colors_(theme.state().colors),
-      content_(new Content(this))
+      colors_(theme.state().colors)
 {
+    // Kit buttons keep their own height in Qt layouts.
+    setHeightFollowsWidth(false);
     setMinimumHeight(int(metrics(size).minimumHeight));
     setPrimaryAction(std::move(action));
     followTextSize(this, [this] { applyLook(); });
@@ -137,22 +139,19 @@ void PelloraButton::applyLook()
     ++builds_;
     const ui::TraitCollection traits = traitCollection();
     const Look chosen = look(treatment_, colors_);
-    foreground_ = chosen.foreground.qColor(traits);
-    fill_ = chosen.background.qColor(traits);
+    const QColor foreground = chosen.foreground.qColor(traits);
 
     symbolImage_ = symbol_ ? PelloraGlyphs::image(PelloraSymbols::glyph(*symbol_), symbolPointSize(),
                                                   devicePixelRatioF())
                            : QImage();
-    if (!symbolImage_.isNull())
-        symbolImage_ = tinted(symbolImage_, foreground_);
 
     if (loading_ && !spinner_) {
         spinner_ = new PelloraSpinner(theme_, PelloraSpinner::Size::small, this);
     }
     if (spinner_) {
-        QColor track = foreground_;
+        QColor track = foreground;
         track.setAlphaF(0.3f);
-        spinner_->setStrokeColors(track, foreground_);
+        spinner_->setStrokeColors(track, foreground);
         spinner_->setVisible(loading_);
     }
 
@@ -180,41 +179,47 @@ void PelloraButton::applyLook()
     background_ = wanted;
     if (background_)
         background_->lower();
-    content_->raise();
     if (spinner_)
         spinner_->raise();
-    content_->update();
+
+    const double inset = horizontalInset();
+    setButtonConfiguration(ui::ButtonConfiguration{
+        .kind = ui::ButtonConfiguration::Kind::filled,
+        .title = title_,
+        .font = titleFont(),
+        .image = symbolImage_,
+        .imagePadding = symbolSpacing,
+        .background = chosen.background,
+        .foreground = chosen.foreground,
+        .contentInsets = ui::EdgeInsets{verticalInset, inset, verticalInset, inset},
+        .corners = ui::ButtonConfiguration::Corners::fixed,
+        .cornerRadius = cornerRadius,
+        .showsActivityIndicator = loading_,
+        .fontIsScaled = true,
+    });
 
     YDDesignSystem::applyShadow(*this, chosen.shadow, traits);
     setAccessibilityValue(QString());
-    updateGeometry();
-    setNeedsLayout();
-    update();
-    applyPressState();
+    press_.applyScale(treatment_ != Treatment::text);
 }
-
-void PelloraButton::applyPressState() { applyPressLook(treatment_ != Treatment::text, disabledAlpha); }
 
 void PelloraButton::stateDidChange()
 {
-    PelloraPressable::stateDidChange();
-    if (isHighlighted() != wasHighlighted_) {
-        wasHighlighted_ = isHighlighted();
-        applyPressState();
-    }
+    ConfiguredButton::stateDidChange();
+    press_.applyScale(treatment_ != Treatment::text);
 }
 
-void PelloraButton::changeEvent(QEvent* event)
+void PelloraButton::pressesBegan(QKeyEvent* event)
 {
-    PelloraPressable::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        applyPressState();
+    if (!press_.pressBegan(event))
+        ConfiguredButton::pressesBegan(event);
 }
 
-QString PelloraButton::accessibilityLabel() const
+void PelloraButton::pressesEnded(QKeyEvent* event)
 {
-    const QString own = PelloraPressable::accessibilityLabel();
-    return own.isEmpty() ? title_ : own;
+    // Space only, as every kit control: Return is left to the screen.
+    if (!press_.pressEnded(event))
+        Control::pressesEnded(event);
 }
 
 double PelloraButton::naturalTitleWidth(const QFontMetricsF& metrics) const
@@ -249,18 +254,11 @@ QSize PelloraButton::sizeHint() const
     return QSize(int(fits.width()), int(fits.height()));
 }
 
-QPainterPath PelloraButton::focusHaloShape() const
-{
-    QPainterPath path;
-    path.addRoundedRect(bounds().adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
-    return path;
-}
-
 void PelloraButton::layoutSubviews()
 {
+    ConfiguredButton::layoutSubviews();
     if (background_)
         background_->setGeometry(rect());
-    content_->setGeometry(rect());
     ui::Shadow shadow = layerShadow();
     QPainterPath path;
     path.addRoundedRect(bounds(), cornerRadius, cornerRadius);
@@ -273,37 +271,6 @@ void PelloraButton::layoutSubviews()
         spinner_->setGeometry(int(std::round(left)), int(std::round((height() - side.height()) / 2.0)), side.width(),
                               side.height());
     }
-}
-
-void PelloraButton::draw(QPainter& painter)
-{
-    if (fill_.alpha() > 0) {
-        QPainterPath shape;
-        shape.addRoundedRect(bounds(), cornerRadius, cornerRadius);
-        painter.fillPath(shape, fill_);
-    }
-}
-
-void PelloraButton::drawContent(QPainter& painter)
-{
-    const QFont font = titleFont();
-    const QFontMetricsF metrics(font);
-    const double inset = horizontalInset();
-    const double leading = leadingWidth();
-    const double available = std::max(1.0, width() - 2 * inset - leading);
-    const QRectF text =
-        metrics.boundingRect(QRectF(0, 0, std::min(available, naturalTitleWidth(metrics)), 1e6),
-                             titleFlags, title_);
-    const double contentWidth = leading + text.width();
-    const double left = std::max(inset, (width() - contentWidth) / 2);
-    if (!loading_ && !symbolImage_.isNull()) {
-        const QSizeF side = QSizeF(symbolImage_.size()) / symbolImage_.devicePixelRatio();
-        painter.drawImage(QRectF(QPointF(left, (height() - side.height()) / 2), side), symbolImage_);
-    }
-    painter.setFont(font);
-    painter.setPen(foreground_);
-    painter.drawText(QRectF(left + leading, (height() - text.height()) / 2, text.width(), text.height()), titleFlags,
-                     title_);
 }
 
 } // namespace PelloraUI

@@ -9,6 +9,16 @@
 // Events out: the stored action on the primary action (tap, Space, assistive
 // activation). Main thread.
 //
+// The kit's configuration of the one ui::ConfiguredButton, which draws the fill, the
+// corners, the symbol and the title: buttonStyle() is the kit's look of a size (the
+// whole button fades, circular corners, symbol and title painted above the finish, the
+// symbol against the title's widest line, the spinner's place kept) and each change
+// rebuilds the configuration from the treatment, size, title, symbol, loading state,
+// finish and theme. The button adds the finish views under the title, its
+// PelloraSpinner in the kept place, the shadow, and the press scale, Space handling
+// and touch area of PelloraPress; it keeps its own measure (a point of room so a
+// fitting title stays on one line) and a fixed height in Qt layouts.
+//
 //     auto* save = new PelloraButton(theme, tr("Save"), std::nullopt,
 //                                    PelloraButton::Treatment::primary, PelloraButton::Size::regular,
 //                                    [this] { model_.save(); });
@@ -23,6 +33,7 @@
 #include "PelloraUI/tokens/PelloraType.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/AnimatedValue.h"
+#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/StackView.h"
 
 #include <functional>
@@ -30,7 +41,7 @@
 
 namespace PelloraUI {
 
-class PelloraButton : public PelloraPressable {
+class PelloraButton : public ui::ConfiguredButton {
 public:
     enum class Treatment { primary, secondary, destructive, text, record, overVideo };
     enum class Size { regular, small };
@@ -56,6 +67,8 @@ public:
         std::optional<YDDesignSystem::ShadowLayer> shadow;
     };
     static Look look(Treatment treatment, const ColorTokens& colors);
+    // The kit's look of every button of a size.
+    static ui::ConfiguredButtonStyle buttonStyle(Size size);
 
     PelloraButton(const ComponentTheme& theme, QString title, std::optional<PelloraSymbol> symbol,
                   Treatment treatment, Size size, std::function<void()> action);
@@ -86,21 +99,19 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
-    QString accessibilityLabel() const override;
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int width) const override { return QWidget::heightForWidth(width); }
+    bool pointInside(const QPointF& point) const override { return press_.contains(point); }
+    double pressScale() const { return press_.scale(); }
 
 protected:
     void layoutSubviews() override;
-    void draw(QPainter& painter) override;
     void stateDidChange() override;
-    void changeEvent(QEvent* event) override;
-    QPainterPath focusHaloShape() const override;
+    void pressesBegan(QKeyEvent* event) override;
+    void pressesEnded(QKeyEvent* event) override;
 
 private:
-    class Content;
     void applyLook();
-    void applyPressState();
-    // Draws the symbol or spinner space and the title (above any background view).
-    void drawContent(QPainter& painter);
     double horizontalInset() const;
     // Width of the leading symbol or spinner and its spacing; 0 without.
     double leadingWidth() const;
@@ -113,15 +124,12 @@ private:
     bool loading_ = false;
     PelloraFinish finish_ = PelloraFinish::flat;
     ColorTokens colors_;
-    QColor foreground_;
-    QColor fill_;
     QImage symbolImage_;
-    ui::View* content_;
     QWidget* background_ = nullptr;
     PelloraGradientView* gradient_ = nullptr;
     PelloraAnodizedView* anodized_ = nullptr;
     PelloraSpinner* spinner_ = nullptr;
-    bool wasHighlighted_ = false;
+    PelloraPress press_{this};
     int builds_ = 0;
 };
 

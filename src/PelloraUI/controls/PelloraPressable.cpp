@@ -7,15 +7,51 @@
 
 namespace PelloraUI {
 
-PelloraPressable::PelloraPressable(QWidget* parent) : YDControl(parent) { setFocusPolicy(Qt::StrongFocus); }
+PelloraPress::PelloraPress(ui::Control* control)
+    : control_(control), scale_(1.0, [this] { ui::setTransformScale(control_, scale_.value()); })
+{
+}
 
-bool PelloraPressable::pointInside(const QPointF& point) const
+bool PelloraPress::contains(const QPointF& point) const
 {
     const QSizeF minimum = PelloraLayout::minimumTouch;
-    const double dx = std::min((width() - minimum.width()) / 2, 0.0);
-    const double dy = std::min((height() - minimum.height()) / 2, 0.0);
-    return bounds().adjusted(dx, dy, -dx, -dy).contains(point);
+    const double dx = std::min((control_->width() - minimum.width()) / 2, 0.0);
+    const double dy = std::min((control_->height() - minimum.height()) / 2, 0.0);
+    return control_->bounds().adjusted(dx, dy, -dx, -dy).contains(point);
 }
+
+void PelloraPress::applyScale(bool scales)
+{
+    if (!scales)
+        return;
+    const double target = control_->isHighlighted() ? PelloraMotion::pressScale() : 1.0;
+    if (scale_.target() == target && (scale_.isRunning() || scale_.value() == target))
+        return;
+    PelloraMotion::animate(scale_, target, PelloraMotion::quick, {}, QStringLiteral("press"));
+}
+
+bool PelloraPress::pressBegan(QKeyEvent* event)
+{
+    if (!control_->hasFocus() || !control_->isEnabled() || !ui::Control::isActivationKey(event))
+        return false;
+    control_->setHighlighted(true);
+    event->accept();
+    return true;
+}
+
+bool PelloraPress::pressEnded(QKeyEvent* event)
+{
+    if (!control_->hasFocus() || !control_->isEnabled() || !ui::Control::isActivationKey(event))
+        return false;
+    control_->setHighlighted(false);
+    event->accept();
+    control_->sendActions(ui::ControlEvent::primaryActionTriggered);
+    return true;
+}
+
+PelloraPressable::PelloraPressable(QWidget* parent) : YDControl(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+bool PelloraPressable::pointInside(const QPointF& point) const { return press_.contains(point); }
 
 ui::AccessibilityTraits PelloraPressable::accessibilityTraits() const
 {
@@ -39,33 +75,19 @@ void PelloraPressable::applyPressLook(bool scales, std::optional<double> disable
         setAlpha(*disabledAlpha);
     else
         setAlpha(isHighlighted() ? PelloraMotion::pressOpacity() : 1.0);
-    if (!scales)
-        return;
-    const double target = isHighlighted() ? PelloraMotion::pressScale() : 1.0;
-    if (scale_.target() == target && (scale_.isRunning() || scale_.value() == target))
-        return;
-    PelloraMotion::animate(scale_, target, PelloraMotion::quick, {}, QStringLiteral("press"));
+    press_.applyScale(scales);
 }
 
 void PelloraPressable::pressesBegan(QKeyEvent* event)
 {
-    if (hasFocus() && isEnabled() && isActivationKey(event)) {
-        setHighlighted(true);
-        event->accept();
-        return;
-    }
-    YDControl::pressesBegan(event);
+    if (!press_.pressBegan(event))
+        YDControl::pressesBegan(event);
 }
 
 void PelloraPressable::pressesEnded(QKeyEvent* event)
 {
-    if (hasFocus() && isEnabled() && isActivationKey(event)) {
-        setHighlighted(false);
-        event->accept();
-        sendActions(ui::ControlEvent::primaryActionTriggered);
-        return;
-    }
-    YDControl::pressesEnded(event);
+    if (!press_.pressEnded(event))
+        YDControl::pressesEnded(event);
 }
 
 void PelloraPressable::changeEvent(QEvent* event)

@@ -10,9 +10,29 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// Paints above the button's subviews what the button would paint under them.
+class PaintedLayer : public View {
+public:
+    PaintedLayer(QWidget* parent, std::function<void(QPainter&)> paint) : View(parent), paint_(std::move(paint))
+    {
+        setUserInteractionEnabled(false);
+    }
+
+protected:
+    void draw(QPainter& painter) override { paint_(painter); }
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
+} // namespace
 
 const EdgeInsets& ConfiguredButtonStyle::insets(ButtonConfiguration::Size size) const
 {
@@ -47,6 +67,12 @@ ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
     // The action belongs to this button, so it cannot outlive it.
     addAction(ControlEvent::touchUpInside, [this] { sendActions(ControlEvent::primaryActionTriggered); });
     refreshFocusability();
+    if (style_.imageAboveSubviews)
+        imageLayer_ = new PaintedLayer(this, [this](QPainter& painter) {
+            if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
+                painter.setOpacity(painter.opacity() * fadeAlpha());
+            drawContent(painter);
+        });
     registerForTraitChanges(this, Trait::preferredContentSizeCategory, [](QWidget* view, const TraitCollection&) {
         static_cast<ConfiguredButton*>(view)->apply();
     });
@@ -70,6 +96,8 @@ QFont ConfiguredButton::titleFont() const
 {
     if (!shown_)
         return title_->font();
+    if (shown_->fontIsScaled)
+        return shown_->font;
     QFont font = scaledFont(shown_->font, shown_->textStyle, traitCollection());
     if (shown_->maximumPointSize && pointSize(font) > *shown_->maximumPointSize)
         font.setPixelSize(std::max(1, int(std::lround(*shown_->maximumPointSize))));
@@ -99,7 +127,7 @@ void ConfiguredButton::apply()
     title_->setNumberOfLines(look.numberOfLines);
     const Qt::Alignment horizontal = look.alignment & Qt::AlignHorizontal_Mask;
     title_->setAlignment((horizontal ? horizontal : Qt::AlignHCenter) | Qt::AlignVCenter);
-    title_->setHidden(look.title.isEmpty());
+    title_->setHidden(look.title.isEmpty() || style_.paintsTitle);
     if (style_.fade == ConfiguredButtonStyle::Fade::eachPart) {
         const bool dims = !isEnabled() && look.dimsWhenDisabled;
         title_->setTextColor(dims ? look.foreground.withAlphaComponent(style_.disabledAlpha) : look.foreground);
@@ -109,7 +137,7 @@ void ConfiguredButton::apply()
         setAlpha(fadeAlpha());
     }
     const bool still = style_.spinnerHoldsStillForReducedMotion && isReduceMotionEnabled();
-    spin(look.showsActivityIndicator && !still);
+    spin(look.showsActivityIndicator && !still && style_.paintsSpinner);
     updateGeometry();
     setNeedsLayout();
     update();
@@ -197,6 +225,8 @@ int ConfiguredButton::heightForWidth(int width) const { return int(std::ceil(siz
 
 void ConfiguredButton::layoutSubviews()
 {
+    if (imageLayer_)
+        setFrame(imageLayer_, bounds());
     const QRectF content = contentInsets().inset(drawnRect());
     const QSizeF image = imageSize();
     if (style_.titleSpansContent && image.isEmpty() && !title().isEmpty()) {
@@ -205,6 +235,10 @@ void ConfiguredButton::layoutSubviews()
         return;
     }
     const double gap = imageGap(image);
+    if (shown_ && style_.imageAnchor == ConfiguredButtonStyle::ImageAnchor::titleLines) {
+        layOutBesideTitleLines(content, image, gap);
+        return;
+    }
     const double titleRoom = std::max(0.0, content.width() - image.width() - gap);
     const double textWidth = title().isEmpty() ? 0 : std::min(title_->textSize(titleRoom).width(), titleRoom);
     const double used = image.width() + gap + textWidth;
@@ -242,6 +276,11 @@ void ConfiguredButton::layoutSubviews()
 
 QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
 {
+    if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed && !style_.continuousFixedCorners) {
+        QPainterPath path;
+        path.addRoundedRect(rect, radius, radius);
+        return path;
+    }
     if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed)
         return continuousRoundedRect(rect, radius);
     if (style_.continuousCapsule)
@@ -268,8 +307,19 @@ void ConfiguredButton::draw(QPainter& painter)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ring);
     }
+    if (!imageLayer_)
+        drawContent(painter);
+}
+
+void ConfiguredButton::drawImage(QPainter& painter)
+{
+    if (!shown_)
+        return;
+    const ButtonConfiguration& look = *shown_;
+    const TraitCollection traits = traitCollection();
     if (look.showsActivityIndicator) {
-        Spinner::paint(painter, style_.spinner, spinnerSpot_, look.foreground.qColor(traits), std::nullopt, spinAngle_);
+        if (style_.paintsSpinner)
+            Spinner::paint(painter, style_.spinner, spinnerSpot_, look.foreground.qColor(traits), std::nullopt, spinAngle_);
         return;
     }
     const QRectF spot = imageSpot_;
@@ -288,6 +338,46 @@ void ConfiguredButton::pressesEnded(QKeyEvent* event)
         return;
     }
     Control::pressesEnded(event);
+}
+
+void ConfiguredButton::drawContent(QPainter& painter)
+{
+    if (style_.paintsTitle && shown_ && !shown_->title.isEmpty()) {
+        const QFont font = titleFont();
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(shown_->foreground.qColor(traitCollection()));
+        const bool againstLines = style_.imageAnchor == ConfiguredButtonStyle::ImageAnchor::titleLines;
+        painter.drawText(againstLines ? titleSpot_ : QRectF(title_->geometry()), Qt::AlignCenter | Qt::TextWordWrap,
+                         shown_->title);
+        painter.restore();
+    }
+    drawImage(painter);
+}
+
+void ConfiguredButton::layOutBesideTitleLines(const QRectF& content, const QSizeF& image, double gap)
+{
+    const bool imageFirst = shown_->imagePlacement == ButtonConfiguration::ImagePlacement::leading;
+    const double beside = image.width() + gap;
+    const QRectF titleRect = imageFirst ? content.adjusted(beside, 0, 0, 0) : content.adjusted(0, 0, -beside, 0);
+    setFrame(title_, titleRect);
+    // The title's lines wrapped at that width, unrounded; a word longer than the width
+    // runs on from the leading edge.
+    const QRectF lines = title().isEmpty() ? QRectF()
+                                           : QFontMetricsF(titleFont()).boundingRect(
+                                                 QRectF(0, 0, std::max(1.0, titleRect.width()), 1e6),
+                                                 Qt::AlignCenter | Qt::TextWordWrap, title());
+    const double spare = std::max(0.0, titleRect.width() - lines.width());
+    const Qt::Alignment horizontal = shown_->alignment & Qt::AlignHorizontal_Mask;
+    double lineLeft = titleRect.left() + spare / 2;
+    if (horizontal & Qt::AlignLeft)
+        lineLeft = titleRect.left();
+    else if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+        lineLeft = titleRect.left() + spare;
+    titleSpot_ = QRectF(lineLeft, content.center().y() - lines.height() / 2, lines.width(), lines.height());
+    const double imageX = imageFirst ? lineLeft - beside : lineLeft + lines.width() + gap;
+    imageSpot_ = QRectF(QPointF(imageX, content.center().y() - image.height() / 2), image);
+    spinnerSpot_ = imageSpot_;
 }
 
 QPainterPath ConfiguredButton::focusHaloShape() const

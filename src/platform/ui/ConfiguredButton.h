@@ -11,7 +11,11 @@
 // offered, whether a lone title spans the content, where the image sits, and its
 // spinner (a ui::SpinnerStyle, painted in the image's place with ui::Spinner::paint,
 // turning on the frame clock from angle 0 at each start, or holding still under Reduce
-// Motion when the style says). A configuration is
+// Motion when the style says). For a subclass that lays views of its own under the
+// title (a finish) and shows its own spinner view, the style may ask for circular
+// fixed corners, the image and a painted title on a layer above the subviews, the
+// image against the title's widest line, and the spinner's place left empty; a
+// configuration may give a font already at the text size. A configuration is
 // replaced whole; a subclass may restyle it on each change of the enabled or highlighted
 // state (configurationWillUpdate). A tap, the space bar or Return while focused, and
 // assistive activation run the primary action. Main thread.
@@ -83,6 +87,10 @@ struct ButtonConfiguration {
     bool showsActivityIndicator = false;
     // False for a configuration that gives its own disabled look: it is not dimmed again.
     bool dimsWhenDisabled = true;
+
+    // For a kit with its own type scale: the font is drawn as given, already at the
+    // button's text size (`textStyle` and `maximumPointSize` are not applied).
+    bool fontIsScaled = false;
 };
 
 struct ConfiguredButtonStyle {
@@ -118,6 +126,9 @@ struct ConfiguredButtonStyle {
         spinnerBox,
         // The image (or the spinner) sits beside the title as placed on whole points.
         title,
+        // The title is laid across the content beside the image, each line aligned there;
+        // the image (or the spinner) sits against its widest line, never past the content.
+        titleLines,
     };
     ImageAnchor imageAnchor = ImageAnchor::spinnerBox;
     // A symbol without its own size is this many times the title's point size, rounded up.
@@ -130,6 +141,20 @@ struct ConfiguredButtonStyle {
     double absentPartSide = 0;
     // With Reduce Motion on, the spinner shows without turning.
     bool spinnerHoldsStillForReducedMotion = false;
+
+    // For a button over a background view of its subclass's, beside a spinner view:
+    // fixed corners drawn as continuous corners; otherwise as circular arcs.
+    bool continuousFixedCorners = true;
+    // The image is painted on a layer above the button's subviews, so a background view
+    // a subclass lays under the title does not hide it.
+    bool imageAboveSubviews = false;
+    // The activity indicator is painted in its place; otherwise the place is kept empty
+    // for a spinner view of the subclass's own.
+    bool paintsSpinner = true;
+    // The title is painted as wrapped text, with the image, instead of by a label: each
+    // line centred on its advance, broken only between words (a longer word runs past
+    // the content), as many lines as it takes. sizeThatFits() still measures the label.
+    bool paintsTitle = false;
 
     const EdgeInsets& insets(ButtonConfiguration::Size size) const;
 };
@@ -191,6 +216,12 @@ private:
     double room_ = 0;
     QRectF imageSpot_;
     QRectF spinnerSpot_;
+
+    void layOutBesideTitleLines(const QRectF& content, const QSizeF& image, double gap);
+    void drawImage(QPainter& painter);
+    void drawContent(QPainter& painter);
+    View* imageLayer_ = nullptr;
+    QRectF titleSpot_;
 };
 
 } // namespace ui

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -192,6 +194,233 @@ TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessItHoldsStillForRe
     }
     ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
     ui::FrameClock::shared().setTimeSource({});
+}
+
+// A solid square mask: the image's pixels are the foreground's.
+QImage square(int side)
+{
+    QImage mask(side, side, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::white);
+    return mask;
+}
+
+// The button and its subviews on a clear image, without the window's background.
+QImage drawnAlone(QWidget* button)
+{
+    QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The columns and rows holding any pixel of `colour`.
+QRect inkOf(const QImage& image, const QColor& colour, int top = 0, int bottom = -1)
+{
+    QRect ink;
+    for (int y = top; y < (bottom < 0 ? image.height() : bottom); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (ui::test::isNear(image.pixelColor(x, y), colour, 60))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// A subclass's opaque view under the title hides what the button paints on itself, not
+// what it paints on the layer above its subviews.
+TEST(ConfiguredButtonTest, AnImageOrTitleAboveSubviewsShowsOverABackgroundView)
+{
+    const struct {
+        const char* name;
+        bool imageAbove;
+        bool paintsTitle;
+        bool imageShows;
+        bool titleShows;
+    } cases[] = {
+        {"painted under the view", false, false, false, true},
+        {"image above", true, false, true, true},
+        {"image and painted title above", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        ui::ConfiguredButtonStyle style = roomy();
+        style.imageAboveSubviews = c.imageAbove;
+        style.paintsTitle = c.paintsTitle;
+        ui::ConfiguredButton button(style);
+        ui::ButtonConfiguration look = filled(QStringLiteral("MMM"));
+        look.image = square(16);
+        look.imagePadding = 6;
+        button.setButtonConfiguration(look);
+        ui::setFrame(&button, QRectF(0, 0, 120, 44));
+        auto* backdrop = new QWidget(&button);
+        backdrop->setAutoFillBackground(true);
+        backdrop->setPalette(QPalette(Qt::black));
+        backdrop->setGeometry(0, 0, 120, 44);
+        backdrop->lower();
+        button.layoutIfNeeded();
+        const QImage drawn = drawnAlone(&button);
+        // The image is the square's 16 rows in the middle; the title's ink lies right of it.
+        const QRect white = inkOf(drawn, Qt::white);
+        const QRect square = inkOf(drawn, Qt::white, 14, 15);
+        EXPECT_EQ(!square.isEmpty() && square.width() >= 15 && white.left() == square.left(), c.imageShows) << c.name;
+        EXPECT_EQ(white.right() > square.right() + 4, c.titleShows) << c.name;
+    }
+}
+
+TEST(ConfiguredButtonTest, FixedCornersAreContinuousUnlessTheStyleAsksForCircularArcs)
+{
+    const struct {
+        const char* name;
+        bool continuous;
+        bool drawnAsArcs;
+    } cases[] = {
+        {"continuous", true, false},
+        {"circular arcs", false, true},
+    };
+    QImage arcs(80, 44, QImage::Format_ARGB32_Premultiplied);
+    arcs.fill(Qt::transparent);
+    {
+        QPainter painter(&arcs);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, 80, 44), 16, 16);
+        painter.fillPath(path, QColor(20, 60, 200));
+    }
+    for (const auto& c : cases) {
+        ui::ConfiguredButtonStyle style;
+        style.continuousFixedCorners = c.continuous;
+        QWidget window;
+        auto* button = new ui::ConfiguredButton(style, &window);
+        ui::ButtonConfiguration look = filled(QString());
+        look.corners = ui::ButtonConfiguration::Corners::fixed;
+        look.cornerRadius = 16;
+        button->setButtonConfiguration(look);
+        button->setGeometry(0, 0, 80, 44);
+        const QImage drawn = drawnAlone(button);
+        EXPECT_EQ(drawn == arcs, c.drawnAsArcs) << c.name;
+    }
+}
+
+// A kit with its own type scale hands over a font already at the text size.
+TEST(ConfiguredButtonTest, AScaledFontIsDrawnAsGivenAtEveryTextSize)
+{
+    const struct {
+        const char* name;
+        bool fontIsScaled;
+        ui::ContentSizeCategory textSize;
+        int pixelSize;
+    } cases[] = {
+        {"scaled as its text style", false, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, 0},
+        {"as given at the default size", true, ui::ContentSizeCategory::large, 15},
+        {"as given at the largest size", true, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, 15},
+    };
+    for (const auto& c : cases) {
+        ui::updateSystemSettings([&](ui::SystemSettings& settings) { settings.textSize = c.textSize; });
+        ui::ConfiguredButton button;
+        ui::ButtonConfiguration look = filled(QStringLiteral("Go"));
+        look.font = ui::systemFont(15);
+        look.maximumPointSize = 20;
+        look.fontIsScaled = c.fontIsScaled;
+        button.setButtonConfiguration(look);
+        if (c.pixelSize > 0)
+            EXPECT_EQ(ui::pointSize(button.titleFont()), c.pixelSize) << c.name;
+        else
+            EXPECT_EQ(ui::pointSize(button.titleFont()), 20) << c.name;
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+}
+
+// A subclass with a spinner view of its own gets the spinner's place kept empty.
+TEST(ConfiguredButtonTest, ASpinnerLeftToTheSubclassKeepsItsPlaceUnpainted)
+{
+    const struct {
+        const char* name;
+        bool paints;
+    } cases[] = {
+        {"painted", true},
+        {"left to the subclass", false},
+    };
+    std::optional<QSizeF> keptSize;
+    for (const auto& c : cases) {
+        ui::ConfiguredButtonStyle style = roomy();
+        style.paintsSpinner = c.paints;
+        style.spinner.side = 20;
+        ui::View window;
+        auto* button = new ui::ConfiguredButton(style, &window);
+        ui::ButtonConfiguration busy = filled(QString());
+        busy.showsActivityIndicator = true;
+        button->setButtonConfiguration(busy);
+        ui::test::showWindow(&window, QSize(80, 44));
+        ui::setFrame(button, QRectF(0, 0, 80, 44));
+        EXPECT_EQ(inkOf(drawnAlone(button), Qt::white).isEmpty(), !c.paints) << c.name;
+        const QSizeF size = button->sizeThatFits(QSizeF(-1, -1));
+        EXPECT_EQ(size, keptSize.value_or(size)) << c.name;
+        keptSize = size;
+    }
+}
+
+// Laid against its title's lines, the image sits beside the widest line on the side it
+// is placed, and image and title stay centred together; a word too long for the room
+// runs on unbroken when the button paints its title.
+TEST(ConfiguredButtonTest, AnImageLaidAgainstTheTitleLinesHugsTheWidestLine)
+{
+    using Placement = ui::ButtonConfiguration::ImagePlacement;
+    const struct {
+        const char* name;
+        Placement placement;
+        QString title;
+        int width;
+        bool paintsTitle;
+        bool centred;
+        int lines;
+    } cases[] = {
+        {"leading, painted", Placement::leading, QStringLiteral("Go on"), 200, true, true, 1},
+        {"trailing, painted", Placement::trailing, QStringLiteral("Go on"), 200, true, true, 1},
+        {"leading, label", Placement::leading, QStringLiteral("Go on"), 200, false, true, 1},
+        {"wrapped, painted", Placement::leading, QStringLiteral("Go on and on"), 140, true, true, 2},
+        {"a long word runs on", Placement::leading, QStringLiteral("Mmmmmmmmmm"), 80, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        ui::ConfiguredButtonStyle style = roomy();
+        style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
+        style.imageAboveSubviews = true;
+        style.paintsTitle = c.paintsTitle;
+        ui::ConfiguredButton button(style);
+        ui::ButtonConfiguration look = filled(c.title);
+        look.kind = ui::ButtonConfiguration::Kind::plain;
+        look.foreground = ui::Color(Qt::black);
+        look.image = square(40);
+        look.imagePlacement = c.placement;
+        look.imagePadding = 6;
+        look.contentInsets = ui::EdgeInsets{10, 10, 10, 10};
+        button.setButtonConfiguration(look);
+        ui::setFrame(&button, QRectF(0, 0, c.width, 80));
+        button.layoutIfNeeded();
+        QImage drawn(c.width, 80, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        button.render(&drawn);
+        // Only the 40-point square reaches the top rows; the title lies in the middle.
+        const QRect image = inkOf(drawn, Qt::black, 21, 22);
+        const QRect all = inkOf(drawn, Qt::black);
+        ASSERT_FALSE(image.isEmpty()) << c.name;
+        if (c.placement == Placement::leading)
+            EXPECT_EQ(image.left(), all.left()) << c.name;
+        else
+            EXPECT_EQ(image.right(), all.right()) << c.name;
+        if (c.centred)
+            EXPECT_NEAR(all.left(), c.width - 1 - all.right(), 2) << c.name;
+        else
+            EXPECT_GT(all.right(), c.width - 10) << c.name << ": runs past the content";
+        int rows = 0;
+        for (int y = 0, inLine = 0; y < 80; ++y) {
+            bool ink = false;
+            for (int x = c.placement == Placement::leading ? image.right() + 2 : 0;
+                 x < (c.placement == Placement::leading ? c.width : image.left() - 1); ++x)
+                ink = ink || ui::test::isNear(drawn.pixelColor(x, y), Qt::black, 60);
+            rows += ink && !inLine;
+            inLine = ink;
+        }
+        EXPECT_EQ(rows, c.lines) << c.name;
+    }
 }
 
 } // namespace
