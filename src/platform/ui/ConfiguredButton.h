@@ -11,10 +11,14 @@
 // offered, whether a lone title spans the content, where the image sits, and its
 // spinner (a ui::SpinnerStyle, painted in the image's place with ui::Spinner::paint,
 // turning on the frame clock from angle 0 at each start, or holding still under Reduce
-// Motion when the style says). A configuration is
-// replaced whole; a subclass may restyle it on each change of the enabled or highlighted
-// state (configurationWillUpdate). A tap, the space bar or Return while focused, and
-// assistive activation run the primary action. Main thread.
+// Motion when the style says). A style may also have the button paint its title itself
+// beside or under an image drawn square at a given side, a wrapping title set smaller to
+// keep its longest word whole, measured as drawn; fade only its foreground; draw plain
+// circular corners; and leave out the focus halo, Return and the disabled trait. A
+// configuration is replaced whole; a subclass may restyle it on each change of the
+// enabled or highlighted state (configurationWillUpdate). A tap, the space bar or Return
+// while focused (unless the style leaves Return out), and assistive activation run the
+// primary action. Main thread.
 //
 //     ui::ButtonConfiguration look{.kind = ui::ButtonConfiguration::Kind::filled,
 //                                  .title = QStringLiteral("Try Again"), .foreground = Qt::white};
@@ -44,7 +48,8 @@ struct ButtonConfiguration {
     enum class Kind { plain, filled };
     enum class Size { mini, small, medium, large };
     enum class Corners { capsule, fixed };
-    enum class ImagePlacement { leading, trailing };
+    // top: above the title, both centred (with a painted title).
+    enum class ImagePlacement { leading, trailing, top };
 
     Kind kind = Kind::plain;
     QString title;
@@ -83,6 +88,16 @@ struct ButtonConfiguration {
     bool showsActivityIndicator = false;
     // False for a configuration that gives its own disabled look: it is not dimmed again.
     bool dimsWhenDisabled = true;
+
+    // Drawn sizes and a title that shrinks to keep its words whole.
+    // An image (or symbol) drawn square at this side, whatever its own size.
+    std::optional<double> imageSide;
+    // False: `font` exactly as given, whatever the text size.
+    bool fontFollowsTextSize = true;
+    // With a painted title of several lines: one whose longest word is wider than the line
+    // is set smaller, down to this fraction of its size, before a word breaks inside
+    // ("Keyfram" over "e"); 1 never shrinks.
+    double smallestTitleScale = 1;
 };
 
 struct ConfiguredButtonStyle {
@@ -92,6 +107,9 @@ struct ConfiguredButtonStyle {
         // The background, the image and the spinner are painted at the alpha; the title's
         // colour takes the disabled alpha and its label the highlighted one.
         eachPart,
+        // Only the foreground (title, image, spinner) takes the alpha; the background stays
+        // and the button's own alpha is left to its owner.
+        foreground,
     };
 
     // The insets of each size, for a configuration without its own.
@@ -131,6 +149,21 @@ struct ConfiguredButtonStyle {
     // With Reduce Motion on, the spinner shows without turning.
     bool spinnerHoldsStillForReducedMotion = false;
 
+    // Looks drawn whole by the button itself.
+    // The title is painted beside or under the image rather than laid out in a label: one
+    // line cut at the tail (numberOfLines 1) or wrapped at words, shrinking as the
+    // configuration allows. The button then measures its content as drawn at exactly the
+    // width offered (insets, image, gap, title; no least height, never the offered width).
+    bool paintsTitle = false;
+    // Fixed corners and capsule ends drawn as plain circular arcs, a capsule's radius half
+    // the height.
+    bool circularCorners = false;
+    bool showsFocusHalo = true;
+    // Return and Enter run the primary action, as the space bar does.
+    bool activatesOnReturn = true;
+    // A disabled button tells assistive technology it is not enabled.
+    bool reportsNotEnabled = true;
+
     const EdgeInsets& insets(ButtonConfiguration::Size size) const;
 };
 
@@ -146,6 +179,9 @@ public:
     QString title() const { return shown_ ? shown_->title : QString(); }
     // The title's font as drawn now.
     QFont titleFont() const;
+    // The title's font for a painted line `width` wide: smaller, as the configuration
+    // allows, when its longest word would not fit.
+    QFont fittedTitleFont(double width) const;
     // Room kept around the drawn button inside its bounds, for a ring outside its edge.
     double outsetRoom() const { return room_; }
     void setOutsetRoom(double room);
@@ -180,6 +216,13 @@ private:
     QPainterPath shape(const QRectF& rect, double radius) const;
     double fadeAlpha() const;
     void spin(bool running);
+    // The painted title's parts.
+    QColor foregroundColor(const TraitCollection& traits) const;
+    // None without an image.
+    std::optional<QSizeF> paintedImageSize() const;
+    QSizeF paintedTitleSize(double width) const;
+    QSizeF paintedSizeThatFits(const QSizeF& size) const;
+    void drawPaintedContent(QPainter& painter, const QColor& foreground) const;
 
     ConfiguredButtonStyle style_;
     std::optional<ButtonConfiguration> shown_;
