@@ -392,28 +392,20 @@ TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
 // A look may keep Return for the window and say nothing of a disabled state.
 TEST(ConfiguredButtonTest, AStyleCanLeaveReturnAndTheDisabledTraitAlone)
 {
-    const struct {
-        const char* name;
-        bool enabled;
-        int key;
-        int runs;
-    } cases[] = {
-        {"space", true, Qt::Key_Space, 1},
-        {"return", true, Qt::Key_Return, 0},
-        {"enter", true, Qt::Key_Enter, 0},
-        {"disabled", false, Qt::Key_Space, 0},
-    };
-    for (const auto& c : cases) {
-        QWidget window;
-        auto* button = new ui::ConfiguredButton(painted(), &window);
-        button->setButtonConfiguration(paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading));
-        button->setEnabled(c.enabled);
-        int runs = 0;
-        button->setPrimaryAction([&runs] { ++runs; });
-        pressAndRelease(button, c.key);
-        EXPECT_EQ(runs, c.runs) << c.name;
-        EXPECT_FALSE(button->accessibilityTraits() & ui::AccessibilityTrait::notEnabled) << c.name;
-    }
+    QWidget window;
+    auto* button = new ui::ConfiguredButton(painted(), &window);
+    button->setButtonConfiguration(paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading));
+    int runs = 0;
+    button->setPrimaryAction([&runs] { ++runs; });
+    pressAndRelease(button, Qt::Key_Return);
+    pressAndRelease(button, Qt::Key_Enter);
+    EXPECT_EQ(runs, 0);
+    pressAndRelease(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    button->setEnabled(false);
+    pressAndRelease(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(button->accessibilityTraits() & ui::AccessibilityTrait::notEnabled);
 }
 
 } // namespace
