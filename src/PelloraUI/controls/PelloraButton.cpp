@@ -50,10 +50,10 @@ ui::ConfiguredButtonStyle PelloraButton::buttonStyle(Size size)
     style.disabledAlpha = disabledAlpha;
     style.highlightedAlpha = PelloraMotion::pressOpacity();
     style.fade = ui::ConfiguredButtonStyle::Fade::wholeButton;
-    style.paintsTitle = true;
+    style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace;
     style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
     style.spinner = PelloraSpinner::spinnerStyle(PelloraSpinner::Size::small);
-    style.continuousFixedCorners = false;
+    style.circularCorners = true;
     style.imageAboveSubviews = true;
     style.paintsSpinner = false;
     return style;
@@ -195,7 +195,7 @@ void PelloraButton::applyLook()
         .corners = ui::ButtonConfiguration::Corners::fixed,
         .cornerRadius = cornerRadius,
         .showsActivityIndicator = loading_,
-        .fontIsScaled = true,
+        .fontFollowsTextSize = false,
     });
 
     YDDesignSystem::applyShadow(*this, chosen.shadow, traits);

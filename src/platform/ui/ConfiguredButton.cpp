@@ -8,6 +8,8 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <functional>
@@ -96,7 +98,7 @@ QFont ConfiguredButton::titleFont() const
 {
     if (!shown_)
         return title_->font();
-    if (shown_->fontIsScaled)
+    if (!shown_->fontFollowsTextSize)
         return shown_->font;
     QFont font = scaledFont(shown_->font, shown_->textStyle, traitCollection());
     if (shown_->maximumPointSize && pointSize(font) > *shown_->maximumPointSize)
@@ -108,7 +110,7 @@ double ConfiguredButton::fadeAlpha() const
 {
     const bool dims = !isEnabled() && shown_ && shown_->dimsWhenDisabled;
     const double lit = isHighlighted() ? style_.highlightedAlpha : 1.0;
-    if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
+    if (style_.fade != ConfiguredButtonStyle::Fade::wholeButton)
         return lit * (dims ? style_.disabledAlpha : 1.0);
     return dims ? style_.disabledAlpha : lit;
 }
@@ -127,11 +129,14 @@ void ConfiguredButton::apply()
     title_->setNumberOfLines(look.numberOfLines);
     const Qt::Alignment horizontal = look.alignment & Qt::AlignHorizontal_Mask;
     title_->setAlignment((horizontal ? horizontal : Qt::AlignHCenter) | Qt::AlignVCenter);
-    title_->setHidden(look.title.isEmpty() || style_.paintsTitle);
+    title_->setHidden(look.title.isEmpty() || style_.titleDrawing != ConfiguredButtonStyle::TitleDrawing::label);
     if (style_.fade == ConfiguredButtonStyle::Fade::eachPart) {
         const bool dims = !isEnabled() && look.dimsWhenDisabled;
         title_->setTextColor(dims ? look.foreground.withAlphaComponent(style_.disabledAlpha) : look.foreground);
         title_->setAlpha(isHighlighted() ? style_.highlightedAlpha : 1.0);
+    } else if (style_.fade == ConfiguredButtonStyle::Fade::foreground) {
+        title_->setTextColor(look.foreground);
+        title_->setAlpha(fadeAlpha());
     } else {
         title_->setTextColor(look.foreground);
         setAlpha(fadeAlpha());
@@ -179,6 +184,8 @@ QSizeF ConfiguredButton::imageSize() const
     const ButtonConfiguration& look = *shown_;
     if (look.showsActivityIndicator)
         return QSizeF(style_.spinner.side, style_.spinner.side);
+    if (look.imageSide && (!look.symbol.isEmpty() || !look.image.isNull()))
+        return QSizeF(*look.imageSide, *look.imageSide);
     if (!look.symbol.isEmpty()) {
         const double side = look.symbolPoints > 0 ? look.symbolPoints : std::ceil(pointSize(titleFont()) * style_.symbolScale);
         return QSizeF(side, side);
@@ -201,6 +208,8 @@ QRectF ConfiguredButton::drawnRect() const { return bounds().adjusted(room_, roo
 
 QSizeF ConfiguredButton::sizeThatFits(const QSizeF& size) const
 {
+    if (style_.titleDrawing == ConfiguredButtonStyle::TitleDrawing::paintedAsMeasured)
+        return paintedSizeThatFits(size);
     const EdgeInsets insets = contentInsets();
     const QSizeF image = imageSize();
     const double gap = imageGap(image);
@@ -227,6 +236,9 @@ void ConfiguredButton::layoutSubviews()
 {
     if (imageLayer_)
         setFrame(imageLayer_, bounds());
+    // A title painted as measured is placed as it is drawn.
+    if (style_.titleDrawing == ConfiguredButtonStyle::TitleDrawing::paintedAsMeasured)
+        return;
     const QRectF content = contentInsets().inset(drawnRect());
     const QSizeF image = imageSize();
     if (style_.titleSpansContent && image.isEmpty() && !title().isEmpty()) {
@@ -276,9 +288,11 @@ void ConfiguredButton::layoutSubviews()
 
 QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
 {
-    if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed && !style_.continuousFixedCorners) {
+    if (style_.circularCorners) {
+        const bool capsuleEnds = !shown_ || shown_->corners == ButtonConfiguration::Corners::capsule;
+        const double corner = capsuleEnds ? rect.height() / 2 : radius;
         QPainterPath path;
-        path.addRoundedRect(rect, radius, radius);
+        path.addRoundedRect(rect, corner, corner);
         return path;
     }
     if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed)
@@ -307,6 +321,10 @@ void ConfiguredButton::draw(QPainter& painter)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ring);
     }
+    if (style_.titleDrawing == ConfiguredButtonStyle::TitleDrawing::paintedAsMeasured && !look.showsActivityIndicator) {
+        drawPaintedContent(painter, foregroundColor(traits));
+        return;
+    }
     if (!imageLayer_)
         drawContent(painter);
 }
@@ -319,7 +337,7 @@ void ConfiguredButton::drawImage(QPainter& painter)
     const TraitCollection traits = traitCollection();
     if (look.showsActivityIndicator) {
         if (style_.paintsSpinner)
-            Spinner::paint(painter, style_.spinner, spinnerSpot_, look.foreground.qColor(traits), std::nullopt, spinAngle_);
+            Spinner::paint(painter, style_.spinner, spinnerSpot_, foregroundColor(traits), std::nullopt, spinAngle_);
         return;
     }
     const QRectF spot = imageSpot_;
@@ -327,12 +345,13 @@ void ConfiguredButton::drawImage(QPainter& painter)
     if (!look.symbol.isEmpty())
         mask = systemSymbolImage(look.symbol, spot.height(), look.symbolWeight, devicePixelRatioF());
     if (!mask.isNull() && !spot.isEmpty())
-        painter.drawImage(spot, tintedMask(mask, look.foreground.qColor(traits)));
+        painter.drawImage(spot, tintedMask(mask, foregroundColor(traits)));
 }
 
 void ConfiguredButton::pressesEnded(QKeyEvent* event)
 {
-    if (isEnabled() && (isActivationKey(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isEnabled() && (isActivationKey(event) || (style_.activatesOnReturn && returnKey))) {
         event->accept();
         sendActions(ControlEvent::primaryActionTriggered);
         return;
@@ -342,11 +361,11 @@ void ConfiguredButton::pressesEnded(QKeyEvent* event)
 
 void ConfiguredButton::drawContent(QPainter& painter)
 {
-    if (style_.paintsTitle && shown_ && !shown_->title.isEmpty()) {
+    if (style_.titleDrawing == ConfiguredButtonStyle::TitleDrawing::paintedInPlace && shown_ && !shown_->title.isEmpty()) {
         const QFont font = titleFont();
         painter.save();
         painter.setFont(font);
-        painter.setPen(shown_->foreground.qColor(traitCollection()));
+        painter.setPen(foregroundColor(traitCollection()));
         const bool againstLines = style_.imageAnchor == ConfiguredButtonStyle::ImageAnchor::titleLines;
         painter.drawText(againstLines ? titleSpot_ : QRectF(title_->geometry()), Qt::AlignCenter | Qt::TextWordWrap,
                          shown_->title);
@@ -382,6 +401,8 @@ void ConfiguredButton::layOutBesideTitleLines(const QRectF& content, const QSize
 
 QPainterPath ConfiguredButton::focusHaloShape() const
 {
+    if (!style_.showsFocusHalo)
+        return {};
     const double radius = std::max(style_.focusHaloMinimumRadius, shown_ ? shown_->cornerRadius : 0.0);
     return shape(bounds().adjusted(room_ + 1, room_ + 1, -room_ - 1, -room_ - 1), radius);
 }
@@ -395,7 +416,7 @@ QString ConfiguredButton::accessibilityLabel() const
 AccessibilityTraits ConfiguredButton::accessibilityTraits() const
 {
     AccessibilityTraits traits = Control::accessibilityTraits() | AccessibilityTrait::button;
-    if (!isEnabled())
+    if (!isEnabled() && style_.reportsNotEnabled)
         traits |= AccessibilityTrait::notEnabled;
     return traits;
 }
@@ -406,6 +427,128 @@ bool ConfiguredButton::accessibilityActivate()
         return false;
     sendActions(ControlEvent::primaryActionTriggered);
     return true;
+}
+
+QColor ConfiguredButton::foregroundColor(const TraitCollection& traits) const
+{
+    QColor color = shown_ ? shown_->foreground.qColor(traits) : QColor();
+    const double alpha = fadeAlpha();
+    if (style_.fade == ConfiguredButtonStyle::Fade::foreground && alpha < 1)
+        color.setAlphaF(color.alphaF() * float(alpha));
+    return color;
+}
+
+QFont ConfiguredButton::fittedTitleFont(double width) const
+{
+    QFont font = titleFont();
+    if (!shown_ || shown_->numberOfLines == 1 || shown_->smallestTitleScale >= 1 || width <= 0)
+        return font;
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& word : shown_->title.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest <= width)
+        return font;
+    const double scale = std::max(shown_->smallestTitleScale, width / widest);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * scale))));
+    return font;
+}
+
+std::optional<QSizeF> ConfiguredButton::paintedImageSize() const
+{
+    if (!shown_ || (shown_->image.isNull() && shown_->symbol.isEmpty() && !shown_->showsActivityIndicator))
+        return std::nullopt;
+    return imageSize();
+}
+
+QSizeF ConfiguredButton::paintedTitleSize(double width) const
+{
+    if (title().isEmpty())
+        return {};
+    const QFontMetricsF metrics(titleFont());
+    if (shown_->numberOfLines == 1)
+        return {std::ceil(metrics.horizontalAdvance(shown_->title)), std::ceil(metrics.height())};
+    // Words wrap; a word still wider than the line at the smallest size breaks inside
+    // rather than being cut off.
+    QTextLayout layout(shown_->title, fittedTitleFont(width));
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0, widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {std::ceil(widest), std::ceil(height)};
+}
+
+QSizeF ConfiguredButton::paintedSizeThatFits(const QSizeF& size) const
+{
+    const EdgeInsets insets = contentInsets();
+    const std::optional<QSizeF> shownImage = paintedImageSize();
+    const QSizeF image = shownImage.value_or(QSizeF(0, 0));
+    const QSizeF title = paintedTitleSize(size.width() - insets.left - insets.right - 2 * room_);
+    // An image of no size still keeps its gap from the title.
+    const double gap = shownImage && !title.isEmpty() ? shown_->imagePadding : 0;
+    double width, height;
+    if (shown_ && shown_->imagePlacement == ButtonConfiguration::ImagePlacement::top) {
+        width = std::max(image.width(), title.width());
+        height = image.height() + gap + title.height();
+    } else {
+        width = image.width() + gap + title.width();
+        height = std::max(image.height(), title.height());
+    }
+    return {width + insets.left + insets.right + 2 * room_, height + insets.top + insets.bottom + 2 * room_};
+}
+
+void ConfiguredButton::drawPaintedContent(QPainter& painter, const QColor& foreground) const
+{
+    const ButtonConfiguration& look = *shown_;
+    const QRectF inner = contentInsets().inset(drawnRect());
+    const std::optional<QSizeF> shownImage = paintedImageSize();
+    const QSizeF image = shownImage.value_or(QSizeF(0, 0));
+    const QSizeF title = paintedTitleSize(inner.width());
+    const double gap = shownImage && !title.isEmpty() ? look.imagePadding : 0;
+    QRectF imageRect, titleRect;
+    if (look.imagePlacement == ButtonConfiguration::ImagePlacement::top) {
+        const double top = inner.top() + std::max(0.0, (inner.height() - image.height() - gap - title.height()) / 2);
+        imageRect = QRectF(inner.center().x() - image.width() / 2, top, image.width(), image.height());
+        titleRect = QRectF(inner.left(), top + image.height() + gap, inner.width(), title.height());
+    } else {
+        // The title gives way to the image, which is never cut.
+        const double titleWidth = std::min(title.width(), std::max(0.0, inner.width() - image.width() - gap));
+        const double left = inner.left() + std::max(0.0, (inner.width() - image.width() - gap - titleWidth) / 2);
+        const bool imageFirst = look.imagePlacement == ButtonConfiguration::ImagePlacement::leading;
+        imageRect = QRectF(imageFirst ? left : left + titleWidth + gap, inner.center().y() - image.height() / 2,
+                           image.width(), image.height());
+        titleRect = QRectF(imageFirst ? left + image.width() + gap : left, inner.top(), titleWidth, inner.height());
+    }
+    QImage mask = look.image;
+    if (!look.symbol.isEmpty())
+        mask = systemSymbolImage(look.symbol, imageRect.height(), look.symbolWeight, devicePixelRatioF());
+    if (!mask.isNull())
+        painter.drawImage(imageRect, tintedMask(mask, foreground));
+    if (look.title.isEmpty())
+        return;
+    const Qt::Alignment horizontal = look.alignment & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment across = horizontal ? horizontal : Qt::AlignHCenter;
+    painter.setFont(titleFont());
+    painter.setPen(foreground);
+    if (look.numberOfLines == 1) {
+        const QString shown = QFontMetricsF(titleFont()).elidedText(look.title, Qt::ElideRight, titleRect.width());
+        painter.drawText(titleRect, int(across | Qt::AlignVCenter), shown);
+    } else {
+        QTextOption option(across | Qt::AlignTop);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        painter.setFont(fittedTitleFont(titleRect.width()));
+        painter.drawText(titleRect, look.title, option);
+    }
 }
 
 } // namespace ui

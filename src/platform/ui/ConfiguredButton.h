@@ -11,14 +11,18 @@
 // offered, whether a lone title spans the content, where the image sits, and its
 // spinner (a ui::SpinnerStyle, painted in the image's place with ui::Spinner::paint,
 // turning on the frame clock from angle 0 at each start, or holding still under Reduce
-// Motion when the style says). For a subclass that lays views of its own under the
-// title (a finish) and shows its own spinner view, the style may ask for circular
-// fixed corners, the image and a painted title on a layer above the subviews, the
-// image against the title's widest line, and the spinner's place left empty; a
-// configuration may give a font already at the text size. A configuration is
-// replaced whole; a subclass may restyle it on each change of the enabled or highlighted
-// state (configurationWillUpdate). A tap, the space bar or Return while focused, and
-// assistive activation run the primary action. Main thread.
+// Motion when the style says). A style may also have the button paint its title
+// itself: where the label would lie (for a subclass that lays views of its own, a
+// finish, under the title, with the image on a layer above them and the image against
+// the title's widest line), or measured and placed as drawn, beside or under an image
+// drawn square at a given side, a wrapping title set smaller to keep its longest word
+// whole; fade only its foreground; draw plain circular corners; leave the spinner's
+// place to a spinner view of the subclass's; and leave out the focus halo, Return and
+// the disabled trait. A configuration may give a font already at the text size. A
+// configuration is replaced whole; a subclass may restyle it on each change of the
+// enabled or highlighted state (configurationWillUpdate). A tap, the space bar or Return
+// while focused (unless the style leaves Return out), and assistive activation run the
+// primary action. Main thread.
 //
 //     ui::ButtonConfiguration look{.kind = ui::ButtonConfiguration::Kind::filled,
 //                                  .title = QStringLiteral("Try Again"), .foreground = Qt::white};
@@ -48,7 +52,8 @@ struct ButtonConfiguration {
     enum class Kind { plain, filled };
     enum class Size { mini, small, medium, large };
     enum class Corners { capsule, fixed };
-    enum class ImagePlacement { leading, trailing };
+    // top: above the title, both centred (with a painted title).
+    enum class ImagePlacement { leading, trailing, top };
 
     Kind kind = Kind::plain;
     QString title;
@@ -88,9 +93,16 @@ struct ButtonConfiguration {
     // False for a configuration that gives its own disabled look: it is not dimmed again.
     bool dimsWhenDisabled = true;
 
-    // For a kit with its own type scale: the font is drawn as given, already at the
-    // button's text size (`textStyle` and `maximumPointSize` are not applied).
-    bool fontIsScaled = false;
+    // Drawn sizes and a title that shrinks to keep its words whole.
+    // An image (or symbol) drawn square at this side, whatever its own size.
+    std::optional<double> imageSide;
+    // False: `font` exactly as given, already at the button's text size (a kit with its
+    // own type scale); `textStyle` and `maximumPointSize` are not applied.
+    bool fontFollowsTextSize = true;
+    // With a title painted as measured, of several lines: one whose longest word is wider
+    // than the line is set smaller, down to this fraction of its size, before a word
+    // breaks inside ("Keyfram" over "e"); 1 never shrinks.
+    double smallestTitleScale = 1;
 };
 
 struct ConfiguredButtonStyle {
@@ -100,6 +112,9 @@ struct ConfiguredButtonStyle {
         // The background, the image and the spinner are painted at the alpha; the title's
         // colour takes the disabled alpha and its label the highlighted one.
         eachPart,
+        // Only the foreground (title, image, spinner) takes the alpha; the background stays
+        // and the button's own alpha is left to its owner.
+        foreground,
     };
 
     // The insets of each size, for a configuration without its own.
@@ -142,19 +157,35 @@ struct ConfiguredButtonStyle {
     // With Reduce Motion on, the spinner shows without turning.
     bool spinnerHoldsStillForReducedMotion = false;
 
-    // For a button over a background view of its subclass's, beside a spinner view:
-    // fixed corners drawn as continuous corners; otherwise as circular arcs.
-    bool continuousFixedCorners = true;
-    // The image is painted on a layer above the button's subviews, so a background view
-    // a subclass lays under the title does not hide it.
+    // Looks drawn whole by the button itself.
+    enum class TitleDrawing {
+        // Laid out in a label.
+        label,
+        // Painted where the label would lie, as wrapped text with the image: each line
+        // centred on its advance, broken only between words (a longer word runs past the
+        // content), as many lines as it takes. sizeThatFits() still measures the label.
+        paintedInPlace,
+        // Painted beside or under the image: one line cut at the tail (numberOfLines 1)
+        // or wrapped at words, shrinking as the configuration allows. The button then
+        // measures its content as drawn at exactly the width offered (insets, image, gap,
+        // title; no least height, never the offered width).
+        paintedAsMeasured,
+    };
+    TitleDrawing titleDrawing = TitleDrawing::label;
+    // Fixed corners and capsule ends drawn as plain circular arcs, a capsule's radius half
+    // the height.
+    bool circularCorners = false;
+    // The image (and a title painted in place) is painted on a layer above the button's
+    // subviews, so a background view a subclass lays under the title does not hide it.
     bool imageAboveSubviews = false;
     // The activity indicator is painted in its place; otherwise the place is kept empty
     // for a spinner view of the subclass's own.
     bool paintsSpinner = true;
-    // The title is painted as wrapped text, with the image, instead of by a label: each
-    // line centred on its advance, broken only between words (a longer word runs past
-    // the content), as many lines as it takes. sizeThatFits() still measures the label.
-    bool paintsTitle = false;
+    bool showsFocusHalo = true;
+    // Return and Enter run the primary action, as the space bar does.
+    bool activatesOnReturn = true;
+    // A disabled button tells assistive technology it is not enabled.
+    bool reportsNotEnabled = true;
 
     const EdgeInsets& insets(ButtonConfiguration::Size size) const;
 };
@@ -171,6 +202,9 @@ public:
     QString title() const { return shown_ ? shown_->title : QString(); }
     // The title's font as drawn now.
     QFont titleFont() const;
+    // The title's font for a painted line `width` wide: smaller, as the configuration
+    // allows, when its longest word would not fit.
+    QFont fittedTitleFont(double width) const;
     // Room kept around the drawn button inside its bounds, for a ring outside its edge.
     double outsetRoom() const { return room_; }
     void setOutsetRoom(double room);
@@ -205,6 +239,13 @@ private:
     QPainterPath shape(const QRectF& rect, double radius) const;
     double fadeAlpha() const;
     void spin(bool running);
+    // The painted title's parts.
+    QColor foregroundColor(const TraitCollection& traits) const;
+    // None without an image.
+    std::optional<QSizeF> paintedImageSize() const;
+    QSizeF paintedTitleSize(double width) const;
+    QSizeF paintedSizeThatFits(const QSizeF& size) const;
+    void drawPaintedContent(QPainter& painter, const QColor& foreground) const;
 
     ConfiguredButtonStyle style_;
     std::optional<ButtonConfiguration> shown_;

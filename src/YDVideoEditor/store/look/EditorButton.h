@@ -1,10 +1,15 @@
 #pragma once
-// The editor's button: a control drawn whole from one Configuration (an alpha-mask
-// image tinted with the foreground, a title beside or under it, a background with its
-// corner radius, insets), as the editor's views style their buttons. A configuration is
-// replaced as a whole; the update handler, when set, runs on every change of the
-// enabled or highlighted state and may replace it. A primary action (tap, space bar,
-// assistive activation) runs the actions added for primaryActionTriggered. Main thread.
+// The editor's button: ui::ConfiguredButton (the one configured button) in the editor's
+// look, set from one Configuration (an alpha-mask image drawn square at imagePoints and
+// tinted with the foreground, a title painted beside or under it, a background with its
+// corner radius or capsule ends, insets). A wrapping title whose longest word is wider
+// than its line is set smaller, down to seven tenths, before a word breaks. Highlighted,
+// the foreground takes half its alpha; a disabled look is the update handler's to give.
+// No focus halo, and only the space bar (not Return) acts from the keyboard. A
+// configuration is replaced as a whole; the update handler, when set, runs on every
+// change of the enabled or highlighted state and may replace it. A primary action (tap,
+// space bar, assistive activation) runs the actions added for primaryActionTriggered.
+// Its size is its content's as drawn at the width offered. Main thread.
 //
 //     auto* button = new EditorButton(parent);
 //     EditorButton::Configuration look;
@@ -13,7 +18,7 @@
 //     button->setConfiguration(look);
 //     button->addAction(ui::ControlEvent::primaryActionTriggered, [] { split(); });
 
-#include "platform/ui/Control.h"
+#include "platform/ui/ConfiguredButton.h"
 
 #include <QFont>
 #include <QImage>
@@ -22,7 +27,7 @@
 
 namespace YDVideoEditor {
 
-class EditorButton : public ui::Control {
+class EditorButton : public ui::ConfiguredButton {
 public:
     struct Configuration {
         enum class ImagePlacement { leading, top };
@@ -34,6 +39,7 @@ public:
         ImagePlacement imagePlacement = ImagePlacement::leading;
         double imagePadding = 0;
         QString title;
+        // As given, whatever the text size: the editor makes its fonts for it.
         QFont titleFont;
         LineBreak titleLineBreak = LineBreak::truncateTail;
         ui::Color foreground;
@@ -51,28 +57,17 @@ public:
     void setConfiguration(Configuration configuration);
     std::function<void(EditorButton&)> configurationUpdateHandler;
 
-    QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
+    // The size of the content laid out without a limit.
     QSizeF intrinsicContentSize() const;
-    // The title's font for a line `width` wide: a wrapping title whose longest word is
-    // wider than the line is set smaller (down to seven tenths) rather than broken inside
-    // the word ("Keyfram" over "e").
-    QFont fittedTitleFont(double width) const;
-
-    // The title unless a label is set.
-    QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
+    // Laid out by frames, not by Qt's height-for-width.
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int width) const override { return ui::View::heightForWidth(width); }
 
 protected:
-    void draw(QPainter& painter) override;
-    void stateDidChange() override;
-    void pressesEnded(QKeyEvent* event) override;
+    void configurationWillUpdate() override;
 
 private:
-    QSizeF titleSize(double width) const;
-
     Configuration configuration_;
 };
 

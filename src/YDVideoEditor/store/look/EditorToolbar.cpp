@@ -165,13 +165,18 @@ void EditorToolbar::showTools(std::vector<EditorTool> tools, std::function<void(
                             ToolMetrics::bar());
         return;
     }
-    clearRow();
+    // The old row goes once the new one stands, so a new button never reuses a deleted
+    // one's address (anything still holding the old pointer cannot mistake the two).
+    std::vector<EditorButton*> replaced;
+    replaced.swap(rowButtons_);
     for (const auto& tool : shownTools_) {
         EditorButton* button = makeToolButton(tool.id);
         styleToolButton(button, tool.icon, tool.title, tool.look, ToolMetrics::bar());
         ui::addSubview(scrollView_->contentView(), button);
         rowButtons_.push_back(button);
     }
+    for (EditorButton* button : replaced)
+        delete button;
     layoutRow();
     if (!sameIDs) {
         scrollView_->setContentOffset(QPointF(0, 0));

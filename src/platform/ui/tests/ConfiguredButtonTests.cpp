@@ -1,14 +1,18 @@
 #include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -21,6 +25,14 @@ ui::ButtonConfiguration filled(const QString& title)
     look.background = ui::Color(QColor(20, 60, 200));
     look.foreground = ui::Color(Qt::white);
     return look;
+}
+
+void pressAndRelease(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 ui::ConfiguredButtonStyle roomy()
@@ -144,10 +156,7 @@ TEST(ConfiguredButtonTest, KeysAndAssistiveActivationRunThePrimaryActionOnlyWhil
         button->setEnabled(c.enabled);
         int runs = 0;
         button->setPrimaryAction([&runs] { ++runs; });
-        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
-        QCoreApplication::sendEvent(button, &press);
-        QCoreApplication::sendEvent(button, &release);
+        pressAndRelease(button, c.key);
         EXPECT_EQ(runs, c.runs) << c.name;
         EXPECT_EQ(button->accessibilityActivate(), c.enabled) << c.name;
         EXPECT_EQ(runs, c.runs + (c.enabled ? 1 : 0)) << c.name;
@@ -194,6 +203,21 @@ TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessItHoldsStillForRe
     }
     ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
     ui::FrameClock::shared().setTimeSource({});
+}
+
+// A look drawn whole by the button: its title painted with the image, faded only in the
+// foreground, and the space bar alone acting from the keyboard.
+ui::ConfiguredButtonStyle painted()
+{
+    ui::ConfiguredButtonStyle style;
+    style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedAsMeasured;
+    style.fade = ui::ConfiguredButtonStyle::Fade::foreground;
+    style.highlightedAlpha = 0.5;
+    style.disabledAlpha = 0.4;
+    style.activatesOnReturn = false;
+    style.reportsNotEnabled = false;
+    style.showsFocusHalo = false;
+    return style;
 }
 
 // A solid square mask: the image's pixels are the foreground's.
@@ -244,7 +268,8 @@ TEST(ConfiguredButtonTest, AnImageOrTitleAboveSubviewsShowsOverABackgroundView)
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
         style.imageAboveSubviews = c.imageAbove;
-        style.paintsTitle = c.paintsTitle;
+        style.titleDrawing = c.paintsTitle ? ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace
+                                           : ui::ConfiguredButtonStyle::TitleDrawing::label;
         ui::ConfiguredButton button(style);
         ui::ButtonConfiguration look = filled(QStringLiteral("MMM"));
         look.image = square(16);
@@ -287,7 +312,7 @@ TEST(ConfiguredButtonTest, FixedCornersAreContinuousUnlessTheStyleAsksForCircula
     }
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style;
-        style.continuousFixedCorners = c.continuous;
+        style.circularCorners = !c.continuous;
         QWidget window;
         auto* button = new ui::ConfiguredButton(style, &window);
         ui::ButtonConfiguration look = filled(QString());
@@ -319,7 +344,7 @@ TEST(ConfiguredButtonTest, AScaledFontIsDrawnAsGivenAtEveryTextSize)
         ui::ButtonConfiguration look = filled(QStringLiteral("Go"));
         look.font = ui::systemFont(15);
         look.maximumPointSize = 20;
-        look.fontIsScaled = c.fontIsScaled;
+        look.fontFollowsTextSize = !c.fontIsScaled;
         button.setButtonConfiguration(look);
         if (c.pixelSize > 0)
             EXPECT_EQ(ui::pointSize(button.titleFont()), c.pixelSize) << c.name;
@@ -383,7 +408,8 @@ TEST(ConfiguredButtonTest, AnImageLaidAgainstTheTitleLinesHugsTheWidestLine)
         ui::ConfiguredButtonStyle style = roomy();
         style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
         style.imageAboveSubviews = true;
-        style.paintsTitle = c.paintsTitle;
+        style.titleDrawing = c.paintsTitle ? ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace
+                                           : ui::ConfiguredButtonStyle::TitleDrawing::label;
         ui::ConfiguredButton button(style);
         ui::ButtonConfiguration look = filled(c.title);
         look.kind = ui::ButtonConfiguration::Kind::plain;
@@ -421,6 +447,189 @@ TEST(ConfiguredButtonTest, AnImageLaidAgainstTheTitleLinesHugsTheWidestLine)
         }
         EXPECT_EQ(rows, c.lines) << c.name;
     }
+}
+
+ui::ButtonConfiguration paintedLook(const QString& title, ui::ButtonConfiguration::ImagePlacement placement)
+{
+    ui::ButtonConfiguration look;
+    look.title = title;
+    look.font = ui::systemFont(17);
+    look.fontFollowsTextSize = false;
+    look.numberOfLines = 1;
+    // Far smaller than it is drawn, so only imageSide can make it fill its place.
+    look.image = square(4);
+    look.imageSide = 20;
+    look.imagePlacement = placement;
+    look.imagePadding = 4;
+    look.foreground = ui::Color(QColor(255, 0, 0));
+    look.contentInsets = ui::EdgeInsets{};
+    return look;
+}
+
+// Any of the foreground's red inside `area`.
+bool redInside(const QImage& image, const QRectF& area)
+{
+    for (double y = area.top() + 0.5; y < area.bottom(); y += 1)
+        for (double x = area.left() + 0.5; x < area.right(); x += 1) {
+            const QColor pixel = ui::test::pixelAt(image, QPointF(x, y));
+            if (pixel.alpha() > 100 && pixel.red() > 100 && pixel.green() < 80)
+                return true;
+        }
+    return false;
+}
+
+// The image keeps its given square whatever the mask's own size: above the title and
+// centred across, or beside it and centred down, the pair centred in the button; the
+// button measures what it draws.
+TEST(ConfiguredButtonTest, APaintedTitleSitsUnderOrBesideItsSquareImage)
+{
+    using Placement = ui::ButtonConfiguration::ImagePlacement;
+    const QString title = QStringLiteral("Mm");
+    const QFontMetricsF metrics(ui::systemFont(17));
+    const double titleWidth = std::ceil(metrics.horizontalAdvance(title));
+    const double titleHeight = std::ceil(metrics.height());
+    const QSizeF bounds(120, 90);
+    const struct {
+        const char* name;
+        Placement placement;
+        QSizeF content;
+        QRectF image;
+        // Where the title's ink is, and a band on the image's far side that stays empty.
+        QRectF titleBand;
+        QRectF emptyBand;
+    } cases[] = {
+        {"top", Placement::top, QSizeF(std::max(20.0, titleWidth), 20 + 4 + titleHeight),
+         QRectF(50, (90 - 24 - titleHeight) / 2, 20, 20),
+         QRectF(0, (90 - 24 - titleHeight) / 2 + 24, 120, titleHeight), QRectF(0, (90 - 24 - titleHeight) / 2, 45, 20)},
+        {"leading", Placement::leading, QSizeF(24 + titleWidth, std::max(20.0, titleHeight)),
+         QRectF((120 - 24 - titleWidth) / 2, 35, 20, 20), QRectF((120 - 24 - titleWidth) / 2 + 24, 0, titleWidth, 90),
+         QRectF(0, 0, (120 - 24 - titleWidth) / 2 - 1, 90)},
+        {"trailing", Placement::trailing, QSizeF(24 + titleWidth, std::max(20.0, titleHeight)),
+         QRectF((120 - 24 - titleWidth) / 2 + titleWidth + 4, 35, 20, 20),
+         QRectF((120 - 24 - titleWidth) / 2, 0, titleWidth, 90),
+         QRectF((120 - 24 - titleWidth) / 2 + titleWidth + 24 + 1, 0, 60, 90)},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* button = new ui::ConfiguredButton(painted(), &window);
+        button->setButtonConfiguration(paintedLook(title, c.placement));
+        button->setGeometry(QRect(QPoint(0, 0), bounds.toSize()));
+        EXPECT_EQ(button->sizeThatFits(bounds), c.content) << c.name;
+        const QImage drawn = ui::test::render(button);
+        // The middle and the four corners' insides of the image's square are all ink.
+        const QRectF inside = c.image.adjusted(2, 2, -2, -2);
+        for (const QPointF at : {inside.center(), inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()})
+            EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(drawn, at), QColor(255, 0, 0))) << c.name;
+        EXPECT_TRUE(redInside(drawn, c.titleBand)) << c.name;
+        EXPECT_FALSE(redInside(drawn, c.emptyBand)) << c.name;
+        // Painted, not a label: what a subclass draws after the button covers the title.
+        for (const ui::Label* label : button->findChildren<ui::Label*>())
+            EXPECT_TRUE(label->isHidden()) << c.name;
+    }
+}
+
+// A wrapping title whose longest word is wider than its line is set smaller, never below
+// the configuration's floor, and is measured at that size: whole on one line while it
+// fits, broken inside only at the floor.
+TEST(ConfiguredButtonTest, AWrappingTitleShrinksToKeepItsLongestWordWhole)
+{
+    const QString word = QStringLiteral("Keyframe");
+    const double advance = QFontMetricsF(ui::systemFont(20)).horizontalAdvance(word);
+    const struct {
+        const char* name;
+        double line;
+        int lines;
+        double smallest;
+        int pixelSize;
+        bool wordWhole;
+    } cases[] = {
+        {"fits as it is", advance + 6, 0, 0.7, 20, true},
+        {"set smaller to fit", advance * 0.83, 0, 0.7, int(std::floor(20 * 0.83)), true},
+        {"never below the floor", advance * 0.5, 0, 0.7, 14, false},
+        {"one line is cut, not shrunk", advance * 0.83, 1, 0.7, 20, true},
+        {"a floor of 1 never shrinks", advance * 0.83, 0, 1.0, 20, false},
+    };
+    for (const auto& c : cases) {
+        ui::ConfiguredButton button(painted());
+        ui::ButtonConfiguration look = paintedLook(word, ui::ButtonConfiguration::ImagePlacement::leading);
+        look.image = QImage();
+        look.font = ui::systemFont(20);
+        look.numberOfLines = c.lines;
+        look.smallestTitleScale = c.smallest;
+        look.contentInsets = ui::EdgeInsets{4, 10, 4, 10};
+        button.setButtonConfiguration(look);
+        const QFont fitted = button.fittedTitleFont(c.line);
+        EXPECT_EQ(fitted.pixelSize(), c.pixelSize) << c.name;
+        if (c.lines == 1)
+            continue;
+        const double oneLine = QFontMetricsF(fitted).height();
+        const double height = button.sizeThatFits(QSizeF(c.line + 20, 0)).height() - 8;
+        EXPECT_EQ(height < 1.5 * oneLine, c.wordWhole) << c.name << " " << height;
+    }
+}
+
+// Faded in the foreground only: the image (and title) take the alpha over a background
+// that stays whole, and the view's own alpha is left as its owner set it.
+TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
+{
+    const QColor blue(20, 60, 200);
+    const auto over = [&](double alpha) {
+        return QColor::fromRgbF(float(alpha + (1 - alpha) * blue.redF()), float(alpha + (1 - alpha) * blue.greenF()),
+                                float(alpha + (1 - alpha) * blue.blueF()));
+    };
+    const struct {
+        const char* name;
+        bool enabled;
+        bool highlighted;
+        bool dims;
+        QColor image;
+    } cases[] = {
+        {"resting", true, false, true, Qt::white},
+        {"highlighted", true, true, true, over(0.5)},
+        {"disabled", false, false, true, over(0.4)},
+        {"disabled and highlighted", false, true, true, over(0.2)},
+        {"disabled, its own look", false, false, false, Qt::white},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* button = new ui::ConfiguredButton(painted(), &window);
+        ui::ButtonConfiguration look = paintedLook(QString(), ui::ButtonConfiguration::ImagePlacement::leading);
+        look.kind = ui::ButtonConfiguration::Kind::filled;
+        look.background = ui::Color(blue);
+        look.foreground = ui::Color(Qt::white);
+        look.corners = ui::ButtonConfiguration::Corners::fixed;
+        look.dimsWhenDisabled = c.dims;
+        button->setButtonConfiguration(look);
+        button->setGeometry(0, 0, 60, 40);
+        button->setAlpha(0.9);
+        button->setEnabled(c.enabled);
+        button->setHighlighted(c.highlighted);
+        EXPECT_DOUBLE_EQ(button->alpha(), 0.9) << c.name;
+        button->setAlpha(1);
+        const QImage drawn = ui::test::render(button);
+        EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(drawn, QPointF(30, 20)), c.image, 4))
+            << c.name << " " << ui::test::pixelAt(drawn, QPointF(30, 20)).name().toStdString();
+        EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(drawn, QPointF(5, 20)), blue, 2)) << c.name;
+    }
+}
+
+// A look may keep Return for the window and say nothing of a disabled state.
+TEST(ConfiguredButtonTest, AStyleCanLeaveReturnAndTheDisabledTraitAlone)
+{
+    QWidget window;
+    auto* button = new ui::ConfiguredButton(painted(), &window);
+    button->setButtonConfiguration(paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading));
+    int runs = 0;
+    button->setPrimaryAction([&runs] { ++runs; });
+    pressAndRelease(button, Qt::Key_Return);
+    pressAndRelease(button, Qt::Key_Enter);
+    EXPECT_EQ(runs, 0);
+    pressAndRelease(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    button->setEnabled(false);
+    pressAndRelease(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(button->accessibilityTraits() & ui::AccessibilityTrait::notEnabled);
 }
 
 } // namespace
