@@ -12,8 +12,8 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 
 namespace ui {
 

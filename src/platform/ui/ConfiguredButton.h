@@ -52,7 +52,7 @@ struct ButtonConfiguration {
     enum class Kind { plain, filled };
     enum class Size { mini, small, medium, large };
     enum class Corners { capsule, fixed };
-    // top: above the title, both centred (with a painted title).
+    // top: above the title, both centred (with a title painted as measured).
     enum class ImagePlacement { leading, trailing, top };
 
     Kind kind = Kind::plain;
@@ -157,7 +157,7 @@ struct ConfiguredButtonStyle {
     // With Reduce Motion on, the spinner shows without turning.
     bool spinnerHoldsStillForReducedMotion = false;
 
-    // Looks drawn whole by the button itself.
+    // How the title is drawn.
     enum class TitleDrawing {
         // Laid out in a label.
         label,
@@ -246,6 +246,9 @@ private:
     QSizeF paintedTitleSize(double width) const;
     QSizeF paintedSizeThatFits(const QSizeF& size) const;
     void drawPaintedContent(QPainter& painter, const QColor& foreground) const;
+    void layOutBesideTitleLines(const QRectF& content, const QSizeF& image, double gap);
+    void drawImage(QPainter& painter);
+    void drawContent(QPainter& painter);
 
     ConfiguredButtonStyle style_;
     std::optional<ButtonConfiguration> shown_;
@@ -257,10 +260,7 @@ private:
     double room_ = 0;
     QRectF imageSpot_;
     QRectF spinnerSpot_;
-
-    void layOutBesideTitleLines(const QRectF& content, const QSizeF& image, double gap);
-    void drawImage(QPainter& painter);
-    void drawContent(QPainter& painter);
+    // With imageAboveSubviews: the layer the image (and a title painted in place) is drawn on.
     View* imageLayer_ = nullptr;
     QRectF titleSpot_;
 };
