@@ -326,9 +326,10 @@ struct ScriptSetViewModel::Request {
     {
         bool refetched = false;
         for (;;) {
-            bool accepted = script.text.has_value();
+            const std::optional<QString> text = script.usedText();
+            bool accepted = text.has_value();
             if (accepted && destination)
-                accepted = co_await destination->accept(*script.text);
+                accepted = co_await destination->accept(*text);
             if (!accepted) {
                 // Nothing reached the service: said as a use that could not be sent.
                 if (const auto self = model.lock())
@@ -344,8 +345,11 @@ struct ScriptSetViewModel::Request {
                 State next = self->state();
                 next.isUsing = false;
                 self->setState(std::move(next));
-                if (destination)
-                    destination->use(*used);
+                if (destination) {
+                    Script shown = *used;
+                    shown.text = used->usedText();
+                    destination->use(shown);
+                }
                 self->report(ScriptsDeckEvent::used(*used));
                 if (self->router_)
                     self->router_->closeAfterUse();

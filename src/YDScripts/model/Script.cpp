@@ -1,5 +1,7 @@
 #include "YDScripts/model/Script.h"
 
+#include <QStringList>
+
 YDSCRIPTS_CODING_INSTANTIATE(YDScripts::ScriptPart);
 YDSCRIPTS_CODING_INSTANTIATE(YDScripts::Script);
 
@@ -17,6 +19,16 @@ std::vector<ScriptFlag> ScriptPart::markedFlags() const
         if (isMarked(flag))
             marked.push_back(flag);
     return marked;
+}
+
+std::optional<QString> Script::usedText() const
+{
+    if (!text || parts.empty())
+        return text;
+    QStringList lines;
+    for (const ScriptPart& part : parts)
+        lines.push_back(part.say);
+    return lines.join(QLatin1Char(' '));
 }
 
 ScriptPartEdit ScriptPartEditCoding::decode(const json::Json& value)

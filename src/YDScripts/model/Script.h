@@ -160,6 +160,12 @@ struct Script : SchemaCoding::Value<Script> {
     ScriptMetadata metadata;
     QDateTime createdAt;
 
+    // The text a use puts into the video: what the deck shows, its lines' words in order
+    // with one space between them, so a service that filled `text` from older lines
+    // cannot save words the user never saw; `text` itself for a script without lines.
+    // None when the script has no text, since only such a script can be used.
+    std::optional<QString> usedText() const;
+
     static constexpr auto coding()
     {
         using T = Script;

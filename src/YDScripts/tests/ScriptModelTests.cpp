@@ -138,6 +138,34 @@ TEST(ScriptPartEdit, WritesItsOverlayOnlyWhenThereIsOne)
     EXPECT_EQ(ScriptPartEditCoding::decode(ScriptPartEditCoding::encode(edit)), edit);
 }
 
+TEST(Script, AUseTakesTheWordsOfItsLinesOverAStaleWholeText)
+{
+    const auto line = [](const char* say) {
+        ScriptPart part;
+        part.say = QString::fromUtf8(say);
+        return part;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ScriptPart> parts;
+        std::optional<QString> text;
+        std::optional<QString> used;
+    };
+    const Case cases[] = {
+        {"lines and their text", {line("Cracked lips?"), line("Try it.")}, "Cracked lips? Try it.", "Cracked lips? Try it."},
+        {"a text older than its lines", {line("New take: Cracked lips?"), line("Try it.")}, "Cracked lips? Try it.",
+         "New take: Cracked lips? Try it."},
+        {"a text without lines", {}, "Only the text.", "Only the text."},
+        {"no text: cannot be used", {line("Cracked lips?")}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Script script;
+        script.parts = c.parts;
+        script.text = c.text;
+        EXPECT_EQ(script.usedText(), c.used) << c.what;
+    }
+}
+
 QDateTime at(int second)
 {
     return QDateTime(QDate(2026, 3, 1), QTime(9, 30, second), QTimeZone::utc());

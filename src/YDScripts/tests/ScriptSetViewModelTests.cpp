@@ -479,6 +479,32 @@ TEST_F(ScriptDeck, AStaleRevisionIsReadAgainOnceAndAFrameworkChangeIsANotice)
     EXPECT_EQ(state().notice, ScriptsNotice::other(QStringLiteral("failed 409 framework_changed")));
 }
 
+TEST_F(ScriptDeck, UsingARewrittenScriptSavesTheLinesItsCardShows)
+{
+    openReady();
+    const Script original = shown();
+    deck->togglePick(original.parts[0].id);
+    deck->openRevise(Deck::ReviseKind::rewrite);
+    deck->sendRevise();
+    settle();
+    passTime(3s);
+    const Script rewritten = shown();
+    ASSERT_EQ(rewritten.parentId, original.id);
+    ASSERT_NE(rewritten.parts[0].say, original.parts[0].say);
+
+    deck->use();
+    settle();
+    QStringList lines;
+    for (const ScriptPart& part : rewritten.parts)
+        lines << part.say;
+    const QString onTheCard = lines.join(u' ');
+    EXPECT_EQ(rewritten.text, onTheCard) << "the service's whole text follows its lines";
+    ASSERT_EQ(destination->used.size(), 1u);
+    EXPECT_EQ(destination->used[0].id, rewritten.id);
+    EXPECT_EQ(destination->used[0].text, onTheCard);
+    EXPECT_EQ(destination->asked, QStringList{onTheCard});
+}
+
 TEST_F(ScriptDeck, UseSetsTheVideosScriptAndAsksBeforeReplacingOne)
 {
     openReady();

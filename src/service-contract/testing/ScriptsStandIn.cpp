@@ -82,6 +82,15 @@ QString withinLength(const QString& text, std::optional<std::int64_t> limit)
     return cut.trimmed();
 }
 
+// The whole text of a script follows its lines, as the service's does: a use sends it on.
+QString wholeText(const std::vector<Schemas::ScriptPart>& parts)
+{
+    QStringList lines;
+    for (const auto& part : parts)
+        lines << part.say;
+    return lines.join(u' ');
+}
+
 QString withoutFinalStop(QString text)
 {
     while (!text.isEmpty() && QStringLiteral(".!?,;:").contains(text.back()))
@@ -268,7 +277,6 @@ struct ScriptsStandIn::State {
         script.best = rank == 1;
         script.state = Schemas::Script::StatePayload::ready;
         double start = 0;
-        QStringList lines;
         for (const auto& beat : definition.beats) {
             Schemas::ScriptPart part;
             part.id = QStringLiteral("part-%1").arg(script.parts.size() + 1);
@@ -284,10 +292,9 @@ struct ScriptsStandIn::State {
             part.seconds = 2.5;
             part.start = start;
             start += part.seconds;
-            lines << part.say;
             script.parts.push_back(std::move(part));
         }
-        script.text = lines.join(u' ');
+        script.text = wholeText(script.parts);
         script.estimatedSeconds = start;
         script.revision = 1;
         script.createdAt = now();
@@ -379,6 +386,7 @@ struct ScriptsStandIn::State {
             part.say = QStringLiteral("New take: ") + part.say;
             part.origin = partOrigin;
         }
+        script.text = wholeText(script.parts);
         return script;
     }
 };
@@ -658,11 +666,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service, Options options)
             part->overlay = item.overlay;
             part->origin = Schemas::ScriptPart::OriginPayload::edited;
         }
-        // The whole text follows its lines, as the service's does: a use sends it on.
-        QStringList lines;
-        for (const auto& part : script.parts)
-            lines << part.say;
-        script.text = lines.join(u' ');
+        script.text = wholeText(script.parts);
         ++script.revision;
         state->store(script);
         return ok(encoded(script));
