@@ -23,6 +23,7 @@ void PreviewVideoView::show(std::shared_ptr<player::Player> player)
         return;
     player_ = std::move(player);
     gravity_ = Gravity::fill;
+    pictureSize_ = {};
     hadPicture_ = false;
     sizeWatch_ = {};
     if (player_) {
@@ -52,6 +53,7 @@ void PreviewVideoView::sizeChanged()
         return;
     const QSize size = player_->videoOutput()->currentFrame()->image.size();
     gravity_ = size.height() < size.width() ? Gravity::fit : Gravity::fill;
+    pictureSize_ = size;
     update();
     warmPicture();
     if (!hadPicture_) {
@@ -61,12 +63,21 @@ void PreviewVideoView::sizeChanged()
     }
 }
 
+PreviewVideoView::Gravity PreviewVideoView::gravity() const
+{
+    if (gravity_ == Gravity::fit || pictureSize_.isEmpty() || height() <= 0)
+        return gravity_;
+    const double page = double(width()) / height();
+    const double picture = pictureSize_.width() / pictureSize_.height();
+    return page > picture ? Gravity::fit : Gravity::fill;
+}
+
 QByteArray PreviewVideoView::pictureKey() const
 {
     const auto frame = player_->videoOutput()->currentFrame();
     QByteArray key;
     QDataStream inputs(&key, QIODevice::WriteOnly);
-    inputs << frame->image.cacheKey() << size() << int(gravity_);
+    inputs << frame->image.cacheKey() << size() << int(gravity());
     return key;
 }
 
@@ -75,7 +86,7 @@ void PreviewVideoView::drawPicture(QPainter& painter) const
     const auto frame = player_->videoOutput()->currentFrame();
     const QSizeF picture = QSizeF(frame->image.size()) / frame->image.devicePixelRatio();
     QRectF target(QPointF(),
-                  picture.scaled(bounds().size(), gravity_ == Gravity::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding));
+                  picture.scaled(bounds().size(), gravity() == Gravity::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding));
     target.moveCenter(bounds().center());
     painter.setClipRect(bounds());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

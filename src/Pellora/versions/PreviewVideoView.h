@@ -1,7 +1,9 @@
 #pragma once
 // A player's picture on a take preview page: portrait and square pictures fill the page
-// (cropped), landscape ones are fitted whole. The gravity follows the picture's size as
-// the player reports frames; each display frame shows what is due.
+// (cropped), landscape ones are fitted whole; so is any picture on a page wider than it,
+// where filling would crop most of it (a portrait take in a landscape window). The
+// gravity follows the picture's size as the player reports frames and the page's size;
+// each display frame shows what is due.
 //
 //   video->show(playback->player());   // none: nothing is drawn
 //
@@ -26,7 +28,7 @@ public:
 
     void show(std::shared_ptr<player::Player> player);
     const std::shared_ptr<player::Player>& player() const { return player_; }
-    Gravity gravity() const { return gravity_; }
+    Gravity gravity() const;
     // Whether a picture of the shown player is up.
     bool hasPicture() const;
     // Called when the first picture of a player comes up.
@@ -48,7 +50,9 @@ private:
     std::shared_ptr<player::Player> player_;
     runtime::AnyCancellable sizeWatch_;
     ui::DisplayLink* link_;
+    // By the picture's shape alone; `gravity()` adds the page's.
     Gravity gravity_ = Gravity::fill;
+    QSizeF pictureSize_;
     bool hadPicture_ = false;
     int watches_ = 0;
     // The ready picture of a page not yet on screen, smoothed ahead of its first paint;

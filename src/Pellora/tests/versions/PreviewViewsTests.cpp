@@ -94,17 +94,22 @@ TEST_F(PreviewViewsTest, APageSpinsUntilItsPictureIsUpAndTellsWhyATakeCannotPlay
 
 TEST_F(PreviewViewsTest, LandscapeTakesAreFittedOthersFillAndTheSamePlayerKeepsItsWatch)
 {
+    using Gravity = PreviewVideoView::Gravity;
     struct Case {
         const char* take;
-        PreviewVideoView::Gravity gravity;
+        Gravity onATallPage;
+        // In a landscape window a portrait picture filling the page would lose most of
+        // itself above and below.
+        Gravity onAWidePage;
     };
     const Case cases[] = {
-        {"landscape", PreviewVideoView::Gravity::fit},
-        {"portrait", PreviewVideoView::Gravity::fill},
-        {"square", PreviewVideoView::Gravity::fill},
+        {"landscape", Gravity::fit, Gravity::fit},
+        {"portrait", Gravity::fill, Gravity::fit},
+        {"square", Gravity::fill, Gravity::fit},
     };
     PreviewVideoView view;
-    EXPECT_EQ(view.gravity(), PreviewVideoView::Gravity::fill) << "no picture yet";
+    view.resize(430, 900);
+    EXPECT_EQ(view.gravity(), Gravity::fill) << "no picture yet";
     int watches = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.take);
@@ -112,7 +117,10 @@ TEST_F(PreviewViewsTest, LandscapeTakesAreFittedOthersFillAndTheSamePlayerKeepsI
         view.show(player);
         view.show(player);
         EXPECT_EQ(view.watchCount(), ++watches) << "showing the same player again keeps its watch";
-        EXPECT_EQ(view.gravity(), c.gravity);
+        EXPECT_EQ(view.gravity(), c.onATallPage);
+        view.resize(1280, 800);
+        EXPECT_EQ(view.gravity(), c.onAWidePage);
+        view.resize(430, 900);
     }
     view.show(nullptr);
     EXPECT_EQ(view.player(), nullptr);
@@ -184,7 +192,9 @@ TEST_F(PreviewViewsTest, APageAheadSmoothsItsReadyPictureBeforeItsFirstPaintAndP
         QPainter painter(&expected);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.translate(at);
-        QRectF target(QPointF(), QSizeF(picture.size()).scaled(QSizeF(view.size()), Qt::KeepAspectRatioByExpanding));
+        QRectF target(QPointF(), QSizeF(picture.size()).scaled(QSizeF(view.size()), view.gravity() == PreviewVideoView::Gravity::fit
+                                                                                    ? Qt::KeepAspectRatio
+                                                                                    : Qt::KeepAspectRatioByExpanding));
         target.moveCenter(QRectF(QPointF(), QSizeF(view.size())).center());
         painter.setClipRect(QRectF(QPointF(), QSizeF(view.size())));
         painter.drawImage(target, picture);
