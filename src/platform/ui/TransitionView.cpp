@@ -12,7 +12,7 @@ TransitionView::TransitionView(PresentationController* controller, QWidget* wind
     : View(window), controller_(controller)
 {
     setObjectName(QStringLiteral("ui.transitionView"));
-    setGeometry(window->rect());
+    fitWindow();
     window->installEventFilter(this);
     raise();
     // The window's menu bar stays above what is presented and takes its own clicks, as a
@@ -20,6 +20,17 @@ TransitionView::TransitionView(PresentationController* controller, QWidget* wind
     if (auto* root = dynamic_cast<Window*>(window); root && root->menuBar())
         root->menuBar()->raise();
     show();
+}
+
+void TransitionView::fitWindow()
+{
+    // Below the menu bar, as the root view is: what is presented full screen lays its top
+    // edge out where the window's content starts, not under the menus.
+    QWidget* window = parentWidget();
+    if (auto* root = dynamic_cast<Window*>(window))
+        setGeometry(root->contentRect());
+    else if (window)
+        setGeometry(window->rect());
 }
 
 void TransitionView::layoutSubviews()
@@ -33,7 +44,7 @@ void TransitionView::layoutSubviews()
 bool TransitionView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
+        fitWindow();
     return false;
 }
 

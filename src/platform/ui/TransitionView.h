@@ -8,9 +8,9 @@ namespace ui {
 
 class PresentationController;
 
-// The view the built-in presentations place their views in: it covers the window (under
-// a ui::Window's menu bar, which stays usable), swallows the touches that reach it, and
-// asks its presentation controller to lay it out.
+// The view the built-in presentations place their views in: it covers the window below
+// a ui::Window's menu bar (which stays usable, and hides nothing presented), swallows the
+// touches that reach it, and asks its presentation controller to lay it out.
 class TransitionView : public View {
 public:
     TransitionView(PresentationController* controller, QWidget* window);
@@ -22,6 +22,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void fitWindow();
+
     QPointer<PresentationController> controller_;
 };
 

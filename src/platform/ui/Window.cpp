@@ -65,17 +65,22 @@ void Window::setMenuBar(QWidget* bar)
     layoutSubviews();
 }
 
-void Window::layoutSubviews()
+QRect Window::contentRect() const
 {
     QRect content = rect();
+    if (menuBar_)
+        content.setTop(menuBar_->sizeHint().height());
+    return content;
+}
+
+void Window::layoutSubviews()
+{
     if (menuBar_) {
-        const int height = menuBar_->sizeHint().height();
-        menuBar_->setGeometry(0, 0, width(), height);
+        menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
         menuBar_->raise();
-        content.setTop(height);
     }
     if (root_ && root_->viewIfLoaded())
-        root_->viewIfLoaded()->setGeometry(content);
+        root_->viewIfLoaded()->setGeometry(contentRect());
 }
 
 } // namespace ui

@@ -28,6 +28,9 @@ public:
     // A menu bar along the top edge, above the root view (which keeps the rest).
     void setMenuBar(QWidget* bar);
     QWidget* menuBar() const { return menuBar_; }
+    // What the root view and everything presented over it keep: the window below its
+    // menu bar.
+    QRect contentRect() const;
 
 protected:
     void layoutSubviews() override;

@@ -305,9 +305,10 @@ TEST(PresentationTest, ADismissedSheetTakesNoMoreEscapes)
     drainAndDelete();
 }
 
-// What is presented inside the window leaves its menu bar above it: a click on a menu's
-// title opens that menu, and the sheet or alert stays; a click below the bar still goes
-// to the presentation (the sheet's dimming takes it and closes the sheet).
+// What is presented inside the window leaves its menu bar above it, and starts below it:
+// a click on a menu's title opens that menu, and the sheet or alert stays; a click below
+// the bar still goes to the presentation (the sheet's dimming takes it and closes the
+// sheet).
 TEST(PresentationTest, TheWindowsMenuBarStaysAboveWhatIsPresentedAndTakesItsClicks)
 {
     const auto makeSheet = [] {
@@ -321,11 +322,16 @@ TEST(PresentationTest, TheWindowsMenuBarStaysAboveWhatIsPresentedAndTakesItsClic
         alert->addAction(std::make_shared<ui::AlertAction>(QStringLiteral("Cancel"), ui::AlertAction::Style::cancel, [](ui::AlertAction&) {}));
         return static_cast<ui::ViewController*>(alert);
     };
+    const auto makeFullScreen = [] {
+        auto* screen = new ui::ViewController();
+        screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+        return screen;
+    };
     const struct {
         const char* name;
         std::function<ui::ViewController*()> make;
         bool closesOnADimmedClick;
-    } cases[] = {{"a sheet", makeSheet, true}, {"an alert", makeAlert, false}};
+    } cases[] = {{"a sheet", makeSheet, true}, {"an alert", makeAlert, false}, {"a full screen", makeFullScreen, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui::Window window;
@@ -340,6 +346,9 @@ TEST(PresentationTest, TheWindowsMenuBarStaysAboveWhatIsPresentedAndTakesItsClic
         root->present(shown, false);
         drainEvents();
         ASSERT_EQ(root->presentedViewController(), shown);
+        // Nothing presented lies under the bar, where its top edge (a close button, a
+        // title) would be hidden.
+        EXPECT_GE(shown->view()->mapTo(&window, QPoint(0, 0)).y(), bar->height());
 
         const QPoint title = bar->actionGeometry(menu->menuAction()).center();
         tap(&window, QPointF(bar->mapTo(&window, title)));
