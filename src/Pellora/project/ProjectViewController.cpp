@@ -485,11 +485,17 @@ void ProjectViewController::layOut()
     ui::setFrame(bars_, QRectF(projectSide, barTop, barWidth, barHeight));
     bottomFade_->attach(root, bars_);
     bars_->raise();
-    // The takes end above the fade and the buttons, so no take's name lies under them at
-    // rest; the grid needs no bottom inset then.
-    ui::setFrame(collection_, QRectF(0, 0, w, std::max(0.0, h - bottomFade_->coveredHeight())));
+    // The grid runs on under the fade and the buttons; its bottom inset lets the last row
+    // scroll clear of them.
+    ui::setFrame(collection_, QRectF(0, 0, w, h));
 
     auto inset = collection_->contentInset();
+    const double covered = bottomFade_->coveredHeight();
+    bool insetChanged = false;
+    if (inset.bottom != covered) {
+        inset.bottom = covered;
+        insetChanged = true;
+    }
     placePill();
     pillHolder_->raise();
     const double top = isPillShown_ ? pillHolder_->height() + pillGap : 0;
@@ -501,6 +507,9 @@ void ProjectViewController::layOut()
         if (atTop)
             collection_->setContentOffset(QPointF(collection_->contentOffset().x(), -collection_->adjustedContentInset().top));
         lastOffset_.reset();
+    } else if (insetChanged) {
+        collection_->setContentInset(inset);
+        collection_->setVerticalScrollIndicatorInsets(inset);
     }
 
     // The status sits under the panel and chips and ends above the buttons.

@@ -271,10 +271,10 @@ TEST_F(ProjectScreenFixture, SelectModeButtonsAndAClickThroughTheHitTest)
     shootProject(window.rootViewController()->view(), QStringLiteral("project-select-light"));
 }
 
-// The takes end above the floating buttons and their fade: at rest nothing of the grid lies
-// under them, and scrolled to the end the last row, its names included, shows whole above
-// them.
-TEST_F(ProjectScreenFixture, TheTakesEndAboveTheButtonsAndTheirFade)
+// The takes run on under the floating buttons and their fade, and the grid's bottom inset
+// lets the last row scroll clear of them: scrolled to the end, the last row, its names
+// included, shows whole above the fade.
+TEST_F(ProjectScreenFixture, TheLastRowScrollsClearOfTheButtonsAndTheirFade)
 {
     twelveTakes();
     open();
@@ -289,26 +289,19 @@ TEST_F(ProjectScreenFixture, TheTakesEndAboveTheButtonsAndTheirFade)
     ASSERT_GT(fade->coveredHeight(), screen->importButton()->height());
     const double fadeTop = root->height() - fade->coveredHeight();
     const auto onScreen = [root](const QWidget* view) { return QRect(view->mapTo(root, QPoint(0, 0)), view->size()); };
-    for (const bool scrolled : {false, true}) {
-        SCOPED_TRACE(scrolled ? "scrolled to the end" : "at the top");
-        if (scrolled) {
-            const double end = collection->contentSize().height() + collection->adjustedContentInset().bottom
-                               - collection->height();
-            ASSERT_GT(end, 0) << "the takes fill more than the screen";
-            collection->setContentOffset(QPointF(0, end));
-            runtime::test::drainEvents(3);
-        }
-        collection->layoutCellsNow();
-        const QRect grid = onScreen(collection);
-        EXPECT_LE(grid.bottom(), fadeTop) << "the grid shows under the fade";
-        int lowest = 0;
-        for (ui::CollectionViewCell* cell : collection->visibleCells())
-            lowest = std::max(lowest, onScreen(cell).bottom());
-        if (scrolled) {
-            EXPECT_GT(lowest, grid.top());
-            EXPECT_LE(lowest, grid.bottom()) << "the last row is cut off";
-        }
-    }
+    EXPECT_EQ(onScreen(collection).bottom(), root->rect().bottom()) << "the grid ends above the fade";
+    EXPECT_EQ(collection->contentInset().bottom, fade->coveredHeight());
+
+    const double end = collection->contentSize().height() + collection->adjustedContentInset().bottom - collection->height();
+    ASSERT_GT(end, 0) << "the takes fill more than the screen";
+    collection->setContentOffset(QPointF(0, end));
+    runtime::test::drainEvents(3);
+    collection->layoutCellsNow();
+    int lowest = 0;
+    for (ui::CollectionViewCell* cell : collection->visibleCells())
+        lowest = std::max(lowest, onScreen(cell).bottom());
+    EXPECT_GT(lowest, 0);
+    EXPECT_LE(lowest, fadeTop) << "the last row stays under the fade";
 }
 
 // Every control a screen reader reaches on the takes screen has a name: a video's takes
