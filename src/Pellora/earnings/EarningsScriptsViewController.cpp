@@ -2,12 +2,18 @@
 
 #include "Pellora/common/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QPointer>
 
 namespace Pellora {
+
+namespace {
+// The chip bar's own side insets, fixed whatever the spacing tokens say.
+constexpr double chipSide = 16;
+} // namespace
 
 EarningsScriptsViewController::EarningsScriptsViewController(std::shared_ptr<EarningsScriptsViewModel> viewModel,
                                                              YDDesignSystem::ComponentTheme theme)
@@ -35,23 +41,29 @@ void EarningsScriptsViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         view->setBackgroundColor(state.colors.background);
     }));
-    chips_ = new PelloraUI::PelloraChipBar(root);
-    chips_->setAccessibilityIdentifier(QStringLiteral("earnings.scripts.chips"));
+    // One column scrolls as a whole: the chips, then the rows under them.
     content_ = new ui::ScrollView(root);
+    chips_ = new PelloraUI::PelloraChipBar(content_->contentView());
+    chips_->setAccessibilityIdentifier(QStringLiteral("earnings.scripts.chips"));
+    // The bar spans the full width; its insets keep the first and last chip 16 in.
+    chips_->setContentInset(ui::EdgeInsets{.top = 0, .left = chipSide, .bottom = 0, .right = chipSide});
+    chips_->setContentOffset(QPointF(-chipSide, 0));
     rows_ = new ui::StackView;
     rows_->setAxis(ui::StackView::Axis::vertical);
-    rows_->setSpacing(8);
+    rows_->setSpacing(YDDesignSystem::spacing().half);
     rows_->setLayoutMargins({.top = 0, .left = 16, .bottom = 0, .right = 16});
     rows_->setParent(content_->contentView());
     root->onLayout = ui::guarded(this, [root, this] {
+        const double width = root->width();
+        const double columnTop = YDDesignSystem::spacing().half;
+        const double columnGap = YDDesignSystem::spacing().regular;
+        ui::setFrame(content_, QRectF(0, 0, width, root->height()));
         const double chipsHeight = std::max(32.0, double(chips_->sizeHint().height()));
-        // The first chip starts 16 in; the bar scrolls out to the trailing edge.
-        ui::setFrame(chips_, QRectF(16, 8, std::max(0.0, double(root->width()) - 16), chipsHeight));
-        const double top = 8 + chipsHeight + 12;
-        ui::setFrame(content_, QRectF(0, top, root->width(), std::max(0.0, root->height() - top)));
-        const double height = rows_->sizeThatFits(QSizeF(root->width(), 1e6)).height();
-        content_->setContentSize(QSizeF(root->width(), height + 16));
-        ui::setFrame(rows_, QRectF(0, 0, root->width(), height));
+        ui::setFrame(chips_, QRectF(0, columnTop, width, chipsHeight));
+        const double rowsTop = columnTop + chipsHeight + columnGap;
+        const double height = rows_->sizeThatFits(QSizeF(width, 1e6)).height();
+        ui::setFrame(rows_, QRectF(0, rowsTop, width, height));
+        content_->setContentSize(QSizeF(width, rowsTop + height + columnGap));
     });
     setView(root);
 

@@ -116,6 +116,32 @@ TEST_F(ScriptsListTest, ChipsChooseTheRowsAndRowsSayNewAndRecorded)
     shoot(QStringLiteral("scripts-list-story-light"));
 }
 
+// The chips and the rows are one column that scrolls as a whole, the rows 16 under the
+// chips; the chip bar spans the width with its first chip 16 in.
+TEST_F(ScriptsListTest, TheChipsScrollWithTheRowsSixteenAboveThem)
+{
+    openList();
+    settle();
+    QWidget* root = list->view();
+    const auto top = [root](const QWidget* view) { return view->mapTo(root, QPoint(0, 0)).y(); };
+    const auto rows = list->rowViews();
+    ASSERT_FALSE(rows.empty());
+    auto* chips = list->chips();
+    EXPECT_EQ(chips->width(), root->width());
+    EXPECT_EQ(list->chipViews()[0]->mapTo(root, QPoint(0, 0)).x(), 16);
+    EXPECT_EQ(top(rows[0]) - (top(chips) + chips->height()), 16);
+
+    auto* content = dynamic_cast<ui::ScrollView*>(chips->parentWidget() ? chips->parentWidget()->parentWidget() : nullptr);
+    ASSERT_NE(content, nullptr) << "the chips are not in the list's scroll view";
+    const int chipsBefore = top(chips);
+    const int rowBefore = top(rows[0]);
+    content->setContentSize(QSizeF(root->width(), root->height() * 3));
+    content->setContentOffset(QPointF(0, 40));
+    settle();
+    EXPECT_EQ(chipsBefore - top(chips), 40);
+    EXPECT_EQ(rowBefore - top(rows[0]), 40);
+}
+
 TEST_F(ScriptsListTest, WithoutABonusScriptsThatNeedOneAreLeftOut)
 {
     openList(0);
