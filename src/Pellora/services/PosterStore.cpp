@@ -37,7 +37,7 @@ std::shared_ptr<PosterStore> PosterStore::create(Dependencies dependencies)
 }
 
 PosterStore::PosterStore(Private, Dependencies dependencies)
-    : dependencies_(std::move(dependencies)), folder_(dependencies_.directory),
+    : dependencies_(std::move(dependencies)), folder_(dependencies_.directory), memory_(dependencies_.memoryBytes),
       links_({.window = gatheringWindow,
               .clock = dependencies_.clock,
               .fetch = [links = dependencies_.links](std::vector<QString> clipIds) { return links->links(std::move(clipIds)); }})
@@ -46,10 +46,16 @@ PosterStore::PosterStore(Private, Dependencies dependencies)
 
 std::optional<QImage> PosterStore::cachedPoster(const QString& clipId) const
 {
-    const auto found = memory_.constFind(clipId);
-    if (found == memory_.constEnd())
-        return std::nullopt;
-    return *found;
+    // Looking one up makes it the most recently used.
+    if (const QImage* found = memory_.object(clipId))
+        return *found;
+    return std::nullopt;
+}
+
+void PosterStore::remember(const QString& clipId, const QImage& image)
+{
+    // A picture larger than the whole budget is not kept (its file still is).
+    memory_.insert(clipId, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
 }
 
 runtime::Task<std::optional<QImage>> PosterStore::poster(PelloraAPIContract::Components::Schemas::Clip clip)
@@ -67,7 +73,7 @@ runtime::Task<std::optional<QImage>> PosterStore::localPoster(QString clipId)
     auto self = shared_from_this();
     auto image = co_await decodeFile(fileOf(clipId), dependencies_.readers);
     if (image && folder_.isCurrent(generation))
-        memory_.insert(clipId, *image);
+        remember(clipId, *image);
     co_return image;
 }
 
@@ -98,7 +104,7 @@ runtime::Task<void> PosterStore::load(std::shared_ptr<Load> state, QString clipI
     const auto generation = folder_.generation();
     if (auto image = co_await decodeFile(fileOf(clipId), dependencies_.readers)) {
         if (folder_.isCurrent(generation)) {
-            memory_.insert(clipId, *image);
+            remember(clipId, *image);
             state->image = image;
         }
         co_return;
@@ -119,7 +125,7 @@ runtime::Task<void> PosterStore::load(std::shared_ptr<Load> state, QString clipI
     if (!folder_.isCurrent(generation))
         co_return;
     folder_.write(picture.data, clipId, QStringLiteral(".jpg"));
-    memory_.insert(clipId, picture.image);
+    remember(clipId, picture.image);
     state->image = picture.image;
 }
 
@@ -136,7 +142,7 @@ void PosterStore::keep(const QByteArray& jpeg, const QString& clipId)
     if (!folder_.write(jpeg, clipId, QStringLiteral(".jpg")) && !OwnedPictureFolder::isFileName(clipId))
         return;
     if (auto image = RUZadedaDUR::SignedImageLoader::prepare(jpeg))
-        memory_.insert(clipId, *image);
+        remember(clipId, *image);
 }
 
 void PosterStore::wipe()

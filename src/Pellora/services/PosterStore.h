@@ -10,6 +10,10 @@
 //   if (auto image = posters->cachedPoster(id)) show(*image);
 //   else show(co_await posters->poster(id));
 //
+// Memory holds the decoded posters used last, up to `memoryBytes` of pixels (a picture of
+// a clip no longer in memory comes back from its file); a library of thousands of videos
+// scrolled end to end keeps only about a screenful and a half of grids in memory.
+//
 // Main thread only; files are read and pictures decoded on the thread pool. No failure
 // leaves the store: a miss is an empty answer, and nothing negative is remembered.
 // Outside ids are not trusted: only a canonical lower-case UUID names a file, and a
@@ -25,6 +29,7 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 
@@ -61,6 +66,9 @@ public:
         bool allowsLoopbackLinks = false;
         // Where files are read and decoded: off the main thread.
         std::shared_ptr<runtime::Executor> readers = runtime::threadPoolExecutor();
+        // The decoded pixels memory keeps, least recently used first out: about 140
+        // posters of 360 × 640.
+        qsizetype memoryBytes = qsizetype(128) << 20;
     };
 
     static std::shared_ptr<PosterStore> create(Dependencies dependencies);
@@ -89,10 +97,12 @@ private:
     runtime::Task<std::optional<QImage>> read(QString clipId, bool network);
     runtime::Task<void> load(std::shared_ptr<Load> state, QString clipId, bool network);
     bool isAllowedLink(const QUrl& url) const;
+    void remember(const QString& clipId, const QImage& image);
 
     Dependencies dependencies_;
     OwnedPictureFolder folder_;
-    QHash<QString, QImage> memory_;
+    // Each picture costs its pixel bytes.
+    QCache<QString, QImage> memory_;
     QHash<QString, std::shared_ptr<Load>> loading_;
     RequestBatch<QString, QUrl> links_;
 };

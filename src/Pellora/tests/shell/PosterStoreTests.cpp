@@ -216,3 +216,30 @@ TEST_F(PosterStoreTest, AFailedWriteStillShowsThePoster)
     EXPECT_TRUE(ask([&] { return store->poster(clip(1)); }));
     EXPECT_TRUE(store->cachedPoster(clip(1)));
 }
+
+// Memory keeps the posters used last within its budget; one evicted comes back from its
+// file, not from the network.
+TEST_F(PosterStoreTest, MemoryKeepsTheLatestPostersWithinItsBudgetAndTheRestComeFromTheirFiles)
+{
+    // Budget for three 8 × 6 pictures.
+    const qsizetype onePicture = QImage(8, 6, QImage::Format_RGB32).sizeInBytes();
+    auto small = PosterStore::create({.links = links, .directory = store->directory(),
+                                      .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(downloads), .clock = clock,
+                                      .readers = runtime::mainExecutor(), .memoryBytes = 3 * onePicture});
+    for (int i = 1; i <= 4; ++i)
+        small->keep(jpeg(Qt::blue), clip(i));
+    EXPECT_FALSE(small->cachedPoster(clip(1))) << "the first kept is the first out";
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_TRUE(small->cachedPoster(clip(i))) << i;
+
+    // Using one keeps it: the next in is the least recently used out.
+    EXPECT_TRUE(small->cachedPoster(clip(2)));
+    small->keep(jpeg(Qt::blue), clip(5));
+    EXPECT_TRUE(small->cachedPoster(clip(2)));
+    EXPECT_FALSE(small->cachedPoster(clip(3)));
+
+    EXPECT_TRUE(runtime::test::runTask([&] { return small->localPoster(clip(1)); }));
+    EXPECT_TRUE(small->cachedPoster(clip(1)));
+    EXPECT_TRUE(links->calls.empty());
+    EXPECT_TRUE(downloads->urls.empty());
+}

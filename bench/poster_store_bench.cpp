@@ -1,0 +1,128 @@
+// The poster store under a library of 10,000 videos scrolled end to end, a screenful of
+// 24 posters (360 × 640, as the upload center makes them) at a time, each read from its
+// file as a grid's cells ask: the time per screenful and the resident memory at the end,
+// with the store's memory budget and without one.
+//
+//   build/bench/poster_store_bench
+
+#include "Pellora/services/PosterStore.h"
+#include "platform/runtime/testing/RunTask.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kVideos = 10000;
+constexpr int kScreenful = 24;
+
+QString clip(int index) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0')); }
+
+class NoLinks final : public PelloraCore::PosterLinksProtocol {
+public:
+    runtime::Task<QHash<QString, QUrl>> links(std::vector<QString>) override { co_return QHash<QString, QUrl>(); }
+    void forgetAll() override {}
+};
+
+class NoDownloads final : public RUZadedaDUR::SignedLinkSession {
+public:
+    runtime::Task<std::pair<QByteArray, RUZadedaDUR::SignedLinkResponse>> get(QUrl) override
+    {
+        co_return std::pair{QByteArray(), RUZadedaDUR::SignedLinkResponse{404}};
+    }
+};
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The posters folder, written once: one camera-like picture's JPEG under every id.
+const QString& postersFolder()
+{
+    static QTemporaryDir* root = new QTemporaryDir();
+    static const QString folder = [] {
+        const QString path = QDir(root->path()).filePath(QStringLiteral("Posters"));
+        QDir().mkpath(path);
+        QImage picture(360, 640, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient sky(0, 0, 360, 640);
+        sky.setColorAt(0, QColor(20, 60, 140));
+        sky.setColorAt(1, QColor(200, 230, 250));
+        painter.fillRect(picture.rect(), sky);
+        painter.end();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG", 80);
+        for (int i = 0; i < kVideos; ++i) {
+            QFile file(QDir(path).filePath(clip(i) + QStringLiteral(".jpg")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(jpeg);
+        }
+        return path;
+    }();
+    return folder;
+}
+
+void scrollEndToEnd(benchmark::State& state, qsizetype memoryBytes)
+{
+    const QString& folder = postersFolder();
+    for (auto _ : state) {
+        auto store = Pellora::PosterStore::create({.links = std::make_shared<NoLinks>(),
+                                                   .directory = folder,
+                                                   .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(
+                                                       std::make_shared<NoDownloads>()),
+                                                   .memoryBytes = memoryBytes});
+        const double before = residentMegabytes();
+        const auto started = std::chrono::steady_clock::now();
+        double peak = before;
+        int shown = 0;
+        for (int first = 0; first < kVideos; first += kScreenful) {
+            runtime::test::runTask([&]() -> runtime::Task<void> {
+                for (int i = first; i < std::min(kVideos, first + kScreenful); ++i)
+                    if (!store->cachedPoster(clip(i)) && co_await store->localPoster(clip(i)))
+                        ++shown;
+            });
+            peak = std::max(peak, residentMegabytes());
+        }
+        state.counters["posters"] = shown;
+        state.counters["resident_growth_MB"] = peak - before;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        state.counters["ms_per_screenful"] = 1000 * seconds / ((kVideos + kScreenful - 1) / kScreenful);
+        store.reset();
+    }
+}
+
+void BM_ScrollWithTheBudget(benchmark::State& state) { scrollEndToEnd(state, Pellora::PosterStore::Dependencies{}.memoryBytes); }
+void BM_ScrollWithoutABudget(benchmark::State& state) { scrollEndToEnd(state, std::numeric_limits<qsizetype>::max() / 2); }
+
+BENCHMARK(BM_ScrollWithTheBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollWithoutABudget)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
