@@ -1,6 +1,7 @@
 #include "YDVideoEditor/panels/ExportController.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "platform/ui/Animator.h"
@@ -262,12 +263,35 @@ EditorPanelController* ExportController::makePanel()
     return panel;
 }
 
+std::int64_t ExportController::estimatedBytes(const EditProject& project, const ExportSettings& settings) const
+{
+    // What each clip shows, from its source's loaded video track: a source not loaded
+    // yet counts as camera-like footage.
+    const YDVideoEditModel::Timeline timeline = YDVideoEditModel::timeline(project);
+    std::vector<YDVideoEditModel::ExportSourceStretch> stretches;
+    stretches.reserve(timeline.placements.size());
+    for (const auto& placement : timeline.placements) {
+        YDVideoEditModel::ExportSourceStretch stretch{.seconds = placement.duration};
+        if (context_.library) {
+            const auto& sources = context_.library->sources();
+            if (const auto found = sources.find(placement.clip.source); found != sources.end() && found->second.videoTrack) {
+                const media::AssetTrack& video = *found->second.videoTrack;
+                stretch.pixels = video.naturalSize.toSize();
+                stretch.frameRate = video.nominalFrameRate;
+                stretch.bitsPerSecond = video.estimatedDataRate;
+            }
+        }
+        stretches.push_back(stretch);
+    }
+    return settings.estimatedBytes(project.aspect, timeline.duration, stretches);
+}
+
 void ExportController::refreshRows(const std::shared_ptr<SheetRows>& rows, EditorPanelController* panel)
 {
     const ExportSettings settings = effectiveSettings();
     const EditProject& project = context_.store->project();
     const double duration = YDVideoEditModel::timeline(project).duration;
-    rows->update(settings, settings.estimatedBytes(project.aspect, duration), duration);
+    rows->update(settings, estimatedBytes(project, settings), duration);
     refit(panel);
 }
 
@@ -391,7 +415,7 @@ void ExportController::refreshDialog(const std::shared_ptr<DialogRows>& rows)
     setValue(rows->resolution, resolutionText(settings.resolution));
     setValue(rows->frameRate, fpsText(settings.snappedFrameRate()));
     setValue(rows->length, clockText(duration));
-    setValue(rows->size, sizeText(settings.estimatedBytes(rows->project.aspect, duration)));
+    setValue(rows->size, sizeText(estimatedBytes(rows->project, settings)));
     std::optional<int> chosen;
     std::vector<int> disabled;
     for (std::size_t i = 0; i < rows->resolutionList.size(); ++i) {

@@ -52,6 +52,9 @@ public:
     void showExportedFile();
     // The size text: "—" below a byte, else "~" and the file size.
     static QString sizeText(std::int64_t bytes);
+    // The expected size of an export of the edit, from what its clips' sources hold.
+    std::int64_t estimatedBytes(const YDVideoEditModel::EditProject& project,
+                                const YDVideoEditModel::ExportSettings& settings) const;
     static QString resolutionText(Resolution resolution);
 
     // The rows of the last export sheet built.

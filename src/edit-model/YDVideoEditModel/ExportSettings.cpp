@@ -1,5 +1,6 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +109,59 @@ std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds) c
     // The sound's rate is fixed and the same for every picture size.
     const double perMinute = double(bytesPerMinute()) * area + double(soundBytesPerMinute);
     return static_cast<std::int64_t>(std::round(perMinute * seconds / 60));
+}
+
+std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds,
+                                            const std::vector<ExportSourceStretch>& stretches) const
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    // Measured with the export's encoder (x264 "medium", CRF 18) over flat, soft, natural,
+    // dark, grainy and fast pictures, from sources written by quality and by bit rate:
+    // its file holds about 1.25 times a source's bits per pixel and frame, never less
+    // than 0.0003 (one flat colour) nor more than 4 (heavy grain); a picture scaled up to
+    // n times the pixels takes about n^0.75 times the bytes (the enlarged detail is
+    // smooth), and one scaled down about n^1.2 (the scaling averages grain away); frames
+    // the export repeats cost next to nothing, and fewer frames than the source's save
+    // a little (24 of 30 about a tenth).
+    constexpr double qualityFactor = 1.25;
+    constexpr double leastBitsPerPixel = 0.0003;
+    constexpr double mostBitsPerPixel = 4.0;
+    constexpr double growingExponent = 0.75;
+    constexpr double shrinkingExponent = 1.2;
+    constexpr double rateExponent = 0.6;
+
+    const QSize render = renderSize(aspect, resolution);
+    const double exportPixels = double(render.width()) * double(render.height());
+    const double exportRate = snappedFrameRate();
+    const double cameraLikeBits = 8.0 * (double(estimatedBytes(aspect, 60)) - double(soundBytesPerMinute)) / 60.0;
+    double pictureBits = 0;
+    double covered = 0;
+    for (const auto& stretch : stretches) {
+        if (!std::isfinite(stretch.seconds) || stretch.seconds <= 0)
+            continue;
+        const double sourcePixels = double(stretch.pixels.width()) * double(stretch.pixels.height());
+        double perSecond = cameraLikeBits;
+        if (sourcePixels > 0 && std::isfinite(stretch.frameRate) && stretch.frameRate > 0
+            && std::isfinite(stretch.bitsPerSecond) && stretch.bitsPerSecond > 0) {
+            const double bitsPerPixel =
+                std::clamp(stretch.bitsPerSecond / (sourcePixels * stretch.frameRate), leastBitsPerPixel, mostBitsPerPixel);
+            const double scale = exportPixels / sourcePixels;
+            perSecond = qualityFactor * bitsPerPixel * sourcePixels * stretch.frameRate
+                        * std::pow(scale, scale >= 1 ? growingExponent : shrinkingExponent)
+                        * std::pow(std::min(exportRate, stretch.frameRate) / stretch.frameRate, rateExponent);
+        }
+        pictureBits += perSecond * stretch.seconds;
+        covered += stretch.seconds;
+    }
+    if (covered <= 0)
+        return estimatedBytes(aspect, seconds);
+    // Layers and gaps make the stretches add up to more or less than the edit: their
+    // weighted picture, over the edit's length.
+    const double bytes = (pictureBits / covered / 8.0 + double(soundBytesPerMinute) / 60.0) * seconds;
+    if (bytes >= double(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(std::round(bytes));
 }
 
 ExportSettings ExportSettings::fromJson(const Json& value)

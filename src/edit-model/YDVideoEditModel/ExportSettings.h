@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <QSize>
 #include <QString>
@@ -13,6 +14,17 @@
 #include "edit-model/YDVideoEditModel/RawEnum.h"
 
 namespace YDVideoEditModel {
+
+// A stretch of an edit's picture and the source it shows: how long it plays, and that
+// source's stored picture size, frame rate and video data rate (0 when not known).
+struct ExportSourceStretch {
+    double seconds = 0;
+    QSize pixels;
+    double frameRate = 0;
+    double bitsPerSecond = 0;
+
+    bool operator==(const ExportSourceStretch&) const = default;
+};
 
 struct ExportSettings {
     // In increasing order: p720 < p1080 < p2160.
@@ -43,6 +55,13 @@ struct ExportSettings {
     // The expected file size of an edit of `seconds`: the picture scaled by the
     // aspect's area, and the sound; 0 for a length that is not finite and positive.
     std::int64_t estimatedBytes(EditAspect aspect, double seconds) const;
+    // The expected file size of an edit of `seconds` made of these stretches. The encoder
+    // keeps a quality, so its file follows the picture: each source's own bits per pixel
+    // and frame, within the range the encoder writes, are scaled to the export's size and
+    // rate and weighted by how long the source plays; a stretch whose source tells no
+    // rate counts as camera-like footage (the estimate above). Without stretches, the
+    // estimate above. 0 for a length that is not finite and positive.
+    std::int64_t estimatedBytes(EditAspect aspect, double seconds, const std::vector<ExportSourceStretch>& stretches) const;
 
     static ExportSettings fromJson(const Json& value);
     Json toJson() const;

@@ -212,6 +212,27 @@ MediaTimeRange timeRangeOf(const AVStream* stream, const AVFormatContext* format
     return range;
 }
 
+// Matroska and WebM keep no rate per track: a lone video track without one takes the
+// file's rate less what the other tracks are known to take.
+void estimateVideoRate(const std::vector<std::shared_ptr<AssetTrack>>& tracks, const AVFormatContext* format)
+{
+    if (format->bit_rate <= 0)
+        return;
+    std::shared_ptr<AssetTrack> video;
+    double others = 0;
+    for (const auto& track : tracks) {
+        if (track->mediaType != MediaType::video) {
+            others += track->estimatedDataRate;
+        } else if (video) {
+            return;
+        } else {
+            video = track;
+        }
+    }
+    if (video && video->estimatedDataRate <= 0)
+        video->estimatedDataRate = std::max(0.0, double(format->bit_rate) - others);
+}
+
 ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asset, std::atomic<bool>& abandoned)
 {
     const auto file = InputFile::open(url, &abandoned);
@@ -236,11 +257,13 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
         // libavformat keeps the code with its first letter lowest.
         const std::uint32_t tag = stream->codecpar->codec_tag;
         track->codecType = (tag & 0xFFu) << 24 | (tag & 0xFF00u) << 8 | (tag & 0xFF0000u) >> 8 | (tag & 0xFF000000u) >> 24;
+        track->estimatedDataRate = stream->codecpar->bit_rate > 0 ? double(stream->codecpar->bit_rate) : 0.0;
         track->url = url;
         track->streamIndex = static_cast<int>(i);
         track->asset = asset;
         made.push_back(std::move(track));
     }
+    estimateVideoRate(made, format);
     // A video track that ends before the sound (one picture over a voice, a camera
     // stopped before its microphone) lasts until the sound ends: its last picture stays
     // on screen, so an edit of that stretch shows it rather than nothing.

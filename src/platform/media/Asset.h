@@ -55,6 +55,10 @@ struct AssetTrack {
     // The sample entry's four-character code as one number, first letter highest
     // ('avc1' is 0x61766331); 0 when the container names none.
     std::uint32_t codecType = 0;
+    // The track's own data rate in bits per second, as the container tells it or as its
+    // samples add up; for a container that keeps no rate per track, a lone video track
+    // takes what the file's rate leaves after the other tracks'. 0 when unknown.
+    double estimatedDataRate = 0;
     // The asset's file, and the track's stream in it, for the readers of its media.
     QUrl url;
     int streamIndex = -1;

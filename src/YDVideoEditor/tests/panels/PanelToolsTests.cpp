@@ -6,11 +6,17 @@
 #include "YDVideoEditor/panels/LevelController.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
+#include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Accessibility.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 namespace YDVideoEditor::test {
 namespace {
@@ -432,6 +438,39 @@ TEST(ExportController, TheSheetEstimatesTheSizeAndCloudCopiesCapTheResolution)
         stage.host->activePanel()->runDone();
         ui::test::drainAndDelete();
     }
+}
+
+// With the edit's sources loaded, the sheet's size follows what they hold: each clip
+// counts its own source's picture for as long as it plays, not camera-like footage.
+TEST(ExportController, TheSizeFollowsTheLoadedSourcesPicture)
+{
+    QTemporaryDir folder;
+    auto provider = std::make_shared<testing::FolderMediaProvider>(folder.path());
+    media::testing::writeTestMedia(provider->pathFor(sourceA), {.width = 320, .height = 180, .frameCount = 60});
+    auto library = EditorMediaLibrary::make(provider, nullptr);
+    runtime::test::runTask([library] { return library->loadSources({sourceA}); });
+    const media::AssetTrack& video = *library->sources().at(sourceA).videoTrack;
+    ASSERT_GT(video.estimatedDataRate, 0);
+
+    PanelsStage stage(QSize(800, 1000), thirtySeconds());
+    stage.context.library = library;
+    auto exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
+    exporter->open();
+    ASSERT_NE(exporter->sheetRows(), nullptr);
+    const YDVideoEditModel::ExportSourceStretch fromA{.seconds = 10,
+                                                      .pixels = QSize(320, 180),
+                                                      .frameRate = video.nominalFrameRate,
+                                                      .bitsPerSecond = video.estimatedDataRate};
+    // Clips B and C have no loaded source: camera-like.
+    const YDVideoEditModel::ExportSourceStretch unknown{.seconds = 10};
+    const auto settings = YDVideoEditModel::ExportSettings::standard;
+    const std::int64_t expected =
+        settings.estimatedBytes(YDVideoEditModel::EditAspect::ratio9x16, 30, {fromA, unknown, unknown});
+    EXPECT_NE(expected, settings.estimatedBytes(YDVideoEditModel::EditAspect::ratio9x16, 30));
+    EXPECT_EQ(exporter->estimatedBytes(stage.store->project(), settings), expected);
+    EXPECT_EQ(exporter->sheetRows()->size->valueLabel()->text(), ExportController::sizeText(expected));
+    stage.host->activePanel()->runDone();
+    ui::test::drainAndDelete();
 }
 
 TEST(ExportController, StartingWithTheHostGoneClaimsNothing)

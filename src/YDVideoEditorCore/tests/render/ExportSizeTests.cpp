@@ -102,3 +102,85 @@ TEST(ExportSize, TheEstimateIsNearWhatTheRendererWrites)
         QFile::remove(source);
     }
 }
+
+namespace {
+
+// A take as users have them, 1080 × 1920 at 30 fps with sound, its picture written by
+// quality the way phones and screen recorders do, so its own size follows what it shows.
+bool writeTake(const QString& path, const QString& picture, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
+                            "anoisesrc=color=pink:amplitude=0.05:sample_rate=48000", "-t", QString::number(seconds),
+                            "-ac", "2", "-c:v", "libx264", "-preset", "veryfast", "-crf", "21", "-pix_fmt", "yuv420p",
+                            "-c:a", "aac", "-b:a", "128k", path});
+    return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
+}
+
+} // namespace
+
+// The estimate from what the edit is made of follows the picture: a flat picture makes a
+// small file and a grainy one a large one, each estimated within half to twice what the
+// renderer writes, at the take's own size and scaled down to 720p.
+TEST(ExportSize, TheEstimateFromTheSourcesFollowsThePicture)
+{
+    using Resolution = ExportSettings::Resolution;
+    const QString size = QStringLiteral("size=1080x1920:rate=30");
+    const struct {
+        const char* kind;
+        QString picture;
+    } sources[] = {
+        {"flat", QStringLiteral("color=c=0x3a6ea5:") + size},
+        {"natural", QStringLiteral("testsrc2=") + size + QStringLiteral(",gblur=sigma=1")},
+        {"grainy", QStringLiteral("testsrc2=") + size + QStringLiteral(",noise=alls=40:allf=t")},
+        {"dark", QStringLiteral("testsrc2=") + size + QStringLiteral(",eq=brightness=-0.35:contrast=0.5,noise=alls=10:allf=t")},
+        {"fast motion", QStringLiteral("mandelbrot=") + size},
+    };
+    const double seconds = 1.5;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& source : sources) {
+        const QString take = folder.filePath(QStringLiteral("take.mp4"));
+        ASSERT_TRUE(writeTake(take, source.picture, seconds)) << source.kind;
+        const auto asset = media::Asset::make(QUrl::fromLocalFile(take));
+        const auto videos = runtime::test::runTask([&] { return asset->loadTracks(media::MediaType::video); });
+        ASSERT_EQ(videos.size(), 1u);
+        EXPECT_GT(videos[0]->estimatedDataRate, 0) << source.kind;
+        for (const ExportSettings settings : {ExportSettings(Resolution::p1080, 30), ExportSettings(Resolution::p720, 30)}) {
+            SCOPED_TRACE(::testing::Message() << source.kind << " at " << YDVideoEditModel::title(settings.resolution).toStdString());
+            YDVideoEditModel::EditProject project;
+            project.aspect = EditAspect::ratio9x16;
+            project.clips = {YDVideoEditModel::EditClip{
+                .id = QUuid::createUuid(), .source = kExportSizeSource, .inPoint = 0, .outPoint = seconds}};
+            const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("export.mp4")));
+            VideoRenderer::Environment environment;
+            environment.temporaryFolder = folder.path();
+            runtime::test::runTask(
+                [&]() {
+                    return VideoRenderer({}, environment)
+                        .exportVideo({.project = project,
+                                      .media = {{kExportSizeSource, asset}},
+                                      .images = {},
+                                      .masks = CutoutMasks{},
+                                      .settings = settings,
+                                      .features = YDVideoEditModel::VideoEditorFeatures::all,
+                                      .audioCleaner = AudioCleaner::create(folder.filePath("CleanAudio")),
+                                      .destination = destination,
+                                      .progress = [](double) {}});
+                },
+                180s);
+            const double written = double(QFileInfo(destination.toLocalFile()).size());
+            ASSERT_GT(written, 0);
+            const YDVideoEditModel::ExportSourceStretch stretch{.seconds = seconds,
+                                                                .pixels = videos[0]->naturalSize.toSize(),
+                                                                .frameRate = videos[0]->nominalFrameRate,
+                                                                .bitsPerSecond = videos[0]->estimatedDataRate};
+            const double estimated = double(settings.estimatedBytes(project.aspect, seconds, {stretch}));
+            EXPECT_GE(estimated / written, 0.5) << "estimated " << estimated << ", written " << written;
+            EXPECT_LE(estimated / written, 2.0) << "estimated " << estimated << ", written " << written;
+            std::printf("[size] %s at %s: estimated %.0f, written %.0f (%.2f)\n", source.kind,
+                        qPrintable(YDVideoEditModel::title(settings.resolution)), estimated, written, estimated / written);
+            QFile::remove(destination.toLocalFile());
+        }
+    }
+}

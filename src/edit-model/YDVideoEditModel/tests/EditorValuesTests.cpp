@@ -67,6 +67,44 @@ TEST(ExportSettings, EstimatesThePictureByItsAreaAndTheSoundWhole)
         EXPECT_EQ(ExportSettings::standard.estimatedBytes(EditAspect::ratio9x16, seconds), 0) << seconds;
 }
 
+// The estimate from the sources: the camera-like estimate when nothing is known of them,
+// a source's own density otherwise, kept within the encoder's range, and weighted by how
+// long each source plays.
+TEST(ExportSettings, TheEstimateFromTheSourcesFollowsTheirPicture)
+{
+    using Stretch = YDVideoEditModel::ExportSourceStretch;
+    const ExportSettings settings = ExportSettings::standard;
+    const auto take = [](double seconds, double bitsPerSecond) {
+        return Stretch{.seconds = seconds, .pixels = QSize(1080, 1920), .frameRate = 30, .bitsPerSecond = bitsPerSecond};
+    };
+    const std::int64_t cameraLike = settings.estimatedBytes(EditAspect::ratio9x16, 10);
+    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {}), cameraLike);
+    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {Stretch{.seconds = 10}}), cameraLike) << "no rate known";
+    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, std::nan(""))}), cameraLike);
+    for (const double seconds : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, seconds, {take(10, 8e6)}), 0) << seconds;
+
+    // At its own size and rate, a source's picture comes out at about 1.25 times its bits.
+    const double sound = double(ExportSettings::soundBytesPerMinute) / 6;
+    EXPECT_NEAR(double(settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)})) - sound, 1.25 * 8e6 / 8 * 10, 1);
+    // A rate no picture has is held to the encoder's range: a single colour at its least,
+    // grain at its most.
+    const std::int64_t least = settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 1)});
+    EXPECT_NEAR(double(least) - sound, 1.25 * 0.0003 * 1080 * 1920 * 30 / 8 * 10, 1);
+    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 1e12)}),
+              settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 4.0 * 1080 * 1920 * 30)}));
+    // Two sources, by how long each plays; their total length need not be the edit's.
+    const std::int64_t mixed = settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(3, 8e6), take(1, 16e6)});
+    EXPECT_NEAR(double(mixed) - sound, 1.25 * (0.75 * 8e6 + 0.25 * 16e6) / 8 * 10, 1);
+    // Scaled down or up, and at fewer or more frames: fewer bytes, more bytes, the same.
+    const std::int64_t native = settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)});
+    EXPECT_LT(ExportSettings(ExportSettings::Resolution::p720, 30).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native);
+    EXPECT_GT(ExportSettings(ExportSettings::Resolution::p2160, 30).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native);
+    EXPECT_LT(ExportSettings(ExportSettings::Resolution::p1080, 24).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native);
+    EXPECT_EQ(ExportSettings(ExportSettings::Resolution::p1080, 60).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native)
+        << "repeated frames";
+}
+
 TEST(ExportSettings, JsonForm)
 {
     EXPECT_EQ(ExportSettings::fromJson(json::parse(R"({"resolution": "p1080", "frameRate": 30})")),

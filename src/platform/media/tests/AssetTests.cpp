@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <condition_variable>
@@ -380,6 +381,26 @@ TEST_F(AssetTest, OnlyRegularFilesAreOpenedAndNothingWaitsOnAPipe)
         } catch (const MediaError& error) {
             EXPECT_EQ(error.code(), MediaError::Code::cannotOpen);
         }
+    }
+}
+
+// A video track's data rate: the container's per-track rate in MP4, and in Matroska,
+// which keeps none, what the file's rate leaves after the other tracks'.
+TEST_F(AssetTest, AVideoTracksDataRateIsKnownInMp4AndMatroska)
+{
+    for (const char* container : {"mp4", "mkv"}) {
+        SCOPED_TRACE(container);
+        const QString file = path(QStringLiteral("rate.") + QString::fromLatin1(container));
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30",
+                                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "2", "-c:v",
+                                "libx264", "-b:v", "2M", "-maxrate", "2M", "-bufsize", "1M", "-c:a", "aac", "-b:a",
+                                "96k", file});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
+        const auto videos = runTask([&] { return Asset::make(QUrl::fromLocalFile(file))->loadTracks(MediaType::video); });
+        ASSERT_EQ(videos.size(), 1u);
+        EXPECT_GT(videos[0]->estimatedDataRate, 1.2e6);
+        EXPECT_LT(videos[0]->estimatedDataRate, 2.6e6);
     }
 }
 
