@@ -9,6 +9,7 @@
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/webauth/AuthenticationWindow.h"
+#include "platform/webauth/testing/EngineDialogs.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -96,6 +97,24 @@ TEST_F(LiveSession, APageThatCannotLoadOrASecondStartFails)
     EXPECT_FALSE(first.isFinished()) << "the first page is left alone";
     shownWindow()->close();
     ASSERT_TRUE(runtime::test::runUntil([&] { return first.isFinished(); }, 30s));
+}
+
+// Escape over any of the engine's dialogs: the sign-in window ends as the user closing
+// it, and goes only once the engine is out of the dialog.
+TEST_F(LiveSession, EscapeWhileThePageShowsADialogEndsItUnanswered)
+{
+    for (const auto& dialog : webauth::testing::dialogPages()) {
+        server.answer("GET", std::string("/") + dialog.kind, {200, dialog.html, "text/html", {}});
+        // A user who reads the page's question for a while before pressing Escape.
+        webauth::testing::CloseOverDialog closer(webauth::testing::Closing::escapeKey, [this] { clock->advance(2s); });
+        const std::string path = std::string("/") + dialog.kind;
+        auto handle =
+            runtime::spawnOnMain([this, path] { return session->start(page(path.c_str()), callback, nullptr); });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 60s)) << dialog.kind;
+        EXPECT_TRUE(closer.closed()) << dialog.kind;
+        EXPECT_EQ(handle.get().kind, WebAuthenticationOutcome::Kind::unanswered) << dialog.kind;
+        EXPECT_TRUE(runtime::test::runUntil([] { return webauth::testing::windowsLeft() == 0; })) << dialog.kind;
+    }
 }
 
 // The whole sign-in over the real window: Apple's page is replaced by a loopback page

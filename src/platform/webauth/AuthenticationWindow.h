@@ -23,6 +23,10 @@
 //
 // Chromium's sandbox cannot run for root: the first window of a process that runs as
 // root turns it off (QTWEBENGINE_DISABLE_SANDBOX=1), and only then.
+//
+// A window that closes while the engine runs one of its dialogs over it (an alert, a
+// confirmation, a prompt, "leave this page?", a file chooser) answers that dialog for
+// the page and is deleted only once the engine has returned from it.
 
 #include <functional>
 #include <memory>

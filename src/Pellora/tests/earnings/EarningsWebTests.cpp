@@ -1,8 +1,9 @@
 // The payout bank link in the application's private web window, with the real web engine
 // offscreen, over the stand-in's loopback bank page: the page's Finish comes back through
 // the window and the summary is read again; an expired link is told and the next "Add my
-// bank" fetches and opens a new one; the user closing the window; a page that does not
-// open. Then the stand-in's own web pages that the links lead to.
+// bank" fetches and opens a new one; the user closing the window, also over a dialog of
+// the page; a page that does not open. Then the stand-in's own web pages that the links
+// lead to.
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsViewModel.h"
 #include "Pellora/common/EarningsWording.h"
@@ -16,6 +17,7 @@
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/webauth/AuthenticationWindow.h"
+#include "platform/webauth/testing/EngineDialogs.h"
 
 #include <QAccessible>
 
@@ -173,6 +175,24 @@ TEST_F(EarningsWebTest, TheWindowTakesFocusWithAScreenReaderOn)
     ASSERT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 60s));
     EXPECT_EQ(handle.get(), Return::closed);
     QAccessible::setActive(false);
+}
+
+// The creator closes the bank window while its page shows one of the engine's dialogs:
+// the link ends as closed, and the window goes only once the engine is out of the dialog.
+TEST_F(EarningsWebTest, ClosingTheBankWindowOverAnyDialogOfItsPageIsClosed)
+{
+    auto link = makeLink();
+    const QUrl bank = standIn.origin().resolved(QUrl(QStringLiteral("/stand-in/bank")));
+    for (const auto& dialog : webauth::testing::dialogPages()) {
+        standIn.service.server().answer("GET", "/stand-in/bank", {200, dialog.html, "text/html", {}});
+        webauth::testing::CloseOverDialog closer(webauth::testing::Closing::closeButton);
+        auto handle =
+            runtime::spawnOnMain([link, bank]() -> runtime::Task<Return> { co_return co_await link->open(bank); });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 60s)) << dialog.kind;
+        EXPECT_TRUE(closer.closed()) << dialog.kind;
+        EXPECT_EQ(handle.get(), Return::closed) << dialog.kind;
+        EXPECT_TRUE(runtime::test::runUntil([] { return webauth::testing::windowsLeft() == 0; })) << dialog.kind;
+    }
 }
 
 TEST_F(EarningsWebTest, APageThatDoesNotOpenFails)

@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in window over Qt WebEngine: a modal QDialog holding a QWebEngineView with an
 // off-the-record profile, whose page and request interceptor stop at the callback URL
-// (AuthenticationWindow.h says what is reported and when). Lives in the engine module.
+// (AuthenticationWindow.h says what is reported and when). A closed window is deleted
+// only once the engine is out of the dialogs it runs over it. Lives in the engine module.
 
 #include "platform/webauth/EngineWindow.h"
 

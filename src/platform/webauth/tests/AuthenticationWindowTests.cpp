@@ -2,6 +2,7 @@
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/webauth/AuthenticationWindow.h"
+#include "platform/webauth/testing/EngineDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -180,6 +181,32 @@ TEST_F(AuthenticationWindowTest, APageThatCannotLoadFails)
                  [this](AuthenticationWindow::Result r) { result = std::move(r); });
     ASSERT_TRUE(finished());
     EXPECT_EQ(result->end, End::loadFailed);
+}
+
+// The window closed, with the close button or Escape, while the engine shows one of its
+// dialogs over it: the dialog is answered, the window ends as closed, and it is deleted
+// only once the engine has returned from the dialog.
+TEST_F(AuthenticationWindowTest, ClosingWhileThePageShowsADialogEndsItAndDeletesTheWindowAfter)
+{
+    using webauth::testing::Closing;
+    for (const auto& page : webauth::testing::dialogPages()) {
+        server.answer("GET", std::string("/") + page.kind, {200, page.html, "text/html", {}});
+        for (const Closing how : {Closing::closeButton, Closing::escapeKey}) {
+            const std::string label = std::string(page.kind) + (how == Closing::escapeKey ? " / Escape" : " / close");
+            result.reset();
+            results = 0;
+            webauth::testing::CloseOverDialog closer(how);
+            start(std::string("/") + page.kind);
+            ASSERT_TRUE(finished()) << label;
+            EXPECT_TRUE(closer.closed()) << label << ": closed over the dialog";
+            EXPECT_EQ(result->end, End::closed) << label;
+            ASSERT_TRUE(runtime::test::runUntil([] { return webauth::testing::windowsLeft() == 0; }))
+                << label << ": the window is deleted";
+            runtime::test::drainEvents();
+            EXPECT_EQ(results, 1) << label;
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << label << ": no dialog is left";
+        }
+    }
 }
 
 } // namespace
