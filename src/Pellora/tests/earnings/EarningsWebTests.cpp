@@ -2,8 +2,8 @@
 // offscreen, over the stand-in's loopback bank page: the page's Finish comes back through
 // the window and the summary is read again; an expired link is told and the next "Add my
 // bank" fetches and opens a new one; the user closing the window, also over a dialog of
-// the page; a page that does not open. Then the stand-in's own web pages that the links
-// lead to.
+// the page; a page that does not open, or goes to another host. Then the stand-in's own
+// web pages that the links lead to.
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsViewModel.h"
 #include "Pellora/common/EarningsWording.h"
@@ -22,6 +22,7 @@
 #include <QAccessible>
 
 #include <QApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimeZone>
@@ -80,7 +81,8 @@ protected:
     {
         return std::make_shared<EarningsBankLink>(EarningsBankLink::Dependencies{
             .window = [this]() -> QWidget* { return &screen; },
-            .privatePage = &EarningsWebWindow::open,
+            // The stand-in's bank page is plain http on loopback.
+            .privatePage = &EarningsWebWindow::openTakingLoopbackHTTP,
         });
     }
 
@@ -175,6 +177,48 @@ TEST_F(EarningsWebTest, TheWindowTakesFocusWithAScreenReaderOn)
     ASSERT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 60s));
     EXPECT_EQ(handle.get(), Return::closed);
     QAccessible::setActive(false);
+}
+
+// A bank page that sends the window, or a frame, to another host (here "localhost", the
+// stand-in under another name): nothing there is loaded, and the creator is told that
+// Stripe's page didn't open. Until then the window names the host it shows.
+TEST_F(EarningsWebTest, ABankPageThatGoesToAnotherHostIsRefusedAsAPageThatDidNotOpen)
+{
+    auto& server = standIn.service.server();
+    const std::string elsewhere = "http://localhost:" + std::to_string(standIn.origin().port()) + "/elsewhere";
+    server.answer("GET", "/elsewhere", {200, "<html><body>Elsewhere</body></html>", "text/html", {}});
+    const struct {
+        const char* name;
+        std::string away; // what the creator's click runs
+    } rows[] = {
+        {"page", "location.href = '" + elsewhere + "'"},
+        {"frame",
+         "document.body.appendChild(Object.assign(document.createElement('iframe'), {src: '" + elsewhere + "'}))"},
+    };
+    auto model = makeModel();
+    for (const auto& row : rows) {
+        server.answer("GET", "/stand-in/bank",
+                      {200,
+                       "<html><head><title>Stand-in bank</title></head><body><button id='away' onclick=\""
+                           + row.away + "\">Continue</button></body></html>",
+                       "text/html", {}});
+        notices.clear();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !model->bankPrompt().isLinking; }));
+        model->linkBank();
+        QWebEngineView* page = loadedPage(QStringLiteral("Stand-in bank"));
+        ASSERT_NE(page, nullptr) << row.name;
+        const auto* line = webWindow()->findChild<QLabel*>(webauth::AuthenticationWindow::hostObjectName);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QStringLiteral("127.0.0.1:%1").arg(standIn.origin().port())) << row.name;
+        EXPECT_EQ(webWindow()->windowTitle(), EarningsWording::addBankAction());
+        click(page, QStringLiteral("away"));
+
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }, 60s)) << row.name;
+        EXPECT_EQ(notices.front(), BankNotice::of(NoticeKind::pageDidntOpen)) << row.name;
+        EXPECT_EQ(webWindow(), nullptr) << row.name;
+    }
+    for (const auto& request : server.requests())
+        EXPECT_NE(request.path, "/elsewhere") << "the window never loads a page of another host";
 }
 
 // The creator closes the bank window while its page shows one of the engine's dialogs:

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -31,16 +32,23 @@ void prepareEngine()
     (void)prepared;
 }
 
+// The line above the page that names the host it shows.
+struct HostLineStyle {
+    QMargins padding{12, 6, 12, 6};
+    qreal fontScale = 0.9;
+};
+
 } // namespace
 
 using Result = AuthenticationWindow::Result;
 using IsCallback = std::function<bool(const QUrl&)>;
+using Allows = std::function<bool(const QUrl&, bool isMainFrame)>;
 
 namespace {
 
-// The window's page: it stops at the callback, and counts the dialogs the engine runs
-// over the window from inside its calls (an alert, a confirmation, a prompt, a file
-// chooser), each in an event loop of its own.
+// The window's page: it stops at the callback and at anything outside the window's
+// bounds, and counts the dialogs the engine runs over the window from inside its calls
+// (an alert, a confirmation, a prompt, a file chooser), each in an event loop of its own.
 class CallbackPage final : public QWebEnginePage {
 public:
     CallbackPage(QWebEngineProfile* profile, std::weak_ptr<WebEngineWindow::Impl> owner, QObject* parent)
@@ -150,6 +158,7 @@ void retire(QDialog* window)
 struct WebEngineWindow::Impl : std::enable_shared_from_this<Impl> {
     QPointer<QDialog> dialog;
     IsCallback isCallback;
+    Allows allows;
     std::function<void(Result)> finished;
     bool reported = false;
     bool firstLoadDone = false;
@@ -193,36 +202,53 @@ bool CallbackPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool
     // A window that has closed loads nothing more.
     if (!owner || closed_)
         return false;
-    if (!owner->isCallback(url))
-        return true;
-    if (isMainFrame)
-        WebEngineWindow::Impl::reportLater(owner_, {Result::End::callback, url});
-    return false;
+    if (owner->isCallback(url)) {
+        if (isMainFrame)
+            WebEngineWindow::Impl::reportLater(owner_, {Result::End::callback, url});
+        return false;
+    }
+    if (!owner->allows(url, isMainFrame)) {
+        WebEngineWindow::Impl::reportLater(owner_, {Result::End::navigationRefused, {}});
+        return false;
+    }
+    return true;
 }
 
 // Sees redirects too, which never reach acceptNavigationRequest.
 class CallbackInterceptor final : public QWebEngineUrlRequestInterceptor {
 public:
-    CallbackInterceptor(std::weak_ptr<WebEngineWindow::Impl> owner, IsCallback isCallback, QObject* parent)
+    CallbackInterceptor(std::weak_ptr<WebEngineWindow::Impl> owner, IsCallback isCallback, Allows allows,
+                        QObject* parent)
         : QWebEngineUrlRequestInterceptor(parent)
         , owner_(std::move(owner))
         , isCallback_(std::move(isCallback))
+        , allows_(std::move(allows))
     {
     }
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override
     {
         const QUrl url = info.requestUrl();
-        if (!isCallback_(url))
+        const bool isMainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        if (isCallback_(url)) {
+            info.block(true);
+            if (isMainFrame)
+                WebEngineWindow::Impl::reportLater(owner_, {Result::End::callback, url});
             return;
-        info.block(true);
-        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            WebEngineWindow::Impl::reportLater(owner_, {Result::End::callback, url});
+        }
+        // Only what the window shows is bounded: a page's scripts, pictures and calls are
+        // its own business.
+        if ((isMainFrame || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+            && !allows_(url, isMainFrame)) {
+            info.block(true);
+            WebEngineWindow::Impl::reportLater(owner_, {Result::End::navigationRefused, {}});
+        }
     }
 
 private:
     std::weak_ptr<WebEngineWindow::Impl> owner_;
     const IsCallback isCallback_;
+    const Allows allows_;
 };
 
 // The application's own callback scheme on the window's profile: without a handler the
@@ -233,6 +259,20 @@ public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
 };
+
+QLabel* makeHostLine(const QString& name, QWidget* parent, const HostLineStyle& style = {})
+{
+    auto* line = new QLabel(parent);
+    line->setObjectName(name);
+    line->setAlignment(Qt::AlignCenter);
+    line->setContentsMargins(style.padding);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = line->font();
+    font.setPointSizeF(font.pointSizeF() * style.fontScale);
+    line->setFont(font);
+    line->setForegroundRole(QPalette::PlaceholderText);
+    return line;
+}
 
 } // namespace
 
@@ -258,6 +298,7 @@ void WebEngineWindow::start(Page page, std::function<void(Result)> finished)
     prepareEngine();
     impl_ = std::make_shared<Impl>();
     impl_->isCallback = page.isCallback;
+    impl_->allows = page.allows;
     impl_->finished = std::move(finished);
     std::weak_ptr<Impl> weak = impl_;
 
@@ -271,14 +312,18 @@ void WebEngineWindow::start(Page page, std::function<void(Result)> finished)
     auto* view = new QWebEngineView(dialog);
     // A profile without a storage name is off the record: nothing reaches the disk.
     auto* profile = new QWebEngineProfile(dialog);
-    profile->setUrlRequestInterceptor(new CallbackInterceptor(weak, page.isCallback, profile));
+    profile->setUrlRequestInterceptor(new CallbackInterceptor(weak, page.isCallback, page.allows, profile));
     for (const QString& scheme : page.schemes)
         profile->installUrlSchemeHandler(scheme.toLatin1(), new RefusingSchemeHandler(profile));
     auto* webPage = new CallbackPage(profile, weak, view);
     view->setPage(webPage);
+    QLabel* hostLine = makeHostLine(page.hostLineName, dialog);
+    hostLine->setText(page.hostText(page.url));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
+    layout->setSpacing(0);
+    layout->addWidget(hostLine);
+    layout->addWidget(view, 1);
     impl_->dialog = dialog;
 
     QObject::connect(dialog, &QDialog::finished, [weak] {
@@ -293,6 +338,9 @@ void WebEngineWindow::start(Page page, std::function<void(Result)> finished)
         if (!ok)
             owner->report({Result::End::loadFailed, {}});
     });
+    // Only a page within the bounds is ever committed, so the line names an allowed host.
+    QObject::connect(webPage, &QWebEnginePage::urlChanged, hostLine,
+                     [hostLine, hostText = page.hostText](const QUrl& url) { hostLine->setText(hostText(url)); });
 
     dialog->setWindowModality(page.anchor ? Qt::WindowModal : Qt::ApplicationModal);
     if (page.anchor) {
