@@ -121,8 +121,8 @@ TEST_F(LiveSession, EscapeWhileThePageShowsADialogEndsItUnanswered)
 }
 
 // The sign-in window follows the page to the callback's host, where Apple's form goes,
-// and nowhere else: a page or a frame of another host (here "localhost", the same server
-// under another name) is never loaded and fails the session.
+// and nowhere else: a page of another host (here "localhost", the same server under
+// another name) is never loaded and fails the session, and neither is a frame of one.
 TEST_F(LiveSession, TheWindowGoesOnlyToThePagesHostAndTheCallbacksHost)
 {
     const std::string port = std::to_string(server.port());
@@ -131,8 +131,12 @@ TEST_F(LiveSession, TheWindowGoesOnlyToThePagesHostAndTheCallbacksHost)
     server.answer(
         "GET", "/leaves",
         {200, "<html><body><script>location.href = '" + elsewhere + "';</script></body></html>", "text/html", {}});
+    // A frame of another host beside a page that then leaves.
     server.answer("GET", "/frames",
-                  {200, "<html><body><iframe src='" + elsewhere + "'></iframe></body></html>", "text/html", {}});
+                  {200,
+                   "<html><body><iframe src='" + elsewhere + "'></iframe><script>setTimeout(function () { location.href = '"
+                       + elsewhere + "'; }, 300);</script></body></html>",
+                   "text/html", {}});
     for (const char* path : {"/leaves", "/frames"}) {
         auto outcome = runtime::test::runTask([&] { return session->start(page(path), callback, nullptr); }, 60s);
         EXPECT_EQ(outcome.kind, WebAuthenticationOutcome::Kind::failed) << path;

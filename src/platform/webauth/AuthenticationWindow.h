@@ -27,9 +27,11 @@
 //
 // The window stays within its bounds (`PageBounds`): the page, its redirects and its
 // frames may go only to https pages of the first page's own host (on its port) and of
-// the further sites the caller names, and frames also to the frame hosts it names. Any
-// other navigation is never loaded and ends the window as `navigationRefused`, so the
-// caller can show its own error. Above the page the window says which host it shows.
+// the further sites the caller names, and frames also to the frame hosts it names. A
+// frame of any other host is never loaded and stays empty while the page goes on; the
+// page (or its redirect) going anywhere else is never loaded and ends the window as
+// `navigationRefused`, so the caller can show its own error. Above the page the window
+// says which host it shows.
 //
 // A window that closes while the engine runs one of its dialogs over it (an alert, a
 // confirmation, a prompt, "leave this page?", a file chooser) answers that dialog for
@@ -77,7 +79,7 @@ public:
     };
 
     struct Result {
-        // `navigationRefused`: the page, a redirect or a frame went outside the window's bounds.
+        // `navigationRefused`: the page or a redirect went outside the window's bounds.
         enum class End { callback, closed, loadFailed, navigationRefused, unavailable };
         End end = End::closed;
         QUrl url; // for callback: the whole URL, query included

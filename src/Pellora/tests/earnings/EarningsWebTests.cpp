@@ -179,9 +179,10 @@ TEST_F(EarningsWebTest, TheWindowTakesFocusWithAScreenReaderOn)
     QAccessible::setActive(false);
 }
 
-// A bank page that sends the window, or a frame, to another host (here "localhost", the
-// stand-in under another name): nothing there is loaded, and the creator is told that
-// Stripe's page didn't open. Until then the window names the host it shows.
+// A bank page that sends the window to another host (here "localhost", the stand-in
+// under another name): nothing there is loaded, and the creator is told that Stripe's
+// page didn't open; a frame of another host stays empty and the page goes on. Until
+// then the window names the host it shows.
 TEST_F(EarningsWebTest, ABankPageThatGoesToAnotherHostIsRefusedAsAPageThatDidNotOpen)
 {
     auto& server = standIn.service.server();
@@ -191,9 +192,9 @@ TEST_F(EarningsWebTest, ABankPageThatGoesToAnotherHostIsRefusedAsAPageThatDidNot
         const char* name;
         std::string away; // what the creator's click runs
     } rows[] = {
-        {"page", "location.href = '" + elsewhere + "'"},
         {"frame",
          "document.body.appendChild(Object.assign(document.createElement('iframe'), {src: '" + elsewhere + "'}))"},
+        {"page", "location.href = '" + elsewhere + "'"},
     };
     auto model = makeModel();
     for (const auto& row : rows) {
@@ -212,6 +213,14 @@ TEST_F(EarningsWebTest, ABankPageThatGoesToAnotherHostIsRefusedAsAPageThatDidNot
         EXPECT_EQ(line->text(), QStringLiteral("127.0.0.1:%1").arg(standIn.origin().port())) << row.name;
         EXPECT_EQ(webWindow()->windowTitle(), EarningsWording::addBankAction());
         click(page, QStringLiteral("away"));
+        if (std::string(row.name) == "frame") {
+            runtime::test::drainEvents(50);
+            EXPECT_TRUE(notices.empty()) << "a frame of another host is no reason to end";
+            ASSERT_NE(webWindow(), nullptr);
+            webWindow()->close();
+            ASSERT_TRUE(runtime::test::runUntil([&] { return webWindow() == nullptr; }, 60s));
+            continue;
+        }
 
         ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }, 60s)) << row.name;
         EXPECT_EQ(notices.front(), BankNotice::of(NoticeKind::pageDidntOpen)) << row.name;

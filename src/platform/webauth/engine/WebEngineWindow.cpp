@@ -208,7 +208,10 @@ bool CallbackPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool
         return false;
     }
     if (!owner->allows(url, isMainFrame)) {
-        WebEngineWindow::Impl::reportLater(owner_, {Result::End::navigationRefused, {}});
+        // A frame of a host outside the bounds is left empty and the page goes on; the
+        // page itself going elsewhere ends the window.
+        if (isMainFrame)
+            WebEngineWindow::Impl::reportLater(owner_, {Result::End::navigationRefused, {}});
         return false;
     }
     return true;
@@ -241,7 +244,8 @@ public:
         if ((isMainFrame || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
             && !allows_(url, isMainFrame)) {
             info.block(true);
-            WebEngineWindow::Impl::reportLater(owner_, {Result::End::navigationRefused, {}});
+            if (isMainFrame)
+                WebEngineWindow::Impl::reportLater(owner_, {Result::End::navigationRefused, {}});
         }
     }
 

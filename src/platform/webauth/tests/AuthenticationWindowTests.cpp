@@ -248,8 +248,9 @@ TEST(AuthenticationWindowBounds, HttpsPagesOfItsSitesAndFramesFromItsFrameHostsO
     EXPECT_FALSE(AuthenticationWindow::allows(QUrl("http://192.168.1.20:4567/"), aLANSite, true));
 }
 
-// A page that sends the window, a redirect or a frame to another host (here "localhost",
-// the same server under another name): nothing there is loaded, and the window ends.
+// A page that sends the window, or a redirect, to another host (here "localhost", the
+// same server under another name): nothing there is loaded, and the window ends. A frame
+// of another host is never loaded either, and the page goes on without it.
 TEST_F(AuthenticationWindowTest, APageRedirectOrFrameElsewhereIsRefusedAndNeverLoaded)
 {
     const std::string elsewhere = "http://localhost:" + std::to_string(server.port()) + "/elsewhere";
@@ -264,14 +265,32 @@ TEST_F(AuthenticationWindowTest, APageRedirectOrFrameElsewhereIsRefusedAndNeverL
                    "text/html", {}});
     server.answer("GET", "/redirects", {302, "", "", {{"Location", elsewhere}}});
     server.answer("GET", "/frames",
-                  {200, "<html><body><iframe src='" + elsewhere + "'></iframe></body></html>", "text/html", {}});
-    for (const char* path : {"/navigates", "/posts", "/redirects", "/frames"}) {
+                  {200,
+                   "<html><head><title>Framed</title></head><body><iframe src='" + elsewhere
+                       + "'></iframe><iframe src='/own'></iframe></body></html>",
+                   "text/html", {}});
+    server.answer("GET", "/own", {200, "<html><body>Part of the page</body></html>", "text/html", {}});
+    for (const char* path : {"/navigates", "/posts", "/redirects"}) {
         result.reset();
         start(path);
         ASSERT_TRUE(finished()) << path;
         EXPECT_EQ(result->end, End::navigationRefused) << path;
         EXPECT_EQ(shownWindow(), nullptr) << path;
     }
+
+    result.reset();
+    start("/frames");
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(), [](const auto& request) { return request.path == "/own"; });
+    }));
+    runtime::test::drainEvents(20);
+    EXPECT_FALSE(result.has_value()) << "a frame of another host is no reason to end";
+    ASSERT_NE(shownWindow(), nullptr);
+    shownWindow()->close();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::closed);
+
     for (const auto& request : server.requests())
         EXPECT_NE(request.path, "/elsewhere") << "the window never loads a page of another host";
 }
