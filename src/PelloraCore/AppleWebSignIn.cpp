@@ -76,6 +76,9 @@ struct RunningFlag {
 } // namespace
 
 const QString AppleWebSignIn::appleAuthorizationHost = QStringLiteral("appleid.apple.com");
+// The page's sign-in form (Apple ID, password, second factor) is a frame of Apple's
+// authentication service.
+const QStringList AppleWebSignIn::appleFrameHosts{QStringLiteral("idmsa.apple.com")};
 
 const std::vector<std::chrono::nanoseconds>& AppleWebSignIn::associationWaits()
 {

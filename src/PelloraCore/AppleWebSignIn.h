@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 namespace PelloraCore {
 
 class AppleWebSignIn final : public AppleAuthorizing, public std::enable_shared_from_this<AppleWebSignIn> {
@@ -33,6 +35,8 @@ public:
     static const std::vector<std::chrono::nanoseconds>& associationWaits();
     // Apple's authorization host.
     static const QString appleAuthorizationHost;
+    // The hosts Apple's authorization page frames its sign-in form from.
+    static const QStringList appleFrameHosts;
 
     static std::shared_ptr<AppleWebSignIn> create(QUrl server, WindowProvider window,
                                                   std::shared_ptr<WebAuthenticationSessioning> session,

@@ -1,5 +1,6 @@
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 
+#include "PelloraCore/AppleWebSignIn.h"
 #include "PelloraCore/AuthLog.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Logger.h"
@@ -23,8 +24,10 @@ QString endingText(Window::Result::End end)
 
 } // namespace
 
-LiveWebAuthenticationSession::LiveWebAuthenticationSession(std::shared_ptr<runtime::Clock> clock)
+LiveWebAuthenticationSession::LiveWebAuthenticationSession(std::shared_ptr<runtime::Clock> clock,
+                                                           LoopbackHTTP loopbackHTTP)
     : clock_(std::move(clock))
+    , loopbackHTTP_(loopbackHTTP)
 {
 }
 
@@ -42,9 +45,12 @@ runtime::Task<WebAuthenticationOutcome> LiveWebAuthenticationSession::start(QUrl
     window_ = std::make_unique<Window>();
     const auto started = clock_->now();
     Window* window = window_.get();
+    const webauth::PageBounds bounds{.sites = {{.host = callback.host, .port = callback.port}},
+                                     .frameHosts = PelloraCore::AppleWebSignIn::appleFrameHosts,
+                                     .allowsPlainHTTPToLoopback = loopbackHTTP_ == LoopbackHTTP::allowed};
     const auto result = co_await runtime::withContinuation<Window::Result>(
-        [window, url, callback, anchor](runtime::Continuation<Window::Result> continuation) {
-            window->start(url, {callback.host, callback.path, callback.port}, anchor,
+        [window, url, callback, bounds, anchor](runtime::Continuation<Window::Result> continuation) {
+            window->start(url, {callback.host, callback.path, callback.port}, bounds, anchor,
                           [continuation](Window::Result result) { continuation.resume(std::move(result)); });
         });
     window_.reset();
@@ -57,6 +63,7 @@ runtime::Task<WebAuthenticationOutcome> LiveWebAuthenticationSession::start(QUrl
         authLog().notice("The web authentication session ended with {}", runtime::pub(endingText(result.end)));
         co_return elapsed < 1s ? WebAuthenticationOutcome::refused() : WebAuthenticationOutcome::unanswered();
     case Window::Result::End::loadFailed:
+    case Window::Result::End::navigationRefused:
     case Window::Result::End::unavailable:
         break;
     }

@@ -4,6 +4,10 @@
 // https callback, which is never loaded. A window closed less than one second after it
 // opened counts as turned down at once (`refused`), later as closed by the user
 // (`unanswered`); a page that cannot load, or a start while one runs, is `failed`.
+// The window stays on https pages of the page's own host and of the callback's (where
+// Apple's form goes), with frames from those and from Apple's sign-in hosts
+// (`AppleWebSignIn::appleFrameHosts`); a page, redirect or frame anywhere else ends it
+// as `failed`.
 //
 //   auto session = std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>();
 //   auto outcome = co_await session->start(url, {host, "/v1/auth/apple/mac/done"}, window);
@@ -24,7 +28,12 @@ namespace PelloraWebAuth {
 
 class LiveWebAuthenticationSession final : public PelloraCore::WebAuthenticationSessioning {
 public:
-    explicit LiveWebAuthenticationSession(std::shared_ptr<runtime::Clock> clock = runtime::continuousClock());
+    // Whether plain http to loopback is taken as https: only for tests, whose pages a
+    // loopback server serves.
+    enum class LoopbackHTTP { refused, allowed };
+
+    explicit LiveWebAuthenticationSession(std::shared_ptr<runtime::Clock> clock = runtime::continuousClock(),
+                                          LoopbackHTTP loopbackHTTP = LoopbackHTTP::refused);
     ~LiveWebAuthenticationSession() override;
 
     runtime::Task<PelloraCore::WebAuthenticationOutcome> start(QUrl url, PelloraCore::WebAuthenticationCallback callback,
@@ -34,6 +43,7 @@ public:
 
 private:
     std::shared_ptr<runtime::Clock> clock_;
+    LoopbackHTTP loopbackHTTP_;
     std::unique_ptr<webauth::AuthenticationWindow> window_;
 };
 

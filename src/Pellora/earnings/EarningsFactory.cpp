@@ -41,7 +41,9 @@ EarningsFactory::Dependencies EarningsFactory::Dependencies::from(const AppScree
         .isDemo = app.launch.isDemo,
         .screens = screens,
         .webDomain = app.webDomain,
-        .privatePage = &EarningsWebWindow::open,
+        // The stand-in's own bank page is plain http on loopback, like its bank link.
+        .privatePage = app.launch.usesStandIn() ? EarningsWebWindow::Opener(&EarningsWebWindow::openTakingLoopbackHTTP)
+                                                : EarningsWebWindow::Opener(&EarningsWebWindow::open),
         .returnLinks = app.earningsReturnLinks,
         .lifecycle = app.lifecycle,
         .openURL = desktopOpener(),

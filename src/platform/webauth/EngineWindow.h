@@ -20,7 +20,12 @@ public:
     struct Page {
         QUrl url;
         QString windowName;                          // the window's object name
+        QString hostLineName;                        // the object name of the line naming its host
         std::function<bool(const QUrl&)> isCallback; // a navigation to stop at and report
+        // Whether a navigation (of the main frame or a frame) stays within the window's
+        // bounds; one that does not is never loaded and ends the window.
+        std::function<bool(const QUrl& url, bool isMainFrame)> allows;
+        std::function<QString(const QUrl&)> hostText; // what the window says it shows
         QWindow* anchor = nullptr;
         QString title;
         // The application's own schemes the callback may be under: the engine must be

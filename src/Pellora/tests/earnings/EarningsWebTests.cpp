@@ -1,8 +1,9 @@
 // The payout bank link in the application's private web window, with the real web engine
 // offscreen, over the stand-in's loopback bank page: the page's Finish comes back through
 // the window and the summary is read again; an expired link is told and the next "Add my
-// bank" fetches and opens a new one; the user closing the window; a page that does not
-// open. Then the stand-in's own web pages that the links lead to.
+// bank" fetches and opens a new one; the user closing the window, also over a dialog of
+// the page; a page that does not open, or goes to another host. Then the stand-in's own
+// web pages that the links lead to.
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsViewModel.h"
 #include "Pellora/common/EarningsWording.h"
@@ -16,10 +17,12 @@
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/webauth/AuthenticationWindow.h"
+#include "platform/webauth/testing/EngineDialogs.h"
 
 #include <QAccessible>
 
 #include <QApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimeZone>
@@ -78,7 +81,8 @@ protected:
     {
         return std::make_shared<EarningsBankLink>(EarningsBankLink::Dependencies{
             .window = [this]() -> QWidget* { return &screen; },
-            .privatePage = &EarningsWebWindow::open,
+            // The stand-in's bank page is plain http on loopback.
+            .privatePage = &EarningsWebWindow::openTakingLoopbackHTTP,
         });
     }
 
@@ -173,6 +177,75 @@ TEST_F(EarningsWebTest, TheWindowTakesFocusWithAScreenReaderOn)
     ASSERT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 60s));
     EXPECT_EQ(handle.get(), Return::closed);
     QAccessible::setActive(false);
+}
+
+// A bank page that sends the window to another host (here "localhost", the stand-in
+// under another name): nothing there is loaded, and the creator is told that Stripe's
+// page didn't open; a frame of another host stays empty and the page goes on. Until
+// then the window names the host it shows.
+TEST_F(EarningsWebTest, ABankPageThatGoesToAnotherHostIsRefusedAsAPageThatDidNotOpen)
+{
+    auto& server = standIn.service.server();
+    const std::string elsewhere = "http://localhost:" + std::to_string(standIn.origin().port()) + "/elsewhere";
+    server.answer("GET", "/elsewhere", {200, "<html><body>Elsewhere</body></html>", "text/html", {}});
+    const struct {
+        const char* name;
+        std::string away; // what the creator's click runs
+    } rows[] = {
+        {"frame",
+         "document.body.appendChild(Object.assign(document.createElement('iframe'), {src: '" + elsewhere + "'}))"},
+        {"page", "location.href = '" + elsewhere + "'"},
+    };
+    auto model = makeModel();
+    for (const auto& row : rows) {
+        server.answer("GET", "/stand-in/bank",
+                      {200,
+                       "<html><head><title>Stand-in bank</title></head><body><button id='away' onclick=\""
+                           + row.away + "\">Continue</button></body></html>",
+                       "text/html", {}});
+        notices.clear();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !model->bankPrompt().isLinking; }));
+        model->linkBank();
+        QWebEngineView* page = loadedPage(QStringLiteral("Stand-in bank"));
+        ASSERT_NE(page, nullptr) << row.name;
+        const auto* line = webWindow()->findChild<QLabel*>(webauth::AuthenticationWindow::hostObjectName);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QStringLiteral("127.0.0.1:%1").arg(standIn.origin().port())) << row.name;
+        EXPECT_EQ(webWindow()->windowTitle(), EarningsWording::addBankAction());
+        click(page, QStringLiteral("away"));
+        if (std::string(row.name) == "frame") {
+            runtime::test::drainEvents(50);
+            EXPECT_TRUE(notices.empty()) << "a frame of another host is no reason to end";
+            ASSERT_NE(webWindow(), nullptr);
+            webWindow()->close();
+            ASSERT_TRUE(runtime::test::runUntil([&] { return webWindow() == nullptr; }, 60s));
+            continue;
+        }
+
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }, 60s)) << row.name;
+        EXPECT_EQ(notices.front(), BankNotice::of(NoticeKind::pageDidntOpen)) << row.name;
+        EXPECT_EQ(webWindow(), nullptr) << row.name;
+    }
+    for (const auto& request : server.requests())
+        EXPECT_NE(request.path, "/elsewhere") << "the window never loads a page of another host";
+}
+
+// The creator closes the bank window while its page shows one of the engine's dialogs:
+// the link ends as closed, and the window goes only once the engine is out of the dialog.
+TEST_F(EarningsWebTest, ClosingTheBankWindowOverAnyDialogOfItsPageIsClosed)
+{
+    auto link = makeLink();
+    const QUrl bank = standIn.origin().resolved(QUrl(QStringLiteral("/stand-in/bank")));
+    for (const auto& dialog : webauth::testing::dialogPages()) {
+        standIn.service.server().answer("GET", "/stand-in/bank", {200, dialog.html, "text/html", {}});
+        webauth::testing::CloseOverDialog closer(webauth::testing::Closing::closeButton);
+        auto handle =
+            runtime::spawnOnMain([link, bank]() -> runtime::Task<Return> { co_return co_await link->open(bank); });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return handle.isFinished(); }, 60s)) << dialog.kind;
+        EXPECT_TRUE(closer.closed()) << dialog.kind;
+        EXPECT_EQ(handle.get(), Return::closed) << dialog.kind;
+        EXPECT_TRUE(runtime::test::runUntil([] { return webauth::testing::windowsLeft() == 0; })) << dialog.kind;
+    }
 }
 
 TEST_F(EarningsWebTest, APageThatDoesNotOpenFails)

@@ -1,7 +1,10 @@
 #pragma once
-// The sign-in window over Qt WebEngine: a modal QDialog holding a QWebEngineView with an
-// off-the-record profile, whose page and request interceptor stop at the callback URL
-// (AuthenticationWindow.h says what is reported and when). Lives in the engine module.
+// The sign-in window over Qt WebEngine: a modal QDialog holding a line that names the
+// page's host above a QWebEngineView with an off-the-record profile, whose page and
+// request interceptor stop at the callback URL and at any page or frame outside the
+// window's bounds (AuthenticationWindow.h says what is reported and when). A closed
+// window is deleted only once the engine is out of the dialogs it runs over it. Lives in
+// the engine module.
 
 #include "platform/webauth/EngineWindow.h"
 

@@ -2,9 +2,13 @@
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/webauth/AuthenticationWindow.h"
+#include "platform/webauth/testing/EngineDialogs.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QWebEngineView>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -14,6 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using webauth::AuthenticationWindow;
 using End = AuthenticationWindow::Result::End;
+
+// The loopback server's pages are plain http.
+const webauth::PageBounds loopbackPages{.allowsPlainHTTPToLoopback = true};
 
 QWidget* shownWindow()
 {
@@ -35,10 +42,11 @@ protected:
         return "https://127.0.0.1:" + std::to_string(server.port()) + "/v1/auth/apple/mac/done?" + query;
     }
 
-    void start(const std::string& path)
+    void start(const std::string& path, const webauth::PageBounds& bounds = loopbackPages)
     {
         const QUrl url(server.origin().toString() + QString::fromStdString(path));
-        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done"), server.port()}, nullptr,
+        window.start(url, {QStringLiteral("127.0.0.1"), QStringLiteral("/v1/auth/apple/mac/done"), server.port()},
+                     bounds, nullptr,
                      [this](AuthenticationWindow::Result r) {
                          result = std::move(r);
                          ++results;
@@ -87,7 +95,7 @@ TEST_F(AuthenticationWindowTest, StopsAtTheApplicationsOwnSchemeWithATitleOfItsO
         result.reset();
         QString title;
         window.start(QUrl(server.origin().toString() + QString::fromLatin1(path)),
-                     AuthenticationWindow::CallbackMatch::anyOf(QStringLiteral("tovo-test")), nullptr,
+                     AuthenticationWindow::CallbackMatch::anyOf(QStringLiteral("tovo-test")), loopbackPages, nullptr,
                      [this](AuthenticationWindow::Result r) { result = std::move(r); }, QStringLiteral("Add your bank"));
         if (QWidget* shown = shownWindow())
             title = shown->windowTitle();
@@ -176,10 +184,200 @@ TEST_F(AuthenticationWindowTest, ShowsThePageInAWindowOfItsOwn)
 TEST_F(AuthenticationWindowTest, APageThatCannotLoadFails)
 {
     window.start(QUrl("http://127.0.0.1:" + QString::number(http::testing::LoopbackServer::closedPort()) + "/"),
-                 {QStringLiteral("127.0.0.1"), QStringLiteral("/done")}, nullptr,
+                 {QStringLiteral("127.0.0.1"), QStringLiteral("/done")}, loopbackPages, nullptr,
                  [this](AuthenticationWindow::Result r) { result = std::move(r); });
     ASSERT_TRUE(finished());
     EXPECT_EQ(result->end, End::loadFailed);
+}
+
+TEST(AuthenticationWindowBounds, HttpsPagesOfItsSitesAndFramesFromItsFrameHostsOnly)
+{
+    const webauth::PageBounds bounds{.sites = {{QStringLiteral("connect.stripe.com")},
+                                               {QStringLiteral("api.example.com"), 8443},
+                                               {QStringLiteral("127.0.0.1"), 4567}},
+                                     .frameHosts = {QStringLiteral("js.stripe.com"), QStringLiteral("*.stripe.network")}};
+    webauth::PageBounds onLoopback = bounds;
+    onLoopback.allowsPlainHTTPToLoopback = true;
+    const struct {
+        const char* url;
+        bool mainFrame;
+        bool allowed;
+        bool allowedOnLoopback; // with plain http to loopback taken
+    } rows[] = {
+        {"https://connect.stripe.com/setup/e/acct_1/x", true, true, true},
+        {"https://CONNECT.Stripe.com:443/setup", true, true, true},
+        {"https://connect.stripe.com/setup", false, true, true},
+        {"http://connect.stripe.com/setup", true, false, false},
+        {"https://connect.stripe.com:8443/setup", true, false, false},
+        {"https://evil.test/", true, false, false},
+        {"https://connect.stripe.com.evil.test/", true, false, false},
+        {"https://stripe.com/", true, false, false},
+        {"https://user@connect.stripe.com/", true, false, false},
+        {"https://connect.stripe.com@evil.test/", true, false, false},
+        {"https://api.example.com:8443/v1/return", true, true, true},
+        {"https://api.example.com/v1/return", true, false, false},
+        // Frame hosts hold only frames, over https on its own port.
+        {"https://js.stripe.com/v3/controller.html", false, true, true},
+        {"https://js.stripe.com/v3/controller.html", true, false, false},
+        {"http://js.stripe.com/v3/controller.html", false, false, false},
+        {"https://js.stripe.com:8443/v3/", false, false, false},
+        {"https://m.stripe.network/inner.html", false, true, true},
+        {"https://a.b.stripe.network/", false, true, true},
+        {"https://stripe.network/", false, false, false},
+        {"https://evilstripe.network/", false, false, false},
+        // Empty frames load nothing; other schemes show what no host vouches for.
+        {"about:blank", false, true, true},
+        {"about:srcdoc", false, true, true},
+        {"about:blank", true, false, false},
+        {"data:text/html,<p>Bank</p>", false, false, false},
+        {"blob:https://connect.stripe.com/5b1d", false, false, false},
+        {"file:///etc/passwd", true, false, false},
+        {"vovuzu://edit/1", true, false, false},
+        // Plain http only to a loopback site, and only when asked for.
+        {"http://127.0.0.1:4567/stand-in/bank", true, false, true},
+        {"http://127.0.0.1:4568/stand-in/bank", true, false, false},
+        {"http://localhost:4567/", true, false, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(AuthenticationWindow::allows(QUrl(row.url), bounds, row.mainFrame), row.allowed) << row.url;
+        EXPECT_EQ(AuthenticationWindow::allows(QUrl(row.url), onLoopback, row.mainFrame), row.allowedOnLoopback)
+            << row.url << " with loopback http";
+    }
+    const webauth::PageBounds aLANSite{.sites = {{QStringLiteral("192.168.1.20"), 4567}},
+                                       .allowsPlainHTTPToLoopback = true};
+    EXPECT_FALSE(AuthenticationWindow::allows(QUrl("http://192.168.1.20:4567/"), aLANSite, true));
+}
+
+// A page that sends the window, or a redirect, to another host (here "localhost", the
+// same server under another name): nothing there is loaded, and the window ends. A frame
+// of another host is never loaded either, and the page goes on without it.
+TEST_F(AuthenticationWindowTest, APageRedirectOrFrameElsewhereIsRefusedAndNeverLoaded)
+{
+    const std::string elsewhere = "http://localhost:" + std::to_string(server.port()) + "/elsewhere";
+    server.answer("GET", "/elsewhere", {200, "<html><body>Elsewhere</body></html>", "text/html", {}});
+    server.answer(
+        "GET", "/navigates",
+        {200, "<html><body><script>location.href = '" + elsewhere + "';</script></body></html>", "text/html", {}});
+    server.answer("GET", "/posts",
+                  {200,
+                   "<html><body><form id='f' method='post' action='" + elsewhere
+                       + "'></form><script>document.getElementById('f').submit();</script></body></html>",
+                   "text/html", {}});
+    server.answer("GET", "/redirects", {302, "", "", {{"Location", elsewhere}}});
+    server.answer("GET", "/frames",
+                  {200,
+                   "<html><head><title>Framed</title></head><body><iframe src='" + elsewhere
+                       + "'></iframe><iframe src='/own'></iframe></body></html>",
+                   "text/html", {}});
+    server.answer("GET", "/own", {200, "<html><body>Part of the page</body></html>", "text/html", {}});
+    for (const char* path : {"/navigates", "/posts", "/redirects"}) {
+        result.reset();
+        start(path);
+        ASSERT_TRUE(finished()) << path;
+        EXPECT_EQ(result->end, End::navigationRefused) << path;
+        EXPECT_EQ(shownWindow(), nullptr) << path;
+    }
+
+    result.reset();
+    start("/frames");
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(), [](const auto& request) { return request.path == "/own"; });
+    }));
+    runtime::test::drainEvents(20);
+    EXPECT_FALSE(result.has_value()) << "a frame of another host is no reason to end";
+    ASSERT_NE(shownWindow(), nullptr);
+    shownWindow()->close();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::closed);
+
+    for (const auto& request : server.requests())
+        EXPECT_NE(request.path, "/elsewhere") << "the window never loads a page of another host";
+}
+
+TEST_F(AuthenticationWindowTest, AFirstPageInPlainHttpIsNeverShown)
+{
+    server.answer("GET", "/page", {200, "<html><body>Sign in</body></html>", "text/html", {}});
+    start("/page", {});
+    ASSERT_TRUE(result.has_value()) << "told at once";
+    EXPECT_EQ(result->end, End::navigationRefused);
+    runtime::test::drainEvents();
+    EXPECT_EQ(shownWindow(), nullptr);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// The line above the page says which host it shows, and follows the page to another of
+// the window's sites; a frame of the page's own host is part of the page.
+TEST_F(AuthenticationWindowTest, TheLineAboveThePageNamesTheHostItShows)
+{
+    const QString port = QString::number(server.port());
+    server.answer("GET", "/page",
+                  {200,
+                   "<html><head><title>First</title></head><body style='font-family:sans-serif'>"
+                   "<h1>Add your bank</h1><iframe src='/frame'></iframe></body></html>",
+                   "text/html", {}});
+    server.answer("GET", "/frame", {200, "<html><body>Part of the page</body></html>", "text/html", {}});
+    server.answer("GET", "/next",
+                  {200, "<html><head><title>Next</title></head><body>Next</body></html>", "text/html", {}});
+    webauth::PageBounds bounds = loopbackPages;
+    bounds.sites.push_back({QStringLiteral("localhost"), server.port()});
+    start("/page", bounds);
+
+    QLabel* line = nullptr;
+    QWebEngineView* view = nullptr;
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        QWidget* shown = shownWindow();
+        line = shown ? shown->findChild<QLabel*>(AuthenticationWindow::hostObjectName) : nullptr;
+        view = shown ? shown->findChild<QWebEngineView*>() : nullptr;
+        const auto requests = server.requests();
+        return view && view->title() == QStringLiteral("First")
+            && std::any_of(requests.begin(), requests.end(),
+                           [](const auto& request) { return request.path == "/frame"; });
+    }));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("127.0.0.1:") + port);
+    EXPECT_TRUE(line->isVisible());
+    if (const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        runtime::test::drainEvents(20);
+        QDir().mkpath(folder);
+        shownWindow()->grab().save(folder + QStringLiteral("/web-window-host-line.png"));
+    }
+
+    view->page()->runJavaScript(QStringLiteral("location.href = 'http://localhost:%1/next'").arg(port));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return view->title() == QStringLiteral("Next"); }));
+    EXPECT_EQ(line->text(), QStringLiteral("localhost:") + port);
+    EXPECT_FALSE(result.has_value()) << "another of its sites is no reason to end";
+    shownWindow()->close();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(result->end, End::closed);
+    // Gone with its profile, which lets go of the server's connections.
+    EXPECT_TRUE(runtime::test::runUntil([] { return webauth::testing::windowsLeft() == 0; }));
+}
+
+// The window closed, with the close button or Escape, while the engine shows one of its
+// dialogs over it: the dialog is answered, the window ends as closed, and it is deleted
+// only once the engine has returned from the dialog.
+TEST_F(AuthenticationWindowTest, ClosingWhileThePageShowsADialogEndsItAndDeletesTheWindowAfter)
+{
+    using webauth::testing::Closing;
+    for (const auto& page : webauth::testing::dialogPages()) {
+        server.answer("GET", std::string("/") + page.kind, {200, page.html, "text/html", {}});
+        for (const Closing how : {Closing::closeButton, Closing::escapeKey}) {
+            const std::string label = std::string(page.kind) + (how == Closing::escapeKey ? " / Escape" : " / close");
+            result.reset();
+            results = 0;
+            webauth::testing::CloseOverDialog closer(how);
+            start(std::string("/") + page.kind);
+            ASSERT_TRUE(finished()) << label;
+            EXPECT_TRUE(closer.closed()) << label << ": closed over the dialog";
+            EXPECT_EQ(result->end, End::closed) << label;
+            ASSERT_TRUE(runtime::test::runUntil([] { return webauth::testing::windowsLeft() == 0; }))
+                << label << ": the window is deleted";
+            runtime::test::drainEvents();
+            EXPECT_EQ(results, 1) << label;
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << label << ": no dialog is left";
+        }
+    }
 }
 
 } // namespace

@@ -135,7 +135,7 @@ TEST(EngineModule, WithoutItsModuleASignInPageIsUnavailableAndTheLogSaysWhy)
         ASSERT_TRUE(aside.moved());
         runtime::test::LogCapture log;
         AuthenticationWindow window;
-        window.start(QUrl("https://127.0.0.1/start"), {QStringLiteral("127.0.0.1"), QStringLiteral("/done")}, nullptr,
+        window.start(QUrl("https://127.0.0.1/start"), {QStringLiteral("127.0.0.1"), QStringLiteral("/done")}, {}, nullptr,
                      [&](AuthenticationWindow::Result r) {
                          result = std::move(r);
                          ++results;
