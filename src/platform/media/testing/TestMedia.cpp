@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -331,6 +332,100 @@ void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {
     Writer writer(path, spec);
     writer.write();
+}
+
+QString runFfmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y")}
+                      + arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return {};
+}
+
+const std::vector<SoundLayout>& soundLayouts()
+{
+    static const std::vector<SoundLayout> layouts = {
+        {.name = "sound starting late", .extension = "mp4", .start = 0.98},
+        {.name = "sound starting early", .extension = "mkv", .start = -0.5},
+        {.name = "sound with a gap", .extension = "mkv", .start = 0, .gapAfter = 1.0, .gapSeconds = 0.6},
+    };
+    return layouts;
+}
+
+QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const QString& picture,
+                         const QStringList& sound)
+{
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), picture};
+    // Sound before zero stays there only when the times are kept as they are.
+    if (layout.start < 0)
+        arguments.prepend(QStringLiteral("-copyts"));
+    arguments << QStringLiteral("-itsoffset") << QString::number(layout.start, 'f', 3) << sound;
+    arguments << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-map") << QStringLiteral("1:a");
+    if (layout.gapSeconds > 0)
+        arguments << QStringLiteral("-af")
+                  << QStringLiteral("asetpts='PTS+if(gte(T,%1),%2/TB,0)'").arg(layout.gapAfter).arg(layout.gapSeconds);
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac");
+    if (layout.start < 0)
+        arguments << QStringLiteral("-avoid_negative_ts") << QStringLiteral("disabled");
+    arguments << path;
+    return runFfmpeg(arguments);
+}
+
+namespace {
+
+// ffmpeg's standard output, or nothing when it fails.
+std::optional<QByteArray> ffmpegOutput(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")} + arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+double firstBrightPicture(const QString& path)
+{
+    const auto printed = ffmpegOutput({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                                       QStringLiteral("-vf"),
+                                       QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-"),
+                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    if (!printed)
+        return std::nan("");
+    // "frame:N pts:P pts_time:T" then "lavfi.signalstats.YAVG=Y", for every picture.
+    double time = std::nan("");
+    for (const QByteArray& line : printed->split('\n')) {
+        if (const auto at = line.indexOf("pts_time:"); at >= 0)
+            time = line.mid(at + 9).trimmed().toDouble();
+        else if (const auto luma = line.indexOf("YAVG="); luma >= 0 && line.mid(luma + 5).trimmed().toDouble() > 128)
+            return time;
+    }
+    return std::nan("");
+}
+
+double firstLoudSound(const QString& path)
+{
+    constexpr int rate = 8000;
+    const auto samples = ffmpegOutput({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                                       QStringLiteral("-af"), QStringLiteral("aresample=async=1:first_pts=0"),
+                                       QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                                       QString::number(rate), QStringLiteral("-f"), QStringLiteral("s16le"),
+                                       QStringLiteral("-")});
+    if (!samples)
+        return std::nan("");
+    for (qsizetype i = 0; i + 1 < samples->size(); i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, samples->constData() + i, sizeof sample);
+        if (std::abs(int(sample)) > 3277)
+            return double(i / 2) / rate;
+    }
+    return std::nan("");
 }
 
 QStringList probeFile(const QString& path, const QString& entries, const QStringList& options)
