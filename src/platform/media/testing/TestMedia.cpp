@@ -356,7 +356,7 @@ const std::vector<SoundLayout>& soundLayouts()
 }
 
 QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const QString& picture,
-                         const QStringList& sound)
+                         const QStringList& sound, const QString& soundCodec)
 {
     QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), picture};
     // Sound before zero stays there only when the times are kept as they are.
@@ -368,7 +368,7 @@ QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const Q
         arguments << QStringLiteral("-af")
                   << QStringLiteral("asetpts='PTS+if(gte(T,%1),%2/TB,0)'").arg(layout.gapAfter).arg(layout.gapSeconds);
     arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
-              << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << QStringLiteral("aac");
+              << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << soundCodec;
     if (layout.start < 0)
         arguments << QStringLiteral("-avoid_negative_ts") << QStringLiteral("disabled");
     arguments << path;
@@ -392,7 +392,7 @@ std::optional<QByteArray> ffmpegOutput(const QStringList& arguments)
 
 double firstBrightPicture(const QString& path)
 {
-    const auto printed = ffmpegOutput({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+    const auto printed = ffmpegOutput({QStringLiteral("-copyts"), QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
                                        QStringLiteral("-vf"),
                                        QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-"),
                                        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
@@ -412,7 +412,7 @@ double firstBrightPicture(const QString& path)
 double firstLoudSound(const QString& path)
 {
     constexpr int rate = 8000;
-    const auto samples = ffmpegOutput({QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+    const auto samples = ffmpegOutput({QStringLiteral("-copyts"), QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
                                        QStringLiteral("-af"), QStringLiteral("aresample=async=1:first_pts=0"),
                                        QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
                                        QString::number(rate), QStringLiteral("-f"), QStringLiteral("s16le"),

@@ -99,15 +99,15 @@ const std::vector<SoundLayout>& soundLayouts();
 
 // Writes a take to `path` (its extension as the layout's): `picture` (an ffmpeg lavfi
 // source, H.264) with the sound of the ffmpeg input `sound` (its arguments, "-f lavfi
-// -i ..." or "-i file"; AAC) laid out as `layout` says. Empty when ffmpeg made it, else
-// its complaint.
+// -i ..." or "-i file"; encoded with `soundCodec`) laid out as `layout` says. Empty when
+// ffmpeg made it, else its complaint.
 QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const QString& picture,
-                         const QStringList& sound);
+                         const QStringList& sound, const QString& soundCodec = QStringLiteral("aac"));
 
 // When the first picture brighter than mid grey shows, and when the sound first passes a
-// tenth of full scale, in seconds on the file's timeline as ffmpeg plays it (the file's
-// earliest time at zero, silence for a late start and for gaps); NaN when never or
-// when ffmpeg cannot read the file.
+// tenth of full scale, in seconds on the file's own timeline, as ffmpeg plays it from
+// zero (silence for a late start and for gaps, sound before zero left out); NaN when
+// never or when ffmpeg cannot read the file.
 double firstBrightPicture(const QString& path);
 double firstLoudSound(const QString& path);
 

@@ -94,8 +94,8 @@ TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLengt
 }
 
 // A white flash at 2 s and a beep at 2 s of the take's timeline, the sound starting late,
-// early or with a jump in its times: the copy keeps the beep on the flash, as ffmpeg
-// plays the take.
+// early or with a jump in its times: the copy keeps the flash where the take has it and
+// the beep on the flash, as ffmpeg plays the take.
 TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
 {
     constexpr double event = 2.0;
@@ -125,6 +125,7 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
         writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
                           .frameRate = 30},
                          [](double) {}, nullptr);
+        EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstBrightPicture(take), 0.001);
         EXPECT_NEAR(media::testing::firstLoudSound(copy) - media::testing::firstBrightPicture(copy), takeOffset, 0.005);
     }
 }
