@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace YDVideoEditorCore;
 
 namespace {
@@ -170,6 +172,35 @@ TEST_F(MediaProbesTest, WaveformsAreReadOnceAndKept)
     // A file that cannot be read fails, and is tried again on the next call.
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_ANY_THROW(runtime::test::runTask([=] { return sampler->cachedWaveform(kClipB, asset("missing.mp4")); }));
+}
+
+// A beep at 2 s of the take, its sound starting late, early or jumping in its times: the
+// waveform's first loud peak stands for where the take plays it.
+TEST_F(MediaProbesTest, AWaveformLaysTheSoundOutOnItsTimeline)
+{
+    constexpr double beep = 2.0;
+    constexpr int perSecond = 50;
+    for (const auto& layout : media::testing::soundLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const QString take = dir_->filePath(QStringLiteral("laid-out.") + layout.extension);
+        const double at = layout.soundTime(beep);
+        ASSERT_EQ(media::testing::writeLaidOutTake(take, layout, QStringLiteral("color=c=black:size=64x64:rate=30:duration=4"),
+                                                   {"-f", "lavfi", "-i",
+                                                    QStringLiteral("aevalsrc='if(between(t,%1,%2),0.5*sin(2*PI*1000*t),0)':"
+                                                                   "s=48000:d=%3")
+                                                        .arg(at)
+                                                        .arg(at + 0.1)
+                                                        .arg(at + 1)}),
+                  QString());
+        const double heard = media::testing::firstLoudSound(take);
+        ASSERT_NEAR(heard, beep, 0.025);
+        const Waveform waveform = runtime::test::runTask(
+            [=] { return WaveformSampler::waveform(media::Asset::make(QUrl::fromLocalFile(take)), perSecond); });
+        const auto loud = std::find_if(waveform.peaks.begin(), waveform.peaks.end(), [](float peak) { return peak > 0.3f; });
+        ASSERT_NE(loud, waveform.peaks.end());
+        // The peak whose 20 ms hold the beep's start.
+        EXPECT_NEAR(double(loud - waveform.peaks.begin()) / perSecond, heard, 1.0 / perSecond);
+    }
 }
 
 } // namespace
