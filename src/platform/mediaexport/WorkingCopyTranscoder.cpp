@@ -4,6 +4,7 @@
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Task.h"
 
 #include <algorithm>
@@ -557,7 +558,7 @@ std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::a
     const AVStream* stream = file->format()->streams[index];
     const AVCodecParameters* parameters = stream->codecpar;
     TakeVideoFacts facts;
-    facts.width = parameters->width;
+    facts.width = media::shownWidth(stream, parameters->width, media::VideoTrackReader::kMaximumPictureSide);
     facts.height = parameters->height;
     if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
         facts.frameRate = av_q2d(stream->avg_frame_rate);

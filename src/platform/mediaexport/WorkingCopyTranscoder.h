@@ -40,7 +40,7 @@ public:
 
 // What planning a working copy needs of a take's first video track.
 struct TakeVideoFacts {
-    int width = 0; // the stored picture, before its display matrix
+    int width = 0; // the picture as shown (its samples' aspect applied), before its display matrix
     int height = 0;
     double frameRate = 0;      // average frames per second; 0 when unknown
     std::int64_t dataRate = 0; // bits per second as the file states it; 0 when unknown
