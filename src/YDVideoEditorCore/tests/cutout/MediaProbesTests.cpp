@@ -74,6 +74,33 @@ TEST_F(MediaProbesTest, ThumbnailsAreOnePictureABucketFromNearItsMiddle)
     EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN()));
 }
 
+// A flash of two white pictures at 2 s, each a key frame to the encoder: no bucket shows
+// it, since none has its middle on it; the pictures around it are what the take shows.
+TEST_F(MediaProbesTest, AThumbnailIsThePictureAtItsTimeNotAFlashNearIt)
+{
+    const QString flash = path("flash.mp4");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i",
+                                         "testsrc2=size=160x90:rate=30:duration=4,"
+                                         "drawbox=c=white:t=fill:enable='between(n,60,61)'",
+                                         "-c:v", "libx264", "-pix_fmt", "yuv420p", flash}),
+              QString());
+    const auto white = [](const QImage& picture) {
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        int bright = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                bright += grey.constScanLine(y)[x] > 240;
+        return bright * 2 > grey.width() * grey.height();
+    };
+    auto provider = ThumbnailProvider::create(0.5, 160, 600);
+    auto take = asset("flash.mp4");
+    for (double time = 0.1; time < 4; time += 0.25) {
+        const auto picture = thumbnail(provider, kClipA, take, time);
+        ASSERT_TRUE(picture) << time;
+        EXPECT_FALSE(white(*picture)) << "white at " << time;
+    }
+}
+
 TEST_F(MediaProbesTest, ThumbnailsAreEvictedInTheOrderTheyWereStored)
 {
     auto provider = ThumbnailProvider::create(0.5, 160, 2);
