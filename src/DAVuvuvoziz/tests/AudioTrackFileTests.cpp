@@ -116,16 +116,7 @@ TEST_F(AudioTrackFileTest, TheSoundKeepsItsPlaceOnTheMoviesTimeline)
         for (const auto& [codec, kind] : codecs) {
             SCOPED_TRACE(std::string(layout.name) + ", " + codec);
             const QString movie = dir.filePath(QStringLiteral("take.") + layout.extension);
-            const double at = layout.soundTime(beep);
-            ASSERT_EQ(media::testing::writeLaidOutTake(
-                          movie, layout, QStringLiteral("color=c=black:size=64x64:rate=30:duration=4"),
-                          {"-f", "lavfi", "-i",
-                           QStringLiteral("aevalsrc='if(between(t,%1,%2),0.5*sin(2*PI*1000*t),0)':s=48000:d=%3")
-                               .arg(at)
-                               .arg(at + 0.1)
-                               .arg(at + 1)},
-                          QString::fromLatin1(codec)),
-                      QString());
+            ASSERT_EQ(media::testing::writeBeepTake(movie, layout, beep, QString::fromLatin1(codec)), QString());
             const double heard = media::testing::firstLoudSound(movie);
             ASSERT_NEAR(heard, beep, 0.025);
             EXPECT_EQ(make(contract, movie), kind);

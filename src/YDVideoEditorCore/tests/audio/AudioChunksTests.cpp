@@ -90,15 +90,7 @@ TEST_F(AudioChunksTest, LaysTheSoundOutOnTheSourcesTimeline)
     for (const auto& layout : media::testing::soundLayouts()) {
         SCOPED_TRACE(layout.name);
         const QString take = path(QStringLiteral("take.") + layout.extension);
-        const double at = layout.soundTime(beep);
-        ASSERT_EQ(media::testing::writeLaidOutTake(take, layout, QStringLiteral("color=c=black:size=64x64:rate=30:duration=4"),
-                                                   {"-f", "lavfi", "-i",
-                                                    QStringLiteral("aevalsrc='if(between(t,%1,%2),0.5*sin(2*PI*1000*t),0)':"
-                                                                   "s=48000:d=%3")
-                                                        .arg(at)
-                                                        .arg(at + 0.1)
-                                                        .arg(at + 1)}),
-                  QString());
+        ASSERT_EQ(media::testing::writeBeepTake(take, layout, beep), QString());
         const double heard = media::testing::firstLoudSound(take);
         ASSERT_NEAR(heard, beep, 0.025);
         auto decoder = open(take, true);

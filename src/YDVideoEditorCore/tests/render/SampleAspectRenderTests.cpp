@@ -21,20 +21,7 @@ namespace {
 
 const QUuid kTake = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000a57}"));
 
-// Where a picture is brighter than mid grey.
-QRect brightBox(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(row[x]) > 128)
-                box = box.united(QRect(x, y, 1, 1));
-        }
-    }
-    return box;
-}
+using media::testing::brightBox;
 
 TEST(SampleAspectRender, ASquareOfTheTakeIsExportedSquare)
 {

@@ -375,6 +375,36 @@ QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const Q
     return runFfmpeg(arguments);
 }
 
+QString writeBeepTake(const QString& path, const SoundLayout& layout, double at, const QString& soundCodec)
+{
+    const double beep = layout.soundTime(at);
+    return writeLaidOutTake(path, layout,
+                            QStringLiteral("color=c=black:size=128x128:rate=30:duration=4,"
+                                           "drawbox=c=white:t=fill:enable='between(t,%1,%2)'")
+                                .arg(at)
+                                .arg(at + 0.099),
+                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("aevalsrc='if(between(t,%1,%2),0.5*sin(2*PI*1000*t),0)':s=48000:d=%3")
+                                 .arg(beep)
+                                 .arg(beep + 0.1)
+                                 .arg(beep + 1)},
+                            soundCodec);
+}
+
+QRect brightBox(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(row[x]) > 128)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
 namespace {
 
 // ffmpeg's standard output, or nothing when it fails.

@@ -104,6 +104,16 @@ const std::vector<SoundLayout>& soundLayouts();
 QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const QString& picture,
                          const QStringList& sound, const QString& soundCodec = QStringLiteral("aac"));
 
+// A take of 4 s of black picture, 128 x 128 at 30 fps, with a white flash from `at` for
+// 0.1 s, whose sound (encoded with `soundCodec`), laid out as `layout` says, is silent
+// but for a 0.1 s beep at `at` of the take's timeline: the flash and the beep together as
+// the take plays. Empty when ffmpeg made it, else its complaint.
+QString writeBeepTake(const QString& path, const SoundLayout& layout, double at,
+                      const QString& soundCodec = QStringLiteral("aac"));
+
+// Where a picture is brighter than mid grey: the bounding box of those pixels.
+QRect brightBox(const QImage& picture);
+
 // When the first picture brighter than mid grey shows, and when the sound first passes a
 // tenth of full scale, in seconds on the file's own timeline, as ffmpeg plays it from
 // zero (silence for a late start and for gaps, sound before zero left out); NaN when

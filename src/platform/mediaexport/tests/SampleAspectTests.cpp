@@ -29,20 +29,7 @@ using runtime::test::runTask;
 constexpr std::int32_t U = 1 << 16;
 constexpr std::int32_t W = 1 << 30;
 
-// Where a picture is brighter than mid grey.
-QRect brightBox(const QImage& picture)
-{
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(row[x]) > 128)
-                box = box.united(QRect(x, y, 1, 1));
-        }
-    }
-    return box;
-}
+using media::testing::brightBox;
 
 // A square, give or take the scalers' edges, of about `side` pixels.
 void expectSquare(const QRect& box, double side, const char* what)

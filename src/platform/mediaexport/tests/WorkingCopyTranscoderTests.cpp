@@ -103,19 +103,7 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
     for (const auto& layout : media::testing::soundLayouts()) {
         SCOPED_TRACE(layout.name);
         const QString take = dir.filePath(QStringLiteral("take.") + layout.extension);
-        const double beep = layout.soundTime(event);
-        ASSERT_EQ(media::testing::writeLaidOutTake(
-                      take, layout,
-                      QStringLiteral("color=c=black:size=128x128:rate=30:duration=4,"
-                                     "drawbox=c=white:t=fill:enable='between(t,%1,%2)'")
-                          .arg(event)
-                          .arg(event + 0.099),
-                      {"-f", "lavfi", "-i",
-                       QStringLiteral("aevalsrc='if(between(t,%1,%2),0.5*sin(2*PI*1000*t),0)':s=48000:d=%3")
-                           .arg(beep)
-                           .arg(beep + 0.1)
-                           .arg(beep + 1)}),
-                  QString());
+        ASSERT_EQ(media::testing::writeBeepTake(take, layout, event), QString());
         const double takeOffset =
             media::testing::firstLoudSound(take) - media::testing::firstBrightPicture(take);
         // ffmpeg's own AAC in Matroska keeps its encoder delay: a frame late.

@@ -164,15 +164,22 @@ void expectWordsInTheirStretches(const std::vector<RecognizedWord>& words, const
         })) << "nothing begins at " << stretch.start;
 }
 
+// "Go forward ten meters", spoken once for every test that needs it.
+const std::vector<std::int16_t>& goForward()
+{
+    static const std::vector<std::int16_t> phrase = test::spokenSamples(
+        QStringLiteral("go forward ten meters"), Recognizer::sampleRate,
+        {.leadingSilence = 0, .speed = 150, .voice = "en-us+klatt"});
+    return phrase;
+}
+
 // A take with natural pauses: one phrase said four times, a second and a half of
 // silence after each. Every word is heard where it is spoken in the take, not where it
 // would be were the pauses cut out, so each phrase's words fall within its own stretch.
 TEST(RecognizerTest, WordTimesArePlacesInTheTakeAcrossPauses)
 {
-    QString error;
-    const auto phrase = test::spokenSamples(QStringLiteral("go forward ten meters"), Recognizer::sampleRate,
-                                            {.leadingSilence = 0, .speed = 150, .voice = "en-us+klatt"}, &error);
-    ASSERT_FALSE(phrase.empty()) << error.toStdString();
+    const auto& phrase = goForward();
+    ASSERT_FALSE(phrase.empty());
     std::vector<Stretch> spoken;
     const auto take = repeated(phrase, 4, 0.4, 1.5, spoken);
     expectWordsInTheirStretches(sharedRecognizer().recognize(take), spoken);
@@ -182,10 +189,8 @@ TEST(RecognizerTest, WordTimesArePlacesInTheTakeAcrossPauses)
 // decoded, and the words after each keep their places in the take.
 TEST(RecognizerTest, LongPausesAreNotHeardAndTheWordsKeepTheirPlaces)
 {
-    QString error;
-    const auto phrase = test::spokenSamples(QStringLiteral("go forward ten meters"), Recognizer::sampleRate,
-                                            {.leadingSilence = 0, .speed = 150, .voice = "en-us+klatt"}, &error);
-    ASSERT_FALSE(phrase.empty()) << error.toStdString();
+    const auto& phrase = goForward();
+    ASSERT_FALSE(phrase.empty());
     std::vector<Stretch> spoken;
     auto take = repeated(phrase, 3, 12, 20, spoken);
     // -50 dBFS of white noise over all of it.
