@@ -182,10 +182,12 @@ private:
     void place()
     {
         prepareResampler(*frame_);
-        const std::int64_t pts = frame_->best_effort_timestamp;
+        std::int64_t pts = frame_->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE) {
-            started_ = true;
-            return;
+            // A track without times starts at zero and runs on from there.
+            if (started_)
+                return;
+            pts = 0;
         }
         const double ticks = static_cast<double>(pts) * av_q2d(stream_->time_base) * outputRate_
             - static_cast<double>(swr_get_delay(resampler_.get(), outputRate_));

@@ -17,8 +17,8 @@ namespace speech {
 
 namespace {
 
-// Audio goes to the decoder in half-second blocks, so cancelling is answered quickly,
-// and an utterance ends every 30 s, so a long recording never grows one search without
+// Audio is taken in half-second blocks, so cancelling is answered quickly, and an
+// utterance ends every 30 s, so a long recording never grows one search without
 // bound. A word spoken across such a boundary may be heard as two.
 constexpr std::size_t blockSamples = Recognizer::sampleRate / 2;
 constexpr std::size_t utteranceSamples = std::size_t(Recognizer::sampleRate) * 30;
