@@ -1,7 +1,8 @@
 // The editor's media probes and the cutout writer on generated footage:
 // - thumbnails of a 10-minute 1080p source (MPEG-4 Part 2 at a low bit rate, 30 fps, a
 //   key frame every second) at every half-second bucket, 1,200 pictures of at most 160
-//   pixels, as the filmstrip of a whole clip asks for them at once;
+//   pixels, each the picture at its bucket's middle, as the filmstrip of a whole clip
+//   asks for them at once;
 // - the waveform of a 1-hour source (AAC, 48 kHz mono) at 50 values per second;
 // - the mask writer: 1920 x 1080 HEVC mask movies from 256 x 256 model masks (turned for
 //   a portrait source, Lanczos-scaled, encoded), as frames per second.

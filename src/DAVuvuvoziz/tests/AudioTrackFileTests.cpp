@@ -105,6 +105,26 @@ TEST_F(AudioTrackFileTest, OtherTracksAndTracksTooLargeAreEncoded)
     EXPECT_LE(QFileInfo(destination()).size(), 15000);
 }
 
+// A beep at 2 s of the movie, its sound starting late, early or jumping in its times:
+// copied or encoded, the file has the beep where the movie has it.
+TEST_F(AudioTrackFileTest, TheSoundKeepsItsPlaceOnTheMoviesTimeline)
+{
+    constexpr double beep = 2.0;
+    const std::pair<const char*, AudioTrackFile::Kind> codecs[] = {{"aac", AudioTrackFile::Kind::copied},
+                                                                   {"alac", AudioTrackFile::Kind::encoded}};
+    for (const auto& layout : media::testing::soundLayouts()) {
+        for (const auto& [codec, kind] : codecs) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + codec);
+            const QString movie = dir.filePath(QStringLiteral("take.") + layout.extension);
+            ASSERT_EQ(media::testing::writeBeepTake(movie, layout, beep, QString::fromLatin1(codec)), QString());
+            const double heard = media::testing::firstLoudSound(movie);
+            ASSERT_NEAR(heard, beep, 0.025);
+            EXPECT_EQ(make(contract, movie), kind);
+            EXPECT_NEAR(media::testing::firstLoudSound(destination()), heard, 0.005);
+        }
+    }
+}
+
 TEST_F(AudioTrackFileTest, NothingWhenThereIsNoAcceptableFile)
 {
     const QString silent = dir.filePath("silent.mp4");

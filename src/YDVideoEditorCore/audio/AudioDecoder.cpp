@@ -65,12 +65,13 @@ void AudioDecoder::fill()
             throw AudioCleanerError(AudioCleanerError::Code::unreadable);
         }
     }
+    // Laid out on the source's timeline: sound before zero or overlapping is left out.
+    const auto placed = audio::placeBuffer(*buffer, channels_, sampleRate, decoded_);
+    if (placed.dropped > 0)
+        buffer->samples.erase(buffer->samples.begin(),
+                              buffer->samples.begin() + std::ptrdiff_t(placed.dropped * std::size_t(channels_)));
     const std::size_t frames = buffer->samples.size() / std::size_t(channels_);
-    std::int64_t gap = 0;
-    if (buffer->presentationTime.isNumeric()) {
-        const auto expected = std::int64_t(std::llround(buffer->presentationTime.seconds() * sampleRate));
-        gap = std::max<std::int64_t>(expected - decoded_, 0);
-    }
+    const std::int64_t gap = placed.silence;
     if (decoded_ + gap + std::int64_t(frames) > maximumFrames) {
         reader_->cancelReading();
         throw AudioCleanerError(AudioCleanerError::Code::unreadable);

@@ -1,7 +1,8 @@
 #pragma once
 // Decodes a source asset's first audio track into chunks of 48 000 Hz float, 1 or 2
-// channels, with gaps in the track's timestamps filled with silence, so that frame k
-// of the output is source time k / 48 000 s.
+// channels, with a late start and gaps in the track's timestamps filled with silence and
+// sound before zero (or overlapping) left out, so that frame k of the output is source
+// time k / 48 000 s.
 //
 //   auto decoder = co_await AudioDecoder::open(asset, /*mono*/ true);
 //   while (auto chunk = decoder->read(65536)) ...

@@ -71,8 +71,10 @@ std::shared_ptr<media::ImageGenerator> ThumbnailProvider::generator(const QUuid&
     auto made = media::ImageGenerator::make(std::move(asset));
     made->setAppliesPreferredTrackTransform(true);
     made->setMaximumSize(QSizeF(maximumPixelSize_, maximumPixelSize_));
-    const media::MediaTime tolerance = media::MediaTime::fromSeconds(bucketSeconds_ * 0.5, 600);
-    made->setRequestedTimeTolerance(tolerance, tolerance);
+    // The picture shown at the bucket's middle, never a key frame near it: a flash or a
+    // cut is a key frame, and would stand for the bucket around it. Buckets asked in
+    // order decode on without seeking.
+    made->setRequestedTimeTolerance(media::MediaTime::zero(), media::MediaTime::zero());
     generators_.insert(source, made);
     return made;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Small still frames of the editor's sources for the timeline's filmstrips. Requests
 // snap to time buckets (0.5 s in the editor): every request inside one bucket of one
-// source is served by one picture, generated once from the bucket's middle (any frame
-// within half a bucket of it will do), shared by concurrent requests and kept in a
-// bounded cache that evicts in the order pictures were stored.
+// source is served by one picture, the one shown at the bucket's middle (not a key
+// frame near it, which a flash would be), generated once, shared by concurrent
+// requests and kept in a bounded cache that evicts in the order pictures were stored.
 //
 //   auto thumbnails = ThumbnailProvider::create(0.5, 160, 600);
 //   std::optional<QImage> picture = co_await thumbnails->thumbnail(sourceID, asset, 12.3);

@@ -10,6 +10,8 @@ namespace YDVideoEditorCore {
 namespace {
 
 constexpr int kReadingRate = 8000;
+// No source's sound runs longer than this, in samples at the reading rate.
+constexpr std::int64_t kLongestTimeline = std::int64_t(6) * 3600 * kReadingRate;
 
 // Times × rate as whole peak indexes, or none when they do not fit.
 bool fitsIndex(double value) { return std::isfinite(value) && std::abs(value) < 9.0e18; }
@@ -40,6 +42,20 @@ void PeakReducer::add(std::span<const std::int16_t> samples, std::vector<float>&
         const int magnitude = sample == -32768 ? 32767 : std::abs(static_cast<int>(sample));
         peak_ = std::max(peak_, magnitude);
         if (++inStretch_ == samplesPerPeak_) {
+            peaks.push_back(static_cast<float>(peak_ / 32767.0));
+            peak_ = 0;
+            inStretch_ = 0;
+        }
+    }
+}
+
+void PeakReducer::addSilence(std::int64_t count, std::vector<float>& peaks)
+{
+    while (count > 0) {
+        const std::int64_t now = std::min<std::int64_t>(count, samplesPerPeak_ - inStretch_);
+        inStretch_ += static_cast<int>(now);
+        count -= now;
+        if (inStretch_ == samplesPerPeak_) {
             peaks.push_back(static_cast<float>(peak_ / 32767.0));
             peak_ = 0;
             inStretch_ = 0;
@@ -111,17 +127,26 @@ runtime::Task<Waveform> WaveformSampler::waveform(std::shared_ptr<media::Asset> 
     }
     PeakReducer reducer(PeakReducer::samplesPerPeak(samplesPerSecond));
     std::vector<std::int16_t> samples;
+    std::int64_t laidOut = 0; // samples of the source's timeline so far
     for (;;) {
         runtime::checkCancellation();
         auto buffer = reader.copyNextSampleBuffer();
         if (!buffer)
             break;
+        const auto placed = audio::placeBuffer(*buffer, 1, kReadingRate, laidOut);
+        const auto kept = std::span<const float>(buffer->samples).subspan(placed.dropped);
+        if (placed.silence > kLongestTimeline - laidOut - static_cast<std::int64_t>(kept.size())) {
+            reader.cancelReading();
+            throw WaveformError();
+        }
+        reducer.addSilence(placed.silence, result.peaks);
         // The decoder's float samples as the 16-bit samples they stand for.
-        samples.resize(buffer->samples.size());
+        samples.resize(kept.size());
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = static_cast<std::int16_t>(
-                std::clamp(std::lrint(static_cast<double>(buffer->samples[i]) * 32768.0), -32768L, 32767L));
+                std::clamp(std::lrint(static_cast<double>(kept[i]) * 32768.0), -32768L, 32767L));
         reducer.add(samples, result.peaks);
+        laidOut += placed.silence + static_cast<std::int64_t>(kept.size());
     }
     reducer.finish(result.peaks);
     if (reader.status() == audio::AudioTrackReader::Status::failed) {

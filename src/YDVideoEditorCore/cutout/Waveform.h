@@ -7,6 +7,10 @@
 //   std::span<const float> visible = waveform.slice(12.0, 18.5);
 //   Waveform take = co_await WaveformSampler::waveform(asset, 30);   // no cache
 //
+// Peak k stands for k / samplesPerSecond seconds of the source: the sound is laid out on
+// its own timeline (a late start or a gap reads as silence, sound before zero is left
+// out); a track whose timeline passes six hours is refused (cannotRead).
+//
 // The sampler is a serial worker: its maps are touched only on its own serial
 // executor. Reading decodes the audio to 8 kHz mono 16-bit samples on the thread pool,
 // in a task of its own that its callers' cancellation does not stop; concurrent calls
@@ -65,6 +69,8 @@ public:
     static int samplesPerPeak(int samplesPerSecond);
 
     void add(std::span<const std::int16_t> samples, std::vector<float>& peaks);
+    // `count` samples of silence, without making them.
+    void addSilence(std::int64_t count, std::vector<float>& peaks);
     void finish(std::vector<float>& peaks);
 
 private:

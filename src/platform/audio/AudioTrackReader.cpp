@@ -39,6 +39,14 @@ std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext*
         const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         return double(start + stream->duration) * base.num / base.den;
     }
+    // The file's length is the longest stream's: it states the sound's only when no
+    // picture or other sound may run on past it (Matroska keeps no length per track).
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* other = format->streams[i];
+        const AVMediaType type = other->codecpar->codec_type;
+        if (other != stream && (type == AVMEDIA_TYPE_AUDIO || type == AVMEDIA_TYPE_VIDEO))
+            return std::nullopt;
+    }
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
         const std::int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
         return double(start + format->duration) / AV_TIME_BASE;
@@ -47,6 +55,19 @@ std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext*
 }
 
 } // namespace
+
+Placement placeBuffer(const SampleBuffer& buffer, int channels, int rate, std::int64_t next)
+{
+    const std::size_t frames = channels > 0 ? buffer.samples.size() / std::size_t(channels) : 0;
+    if (!buffer.presentationTime.isNumeric() || rate <= 0)
+        return {};
+    const std::int64_t at = buffer.presentationTime.convertScale(rate).value();
+    if (at >= next)
+        return {.silence = at - next};
+    // Compared as unsigned: an overlap wider than the buffer drops it whole.
+    const auto overlap = static_cast<std::uint64_t>(next) - static_cast<std::uint64_t>(at);
+    return {.dropped = static_cast<std::size_t>(std::min<std::uint64_t>(overlap, frames))};
+}
 
 struct AudioTrackReader::Codec {
     // Declared first, destroyed last: everything below reads through it.

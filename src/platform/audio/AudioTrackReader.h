@@ -14,7 +14,10 @@
 // rate) from the track's time zero. Consecutive buffers continue each other exactly;
 // only a jump in the file's timestamps of more than 2 ms (or two ticks of the stream's
 // time base, whichever is more) starts a buffer at the new time, so a caller can fill
-// real gaps with silence without being misled by timestamp rounding.
+// real gaps with silence without being misled by timestamp rounding. `placeBuffer` says
+// where a buffer's samples go on that timeline: what reads a take's sound for its times
+// (copies, words, waveforms) lays every buffer out with it, so a late start, a gap or
+// sound before time zero stays where the file puts it.
 //
 // The file is outside data: only regular local files of single-file formats are opened
 // (media::InputFile), reading stops at the
@@ -39,6 +42,17 @@ struct SampleBuffer {
     media::MediaTime presentationTime; // invalid when the file gives no time
     std::vector<float> samples;        // interleaved, frames × channels
 };
+
+// Where a buffer's samples lie on its track's timeline of output frames, for a reader
+// that has laid out every frame before `next`: `silence` frames of a gap (or of a late
+// start, when `next` is where the timeline begins) come before them, and their first
+// `dropped` frames lie before `next` (an overlap, or sound before time zero) and are
+// left out. A buffer without a time goes on at `next`. `rate` is the reader's output rate.
+struct Placement {
+    std::int64_t silence = 0;
+    std::size_t dropped = 0;
+};
+Placement placeBuffer(const SampleBuffer& buffer, int channels, int rate, std::int64_t next);
 
 class AudioTrackReader {
 public:

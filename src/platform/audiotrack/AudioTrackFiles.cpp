@@ -2,8 +2,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,6 +22,8 @@ namespace audiotrack {
 namespace {
 
 constexpr int kSampleRate = 48000;
+// No movie's sound lies further than this from its start, in output frames (six hours).
+constexpr double kLongestTimeline = 6.0 * 3600 * kSampleRate;
 
 struct Input {
     AVFormatContext* context = nullptr;
@@ -171,8 +176,11 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
         return false;
     Codec decoder;
     decoder.context = avcodec_alloc_context3(decoderCodec);
-    if (!decoder.context || avcodec_parameters_to_context(decoder.context, parameters) < 0 ||
-        avcodec_open2(decoder.context, decoderCodec, nullptr) < 0)
+    if (!decoder.context || avcodec_parameters_to_context(decoder.context, parameters) < 0)
+        return false;
+    // The decoder moves a frame's time past the encoder delay it leaves out.
+    decoder.context->pkt_timebase = input.audio()->time_base;
+    if (avcodec_open2(decoder.context, decoderCodec, nullptr) < 0)
         return false;
 
     Output output;
@@ -216,8 +224,16 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
     fifo.fifo = av_audio_fifo_alloc(e->sample_fmt, 1, e->frame_size > 0 ? e->frame_size * 4 : 4096);
     if (!fifo.fifo)
         return failWith(destination);
+    // The track keeps its place on the movie's timeline: it starts at its first sample's
+    // time, a gap in its timestamps is silence, and sound before zero or overlapping is
+    // left out. `nextPts` is the time of the fifo's first sample, in output frames.
     std::int64_t nextPts = 0;
+    bool started = false;
+    std::int64_t owedDrop = 0;
+    const AVRational base = input.audio()->time_base;
     const int frameSize = e->frame_size > 0 ? e->frame_size : 1024;
+    // Timestamps closer than this to where the sound stands are rounding, not a gap.
+    const double tolerance = std::max(0.002 * kSampleRate, 2 * av_q2d(base) * kSampleRate);
 
     // Converted samples into the fifo; whole encoder frames out of it (the last one
     // shorter when `flushing`).
@@ -239,6 +255,41 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
         }
         return true;
     };
+    const auto silence = [&](std::int64_t frames) {
+        std::vector<float> zeros(std::size_t(frameSize), 0.0f);
+        void* planes[] = {zeros.data()};
+        while (frames > 0) {
+            const int count = int(std::min<std::int64_t>(frames, frameSize));
+            if (av_audio_fifo_write(fifo.fifo, planes, count) < count || !drain(false))
+                return false;
+            frames -= count;
+        }
+        return true;
+    };
+    // Where a decoded frame's first sample lands against where the sound stands.
+    const auto place = [&](const AVFrame* decoded) {
+        // A frame without a time goes on where the sound stands (from zero, first).
+        if (decoded->best_effort_timestamp == AV_NOPTS_VALUE) {
+            started = true;
+            return true;
+        }
+        const double at = double(decoded->best_effort_timestamp) * av_q2d(base) * kSampleRate
+            - double(swr_get_delay(resampler.context, kSampleRate));
+        if (!std::isfinite(at) || std::abs(at) > kLongestTimeline)
+            return false;
+        if (!started) {
+            started = true;
+            nextPts = std::max<std::int64_t>(std::llround(at), 0);
+        }
+        // Where the next converted sample would go: the fifo's end, less what is still to
+        // be dropped before it.
+        const double stands = double(nextPts + av_audio_fifo_size(fifo.fifo) - owedDrop);
+        if (at - stands > tolerance)
+            return silence(std::llround(at - stands));
+        if (stands - at > tolerance)
+            owedDrop += std::llround(stands - at);
+        return true;
+    };
     const auto convert = [&](const AVFrame* decoded) {
         const int room = swr_get_out_samples(resampler.context, decoded ? decoded->nb_samples : 0);
         if (room <= 0)
@@ -255,7 +306,11 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
                                     decoded ? decoded->nb_samples : 0);
         if (got < 0)
             return false;
-        if (got > 0 && av_audio_fifo_write(fifo.fifo, reinterpret_cast<void**>(converted.frame->data), got) < got)
+        const int dropped = int(std::min<std::int64_t>(owedDrop, got));
+        owedDrop -= dropped;
+        auto* kept = reinterpret_cast<float*>(converted.frame->data[0]) + dropped;
+        void* planes[] = {kept};
+        if (got > dropped && av_audio_fifo_write(fifo.fifo, planes, got - dropped) < got - dropped)
             return false;
         return true;
     };
@@ -265,7 +320,7 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
             const int received = avcodec_receive_frame(decoder.context, decoded.frame);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return true;
-            if (received < 0 || !convert(decoded.frame) || !drain(false))
+            if (received < 0 || !place(decoded.frame) || !convert(decoded.frame) || !drain(false))
                 return false;
             av_frame_unref(decoded.frame);
         }

@@ -2,6 +2,9 @@
 // A movie's audio track as a file of its own, over FFmpeg: what the first audio track
 // is (probe), that track copied unchanged into an MPEG-4 file (copyTrack), or decoded
 // and encoded again as 48 kHz mono AAC at a chosen bit rate into an M4A file (encode).
+// Either way the sound keeps its place on the movie's timeline: a late start stays a
+// start; an encoded track's gaps become silence and what it holds before zero is left
+// out.
 //
 //   auto info = audiotrack::probe(path);                      // throws std::runtime_error
 //   if (!audiotrack::copyTrack(path, out)) audiotrack::encode(path, out, 64000, cancelled);

@@ -2,6 +2,7 @@
 
 #include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 
@@ -162,6 +163,14 @@ std::optional<MediaType> mediaTypeOf(const AVStream* stream)
     }
 }
 
+// The picture as shown before its display matrix turns it: its width scaled by the
+// sample aspect ratio.
+QSizeF shownSize(const AVStream* stream)
+{
+    return QSizeF(shownWidth(stream, stream->codecpar->width, VideoTrackReader::kMaximumPictureSide),
+                  stream->codecpar->height);
+}
+
 // The turn the display matrix asks for; a matrix that does anything else (a skew, a
 // free angle, a projection, nothing at all) makes the file unreadable.
 AffineTransform displayTransform(const AVStream* stream)
@@ -172,8 +181,7 @@ AffineTransform displayTransform(const AVStream* stream)
         return AffineTransform::identity();
     std::int32_t m[9];
     std::memcpy(m, data, sizeof m);
-    const auto turn = AffineTransform::orientationOfDisplayMatrix(
-        m, QSizeF(stream->codecpar->width, stream->codecpar->height));
+    const auto turn = AffineTransform::orientationOfDisplayMatrix(m, shownSize(stream));
     if (!turn)
         throw MediaError(MediaError::Code::cannotOpen,
                          "Cannot read the media file: its video's display matrix is not a right-angle turn");
@@ -250,7 +258,7 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
         track->mediaType = *type;
         track->timeRange = timeRangeOf(stream, format);
         if (*type == MediaType::video) {
-            track->naturalSize = QSizeF(stream->codecpar->width, stream->codecpar->height);
+            track->naturalSize = shownSize(stream);
             track->preferredTransform = displayTransform(stream);
             track->nominalFrameRate = frameRateOf(stream);
         }

@@ -44,7 +44,10 @@ struct AssetTrack {
     // Where the track's media lies in the asset's time. A video track whose pictures
     // stop before the asset's sound does lasts until the sound ends, on its last picture.
     MediaTimeRange timeRange = MediaTimeRange::zero();
-    // The stored picture's size in pixels; zero for tracks without pictures.
+    // The picture's size in pixels as it is shown, before the preferred transform: the
+    // stored size with its width scaled by the sample aspect ratio (720 x 1280 of 4:3
+    // samples is 960 x 1280); zero for tracks without pictures. What every reader of the
+    // track hands out and every consumer draws it at.
     QSizeF naturalSize{0, 0};
     // Turns the stored picture upright: the display matrix of the track, identity when
     // the file has none.

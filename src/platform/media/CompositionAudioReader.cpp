@@ -48,8 +48,10 @@ struct SonicDeleter {
 };
 
 // One audio track of a file decoded from a source time on, as interleaved float at a
-// chosen rate and channel count. The first output frame is the source time's sample:
-// what lies before it is dropped, a gap before the first decoded sample is silence.
+// chosen rate and channel count, laid out on the track's timeline. The first output
+// frame is the source time's sample: what lies before it is dropped, a gap before the
+// first decoded sample or between two (a jump in the file's timestamps) is silence, and
+// what overlaps is dropped.
 class SourceDecoder {
 public:
     SourceDecoder(const AssetTrack& track, int outputRate, int channels, const std::atomic<bool>* stop)
@@ -79,7 +81,10 @@ public:
         ended_ = false;
         demuxEnded_ = false;
         started_ = false;
-        wanted_ = frameAt(time, outputRate_);
+        held_ = false;
+        owed_ = 0;
+        drop_ = 0;
+        next_ = frameAt(time, outputRate_);
         const double seconds = std::max(time.seconds(), 0.0);
         const auto ticks = static_cast<std::int64_t>(std::floor(seconds / av_q2d(stream_->time_base)));
         // A failed seek (no index) reads from where the file is; the skip still finds
@@ -87,16 +92,30 @@ public:
         av_seek_frame(file_->format(), stream_->index, ticks, AVSEEK_FLAG_BACKWARD);
     }
 
-    // Appends output frames to `out`; false once the track has ended.
+    // Appends output frames to `out` (silence a second at a time); false once the track
+    // has ended.
     bool decodeMore(std::vector<float>& out)
     {
         for (;;) {
             checkStop();
-            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
-            if (received == 0) {
+            if (owed_ > 0) {
+                const std::int64_t now = std::min<std::int64_t>(owed_, outputRate_);
+                out.insert(out.end(), static_cast<std::size_t>(now * channels_), 0.0f);
+                owed_ -= now;
+                next_ += now;
+                return true;
+            }
+            if (held_) {
+                held_ = false;
                 append(out);
                 av_frame_unref(frame_.get());
                 return true;
+            }
+            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+            if (received == 0) {
+                place();
+                held_ = true;
+                continue;
             }
             if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && demuxEnded_)) {
                 ended_ = true;
@@ -156,24 +175,37 @@ private:
         av_channel_layout_copy(&inputLayout_, &frame.ch_layout);
     }
 
-    void append(std::vector<float>& out)
+    // Where the decoded frame's first sample lands against where the output stands: the
+    // silence owed before it, or how much of it lies before and is dropped. Timestamps
+    // within 2 ms (or two ticks) of where the output stands are rounding, not a jump;
+    // the first frame is placed exactly.
+    void place()
     {
         prepareResampler(*frame_);
-        if (!started_) {
-            // Where the first decoded sample lies, in output frames.
-            started_ = true;
-            std::int64_t pts = frame_->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE)
-                pts = 0;
-            const MediaTime first = MediaTime::fromSeconds(static_cast<double>(pts) * av_q2d(stream_->time_base), outputRate_);
-            skip_ = wanted_ - frameAt(first, outputRate_);
-            if (skip_ < 0) {
-                // The track starts after the time: silence up to it, at most a minute.
-                const std::int64_t silence = std::min<std::int64_t>(-skip_, std::int64_t(outputRate_) * 60);
-                out.insert(out.end(), static_cast<std::size_t>(silence * channels_), 0.0f);
-                skip_ = 0;
-            }
+        std::int64_t pts = frame_->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) {
+            // A track without times starts at zero and runs on from there.
+            if (started_)
+                return;
+            pts = 0;
         }
+        const double ticks = static_cast<double>(pts) * av_q2d(stream_->time_base) * outputRate_
+            - static_cast<double>(swr_get_delay(resampler_.get(), outputRate_));
+        if (!std::isfinite(ticks) || std::abs(ticks) > 1e15)
+            fail(AVERROR_INVALIDDATA);
+        const auto at = static_cast<std::int64_t>(std::llround(ticks));
+        const double tolerance = started_ ? std::max(0.002 * outputRate_, 2 * av_q2d(stream_->time_base) * outputRate_) : 0;
+        started_ = true;
+        owed_ = 0;
+        drop_ = 0;
+        if (static_cast<double>(at - next_) > tolerance)
+            owed_ = at - next_;
+        else if (static_cast<double>(next_ - at) > tolerance)
+            drop_ = next_ - at;
+    }
+
+    void append(std::vector<float>& out)
+    {
         const int capacity = swr_get_out_samples(resampler_.get(), frame_->nb_samples);
         if (capacity <= 0)
             return;
@@ -185,12 +217,12 @@ private:
         if (converted < 0)
             fail(converted);
         out.resize(at + static_cast<std::size_t>(converted) * channels_);
-        if (skip_ > 0) {
-            const std::int64_t dropped = std::min<std::int64_t>(skip_, converted);
+        const std::int64_t dropped = std::min<std::int64_t>(drop_, converted);
+        if (dropped > 0)
             out.erase(out.begin() + static_cast<std::ptrdiff_t>(at),
                       out.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(dropped) * channels_));
-            skip_ -= dropped;
-        }
+        drop_ -= dropped;
+        next_ += converted - dropped;
     }
 
     const std::atomic<bool>* stop_;
@@ -204,9 +236,13 @@ private:
     int inputRate_ = 0;
     int inputFormat_ = -1;
     AVChannelLayout inputLayout_{};
-    std::int64_t wanted_ = 0;
-    std::int64_t skip_ = 0;
+    // The track frame the next output frame stands for; silence owed before the held
+    // frame, and frames still to drop.
+    std::int64_t next_ = 0;
+    std::int64_t owed_ = 0;
+    std::int64_t drop_ = 0;
     bool started_ = false;
+    bool held_ = false; // frame_ holds a decoded frame not yet appended
     bool demuxEnded_ = false;
     bool ended_ = false;
 };

@@ -8,6 +8,9 @@
 
 #include <QFile>
 
+#include <cmath>
+#include <cstring>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -133,6 +136,37 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
             fail(sent);
         return true;
     }
+}
+
+namespace {
+
+// Whether the stream's display matrix stretches one way more than the other: libavformat
+// then reports that stretch as the container's sample aspect ratio, and a matrix's scale
+// is never taken (only its turn is).
+bool matrixStretches(const AVStream* stream)
+{
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(std::int32_t))
+        return false;
+    std::int32_t m[9];
+    std::memcpy(m, data, sizeof m);
+    const double x = std::hypot(double(m[0]), double(m[3]));
+    const double y = std::hypot(double(m[1]), double(m[4]));
+    return x > 0 && y > 0 && std::abs(x / y - 1) > 0.01;
+}
+
+} // namespace
+
+int shownWidth(const AVStream* stream, int storedWidth, int limit)
+{
+    AVRational aspect = matrixStretches(stream) ? AVRational{0, 1} : stream->sample_aspect_ratio;
+    if (aspect.num <= 0 || aspect.den <= 0)
+        aspect = stream->codecpar->sample_aspect_ratio;
+    if (aspect.num <= 0 || aspect.den <= 0 || aspect.num == aspect.den)
+        return storedWidth;
+    const double shown = std::round(double(storedWidth) * aspect.num / aspect.den);
+    return shown >= 1 && shown <= limit ? static_cast<int>(shown) : storedWidth;
 }
 
 } // namespace media

@@ -33,6 +33,14 @@ struct CodecContextDeleter {
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
+// How wide a video stream's picture of `storedWidth` pixels is shown: scaled by its
+// sample aspect ratio, the container's or else the codec's, as players show it (a
+// 720 x 1280 picture of 4:3 samples is shown 960 x 1280); the height stays. A display
+// matrix's stretch is no ratio (only the matrix's turn is taken). The stored width when
+// nothing gives a ratio, or when the ratio would make the width less than 1 or more
+// than `limit` (a damaged file's).
+int shownWidth(const AVStream* stream, int storedWidth, int limit);
+
 class InputFile {
 public:
     // Throws MediaError (cannotOpen) for anything but a readable local media file of an

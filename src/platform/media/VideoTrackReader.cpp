@@ -168,6 +168,8 @@ struct VideoTrackReader::State {
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
+    // The pictures' sample aspect ratio, set on every decoded picture.
+    AVRational aspect{1, 1};
 
     // Decoding state: pictures decoded and not handed out, in presentation order.
     std::deque<Pending> pending;
@@ -217,7 +219,10 @@ struct VideoTrackReader::State {
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
         codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
         nalLengthSize = h264LengthSize(*parameters);
-        outputSize = options.outputSize.isEmpty() ? QSize(parameters->width, parameters->height)
+        // Pictures of non-square samples are shown wider or narrower than stored.
+        const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);
+        aspect = shown == parameters->width ? AVRational{1, 1} : AVRational{shown, parameters->width};
+        outputSize = options.outputSize.isEmpty() ? QSize(shown, parameters->height)
                                                   : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
         options.cachedFrames = std::max(options.cachedFrames, 1);
     }
@@ -248,6 +253,9 @@ struct VideoTrackReader::State {
         ++decodedCount;
         if (frame->width < 1 || frame->height < 1 || frame->width > kMaximumPictureSide || frame->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotDecode, "The video holds a picture of an impossible size");
+        // The ratio the picture is shown at, as the file gives it (the container's wins
+        // over the codec's); square when it gives none that fits.
+        frame->sample_aspect_ratio = aspect;
         std::int64_t pts = frame->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE)
             pts = decodedUpTo ? *decodedUpTo + std::max<std::int64_t>(frame->pkt_duration, 1) : 0;
@@ -652,6 +660,15 @@ std::optional<DecodedFrame> VideoTrackReader::frameNear(const MediaTime& time, c
 }
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
+
+QSize shownSize(const AVFrame& decoded)
+{
+    const AVRational aspect = decoded.sample_aspect_ratio;
+    if (aspect.num <= 0 || aspect.den <= 0 || aspect.num == aspect.den)
+        return QSize(decoded.width, decoded.height);
+    const double width = std::round(double(decoded.width) * aspect.num / aspect.den);
+    return QSize(static_cast<int>(std::clamp(width, 1.0, double(VideoTrackReader::kMaximumPictureSide))), decoded.height);
+}
 
 std::int64_t VideoTrackReader::decodedFrameCount() const { return state_->decodedCount; }
 

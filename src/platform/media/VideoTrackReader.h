@@ -15,10 +15,12 @@
 // time that falls on one of them (a slower composition, a step back) decodes nothing.
 //
 // Pictures are converted with swscale to `kDecodedPixelFormat` (BGRA bytes,
-// premultiplied; decoded video is opaque) at the stored picture size or at the size the
-// options ask for; the track's preferred transform is not applied. Asked for
+// premultiplied; decoded video is opaque) at the size they are shown at (the stored
+// size, its width scaled by the sample aspect ratio: the track's naturalSize) or at the
+// size the options ask for; the track's preferred transform is not applied. Asked for
 // `PictureForm::decoded`, a frame comes as the decoder gave it (its own YUV format,
-// size and colour tags) and nothing is converted: what an export passes on to its
+// stored size and colour tags, its sample aspect ratio the file's: `shownSize` gives
+// the size it is shown at) and nothing is converted: what an export passes on to its
 // encoder untouched. Decoding uses the codec's frame threads, one per core the process
 // may run on (at most 6).
 //
@@ -60,6 +62,10 @@ struct DecodedFrame {
     bool isNull() const { return image.isNull() && !decoded; }
 };
 
+// The size a decoded picture (DecodedFrame::decoded) is shown at: its width scaled by
+// its sample aspect ratio.
+QSize shownSize(const AVFrame& decoded);
+
 class VideoTrackReader {
 public:
     static constexpr int kMaximumPictureSide = 16384;
@@ -69,7 +75,7 @@ public:
         int cachedFrames = 6;
         // Decoder threads; 0 picks from the cores the process may run on.
         int threads = 0;
-        // The size pictures are scaled to; empty keeps the stored size.
+        // The size pictures are scaled to; empty keeps the size they are shown at.
         QSize outputSize;
     };
 

@@ -141,7 +141,7 @@ QSize pictureSize(const media::DecodedFrame& frame)
     if (!frame.image.isNull())
         return frame.image.size();
     if (frame.decoded)
-        return QSize(frame.decoded->width, frame.decoded->height);
+        return media::shownSize(*frame.decoded);
     return QSize();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Task.h"
 
 #include <algorithm>
@@ -185,7 +186,6 @@ public:
             throw WorkingCopyFailure("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
         decoder_ = file_->openDecoder(stream, 0);
-        start_ = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     }
 
     // The next picture, or false at the end.
@@ -204,11 +204,12 @@ public:
         }
     }
 
-    // A picture's time in seconds from the track's start.
+    // A picture's time in seconds on the take's timeline, where its sound lies too; a
+    // picture without a time comes at the start.
     double time(const AVFrame* frame) const
     {
         const std::int64_t stamp = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        return stamp == AV_NOPTS_VALUE ? 0 : seconds(stamp - start_, stream->time_base);
+        return stamp == AV_NOPTS_VALUE ? 0 : seconds(stamp, stream->time_base);
     }
 
     // How long a picture shows, in seconds; 0 when the file does not say.
@@ -230,11 +231,75 @@ public:
 private:
     std::unique_ptr<media::InputFile> file_;
     media::CodecContextPtr decoder_;
-    std::int64_t start_ = 0;
     bool drained_ = false;
 };
 
-// A picture ready for the encoder and its time in seconds from the track's start.
+// The take's pictures from time zero on: of those before it only the last is kept, and
+// shown from zero, as a player showing the take from its start does.
+class PicturesFromZero {
+public:
+    explicit PicturesFromZero(VideoSource& video) : video_(video), early_(makeFrame()), later_(makeFrame()) {}
+
+    // The next picture into `frame` with its time and how long it shows (0: unknown).
+    bool next(AVFrame* frame, double& time, double& shows)
+    {
+        if (hasLater_) {
+            hasLater_ = false;
+            av_frame_move_ref(frame, later_.get());
+            time = laterTime_;
+            shows = laterShows_;
+            return true;
+        }
+        for (;;) {
+            if (!video_.next(frame)) {
+                if (!hasEarly_)
+                    return false;
+                hasEarly_ = false;
+                av_frame_move_ref(frame, early_.get());
+                time = 0;
+                shows = earlyEnd_ > 0 ? earlyEnd_ : 0;
+                return true;
+            }
+            time = video_.time(frame);
+            shows = video_.length(frame);
+            if (time < 0) {
+                av_frame_unref(early_.get());
+                av_frame_move_ref(early_.get(), frame);
+                hasEarly_ = true;
+                earlyEnd_ = shows > 0 ? time + shows : 0;
+                continue;
+            }
+            if (!hasEarly_)
+                return true;
+            hasEarly_ = false;
+            if (time == 0) {
+                // Zero's own picture replaces the one before it.
+                av_frame_unref(early_.get());
+                return true;
+            }
+            av_frame_move_ref(later_.get(), frame);
+            laterTime_ = time;
+            laterShows_ = shows;
+            hasLater_ = true;
+            av_frame_move_ref(frame, early_.get());
+            shows = time;
+            time = 0;
+            return true;
+        }
+    }
+
+private:
+    VideoSource& video_;
+    Frame early_;
+    bool hasEarly_ = false;
+    double earlyEnd_ = 0;
+    Frame later_;
+    bool hasLater_ = false;
+    double laterTime_ = 0;
+    double laterShows_ = 0;
+};
+
+// A picture ready for the encoder and its time in seconds on the take's timeline.
 struct TakePicture {
     Frame frame;
     double time = 0;
@@ -255,10 +320,10 @@ public:
     {
         for (;;) {
             checkStop(stop_);
-            if (!video_.next(decoded_.get()))
+            double t = 0;
+            double shows = 0;
+            if (!video_.next(decoded_.get(), t, shows))
                 return std::nullopt;
-            const double t = video_.time(decoded_.get());
-            const double shows = video_.length(decoded_.get());
             if (kept_ && t < lastKept_ + kMinimumFrameGap) {
                 // The picture kept shows on through the one left out.
                 if (const auto last = lengths.find(lastStamp_); last != lengths.end() && shows > 0)
@@ -301,7 +366,7 @@ public:
     std::map<std::int64_t, std::int64_t> lengths;
 
 private:
-    VideoSource& video_;
+    PicturesFromZero video_;
     const WorkingCopyRequest& request_;
     AVPixelFormat format_;
     const std::atomic<bool>* stop_;
@@ -367,7 +432,9 @@ Encoder openAudioEncoder()
     return encoder;
 }
 
-// Interleaved float sound to the AAC encoder in frames of its size.
+// Interleaved float sound to the AAC encoder in frames of its size, each buffer where
+// the take's timeline puts it: the track starts at its first sample's time, a gap in it
+// is filled with silence, and what lies before zero or overlaps is left out.
 class SoundPump {
 public:
     SoundPump(std::unique_ptr<audio::AudioTrackReader> reader, AVCodecContext* encoder, AVStream* stream, Output& output)
@@ -376,7 +443,8 @@ public:
     }
 
     bool done() const { return done_; }
-    double time() const { return static_cast<double>(written_) / kAudioRate; }
+    // Where the sound sent so far ends, in seconds on the take's timeline.
+    double time() const { return static_cast<double>(queued()) / kAudioRate; }
 
     void step()
     {
@@ -390,13 +458,34 @@ public:
             done_ = true;
             return;
         }
-        pending_.insert(pending_.end(), buffer->samples.begin(), buffer->samples.end());
+        if (!started_) {
+            // A late start stays a start: the first frame's time carries it.
+            started_ = true;
+            if (buffer->presentationTime.isNumeric())
+                written_ = std::max<std::int64_t>(buffer->presentationTime.convertScale(kAudioRate).value(), 0);
+        }
+        const auto placed = audio::placeBuffer(*buffer, kAudioChannels, kAudioRate, queued());
+        if (placed.silence > kLongestSilence || written_ > kLongestSilence)
+            throw WorkingCopyFailure("failed: the sound could not be read");
+        for (std::int64_t owed = placed.silence; owed > 0;) {
+            const auto now = std::min<std::int64_t>(owed, kAudioRate);
+            pending_.insert(pending_.end(), std::size_t(now * kAudioChannels), 0.0f);
+            owed -= now;
+            send(false);
+        }
+        pending_.insert(pending_.end(), buffer->samples.begin() + std::ptrdiff_t(placed.dropped * kAudioChannels),
+                        buffer->samples.end());
         send(false);
     }
 
     void cancel() { reader_->cancelReading(); }
 
 private:
+    // A gap or a start later than this is no take's sound (timestamps of a damaged file).
+    static constexpr std::int64_t kLongestSilence = std::int64_t(6) * 3600 * kAudioRate;
+
+    std::int64_t queued() const { return written_ + std::int64_t(pending_.size() / kAudioChannels); }
+
     void send(bool last)
     {
         const int size = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
@@ -432,7 +521,9 @@ private:
     AVStream* stream_;
     Output& output_;
     std::deque<float> pending_;
+    // The timeline frame of the next sample to the encoder.
     std::int64_t written_ = 0;
+    bool started_ = false;
     bool done_ = false;
 };
 
@@ -467,7 +558,7 @@ std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::a
     const AVStream* stream = file->format()->streams[index];
     const AVCodecParameters* parameters = stream->codecpar;
     TakeVideoFacts facts;
-    facts.width = parameters->width;
+    facts.width = media::shownWidth(stream, parameters->width, media::VideoTrackReader::kMaximumPictureSide);
     facts.height = parameters->height;
     if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
         facts.frameRate = av_q2d(stream->avg_frame_rate);

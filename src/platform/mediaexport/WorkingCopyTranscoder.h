@@ -7,7 +7,11 @@
 // stays upright. Frames less than 0.015 s after the last written one are dropped (the
 // one before shows on through them), and the video track lasts as long as the take's
 // pictures show, a one-picture take's too. A take of at most a few pictures is encoded
-// without B pictures. Pictures never pass through 8-bit RGB.
+// without B pictures. Pictures never pass through 8-bit RGB; they are scaled to square
+// samples at the size the take is shown (its sample aspect ratio applied). Pictures and
+// sound keep their times on the take's timeline, so the copy plays in sync as the take
+// does: a sound that starts late starts late, a gap in it is silence, and what lies
+// before zero is left out (but for the picture on screen at zero).
 //
 //   const auto facts = mediaexport::inspectTakeVideo(path, &stop);   // nullopt: no video
 //   mediaexport::writeWorkingCopy({.source = path, .destination = partial, .width = 720,
@@ -40,7 +44,7 @@ public:
 
 // What planning a working copy needs of a take's first video track.
 struct TakeVideoFacts {
-    int width = 0; // the stored picture, before its display matrix
+    int width = 0; // the picture as shown (its samples' aspect applied), before its display matrix
     int height = 0;
     double frameRate = 0;      // average frames per second; 0 when unknown
     std::int64_t dataRate = 0; // bits per second as the file states it; 0 when unknown

@@ -8,7 +8,11 @@
 //   for (const auto& word : words) ... word.text, word.start, word.end ...
 //
 // Every input's times count from its own start, pauses included, however many inputs
-// the recognizer has heard before. Loading the model takes a while: keep a recognizer
+// the recognizer has heard before; a file's sound is placed by its own times (a late
+// start or a gap counts as silence, sound before zero is left out). Long pauses are not
+// decoded (the decoder's cost follows what it hears): a stretch well below its
+// surroundings' floor of loudness is passed over but for its edges, and the words after
+// it keep their places. Loading the model takes a while: keep a recognizer
 // and reuse it. One recognizer belongs to one thread at a time; two recognizers may run
 // at once. `cancelled` is asked between blocks of audio; a cancelled run gives
 // SpeechError.
@@ -66,6 +70,10 @@ public:
                                           const std::function<bool()>& cancelled = {});
     // Throws SpeechError when the file has no audio track that decodes.
     std::vector<RecognizedWord> recognizeFile(const QString& path, const std::function<bool()>& cancelled = {});
+
+    // How much of the last input the decoder heard, in seconds: the pauses it passed over
+    // are not counted.
+    double heardSeconds() const;
 
     struct Decoder;
 

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using namespace YDVideoEditorCore;
@@ -78,6 +80,27 @@ TEST_F(AudioChunksTest, FillsAJumpInTheTimestampsWithSilence)
     EXPECT_EQ(std::count(all.begin(), all.begin() + 24'000, 0.5f), 24'000);
     EXPECT_EQ(std::count(all.begin() + 24'000, all.begin() + 48'000, 0.0f), 24'000);
     EXPECT_EQ(std::count(all.begin() + 48'000, all.end(), 0.5f), 24'000);
+}
+
+// A beep at 2 s of the take, its sound starting late, early or jumping in its times: the
+// decoded sound has it at 2 s, as the take plays it.
+TEST_F(AudioChunksTest, LaysTheSoundOutOnTheSourcesTimeline)
+{
+    constexpr double beep = 2.0;
+    for (const auto& layout : media::testing::soundLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const QString take = path(QStringLiteral("take.") + layout.extension);
+        ASSERT_EQ(media::testing::writeBeepTake(take, layout, beep), QString());
+        const double heard = media::testing::firstLoudSound(take);
+        ASSERT_NEAR(heard, beep, 0.025);
+        auto decoder = open(take, true);
+        std::vector<float> all;
+        while (auto chunk = decoder->read(48'000))
+            all.insert(all.end(), (*chunk)[0].begin(), (*chunk)[0].end());
+        const auto loud = std::find_if(all.begin(), all.end(), [](float sample) { return std::abs(sample) > 0.1f; });
+        ASSERT_NE(loud, all.end());
+        EXPECT_NEAR(double(loud - all.begin()) / AudioDecoder::sampleRate, heard, 0.005);
+    }
 }
 
 TEST_F(AudioChunksTest, ChoosesItsChannelCount)

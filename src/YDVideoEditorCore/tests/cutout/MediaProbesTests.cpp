@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace YDVideoEditorCore;
 
 namespace {
@@ -70,6 +72,33 @@ TEST_F(MediaProbesTest, ThumbnailsAreOnePictureABucketFromNearItsMiddle)
     // A later request of the bucket is a cache hit.
     EXPECT_EQ(thumbnail(provider, kClipA, numbered, 1.0)->cacheKey(), a->cacheKey());
     EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN()));
+}
+
+// A flash of two white pictures at 2 s, each a key frame to the encoder: no bucket shows
+// it, since none has its middle on it; the pictures around it are what the take shows.
+TEST_F(MediaProbesTest, AThumbnailIsThePictureAtItsTimeNotAFlashNearIt)
+{
+    const QString flash = path("flash.mp4");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i",
+                                         "testsrc2=size=160x90:rate=30:duration=4,"
+                                         "drawbox=c=white:t=fill:enable='between(n,60,61)'",
+                                         "-c:v", "libx264", "-pix_fmt", "yuv420p", flash}),
+              QString());
+    const auto white = [](const QImage& picture) {
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        int bright = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                bright += grey.constScanLine(y)[x] > 240;
+        return bright * 2 > grey.width() * grey.height();
+    };
+    auto provider = ThumbnailProvider::create(0.5, 160, 600);
+    auto take = asset("flash.mp4");
+    for (double time = 0.1; time < 4; time += 0.25) {
+        const auto picture = thumbnail(provider, kClipA, take, time);
+        ASSERT_TRUE(picture) << time;
+        EXPECT_FALSE(white(*picture)) << "white at " << time;
+    }
 }
 
 TEST_F(MediaProbesTest, ThumbnailsAreEvictedInTheOrderTheyWereStored)
@@ -170,6 +199,27 @@ TEST_F(MediaProbesTest, WaveformsAreReadOnceAndKept)
     // A file that cannot be read fails, and is tried again on the next call.
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_ANY_THROW(runtime::test::runTask([=] { return sampler->cachedWaveform(kClipB, asset("missing.mp4")); }));
+}
+
+// A beep at 2 s of the take, its sound starting late, early or jumping in its times: the
+// waveform's first loud peak stands for where the take plays it.
+TEST_F(MediaProbesTest, AWaveformLaysTheSoundOutOnItsTimeline)
+{
+    constexpr double beep = 2.0;
+    constexpr int perSecond = 50;
+    for (const auto& layout : media::testing::soundLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const QString take = dir_->filePath(QStringLiteral("laid-out.") + layout.extension);
+        ASSERT_EQ(media::testing::writeBeepTake(take, layout, beep), QString());
+        const double heard = media::testing::firstLoudSound(take);
+        ASSERT_NEAR(heard, beep, 0.025);
+        const Waveform waveform = runtime::test::runTask(
+            [=] { return WaveformSampler::waveform(media::Asset::make(QUrl::fromLocalFile(take)), perSecond); });
+        const auto loud = std::find_if(waveform.peaks.begin(), waveform.peaks.end(), [](float peak) { return peak > 0.3f; });
+        ASSERT_NE(loud, waveform.peaks.end());
+        // The peak whose 20 ms hold the beep's start.
+        EXPECT_NEAR(double(loud - waveform.peaks.begin()) / perSecond, heard, 1.0 / perSecond);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -331,6 +332,130 @@ void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {
     Writer writer(path, spec);
     writer.write();
+}
+
+QString runFfmpeg(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y")}
+                      + arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(process.readAllStandardError());
+    return {};
+}
+
+const std::vector<SoundLayout>& soundLayouts()
+{
+    static const std::vector<SoundLayout> layouts = {
+        {.name = "sound starting late", .extension = "mp4", .start = 0.98},
+        {.name = "sound starting early", .extension = "mkv", .start = -0.5},
+        {.name = "sound with a gap", .extension = "mkv", .start = 0, .gapAfter = 1.0, .gapSeconds = 0.6},
+    };
+    return layouts;
+}
+
+QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const QString& picture,
+                         const QStringList& sound, const QString& soundCodec)
+{
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), picture};
+    // Sound before zero stays there only when the times are kept as they are.
+    if (layout.start < 0)
+        arguments.prepend(QStringLiteral("-copyts"));
+    arguments << QStringLiteral("-itsoffset") << QString::number(layout.start, 'f', 3) << sound;
+    arguments << QStringLiteral("-map") << QStringLiteral("0:v") << QStringLiteral("-map") << QStringLiteral("1:a");
+    if (layout.gapSeconds > 0)
+        arguments << QStringLiteral("-af")
+                  << QStringLiteral("asetpts='PTS+if(gte(T,%1),%2/TB,0)'").arg(layout.gapAfter).arg(layout.gapSeconds);
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p") << QStringLiteral("-c:a") << soundCodec;
+    if (layout.start < 0)
+        arguments << QStringLiteral("-avoid_negative_ts") << QStringLiteral("disabled");
+    arguments << path;
+    return runFfmpeg(arguments);
+}
+
+QString writeBeepTake(const QString& path, const SoundLayout& layout, double at, const QString& soundCodec)
+{
+    const double beep = layout.soundTime(at);
+    return writeLaidOutTake(path, layout,
+                            QStringLiteral("color=c=black:size=128x128:rate=30:duration=4,"
+                                           "drawbox=c=white:t=fill:enable='between(t,%1,%2)'")
+                                .arg(at)
+                                .arg(at + 0.099),
+                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("aevalsrc='if(between(t,%1,%2),0.5*sin(2*PI*1000*t),0)':s=48000:d=%3")
+                                 .arg(beep)
+                                 .arg(beep + 0.1)
+                                 .arg(beep + 1)},
+                            soundCodec);
+}
+
+QRect brightBox(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(row[x]) > 128)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+namespace {
+
+// ffmpeg's standard output, or nothing when it fails.
+std::optional<QByteArray> ffmpegOutput(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")} + arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+double firstBrightPicture(const QString& path)
+{
+    const auto printed = ffmpegOutput({QStringLiteral("-copyts"), QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                                       QStringLiteral("-vf"),
+                                       QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-"),
+                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    if (!printed)
+        return std::nan("");
+    // "frame:N pts:P pts_time:T" then "lavfi.signalstats.YAVG=Y", for every picture.
+    double time = std::nan("");
+    for (const QByteArray& line : printed->split('\n')) {
+        if (const auto at = line.indexOf("pts_time:"); at >= 0)
+            time = line.mid(at + 9).trimmed().toDouble();
+        else if (const auto luma = line.indexOf("YAVG="); luma >= 0 && line.mid(luma + 5).trimmed().toDouble() > 128)
+            return time;
+    }
+    return std::nan("");
+}
+
+double firstLoudSound(const QString& path)
+{
+    constexpr int rate = 8000;
+    const auto samples = ffmpegOutput({QStringLiteral("-copyts"), QStringLiteral("-i"), path, QStringLiteral("-map"), QStringLiteral("0:a:0"),
+                                       QStringLiteral("-af"), QStringLiteral("aresample=async=1:first_pts=0"),
+                                       QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                                       QString::number(rate), QStringLiteral("-f"), QStringLiteral("s16le"),
+                                       QStringLiteral("-")});
+    if (!samples)
+        return std::nan("");
+    for (qsizetype i = 0; i + 1 < samples->size(); i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, samples->constData() + i, sizeof sample);
+        if (std::abs(int(sample)) > 3277)
+            return double(i / 2) / rate;
+    }
+    return std::nan("");
 }
 
 QStringList probeFile(const QString& path, const QString& entries, const QStringList& options)

@@ -69,6 +69,58 @@ void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9]);
 // `options` go before the file (`-count_frames`, `-select_streams v`).
 QStringList probeFile(const QString& path, const QString& entries, const QStringList& options = {});
 
+// Runs ffmpeg with `arguments` (after "-v error -nostdin -y"), for at most a minute.
+// Empty when it succeeded, else its complaint.
+QString runFfmpeg(const QStringList& arguments);
+
+// How a take's sound may lie against its picture, as real files carry it: a stream that
+// starts after the picture, one that starts before it, and one whose timestamps jump.
+struct SoundLayout {
+    const char* name;
+    const char* extension; // the take's container (MPEG-4 keeps no sound before zero)
+    double start;          // the sound's first sample on the take's timeline, in seconds
+    double gapAfter = 0;   // seconds into the sound as written where its timestamps jump
+    double gapSeconds = 0; // by this much
+
+    // Where `at` seconds into the sound as written lie on the take's timeline.
+    double takeTime(double at) const { return start + at + (gapSeconds > 0 && at >= gapAfter ? gapSeconds : 0); }
+    // The moment into the sound as written that lands on `time` of the take.
+    double soundTime(double time) const
+    {
+        const double at = time - start;
+        return gapSeconds > 0 && at >= gapAfter + gapSeconds ? at - gapSeconds : at;
+    }
+};
+
+// Late (0.98 s in, MPEG-4), early (0.5 s before the picture, Matroska), and a 0.6 s
+// jump 1 s into the sound (Matroska). What a test puts in the sound lies more than
+// 1.2 s into it, past the jump.
+const std::vector<SoundLayout>& soundLayouts();
+
+// Writes a take to `path` (its extension as the layout's): `picture` (an ffmpeg lavfi
+// source, H.264) with the sound of the ffmpeg input `sound` (its arguments, "-f lavfi
+// -i ..." or "-i file"; encoded with `soundCodec`) laid out as `layout` says. Empty when
+// ffmpeg made it, else its complaint.
+QString writeLaidOutTake(const QString& path, const SoundLayout& layout, const QString& picture,
+                         const QStringList& sound, const QString& soundCodec = QStringLiteral("aac"));
+
+// A take of 4 s of black picture, 128 x 128 at 30 fps, with a white flash from `at` for
+// 0.1 s, whose sound (encoded with `soundCodec`), laid out as `layout` says, is silent
+// but for a 0.1 s beep at `at` of the take's timeline: the flash and the beep together as
+// the take plays. Empty when ffmpeg made it, else its complaint.
+QString writeBeepTake(const QString& path, const SoundLayout& layout, double at,
+                      const QString& soundCodec = QStringLiteral("aac"));
+
+// Where a picture is brighter than mid grey: the bounding box of those pixels.
+QRect brightBox(const QImage& picture);
+
+// When the first picture brighter than mid grey shows, and when the sound first passes a
+// tenth of full scale, in seconds on the file's own timeline, as ffmpeg plays it from
+// zero (silence for a late start and for gaps, sound before zero left out); NaN when
+// never or when ffmpeg cannot read the file.
+double firstBrightPicture(const QString& path);
+double firstLoudSound(const QString& path);
+
 inline constexpr int kFrameNumberBits = 10;
 // The index the bars of a picture written with `frameNumberBars` show, read from an
 // upright picture of any size in a 32-bit format; -1 when the bars are not there.

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace media {
@@ -115,6 +116,29 @@ TEST_F(AudioReaderTest, segmentsPlayWhereTheyArePlacedAndTracksAddUp)
     ASSERT_EQ(part.size(), std::size_t(kRate));
     for (std::size_t i = 0; i < part.size(); i += 4801)
         EXPECT_NEAR(part[i], samples[i + kRate / 2], 1e-3) << i;
+}
+
+// A beep at 2 s of a take whose sound starts late, early or jumps in its times: a cut of
+// the take's first 3 s plays it at 2 s, as the take plays it.
+TEST_F(AudioReaderTest, aSourceIsPlayedWhereItsTimelinePutsItsSound)
+{
+    constexpr double beep = 2.0;
+    for (const auto& layout : testing::soundLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const QString take = dir_->filePath(QStringLiteral("take.") + layout.extension);
+        ASSERT_EQ(testing::writeBeepTake(take, layout, beep), QString());
+        const double heard = testing::firstLoudSound(take);
+        ASSERT_NEAR(heard, beep, 0.025);
+        auto asset = Asset::make(QUrl::fromLocalFile(take));
+        const auto sound = runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0);
+        auto composition = std::make_shared<Composition>();
+        composition->addMutableTrack(MediaType::audio)->insertTimeRange({seconds(0), seconds(3)}, sound, seconds(0));
+        CompositionAudioReader reader(composition, nullptr, {seconds(0), seconds(3)});
+        const auto samples = readAll(reader);
+        const auto loud = std::find_if(samples.begin(), samples.end(), [](float sample) { return std::abs(sample) > 0.1f; });
+        ASSERT_NE(loud, samples.end());
+        EXPECT_NEAR(double(loud - samples.begin()) / kRate, heard, 0.005);
+    }
 }
 
 TEST_F(AudioReaderTest, volumesAndRampsOfTheMix)

@@ -1,6 +1,7 @@
 // Working copies of very short and very fast takes that ffmpeg made, read back with
 // ffprobe: every copy is written, its pictures where the take had them and its video
-// track as long as the take's pictures show.
+// track as long as the take's pictures show; and of takes whose sound does not start
+// with the picture, read back with ffmpeg: the sound stays where the picture has it.
 
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 
@@ -10,6 +11,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 namespace mediaexport::workingcopy {
 namespace {
@@ -87,6 +90,31 @@ TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLengt
                 EXPECT_TRUE(sound.isEmpty());
             }
         }
+    }
+}
+
+// A white flash at 2 s and a beep at 2 s of the take's timeline, the sound starting late,
+// early or with a jump in its times: the copy keeps the flash where the take has it and
+// the beep on the flash, as ffmpeg plays the take.
+TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
+{
+    constexpr double event = 2.0;
+    QTemporaryDir dir;
+    for (const auto& layout : media::testing::soundLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const QString take = dir.filePath(QStringLiteral("take.") + layout.extension);
+        ASSERT_EQ(media::testing::writeBeepTake(take, layout, event), QString());
+        const double takeOffset =
+            media::testing::firstLoudSound(take) - media::testing::firstBrightPicture(take);
+        // ffmpeg's own AAC in Matroska keeps its encoder delay: a frame late.
+        ASSERT_NEAR(takeOffset, 0, 0.025);
+
+        const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(layout.extension));
+        writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
+                          .frameRate = 30},
+                         [](double) {}, nullptr);
+        EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstBrightPicture(take), 0.001);
+        EXPECT_NEAR(media::testing::firstLoudSound(copy) - media::testing::firstBrightPicture(copy), takeOffset, 0.005);
     }
 }
 

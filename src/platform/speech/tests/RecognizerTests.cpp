@@ -1,6 +1,8 @@
 // Speech heard by the recognizer: a sentence espeak-ng spoke into a movie comes back as
-// its words in order with rising times; silence gives no words; cancelling stops.
+// its words in order with rising times, at their places in the take however its sound
+// lies and however long its pauses; silence gives no words; cancelling stops.
 #include "platform/speech/Recognizer.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/speech/testing/SpokenMedia.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <random>
 
 namespace speech {
 namespace {
@@ -118,37 +121,34 @@ std::pair<std::size_t, std::size_t> voicedSpan(const std::vector<std::int16_t>& 
     return {std::size_t(first - samples.begin()), samples.size() - std::size_t(last - samples.rbegin())};
 }
 
-// A take with natural pauses: one phrase said four times, a second and a half of
-// silence after each. Every word is heard where it is spoken in the take, not where it
-// would be were the pauses cut out, so each phrase's words fall within its own stretch.
-TEST(RecognizerTest, WordTimesArePlacesInTheTakeAcrossPauses)
-{
-    QString error;
-    const auto phrase = test::spokenSamples(QStringLiteral("go forward ten meters"), Recognizer::sampleRate,
-                                            {.leadingSilence = 0, .speed = 150, .voice = "en-us+klatt"}, &error);
-    ASSERT_FALSE(phrase.empty()) << error.toStdString();
-    const auto [voiceStart, voiceEnd] = voicedSpan(phrase);
-    ASSERT_LT(voiceStart, voiceEnd);
+struct Stretch {
+    double start, end;
+};
 
-    constexpr double lead = 0.4, pause = 1.5;
+// A take of `phrase` said `times` times, after `lead` seconds and each followed by
+// `pause` seconds of silence, and where its voice lies in it.
+std::vector<std::int16_t> repeated(const std::vector<std::int16_t>& phrase, int times, double lead, double pause,
+                                   std::vector<Stretch>& spoken)
+{
+    const auto [voiceStart, voiceEnd] = voicedSpan(phrase);
     std::vector<std::int16_t> take(std::size_t(lead * Recognizer::sampleRate), 0);
-    struct Stretch {
-        double start, end;
-    };
-    std::vector<Stretch> spoken;
-    for (int time = 0; time < 4; ++time) {
+    for (int time = 0; time < times; ++time) {
         const double at = double(take.size()) / Recognizer::sampleRate;
         spoken.push_back({at + double(voiceStart) / Recognizer::sampleRate, at + double(voiceEnd) / Recognizer::sampleRate});
         take.insert(take.end(), phrase.begin(), phrase.end());
         take.insert(take.end(), std::size_t(pause * Recognizer::sampleRate), 0);
     }
+    return take;
+}
 
-    const auto words = sharedRecognizer().recognize(take);
+// Every word lies within a spoken stretch, and something begins at each stretch.
+void expectWordsInTheirStretches(const std::vector<RecognizedWord>& words, const std::vector<Stretch>& spoken)
+{
     QStringList heard;
     for (const auto& word : words)
         heard << QStringLiteral("%1@%2").arg(word.text).arg(word.start, 0, 'f', 2);
     SCOPED_TRACE(heard.join(u' ').toStdString());
-    ASSERT_GE(words.size(), 4u);
+    ASSERT_GE(words.size(), spoken.size());
     // The decoder places a word's edges within a few of its 10 ms frames.
     constexpr double slack = 0.3;
     EXPECT_NEAR(words.front().start, spoken.front().start, slack);
@@ -162,6 +162,79 @@ TEST(RecognizerTest, WordTimesArePlacesInTheTakeAcrossPauses)
         EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const RecognizedWord& word) {
             return std::abs(word.start - stretch.start) <= slack;
         })) << "nothing begins at " << stretch.start;
+}
+
+// "Go forward ten meters", spoken once for every test that needs it.
+const std::vector<std::int16_t>& goForward()
+{
+    static const std::vector<std::int16_t> phrase = test::spokenSamples(
+        QStringLiteral("go forward ten meters"), Recognizer::sampleRate,
+        {.leadingSilence = 0, .speed = 150, .voice = "en-us+klatt"});
+    return phrase;
+}
+
+// A take with natural pauses: one phrase said four times, a second and a half of
+// silence after each. Every word is heard where it is spoken in the take, not where it
+// would be were the pauses cut out, so each phrase's words fall within its own stretch.
+TEST(RecognizerTest, WordTimesArePlacesInTheTakeAcrossPauses)
+{
+    const auto& phrase = goForward();
+    ASSERT_FALSE(phrase.empty());
+    std::vector<Stretch> spoken;
+    const auto take = repeated(phrase, 4, 0.4, 1.5, spoken);
+    expectWordsInTheirStretches(sharedRecognizer().recognize(take), spoken);
+}
+
+// A long take that is mostly pauses, under the low hiss of a room: the pauses are not
+// decoded, and the words after each keep their places in the take.
+TEST(RecognizerTest, LongPausesAreNotHeardAndTheWordsKeepTheirPlaces)
+{
+    const auto& phrase = goForward();
+    ASSERT_FALSE(phrase.empty());
+    std::vector<Stretch> spoken;
+    auto take = repeated(phrase, 3, 12, 20, spoken);
+    // -50 dBFS of white noise over all of it.
+    std::minstd_rand noise(7);
+    std::uniform_int_distribution<int> hiss(-180, 180);
+    for (auto& sample : take)
+        sample = std::int16_t(std::clamp(int(sample) + hiss(noise), -32768, 32767));
+
+    expectWordsInTheirStretches(sharedRecognizer().recognize(take), spoken);
+    // Each phrase with at most a second around it, of more than a minute.
+    double voiced = 0;
+    for (const Stretch& stretch : spoken)
+        voiced += stretch.end - stretch.start + 1;
+    EXPECT_LE(sharedRecognizer().heardSeconds(), voiced);
+    EXPECT_GT(double(take.size()) / Recognizer::sampleRate, 60);
+}
+
+// A take whose sound starts late, early or jumps in its times: the words are heard where
+// the take's timeline puts them, as a player plays them, each layout's words where the
+// same sound alone has them, moved by the layout.
+TEST(RecognizerTest, AFilesWordsLieWhereItsSoundsTimesPutThem)
+{
+    QTemporaryDir folder;
+    QString error;
+    // Spoken 1.5 s into the sound, past the gap of the layout with one.
+    const QString sound = test::spokenMovie(folder.filePath("sound.m4a"), "hello there this is the first take",
+                                            {.leadingSilence = 1.5, .speed = 150, .voice = "en-us+klatt",
+                                             .withPicture = false},
+                                            &error);
+    ASSERT_FALSE(sound.isEmpty()) << error.toStdString();
+    const auto alone = sharedRecognizer().recognizeFile(sound);
+    ASSERT_GE(alone.size(), 3u);
+
+    for (const auto& layout : media::testing::soundLayouts()) {
+        SCOPED_TRACE(layout.name);
+        const QString take = folder.filePath(QStringLiteral("take.") + layout.extension);
+        ASSERT_EQ(media::testing::writeLaidOutTake(take, layout, QStringLiteral("color=c=gray:size=64x64:rate=10:duration=5"),
+                                                   {"-i", sound}),
+                  QString());
+        const auto heard = sharedRecognizer().recognizeFile(take);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_NEAR(heard.front().start, layout.takeTime(alone.front().start), 0.13);
+        EXPECT_NEAR(heard.back().end, layout.takeTime(alone.back().end), 0.13);
+    }
 }
 
 TEST(RecognizerTest, SilenceAndCancellingGiveNoWords)
