@@ -77,6 +77,7 @@ runtime::Task<apiclient::Answer> URLSessionTransport::send(apiclient::HTTPReques
     outgoing.redirects = http::Redirects::returnAsAnswer;
     outgoing.idleTimeout = idleTimeout;
     outgoing.deadline = deadlines.deadline(operationID);
+    outgoing.progress = deadlines.progressDeadline(operationID);
     outgoing.maximumAnswerBytes = answerLimits.limit(operationID);
     if (body)
         outgoing.body = co_await apiclient::collect(*body, bodyLimits.limit(operationID));
