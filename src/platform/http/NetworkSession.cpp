@@ -215,6 +215,11 @@ public:
 private:
     // Read in pieces, so that no answer, however large, is read in one allocation.
     static constexpr qint64 kReadPiece = 64 * 1024;
+    // The most body one turn reads, and the slices a piece is handed to the reader in, so
+    // that a turn stops near its budget (deflate makes at most about a thousand bytes of
+    // one).
+    static constexpr std::int64_t kTurnBytes = 1024 * 1024;
+    static constexpr qint64 kFeedPiece = 1024;
 
     struct SocketDeleter {
         void operator()(QTcpSocket* socket) const
@@ -232,21 +237,51 @@ private:
         wire_.clear();
     }
 
+    // Reads what the socket holds, at most kTurnBytes of body (as decoded) in one turn of
+    // the main thread: a compressed body may inflate a thousandfold (a run of one letter),
+    // and one piece of it would otherwise fill megabytes at once. The rest of a piece
+    // waits for a later turn, as the socket's own buffer waits for the reader.
     void readAvailable()
     {
         if (settled_)
             return;
         idle_.start();
-        piece_.resize(kReadPiece);
+        const std::int64_t before = reader_.bodySize();
         while (!reader_.isFinished()) {
-            const auto count = socket_->read(piece_.data(), kReadPiece);
-            if (count <= 0)
-                break;
-            moved(count);
-            reader_.read(QByteArrayView(piece_.constData(), count));
+            if (fed_ == pieceLength_) {
+                piece_.resize(kReadPiece);
+                const auto count = socket_->read(piece_.data(), kReadPiece);
+                if (count <= 0)
+                    break;
+                moved(count);
+                pieceLength_ = count;
+                fed_ = 0;
+            }
+            while (fed_ < pieceLength_ && !reader_.isFinished()) {
+                if (reader_.bodySize() - before >= kTurnBytes)
+                    return readLater();
+                const auto slice = std::min(kFeedPiece, pieceLength_ - fed_);
+                reader_.read(QByteArrayView(piece_.constData() + fed_, slice));
+                fed_ += slice;
+            }
         }
         if (reader_.isFinished())
-            answered();
+            return answered();
+        if (peerClosed_)
+            endOfConnection();
+    }
+
+    void readLater()
+    {
+        if (readScheduled_)
+            return;
+        readScheduled_ = true;
+        runtime::mainExecutor()->enqueue([weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->readScheduled_ = false;
+                self->readAvailable();
+            }
+        });
     }
 
     void failed(QAbstractSocket::SocketError error)
@@ -257,9 +292,13 @@ private:
             return settle(urlErrorCode(error));
         // What came before the close is read first: it may complete an answer that runs
         // to the end of the connection.
+        peerClosed_ = true;
         readAvailable();
-        if (settled_)
-            return;
+    }
+
+    // The peer closed and everything it sent has been read.
+    void endOfConnection()
+    {
         if (!reader_.hasReadAnything()) {
             settled_ = true;
             close();
@@ -329,6 +368,10 @@ private:
     std::unique_ptr<QTcpSocket, SocketDeleter> socket_;
     QTimer idle_;
     QByteArray piece_;
+    qint64 pieceLength_ = 0; // bytes of piece_ read from the socket
+    qint64 fed_ = 0;         // of them, handed to the reader
+    bool peerClosed_ = false;
+    bool readScheduled_ = false;
     bool settled_ = false;
 };
 

@@ -144,6 +144,36 @@ TEST_F(NetworkSessionOverLoopback, TheLoopbackAnswersInGzipAndRecordsTheFieldAsS
               0);
 }
 
+// A compressed body that inflates a thousandfold (24 MiB of one letter in a few
+// kilobytes, sent at once, the connection closed after it) is read over many turns of
+// the main thread, a megabyte or so each, and comes whole; its ceiling still holds across
+// the turns.
+TEST(NetworkSessionTurns, ABodyThatInflatesComesWholeOverManyTurns)
+{
+    const QByteArray inflated(24 * 1024 * 1024, 'a');
+    const QByteArray deflated = qCompress(inflated).sliced(4); // the zlib stream, as "deflate" sends it
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n";
+    http::testing::RawServer framed(head + "Content-Length: " + QByteArray::number(deflated.size()) + "\r\n\r\n" +
+                                    deflated);
+    http::testing::RawServer toTheEnd(head + "\r\n" + deflated);
+    auto session = std::make_shared<NetworkSession>(http::SessionConfiguration::loopbackTesting());
+    for (const auto* raw : {&framed, &toTheEnd}) {
+        const auto whole =
+            runtime::test::runTask([session, target = raw->url()] { return session->send(Request{.url = target}); });
+        EXPECT_EQ(whole.body.size(), inflated.size());
+        EXPECT_EQ(whole.body, inflated);
+    }
+
+    try {
+        runtime::test::runTask([session, target = framed.url()] {
+            return session->send(Request{.url = target, .maximumAnswerBytes = 16 * 1024 * 1024});
+        });
+        FAIL() << "the ceiling did not hold";
+    } catch (const net::URLError& error) {
+        EXPECT_EQ(error.urlCode(), Code::dataLengthExceedsMaximum);
+    }
+}
+
 TEST_F(NetworkSessionOverLoopback, BodyOrNone)
 {
     server.answer("PUT", "/v1/put", CannedAnswer{.status = 204, .contentType = ""});
