@@ -21,6 +21,7 @@
 #include "YDSync/SyncTransportError.h"
 #include "app-sync/PelloraSyncTransport.h"
 #include "app-sync/testing/LoopbackAPI.h"
+#include "main_thread_watch.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
@@ -60,35 +61,6 @@ std::string answerTextsSet(int lines, const std::string& firstSay, const std::st
              R"("createdAt":"2026-01-31T12:00:00Z"})";
 }
 
-// The longest gap between two turns of the main event loop while `body` runs to its end.
-struct MainThreadWatch {
-    Clock::duration longest{};
-    Clock::time_point last = Clock::now();
-    QTimer beat;
-
-    MainThreadWatch()
-    {
-        beat.setInterval(0);
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-
-    template <typename T>
-    void run(runtime::TaskHandle<T>& task)
-    {
-        longest = {};
-        last = Clock::now();
-        beat.start();
-        while (!task.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        beat.stop();
-        longest = std::max(longest, Clock::now() - last);
-    }
-};
-
 // Runs `call` (a task that says whether the answer was refused) against the stand-in's
 // canned answer to `operation`, as often as the benchmark asks, with the longest
 // main-thread stretch of all runs.
@@ -98,7 +70,7 @@ void watchCall(benchmark::State& state, const char* operation, const std::string
     PelloraAPIContract::Testing::ServiceStandIn service;
     service.answer(operation, {.body = body});
     const auto api = AppSync::testing::loopbackAPI(service.origin());
-    MainThreadWatch watch;
+    bench::MainThreadWatch watch;
     Clock::duration longest{};
     for (auto _ : state) {
         auto task = runtime::spawnOnMain([api, call]() -> runtime::Task<bool> { co_return co_await call(api); });
