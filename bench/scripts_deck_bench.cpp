@@ -68,9 +68,8 @@ Script benchScript(int card, int lines = 12, const QString& say = {})
     return script;
 }
 
-// A deck on three cards; each iteration draws the next of two states that differ in the
-// picked lines.
-void BM_RedrawReadyDeck(benchmark::State& state)
+// A deck on screen over a model of its own.
+ScriptDeckViewController* shownDeck()
 {
     auto model = std::make_shared<ScriptSetViewModel>(ScriptSetViewModel::Dependencies{
         .opening = ScriptsOpening{ScriptsOpening::Start::open(QUuid::createUuid(), std::nullopt), {}}});
@@ -78,14 +77,37 @@ void BM_RedrawReadyDeck(benchmark::State& state)
     QWidget* view = deck->view();
     view->resize(720, 900);
     view->show();
+    return deck;
+}
+
+// A ready set of three cards of `lines` lines.
+ScriptSetViewModel::State readySet(int lines = 12, const QString& say = {})
+{
     ScriptSetViewModel::State ready;
     ready.phase = ScriptSetViewModel::Phase::ready();
     for (int card = 0; card < 3; ++card)
-        ready.cards.push_back(ScriptSetCard{{benchScript(card)}, 0});
+        ready.cards.push_back(ScriptSetCard{{benchScript(card, lines, say)}, 0});
+    return ready;
+}
+
+// Whether a card of the deck has lines still to build.
+bool anyBuilding(const ScriptDeckViewController& deck)
+{
+    const auto cards = deck.cardViews();
+    return std::any_of(cards.begin(), cards.end(), [](const ScriptCardView* card) { return card->isBuildingLines(); });
+}
+
+// A deck on three cards; each iteration draws the next of two states that differ in the
+// picked lines.
+void BM_RedrawReadyDeck(benchmark::State& state)
+{
+    auto* deck = shownDeck();
+    const ScriptSetViewModel::State ready = readySet();
     ScriptSetViewModel::State picked = ready;
     picked.picked = {QStringLiteral("c0-l1"), QStringLiteral("c0-l2")};
     deck->render(ready);
-    QApplication::processEvents();
+    while (anyBuilding(*deck))
+        QApplication::processEvents();
     const int builds = deck->cardViews().front()->builds();
     bool flip = false;
     for (auto _ : state) {
@@ -102,34 +124,16 @@ BENCHMARK(BM_RedrawReadyDeck)->Unit(benchmark::kMillisecond);
 // turns the event loop until every card has built its lines, a slice a turn.
 void BM_DrawDeckOfLinesAtTheirBound(benchmark::State& state)
 {
-    auto model = std::make_shared<ScriptSetViewModel>(ScriptSetViewModel::Dependencies{
-        .opening = ScriptsOpening{ScriptsOpening::Start::open(QUuid::createUuid(), std::nullopt), {}}});
-    auto* deck = new ScriptDeckViewController(model, benchStyle());
-    QWidget* view = deck->view();
-    view->resize(720, 900);
-    view->show();
+    auto* deck = shownDeck();
     // Fonts and styles loaded, as after the screen before.
-    ScriptSetViewModel::State warm;
-    warm.phase = ScriptSetViewModel::Phase::ready();
-    for (int card = 0; card < 3; ++card)
-        warm.cards.push_back(ScriptSetCard{{benchScript(card)}, 0});
-    deck->render(warm);
+    deck->render(readySet());
     QApplication::processEvents();
     const QString say = QString(239, QLatin1Char('a')) + QLatin1Char('.');
     bench::MainThreadWatch watch;
     double longest = 0;
     for (auto _ : state) {
-        ScriptSetViewModel::State ready;
-        ready.phase = ScriptSetViewModel::Phase::ready();
-        for (int card = 0; card < 3; ++card)
-            ready.cards.push_back(ScriptSetCard{{benchScript(card, 200, say)}, 0});
-        watch.run([&] { deck->render(ready); },
-                  [&] {
-                      const auto cards = deck->cardViews();
-                      return std::none_of(cards.begin(), cards.end(), [](const ScriptCardView* card) {
-                          return card->isBuildingLines();
-                      });
-                  });
+        const ScriptSetViewModel::State ready = readySet(200, say);
+        watch.run([&] { deck->render(ready); }, [&] { return !anyBuilding(*deck); });
         longest = std::max(longest, watch.longestMilliseconds());
     }
     state.counters["longest_main_thread_ms"] = longest;

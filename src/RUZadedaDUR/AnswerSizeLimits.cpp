@@ -8,9 +8,9 @@ const AnswerSizeLimits& AnswerSizeLimits::standard()
     static const AnswerSizeLimits limits{
         1 * MiB,
         {
-            // A page of the library's feed: hundreds of rows, a project's script at most
-            // 20,000 characters.
-            {QStringLiteral("sync"), 16 * MiB},
+            // A page of the library's feed: 500 rows even at their columns' limits (a
+            // project's script of 20,000 characters, 60 KB as UTF-8) come to 30 MB.
+            {QStringLiteral("sync"), 32 * MiB},
             // An edit with its document (4 MiB, what a save may send), and a page of up to 60
             // edits with theirs.
             {QStringLiteral("getEdit"), 5 * MiB},
