@@ -252,9 +252,10 @@ TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfATenMegabyteText)
 }
 
 // A list of an answer grown past its bound (its first item repeated, each with an id of
-// its own), client by client: the deck with 20,000 lines of a script, the earnings with
-// 5,000 latest entries, all earnings with a page of 600 rows. Each screen shows its failure
-// instead of building a view or a row per item.
+// its own), client by client: the deck with 1,000 lines of a script (20,000 would pass the
+// set's size ceiling first), the earnings with 5,000 latest entries, all earnings with a
+// page of 600 rows. Each screen shows its failure instead of building a view or a row per
+// item.
 TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfAListPastItsBound)
 {
     struct Row {
@@ -262,7 +263,7 @@ TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfAListPastItsBound)
         std::string pointer;
         int count;
     };
-    const Row rows[] = {{"getScriptSet", "/scripts/0/parts", 20000},
+    const Row rows[] = {{"getScriptSet", "/scripts/0/parts", 1000},
                         {"getAffiliateSummary", "/latest", 5000},
                         {"listAffiliateEarnings", "/earnings", 600}};
     const auto screenOf = [](const char* operation) {
