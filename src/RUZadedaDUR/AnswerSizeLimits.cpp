@@ -9,8 +9,10 @@ const AnswerSizeLimits& AnswerSizeLimits::standard()
         1 * MiB,
         {
             // A page of the library's feed: 500 rows even at their columns' limits (a
-            // project's script of 20,000 characters, 60 KB as UTF-8) come to 30 MB.
-            {QStringLiteral("sync"), 32 * MiB},
+            // project's script of 20,000 characters, 60 KB as UTF-8) come to 30 MB; room
+            // beyond that lets a page carrying one oversized row still be read, so that row
+            // alone is left out and the library goes on syncing past it.
+            {QStringLiteral("sync"), 64 * MiB},
             // An edit with its document (4 MiB, what a save may send), and a page of up to 60
             // edits with theirs.
             {QStringLiteral("getEdit"), 5 * MiB},
