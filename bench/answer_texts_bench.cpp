@@ -1,18 +1,32 @@
-// A script set whose first line is ten megabytes, read by the live scripts client over
-// loopback HTTP from the stand-in and refused: the time to the refusal and the longest
-// stretch the main thread went without turning its event loop meanwhile (the reading,
-// the decoding, the text check and the reading as the scripts model's values all run
-// there). Beside it the same set with every
-// line at its 240-character limit, read and kept, and the text check of that set alone.
-
+// Big answers of each kind, read by the live clients over loopback HTTP from the stand-in,
+// with the longest stretch the main thread went without turning its event loop meanwhile
+// ("longest_main_thread_ms"; the aim is under 50 ms for every kind): the reading of the
+// answer, its parsing and decoding, the checks of its lists and texts and the reading as
+// the clients' values.
+//
+// - A script set whose first line is ten megabytes, refused; the set with every line at
+//   its 240-character limit, read, and the text check of that set alone.
+// - A script set of 20,000 lines of a script (14.5 MB), refused, and the largest set the
+//   bounds let through, read.
+// - The earnings summary with 5,000 latest entries (1 MB), refused; with its 50, read.
+// - A page of 200,000 earnings history rows, refused; a page of its 500, read.
+// - An account answer of 30 MB and of 63 MB, refused.
+// - A sync page carrying a 50 MB text in a known column, refused; a page of 2,000 rows,
+//   turned into the engine's record.
+#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AnswerTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/LiveScriptsAPI.h"
+#include "YDSync/SyncTransportError.h"
+#include "app-sync/PelloraSyncTransport.h"
 #include "app-sync/testing/LoopbackAPI.h"
+#include "main_thread_watch.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -47,58 +61,47 @@ std::string answerTextsSet(int lines, const std::string& firstSay, const std::st
              R"("createdAt":"2026-01-31T12:00:00Z"})";
 }
 
-// The longest gap between two turns of the main event loop while `body` runs to its end.
-struct MainThreadWatch {
-    Clock::duration longest{};
-    Clock::time_point last = Clock::now();
-    QTimer beat;
-
-    MainThreadWatch()
-    {
-        beat.setInterval(0);
-        QObject::connect(&beat, &QTimer::timeout, [this] {
-            const auto now = Clock::now();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-    }
-
-    template <typename T>
-    void run(runtime::TaskHandle<T>& task)
-    {
-        longest = {};
-        last = Clock::now();
-        beat.start();
-        while (!task.isFinished())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        beat.stop();
-        longest = std::max(longest, Clock::now() - last);
-    }
-};
-
-void readSet(benchmark::State& state, const std::string& body, bool refused)
+// Runs `call` (a task that says whether the answer was refused) against the stand-in's
+// canned answer to `operation`, as often as the benchmark asks, with the longest
+// main-thread stretch of all runs.
+template <typename Call>
+void watchCall(benchmark::State& state, const char* operation, const std::string& body, bool refused, Call call)
 {
     PelloraAPIContract::Testing::ServiceStandIn service;
-    service.answer("getScriptSet", {.body = body});
-    auto scripts = std::make_shared<YDScripts::LiveScriptsAPI>(AppSync::testing::loopbackAPI(service.origin()), "p1");
-    MainThreadWatch watch;
+    service.answer(operation, {.body = body});
+    const auto api = AppSync::testing::loopbackAPI(service.origin());
+    bench::MainThreadWatch watch;
     Clock::duration longest{};
     for (auto _ : state) {
-        auto task = runtime::spawnOnMain([scripts]() -> runtime::Task<bool> {
-            try {
-                (void)co_await scripts->set(QUuid::createUuid());
-                co_return false;
-            } catch (const RUZadedaDUR::APIFailure&) {
-                co_return true;
-            }
-        });
+        auto task = runtime::spawnOnMain([api, call]() -> runtime::Task<bool> { co_return co_await call(api); });
         watch.run(task);
         if (task.get() != refused)
-            state.SkipWithError("the set was not read as expected");
+            state.SkipWithError(refused ? "the answer was read" : "the answer was refused");
         longest = std::max(longest, watch.longest);
     }
     state.counters["longest_main_thread_ms"] = std::chrono::duration<double, std::milli>(longest).count();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+}
+
+// Whether awaiting `task` ended in an APIFailure.
+template <typename T>
+runtime::Task<bool> refusal(runtime::Task<T> task)
+{
+    try {
+        (void)co_await std::move(task);
+        co_return false;
+    } catch (const RUZadedaDUR::APIFailure&) {
+        co_return true;
+    }
+}
+
+void readSet(benchmark::State& state, const std::string& body, bool refused)
+{
+    watchCall(state, "getScriptSet", body, refused,
+              [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
+                  auto scripts = std::make_shared<YDScripts::LiveScriptsAPI>(std::move(api), "p1");
+                  co_return co_await refusal(scripts->set(QUuid::createUuid()));
+              });
 }
 
 void tenMegabyteLineRefused(benchmark::State& state)
@@ -133,6 +136,131 @@ void decodeOfTheTenMegabyteSet(benchmark::State& state)
         benchmark::DoNotOptimize(SchemaCoding::decodeBody<Schemas::ScriptSet>(body));
 }
 BENCHMARK(decodeOfTheTenMegabyteSet)->Unit(benchmark::kMillisecond);
+
+// 20,000 short lines of one script, each within its limit: 14.5 MB.
+void twentyThousandLinesRefused(benchmark::State& state)
+{
+    readSet(state, answerTextsSet(20000, std::string(600, 'a'), std::string(600, 'a')), true);
+}
+BENCHMARK(twentyThousandLinesRefused)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The most lines a script may have, each at its 240 characters.
+void linesAtTheirBoundRead(benchmark::State& state)
+{
+    const std::string line(240, 'a');
+    readSet(state, answerTextsSet(200, line, line), false);
+}
+BENCHMARK(linesAtTheirBoundRead)->Unit(benchmark::kMillisecond);
+
+// The earnings summary with `latest` activity entries (commissions) and two promo scripts.
+std::string summaryWithLatest(int latest)
+{
+    std::string entries;
+    for (int i = 0; i < latest; ++i)
+        entries += std::string(i ? "," : "") + R"({"kind":"commission","id":"e)" + std::to_string(i) +
+                   R"(","state":"holding","storeProductId":"pro.monthly","earnedAt":"2025-03-01T10:00:00Z",)"
+                   R"("isFirstPayment":true,"commissionAmountCents":450,"holdingUntil":"2025-03-31T10:00:00Z"})";
+    return R"({"code":"MAYA","minimumPayoutAmountCents":5000,"holdingDays":30,"referredFirstMonthBonusPercent":20,)"
+           R"("nextPayoutDate":"2025-04-01","totals":{"earnedCents":99999,"readyCents":1250,"holdingCents":300,)"
+           R"("paidCents":77777,"lastPaidAt":"2025-03-01T00:00:00Z"},"counts":{"signups":12,"subscribed":3,"waitlist":0},)"
+           R"("bank":{"state":"ready","bankName":"First Bank","last4":"4242"},"latest":[)" + entries +
+           R"(],"scripts":[{"id":"s1","title":"Hook","category":"Launch","script":"Say it like you mean it.",)"
+           R"("tip":"Smile","isPick":true,"seconds":20,"createdAt":"2025-01-01"}]})";
+}
+
+void readSummary(benchmark::State& state, int latest, bool refused)
+{
+    watchCall(state, "getAffiliateSummary", summaryWithLatest(latest), refused,
+              [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
+                  auto affiliate = std::make_shared<PelloraCore::LiveAffiliateClient>(std::move(api), QTimeZone::utc());
+                  co_return co_await refusal(affiliate->summary());
+              });
+}
+
+void summaryOf5000LatestRefused(benchmark::State& state) { readSummary(state, 5000, true); }
+BENCHMARK(summaryOf5000LatestRefused)->Unit(benchmark::kMillisecond);
+
+void summaryOf50LatestRead(benchmark::State& state) { readSummary(state, 50, false); }
+BENCHMARK(summaryOf50LatestRead)->Unit(benchmark::kMillisecond);
+
+// A page of `rows` earnings history rows.
+std::string earningsPage(int rows)
+{
+    std::string entries;
+    entries.reserve(std::size_t(rows) * 220);
+    for (int i = 0; i < rows; ++i)
+        entries += std::string(i ? "," : "") + R"({"kind":"commission","id":"e)" + std::to_string(i) +
+                   R"(","state":"holding","storeProductId":"pro.yearly","earnedAt":"2025-02-01T10:00:00Z",)"
+                   R"("isFirstPayment":false,"commissionAmountCents":1200,"holdingUntil":"2025-03-03T10:00:00Z"})";
+    return R"({"earnings":[)" + entries + R"(],"next":{"at":"2025-02-01T10:00:00Z","id":"e2"}})";
+}
+
+void readEarnings(benchmark::State& state, int rows, bool refused)
+{
+    watchCall(state, "listAffiliateEarnings", earningsPage(rows), refused,
+              [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
+                  auto affiliate = std::make_shared<PelloraCore::LiveAffiliateClient>(std::move(api), QTimeZone::utc());
+                  co_return co_await refusal(
+                      affiliate->earnings(PelloraCore::AffiliateClientProtocol::EarningsState::holding, std::nullopt));
+              });
+}
+
+void historyOf200000RowsRefused(benchmark::State& state) { readEarnings(state, 200000, true); }
+BENCHMARK(historyOf200000RowsRefused)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void historyPageOf500Read(benchmark::State& state) { readEarnings(state, 500, false); }
+BENCHMARK(historyPageOf500Read)->Unit(benchmark::kMillisecond);
+
+// An account answer padded to `megabytes` with a key the schema does not read.
+void accountOfMegabytesRefused(benchmark::State& state)
+{
+    const auto bytes = static_cast<std::size_t>(state.range(0)) * 1000 * 1000;
+    const std::string body = R"({"id":"a1","createdAt":"2024-01-01T00:00:00Z","admin":false,"firstName":"Maya",)"
+                             R"("onboarded":false,"visualSearchOnUpload":true,"pad":")" + std::string(bytes, 'x') + R"("})";
+    watchCall(state, "getAccount", body, true,
+              [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
+                  auto account = std::make_shared<PelloraCore::LiveAccountAPI>(std::move(api));
+                  co_return co_await refusal(account->read());
+              });
+}
+BENCHMARK(accountOfMegabytesRefused)->Arg(30)->Arg(63)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A sync page of `rows` clip rows, the first clip's name `firstName`.
+std::string syncPage(int rows, const std::string& firstName)
+{
+    std::string text = R"({"accepted":[],"rejected":[],"rows":[)";
+    for (int i = 0; i < rows; ++i) {
+        const std::string id = "3f2b8c1e-0d4a-4e6b-9a7c-" + std::to_string(100000000000 + i);
+        text += std::string(i ? "," : "") + R"({"domain":"clip","id":")" + id + R"(","version":)" + std::to_string(1000 + i) +
+                R"(,"deleted":false,"fields":{"name":")" + (i == 0 ? firstName : "Take " + std::to_string(i)) +
+                R"(","projectId":"p-1","contentType":"video/mp4","size":1048576,"durationSeconds":12.48,)"
+                R"("uploadState":"ready","hasAudio":true,"hasPoster":true,"wordsState":"ready",)"
+                R"("createdAt":"2025-03-05T14:07:09.123Z","tagIds":["t-1","t-2"]}})";
+    }
+    return text + R"(],"documents":[],"cursor":81234,"hasMore":false,"feed":"feed-1"})";
+}
+
+void readSyncPage(benchmark::State& state, const std::string& body, bool refused)
+{
+    watchCall(state, "sync", body, refused, [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
+        AppSync::PelloraSyncTransport transport(std::move(api), std::make_shared<AppSync::PelloraSyncAnswers>());
+        try {
+            (void)co_await transport.send(YDSync::SyncRequest{});
+            co_return false;
+        } catch (const YDSync::SyncTransportError&) {
+            co_return true;
+        }
+    });
+}
+
+void syncPageWithAFiftyMegabyteNameRefused(benchmark::State& state)
+{
+    readSyncPage(state, syncPage(100, std::string(50'000'000, 'a')), true);
+}
+BENCHMARK(syncPageWithAFiftyMegabyteNameRefused)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void syncPageOf2000RowsRead(benchmark::State& state) { readSyncPage(state, syncPage(2000, "Take 0"), false); }
+BENCHMARK(syncPageOf2000RowsRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // The earnings screen: one redraw with 50 latest rows and 20 promo scripts (the model's
 // new state reaching the screen, the cards filled and laid out, then either the whole
-// window painted or only what changed, as the window's backing store does), and the promo
-// scripts' text work for 100 scripts (fill, a two-sentence opening, quotes), which every
-// draw of the scripts section and list repeats.
+// window painted or only what changed, as the window's backing store does), its first
+// showing with as many latest rows as a summary may bring (50) and with none, and the
+// promo scripts' text work for 100 scripts (fill, a two-sentence opening, quotes), which
+// every draw of the scripts section and list repeats.
 
 #include "Pellora/earnings/EarningsScripts.h"
 #include "Pellora/earnings/EarningsViewController.h"
@@ -14,6 +15,9 @@
 
 #include <QApplication>
 #include <QPainter>
+
+#include <chrono>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -121,17 +125,17 @@ struct BusyScreen {
     EarningsViewController* screen = nullptr;
     ui::Window window;
 
-    BusyScreen()
+    explicit BusyScreen(int latest = 50)
     {
         QLocale::setDefault(QLocale("en_US"));
         auto defaults = std::make_shared<defaults::InMemoryStore>();
         auto city = std::make_shared<EarningsPromoCity>(defaults);
-        auto other = busySummary(50, 20);
+        auto other = busySummary(latest, 20);
         other.counts.signups += 1;
         other.totals.earnedCents += 1000;
-        client->answers = {*PelloraCore::Affiliate::make(other), *PelloraCore::Affiliate::make(busySummary(50, 20))};
+        client->answers = {*PelloraCore::Affiliate::make(other), *PelloraCore::Affiliate::make(busySummary(latest, 20))};
         model = std::make_shared<EarningsViewModel>(
-            *PelloraCore::Affiliate::make(busySummary(50, 20)),
+            *PelloraCore::Affiliate::make(busySummary(latest, 20)),
             EarningsViewModel::Dependencies{
                 .affiliateClient = client, .bankGate = {[] { return false; }, runtime::just(false)}, .cityStore = city});
         screen = new EarningsViewController({.viewModel = model, .theme = theme, .webDomain = QStringLiteral("tovo.ai")});
@@ -200,6 +204,25 @@ void BM_EarningsScreenRedrawChanged50Rows20Scripts(benchmark::State& state)
     busy.count(state, false);
 }
 BENCHMARK(BM_EarningsScreenRedrawChanged50Rows20Scripts)->Unit(benchmark::kMillisecond);
+
+// The screen made, filled and laid out in its window: one stretch of the main thread, the
+// longest the first showing takes ("longest_main_thread_ms").
+void BM_EarningsScreenFirstShow(benchmark::State& state)
+{
+    double longest = 0;
+    std::optional<BusyScreen> busy;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        busy.emplace(int(state.range(0)));
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        busy.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_main_thread_ms"] = longest;
+}
+BENCHMARK(BM_EarningsScreenFirstShow)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_ScriptsFillOpeningQuote100(benchmark::State& state)
 {

@@ -1,8 +1,11 @@
 // The folder walk over a warm tree of 20,000 entries, planning a drop of 500 files again
-// (what the drop target does as the pointer moves between targets), and the longest
-// main-thread stretch of a 200-file intake.
+// (what the drop target does as the pointer moves between targets), the longest
+// main-thread stretch of a 200-file intake, and that of the drop card coming up over a
+// 1440 x 900 window as a drag enters it (its picture of what lies beneath blurred).
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/intake/DropPlan.h"
+#include "Pellora/intake/DropTargetView.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "Pellora/services/FolderListing.h"
 #include "Pellora/app-intake/TakeIntake.h"
 #include "platform/runtime/Subject.h"
@@ -11,8 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include "main_thread_watch.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -231,11 +237,49 @@ void intakeTwoHundredLongestStretch(benchmark::State& state)
 }
 BENCHMARK(intakeTwoHundredLongestStretch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A window's worth of something to blur.
+class Striped final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        for (int x = 0; x < width(); x += 16)
+            painter.fillRect(QRect(x, 0, 8, height()), QColor(40, 120, 200));
+    }
+};
+
+void dropCardOverAWindow(benchmark::State& state)
+{
+    PelloraUI::ComponentTheme theme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
+    Striped area;
+    area.resize(1440, 900);
+    area.setAttribute(Qt::WA_DontShowOnScreen);
+    area.show();
+    QCoreApplication::processEvents();
+    bench::MainThreadWatch watch;
+    double longest = 0;
+    for (auto _ : state) {
+        auto* card = new Pellora::DropTargetView(theme);
+        watch.run(
+            [&] {
+                card->setParent(&area);
+                card->setGeometry(0, 0, 1440, 900);
+                card->show({.into = Pellora::DropPreview::Into::library(std::nullopt), .folders = {}, .files = 1});
+                card->setVisible(true);
+            },
+            [&] { return card->showsBeneath(); });
+        longest = std::max(longest, watch.longestMilliseconds());
+        delete card;
+    }
+    state.counters["longest_main_thread_ms"] = longest;
+}
+BENCHMARK(dropCardOverAWindow)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,9 @@
 // The script deck and the saved scripts list on new states: a ready deck of three cards
-// of 12 lines redrawn when the page's picks change (nothing is rebuilt), and the saved
-// list of 100 sets of three drawn anew as after a reload.
+// of 12 lines redrawn when the page's picks change (nothing is rebuilt), a deck of three
+// cards of 200 lines (the most a script may have, each at its 240 characters) drawn anew,
+// with the longest stretch the main thread went without turning its event loop until
+// every line was built, and the saved list of 100 sets of three drawn anew as after a
+// reload.
 
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardView.h"
@@ -9,6 +12,8 @@
 #include "YDScripts/saved/SavedScriptsViewController.h"
 #include "YDScripts/saved/SavedScriptsViewModel.h"
 #include "platform/ui/Fonts.h"
+
+#include "main_thread_watch.h"
 
 #include <QApplication>
 #include <QTimeZone>
@@ -38,7 +43,7 @@ ScriptsStyle benchStyle()
     return style;
 }
 
-Script benchScript(int card)
+Script benchScript(int card, int lines = 12, const QString& say = {})
 {
     Script script;
     script.id = QUuid::createUuid();
@@ -48,10 +53,12 @@ Script benchScript(int card)
     script.best = card == 0;
     script.estimatedSeconds = 42;
     script.text = QStringLiteral("The whole script.");
-    for (int line = 0; line < 12; ++line) {
+    for (int line = 0; line < lines; ++line) {
         ScriptPart part;
         part.id = QStringLiteral("c%1-l%2").arg(card).arg(line);
-        part.say = QStringLiteral("Line %1 of script %2: what the creator says, in a sentence or two.").arg(line).arg(card);
+        part.say = say.isEmpty()
+                       ? QStringLiteral("Line %1 of script %2: what the creator says, in a sentence or two.").arg(line).arg(card)
+                       : say;
         if (line % 4 == 0)
             part.flags = {ScriptFlag::promiseClaim};
         if (line % 5 == 0)
@@ -61,9 +68,8 @@ Script benchScript(int card)
     return script;
 }
 
-// A deck on three cards; each iteration draws the next of two states that differ in the
-// picked lines.
-void BM_RedrawReadyDeck(benchmark::State& state)
+// A deck on screen over a model of its own.
+ScriptDeckViewController* shownDeck()
 {
     auto model = std::make_shared<ScriptSetViewModel>(ScriptSetViewModel::Dependencies{
         .opening = ScriptsOpening{ScriptsOpening::Start::open(QUuid::createUuid(), std::nullopt), {}}});
@@ -71,14 +77,37 @@ void BM_RedrawReadyDeck(benchmark::State& state)
     QWidget* view = deck->view();
     view->resize(720, 900);
     view->show();
+    return deck;
+}
+
+// A ready set of three cards of `lines` lines.
+ScriptSetViewModel::State readySet(int lines = 12, const QString& say = {})
+{
     ScriptSetViewModel::State ready;
     ready.phase = ScriptSetViewModel::Phase::ready();
     for (int card = 0; card < 3; ++card)
-        ready.cards.push_back(ScriptSetCard{{benchScript(card)}, 0});
+        ready.cards.push_back(ScriptSetCard{{benchScript(card, lines, say)}, 0});
+    return ready;
+}
+
+// Whether a card of the deck has lines still to build.
+bool anyBuilding(const ScriptDeckViewController& deck)
+{
+    const auto cards = deck.cardViews();
+    return std::any_of(cards.begin(), cards.end(), [](const ScriptCardView* card) { return card->isBuildingLines(); });
+}
+
+// A deck on three cards; each iteration draws the next of two states that differ in the
+// picked lines.
+void BM_RedrawReadyDeck(benchmark::State& state)
+{
+    auto* deck = shownDeck();
+    const ScriptSetViewModel::State ready = readySet();
     ScriptSetViewModel::State picked = ready;
     picked.picked = {QStringLiteral("c0-l1"), QStringLiteral("c0-l2")};
     deck->render(ready);
-    QApplication::processEvents();
+    while (anyBuilding(*deck))
+        QApplication::processEvents();
     const int builds = deck->cardViews().front()->builds();
     bool flip = false;
     for (auto _ : state) {
@@ -90,6 +119,27 @@ void BM_RedrawReadyDeck(benchmark::State& state)
     delete deck;
 }
 BENCHMARK(BM_RedrawReadyDeck)->Unit(benchmark::kMillisecond);
+
+// Each iteration draws a new set of three cards of 200 lines in place of the last one and
+// turns the event loop until every card has built its lines, a slice a turn.
+void BM_DrawDeckOfLinesAtTheirBound(benchmark::State& state)
+{
+    auto* deck = shownDeck();
+    // Fonts and styles loaded, as after the screen before.
+    deck->render(readySet());
+    QApplication::processEvents();
+    const QString say = QString(239, QLatin1Char('a')) + QLatin1Char('.');
+    bench::MainThreadWatch watch;
+    double longest = 0;
+    for (auto _ : state) {
+        const ScriptSetViewModel::State ready = readySet(200, say);
+        watch.run([&] { deck->render(ready); }, [&] { return !anyBuilding(*deck); });
+        longest = std::max(longest, watch.longestMilliseconds());
+    }
+    state.counters["longest_main_thread_ms"] = longest;
+    delete deck;
+}
+BENCHMARK(BM_DrawDeckOfLinesAtTheirBound)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The list after a reload: 100 sets of three ready scripts drawn into an emptied list.
 void BM_ReloadSavedList(benchmark::State& state)

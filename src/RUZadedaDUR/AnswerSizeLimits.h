@@ -1,8 +1,10 @@
 #pragma once
-// How many bytes each operation's answer may have, decided by its operationId. The
-// ceilings sit far above any answer the service gives; they only stop a runaway or
-// hostile answer before it fills memory. An answer past its ceiling fails the call
-// with the URL error dataLengthExceedsMaximum as soon as the transport sees it.
+// How many bytes each operation's answer may have, decided by its operationId. Each
+// ceiling is what the largest real answer of its kind needs: the answers' lists have
+// their bounds (AnswerListLimits) and their texts theirs, so no answer a client can use
+// comes near its ceiling, and reading one past it would only fill memory and hold the
+// reader. An answer past its ceiling fails the call with the URL error
+// dataLengthExceedsMaximum as soon as the transport sees it, while it is still arriving.
 
 #include <cstdint>
 
@@ -23,16 +25,11 @@ struct AnswerSizeLimits {
         return json;
     }
 
-    // 64 MiB for the JSON answers (the largest, sync pages and edit documents, are a few
-    // megabytes); 2 GiB for "getClipFile", whose answer is a clip's bytes.
-    static const AnswerSizeLimits& standard()
-    {
-        static const AnswerSizeLimits limits{
-            64LL * 1024 * 1024,
-            {{QStringLiteral("getClipFile"), 2LL * 1024 * 1024 * 1024}},
-        };
-        return limits;
-    }
+    // 1 MiB for a JSON answer (the contract's limit of a JSON request; account,
+    // bootstrap, pages of a few hundred rows are kilobytes), more for the kinds whose
+    // largest real answer needs it, and 2 GiB for "getClipFile", whose answer is a clip's
+    // bytes.
+    static const AnswerSizeLimits& standard();
 
     bool operator==(const AnswerSizeLimits&) const = default;
 };

@@ -8,7 +8,7 @@ const CallDeadlines& CallDeadlines::standard()
 {
     static const CallDeadlines deadlines = [] {
         namespace Groups = PelloraAPIContract::OperationGroups;
-        CallDeadlines made{std::chrono::seconds(60), {}};
+        CallDeadlines made{std::chrono::seconds(60), {}, http::ProgressDeadline{std::chrono::seconds(60), 16 * 1024}};
         for (const QString& transfer : Groups::partUploads())
             made.operations.insert(transfer, std::nullopt);
         for (const char* transfer : {"uploadClipPoster", "uploadClipAudio", "uploadReferencePoster", "getClipFile",

@@ -1,6 +1,7 @@
 #include "RUZadedaDUR/URLSessionTransport.h"
 
 #include "RUZadedaDUR/APIFailure.h"
+#include "RUZadedaDUR/AnswerListLimits.h"
 #include "platform/apiclient/HeaderFieldValues.h"
 
 namespace RUZadedaDUR {
@@ -35,6 +36,7 @@ const apiclient::Configuration& URLSessionTransport::compact()
     static const apiclient::Configuration configuration = [] {
         apiclient::Configuration made;
         made.multipartBoundary = &apiclient::Configuration::randomBoundary;
+        made.checkAnswerLists = &AnswerListLimits::check;
         return made;
     }();
     return configuration;
@@ -77,6 +79,7 @@ runtime::Task<apiclient::Answer> URLSessionTransport::send(apiclient::HTTPReques
     outgoing.redirects = http::Redirects::returnAsAnswer;
     outgoing.idleTimeout = idleTimeout;
     outgoing.deadline = deadlines.deadline(operationID);
+    outgoing.progress = deadlines.progressDeadline(operationID);
     outgoing.maximumAnswerBytes = answerLimits.limit(operationID);
     if (body)
         outgoing.body = co_await apiclient::collect(*body, bodyLimits.limit(operationID));

@@ -32,7 +32,8 @@ public:
     // query, byte for byte; throws APIFailure invalidResponse when none can be formed.
     static QUrl requestURL(const apiclient::HTTPRequest& request, const QUrl& baseURL);
 
-    // The configuration every client of the service is made with.
+    // The configuration every client of the service is made with: compact JSON, a new
+    // multipart boundary each time, and every answer's lists held to AnswerListLimits.
     static const apiclient::Configuration& compact();
 
     const std::shared_ptr<http::NetworkSession> session;

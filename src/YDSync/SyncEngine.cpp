@@ -13,6 +13,23 @@ namespace {
 constexpr std::int64_t maximumTurns = 100;
 constexpr std::int64_t defaultChangeLimit = 50;
 
+// Holds the changes of one request as in flight for as long as the transport has it.
+class InFlight {
+public:
+    InFlight(QSet<QUuid>& inFlight, const std::vector<SyncChange>& changes)
+        : inFlight_(inFlight)
+    {
+        for (const auto& change : changes)
+            inFlight_.insert(change.mutationId);
+    }
+    ~InFlight() { inFlight_.clear(); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    QSet<QUuid>& inFlight_;
+};
+
 bool isTransportError(std::exception_ptr error, SyncTransportError::Code code)
 {
     try {
@@ -472,6 +489,7 @@ runtime::Task<SyncResponse> SyncEngine::send(SyncRequest request)
         request.sequence = co_await dependencies_.database->write(
             [](sql::Connection& db) { return SyncCursorStore::nextSequence(db); });
     ++tally_.exchanges;
+    InFlight inFlight(inFlight_, request.changes);
     co_return co_await dependencies_.transport->send(std::move(request));
 }
 

@@ -103,6 +103,9 @@ public:
     std::int64_t requestedPasses() const { return requestedPasses_; }
     std::int64_t coveredPasses() const { return coveredPasses_; }
     std::int64_t recoveryAttempts() const { return recoveryAttempts_; }
+    // The mutation ids of the changes in the request the transport holds now, whose
+    // answer has not come: empty between exchanges. The service may already hold them.
+    const QSet<QUuid>& changesInFlight() const { return inFlight_; }
     const std::optional<runtime::TaskHandle<void>>& passTask() const { return task_; }
     const std::optional<runtime::TaskHandle<void>>& reportingTask() const { return reporting_; }
     const std::optional<runtime::TaskHandle<void>>& recoveryTask() const { return recovery_; }
@@ -155,6 +158,7 @@ private:
     bool isStarted_ = false;
     bool hasReconciledReaders_ = false;
     std::optional<QString> appliedHorizon_;
+    QSet<QUuid> inFlight_;
 };
 
 } // namespace YDSync

@@ -102,6 +102,8 @@ public:
 
     // The running engine, if any.
     const std::shared_ptr<SyncEngine>& engine() const { return engine_; }
+    // The running engine's changes in flight (SyncEngine::changesInFlight); none without one.
+    QSet<QUuid> changesInFlight() const { return engine_ ? engine_->changesInFlight() : QSet<QUuid>(); }
 
     static inline const QString activityKind = QStringLiteral("sync_activity");
     static inline const QString lastSyncedKey = QStringLiteral("last_synced");

@@ -64,7 +64,7 @@ sql::ValueObservation<T> pacedObservation(std::function<T(sql::Connection&)> fet
     return sql::ValueObservation<T>::tracking(std::move(fetch)).paced(wholeLibraryPacing());
 }
 
-std::int64_t unsentCreations(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db)
+std::int64_t countUnsent(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db)
 {
     if (ids.empty())
         return 0;
@@ -74,6 +74,33 @@ std::int64_t unsentCreations(const QString& table, const std::vector<sql::Value>
                      .arg(sql::quotedIdentifier(table), condition.sql),
                  condition.arguments)
         .value_or(0);
+}
+
+void appendUnsentMutations(const QString& table, const std::vector<sql::Value>& ids, sql::Connection& db,
+                           std::vector<QUuid>& mutations)
+{
+    if (ids.empty())
+        return;
+    const auto condition = sql::Column(QStringLiteral("id")).in(ids);
+    for (const QUuid& mutation : db.fetchValues<QUuid>(
+             QStringLiteral("SELECT pendingMutationId FROM %1 WHERE %2 AND version = 0 AND pendingMutationId IS NOT NULL")
+                 .arg(sql::quotedIdentifier(table), condition.sql),
+             condition.arguments))
+        mutations.push_back(mutation);
+}
+
+// Ids as the rows hold them: lower case.
+std::vector<sql::Value> rowIds(const std::vector<QString>& ids)
+{
+    std::vector<sql::Value> lowered;
+    for (const auto& id : ids)
+        lowered.emplace_back(id.toLower());
+    return lowered;
+}
+
+std::vector<QString> listed(const std::optional<QString>& id)
+{
+    return id ? std::vector<QString>{*id} : std::vector<QString>{};
 }
 
 } // namespace
@@ -102,14 +129,19 @@ runtime::Task<std::vector<Clip>> PelloraLibraryStore::clips(std::optional<QStrin
 runtime::Task<bool> PelloraLibraryStore::hasUnsentCreations(std::optional<QString> projectId,
                                                             std::vector<QString> tagIds) const
 {
-    std::vector<sql::Value> projectIds;
-    if (projectId)
-        projectIds.emplace_back(projectId->toLower());
-    std::vector<sql::Value> tags;
-    for (const auto& tagId : tagIds)
-        tags.emplace_back(tagId.toLower());
-    return database_->read([projectIds, tags](sql::Connection& db) {
-        return unsentCreations(LibraryTable::project, projectIds, db) + unsentCreations(LibraryTable::tag, tags, db) > 0;
+    return database_->read([projectIds = rowIds(listed(projectId)), tags = rowIds(tagIds)](sql::Connection& db) {
+        return countUnsent(LibraryTable::project, projectIds, db) + countUnsent(LibraryTable::tag, tags, db) > 0;
+    });
+}
+
+runtime::Task<std::vector<QUuid>> PelloraLibraryStore::unsentCreations(std::optional<QString> projectId,
+                                                                       std::vector<QString> tagIds) const
+{
+    return database_->read([projectIds = rowIds(listed(projectId)), tags = rowIds(tagIds)](sql::Connection& db) {
+        std::vector<QUuid> mutations;
+        appendUnsentMutations(LibraryTable::project, projectIds, db, mutations);
+        appendUnsentMutations(LibraryTable::tag, tags, db, mutations);
+        return mutations;
     });
 }
 

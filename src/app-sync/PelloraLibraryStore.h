@@ -100,6 +100,9 @@ public:
     // Whether the service may not yet know the project or one of the tags (made here,
     // creation not yet acknowledged).
     runtime::Task<bool> hasUnsentCreations(std::optional<QString> projectId, std::vector<QString> tagIds) const;
+    // The pending mutation ids of those of the project and tags the service may not yet
+    // know, as hasUnsentCreations finds them (none when it answers false).
+    runtime::Task<std::vector<QUuid>> unsentCreations(std::optional<QString> projectId, std::vector<QString> tagIds) const;
 
     // Each delivers the view at once and after every committed change that alters it, on
     // the main thread, equal values dropped. A database error ends the stream and goes

@@ -76,6 +76,8 @@ public:
     std::optional<QDateTime> lastSynced() const { return session->lastSynced(); }
     runtime::Publisher<std::optional<QDateTime>> lastSyncedPublisher() const { return session->lastSyncedPublisher(); }
     void requestPass() { session->requestPass(); }
+    // The mutation ids of the changes out with the service in the exchange under way.
+    QSet<QUuid> changesInFlight() const { return session->changesInFlight(); }
     runtime::Task<void> syncNow() { return session->syncNow(); }
     runtime::Task<std::shared_ptr<sql::DatabasePool>> start() { return session->start(); }
     // With a feed position: none at once when the stored one is not below it.

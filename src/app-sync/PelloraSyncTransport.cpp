@@ -1,6 +1,7 @@
 #include "app-sync/PelloraSyncTransport.h"
 
 #include "platform/apiclient/UniversalClient.h"
+#include "platform/runtime/Executor.h"
 #include "platform/net/URLError.h"
 #include "platform/runtime/Logger.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
@@ -144,10 +145,15 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
         std::rethrow_exception(statusError(answer.statusCode, answer.payload.body.value.error.code));
     }
 
+    // A page of thousands of rows takes a while to turn into the engine's record: a
+    // worker does it, and the engine's task goes on on its own executor afterwards.
+    co_await runtime::resumeOn(runtime::threadPoolExecutor());
     const Schemas::SyncResponse& answer = output->ok().body.value;
     std::optional<YDSync::SyncResponse> response;
     try {
-        response = YDSync::decodeJSON<YDSync::SyncResponse>(SchemaCoding::encodeBody(answer));
+        // The typed answer as a JSON tree, read as the engine's record: nothing is written
+        // out as text and parsed again.
+        response = YDSync::fromJsonValue<YDSync::SyncResponse>(SchemaCoding::encode(answer));
     } catch (const std::exception& error) {
         transportLog().error("The service's sync answer couldn't be read: {}", runtime::pub(QString::fromUtf8(error.what())));
         throw SyncTransportError(SyncTransportError::Code::refused);

@@ -12,8 +12,9 @@
 // into the session's PelloraSyncAnswers before the engine sees the answer. Every other
 // outcome is one of the engine's six transport errors, or a cancellation.
 //
-// `send` runs on whatever executor the engine's task is on; the transport holds no
-// mutable state of its own.
+// `send` runs on whatever executor the engine's task is on and turns the answer into the
+// engine's record on a worker thread (the caller goes on on its own executor); the
+// transport holds no mutable state of its own.
 
 #include "YDSync/SyncEngine.h"
 #include "YDSync/SyncTransportError.h"

@@ -2,11 +2,14 @@
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Task.h"
 #include "platform/text/AlphaBlur.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace Pellora {
 
@@ -84,7 +87,7 @@ void DropTargetView::show(const DropPreview& preview)
             parts << text;
     }
     setAccessibilityLabel(parts.join(QStringLiteral(", ")));
-    if (beneath_.isNull() || beneath_.size() != size())
+    if (snapshotSize_ != size())
         takeSnapshot();
     setNeedsLayout();
 }
@@ -138,24 +141,38 @@ bool DropTargetView::event(QEvent* event)
 {
     // Entering a window (or another parent) drops the picture of what lay beneath, so the
     // next preview takes a fresh one where the card now is and the blur never stacks.
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange) {
         beneath_ = QImage();
+        snapshotSize_ = QSize();
+        ++snapshots_;
+    }
     return View::event(event);
 }
 
 void DropTargetView::takeSnapshot()
 {
     beneath_ = QImage();
+    snapshotSize_ = size();
+    const int snapshot = ++snapshots_;
     QWidget* below = parentWidget();
     if (!below || geometry().isEmpty())
         return;
     const bool wasVisible = isVisible();
     if (wasVisible)
         setVisible(false);
-    const QImage shot = below->grab(geometry()).toImage();
+    QImage shot = below->grab(geometry()).toImage();
     if (wasVisible)
         setVisible(true);
-    beneath_ = blurred(shot, style_.blurRadius);
+    QPointer<DropTargetView> card(this);
+    runtime::spawn(runtime::threadPoolExecutor(),
+                   [card, snapshot, shot = std::move(shot), radius = style_.blurRadius]() -> runtime::Task<void> {
+                       QImage picture = blurred(shot, radius);
+                       co_await runtime::resumeOnMain();
+                       if (!card || card->snapshots_ != snapshot)
+                           co_return;
+                       card->beneath_ = std::move(picture);
+                       card->update();
+                   });
 }
 
 } // namespace Pellora

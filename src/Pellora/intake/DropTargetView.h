@@ -2,8 +2,10 @@
 // The drop highlight: a rounded card with a dashed accent outline laid over the main
 // area while files are dragged over the window. It shows an accent disc with the upload
 // glyph and the three lines of a DropPreview, over a faint blur of what lies beneath
-// (one snapshot, taken each time the card enters a window). It never takes a click or a
-// scroll: input passes through it to the views below.
+// (one snapshot, taken each time the card enters a window, and blurred on a worker: a
+// large window's picture takes tens of milliseconds, so the card shows its wash alone
+// until the blur is in). It never takes a click or a scroll: input passes through it to
+// the views below.
 //
 //   auto* card = new DropTargetView(theme);
 //   card->setParent(mainArea); card->setGeometry(...); card->show(preview);
@@ -45,6 +47,8 @@ public:
 
     void show(const DropPreview& preview);
     const std::optional<DropPreview>& preview() const { return preview_; }
+    // Whether the blurred picture of what lies beneath is in.
+    bool showsBeneath() const { return !beneath_.isNull(); }
 
     // Input goes to the views below.
     QWidget* hitTest(const QPointF& point) override;
@@ -65,6 +69,10 @@ private:
     PelloraUI::PelloraLabel* foot_;
     QColor accent_;
     QImage beneath_;
+    // The size the last snapshot was taken at (its blur may still be under way), and a
+    // count that tells a late blur from the current one.
+    QSize snapshotSize_;
+    int snapshots_ = 0;
     std::optional<DropPreview> preview_;
 };
 

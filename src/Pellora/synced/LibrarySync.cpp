@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <tuple>
 
 #if defined(__GLIBC__)
@@ -336,7 +337,7 @@ runtime::Task<void> LibrarySync::waitForLibrary(std::chrono::nanoseconds duratio
     timer.cancel();
 }
 
-runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>(const Store&)> check,
+runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>(const Store&, bool)> check,
                                                std::chrono::nanoseconds duration)
 {
     auto self = shared_from_this();
@@ -347,14 +348,14 @@ runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>
         co_return true;
     }
     try {
-        if (!co_await check(*store))
+        if (!co_await check(*store, false))
             co_return true;
     } catch (...) {
         co_return true;
     }
     co_await waitForLibrary(duration);
     try {
-        co_return !co_await check(*store);
+        co_return !co_await check(*store, true);
     } catch (...) {
         co_return false;
     }
@@ -363,14 +364,24 @@ runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>
 runtime::Task<bool> LibrarySync::sendProjectAndTags(std::optional<QString> projectId, std::vector<QString> tagIds,
                                                     std::chrono::nanoseconds duration)
 {
+    std::weak_ptr<LibrarySync> weak = weak_from_this();
     return waitUntilSent(
-        [projectId, tagIds](const Store& store) { return store.hasUnsentCreations(projectId, tagIds); }, duration);
+        [weak, projectId, tagIds](const Store& store, bool afterWait) -> runtime::Task<bool> {
+            const auto unsent = co_await store.unsentCreations(projectId, tagIds);
+            const auto self = weak.lock();
+            if (!afterWait || !self)
+                co_return !unsent.empty();
+            const QSet<QUuid> inFlight = self->sync()->changesInFlight();
+            co_return std::any_of(unsent.begin(), unsent.end(), [&](const QUuid& id) { return !inFlight.contains(id); });
+        },
+        duration);
 }
 
 runtime::Task<bool> LibrarySync::waitForEditCopy(QString editId, std::chrono::nanoseconds duration)
 {
     return waitUntilSent(
-        [editId](const Store& store) { return hasCopy(AppSync::PelloraEditsStore(store.database()), editId); }, duration);
+        [editId](const Store& store, bool) { return hasCopy(AppSync::PelloraEditsStore(store.database()), editId); },
+        duration);
 }
 
 // MARK: Failures

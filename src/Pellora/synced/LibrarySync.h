@@ -90,7 +90,9 @@ public:
     runtime::Task<void> refresh();
     // `refresh`, waited for at most `duration`; a longer pass runs on after the return.
     runtime::Task<void> waitForLibrary(std::chrono::nanoseconds duration);
-    // True once the project and tags made on this computer may be named in an upload.
+    // True once the project and tags made on this computer may be named in an upload:
+    // the service acknowledged them, or, once the wait is over, they are out with it in an
+    // exchange whose answer is late (a pass stuck on a dripping answer holds no upload).
     runtime::Task<bool> sendProjectAndTags(std::optional<QString> projectId, std::vector<QString> tagIds,
                                            std::chrono::nanoseconds duration);
     // True once the library no longer holds the request to copy `editId`.
@@ -178,7 +180,9 @@ private:
     void feedChanged();
     void reopen();
     static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status);
-    runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(const Store&)> check,
+    // `check` tells whether something is still unsent; its flag is set for the check
+    // after the wait.
+    runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(const Store&, bool afterWait)> check,
                                       std::chrono::nanoseconds duration);
 
     template <bool requestsPass, class F>

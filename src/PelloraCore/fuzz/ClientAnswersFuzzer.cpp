@@ -2,15 +2,18 @@
 // picks the answer (an overlay draft, a draft batch, a creator profile, an edit, an
 // affiliate summary, an earnings or payouts page, search hits, overlays, image models,
 // an account, a claimed referral, overlay links), the rest is its body. The contract
-// either fails to read it or reads it; what reads, the client either converts and holds
-// to its text limits or refuses as an invalid answer. Anything else (a crash, a
-// sanitizer report, another exception) is a finding.
+// either fails to read it or reads it; what reads is held to the answer lists' bounds as
+// every call's answer is, then the client either converts and holds it to its text
+// limits or refuses it as an invalid answer. Anything else (a crash, a sanitizer report,
+// another exception) is a finding.
 
 #include "AnswerReading.h" // beside this file
 #include "PelloraCore/AnswerTexts.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "PelloraCore/ScriptProfileSaving.h"
+#include "RUZadedaDUR/AnswerListLimits.h"
+#include "service-contract/SchemaCoding/SchemaTexts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +25,26 @@ using PelloraCore::AnswerTextTable;
 using PelloraCore::fuzzing::readAndUse;
 namespace AnswerTexts = PelloraCore::AnswerTexts;
 
-// The answer held to `table`'s limits, as its client holds it.
+// The answer's lists held to their bounds, as the client's configuration holds every
+// answer of `operation`.
 template <typename T>
-void readWithinLimits(const QByteArray& body, AnswerTextTable table)
+void checkLists(const T& answer, const char* operation)
 {
-    readAndUse<T>(body, [table](const T& answer) { PelloraCore::checkAnswerTexts(answer, "fuzzed", table); });
+    RUZadedaDUR::AnswerListLimits::check(QString::fromLatin1(operation), apiclient::AnswerLists{[&answer](const auto& visit) {
+                                             SchemaCoding::forEachList(answer, [&](const SchemaCoding::ListPlace& list) {
+                                                 visit(list.path, list.count, list.isMembers);
+                                             });
+                                         }});
+}
+
+// The answer held to its lists' bounds and `table`'s limits, as its client holds it.
+template <typename T>
+void readWithinLimits(const QByteArray& body, const char* operation, AnswerTextTable table)
+{
+    readAndUse<T>(body, [operation, table](const T& answer) {
+        checkLists(answer, operation);
+        PelloraCore::checkAnswerTexts(answer, "fuzzed", table);
+    });
 }
 
 } // namespace
@@ -39,12 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (data[0] % 13) {
     case 0:
         readAndUse<Schemas::OverlayDraft>(body, [](const auto& draft) {
+            checkLists(draft, "getOverlayDraft");
             PelloraCore::checkAnswerTexts(draft, "fuzzed", AnswerTexts::overlays());
             (void)PelloraCore::LiveOverlayDrafts::converted(draft);
         });
         break;
     case 1:
         readAndUse<Schemas::OverlayDraftBatch>(body, [](const auto& batch) {
+            checkLists(batch, "getOverlayDraftBatch");
             PelloraCore::checkAnswerTexts(batch, "fuzzed", AnswerTexts::overlays());
             (void)PelloraCore::LiveOverlayDrafts::converted(batch);
         });
@@ -56,17 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         break;
     case 3:
-        readAndUse<Schemas::Edit>(body, [](const auto& edit) { (void)PelloraCore::LiveEditsAPI::edit(edit); });
+        readAndUse<Schemas::Edit>(body, [](const auto& edit) {
+            checkLists(edit, "getEdit");
+            (void)PelloraCore::LiveEditsAPI::edit(edit);
+        });
         break;
-    case 4: readWithinLimits<Schemas::AffiliateSummary>(body, AnswerTexts::affiliate()); break;
-    case 5: readWithinLimits<Schemas::AffiliateEarningsPage>(body, AnswerTexts::affiliate()); break;
-    case 6: readWithinLimits<Schemas::AffiliatePayoutsPage>(body, AnswerTexts::affiliate()); break;
-    case 7: readWithinLimits<Schemas::SearchResults>(body, AnswerTexts::search()); break;
-    case 8: readWithinLimits<Schemas::Overlays>(body, AnswerTexts::overlays()); break;
-    case 9: readWithinLimits<Schemas::OverlayModels>(body, AnswerTexts::overlays()); break;
-    case 10: readWithinLimits<Schemas::Account>(body, AnswerTexts::account()); break;
-    case 11: readWithinLimits<Schemas::ReferralClickClaimResult>(body, AnswerTexts::account()); break;
-    default: readWithinLimits<Schemas::OverlayLinks>(body, AnswerTexts::overlays()); break;
+    case 4: readWithinLimits<Schemas::AffiliateSummary>(body, "getAffiliateSummary", AnswerTexts::affiliate()); break;
+    case 5: readWithinLimits<Schemas::AffiliateEarningsPage>(body, "listAffiliateEarnings", AnswerTexts::affiliate()); break;
+    case 6: readWithinLimits<Schemas::AffiliatePayoutsPage>(body, "listAffiliatePayouts", AnswerTexts::affiliate()); break;
+    case 7: readWithinLimits<Schemas::SearchResults>(body, "searchFootage", AnswerTexts::search()); break;
+    case 8: readWithinLimits<Schemas::Overlays>(body, "listOverlays", AnswerTexts::overlays()); break;
+    case 9: readWithinLimits<Schemas::OverlayModels>(body, "getOverlayModels", AnswerTexts::overlays()); break;
+    case 10: readWithinLimits<Schemas::Account>(body, "getAccount", AnswerTexts::account()); break;
+    case 11: readWithinLimits<Schemas::ReferralClickClaimResult>(body, "claimReferralClick", AnswerTexts::account()); break;
+    default: readWithinLimits<Schemas::OverlayLinks>(body, "getOverlayLinks", AnswerTexts::overlays()); break;
     }
     return 0;
 }

@@ -391,8 +391,8 @@ TEST_F(Pipeline, AnAnswerPastItsOperationsCeilingFailsTheCall)
 // A service that drips its answers a byte at a time: the feedback form's call ends at its
 // deadline, on the session's clock, as offline (the form says so), where the idle timeout
 // alone never ends it; a sync page, whose megabytes may rightly take minutes, has no
-// deadline and comes whole.
-TEST(PipelineDeadlines, ASmallCallEndsAtItsDeadlineASyncPageGoesOn)
+// deadline in all but ends on its deadline on progress, a window into the drip.
+TEST(PipelineDeadlines, ASmallCallEndsAtItsDeadlineADrippingSyncPageOnItsProgress)
 {
     http::testing::LoopbackServer server;
     const auto clock = std::make_shared<runtime::ManualClock>();
@@ -439,7 +439,47 @@ TEST(PipelineDeadlines, ASmallCallEndsAtItsDeadlineASyncPageGoesOn)
         co_return co_await api->sync({Schemas::SyncRequest{}});
     });
     ASSERT_TRUE(runtime::test::runUntil([&] { return server.requestCount() == 2; }));
-    clock->advance(std::chrono::hours(1));
+    clock->advance(59s);
+    runtime::test::drainEvents(5);
+    EXPECT_FALSE(page.isFinished());
+    clock->advance(1s);
+    try {
+        runtime::test::runUntilDone(page);
+        ADD_FAILURE() << "the sync page did not end";
+    } catch (...) {
+        EXPECT_EQ(APIFailure::from(std::current_exception()), APIFailure::offline());
+    }
+}
+
+// A sync page that keeps coming, 20 KiB at a time with 50 s between, goes on for as long
+// as it takes, long past the small calls' deadline.
+TEST(PipelineDeadlines, ASyncPageThatKeepsComingGoesOnPastAMinute)
+{
+    const QByteArray start = R"({"accepted":[],"rejected":[],"rows":[],"documents":[],"cursor":7,"hasMore":false,)"
+                             R"("feed":"f","horizon":")";
+    const QByteArray pad(20 * 1024, 'h');
+    const QByteArray end = R"("})";
+    http::testing::RawServer raw("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                     + QByteArray::number(start.size() + 2 * pad.size() + end.size()) + "\r\n\r\n"
+                                     + start + pad,
+                                 false);
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    auto session = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting(clock));
+    auto transport = std::make_shared<URLSessionTransport>(session, contractLimits());
+    auto api = std::make_shared<Client>(QUrl(raw.url().toString(QUrl::RemovePath)), URLSessionTransport::compact(),
+                                        transport, std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{});
+    auto page = runtime::spawnOnMain([api]() -> runtime::Task<Operations::Sync::Output> {
+        co_return co_await api->sync({Schemas::SyncRequest{}});
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return raw.requestCount == 1; }));
+    runtime::test::drainEvents(20);
+    clock->advance(50s);
+    raw.sendMore(pad);
+    runtime::test::drainEvents(20);
+    clock->advance(50s);
+    runtime::test::drainEvents(5);
+    EXPECT_FALSE(page.isFinished());
+    raw.sendMore(end);
     EXPECT_EQ(runtime::test::runUntilDone(page).ok().body.json().cursor, 7);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 namespace YDScripts {
 
@@ -62,10 +63,10 @@ ScriptCardView::ScriptCardView(const ScriptsStyle& style, Actions actions)
     footer->setAlignment(ui::StackView::Alignment::leading);
     footer->addArrangedSubview(checks_);
     footer->addArrangedSubview(undo_);
-    auto* content = ScriptsStack::vertical(contentSpacing);
-    content->addArrangedSubview(lines_);
-    content->addArrangedSubview(footer);
-    scroll_ = embedInScroll(content, contentMargin);
+    content_ = ScriptsStack::vertical(contentSpacing);
+    content_->addArrangedSubview(lines_);
+    content_->addArrangedSubview(footer);
+    scroll_ = embedInScroll(content_, contentMargin);
     scroll_->setAlwaysBounceVertical(false);
     ui::addSubview(this, scroll_);
 }
@@ -112,19 +113,16 @@ void ScriptCardView::show(const std::vector<Script>& lineage, int shownIndex, in
     if (!built_ || *built_ != std::make_tuple(script.id, script.revision, editing))
         rebuildLines(script, editing);
 
-    QSet<QString> picked;
+    picked_.clear();
     if (current)
         for (const QString& id : state.picked)
-            picked.insert(id);
+            picked_.insert(id);
+    editing_ = editing;
+    drafts_ = editing ? *state.drafts : std::map<QString, QString>();
     for (const ScriptPart& part : script.parts) {
         const auto line = lineViews_.find(part.id);
-        if (line == lineViews_.end())
-            continue;
-        std::optional<QString> draft;
-        if (editing)
-            if (const auto found = state.drafts->find(part.id); found != state.drafts->end())
-                draft = found->second;
-        line->second->show(part, picked.contains(part.id), editing, draft);
+        if (line != lineViews_.end())
+            showLine(part, line->second);
     }
 
     QStringList checks;
@@ -142,20 +140,66 @@ void ScriptCardView::show(const std::vector<Script>& lineage, int shownIndex, in
 
 void ScriptCardView::rebuildLines(const Script& script, bool editing)
 {
-    const std::vector<QWidget*> old = lines_->arrangedSubviews();
-    for (QWidget* view : old) {
-        lines_->removeArrangedSubview(view);
-        view->deleteLater();
-        view->hide();
-    }
+    // The lines shown so far leave with their stack, at once, and are destroyed a slice
+    // a turn: a long script's views would take as long to go as to come.
+    ScriptsStack* former = lines_;
+    lines_ = ScriptsStack::vertical(lineSpacing);
+    content_->insertArrangedSubview(lines_, 0);
+    content_->removeArrangedSubview(former);
+    former->hide();
+    retireLines(former);
     lineViews_.clear();
-    for (const ScriptPart& part : script.parts) {
+    toBuild_ = script.parts;
+    nextLine_ = 0;
+    built_ = std::make_tuple(script.id, script.revision, editing);
+    ++builds_;
+    buildLines();
+}
+
+void ScriptCardView::buildLines()
+{
+    const std::size_t end = std::min(toBuild_.size(), nextLine_ + linesPerTurn);
+    for (; nextLine_ < end; ++nextLine_) {
+        const ScriptPart& part = toBuild_[nextLine_];
         auto* line = new ScriptLineView(style_, part.id, actions_);
         lineViews_[part.id] = line;
         lines_->addArrangedSubview(line);
+        showLine(part, line);
     }
-    built_ = std::make_tuple(script.id, script.revision, editing);
-    ++builds_;
+    if (nextLine_ < toBuild_.size()) {
+        // A later rebuild starts its own slices; this one's turn then finds it done.
+        QTimer::singleShot(0, this, [this, builds = builds_] {
+            if (builds == builds_)
+                buildLines();
+        });
+    } else {
+        toBuild_.clear();
+        nextLine_ = 0;
+    }
+}
+
+void ScriptCardView::retireLines(ScriptsStack* former)
+{
+    const std::vector<QWidget*> lines = former->arrangedSubviews();
+    const std::size_t count = std::min(lines.size(), linesPerTurn);
+    for (std::size_t index = 0; index < count; ++index) {
+        former->removeArrangedSubview(lines[index]);
+        delete lines[index];
+    }
+    if (lines.size() <= linesPerTurn) {
+        former->deleteLater();
+        return;
+    }
+    QTimer::singleShot(0, former, [this, former] { retireLines(former); });
+}
+
+void ScriptCardView::showLine(const ScriptPart& part, ScriptLineView* line) const
+{
+    std::optional<QString> draft;
+    if (editing_)
+        if (const auto found = drafts_.find(part.id); found != drafts_.end())
+            draft = found->second;
+    line->show(part, picked_.contains(part.id), editing_, draft);
 }
 
 } // namespace YDScripts

@@ -85,8 +85,11 @@ QColor WavyTextView::resolvedWaveColor() const { return waveColor_.qColor(traitC
 QSizeF WavyTextView::sizeThatFits(const QSizeF& size) const
 {
     const double width = size.width() > 0 ? size.width() : 320;
-    const double text = wrappedHeight(this->text(), lineFont(), std::max(1.0, width - 2 * inset));
-    return QSizeF(width, std::ceil(text + 2 * inset));
+    const QString shown = text();
+    const QFont font = lineFont();
+    if (width != measured_.width || shown != measured_.text || font != measured_.font)
+        measured_ = {shown, font, width, wrappedHeight(shown, font, std::max(1.0, width - 2 * inset))};
+    return QSizeF(width, std::ceil(measured_.height + 2 * inset));
 }
 
 QSize WavyTextView::sizeHint() const

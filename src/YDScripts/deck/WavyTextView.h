@@ -59,6 +59,16 @@ private:
     ui::Color waveColor_ = ui::Color::clear();
     ui::Color fill_ = ui::Color::clear();
     QPainterPath wave_;
+    // The last measure: a card measures every line on each layout pass, and a long script
+    // is laid out again as each slice of its lines comes in, so the same text in the same
+    // font at the same width is not laid out twice.
+    struct Measure {
+        QString text;
+        QFont font;
+        double width = -1;
+        double height = 0;
+    };
+    mutable Measure measured_;
 };
 
 } // namespace YDScripts

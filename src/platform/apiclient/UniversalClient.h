@@ -15,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,14 @@ public:
     virtual QString typeName() const = 0;
 };
 
+// The lists of one decoded answer, for a check of them: `forEach` visits every list of
+// the answer's body with its place (its keys joined by "."), its number of items, and
+// whether they are a map's members.
+struct AnswerLists {
+    using Visit = std::function<void(std::string_view place, std::size_t count, bool isMembers)>;
+    std::function<void(const Visit& visit)> forEach;
+};
+
 // Settings shared by every client of one service.
 struct Configuration {
     // The contract holds no date values; recorded for completeness.
@@ -58,6 +67,11 @@ struct Configuration {
     // JSON is always written compact, keys unsorted, "/" as "\/": no option is set.
     // A new boundary for each multipart body.
     std::function<QByteArray()> multipartBoundary;
+    // Holds each decoded answer's lists to what the client takes, by operationId; none
+    // leaves them unbounded. It runs where the answer was read (a worker thread for a
+    // long body, so it must be safe there) and throws to refuse the answer, which then
+    // fails the call as a failed deserialization.
+    std::function<void(const QString& operationID, const AnswerLists& lists)> checkAnswerLists;
 
     static QByteArray randomBoundary();
 };

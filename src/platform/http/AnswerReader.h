@@ -73,6 +73,8 @@ public:
     int status() const { return status_; }
     const HeaderList& headers() const { return headers_; }
     QByteArray takeBody() { return std::move(body_); }
+    // The body read so far, as decoded.
+    std::int64_t bodySize() const { return body_.size(); }
 
 private:
     enum class State { statusLine, headerFields, body, chunkSize, chunkData, chunkEnd, trailers, untilEnd, complete, failed };

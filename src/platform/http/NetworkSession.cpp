@@ -147,11 +147,13 @@ struct Attempt {
     std::optional<Reply> reply;
 };
 
+class SendLimits;
+
 // One request on a connection of its own, on the main thread, from connecting to the end
 // of the answer; it settles exactly once, and then closes its socket.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:
-    Exchange(const Request& request, runtime::Continuation<Attempt> continuation)
+    Exchange(const Request& request, std::shared_ptr<SendLimits> limits, runtime::Continuation<Attempt> continuation)
         : url_(request.url)
         , wire_(wireRequest(request))
         , reader_(AnswerReader::Options{
@@ -161,6 +163,7 @@ public:
               .maximumBodyBytes = request.maximumAnswerBytes})
         , idleTimeout_(request.idleTimeout)
         , ceiling_(request.maximumAnswerBytes)
+        , limits_(std::move(limits))
         , continuation_(std::move(continuation))
     {
     }
@@ -184,7 +187,10 @@ public:
         // it even so.
         socket->setReadBufferSize(kReadPiece * 4);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [self] { self->readAvailable(); });
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [self] { self->idle_.start(); });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [self](qint64 written) {
+            self->idle_.start();
+            self->moved(written);
+        });
         QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
                          [self](QAbstractSocket::SocketError error) { self->failed(error); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket,
@@ -203,11 +209,17 @@ public:
     }
 
     void cancel() { settle(net::URLError::Code::cancelled); }
+    void moved(std::int64_t bytes);
     void timeOut(QString why) { settle(net::URLError::Code::timedOut, std::move(why)); }
 
 private:
     // Read in pieces, so that no answer, however large, is read in one allocation.
     static constexpr qint64 kReadPiece = 64 * 1024;
+    // The most body one turn reads, and the slices a piece is handed to the reader in, so
+    // that a turn stops near its budget (deflate makes at most about a thousand bytes of
+    // one).
+    static constexpr std::int64_t kTurnBytes = 1024 * 1024;
+    static constexpr qint64 kFeedPiece = 1024;
 
     struct SocketDeleter {
         void operator()(QTcpSocket* socket) const
@@ -225,20 +237,51 @@ private:
         wire_.clear();
     }
 
+    // Reads what the socket holds, at most kTurnBytes of body (as decoded) in one turn of
+    // the main thread: a compressed body may inflate a thousandfold (a run of one letter),
+    // and one piece of it would otherwise fill megabytes at once. The rest of a piece
+    // waits for a later turn, as the socket's own buffer waits for the reader.
     void readAvailable()
     {
         if (settled_)
             return;
         idle_.start();
-        piece_.resize(kReadPiece);
+        const std::int64_t before = reader_.bodySize();
         while (!reader_.isFinished()) {
-            const auto count = socket_->read(piece_.data(), kReadPiece);
-            if (count <= 0)
-                break;
-            reader_.read(QByteArrayView(piece_.constData(), count));
+            if (fed_ == pieceLength_) {
+                piece_.resize(kReadPiece);
+                const auto count = socket_->read(piece_.data(), kReadPiece);
+                if (count <= 0)
+                    break;
+                moved(count);
+                pieceLength_ = count;
+                fed_ = 0;
+            }
+            while (fed_ < pieceLength_ && !reader_.isFinished()) {
+                if (reader_.bodySize() - before >= kTurnBytes)
+                    return readLater();
+                const auto slice = std::min(kFeedPiece, pieceLength_ - fed_);
+                reader_.read(QByteArrayView(piece_.constData() + fed_, slice));
+                fed_ += slice;
+            }
         }
         if (reader_.isFinished())
-            answered();
+            return answered();
+        if (peerClosed_)
+            endOfConnection();
+    }
+
+    void readLater()
+    {
+        if (readScheduled_)
+            return;
+        readScheduled_ = true;
+        runtime::mainExecutor()->enqueue([weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->readScheduled_ = false;
+                self->readAvailable();
+            }
+        });
     }
 
     void failed(QAbstractSocket::SocketError error)
@@ -249,9 +292,13 @@ private:
             return settle(urlErrorCode(error));
         // What came before the close is read first: it may complete an answer that runs
         // to the end of the connection.
+        peerClosed_ = true;
         readAvailable();
-        if (settled_)
-            return;
+    }
+
+    // The peer closed and everything it sent has been read.
+    void endOfConnection()
+    {
         if (!reader_.hasReadAnything()) {
             settled_ = true;
             close();
@@ -316,67 +363,131 @@ private:
     AnswerReader reader_;
     std::chrono::milliseconds idleTimeout_;
     std::int64_t ceiling_;
+    std::shared_ptr<SendLimits> limits_;
     runtime::Continuation<Attempt> continuation_;
     std::unique_ptr<QTcpSocket, SocketDeleter> socket_;
     QTimer idle_;
     QByteArray piece_;
+    qint64 pieceLength_ = 0; // bytes of piece_ read from the socket
+    qint64 fed_ = 0;         // of them, handed to the reader
+    bool peerClosed_ = false;
+    bool readScheduled_ = false;
     bool settled_ = false;
 };
 
-// The deadline of one send(): when it falls it ends the exchange under way, and no hop
-// or repeat starts after it. Main thread, apart from the clock's timer, which only hands
-// the fall to the main thread.
-class Deadline {
+// The time limits of one send(), timed on the session's clock: an overall deadline, a
+// deadline on progress, or both. When one falls it ends the exchange under way, and no hop
+// or repeat starts after it. Main thread, apart from the clock's timers, which only hand
+// their firing to the main thread.
+class SendLimits : public std::enable_shared_from_this<SendLimits> {
 public:
-    explicit Deadline(std::chrono::milliseconds length) : length_(length) {}
-
-    bool passed() const { return passed_; }
-    void watch(const std::shared_ptr<Exchange>& exchange) { current_ = exchange; }
-
-    void fall()
+    SendLimits(std::shared_ptr<runtime::Clock> clock, std::optional<std::chrono::milliseconds> deadline,
+               std::optional<ProgressDeadline> progress)
+        : clock_(std::move(clock))
+        , deadline_(deadline)
+        , progress_(progress)
     {
-        passed_ = true;
-        if (const auto exchange = current_.lock())
-            exchange->timeOut(description());
+    }
+    ~SendLimits()
+    {
+        if (deadlineTimer_)
+            deadlineTimer_->cancel();
+        if (progressTimer_)
+            progressTimer_->cancel();
+    }
+    SendLimits(const SendLimits&) = delete;
+    SendLimits& operator=(const SendLimits&) = delete;
+
+    void start()
+    {
+        const auto now = clock_->now();
+        if (deadline_)
+            deadlineTimer_ = schedule(now + *deadline_, [](SendLimits& limits) {
+                limits.fall(QStringLiteral("No whole answer within the request's %1 ms").arg(limits.deadline_->count()));
+            });
+        if (progress_) {
+            kept_ = now;
+            watchProgress();
+        }
     }
 
-    QString description() const
+    bool passed() const { return passed_; }
+    const QString& description() const { return description_; }
+    void watch(const std::shared_ptr<Exchange>& exchange);
+
+    // Bytes of the request went out or bytes of an answer came in.
+    void moved(std::int64_t bytes)
     {
-        return QStringLiteral("No whole answer within the request's %1 ms").arg(length_.count());
+        if (!progress_ || passed_)
+            return;
+        movedSinceKept_ += bytes;
+        if (movedSinceKept_ >= progress_->bytes) {
+            movedSinceKept_ = 0;
+            kept_ = clock_->now();
+        }
     }
 
 private:
-    const std::chrono::milliseconds length_;
-    bool passed_ = false;
-    std::weak_ptr<Exchange> current_;
-};
-
-// Runs a request's deadline on `clock` for as long as it lives.
-class DeadlineTimer {
-public:
-    DeadlineTimer(const std::shared_ptr<runtime::Clock>& clock, std::chrono::milliseconds length)
-        : deadline_(std::make_shared<Deadline>(length))
+    template <typename Fire>
+    std::shared_ptr<runtime::ClockTimer> schedule(runtime::Clock::Instant at, Fire fire)
     {
-        std::weak_ptr<Deadline> weak = deadline_;
-        timer_ = clock->schedule(clock->now() + length, [weak] {
-            runtime::mainExecutor()->enqueue([weak] {
-                if (const auto deadline = weak.lock())
-                    deadline->fall();
+        std::weak_ptr<SendLimits> weak = weak_from_this();
+        return clock_->schedule(at, [weak, fire] {
+            runtime::mainExecutor()->enqueue([weak, fire] {
+                if (const auto limits = weak.lock())
+                    fire(*limits);
             });
         });
     }
-    ~DeadlineTimer() { timer_->cancel(); }
-    DeadlineTimer(const DeadlineTimer&) = delete;
-    DeadlineTimer& operator=(const DeadlineTimer&) = delete;
 
-    const std::shared_ptr<Deadline>& deadline() const { return deadline_; }
+    // Falls once a whole window has gone by since progress was last kept up; a window
+    // that kept it up is watched again from where it did.
+    void watchProgress()
+    {
+        progressTimer_ = schedule(kept_ + progress_->window, [](SendLimits& limits) {
+            if (limits.passed_)
+                return;
+            if (limits.clock_->now() - limits.kept_ < limits.progress_->window)
+                return limits.watchProgress();
+            limits.fall(QStringLiteral("Fewer than %1 bytes moved in the request's %2 ms")
+                            .arg(limits.progress_->bytes)
+                            .arg(limits.progress_->window.count()));
+        });
+    }
 
-private:
-    std::shared_ptr<Deadline> deadline_;
-    std::shared_ptr<runtime::ClockTimer> timer_;
+    void fall(QString why);
+
+    const std::shared_ptr<runtime::Clock> clock_;
+    const std::optional<std::chrono::milliseconds> deadline_;
+    const std::optional<ProgressDeadline> progress_;
+    std::shared_ptr<runtime::ClockTimer> deadlineTimer_;
+    std::shared_ptr<runtime::ClockTimer> progressTimer_;
+    runtime::Clock::Instant kept_{0};
+    std::int64_t movedSinceKept_ = 0;
+    bool passed_ = false;
+    QString description_;
+    std::weak_ptr<Exchange> current_;
 };
 
-runtime::Task<Attempt> attempt(Request request, std::shared_ptr<Deadline> deadline)
+void SendLimits::watch(const std::shared_ptr<Exchange>& exchange) { current_ = exchange; }
+
+void Exchange::moved(std::int64_t bytes)
+{
+    if (limits_)
+        limits_->moved(bytes);
+}
+
+void SendLimits::fall(QString why)
+{
+    if (passed_)
+        return;
+    passed_ = true;
+    description_ = std::move(why);
+    if (const auto exchange = current_.lock())
+        exchange->timeOut(description_);
+}
+
+runtime::Task<Attempt> attempt(Request request, std::shared_ptr<SendLimits> limits)
 {
     // Read and written on the main thread only: a cancel from another thread goes there.
     auto live = std::make_shared<std::weak_ptr<Exchange>>();
@@ -387,16 +498,16 @@ runtime::Task<Attempt> attempt(Request request, std::shared_ptr<Deadline> deadli
         });
     });
     co_return co_await runtime::withContinuation<Attempt>([&](runtime::Continuation<Attempt> continuation) {
-        auto exchange = std::make_shared<Exchange>(request, std::move(continuation));
+        auto exchange = std::make_shared<Exchange>(request, limits, std::move(continuation));
         *live = exchange;
-        if (deadline)
-            deadline->watch(exchange);
+        if (limits)
+            limits->watch(exchange);
         exchange->start();
     });
 }
 
 runtime::Task<Reply> sendOnce(std::shared_ptr<NetworkSession::State> state, Request request,
-                              std::shared_ptr<Deadline> deadline)
+                              std::shared_ptr<SendLimits> limits)
 {
     if (const auto code = refusal(request.url, state->configuration))
         throw net::URLError(*code, request.url);
@@ -410,9 +521,9 @@ runtime::Task<Reply> sendOnce(std::shared_ptr<NetworkSession::State> state, Requ
     for (int tried = 0; tried < attempts; ++tried) {
         if (runtime::isCancelled())
             throw net::URLError(net::URLError::Code::cancelled, request.url);
-        if (deadline && deadline->passed())
-            throw net::URLError(net::URLError::Code::timedOut, request.url, deadline->description());
-        auto outcome = co_await attempt(request, deadline);
+        if (limits && limits->passed())
+            throw net::URLError(net::URLError::Code::timedOut, request.url, limits->description());
+        auto outcome = co_await attempt(request, limits);
         if (outcome.reply)
             co_return std::move(*outcome.reply);
     }
@@ -440,15 +551,16 @@ void removeHeader(HeaderList& headers, const QByteArray& name)
 
 runtime::Task<Reply> sendOn(std::shared_ptr<NetworkSession::State> state, Request request)
 {
-    std::optional<DeadlineTimer> timer;
-    if (request.deadline)
-        timer.emplace(state->configuration.clock, *request.deadline);
-    const std::shared_ptr<Deadline> deadline = timer ? timer->deadline() : nullptr;
+    std::shared_ptr<SendLimits> limits;
+    if (request.deadline || request.progress) {
+        limits = std::make_shared<SendLimits>(state->configuration.clock, request.deadline, request.progress);
+        limits->start();
+    }
     if (request.redirects == Redirects::returnAsAnswer)
-        co_return co_await sendOnce(state, std::move(request), deadline);
+        co_return co_await sendOnce(state, std::move(request), limits);
     // Each hop is a request of its own, checked against the configuration as the first.
     for (int hop = 0;; ++hop) {
-        Reply reply = co_await sendOnce(state, request, deadline);
+        Reply reply = co_await sendOnce(state, request, limits);
         const auto location = std::find_if(reply.headers.begin(), reply.headers.end(), [](const auto& header) {
             return header.first.compare("Location", Qt::CaseInsensitive) == 0;
         });

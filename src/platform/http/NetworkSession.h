@@ -17,7 +17,9 @@
 //
 // A request with a deadline fails with timedOut once that long has passed since send()
 // and no whole answer has come, however steadily bytes arrive: the idle timeout alone
-// lets an answer dripped a byte at a time go on for ever. Hops and repeats share it.
+// lets an answer dripped a byte at a time go on for ever. A request with a deadline on
+// progress fails the same way once too few bytes moved in one of its windows. Hops and
+// repeats share both.
 //
 // A connection the server closes before the first byte of an answer is tried once more
 // only for GET, HEAD, OPTIONS, TRACE and PUT, whose repeat has the effect of one. Every
@@ -58,6 +60,18 @@ enum class Redirects {
     returnAsAnswer,  // the 3xx answer itself comes back
 };
 
+// What a request must keep moving: it fails with timedOut once `window` (on the session's
+// clock) passes without `bytes` more bytes of it sent or of its answer read, and each time
+// that many have moved the window starts again. The idle timeout alone lets an answer
+// dripped a byte at a time go on for ever; this ends it however long it is, while a large
+// body on a slow link keeps its call alive for as long as it keeps coming.
+struct ProgressDeadline {
+    std::chrono::milliseconds window{0};
+    std::int64_t bytes = 0;
+
+    bool operator==(const ProgressDeadline&) const = default;
+};
+
 struct Request {
     QUrl url;
     QByteArray method = "GET";
@@ -71,6 +85,9 @@ struct Request {
     // redirect hops and its repeat included), timed on the session's clock. None for
     // transfers and calls that may rightly take long: only the idle timeout bounds them.
     std::optional<std::chrono::milliseconds> deadline;
+    // The deadline on progress, timed on the session's clock and shared by the redirect
+    // hops and the repeat. None: only the idle timeout and `deadline` bound the request.
+    std::optional<ProgressDeadline> progress;
     // The request fails with dataLengthExceedsMaximum once the answer's body (as
     // decoded) declares or reaches more bytes than this; reading stops there.
     std::int64_t maximumAnswerBytes = kDefaultMaximumAnswerBytes;

@@ -16,7 +16,9 @@
 
 #include "platform/apiclient/HeaderFieldValues.h"
 #include "platform/apiclient/UniversalClient.h"
+#include "platform/runtime/Executor.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
+#include "service-contract/SchemaCoding/SchemaTexts.h"
 
 #include <cstddef>
 #include <limits>
@@ -488,16 +490,54 @@ serialize(const typename Operation::Input& input, const apiclient::Configuration
     return {std::move(request), std::move(body)};
 }
 
-// The output of one operation from its answer; the body is collected whole first.
+// A JSON answer at least this long is read on a worker thread: parsing and decoding a
+// body of megabytes would hold the caller's thread (the main thread, for every screen)
+// for as long as it takes. Shorter ones are read in place, where a hop would cost more.
+inline constexpr qsizetype kWorkerReadBytes = 64 * 1024;
+
+namespace detail {
+
+// Every list of the body of the output's case, as SchemaCoding::forEachList sees it.
+template <typename Output, typename Visit>
+void forEachAnswerList(const Output& output, Visit& visit)
+{
+    std::visit(
+        [&](const auto& answer) {
+            if constexpr (requires { answer.body.value; })
+                SchemaCoding::forEachList(answer.body.value, visit);
+            else if constexpr (requires { answer.payload.body.value; })
+                SchemaCoding::forEachList(answer.payload.body.value, visit);
+        },
+        output.value());
+}
+
+} // namespace detail
+
+// The output of one operation from its answer; the body is collected whole first, and
+// the lists of what it reads are held to `checkAnswerLists` where it was read. The
+// caller goes on on its own executor whichever thread read it.
 template <typename Output>
-runtime::Task<Output> deserialize(apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body)
+runtime::Task<Output> deserialize(apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body,
+                                  QString operationID = {}, apiclient::Configuration configuration = {})
 {
     if (Output::takesRawBody(response.status))
         co_return Output::readRaw(response, std::move(body));
     std::optional<QByteArray> bytes;
     if (Output::readsBody(response.status) && body)
         bytes = co_await apiclient::collect(*body, std::numeric_limits<qint64>::max());
-    co_return Output::read(response, bytes ? &*bytes : nullptr);
+    if (bytes && bytes->size() >= kWorkerReadBytes)
+        co_await runtime::resumeOn(runtime::threadPoolExecutor());
+    Output output = Output::read(response, bytes ? &*bytes : nullptr);
+    if (configuration.checkAnswerLists) {
+        const apiclient::AnswerLists lists{[&output](const auto& visit) {
+            const auto list = [&visit](const SchemaCoding::ListPlace& place) {
+                visit(place.path, place.count, place.isMembers);
+            };
+            detail::forEachAnswerList(output, list);
+        }};
+        configuration.checkAnswerLists(operationID, lists);
+    }
+    co_return output;
 }
 
 // One call of `Operation` through the client.
@@ -506,14 +546,13 @@ runtime::Task<typename Operation::Output> call(std::shared_ptr<const apiclient::
                                                typename Operation::Input input)
 {
     auto configuration = client->configuration;
+    const QString operationID = QString::fromLatin1(Operation::id.data(), static_cast<qsizetype>(Operation::id.size()));
     return apiclient::send<typename Operation::Output>(
-        std::move(client), std::move(input),
-        QString::fromLatin1(Operation::id.data(), static_cast<qsizetype>(Operation::id.size())),
-        [configuration = std::move(configuration)](const typename Operation::Input& value) {
-            return serialize<Operation>(value, configuration);
-        },
-        [](apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body) {
-            return deserialize<typename Operation::Output>(std::move(response), std::move(body));
+        std::move(client), std::move(input), operationID,
+        [configuration](const typename Operation::Input& value) { return serialize<Operation>(value, configuration); },
+        [configuration, operationID](apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body) {
+            return deserialize<typename Operation::Output>(std::move(response), std::move(body), operationID,
+                                                           configuration);
         });
 }
 

@@ -1,11 +1,15 @@
 #pragma once
-// Every text a schema value holds, with the place it sits at: the walk that a reader of
-// outside answers goes over to hold each text to a limit (PelloraCore/AnswerTexts.h). It
-// follows the same `coding()` as reading and writing, so a field added to a schema is
-// walked without anyone listing it.
+// Every text a schema value holds, with the place it sits at, and every list with the
+// number of its items: the walks that a reader of outside answers goes over to hold each
+// text to a limit (PelloraCore/AnswerTexts.h) and each list to a bound
+// (RUZadedaDUR/AnswerListLimits.h). They follow the same `coding()` as reading and
+// writing, so a field added to a schema is walked without anyone listing it.
 //
 //   SchemaCoding::forEachText(set, [](const SchemaCoding::TextPlace& place, QStringView text) {
 //       if (place.path == "scripts.parts.say" && text.size() > 240) ... refuse the set ...
+//   });
+//   SchemaCoding::forEachList(set, [](const SchemaCoding::ListPlace& list) {
+//       if (list.path == "scripts.parts" && list.count > 200) ... refuse the set ...
 //   });
 //
 // A place's path is the JSON keys from the top of the value joined by ".": an item of a
@@ -17,6 +21,10 @@
 // QString (a UUID, a date) hold no text. A self-coded member (the sync engine's trees)
 // does not compile here: walk its JSON instead.
 //
+// A list is an array (a std::vector, or an array in a free JSON value) or a map (a Map,
+// or an object in a free JSON value), at the place of the value that holds it; its items
+// are visited after it, so a walk that refuses a long list has not walked its items.
+//
 // Visits in coding order, on the calling thread; `visit` may throw to stop the walk.
 
 #include "service-contract/SchemaCoding/SchemaCoding.h"
@@ -24,6 +32,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,13 +45,28 @@ struct TextPlace {
     bool isKey = false;
 };
 
+struct ListPlace {
+    std::string_view path;
+    std::size_t count = 0;
+    // A map's or a free JSON object's members, rather than an array's items.
+    bool isMembers = false;
+};
+
 namespace detail {
 
-template <typename Visit>
-class TextWalk {
+struct NoVisit {
+    template <typename... A>
+    void operator()(const A&...) const
+    {
+    }
+};
+
+template <typename Texts, typename Lists>
+class ContentWalk {
 public:
-    explicit TextWalk(Visit& visit)
-        : visit_(visit)
+    ContentWalk(Texts& texts, Lists& lists)
+        : texts_(texts)
+        , lists_(lists)
     {
     }
 
@@ -50,19 +74,21 @@ public:
     void value(const T& value)
     {
         if constexpr (std::is_same_v<T, QString>) {
-            visit_(TextPlace{path_, false}, QStringView(value));
+            texts_(TextPlace{path_, false}, QStringView(value));
         } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || IsConstant<T>::value) {
             // no text
         } else if constexpr (IsOptional<T>::value) {
             if (value)
                 this->value(*value);
         } else if constexpr (IsVector<T>::value) {
+            lists_(ListPlace{path_, value.size()});
             for (const auto& item : value)
                 this->value(item);
         } else if constexpr (IsMap<T>::value) {
+            lists_(ListPlace{path_, static_cast<std::size_t>(value.size()), true});
             for (const auto& [key, member] : value) {
                 const auto at = enter("*");
-                visit_(TextPlace{path_, true}, QStringView(key));
+                texts_(TextPlace{path_, true}, QStringView(key));
                 this->value(member);
                 leave(at);
             }
@@ -81,16 +107,18 @@ private:
     {
         switch (node.kind()) {
         case json::Value::Kind::string:
-            visit_(TextPlace{path_, false}, QStringView(node.stringValue()));
+            texts_(TextPlace{path_, false}, QStringView(node.stringValue()));
             break;
         case json::Value::Kind::array:
+            lists_(ListPlace{path_, node.arrayValue().size()});
             for (const auto& item : node.arrayValue())
                 tree(item);
             break;
         case json::Value::Kind::object:
+            lists_(ListPlace{path_, node.objectValue().size(), true});
             for (const auto& [key, member] : node.objectValue()) {
                 const auto at = enter("*");
-                visit_(TextPlace{path_, true}, QStringView(key));
+                texts_(TextPlace{path_, true}, QStringView(key));
                 tree(member);
                 leave(at);
             }
@@ -144,7 +172,8 @@ private:
 
     void leave(std::size_t before) { path_.resize(before); }
 
-    Visit& visit_;
+    Texts& texts_;
+    Lists& lists_;
     std::string path_;
 };
 
@@ -153,7 +182,16 @@ private:
 template <typename T, typename Visit>
 void forEachText(const T& value, Visit&& visit)
 {
-    detail::TextWalk<std::remove_reference_t<Visit>> walk(visit);
+    detail::NoVisit lists;
+    detail::ContentWalk<std::remove_reference_t<Visit>, detail::NoVisit> walk(visit, lists);
+    walk.value(value);
+}
+
+template <typename T, typename Visit>
+void forEachList(const T& value, Visit&& visit)
+{
+    detail::NoVisit texts;
+    detail::ContentWalk<detail::NoVisit, std::remove_reference_t<Visit>> walk(texts, visit);
     walk.value(value);
 }
 

@@ -1,6 +1,7 @@
 #include "Pellora/intake/DropTargetView.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,9 @@ TEST(DropTargetView, showsThePreviewOverAFaintBlurAndLetsInputThrough)
         card->show(preview);
         card->setVisible(true);
         card->layoutIfNeeded();
+        // The picture beneath is blurred on a worker: the card shows without it at first.
+        EXPECT_FALSE(card->showsBeneath());
+        ASSERT_TRUE(runtime::test::runUntil([&] { return card->showsBeneath(); }));
 
         EXPECT_EQ(card->accessibilityLabel(),
                   QStringLiteral("Drop to make a video, 12 takes from “Trip” · into Ideas, "

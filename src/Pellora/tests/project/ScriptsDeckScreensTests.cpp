@@ -31,6 +31,7 @@
 #include "YDScripts/testing/FakeScriptsAPI.h"
 #include "YDScripts/views/PaddedLabel.h"
 #include "YDScripts/views/ScriptsButton.h"
+#include "YDScripts/views/ScriptsScrollView.h"
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/TickRow.h"
 #include "app-sync/testing/LoopbackAPI.h"
@@ -356,6 +357,48 @@ TEST_F(DeckScreens, ACardTitlesItsScriptAndMarksFlaggedLinesOnly)
         EXPECT_FALSE(card.orderedLines().front()->isPicked());
         EXPECT_TRUE(card.undoButton()->isHidden());
     }
+}
+
+// A script of 200 lines (the most an answer may hold) builds its lines a slice per turn
+// of the main thread, in line order; a line built on a later turn shows the card's state
+// as it stands then (a pick made while the slices come in).
+TEST_F(DeckScreens, ALongScriptsLinesAreBuiltASlicePerTurnWithTheLatestState)
+{
+    Script script = scriptWith(60, ScriptOrigin::written, {});
+    const ScriptPart first = script.parts.front();
+    script.parts.clear();
+    for (int line = 0; line < 200; ++line) {
+        ScriptPart part = first;
+        part.id = QStringLiteral("l%1").arg(line);
+        part.say = QStringLiteral("Line %1, what the creator says.").arg(line);
+        script.parts.push_back(part);
+    }
+    ScriptSetViewModel::State state;
+    state.phase = Phase::ready();
+    state.cards.push_back(ScriptSetCard{{script}, 0});
+    ScriptCardView card(Pellora::PelloraScriptsLook::style(themeFor(look), {}), {});
+    card.resize(600, 700);
+    card.QWidget::show();
+    card.show(state.cards.front().lineage, 0, 0, state);
+    EXPECT_EQ(card.lineViews().size(), ScriptCardView::linesPerTurn);
+    EXPECT_TRUE(card.isBuildingLines());
+
+    state.picked = {QStringLiteral("l199")};
+    card.show(state.cards.front().lineage, 0, 0, state);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !card.isBuildingLines(); }));
+    const std::vector<ScriptLineView*> lines = card.orderedLines();
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines.back(), card.lineViews().at(QStringLiteral("l199")));
+    EXPECT_TRUE(lines.back()->isPicked());
+    EXPECT_FALSE(lines.front()->isPicked());
+    EXPECT_EQ(card.builds(), 1);
+    // The card scrolls down to the last line built.
+    runtime::test::drainEvents(5);
+    card.layoutIfNeeded();
+    EXPECT_GE(card.scroll()->contentSize().height(), 200.0 * lines.front()->height());
+    card.scroll()->setContentOffset(card.scroll()->maximumContentOffset());
+    runtime::test::drainEvents(5);
+    ui::test::saveScreenshot(ui::test::render(&card), QStringLiteral("deck-card-200-lines-end"));
 }
 
 TEST_F(DeckScreens, TheWaveTakesTheFlagColourOfTheLook)

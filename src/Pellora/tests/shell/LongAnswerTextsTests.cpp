@@ -1,8 +1,8 @@
 // A ten-megabyte text in a service answer, client by client, as the application wires
 // its screens over the stand-in: each screen shows its failure (or, for the onboarding's
 // greeting, goes on without the name) instead of laying the text out, and no label under
-// it ever holds the text. The answers are the clients' fuzzers' real-shaped seeds with
-// one member replaced.
+// it ever holds the text; and a list grown past its bound, likewise refused. The answers
+// are the clients' fuzzers' real-shaped seeds with one member replaced.
 
 #include "Pellora/earnings/EarningsCodeFactory.h"
 #include "Pellora/earnings/EarningsFactory.h"
@@ -31,6 +31,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -244,6 +245,56 @@ TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfATenMegabyteText)
         for (const auto& text : shownTexts())
             EXPECT_LT(text.size(), 10'000) << "a label holds the long text";
         ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("long-texts-") + row.operation);
+        host->dismiss(false);
+        kept.reset();
+        ui::test::drainAndDelete();
+    }
+}
+
+// A list of an answer grown past its bound (its first item repeated, each with an id of
+// its own), client by client: the deck with 1,000 lines of a script (20,000 would pass the
+// set's size ceiling first), the earnings with 5,000 latest entries, all earnings with a
+// page of 600 rows. Each screen shows its failure instead of building a view or a row per
+// item.
+TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfAListPastItsBound)
+{
+    struct Row {
+        const char* operation;
+        std::string pointer;
+        int count;
+    };
+    const Row rows[] = {{"getScriptSet", "/scripts/0/parts", 1000},
+                        {"getAffiliateSummary", "/latest", 5000},
+                        {"listAffiliateEarnings", "/earnings", 600}};
+    const auto screenOf = [](const char* operation) {
+        const auto& screens = longTextsScreens();
+        return *std::find_if(screens.begin(), screens.end(),
+                             [&](const LongTextsScreen& screen) { return std::string(screen.operation) == operation; });
+    };
+    for (const auto& row : rows) {
+        QFile file(QString::fromUtf8(screenOf(row.operation).seed));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        json::Json body = json::parse(file.readAll().mid(1));
+        const json::Json::json_pointer at(row.pointer);
+        const json::Json first = body[at].front();
+        json::Json list = json::Json::array();
+        for (int item = 0; item < row.count; ++item) {
+            json::Json copy = first;
+            if (copy.contains("id"))
+                copy["id"] = "item-" + std::to_string(item);
+            list.push_back(std::move(copy));
+        }
+        body[at] = std::move(list);
+        service.service.answer(row.operation, PelloraAPIContract::Testing::CannedAnswer{.body = json::dump(body)});
+    }
+    signIn();
+    for (const auto& row : rows) {
+        const LongTextsScreen screen = screenOf(row.operation);
+        SCOPED_TRACE(screen.name);
+        screen.open(*this);
+        const bool shown = ui::test::runUntil([&] { return shownTexts().contains(screen.shows); }, std::chrono::seconds(20));
+        EXPECT_TRUE(shown) << "shown: " << shownTexts().join(" | ").toStdString();
+        ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("long-lists-") + row.operation);
         host->dismiss(false);
         kept.reset();
         ui::test::drainAndDelete();

@@ -227,6 +227,40 @@ TEST_F(LibrarySyncTest, SendProjectAndTagsWaitsOnlyForWhatIsOnlyLocal)
     EXPECT_FALSE(runtime::test::runTask([this, local] { return library->sendProjectAndTags(std::nullopt, {local.id}, 10s); }));
 }
 
+// A pass stuck on an answer that never comes holds no upload once its wait is over: a
+// project that went out in the stuck exchange counts as sent, one made after it went out
+// (which only a later exchange can carry) does not.
+TEST_F(LibrarySyncTest, SendProjectAndTagsCountsWhatAStuckExchangeCarriesAsSent)
+{
+    library->start();
+    const auto store = openAs(accountA);
+    const auto create = [store](const char* name) {
+        return runtime::test::runTask([store, name] {
+            return store.createProject(QUuid::createUuid(), QString::fromLatin1(name), std::nullopt,
+                                       QStringLiteral("2026-01-01T00:00:00Z"));
+        });
+    };
+    service.stall("sync");
+    const auto carried = create("Carried");
+    const auto sent = service.requests("sync").size();
+    library->requestPass();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return service.requests("sync").size() == sent + 1; }));
+    const auto later = create("Later");
+
+    const auto waited = [this](QString projectId) {
+        const auto timers = clock->pendingCount();
+        auto wait = runtime::spawnOnMain(
+            [this, projectId] { return library->sendProjectAndTags(projectId, {}, std::chrono::seconds(10)); });
+        EXPECT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > timers; }))
+            << "the exchange under way has not answered: the upload waits first";
+        EXPECT_FALSE(wait.isFinished());
+        clock->advance(10s);
+        return runtime::test::runUntilDone(wait);
+    };
+    EXPECT_TRUE(waited(carried.id));
+    EXPECT_FALSE(waited(later.id));
+}
+
 TEST_F(LibrarySyncTest, EditFailureNamesEachErrorAsTheServiceWould)
 {
     using Code = AppSync::PelloraSyncStoreError::Code;

@@ -30,6 +30,7 @@ RawServer::RawServer(QByteArray answer, bool close)
                     return;
                 lastRequest = *request;
                 ++requestCount;
+                last_ = socket;
                 socket->write(answer_);
                 if (close_)
                     socket->disconnectFromHost();
@@ -41,6 +42,12 @@ RawServer::RawServer(QByteArray answer, bool close)
 QUrl RawServer::url() const
 {
     return urlOf(server_);
+}
+
+void RawServer::sendMore(const QByteArray& bytes)
+{
+    if (last_)
+        last_->write(bytes);
 }
 
 EndlessHeadServer::EndlessHeadServer()

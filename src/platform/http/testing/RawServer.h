@@ -10,10 +10,10 @@
 #include <cstdint>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
-
-class QTcpSocket;
 
 namespace http::testing {
 
@@ -25,6 +25,9 @@ public:
 
     // "http://127.0.0.1:<port>/v1/x"
     QUrl url() const;
+    // Writes more bytes on the connection answered last, when it is still open: an answer
+    // that goes on when the test says so.
+    void sendMore(const QByteArray& bytes);
 
     QByteArray lastRequest;
     int requestCount = 0;
@@ -33,6 +36,7 @@ private:
     QTcpServer server_;
     QByteArray answer_;
     bool close_;
+    QPointer<QTcpSocket> last_;
 };
 
 // Answers every request with a status line and then header fields without end, as fast

@@ -144,6 +144,36 @@ TEST_F(NetworkSessionOverLoopback, TheLoopbackAnswersInGzipAndRecordsTheFieldAsS
               0);
 }
 
+// A compressed body that inflates a thousandfold (24 MiB of one letter in a few
+// kilobytes, sent at once, the connection closed after it) is read over many turns of
+// the main thread, a megabyte or so each, and comes whole; its ceiling still holds across
+// the turns.
+TEST(NetworkSessionTurns, ABodyThatInflatesComesWholeOverManyTurns)
+{
+    const QByteArray inflated(24 * 1024 * 1024, 'a');
+    const QByteArray deflated = qCompress(inflated).sliced(4); // the zlib stream, as "deflate" sends it
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n";
+    http::testing::RawServer framed(head + "Content-Length: " + QByteArray::number(deflated.size()) + "\r\n\r\n" +
+                                    deflated);
+    http::testing::RawServer toTheEnd(head + "\r\n" + deflated);
+    auto session = std::make_shared<NetworkSession>(http::SessionConfiguration::loopbackTesting());
+    for (const auto* raw : {&framed, &toTheEnd}) {
+        const auto whole =
+            runtime::test::runTask([session, target = raw->url()] { return session->send(Request{.url = target}); });
+        EXPECT_EQ(whole.body.size(), inflated.size());
+        EXPECT_EQ(whole.body, inflated);
+    }
+
+    try {
+        runtime::test::runTask([session, target = framed.url()] {
+            return session->send(Request{.url = target, .maximumAnswerBytes = 16 * 1024 * 1024});
+        });
+        FAIL() << "the ceiling did not hold";
+    } catch (const net::URLError& error) {
+        EXPECT_EQ(error.urlCode(), Code::dataLengthExceedsMaximum);
+    }
+}
+
 TEST_F(NetworkSessionOverLoopback, BodyOrNone)
 {
     server.answer("PUT", "/v1/put", CannedAnswer{.status = 204, .contentType = ""});
@@ -219,6 +249,75 @@ TEST(NetworkSessionDeadline, EndsAnAnswerThatDripsPastIt)
         auto whole = sendOf(Request{.url = target, .deadline = deadline});
         EXPECT_EQ(runtime::test::runUntilDone(whole).body, QByteArray::fromStdString(body));
         EXPECT_EQ(clock->pendingCount(), 0u);
+    }
+}
+
+// A deadline on progress ends an answer that drips too little in a window, at the
+// window's end on the session's clock; an answer that comes whole in time leaves nothing
+// waiting on the clock.
+TEST(NetworkSessionDeadline, OnProgressEndsAnAnswerThatDripsTooLittle)
+{
+    LoopbackServer server;
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    auto session = std::make_shared<NetworkSession>(http::SessionConfiguration::loopbackTesting(clock));
+    const std::string body(2000, 'a');
+    server.drip("GET", "/v1/drip", '"' + body + '"', 5ms);
+    const std::string large(64 * 1024, 'b');
+    server.answer("GET", "/v1/whole", CannedAnswer{.body = large});
+    const http::ProgressDeadline progress{60s, 16 * 1024};
+
+    auto dripped = runtime::spawnOnMain([session, target = server.origin().resolved(QUrl("/v1/drip")), progress] {
+        return session->send(Request{.url = target, .progress = progress});
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return server.requestCount() == 1; }));
+    clock->advance(59s);
+    runtime::test::drainEvents(5);
+    EXPECT_FALSE(dripped.isFinished());
+    clock->advance(1s);
+    try {
+        runtime::test::runUntilDone(dripped);
+        FAIL() << "the request did not time out";
+    } catch (const net::URLError& error) {
+        EXPECT_EQ(error.urlCode(), Code::timedOut);
+    }
+
+    const auto whole = runtime::test::runTask([session, target = server.origin().resolved(QUrl("/v1/whole")), progress] {
+        return session->send(Request{.url = target, .progress = progress});
+    });
+    EXPECT_EQ(whole.body.size(), qsizetype(large.size()));
+    EXPECT_EQ(clock->pendingCount(), 0u);
+}
+
+// Each window that brings enough bytes starts the next one where it did: an answer that
+// keeps coming slowly lives past any one window, and falls one whole window after it
+// stopped moving.
+TEST(NetworkSessionDeadline, OnProgressMovesWithEachWindowThatKeepsUp)
+{
+    const QByteArray piece(20 * 1024, 'c');
+    http::testing::RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(piece.size() * 4)
+                                     + "\r\n\r\n" + piece,
+                                 false);
+    const auto clock = std::make_shared<runtime::ManualClock>();
+    auto session = std::make_shared<NetworkSession>(http::SessionConfiguration::loopbackTesting(clock));
+    auto slow = runtime::spawnOnMain([session, target = raw.url()] {
+        return session->send(Request{.url = target, .progress = http::ProgressDeadline{60s, 16 * 1024}});
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return raw.requestCount == 1; }));
+    runtime::test::drainEvents(20);
+    for (int window = 0; window < 2; ++window) {
+        clock->advance(50s);
+        raw.sendMore(piece);
+        runtime::test::drainEvents(20);
+    }
+    clock->advance(50s); // 150 s in, 50 s after the last piece
+    runtime::test::drainEvents(5);
+    EXPECT_FALSE(slow.isFinished());
+    clock->advance(10s);
+    try {
+        runtime::test::runUntilDone(slow);
+        FAIL() << "the request did not time out";
+    } catch (const net::URLError& error) {
+        EXPECT_EQ(error.urlCode(), Code::timedOut);
     }
 }
 

@@ -161,6 +161,41 @@ TEST(SchemaTexts, EveryTextIsVisitedInCodingOrderAtAPlaceThatHoldsNoOutsideText)
     EXPECT_EQ(schemaTextsOf(script), expected) << "no text for the absent script text, the state, the markers or numbers";
 }
 
+struct SchemaSeenList {
+    std::string path;
+    std::size_t count = 0;
+    bool isMembers = false;
+    bool operator==(const SchemaSeenList&) const = default;
+};
+
+void PrintTo(const SchemaSeenList& seen, std::ostream* out)
+{
+    *out << seen.path << " " << seen.count << (seen.isMembers ? " members" : " items");
+}
+
+// Arrays and maps, typed or free, each with its count, at the places its texts sit at: a
+// free JSON object inside a free list sits at the list's place.
+TEST(SchemaTexts, EveryListIsVisitedWithItsCountAtItsPlace)
+{
+    const auto script = SchemaCoding::decode<TextsScript>(json::parse(QByteArray(R"({
+        "id": "s1", "state": "ready",
+        "parts": [{"kind": "pause", "why": "a"}, {"kind": "pause", "why": "b"}, {"kind": "pause", "why": "c"}],
+        "tags": ["a", "b"],
+        "links": {"p1": "https://x/1"},
+        "aside": {"note": "n"},
+        "metadata": {"copy": {"title": "Card"}, "list": ["x", 3, {"deep": "y"}], "n": 1}
+    })")));
+    std::vector<SchemaSeenList> seen;
+    SchemaCoding::forEachList(script, [&](const SchemaCoding::ListPlace& list) {
+        seen.push_back({std::string(list.path), list.count, list.isMembers});
+    });
+    const std::vector<SchemaSeenList> expected = {
+        {"parts", 3, false},      {"tags", 2, false},       {"links", 1, true},       {"metadata", 3, true},
+        {"metadata.*", 1, true},  {"metadata.*", 3, false}, {"metadata.*", 1, true},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(SchemaTexts, AThrowingVisitStopsTheWalk)
 {
     TextsScript script;
