@@ -217,7 +217,8 @@ MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPre
             .uploads = app.uploads,
             .exports = app.exports,
             .waitingEdits = app.waitingEdits,
-            .showsSearch = gate(Gates::footageSearch)};
+            .showsSearch = gate(Gates::footageSearch),
+            .libraryProblems = app.librarySync ? std::optional(app.librarySync->problems()) : std::nullopt};
 }
 
 EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const

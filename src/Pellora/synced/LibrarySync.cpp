@@ -1,5 +1,6 @@
 #include "Pellora/synced/LibrarySync.h"
 
+#include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/synced/SyncLog.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
@@ -106,14 +107,30 @@ std::shared_ptr<AppSync::PelloraSyncSession> LibrarySync::sync()
     dependencies.onEditsDiscarded = [](std::int64_t count) {
         syncLog().notice("A reset erased {} edits the server never had", runtime::pub(count));
     };
-    dependencies.onPassReport = [](const YDSync::SyncPassReport& report) {
+    dependencies.onPassReport = [weak](const YDSync::SyncPassReport& report) {
         if (report.failure)
             syncLog().notice("A sync pass failed: {}", runtime::pub(YDSync::toRaw(*report.failure)));
         if (report.exchanges >= largePassExchanges)
             returnFreeMemory();
+        if (auto self = weak.lock())
+            self->passEnded(report);
     };
     sync_ = std::make_shared<AppSync::PelloraSyncSession>(std::move(dependencies));
     return sync_;
+}
+
+void LibrarySync::passEnded(const YDSync::SyncPassReport& report)
+{
+    // Said once when passes begin to fail for a full disk, and again only after a pass
+    // has gone through: every retry saying it would be noise.
+    if (report.failure == YDSync::SyncPassFailure::storageFull) {
+        if (!toldDiskFull_) {
+            toldDiskFull_ = true;
+            problems_.send(DAVuvuvoziz::UploadCenterWords::diskFull());
+        }
+    } else if (report.outcome == YDSync::SyncPassOutcome::idle) {
+        toldDiskFull_ = false;
+    }
 }
 
 // MARK: Following the sign-in session

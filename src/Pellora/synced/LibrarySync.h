@@ -85,6 +85,10 @@ public:
 
     LibraryRead read();
     runtime::Publisher<LibraryRead> readPublisher();
+    // What the user must be told of the passes, on the main thread: the full-disk text
+    // when passes begin to fail because the library's disk is full (again only after a
+    // pass went through).
+    runtime::Publisher<QString> problems() const { return problems_.publisher(); }
 
     // One whole pass; never fails.
     runtime::Task<void> refresh();
@@ -176,6 +180,7 @@ private:
     void follow(const PelloraCore::SessionState& state);
     void accountChanged(const QString& accountId);
     void feedChanged();
+    void passEnded(const YDSync::SyncPassReport& report);
     void reopen();
     static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status);
     runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(const Store&)> check,
@@ -212,6 +217,8 @@ private:
     std::optional<runtime::TaskHandle<Opened>> opening_;
     std::vector<runtime::AnyCancellable> subscriptions_;
     std::shared_ptr<AppSync::PelloraSyncSession> sync_;
+    runtime::PassthroughSubject<QString> problems_;
+    bool toldDiskFull_ = false;
 };
 
 } // namespace Pellora
