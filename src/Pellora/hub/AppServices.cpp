@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "Pellora/desktop/MacUpdateFloor.h"
+#include "Pellora/desktop/NotificationIdentity.h"
 #include "platform/openurl/OpenURL.h"
 #include "Pellora/services/StandInGates.h"
 #include "platform/featureflags/FeatureFlagService.h"
@@ -467,7 +468,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     editNotifications = PelloraEditNotifications::start({
         .edits = edits->statePublisher(),
         .permission = notificationPermission,
-        .desktop = YDNotifications::freedesktopNotifications(),
+        .desktop = YDNotifications::freedesktopNotifications(notificationIdentity(QCoreApplication::applicationDirPath())),
         .delegate = notifications,
         .isInFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
     });

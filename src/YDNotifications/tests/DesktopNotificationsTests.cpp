@@ -22,9 +22,10 @@ TEST(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultActio
     ASSERT_TRUE(bus.start()) << bus.why().toStdString();
     YDNotifications::testing::FakeNotificationServer server;
     ASSERT_TRUE(server.isServing());
-    auto desktop =
-        freedesktopNotifications(QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                                                               QStringLiteral("desktopTests")));
+    auto desktop = freedesktopNotifications(
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("desktopTests")),
+        {.appName = QStringLiteral("Tovo AI"), .appIcon = QStringLiteral("file:///opt/tovo/tovo-ai.png"),
+         .desktopEntry = QStringLiteral("tovo-ai")});
     std::vector<InvokedNotificationAction> invoked;
     std::vector<quint32> closed;
     auto invokedToken = desktop->invokedActions().sink([&](const InvokedNotificationAction& action) { invoked.push_back(action); });
@@ -45,11 +46,45 @@ TEST(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultActio
     EXPECT_EQ(shown.body, QStringLiteral("Body"));
     EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
     EXPECT_TRUE(shown.hints.value(QStringLiteral("suppress-sound")).toBool());
+    // Each names the application by its own name, icon and desktop entry, not the profile.
+    for (const auto& sent : server.notified()) {
+        EXPECT_EQ(sent.application, QStringLiteral("Tovo AI"));
+        EXPECT_EQ(sent.icon, QStringLiteral("file:///opt/tovo/tovo-ai.png"));
+        EXPECT_EQ(sent.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tovo-ai"));
+    }
 
     server.click(*clickable);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !invoked.empty() && !closed.empty(); }));
     EXPECT_EQ(invoked, (std::vector<InvokedNotificationAction>{{*clickable, QStringLiteral("default")}}));
     EXPECT_EQ(closed, std::vector<quint32>{*clickable});
+}
+
+// The texts are plain: what a server would read as markup reaches it escaped, so a name
+// like "<b>Beach</b> & co" shows as typed.
+TEST(FreedesktopNotifications, TitlesAndBodiesAreSentAsPlainText)
+{
+    secrets::testing::PrivateKeyring bus;
+    ASSERT_TRUE(bus.start()) << bus.why().toStdString();
+    YDNotifications::testing::FakeNotificationServer server;
+    ASSERT_TRUE(server.isServing());
+    auto desktop = freedesktopNotifications(
+        QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("plainTests")));
+    const struct {
+        QString text;
+        QString sent;
+    } cases[] = {
+        {QStringLiteral("“<b>Beach</b> & co” is ready"), QStringLiteral("“&lt;b&gt;Beach&lt;/b&gt; &amp; co” is ready")},
+        {QStringLiteral("<a href=\"https://example.com\">Open</a>"),
+         QStringLiteral("&lt;a href=&quot;https://example.com&quot;&gt;Open&lt;/a&gt;")},
+        {QStringLiteral("Couldn’t cut it."), QStringLiteral("Couldn’t cut it.")},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(runtime::test::runTask([&] { return desktop->notify({.title = c.text, .body = c.text}); }));
+    ASSERT_EQ(server.notified().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(server.notified()[i].summary, cases[i].sent) << cases[i].text.toStdString();
+        EXPECT_EQ(server.notified()[i].body, cases[i].sent) << cases[i].text.toStdString();
+    }
 }
 
 } // namespace
