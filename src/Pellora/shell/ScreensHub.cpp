@@ -385,7 +385,7 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .recording = TakeRecording::Dependencies{
                 .uploads = app.uploads,
                 .originals = app.originals,
-                .folder = QDir(app.directories.caches).filePath(QStringLiteral("tmp/Record")),
+                .folder = TakeRecording::takesFolder(app.directories.caches),
                 .keptChoices = app.sessionDefaults->defaults,
                 .cameraSession = app.cameraSession,
                 .theme = *app.theme}};
@@ -446,6 +446,7 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .session = app.session,
             .keptOriginals = app.keptOriginals,
             .library = app.librarySync,
+            .defaults = app.defaults,
             .theme = *app.theme};
 }
 

@@ -268,6 +268,13 @@ runtime::Task<void> LibrarySync::erase()
     co_await session->waitForTeardown();
 }
 
+void LibrarySync::eraseAccount(QUuid forAccount)
+{
+    if (syncingAs_ == forAccount)
+        close();
+    sync()->eraseAccount(forAccount);
+}
+
 void LibrarySync::requestPass()
 {
     if (librarySubject.value()) {

@@ -80,6 +80,9 @@ public:
     // Cancels an opening under way and publishes no store.
     void close();
     runtime::Task<void> erase() override;
+    // Starts erasing the library of `account`, signed in now or not (the open one when it
+    // is that account's); an opening waits for it, as does `sync()->waitForTeardown()`.
+    void eraseAccount(QUuid account);
     // A sync pass now, opening the library first when none is open.
     void requestPass();
 
