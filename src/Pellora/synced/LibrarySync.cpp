@@ -6,15 +6,13 @@
 #include "app-sync/PelloraSyncStoreError.h"
 #include "platform/runtime/AsyncStream.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Sleep.h"
 
 #include <QDir>
 
 #include <tuple>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace Pellora {
 
@@ -33,13 +31,6 @@ runtime::Task<bool> hasCopy(AppSync::PelloraEditsStore edits, QString editId)
 // keeps freed memory of the database's threads in their own arenas, so the process
 // would hold its peak for good. Handing the free pages back costs a few milliseconds.
 constexpr std::int64_t largePassExchanges = 10;
-
-void returnFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 } // namespace
 
@@ -111,7 +102,7 @@ std::shared_ptr<AppSync::PelloraSyncSession> LibrarySync::sync()
         if (report.failure)
             syncLog().notice("A sync pass failed: {}", runtime::pub(YDSync::toRaw(*report.failure)));
         if (report.exchanges >= largePassExchanges)
-            returnFreeMemory();
+            runtime::releaseFreedMemorySoon();
         if (auto self = weak.lock())
             self->passEnded(report);
     };

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <QHostAddress>
 #include <QSslSocket>
@@ -208,6 +209,8 @@ public:
 private:
     // Read in pieces, so that no answer, however large, is read in one allocation.
     static constexpr qint64 kReadPiece = 64 * 1024;
+    // An answer this large leaves its reading's memory with the allocator once freed.
+    static constexpr std::int64_t kLargeAnswerBytes = 512 * 1024;
 
     struct SocketDeleter {
         void operator()(QTcpSocket* socket) const
@@ -235,6 +238,7 @@ private:
             const auto count = socket_->read(piece_.data(), kReadPiece);
             if (count <= 0)
                 break;
+            received_ += count;
             reader_.read(QByteArrayView(piece_.constData(), count));
         }
         if (reader_.isFinished())
@@ -307,6 +311,10 @@ private:
         idle_.stop();
         idle_.disconnect();
         socket_.reset();
+        // Whatever the answer became (read, refused, cut off), what it took is freed soon
+        // after: it is given back then.
+        if (received_ >= kLargeAnswerBytes)
+            runtime::releaseFreedMemorySoon();
         // The socket's handlers held this exchange; it ends later, on this thread.
         runtime::mainExecutor()->enqueue([self = shared_from_this()] {});
     }
@@ -320,6 +328,7 @@ private:
     std::unique_ptr<QTcpSocket, SocketDeleter> socket_;
     QTimer idle_;
     QByteArray piece_;
+    std::int64_t received_ = 0;
     bool settled_ = false;
 };
 
