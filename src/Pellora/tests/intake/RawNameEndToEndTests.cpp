@@ -37,6 +37,20 @@ protected:
         ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
     }
 
+    // Drops the files a file manager's "text/uri-list" names on the sample video.
+    IntakeReceipt drop(const QByteArray& uriList)
+    {
+        QMimeData drag;
+        drag.setData("text/uri-list", uriList);
+        const auto [items, notInPlace] = runtime::test::runTask([&] { return DroppedLoads(drag).items(); });
+        auto gate = makeIntakeGate(*services, services->uploads);
+        return runtime::test::runTask(
+            [&, &items = items, &notInPlace = notInPlace] {
+                return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));
+            },
+            60s);
+    }
+
     static QByteArray bytesAt(const QByteArray& path)
     {
         QByteArray bytes;
@@ -63,15 +77,7 @@ TEST_F(RawNameEndToEnd, ATakeNamedInLatin1IsUploadedByteForByteAndItsLinkGoesWhe
     const QByteArray original = bytesAt(path);
     ASSERT_GT(original.size(), 16 * 1024) << "the take is sent in more than one part";
 
-    QMimeData drag;
-    drag.setData("text/uri-list", "file://" + path.toPercentEncoding("/") + "\r\n");
-    const auto [items, notInPlace] = runtime::test::runTask([&] { return DroppedLoads(drag).items(); });
-    auto gate = makeIntakeGate(*services, services->uploads);
-    const IntakeReceipt receipt = runtime::test::runTask(
-        [&, &items = items, &notInPlace = notInPlace] {
-            return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));
-        },
-        60s);
+    const IntakeReceipt receipt = drop("file://" + path.toPercentEncoding("/") + "\r\n");
     EXPECT_TRUE(receipt.unreadable.empty());
     ASSERT_EQ(receipt.videos.size(), 1u);
     ASSERT_EQ(receipt.videos[0].clipIds.size(), 1u);
@@ -108,15 +114,8 @@ TEST_F(RawNameEndToEnd, AMovieWithAZeroTimeScaleIsRefusedAtTheIntake)
     ASSERT_TRUE(QFile::copy(good, zero));
     media::testing::patchTimescale(zero, "mdhd", 0, 0);
 
-    QMimeData drag;
-    drag.setData("text/uri-list", QUrl::fromLocalFile(good).toEncoded() + "\r\n" + QUrl::fromLocalFile(zero).toEncoded() + "\r\n");
-    const auto [items, notInPlace] = runtime::test::runTask([&] { return DroppedLoads(drag).items(); });
-    auto gate = makeIntakeGate(*services, services->uploads);
-    const IntakeReceipt receipt = runtime::test::runTask(
-        [&, &items = items, &notInPlace = notInPlace] {
-            return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));
-        },
-        60s);
+    const IntakeReceipt receipt =
+        drop(QUrl::fromLocalFile(good).toEncoded() + "\r\n" + QUrl::fromLocalFile(zero).toEncoded() + "\r\n");
     EXPECT_EQ(receipt.unreadable, std::vector<QString>{QStringLiteral("zero.mp4")});
     EXPECT_TRUE(receipt.notes().contains(QStringLiteral("Couldn’t read zero.mp4."))) << receipt.notes().join(u'|').toStdString();
     ASSERT_EQ(receipt.videos.size(), 1u);
