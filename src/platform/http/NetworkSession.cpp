@@ -209,8 +209,6 @@ public:
 private:
     // Read in pieces, so that no answer, however large, is read in one allocation.
     static constexpr qint64 kReadPiece = 64 * 1024;
-    // An answer this large leaves its reading's memory with the allocator once freed.
-    static constexpr std::int64_t kLargeAnswerBytes = 512 * 1024;
 
     struct SocketDeleter {
         void operator()(QTcpSocket* socket) const
@@ -238,7 +236,6 @@ private:
             const auto count = socket_->read(piece_.data(), kReadPiece);
             if (count <= 0)
                 break;
-            received_ += count;
             reader_.read(QByteArrayView(piece_.constData(), count));
         }
         if (reader_.isFinished())
@@ -276,6 +273,7 @@ private:
             reply.status = reader_.status();
             reply.headers = reader_.headers();
             reply.body = reader_.takeBody();
+            received_ = reply.body.size();
             settled_ = true;
             close();
             continuation_.resume(Attempt{std::move(reply)});
@@ -287,6 +285,7 @@ private:
             return settle(net::URLError::Code::badServerResponse,
                           QStringLiteral("The answer's head is longer than %1 bytes").arg(kMaximumHeadBytes));
         case Failure::tooLarge:
+            received_ = ceiling_;
             return settle(net::URLError::Code::dataLengthExceedsMaximum,
                           QStringLiteral("The answer is larger than the %1 bytes this request accepts")
                               .arg(ceiling_));
@@ -311,8 +310,10 @@ private:
         idle_.stop();
         idle_.disconnect();
         socket_.reset();
-        // Whatever the answer became (read, refused, cut off), what it took is freed soon
-        // after: it is given back then.
+        // Whatever the answer became (read or refused for its size), what it took is freed
+        // soon after, and an answer this large leaves it with the allocator: it is given
+        // back then.
+        constexpr std::int64_t kLargeAnswerBytes = 512 * 1024;
         if (received_ >= kLargeAnswerBytes)
             runtime::releaseFreedMemorySoon();
         // The socket's handlers held this exchange; it ends later, on this thread.
@@ -321,6 +322,7 @@ private:
 
     QUrl url_;
     QByteArray wire_;
+    std::int64_t received_ = 0; // of the answer's body, once it is read or refused
     AnswerReader reader_;
     std::chrono::milliseconds idleTimeout_;
     std::int64_t ceiling_;
@@ -328,7 +330,6 @@ private:
     std::unique_ptr<QTcpSocket, SocketDeleter> socket_;
     QTimer idle_;
     QByteArray piece_;
-    std::int64_t received_ = 0;
     bool settled_ = false;
 };
 
