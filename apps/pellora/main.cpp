@@ -183,7 +183,7 @@ int run(int argc, char** argv)
     case Pellora::SingleInstance::Role::forwarded:
         return 0;
     case Pellora::SingleInstance::Role::refused:
-        say(QStringLiteral("pellora: the link was refused: it is longer than Tovo AI takes."));
+        say(Pellora::SingleInstance::refusalText(app.arguments()));
         return 1;
     case Pellora::SingleInstance::Role::failed:
         say(QStringLiteral("pellora: another Tovo AI is starting and did not answer; try again."));

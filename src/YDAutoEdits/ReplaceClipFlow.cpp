@@ -42,9 +42,11 @@ ReplaceClipFlow::ReplaceClipFlow(YDVideoEditor::ClipReplacement request, QSet<QS
 {
 }
 
-QString ReplaceClipFlow::recordingsFolder() const
+QString ReplaceClipFlow::recordingsFolder() const { return recordingsFolder(dependencies.directory); }
+
+QString ReplaceClipFlow::recordingsFolder(const QString& directory)
 {
-    return QDir(dependencies.directory).filePath(QStringLiteral("Recordings"));
+    return QDir(directory).filePath(QStringLiteral("Recordings"));
 }
 
 QString ReplaceClipFlow::keptFolder() const

@@ -98,6 +98,8 @@ public:
 
     QString recordingsFolder() const;
     QString keptFolder() const;
+    // Where the camera screen films inside a flow's directory.
+    static QString recordingsFolder(const QString& directory);
 
 private:
     std::shared_ptr<EditorHostRouting> router_;

@@ -4,6 +4,7 @@
 #include "YDExports/NewerEditWords.h"
 
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "PelloraCore/FileCopy.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDVideoEditorCore/render/VideoRendererError.h"
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
@@ -108,9 +109,8 @@ runtime::Task<void> copyFile(QString from, QString to)
     // A symbolic link or a special file in the originals cache is not followed.
     if (!QFileInfo(from).isFile() || QFileInfo(from).isSymLink())
         throw std::system_error(EINVAL, std::generic_category(), "The original is not a regular file");
-    if (!QFile::copy(from, to))
-        throw std::system_error(EIO, std::generic_category(), "The original didn't copy");
-    QFile::setPermissions(to, kOwnerOnly);
+    // Made owner-only; a failure keeps its errno, so that a full disk says so.
+    PelloraCore::copyFileContents(from, to);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "YDNotifications/DesktopNotificationsSignals.h"
 #include "platform/runtime/Continuation.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -31,7 +31,8 @@ runtime::Task<QDBusMessage> call(QDBusConnection bus, QDBusMessage message)
 
 class FreedesktopNotifications final : public DesktopNotifications {
 public:
-    explicit FreedesktopNotifications(QDBusConnection bus) : bus_(std::move(bus))
+    FreedesktopNotifications(QDBusConnection bus, DesktopIdentity identity)
+        : bus_(std::move(bus)), identity_(std::move(identity))
     {
         QObject::connect(&signals_, &DesktopNotificationsSignals::closed, &signals_,
                          [subject = closed_](quint32 id) { subject.send(id); });
@@ -61,11 +62,15 @@ public:
         QVariantMap hints;
         if (!notification.playsDefaultSound)
             hints.insert(QStringLiteral("suppress-sound"), true);
+        if (!identity_.desktopEntry.isEmpty())
+            hints.insert(QStringLiteral("desktop-entry"), identity_.desktopEntry);
         QStringList actions;
         if (notification.clickLabel)
             actions << QStringLiteral("default") << *notification.clickLabel;
-        message << QCoreApplication::applicationName() << quint32(0) << QString() << notification.title
-                << notification.body << actions << hints << qint32(-1);
+        // Servers read markup in the body, and many in the title too: what the caller
+        // gives is plain text, and stays plain.
+        message << identity_.appName << quint32(0) << identity_.appIcon << notification.title.toHtmlEscaped()
+                << notification.body.toHtmlEscaped() << actions << hints << qint32(-1);
         const auto reply = co_await call(bus_, message);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             co_return std::nullopt;
@@ -84,6 +89,7 @@ public:
 
 private:
     QDBusConnection bus_;
+    DesktopIdentity identity_;
     DesktopNotificationsSignals signals_;
     runtime::PassthroughSubject<quint32> closed_;
     runtime::PassthroughSubject<InvokedNotificationAction> invoked_;
@@ -91,14 +97,25 @@ private:
 
 } // namespace
 
+DesktopIdentity DesktopIdentity::ofApplication()
+{
+    const QString entry = QGuiApplication::desktopFileName();
+    return {.appName = QGuiApplication::applicationDisplayName(), .appIcon = entry, .desktopEntry = entry};
+}
+
 std::shared_ptr<DesktopNotifications> freedesktopNotifications()
 {
     return freedesktopNotifications(QDBusConnection::sessionBus());
 }
 
-std::shared_ptr<DesktopNotifications> freedesktopNotifications(const QDBusConnection& bus)
+std::shared_ptr<DesktopNotifications> freedesktopNotifications(DesktopIdentity identity)
 {
-    return std::make_shared<FreedesktopNotifications>(bus);
+    return freedesktopNotifications(QDBusConnection::sessionBus(), std::move(identity));
+}
+
+std::shared_ptr<DesktopNotifications> freedesktopNotifications(const QDBusConnection& bus, DesktopIdentity identity)
+{
+    return std::make_shared<FreedesktopNotifications>(bus, std::move(identity));
 }
 
 } // namespace YDNotifications

@@ -3,7 +3,10 @@
 // session bus. There is no push service on Linux; local notifications are shown
 // through this service while the application runs. A notification that opens something
 // when clicked carries the "default" action; the server reports the click as an invoked
-// action of that notification's id.
+// action of that notification's id. Each notification names the application as its
+// `DesktopIdentity` says: the name, the icon and the "desktop-entry" hint. A
+// notification's title and body are plain text: the characters a server would read as
+// markup (&, <, >) are sent escaped.
 
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Subject.h"
@@ -28,6 +31,21 @@ struct DesktopNotification {
     std::optional<QString> clickLabel;
 };
 
+// How notifications name the application to the server.
+struct DesktopIdentity {
+    // The application's name, as the server shows it.
+    QString appName;
+    // Its icon: a file:// URI, or a name in the icon theme.
+    QString appIcon;
+    // The name of its .desktop file without the extension (the "desktop-entry" hint);
+    // none is sent when empty.
+    QString desktopEntry;
+
+    // The running application's: its display name, and its desktop file's name as the
+    // icon and the entry.
+    static DesktopIdentity ofApplication();
+};
+
 struct InvokedNotificationAction {
     quint32 id = 0;
     QString key; // "default" for a click on the notification itself
@@ -50,8 +68,11 @@ public:
 };
 
 // The freedesktop.org notification service over D-Bus: on the session bus, or on the
-// given connection (a test's private bus). Used on the main thread.
+// given connection (a test's private bus), naming the application as `identity` says
+// (the running application's by default). Used on the main thread.
 std::shared_ptr<DesktopNotifications> freedesktopNotifications();
-std::shared_ptr<DesktopNotifications> freedesktopNotifications(const QDBusConnection& bus);
+std::shared_ptr<DesktopNotifications> freedesktopNotifications(DesktopIdentity identity);
+std::shared_ptr<DesktopNotifications> freedesktopNotifications(const QDBusConnection& bus,
+                                                               DesktopIdentity identity = DesktopIdentity::ofApplication());
 
 } // namespace YDNotifications

@@ -283,6 +283,30 @@ void SyncSession::stop()
     });
 }
 
+void SyncSession::eraseScope(QUuid scope)
+{
+    if (opened_ && opened_->scopeID == scope) {
+        stop();
+        return;
+    }
+    auto previous = teardown_;
+    auto databases = dependencies_.databases;
+    auto environment = dependencies_.environment;
+    teardown_ = runtime::spawnOnMain([previous, databases, environment, scope]() -> runtime::Task<void> {
+        if (previous) {
+            try {
+                co_await previous->value();
+            } catch (...) {
+            }
+        }
+        try {
+            co_await databases->erase(environment, scope);
+        } catch (...) {
+            // An erasure that could not move the folder is owed and done before the scope opens.
+        }
+    });
+}
+
 runtime::Task<void> SyncSession::waitForTeardown()
 {
     auto self = shared_from_this();

@@ -98,6 +98,10 @@ public:
     // Closes the session at once; a teardown task stops the engine and erases the
     // scope's files.
     void stop();
+    // Erases the files of one scope that need not be the one stored (an account this
+    // computer keeps nothing of any more), after a teardown in progress; an opening that
+    // starts later waits for it. The open scope is stopped as `stop()` does.
+    void eraseScope(QUuid scope);
     runtime::Task<void> waitForTeardown();
 
     // The running engine, if any.

@@ -1,7 +1,9 @@
 #include "YDSync/SyncStatus.h"
 
 #include "YDSync/SyncTransportError.h"
+#include "platform/runtime/OutOfSpace.h"
 #include "platform/runtime/Sleep.h"
+#include "platform/sql/DatabaseError.h"
 
 #include <QRandomGenerator>
 
@@ -52,9 +54,9 @@ std::optional<SyncDuration> SyncRetryPolicy::recoveryDelay(std::int64_t usedReco
 namespace {
 
 constexpr std::array<const char16_t*, 3> outcomeTexts{u"idle", u"failed", u"offline"};
-constexpr std::array<const char16_t*, 9> failureTexts{
+constexpr std::array<const char16_t*, 10> failureTexts{
     u"network_lost", u"server_unreachable", u"unavailable", u"refused", u"invalid", u"feed_changed",
-    u"answered_change_still_pending", u"server_made_no_progress", u"unexpected",
+    u"answered_change_still_pending", u"server_made_no_progress", u"storage_full", u"unexpected",
 };
 
 template <class E, std::size_t N>
@@ -164,6 +166,9 @@ SyncPassFailure syncPassFailure(std::exception_ptr error)
                    : SyncPassFailure::serverMadeNoProgress;
     } catch (...) {
     }
+    // A write of the pass that found the disk full: the user can do something about it.
+    if (sql::isOutOfSpace(error) || runtime::isOutOfSpace(error))
+        return SyncPassFailure::storageFull;
     return SyncPassFailure::unexpected;
 }
 

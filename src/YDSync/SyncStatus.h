@@ -63,6 +63,8 @@ enum class SyncPassFailure {
     feedChanged,
     answeredChangeStillPending,
     serverMadeNoProgress,
+    // The library's disk had no room for what the pass wrote.
+    storageFull,
     unexpected,
 };
 QString toRaw(SyncPassFailure failure);

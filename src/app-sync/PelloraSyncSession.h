@@ -85,6 +85,8 @@ public:
     // Opens the account's database (after a teardown in progress) without an engine.
     runtime::Task<void> prepare();
     void stop() { session->stop(); }
+    // Erases one account's database, whoever is signed in (YDSync::SyncSession::eraseScope).
+    void eraseAccount(QUuid account) { session->eraseScope(account); }
     runtime::Task<void> waitForTeardown() { return session->waitForTeardown(); }
 
     const std::shared_ptr<PelloraSyncAnswers> answers;

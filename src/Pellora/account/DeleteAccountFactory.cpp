@@ -20,7 +20,8 @@ ui::ViewController* DeleteAccountFactory::make() const
                                                  .session = deps.session,
                                                  .keptOriginals = deps.keptOriginals,
                                                  .library = deps.library,
-                                                 .router = router});
+                                                 .router = router,
+                                                 .defaults = deps.defaults});
     model->start();
     auto* screen = new DeleteAccountViewController(model, deps.theme, DeleteAccountViewController::Device::mac);
     auto* navigation = new PelloraUI::PelloraNavigationController(deps.theme, screen, false, true);

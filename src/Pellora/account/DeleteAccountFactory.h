@@ -16,6 +16,7 @@
 #include "PelloraCore/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
+#include "platform/defaults/Defaults.h"
 
 #include <memory>
 
@@ -34,6 +35,8 @@ struct DeleteAccountFactory {
         std::shared_ptr<PelloraCore::SessionClientProtocol> session;
         std::shared_ptr<PelloraCore::KeptOriginalsProtocol> keptOriginals;
         std::shared_ptr<AccountLibraryErasing> library;
+        // The standard defaults, where an asked deletion is kept until seen through.
+        std::shared_ptr<defaults::Store> defaults;
         YDDesignSystem::ComponentTheme theme;
     };
 

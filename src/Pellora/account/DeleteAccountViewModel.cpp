@@ -113,6 +113,8 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         co_return;
     }
     self->set([](State& state) { state.phase = Phase::deleting; });
+    AskedDeletion asked(self->dependencies_.defaults);
+    asked.remember(session.accountId);
     std::optional<APIFailure> refused;
     try {
         co_await self->dependencies_.account->delete_(*proof);
@@ -122,6 +124,12 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         refused = APIFailure::invalidResponse();
     }
     if (refused) {
+        // The service refused the request itself: the account stands. Anything else (no
+        // answer, an answer unread, the session gone, the service failing) may hide a
+        // deletion done.
+        if (refused->kind() == APIFailure::Kind::server && refused->status() >= 400 && refused->status() < 500
+            && refused->status() != 401)
+            asked.forget();
         back(PelloraCore::message(*refused));
         co_return;
     }
@@ -129,6 +137,7 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         self->dependencies_.keptOriginals->forgetAccount(session.accountId);
     if (self->dependencies_.library)
         co_await self->dependencies_.library->erase();
+    asked.forget();
     // The service has deleted the account: there is no token left to end later.
     self->dependencies_.session->forget();
 }

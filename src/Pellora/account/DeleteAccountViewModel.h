@@ -6,7 +6,9 @@
 // a code is refused here) and, once the service has deleted the account, forgets this
 // computer's originals of the account, erases its library and clears the session, in
 // that order. A refusal returns to idle with the failure's text; the next press asks
-// Apple again, so a proof is never sent twice.
+// Apple again, so a proof is never sent twice. The asked deletion is kept (AskedDeletion)
+// from before the call until the erasing is done, or until the service's answer shows the
+// account stands; an answer that never came leaves it for the next start.
 //
 //   auto model = DeleteAccountViewModel::create(dependencies);
 //   model->start();
@@ -15,6 +17,7 @@
 // Main thread only. The deletion holds the model until it ends; the earnings read holds
 // it weakly.
 
+#include "Pellora/account/AskedDeletion.h"
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/services/RemoteSetting.h"
 #include "Pellora/synced/AccountLibraryErasing.h"
@@ -52,6 +55,8 @@ public:
         std::shared_ptr<PelloraCore::KeptOriginalsProtocol> keptOriginals;
         std::shared_ptr<AccountLibraryErasing> library;
         std::shared_ptr<DeleteAccountRouting> router;
+        // Where the asked deletion is kept until it is seen through (none: nowhere).
+        std::shared_ptr<defaults::Store> defaults;
     };
 
     static std::shared_ptr<DeleteAccountViewModel> create(Dependencies dependencies);

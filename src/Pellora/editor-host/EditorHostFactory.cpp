@@ -21,6 +21,11 @@ namespace Pellora {
 
 using YDAutoEdits::EditorHostViewModel;
 
+QString EditorHostFactory::replaceFoldersRoot(const QString& caches)
+{
+    return QDir(caches).filePath(QStringLiteral("tmp/Replace"));
+}
+
 EditorHostViewController* EditorHostFactory::make(const QString& editId) const
 {
     const Dependencies& deps = dependencies;
@@ -71,8 +76,8 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
         replace->uploads = deps.uploads;
         replace->originals = deps.originals;
         replace->media = deps.media;
-        replace->directory = QDir(deps.cachesFolder)
-                                 .filePath(QStringLiteral("tmp/Replace/") + editUuid.toString(QUuid::WithoutBraces).toLower());
+        replace->directory =
+            QDir(replaceFoldersRoot(deps.cachesFolder)).filePath(editUuid.toString(QUuid::WithoutBraces).toLower());
         replace->showsFootage = false;
         replace->dialogs = std::make_shared<PelloraUI::PelloraDialogStyle>(dialogTheme);
         replace->keptChoices = deps.defaults;

@@ -33,6 +33,10 @@
 namespace Pellora {
 
 struct EditorHostFactory {
+    // The folder under the caches folder that holds each edit's replace-clip folder
+    // (named by the edit's id), where its camera screens film.
+    static QString replaceFoldersRoot(const QString& caches);
+
     struct Dependencies {
         std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
         std::shared_ptr<PelloraCore::FootageAPIProtocol> footage;

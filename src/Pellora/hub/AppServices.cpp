@@ -7,6 +7,12 @@
 #include <QGuiApplication>
 
 #include "Pellora/desktop/MacUpdateFloor.h"
+#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/desktop/NotificationIdentity.h"
+#include "Pellora/editor-host/EditorHostFactory.h"
+#include "Pellora/project/TakeRecording.h"
+#include "YDAutoEdits/ReplaceClipFlow.h"
+#include "YDVideoCapture/takes/TakeStore.h"
 #include "platform/openurl/OpenURL.h"
 #include "Pellora/services/StandInGates.h"
 #include "platform/featureflags/FeatureFlagService.h"
@@ -467,7 +473,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     editNotifications = PelloraEditNotifications::start({
         .edits = edits->statePublisher(),
         .permission = notificationPermission,
-        .desktop = YDNotifications::freedesktopNotifications(),
+        .desktop = YDNotifications::freedesktopNotifications(notificationIdentity(QCoreApplication::applicationDirPath())),
         .delegate = notifications,
         .isInFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
     });
@@ -505,11 +511,29 @@ EditorHostViewController* AppServices::makeEditorHost(const QString& editId, con
 void AppServices::start()
 {
     runtime::assertMainThread("AppServices::start");
+    // A camera screen of a run that was killed left its session folder with its takes;
+    // none of this run is open yet, so what is there goes now rather than when a camera
+    // screen next opens.
+    YDVideoCapture::TakeStore::removeSessions(TakeRecording::takesFolder(directories.caches));
+    const QDir replaceFolders(EditorHostFactory::replaceFoldersRoot(directories.caches));
+    for (const QString& edit : replaceFolders.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        YDVideoCapture::TakeStore::removeSessions(YDAutoEdits::ReplaceClipFlow::recordingsFolder(replaceFolders.filePath(edit)));
     lifecycle->start();
     YDNotifications::UserNotificationCenter::current().setDelegate(notifications);
     updates->start();
     session->start();
     remoteConfigUser->start();
+    // A deletion asked in an earlier run whose answer never came: what this computer kept
+    // of that account goes now, before any library opens, and the mark once it has gone.
+    if (const std::optional<QString> asked = AskedDeletion(defaults).account()) {
+        keptOriginals->forgetAccount(*asked);
+        if (const QUuid account(*asked); !account.isNull())
+            librarySync->eraseAccount(account);
+        runtime::spawnOnMain([sync = librarySync->sync(), marks = defaults]() -> runtime::Task<void> {
+            co_await sync->waitForTeardown();
+            AskedDeletion(marks).forget();
+        });
+    }
     librarySync->start();
     library->start();
     clips->start();

@@ -38,6 +38,11 @@ std::shared_ptr<TakeRecording> TakeRecording::open(Dependencies dependencies, st
     return recording;
 }
 
+QString TakeRecording::takesFolder(const QString& caches)
+{
+    return QDir(caches).filePath(QStringLiteral("tmp/Record"));
+}
+
 TakeRecording::TakeRecording(Private, Dependencies dependencies, std::optional<Project> video, ui::ViewController* over)
     : dependencies_(std::move(dependencies)), video_(std::move(video)), over_(over)
 {

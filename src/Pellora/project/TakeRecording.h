@@ -54,6 +54,9 @@ public:
         YDDesignSystem::ComponentTheme theme;
     };
 
+    // The folder a video page's camera screens film into, under the caches folder.
+    static QString takesFolder(const QString& caches);
+
     // Opens the camera screen over `over` for `video` (none: takes of no video); none
     // when `over` presents something already or is gone.
     static std::shared_ptr<TakeRecording> open(Dependencies dependencies, std::optional<Project> video,

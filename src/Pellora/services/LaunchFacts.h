@@ -82,7 +82,8 @@ QString versionText(const std::function<std::optional<QVariant>(const QString&)>
 const runtime::Logger& configurationLog();
 const runtime::Logger& updatesLog();
 
-// The user text of the service failure an error maps to.
+// The user text of the service failure an error maps to; a disk without room (an
+// export's, a file's or the library's) gives the full-disk text.
 QString describe(std::exception_ptr error);
 // The current date.
 QDateTime now();

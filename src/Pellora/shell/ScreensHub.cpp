@@ -217,7 +217,8 @@ MainFactory::Dependencies AppScreens::mainDependencies(std::shared_ptr<EditorPre
             .uploads = app.uploads,
             .exports = app.exports,
             .waitingEdits = app.waitingEdits,
-            .showsSearch = gate(Gates::footageSearch)};
+            .showsSearch = gate(Gates::footageSearch),
+            .libraryProblems = app.librarySync ? std::optional(app.librarySync->problems()) : std::nullopt};
 }
 
 EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServices::EditorWindowParts& shell) const
@@ -384,7 +385,7 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .recording = TakeRecording::Dependencies{
                 .uploads = app.uploads,
                 .originals = app.originals,
-                .folder = QDir(app.directories.caches).filePath(QStringLiteral("tmp/Record")),
+                .folder = TakeRecording::takesFolder(app.directories.caches),
                 .keptChoices = app.sessionDefaults->defaults,
                 .cameraSession = app.cameraSession,
                 .theme = *app.theme}};
@@ -445,6 +446,7 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .session = app.session,
             .keptOriginals = app.keptOriginals,
             .library = app.librarySync,
+            .defaults = app.defaults,
             .theme = *app.theme};
 }
 

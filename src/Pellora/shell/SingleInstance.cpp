@@ -76,6 +76,18 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::ch
     return forward(*message, patience) ? Role::forwarded : Role::failed;
 }
 
+QString SingleInstance::refusalText(const QStringList& arguments)
+{
+    // The program's own name is one of the lines handed over.
+    qsizetype lines = 0;
+    for (const QString& argument : arguments)
+        lines += !argument.isEmpty() && !argument.contains(QLatin1Char('\n'));
+    if (lines > maximumArguments)
+        return QStringLiteral("pellora: the arguments were refused: a running Tovo AI takes at most %1 at a time.")
+            .arg(maximumArguments - 1);
+    return QStringLiteral("pellora: the link was refused: it is longer than Tovo AI takes.");
+}
+
 std::optional<QByteArray> SingleInstance::messageOf(const QStringList& arguments)
 {
     QByteArray message;

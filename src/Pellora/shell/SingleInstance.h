@@ -43,6 +43,10 @@ public:
     QString socketPath() const;
     QString lockPath() const;
 
+    // What a refused launch says, for the reason the arguments were refused: a link too
+    // long, or more arguments than the running instance takes.
+    static QString refusalText(const QStringList& arguments);
+
     // The arguments of each later launch, on the main thread.
     std::function<void(const QStringList&)> onArguments;
 

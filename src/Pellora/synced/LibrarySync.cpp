@@ -1,10 +1,12 @@
 #include "Pellora/synced/LibrarySync.h"
 
+#include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/synced/SyncLog.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "platform/runtime/AsyncStream.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Sleep.h"
 
 #include <QDir>
@@ -12,9 +14,6 @@
 #include <algorithm>
 #include <tuple>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace Pellora {
 
@@ -33,13 +32,6 @@ runtime::Task<bool> hasCopy(AppSync::PelloraEditsStore edits, QString editId)
 // keeps freed memory of the database's threads in their own arenas, so the process
 // would hold its peak for good. Handing the free pages back costs a few milliseconds.
 constexpr std::int64_t largePassExchanges = 10;
-
-void returnFreeMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
 
 } // namespace
 
@@ -107,14 +99,30 @@ std::shared_ptr<AppSync::PelloraSyncSession> LibrarySync::sync()
     dependencies.onEditsDiscarded = [](std::int64_t count) {
         syncLog().notice("A reset erased {} edits the server never had", runtime::pub(count));
     };
-    dependencies.onPassReport = [](const YDSync::SyncPassReport& report) {
+    dependencies.onPassReport = [weak](const YDSync::SyncPassReport& report) {
         if (report.failure)
             syncLog().notice("A sync pass failed: {}", runtime::pub(YDSync::toRaw(*report.failure)));
         if (report.exchanges >= largePassExchanges)
-            returnFreeMemory();
+            runtime::releaseFreedMemorySoon();
+        if (auto self = weak.lock())
+            self->passEnded(report);
     };
     sync_ = std::make_shared<AppSync::PelloraSyncSession>(std::move(dependencies));
     return sync_;
+}
+
+void LibrarySync::passEnded(const YDSync::SyncPassReport& report)
+{
+    // Said once when passes begin to fail for a full disk, and again only after a pass
+    // has gone through: every retry saying it would be noise.
+    if (report.failure == YDSync::SyncPassFailure::storageFull) {
+        if (!toldDiskFull_) {
+            toldDiskFull_ = true;
+            problems_.send(DAVuvuvoziz::UploadCenterWords::diskFull());
+        }
+    } else if (report.outcome == YDSync::SyncPassOutcome::idle) {
+        toldDiskFull_ = false;
+    }
 }
 
 // MARK: Following the sign-in session
@@ -250,6 +258,13 @@ runtime::Task<void> LibrarySync::erase()
     auto session = sync();
     session->stop();
     co_await session->waitForTeardown();
+}
+
+void LibrarySync::eraseAccount(QUuid forAccount)
+{
+    if (syncingAs_ == forAccount)
+        close();
+    sync()->eraseAccount(forAccount);
 }
 
 void LibrarySync::requestPass()

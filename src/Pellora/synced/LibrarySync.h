@@ -80,11 +80,18 @@ public:
     // Cancels an opening under way and publishes no store.
     void close();
     runtime::Task<void> erase() override;
+    // Starts erasing the library of `account`, signed in now or not (the open one when it
+    // is that account's); an opening waits for it, as does `sync()->waitForTeardown()`.
+    void eraseAccount(QUuid account);
     // A sync pass now, opening the library first when none is open.
     void requestPass();
 
     LibraryRead read();
     runtime::Publisher<LibraryRead> readPublisher();
+    // What the user must be told of the passes, on the main thread: the full-disk text
+    // when passes begin to fail because the library's disk is full (again only after a
+    // pass went through).
+    runtime::Publisher<QString> problems() const { return problems_.publisher(); }
 
     // One whole pass; never fails.
     runtime::Task<void> refresh();
@@ -178,6 +185,7 @@ private:
     void follow(const PelloraCore::SessionState& state);
     void accountChanged(const QString& accountId);
     void feedChanged();
+    void passEnded(const YDSync::SyncPassReport& report);
     void reopen();
     static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status);
     // `check` tells whether something is still unsent; its flag is set for the check
@@ -216,6 +224,8 @@ private:
     std::optional<runtime::TaskHandle<Opened>> opening_;
     std::vector<runtime::AnyCancellable> subscriptions_;
     std::shared_ptr<AppSync::PelloraSyncSession> sync_;
+    runtime::PassthroughSubject<QString> problems_;
+    bool toldDiskFull_ = false;
 };
 
 } // namespace Pellora

@@ -642,7 +642,10 @@ void AppStandIn::saveState(const QString& folder) const
     const QDir root(folder);
     if (!root.mkpath(kBytesFolder))
         throw std::runtime_error("the stand-in's state folder cannot be made: " + folder.toStdString());
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The user's takes and pictures lie in the bytes folder: it is as private as the state.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QFile::setPermissions(folder, ownerOnly);
+    QFile::setPermissions(root.filePath(kBytesFolder), ownerOnly);
     const QDir bytes(root.filePath(kBytesFolder));
     QSet<QString> named;
     const auto keep = [&](const std::string& data) {

@@ -136,6 +136,11 @@ void MainController::followTransfersAndEdits()
                 sayTakesAreIn();
         });
     }
+    if (dependencies_.libraryProblems)
+        bind(dependencies_.libraryProblems->receiveOnMain(), [this, alive](const QString& text) {
+            if (alive && dependencies_.toaster)
+                dependencies_.toaster->showInWindow(PelloraUI::PelloraToast::error(text));
+        });
 }
 
 PelloraUI::PelloraIconButton* MainController::transfersButton()

@@ -86,6 +86,8 @@ struct MainFactory {
         std::shared_ptr<YDExports::ExportCenterProtocol> exports;
         std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
         RemoteSetting<bool> showsSearch;
+        // What the library's sync must tell the user (a full disk), said as a toast.
+        std::optional<runtime::Publisher<QString>> libraryProblems;
     };
     Dependencies dependencies;
 };

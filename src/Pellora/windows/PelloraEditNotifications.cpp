@@ -1,6 +1,7 @@
 #include "Pellora/windows/PelloraEditNotifications.h"
 
 #include "Pellora/versions/EditsSections.h"
+#include "YDAutoEdits/EditNames.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/Task.h"
@@ -21,6 +22,14 @@ const runtime::Logger& editNotificationsLog()
 }
 
 QString pingWords(const char* text) { return QCoreApplication::translate("PelloraEditNotifications", text); }
+
+// An edit's name as the application makes names (trimmed, at most its length of
+// user-perceived characters), with an ellipsis where the service's was longer.
+QString shownName(const QString& name)
+{
+    const QString cleaned = YDAutoEdits::cleanedEditName(name);
+    return cleaned == name.trimmed() ? cleaned : cleaned + QStringLiteral("…");
+}
 
 } // namespace
 
@@ -118,7 +127,7 @@ void PelloraEditNotifications::post(Edit edit)
             if (delegate && delegate->willPresent(ready ? readyIdentifier(edit.id) : failedIdentifier(edit.id)) == 0)
                 co_return;
         }
-        const QString name = QStringLiteral("“") + edit.name + QStringLiteral("”");
+        const QString name = QStringLiteral("“") + shownName(edit.name) + QStringLiteral("”");
         YDNotifications::DesktopNotification notification{
             .title = ready ? name + pingWords(" is ready") : name + pingWords(" couldn’t be cut."),
             .body = ready ? QString() : EditRowModel::failureText(edit),
@@ -126,16 +135,23 @@ void PelloraEditNotifications::post(Edit edit)
             .clickLabel = pingWords("Open"),
         };
         auto desktop = self->dependencies_.desktop;
+        ++self->notifying_;
         self.reset();
         const auto shown = co_await desktop->notify(std::move(notification));
+        auto still = weak.lock();
+        if (!still)
+            co_return;
+        --still->notifying_;
+        const bool clickedEarly = shown && still->earlyClicks_.erase(*shown) > 0;
+        // Clicks come only for shown notifications: once no answer is awaited, none kept
+        // can be for one of ours.
+        if (still->notifying_ == 0)
+            still->earlyClicks_.clear();
         if (!shown) {
             editNotificationsLog().notice("The desktop showed no notification for edit {}", runtime::pub(id));
             co_return;
         }
-        auto still = weak.lock();
-        if (!still)
-            co_return;
-        if (still->earlyClicks_.erase(*shown) > 0)
+        if (clickedEarly)
             still->open(id);
         else
             still->shown_[*shown] = id;
@@ -148,7 +164,10 @@ void PelloraEditNotifications::clicked(const YDNotifications::InvokedNotificatio
         return;
     const auto found = shown_.find(action.id);
     if (found == shown_.end()) {
-        // Perhaps ours, its answer not read yet; or another application's.
+        // Perhaps ours, while its answer is not read yet; or another application's, or
+        // one of an earlier run's: those never open anything.
+        if (notifying_ == 0)
+            return;
         constexpr std::size_t kept = 16;
         if (earlyClicks_.size() >= kept)
             earlyClicks_.erase(earlyClicks_.begin());

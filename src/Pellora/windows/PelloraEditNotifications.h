@@ -4,10 +4,12 @@
 // library's edits show an awaited edit ready or failed (one the user started here, or one
 // seen being transcribed or cut), and the user said yes to notifications, it posts a
 // desktop notification ("“Beach” is
-// ready"; "“Beach” couldn’t be cut." with the reason), asking the notification delegate
+// ready"; "“Beach” couldn’t be cut." with the reason; a name cut to the length the
+// application gives names, with an ellipsis), asking the notification delegate
 // first, as a push shown in front would (`willPresent` of "edit_ready:<id>" shows nothing
 // while that re-cut's editor is open). A click goes to the delegate as a push's tap does
-// (`didReceive` with the route "edit"), which opens the edit.
+// (`didReceive` with the route "edit"), which opens the edit; only a click on a
+// notification this run posted opens anything.
 //
 //   auto pings = PelloraEditNotifications::start({.edits = store->statePublisher(), ...});
 //
@@ -73,8 +75,10 @@ private:
     YDAutoEdits::EditsState latest_;
     // Shown notifications (the service's id) and the edit each leads to.
     std::map<quint32, QString> shown_;
-    // Clicks that came before the server's answer to their Notify was read (a few).
+    // Clicks that came before the server's answer to their Notify was read (a few), kept
+    // only while some answer is awaited (`notifying_` of them).
     std::set<quint32> earlyClicks_;
+    int notifying_ = 0;
     runtime::AnyCancellable editsSubscription_;
     runtime::AnyCancellable invokedSubscription_;
     runtime::AnyCancellable closedSubscription_;

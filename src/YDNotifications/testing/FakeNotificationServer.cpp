@@ -35,12 +35,15 @@ FakeNotificationServer::~FakeNotificationServer()
     QDBusConnection::disconnectFromBus(bus_.name());
 }
 
-quint32 FakeNotificationServer::Notify(const QString& application, quint32 replaces, const QString&,
+quint32 FakeNotificationServer::Notify(const QString& application, quint32 replaces, const QString& icon,
                                        const QString& summary, const QString& body, const QStringList& actions,
                                        const QVariantMap& hints, qint32)
 {
     const quint32 id = replaces != 0 ? replaces : quint32(notified_.size() + 1);
-    notified_.push_back({id, application, summary, body, actions, hints});
+    notified_.push_back({id, application, icon, summary, body, actions, hints});
+    // The signal goes out before the answer: the client reads the click first.
+    if (clicksAtOnce)
+        click(id);
     return id;
 }
 

@@ -28,6 +28,7 @@ public:
     struct Notified {
         quint32 id = 0;
         QString application;
+        QString icon;
         QString summary;
         QString body;
         QStringList actions; // key, label, key, label...
@@ -45,6 +46,9 @@ public:
 
     // The user clicked the notification (its "default" action), then it went away.
     void click(quint32 id);
+    // Each new notification is clicked before Notify answers, as a quick user on a busy
+    // bus can: the click arrives before the notification's id does.
+    bool clicksAtOnce = false;
 
 public Q_SLOTS:
     quint32 Notify(const QString& application, quint32 replaces, const QString& icon, const QString& summary,

@@ -16,15 +16,29 @@ using namespace YDNotifications;
 
 namespace {
 
-TEST(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultAction)
-{
+// A notification server of the test's own on a private session bus, and the client on it.
+class FreedesktopNotifications : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.start()) << bus.why().toStdString();
+        server = std::make_unique<YDNotifications::testing::FakeNotificationServer>();
+        ASSERT_TRUE(server->isServing());
+        static int connections = 0;
+        desktop = freedesktopNotifications(
+            QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                          QStringLiteral("desktopTests%1").arg(++connections)),
+            {.appName = QStringLiteral("Tovo AI"), .appIcon = QStringLiteral("file:///opt/tovo/tovo-ai.png"),
+             .desktopEntry = QStringLiteral("tovo-ai")});
+    }
+
     secrets::testing::PrivateKeyring bus;
-    ASSERT_TRUE(bus.start()) << bus.why().toStdString();
-    YDNotifications::testing::FakeNotificationServer server;
-    ASSERT_TRUE(server.isServing());
-    auto desktop =
-        freedesktopNotifications(QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                                                               QStringLiteral("desktopTests")));
+    std::unique_ptr<YDNotifications::testing::FakeNotificationServer> server;
+    std::shared_ptr<DesktopNotifications> desktop;
+};
+
+TEST_F(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultAction)
+{
     std::vector<InvokedNotificationAction> invoked;
     std::vector<quint32> closed;
     auto invokedToken = desktop->invokedActions().sink([&](const InvokedNotificationAction& action) { invoked.push_back(action); });
@@ -37,19 +51,47 @@ TEST(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultActio
                                 .playsDefaultSound = false, .clickLabel = QStringLiteral("Open")});
     });
     ASSERT_TRUE(plain && clickable);
-    ASSERT_EQ(server.notified().size(), 2u);
-    EXPECT_TRUE(server.notified()[0].actions.isEmpty()) << "no click without a label";
-    const auto& shown = server.notified()[1];
+    ASSERT_EQ(server->notified().size(), 2u);
+    EXPECT_TRUE(server->notified()[0].actions.isEmpty()) << "no click without a label";
+    const auto& shown = server->notified()[1];
     EXPECT_EQ(shown.id, *clickable);
     EXPECT_EQ(shown.summary, QStringLiteral("“Beach” is ready"));
     EXPECT_EQ(shown.body, QStringLiteral("Body"));
     EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
     EXPECT_TRUE(shown.hints.value(QStringLiteral("suppress-sound")).toBool());
+    // Each names the application by its own name, icon and desktop entry, not the profile.
+    for (const auto& sent : server->notified()) {
+        EXPECT_EQ(sent.application, QStringLiteral("Tovo AI"));
+        EXPECT_EQ(sent.icon, QStringLiteral("file:///opt/tovo/tovo-ai.png"));
+        EXPECT_EQ(sent.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tovo-ai"));
+    }
 
-    server.click(*clickable);
+    server->click(*clickable);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !invoked.empty() && !closed.empty(); }));
     EXPECT_EQ(invoked, (std::vector<InvokedNotificationAction>{{*clickable, QStringLiteral("default")}}));
     EXPECT_EQ(closed, std::vector<quint32>{*clickable});
+}
+
+// The texts are plain: what a server would read as markup reaches it escaped, so a name
+// like "<b>Beach</b> & co" shows as typed.
+TEST_F(FreedesktopNotifications, TitlesAndBodiesAreSentAsPlainText)
+{
+    const struct {
+        QString text;
+        QString sent;
+    } cases[] = {
+        {QStringLiteral("“<b>Beach</b> & co” is ready"), QStringLiteral("“&lt;b&gt;Beach&lt;/b&gt; &amp; co” is ready")},
+        {QStringLiteral("<a href=\"https://example.com\">Open</a>"),
+         QStringLiteral("&lt;a href=&quot;https://example.com&quot;&gt;Open&lt;/a&gt;")},
+        {QStringLiteral("Couldn’t cut it."), QStringLiteral("Couldn’t cut it.")},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(runtime::test::runTask([&] { return desktop->notify({.title = c.text, .body = c.text}); }));
+    ASSERT_EQ(server->notified().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(server->notified()[i].summary, cases[i].sent) << cases[i].text.toStdString();
+        EXPECT_EQ(server->notified()[i].body, cases[i].sent) << cases[i].text.toStdString();
+    }
 }
 
 } // namespace

@@ -4,10 +4,15 @@
 #include "YDSync/SyncStatus.h"
 #include "YDSync/SyncTransportError.h"
 #include "YDSync/SyncWire.h"
+#include "platform/sql/DatabaseError.h"
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <cmath>
+#include <system_error>
 #include <limits>
 
 using namespace YDSync;
@@ -342,6 +347,15 @@ TEST(SyncStatusTest, FailuresForErrors)
     EXPECT_EQ(failureOf(SyncTransportError(C::invalid)), SyncPassFailure::invalid);
     EXPECT_EQ(failureOf(SyncPassError(SyncPassError::Code::serverMadeNoProgress)), SyncPassFailure::serverMadeNoProgress);
     EXPECT_EQ(failureOf(std::runtime_error("disk")), SyncPassFailure::unexpected);
+    // A full disk is its own failure, whichever layer found it; other database and file
+    // errors are not.
+    EXPECT_EQ(failureOf(sql::DatabaseError(SQLITE_FULL)), SyncPassFailure::storageFull);
+    EXPECT_EQ(failureOf(sql::DatabaseError(SQLITE_IOERR_WRITE, {}, {}, EFBIG)), SyncPassFailure::storageFull);
+    EXPECT_EQ(failureOf(sql::DatabaseError(SQLITE_IOERR_WRITE, {}, {}, EIO)), SyncPassFailure::unexpected);
+    EXPECT_EQ(failureOf(sql::DatabaseError(SQLITE_CONSTRAINT)), SyncPassFailure::unexpected);
+    EXPECT_EQ(failureOf(std::system_error(ENOSPC, std::generic_category())), SyncPassFailure::storageFull);
+    EXPECT_EQ(failureOf(std::system_error(EACCES, std::generic_category())), SyncPassFailure::unexpected);
+    EXPECT_EQ(toRaw(SyncPassFailure::storageFull), "storage_full");
 }
 
 TEST(SyncStatusTest, TallyCountsAnswers)

@@ -12,7 +12,9 @@
 //   restarts a minute, 1 s apart, then `failed` for good;
 // - a critical thermal state (read every 5 s) is `interrupted(systemPressure)`, its end
 //   `interruptionEnded`; a take ends when the disk holds under 100,000,000 bytes, and
-//   does not start then (`recordingFailed` "the disk is full").
+//   does not start then (`recordingFailed` "the disk is full"); a disk that fills
+//   between two of those checks ends the take the same way, with the whole fragments
+//   its file holds (TakeWriter).
 //
 //   auto session = LiveCaptureSession::make(std::make_shared<AppAudioSession>());
 //   session->setFrameConsumer(listener->feed());
@@ -118,7 +120,7 @@ private:
 
     // On the output executor.
     runtime::Task<std::optional<double>> turnOnceSettled();
-    void takeOutcome(const QUrl& url, TakeOutcome outcome);
+    void takeOutcome(const QUrl& url, TakeOutcome outcome, bool ranOutOfRoom);
     void endRecordingTake(const QString& reason);
     void endRecordingTakeLater(const QString& reason);
     void finishTurn();

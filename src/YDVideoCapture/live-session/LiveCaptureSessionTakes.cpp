@@ -59,9 +59,11 @@ runtime::Task<void> LiveCaptureSession::startTake(QUrl url, double at)
         throw CaptureError::recordingFailed(CaptureError::diskFullText());
     auto writer = std::make_shared<TakeWriter>(url, recipe, outputQueue_, dependencies_.clock);
     std::weak_ptr<LiveCaptureSession> weak = weak_from_this();
-    writer->onFinish = [weak, url](TakeOutcome outcome) {
+    std::weak_ptr<TakeWriter> weakWriter = writer;
+    writer->onFinish = [weak, url, weakWriter](TakeOutcome outcome) {
+        const auto told = weakWriter.lock();
         if (const auto session = weak.lock())
-            session->takeOutcome(url, std::move(outcome));
+            session->takeOutcome(url, std::move(outcome), told && told->ranOutOfRoom());
     };
     const double angle = recipe.angle;
     writer->onFirstVideoFrame = [weak, url, angle](const capture::CameraFrame& frame) {
@@ -95,8 +97,12 @@ runtime::Task<CaptureTakeResult> LiveCaptureSession::stopTake(QUrl url, double a
         });
 }
 
-void LiveCaptureSession::takeOutcome(const QUrl& url, TakeOutcome outcome)
+void LiveCaptureSession::takeOutcome(const QUrl& url, TakeOutcome outcome, bool ranOutOfRoom)
 {
+    // A take its disk had no room for ended as the free-space check ends one: what it
+    // kept is its result, and the full disk is why.
+    if (ranOutOfRoom && output_->takes.recordingURL() == url)
+        output_->takes.endRecording(CaptureError::diskFullText());
     if (const auto reason = output_->takes.finish(url, std::move(outcome)))
         send(CaptureEvent::takeEnded(*reason));
 }

@@ -401,14 +401,20 @@ void RecordingModel::closeTake(TakeInProgress take, double stopped)
             co_return;
         }
         std::optional<CaptureTakeResult> result;
+        QString lost = kCouldNotSave;
         try {
             result = co_await self->session->stopTake(take.url, stopped);
+        } catch (const CaptureError& failure) {
+            kModelLog.error("A take could not be finished: {}", runtime::pub(QString::fromUtf8(failure.what())));
+            // A disk that filled before anything of the take was whole says so.
+            if (failure.isDiskFull())
+                lost = kNoSpace;
         } catch (const std::exception& failure) {
             kModelLog.error("A take could not be finished: {}", runtime::pub(QString::fromUtf8(failure.what())));
         }
         if (!result) {
             removeFile(take.url);
-            self->dropTake(take.id, kCouldNotSave);
+            self->dropTake(take.id, lost);
             co_return;
         }
         const std::optional<QImage> poster = co_await self->session->poster(take.url);

@@ -83,15 +83,20 @@ QUrl TakeStore::nextTakeURL()
 
 void TakeStore::removeOtherSessions() const
 {
-    const QString own = QDir(folder_.toLocalFile()).dirName();
     QDir parent(folder_.toLocalFile());
     if (!parent.cdUp())
         return;
+    removeSessions(parent.absolutePath(), QDir(folder_.toLocalFile()).dirName());
+}
+
+void TakeStore::removeSessions(const QString& directory, const QString& kept)
+{
     // No listing (the directory does not exist): nothing to do.
-    const QFileInfoList entries = parent.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(directory).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        if (!name.startsWith(QLatin1String(kSessionPrefix)) || name == own)
+        if (!name.startsWith(QLatin1String(kSessionPrefix)) || name == kept)
             continue;
         if (!entry.isDir() || entry.isSymLink()) {
             QFile::remove(entry.absoluteFilePath());

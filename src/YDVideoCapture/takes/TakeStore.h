@@ -39,6 +39,10 @@ public:
     // Deletes every other "session-" entry beside the folder whose lock nobody holds;
     // never fails.
     void removeOtherSessions() const;
+    // The same in a take directory, for every "session-" entry but `kept`: what camera
+    // screens that are gone left there (a killed process's takes), at the application's
+    // start. Any thread.
+    static void removeSessions(const QString& directory, const QString& kept = {});
     // Deletes the folder with every take in it; a failure is ignored.
     void removeFolder();
 

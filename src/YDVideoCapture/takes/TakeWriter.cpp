@@ -1,5 +1,6 @@
 #include "YDVideoCapture/takes/TakeWriter.h"
 
+#include "platform/mediaexport/ExportError.h"
 #include "platform/mediaexport/MovieFileWriter.h"
 
 #include <QFile>
@@ -143,7 +144,7 @@ void TakeWriter::appendVideo(const capture::CameraFrame& frame)
     if (isOver_ || !writer_)
         return;
     if (writer_->status() == mediaexport::MovieFileWriter::Status::failed) {
-        fail(writerFailure(QStringLiteral("the take's file couldn't be written")));
+        writingFailed(QStringLiteral("the take's file couldn't be written"));
         return;
     }
     const MediaTime time = timeOf(frame.time);
@@ -169,7 +170,7 @@ void TakeWriter::appendVideo(const capture::CameraFrame& frame)
         size_ = transform_.mapRect(QRectF(0, 0, size->width(), size->height())).size();
     }
     if (!writer_->appendFrame(frame.picture, time)) {
-        fail(writerFailure(QStringLiteral("the take's file couldn't be written")));
+        writingFailed(QStringLiteral("the take's file couldn't be written"));
         return;
     }
     learn(time, timeOf(frame.duration));
@@ -214,7 +215,7 @@ void TakeWriter::writeHeldAudio(const MediaTime& upTo)
         const capture::AudioBuffer buffer = std::move(heldAudio_.front());
         heldAudio_.pop_front();
         if (!writer_->appendAudio(soundFor(buffer, audioSettings_->channels), timeOf(buffer.time))) {
-            fail(writerFailure(QStringLiteral("the take's file couldn't be written")));
+            writingFailed(QStringLiteral("the take's file couldn't be written"));
             return;
         }
     }
@@ -279,11 +280,32 @@ void TakeWriter::finishAt(MediaTime end)
                 self->report(result);
                 return;
             }
-            QFile::remove(self->url_.toLocalFile());
-            self->report(CaptureError::recordingFailed(
-                self->writerFailure(QStringLiteral("the take's file couldn't be closed"))));
+            self->writingFailed(QStringLiteral("the take's file couldn't be closed"));
         });
     });
+}
+
+void TakeWriter::writingFailed(const QString& otherwise)
+{
+    if (!writer_ || !mediaexport::isOutOfSpace(writer_->error())) {
+        fail(writerFailure(otherwise));
+        return;
+    }
+    // The disk has no room for more: the whole fragments written so far are the take,
+    // and the session says why it ended.
+    ranOutOfRoom_ = true;
+    const std::optional<double> kept = writer_->keptSeconds();
+    if (!kept || !first_) {
+        fail(CaptureError::diskFullText());
+        return;
+    }
+    isOver_ = true;
+    if (endWait_) {
+        endWait_->cancel();
+        endWait_.reset();
+    }
+    heldAudio_.clear();
+    report(CaptureTakeResult{.url = url_, .duration = *kept, .size = size_});
 }
 
 void TakeWriter::fail(const QString& text)

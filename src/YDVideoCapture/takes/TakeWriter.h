@@ -14,7 +14,10 @@
 // Threads: every call on `queue` (checked); `onFinish` and `onFirstVideoFrame` run there
 // too, each at most once. Nothing waits: frames the encoder cannot take yet are dropped,
 // sound is held and written once the picture caught up (never more than 0.5 s ahead of
-// it). Failures delete the partial file and report `recordingFailed` with a text.
+// it). Failures delete the partial file and report `recordingFailed` with a text; but a
+// disk with no room for more ends the take with what its whole fragments hold (a
+// success, `ranOutOfRoom()` set), and only a take with no whole fragment yet fails, with
+// `CaptureError::diskFullText()`.
 
 #include "YDVideoCapture/session/CaptureError.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
@@ -64,6 +67,8 @@ public:
     // The first frame's rectangle after the transform; empty until then.
     QSizeF size() const { return size_; }
     bool isOver() const { return isOver_; }
+    // The take ended because its disk had no room for more (kept or failed).
+    bool ranOutOfRoom() const { return ranOutOfRoom_; }
     // Whether a frame given now would reach the encoder: started, not over, and the
     // encoder has room (a frame given while it has none is dropped).
     bool takesPictures() const;
@@ -81,6 +86,8 @@ private:
     void learn(const media::MediaTime& time, const media::MediaTime& duration);
     void writeHeldAudio(const media::MediaTime& upTo);
     void finishAt(media::MediaTime end);
+    // The file could not be written on or closed: kept or failed, by why.
+    void writingFailed(const QString& otherwise);
     void fail(const QString& text);
     void report(TakeOutcome outcome);
     void checkQueue() const;
@@ -105,6 +112,7 @@ private:
     std::deque<capture::AudioBuffer> heldAudio_;
     std::shared_ptr<runtime::ClockTimer> endWait_;
     bool isOver_ = false;
+    bool ranOutOfRoom_ = false;
 };
 
 } // namespace YDVideoCapture

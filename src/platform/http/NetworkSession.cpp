@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <QHostAddress>
 #include <QSslSocket>
@@ -319,6 +320,7 @@ private:
             reply.status = reader_.status();
             reply.headers = reader_.headers();
             reply.body = reader_.takeBody();
+            received_ = reply.body.size();
             settled_ = true;
             close();
             continuation_.resume(Attempt{std::move(reply)});
@@ -330,6 +332,7 @@ private:
             return settle(net::URLError::Code::badServerResponse,
                           QStringLiteral("The answer's head is longer than %1 bytes").arg(kMaximumHeadBytes));
         case Failure::tooLarge:
+            received_ = ceiling_;
             return settle(net::URLError::Code::dataLengthExceedsMaximum,
                           QStringLiteral("The answer is larger than the %1 bytes this request accepts")
                               .arg(ceiling_));
@@ -354,12 +357,19 @@ private:
         idle_.stop();
         idle_.disconnect();
         socket_.reset();
+        // Whatever the answer became (read or refused for its size), what it took is freed
+        // soon after, and an answer this large leaves it with the allocator: it is given
+        // back then.
+        constexpr std::int64_t kLargeAnswerBytes = 512 * 1024;
+        if (received_ >= kLargeAnswerBytes)
+            runtime::releaseFreedMemorySoon();
         // The socket's handlers held this exchange; it ends later, on this thread.
         runtime::mainExecutor()->enqueue([self = shared_from_this()] {});
     }
 
     QUrl url_;
     QByteArray wire_;
+    std::int64_t received_ = 0; // of the answer's body, once it is read or refused
     AnswerReader reader_;
     std::chrono::milliseconds idleTimeout_;
     std::int64_t ceiling_;

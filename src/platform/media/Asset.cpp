@@ -1,6 +1,7 @@
 #include "platform/media/Asset.h"
 
 #include "platform/media/InputFile.h"
+#include "platform/media/MovieTimescales.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Continuation.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -245,6 +247,11 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
 {
     const auto file = InputFile::open(url, &abandoned);
     AVFormatContext* const format = file->format();
+    // A movie whose clock does not tick has no times at all; libavformat would make its
+    // samples seconds apart.
+    if (std::string_view(format->iformat->name).find("mov") != std::string_view::npos)
+        if (const auto scales = readMovieTimescales(url.toLocalFile()); scales && scales->hasZero())
+            throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: its time scale is zero");
 
     auto contents = std::make_shared<Contents>();
     std::vector<std::shared_ptr<AssetTrack>> made;

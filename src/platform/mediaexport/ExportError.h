@@ -1,6 +1,9 @@
 #pragma once
 // The failures of an export.
 
+#include "platform/runtime/OutOfSpace.h"
+
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -31,10 +34,27 @@ public:
     Code code() const { return code_; }
     // The errno behind a failed file operation (ENOSPC for a full disk); 0 when none.
     int systemError() const { return systemError_; }
+    // A file write that found no room (runtime::isOutOfSpaceErrno).
+    bool isOutOfSpace() const { return code_ == Code::cannotWrite && runtime::isOutOfSpaceErrno(systemError_); }
 
 private:
     Code code_;
     int systemError_ = 0;
 };
+
+// An export's or a file's failure for want of room: an ExportError that says so, or a
+// std::system_error of the file system; false for anything else and for none.
+inline bool isOutOfSpace(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ExportError& failure) {
+        return failure.isOutOfSpace();
+    } catch (...) {
+        return runtime::isOutOfSpace(std::current_exception());
+    }
+}
 
 } // namespace mediaexport

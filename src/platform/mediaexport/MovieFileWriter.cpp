@@ -221,6 +221,12 @@ std::exception_ptr MovieFileWriter::error() const
     return error_;
 }
 
+std::optional<double> MovieFileWriter::keptSeconds() const
+{
+    runtime::MutexLock lock(mutex_);
+    return keptSeconds_;
+}
+
 void MovieFileWriter::stopThread()
 {
     {
@@ -379,12 +385,19 @@ void MovieFileWriter::encodeLoop()
                 sound.writeUpTo(end ? *end : last, *movie_);
             movie_->finish();
         } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            // A fragmented movie keeps its whole fragments when the disk has no room for
+            // more; it is cut back to them before anyone sees the failure.
+            std::optional<double> kept;
+            if (isOutOfSpace(failure))
+                kept = movie_->keepWholeFragments();
             std::function<void()> completion;
             {
                 runtime::MutexLock lock(mutex_);
                 if (status_ == Status::writing) {
                     status_ = Status::failed;
-                    error_ = std::current_exception();
+                    error_ = failure;
+                    keptSeconds_ = kept;
                 }
                 queue_.clear();
                 queuedPictures_ = 0;

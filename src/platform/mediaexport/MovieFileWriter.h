@@ -20,7 +20,9 @@
 // and an overlap dropped; it is encoded only as far as the pictures have come (so it
 // never ends past the last picture's end). The video track carries `transform` as its
 // display matrix; with `fragmentSeconds` the movie is written in fragments, so a
-// process that dies keeps what was written up to the last fragment.
+// process that dies keeps what was written up to the last fragment, and a disk that
+// fills keeps it too: the write that finds no room fails the writer, and the file is
+// first cut back to its whole fragments (`keptSeconds`).
 // Threads: one owner calls everything but the status and error reads, which any thread
 // may make; the completion runs on the encoding thread. Cancelling (or destroying the
 // writer) stops the encoding thread and interrupts file writes; the file is left as it
@@ -145,6 +147,10 @@ public:
 
     Status status() const;
     std::exception_ptr error() const;
+    // A fragmented movie that failed for want of room (isOutOfSpace of `error()`): the
+    // length of the whole fragments the file was cut back to, seconds. None otherwise,
+    // and when no whole fragment had been written.
+    std::optional<double> keptSeconds() const;
 
 private:
     struct Queued {
@@ -179,6 +185,7 @@ private:
     bool quit_ TOVO_GUARDED_BY(mutex_) = false;
     Status status_ TOVO_GUARDED_BY(mutex_) = Status::unknown;
     std::exception_ptr error_ TOVO_GUARDED_BY(mutex_);
+    std::optional<double> keptSeconds_ TOVO_GUARDED_BY(mutex_);
 };
 
 } // namespace mediaexport

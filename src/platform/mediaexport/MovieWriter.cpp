@@ -2,6 +2,7 @@
 
 #include "platform/frames/VideoFrame.h"
 #include "platform/media/FFmpeg.h"
+#include "platform/media/InputFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -399,6 +400,19 @@ struct MovieWriter::State {
     std::map<std::int64_t, std::int64_t> durations;
     bool headerWritten = false;
     bool finished = false;
+    // A fragmented movie's length on disk up to its last whole fragment (the header's
+    // while there is none), read after every write that reached the file; -1 before the
+    // header and for a movie in one piece.
+    std::int64_t wholeBytes = -1;
+
+    // Every packet write flushes a fragmented movie (AVFMT_FLAG_FLUSH_PACKETS), and the
+    // muxer hands the file whole fragments only: after a write that did not fail, all the
+    // file holds is whole.
+    void noteWholeBytes()
+    {
+        if (settings.fragmentSeconds > 0 && format->pb && format->pb->error == 0)
+            wholeBytes = avio_tell(format->pb);
+    }
 
     ~State()
     {
@@ -529,6 +543,12 @@ struct MovieWriter::State {
         if (written < 0)
             failWriting("Cannot write the movie", written);
         headerWritten = true;
+        if (settings.fragmentSeconds > 0) {
+            avio_flush(format->pb);
+            if (format->pb->error < 0)
+                failWriting("Cannot write the movie", format->pb->error);
+            noteWholeBytes();
+        }
         packet.reset(av_packet_alloc());
         if (!packet)
             throw std::bad_alloc();
@@ -556,6 +576,7 @@ struct MovieWriter::State {
             packet->stream_index = stream->index;
             if (const int written = av_interleaved_write_frame(format, packet.get()); written < 0)
                 failWriting("Cannot write the movie", written);
+            noteWholeBytes();
         }
     }
 
@@ -619,6 +640,35 @@ void MovieWriter::writeAudio(const float* samples, int frames)
     for (std::size_t i = 0; i < whole; ++i)
         state_->encodeAudio(pending.data() + i * static_cast<std::size_t>(frameSize * channels), frameSize);
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(whole * static_cast<std::size_t>(frameSize * channels)));
+}
+
+std::optional<double> MovieWriter::keepWholeFragments()
+{
+    State& s = *state_;
+    if (s.wholeBytes < 0 || s.finished || !s.format)
+        return std::nullopt;
+    // What the muxer and the file's buffer still hold would not fit: the file is closed
+    // (its last bytes may fail to go) and cut back to where its whole fragments end.
+    if (s.format->pb)
+        avio_closep(&s.format->pb);
+    s.finished = true;
+    if (::truncate(s.settings.path.c_str(), static_cast<off_t>(s.wholeBytes)) != 0)
+        return std::nullopt;
+    try {
+        const auto kept = media::InputFile::open(QUrl::fromLocalFile(QString::fromStdString(s.settings.path)), nullptr);
+        const AVFormatContext* read = kept->format();
+        for (unsigned index = 0; index < read->nb_streams; ++index) {
+            const AVStream* stream = read->streams[index];
+            if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || stream->duration == AV_NOPTS_VALUE)
+                continue;
+            const double seconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+            if (seconds > 0)
+                return seconds;
+        }
+    } catch (const std::exception&) {
+        // A file that does not read back keeps nothing.
+    }
+    return std::nullopt;
 }
 
 void MovieWriter::finish()

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,11 @@ public:
     void writeAudio(const float* samples, int frames);
     // Drains the encoders and writes the trailer (moving the index when asked).
     void finish();
+    // After a write that found no room, for a fragmented movie: closes the file, cuts it
+    // back to its whole fragments and returns their length in seconds (what the video
+    // track holds). None for a movie in one piece, one already finished, and when no
+    // whole fragment was written. Nothing is written after it.
+    std::optional<double> keepWholeFragments();
     // The format (an AVPixelFormat) the video encoder takes its pictures in.
     int pixelFormat() const;
 

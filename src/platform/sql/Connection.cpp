@@ -264,8 +264,9 @@ bool Statement::step()
     }
     connection_->statementDidRun(*data_, false);
     const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->db_));
+    const int systemErrno = sqlite3_system_errno(connection_->db_);
     sqlite3_reset(data_->handle);
-    throw DatabaseError(rc, message, data_->sql);
+    throw DatabaseError(rc, message, data_->sql, systemErrno);
 }
 
 Value Statement::column(int index) const
@@ -382,7 +383,7 @@ Connection::~Connection()
 
 void Connection::throwLastError(int code, const QString& sql) const
 {
-    throw DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+    throw DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_system_errno(db_));
 }
 
 void Connection::throwDecoding(const Statement& statement, const DecodingError& error)

@@ -1,5 +1,7 @@
 #include "platform/sql/DatabaseError.h"
 
+#include "platform/runtime/OutOfSpace.h"
+
 #include <sqlite3.h>
 
 namespace sql {
@@ -20,12 +22,31 @@ std::string describe(int code, const QString& message, const QString& sql)
 
 } // namespace
 
-DatabaseError::DatabaseError(int extendedResultCode, QString message, QString sql)
+DatabaseError::DatabaseError(int extendedResultCode, QString message, QString sql, int systemErrno)
     : std::runtime_error(describe(extendedResultCode, message, sql)),
       extendedResultCode_(extendedResultCode),
       message_(std::move(message)),
-      sql_(std::move(sql))
+      sql_(std::move(sql)),
+      systemErrno_(systemErrno)
 {
+}
+
+bool DatabaseError::isOutOfSpace() const
+{
+    return resultCode() == SQLITE_FULL || (resultCode() == SQLITE_IOERR && runtime::isOutOfSpaceErrno(systemErrno_));
+}
+
+bool isOutOfSpace(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseError& failure) {
+        return failure.isOutOfSpace();
+    } catch (...) {
+        return false;
+    }
 }
 
 RecordNotFound::RecordNotFound(QString table, Arguments key)

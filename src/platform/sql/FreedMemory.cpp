@@ -1,18 +1,9 @@
 #include "platform/sql/FreedMemory.h"
 
-#include <cstdlib> // the C library's own macros, __GLIBC__ among them
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "platform/runtime/FreedMemory.h"
 
 namespace sql {
 
-void releaseFreedMemory()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
+void releaseFreedMemory() { runtime::releaseFreedMemory(); }
 
 } // namespace sql

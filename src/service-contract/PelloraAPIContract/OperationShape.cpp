@@ -1,5 +1,7 @@
 #include "service-contract/PelloraAPIContract/OperationShape.h"
 
+#include "platform/runtime/FreedMemory.h"
+
 namespace PelloraAPIContract {
 
 JSONContentType JSONContentType::fromRaw(const QString& raw)
@@ -27,6 +29,14 @@ void checkJSONContentType(const apiclient::HTTPResponse& response)
 void throwMissingBody()
 {
     throw json::DecodingError("the answer has no body");
+}
+
+LargeReadEnd::~LargeReadEnd()
+{
+    // Half a megabyte of JSON takes some tens of megabytes to read.
+    constexpr qsizetype kLarge = 512 * 1024;
+    if (bytes_ >= kLarge)
+        runtime::releaseFreedMemorySoon();
 }
 
 std::optional<std::int64_t> readRetryAfter(const apiclient::HTTPResponse& response)

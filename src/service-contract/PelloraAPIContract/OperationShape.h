@@ -223,12 +223,26 @@ namespace detail {
 void checkJSONContentType(const apiclient::HTTPResponse& response);
 [[noreturn]] void throwMissingBody();
 
+// Once a large answer has been read (into values, or refused), what its reading took is
+// freed; the allocator would keep it: it is asked to give it back soon.
+class LargeReadEnd {
+public:
+    explicit LargeReadEnd(qsizetype bytes) : bytes_(bytes) {}
+    ~LargeReadEnd();
+    LargeReadEnd(const LargeReadEnd&) = delete;
+    LargeReadEnd& operator=(const LargeReadEnd&) = delete;
+
+private:
+    qsizetype bytes_;
+};
+
 template <typename Schema>
 JSONAnswerBody<Schema> readJSONBody(const apiclient::HTTPResponse& response, const QByteArray* bytes)
 {
     checkJSONContentType(response);
     if (!bytes)
         throwMissingBody();
+    const LargeReadEnd ended(bytes->size());
     return {SchemaCoding::decodeBody<Schema>(*bytes)};
 }
 

@@ -64,10 +64,13 @@ protected:
              .session = session,
              .keptOriginals = journaledOriginals(journal),
              .library = std::make_shared<RecordingErasing>(journal),
-             .router = router});
+             .router = router,
+             .defaults = defaults});
         model->start();
         return model;
     }
+
+    std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
 };
 
 TEST_F(DeleteAccountTest, TwoPressesStartOneDeletionAndTheCleanUpRunsInOrder)
@@ -159,6 +162,47 @@ TEST_F(DeleteAccountTest, SignedOutIsQuietlyIdleAndARefusalAsksAppleAgainOnTheNe
     runtime::test::drainEvents();
     EXPECT_EQ(apple->prompts, 2);
     EXPECT_TRUE(journal->said.isEmpty());
+}
+
+// The deletion asked is kept from before the call until its end is known: the erasing
+// done, or a refusal that shows the account stands. An answer that never came (or the
+// session gone, or the service failing) leaves it for the next start to erase what this
+// computer kept.
+TEST_F(DeleteAccountTest, TheAskedDeletionIsKeptUntilItsEndIsKnown)
+{
+    const struct {
+        const char* name;
+        std::optional<APIFailure> failure;
+        bool kept;
+    } cases[] = {
+        {"deleted and erased", std::nullopt, false},
+        {"the proof refused", APIFailure::server(400, QStringLiteral("invalid_request")), false},
+        {"the answer lost", APIFailure::invalidResponse(), true},
+        {"the connection gone", APIFailure::offline(), true},
+        {"the session gone", APIFailure::server(401), true},
+        {"the service failing", APIFailure::server(500), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apple->answers.release();
+        account->release();
+        apple = std::make_shared<HeldApple>();
+        account = std::make_shared<HeldAccount>();
+        defaults->remove(AskedDeletion::key);
+        session->subject.send(PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
+        auto model = make();
+        model->delete_();
+        runtime::test::drainEvents();
+        apple->answers.answer(webTicket());
+        runtime::test::drainEvents();
+        EXPECT_EQ(AskedDeletion(defaults).account(), QStringLiteral("acct-1")) << "kept before the call";
+        if (c.failure)
+            account->deletions.fail(*c.failure);
+        else
+            account->deletions.answer();
+        runtime::test::drainEvents();
+        EXPECT_EQ(AskedDeletion(defaults).account().has_value(), c.kept);
+    }
 }
 
 TEST_F(DeleteAccountTest, TheUnpaidAmountIsReadOnceWhenTheGateTurnsOn)

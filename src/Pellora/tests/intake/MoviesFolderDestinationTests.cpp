@@ -2,14 +2,21 @@
 
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
+#include "platform/sql/DatabaseError.h"
 
+#include "Pellora/services/LaunchFacts.h"
+#include "platform/mediaexport/ExportError.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <system_error>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -137,18 +144,23 @@ TEST_F(VideosFolder, refusesWhenTheFolderCannotBeMade)
     EXPECT_TRUE(QFile::exists(file.toLocalFile()));
 }
 
-// A render that writes its few bytes where it is told; nothing else the center asks for is used.
+// A render that writes its bytes where it is told; nothing else the center asks for is used.
 class BytesRenderer final : public YDExports::EditRendering {
 public:
+    explicit BytesRenderer(QByteArray bytes = "movie") : bytes_(std::move(bytes)) {}
+
     runtime::Task<YDVideoEditorCore::ExportReport> render(YDVideoEditModel::EditProject, YDVideoEditModel::ExportSettings,
                                                           QUrl to, Progress) override
     {
         QFile file(to.toLocalFile());
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot write the render");
-        file.write("movie");
+        file.write(bytes_);
         co_return YDVideoEditorCore::ExportReport{};
     }
+
+private:
+    QByteArray bytes_;
 };
 
 class NoOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
@@ -183,6 +195,25 @@ public:
     void end(const QUuid&) override {}
 };
 
+std::shared_ptr<YDExports::ExportCenter> exportCenter(const QTemporaryDir& work, const QString& folder,
+                                                     std::shared_ptr<BytesRenderer> renderer,
+                                                     std::function<QString(std::exception_ptr)> describe)
+{
+    return YDExports::ExportCenter::make({
+        .originals = std::make_shared<NoOriginals>(),
+        .destination = std::make_shared<MoviesFolderDestination>(folder),
+        .projects = std::make_shared<NoProjects>(),
+        .renderer = std::move(renderer),
+        .scheduler = std::make_shared<YDExports::ForegroundProcessing>(),
+        .backgroundTime = std::make_shared<DAVuvuvoziz::BackgroundTime>(),
+        .background = std::make_shared<UncountedWork>(),
+        .store = YDExports::ExportJobsFile(work.filePath("exports.json")),
+        .directory = work.filePath("Exports"),
+        .now = [] { return QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00Z"), Qt::ISODate); },
+        .describe = std::move(describe),
+    });
+}
+
 // The export center's whole road into the folder: the render lands under the title's
 // name, the job says where, and neither the jobs folder nor the Videos folder keeps a
 // half-written or spare file.
@@ -191,19 +222,8 @@ TEST(MoviesFolderExports, anEditExportLandsInTheFolder)
     QTemporaryDir work;
     const QString folder = work.filePath("Videos/Tovo AI");
     const QString jobsFolder = work.filePath("Exports");
-    auto center = YDExports::ExportCenter::make({
-        .originals = std::make_shared<NoOriginals>(),
-        .destination = std::make_shared<MoviesFolderDestination>(folder),
-        .projects = std::make_shared<NoProjects>(),
-        .renderer = std::make_shared<BytesRenderer>(),
-        .scheduler = std::make_shared<YDExports::ForegroundProcessing>(),
-        .backgroundTime = std::make_shared<DAVuvuvoziz::BackgroundTime>(),
-        .background = std::make_shared<UncountedWork>(),
-        .store = YDExports::ExportJobsFile(work.filePath("exports.json")),
-        .directory = jobsFolder,
-        .now = [] { return QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00Z"), Qt::ISODate); },
-        .describe = [](std::exception_ptr) { return QStringLiteral("Something went wrong."); },
-    });
+    auto center = exportCenter(work, folder, std::make_shared<BytesRenderer>(),
+                               [](std::exception_ptr) { return QStringLiteral("Something went wrong."); });
     center->start();
     center->resume();
     const YDVideoEditModel::ExportSettings settings(YDVideoEditModel::ExportSettings::Resolution::p720, 30);
@@ -225,6 +245,51 @@ TEST(MoviesFolderExports, anEditExportLandsInTheFolder)
     // The jobs folder keeps only its cache mark: no render, no project copy.
     EXPECT_EQ(QDir(jobsFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"CACHEDIR.TAG"});
+}
+
+// A Videos folder on a disk with no room for the export: the job says that the disk is
+// full, in the application's words, and the folder keeps no part of the file.
+TEST(MoviesFolderExports, anExportIntoAFullVideosFolderSaysTheDiskIsFull)
+{
+    runtime::test::SmallVolume videos(64 * 1024);
+    if (!videos.reason().isEmpty())
+        GTEST_SKIP() << videos.reason().toStdString();
+    QTemporaryDir work;
+    const QString folder = videos.path() + "/Tovo AI";
+    auto center = exportCenter(work, folder, std::make_shared<BytesRenderer>(QByteArray(512 * 1024, 'm')),
+                               &Pellora::LaunchFacts::describe);
+    center->start();
+    center->resume();
+    center->exportEdit("e1", "Beach", YDVideoEditModel::EditProject(),
+                       YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30));
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto jobs = center->jobs();
+        return jobs.size() == 1 && jobs[0].phase == YDExports::ExportJob::Phase::failed;
+    }));
+    EXPECT_EQ(center->jobs()[0].message, QStringLiteral("Not enough space on this computer. Free up some space and try again."));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The words for failures that are the disk's, whatever layer met them; the service's own
+// failures keep theirs.
+TEST(MoviesFolderExports, aFullDiskIsSaidAsSuchWhereverItWasMet)
+{
+    const QString full = QStringLiteral("Not enough space on this computer. Free up some space and try again.");
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        bool diskFull;
+    } cases[] = {
+        {"the render's file", std::make_exception_ptr(mediaexport::ExportError(mediaexport::ExportError::Code::cannotWrite, "write", ENOSPC)), true},
+        {"the move into the folder", std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category())), true},
+        {"a quota", std::make_exception_ptr(std::system_error(EDQUOT, std::generic_category())), true},
+        {"the library", std::make_exception_ptr(sql::DatabaseError(SQLITE_FULL)), true},
+        {"a folder that is not there", std::make_exception_ptr(std::system_error(ENOENT, std::generic_category())), false},
+        {"the encoder", std::make_exception_ptr(mediaexport::ExportError(mediaexport::ExportError::Code::cannotEncode, "encode")), false},
+        {"the service", std::make_exception_ptr(RUZadedaDUR::APIFailure::offline()), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Pellora::LaunchFacts::describe(c.error) == full, c.diskFull) << c.name;
 }
 
 } // namespace

@@ -37,6 +37,20 @@ protected:
         ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
     }
 
+    // Drops the files a file manager's "text/uri-list" names on the sample video.
+    IntakeReceipt drop(const QByteArray& uriList)
+    {
+        QMimeData drag;
+        drag.setData("text/uri-list", uriList);
+        const auto [items, notInPlace] = runtime::test::runTask([&] { return DroppedLoads(drag).items(); });
+        auto gate = makeIntakeGate(*services, services->uploads);
+        return runtime::test::runTask(
+            [&, &items = items, &notInPlace = notInPlace] {
+                return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));
+            },
+            60s);
+    }
+
     static QByteArray bytesAt(const QByteArray& path)
     {
         QByteArray bytes;
@@ -63,15 +77,7 @@ TEST_F(RawNameEndToEnd, ATakeNamedInLatin1IsUploadedByteForByteAndItsLinkGoesWhe
     const QByteArray original = bytesAt(path);
     ASSERT_GT(original.size(), 16 * 1024) << "the take is sent in more than one part";
 
-    QMimeData drag;
-    drag.setData("text/uri-list", "file://" + path.toPercentEncoding("/") + "\r\n");
-    const auto [items, notInPlace] = runtime::test::runTask([&] { return DroppedLoads(drag).items(); });
-    auto gate = makeIntakeGate(*services, services->uploads);
-    const IntakeReceipt receipt = runtime::test::runTask(
-        [&, &items = items, &notInPlace = notInPlace] {
-            return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));
-        },
-        60s);
+    const IntakeReceipt receipt = drop("file://" + path.toPercentEncoding("/") + "\r\n");
     EXPECT_TRUE(receipt.unreadable.empty());
     ASSERT_EQ(receipt.videos.size(), 1u);
     ASSERT_EQ(receipt.videos[0].clipIds.size(), 1u);
@@ -95,6 +101,28 @@ TEST_F(RawNameEndToEnd, ATakeNamedInLatin1IsUploadedByteForByteAndItsLinkGoesWhe
     services->uploads->clearFinished();
     EXPECT_TRUE(links.entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(bytesAt(path), original) << "the user's file stays, unchanged";
+}
+
+// A movie whose track's clock does not tick (a zero time scale) reads as a 2,000 s take and
+// could never upload: the intake refuses it as a file it cannot read, in its own words,
+// and takes the good file dropped with it. Nothing of it reaches the queue.
+TEST_F(RawNameEndToEnd, AMovieWithAZeroTimeScaleIsRefusedAtTheIntake)
+{
+    const QString good = footage.filePath("good.mp4");
+    const QString zero = footage.filePath("zero.mp4");
+    media::testing::writeTestMedia(good, {.width = 360, .height = 640, .frameCount = 30, .audioSeconds = 1.0});
+    ASSERT_TRUE(QFile::copy(good, zero));
+    media::testing::patchTimescale(zero, "mdhd", 0, 0);
+
+    const IntakeReceipt receipt =
+        drop(QUrl::fromLocalFile(good).toEncoded() + "\r\n" + QUrl::fromLocalFile(zero).toEncoded() + "\r\n");
+    EXPECT_EQ(receipt.unreadable, std::vector<QString>{QStringLiteral("zero.mp4")});
+    EXPECT_TRUE(receipt.notes().contains(QStringLiteral("Couldn’t read zero.mp4."))) << receipt.notes().join(u'|').toStdString();
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0].clipIds.size(), 1u);
+    const auto jobs = services->uploads->state().jobs;
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, QStringLiteral("good.mp4")) << "only the good take is queued";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // settles signed out.
 
 #include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/account/AskedDeletion.h"
+#include "YDSync/SyncDatabaseFiles.h"
 #include "YDNotifications/UserNotificationCenter.h"
 #include "PelloraCore/DeviceFacts.h"
 
@@ -12,6 +14,9 @@
 
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/LogCapture.h"
+
+#include <QFileInfo>
+#include <QUuid>
 
 using namespace Pellora;
 using namespace Pellora::testing;
@@ -382,4 +387,39 @@ TEST_F(AppServicesTest, FeedbackCarriesTheBuildAndTheMachineAsADirectDownloadFro
     EXPECT_EQ(device.osVersion, PelloraCore::DeviceFacts::osVersion());
     EXPECT_EQ(device.platform, std::nullopt) << "the service's schema has no name for this platform";
     EXPECT_EQ(device.channel, Feedback::BuildChannelPayload::directDownload);
+}
+
+// What a run that was killed left of its own: the session folders its camera screens were
+// filming into go at the next start (a replace's kept window stays, being another's);
+// a deletion whose answer never came erases that account's library then, and its mark
+// goes once the library has.
+TEST_F(AppServicesTest, AtStartWhatAKilledRunLeftGoes)
+{
+    const QString caches = QDir(root.path()).filePath(QStringLiteral("caches"));
+    const auto place = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("take");
+    };
+    const QString edit = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString recorded = caches + QStringLiteral("/tmp/Record/session-1/take-01.mov");
+    const QString replaced = caches + QStringLiteral("/tmp/Replace/") + edit + QStringLiteral("/Recordings/session-2/take-01.mov");
+    const QString kept = caches + QStringLiteral("/tmp/Replace/") + edit + QStringLiteral("/Kept/window.mov");
+    for (const QString& path : {recorded, replaced, kept})
+        place(path);
+
+    defaults->set(AskedDeletion::key, accountText(accountA));
+    make();
+    const QString library = QDir(YDSync::SyncDatabaseFiles::directory(services->librarySync->environment,
+                                                                        services->librarySync->root))
+                                .filePath(QStringLiteral("accounts/") + accountText(accountA).toLower());
+    place(QDir(library).filePath(QStringLiteral("library.sqlite")));
+    services->start();
+
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(recorded).absolutePath()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(replaced).absolutePath()));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !AskedDeletion(defaults).account(); }));
+    EXPECT_FALSE(QFileInfo::exists(library));
 }

@@ -135,7 +135,7 @@ TEST(SingleInstanceTest, ALockAndSocketLeftByAKilledProcessAreReclaimedAtOnce)
 }
 
 // Arguments the running instance would drop whole (a 100 KB link, too many lines) are not
-// handed over at all: the launch says its link was refused, never that the running one
+// handed over at all: the launch says why they were refused, never that the running one
 // did not answer.
 TEST(SingleInstanceTest, ArgumentsTheRunningOneWouldDropAreRefusedAtOnce)
 {
@@ -150,14 +150,19 @@ TEST(SingleInstanceTest, ArgumentsTheRunningOneWouldDropAreRefusedAtOnce)
     const struct {
         const char* what;
         QStringList arguments;
+        QString says;
     } cases[] = {
-        {"a 100 KB link", {QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/") + QString(100 * 1024, u'a')}},
-        {"too many arguments", many},
+        {"a 100 KB link",
+         {QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/") + QString(100 * 1024, u'a')},
+         QStringLiteral("pellora: the link was refused: it is longer than Tovo AI takes.")},
+        {"too many arguments", many,
+         QStringLiteral("pellora: the arguments were refused: a running Tovo AI takes at most 63 at a time.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SingleInstance later(folder.path(), QStringLiteral("Pellora"));
         EXPECT_EQ(later.claim(c.arguments, 0ms), SingleInstance::Role::refused);
+        EXPECT_EQ(SingleInstance::refusalText(c.arguments), c.says);
     }
     runtime::test::drainEvents(5);
     EXPECT_EQ(deliveries, 0);

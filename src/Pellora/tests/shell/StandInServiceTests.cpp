@@ -126,6 +126,13 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
                           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
                           | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(folder.filePath("state.json")) & modeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The folders are the owner's alone too, the one holding the takes' bytes as well.
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    EXPECT_EQ(QFile::permissions(folder.path()) & modeBits, ownerOnly);
+    EXPECT_EQ(QFile::permissions(folder.filePath("bytes")) & modeBits, ownerOnly);
+    for (const QString& name : QDir(folder.filePath("bytes")).entryList(QDir::Files))
+        EXPECT_EQ(QFile::permissions(folder.filePath("bytes/" + name)) & modeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            << name.toStdString();
 
     AppStandIn second({.uploadPartSize = 4096, .sampleVideo = true});
     ASSERT_TRUE(second.restoreState(folder.path()));

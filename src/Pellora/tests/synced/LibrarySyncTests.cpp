@@ -5,6 +5,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "app-sync/PelloraSyncStoreError.h"
+#include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"
 
 #include <atomic>
@@ -312,4 +313,44 @@ TEST_F(LibrarySyncTest, AnEditRequestsAPassOnlyAfterItsBodySucceeded)
         return library->withLibrary(accountB, [](const AppSync::PelloraLibraryStore& store) { return store.projects(); });
     }));
     EXPECT_EQ(refused, APIFailure::signedOut());
+}
+
+// A pass whose rows the library's disk has no room for: the user is told the disk is full
+// once, not at every pass that fails the same way, and again once a pass has gone through
+// and the disk fills anew.
+TEST_F(LibrarySyncTest, ALibraryDiskWithNoRoomIsToldOnceUntilAPassGoesThrough)
+{
+    library->start();
+    openAs(accountA);
+    std::vector<QString> told;
+    const auto token = library->problems().sink([&](const QString& text) { told.push_back(text); });
+    int version = 100;
+    const auto serveProjects = [&](int count) {
+        // Some 4 MB of scripts.
+        const std::string script(19'000, 's');
+        for (int i = 0; i < count; ++i)
+            standIn.putRow(R"({"domain":"project","id":")" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString()
+                           + R"(","version":)" + std::to_string(++version) + R"(,"deleted":false,"fields":{"name":"P","script":")"
+                           + script + R"(","createdAt":"2025-01-01T00:00:00Z"}})");
+    };
+    runtime::test::LogCapture log;
+    const auto failingPass = [&] {
+        const int failed = log.count("A sync pass failed: storage_full");
+        // The rows go to the database's write-ahead file: 256 KB holds not a tenth of them.
+        const runtime::test::FileSizeLimit limit(256 * 1024);
+        library->requestPass();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return log.count("A sync pass failed: storage_full") > failed; }));
+    };
+    const QString full = QStringLiteral("Not enough space on this computer. Free up some space and try again.");
+    serveProjects(200);
+    failingPass();
+    failingPass();
+    EXPECT_EQ(told, std::vector<QString>{full});
+
+    const auto synced = library->sync()->lastSynced();
+    library->requestPass();
+    EXPECT_TRUE(runtime::test::runUntil([&] { return library->sync()->lastSynced() != synced; }));
+    serveProjects(200);
+    failingPass();
+    EXPECT_EQ(told, (std::vector<QString>{full, full}));
 }

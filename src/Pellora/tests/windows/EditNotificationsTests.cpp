@@ -1,9 +1,11 @@
 // The ping for an awaited edit, through the freedesktop notification client to a
 // notification server of the test's own on a private session bus: an edit that finishes
 // or fails while awaited (seen being cut, or started here), the user's "no", the re-cut
-// whose editor is open in front, and a click opening the edit through the notification
-// delegate, also one that comes before the server's answer to the notification.
+// whose editor is open in front, a click opening the edit through the notification
+// delegate, also one that comes before the server's answer to the notification (but not
+// one for a notification this run never posted), and a name's markup and length.
 #include "Pellora/windows/PelloraEditNotifications.h"
+#include "Pellora/desktop/NotificationIdentity.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 
 #include "YDNotifications/testing/FakeNotificationServer.h"
@@ -11,8 +13,15 @@
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
+#include "platform/ui/Window.h"
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -201,6 +210,116 @@ TEST_F(EditNotificationsTest, AClickOpensTheEditThroughTheDelegate)
     server->click(server->notified().back().id);
     runtime::test::drainEvents(20);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// Only a notification this run posted opens anything: a click the server reports for an id
+// before any of ours was asked for (another application's, an earlier run's) is not kept
+// for the next ping that happens to get that id; a click on ours that comes before the
+// server's answer still opens its edit.
+TEST_F(EditNotificationsTest, AClickOpensOnlyANotificationThisRunPosted)
+{
+    const struct {
+        const char* name;
+        bool clickedBeforeAnyPing;
+        bool clickedBeforeTheAnswer;
+        bool opens;
+    } cases[] = {
+        {"a click for an id never posted", true, false, false},
+        {"a click on ours before the server's answer", false, true, true},
+    };
+    // Another client on the bus, to know when the click has gone round.
+    auto watcher = YDNotifications::freedesktopNotifications(QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("editPingsWatcher%1").arg(++connections)));
+    std::vector<quint32> seen;
+    const auto seeing = watcher->invokedActions().sink([&](const auto& action) { seen.push_back(action.id); });
+    for (const auto& c : cases) {
+        opened.clear();
+        const auto next = quint32(server->notified().size() + 1);
+        if (c.clickedBeforeAnyPing) {
+            server->click(next);
+            ASSERT_TRUE(runtime::test::runUntil([&] { return !seen.empty() && seen.back() == next; }, 30s)) << c.name;
+            runtime::test::drainEvents(20);
+        }
+        server->clicksAtOnce = c.clickedBeforeTheAnswer;
+        const QString id = newId();
+        show({edit(id, QStringLiteral("Beach"), EditState::cutting)});
+        show({}, {edit(id, QStringLiteral("Beach"), EditState::ready)});
+        ASSERT_TRUE(runtime::test::runUntil([&] { return server->notified().size() >= next; }, 30s)) << c.name;
+        EXPECT_EQ(server->notified().back().id, next) << c.name;
+        server->clicksAtOnce = false;
+        settle();
+        EXPECT_EQ(opened, c.opens ? std::vector<PelloraPushDestination>{PelloraPushDestination::edit(id)}
+                                  : std::vector<PelloraPushDestination>{})
+            << c.name;
+    }
+}
+
+// The name is the user's text as the service keeps it: markup in it is shown, not read,
+// and a name longer than the application gives names is cut there, with an ellipsis.
+TEST_F(EditNotificationsTest, ANamesMarkupIsShownAndItsLengthBounded)
+{
+    const struct {
+        const char* name;
+        QString edit;
+        QString summary;
+    } cases[] = {
+        {"markup", QStringLiteral("<b>Beach</b> & <i>co</i>"),
+         QStringLiteral("“&lt;b&gt;Beach&lt;/b&gt; &amp; &lt;i&gt;co&lt;/i&gt;” is ready")},
+        {"the longest name the service keeps", QString(3200, QLatin1Char('a')),
+         QStringLiteral("“") + QString(200, QLatin1Char('a')) + QStringLiteral("…” is ready")},
+        {"a name just at the application's length", QString(200, QLatin1Char('b')),
+         QStringLiteral("“") + QString(200, QLatin1Char('b')) + QStringLiteral("” is ready")},
+    };
+    for (const auto& c : cases) {
+        const auto from = server->notified().size();
+        const QString id = newId();
+        show({edit(id, c.edit, EditState::cutting)});
+        show({}, {edit(id, c.edit, EditState::ready)});
+        ASSERT_TRUE(runtime::test::runUntil([&] { return server->notified().size() > from; }, 30s)) << c.name;
+        EXPECT_EQ(server->notified().back().summary, c.summary) << c.name;
+    }
+}
+
+// The notifications name the application, not the profile it runs (a stand-in run's is
+// "Pellora-stand-in"), with the icon the build drew, wherever the program lies.
+TEST(NotificationIdentity, NamesTheApplicationWithItsIconAndDesktopEntry)
+{
+    const QString profile = QCoreApplication::applicationName();
+    const QString entry = QGuiApplication::desktopFileName();
+    QCoreApplication::setApplicationName(QStringLiteral("Pellora-stand-in"));
+    ui::setApplicationName(QStringLiteral("Tovo AI"), QStringLiteral(" — stand-in service"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tovo-ai"));
+    QTemporaryDir root;
+    const QString icon = QStringLiteral("hicolor/256x256/apps/tovo-ai.png");
+    const auto place = [&](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png");
+    };
+    place(root.filePath(QStringLiteral("build/apps/pellora/icons/") + icon));
+    place(root.filePath(QStringLiteral("usr/share/icons/") + icon));
+    QDir().mkpath(root.filePath(QStringLiteral("usr/bin")));
+    QDir().mkpath(root.filePath(QStringLiteral("bare")));
+    const struct {
+        const char* name;
+        QString program;
+        QString icon;
+    } cases[] = {
+        {"a build tree", root.filePath(QStringLiteral("build/apps/pellora")),
+         QUrl::fromLocalFile(root.filePath(QStringLiteral("build/apps/pellora/icons/") + icon)).toString()},
+        {"an install", root.filePath(QStringLiteral("usr/bin")),
+         QUrl::fromLocalFile(root.filePath(QStringLiteral("usr/share/icons/") + icon)).toString()},
+        {"no icon drawn", root.filePath(QStringLiteral("bare")), QStringLiteral("tovo-ai")},
+    };
+    for (const auto& c : cases) {
+        const YDNotifications::DesktopIdentity identity = notificationIdentity(c.program);
+        EXPECT_EQ(identity.appName, QStringLiteral("Tovo AI")) << c.name;
+        EXPECT_EQ(identity.appIcon, c.icon) << c.name;
+        EXPECT_EQ(identity.desktopEntry, QStringLiteral("tovo-ai")) << c.name;
+    }
+    QCoreApplication::setApplicationName(profile);
+    QGuiApplication::setDesktopFileName(entry);
 }
 
 } // namespace

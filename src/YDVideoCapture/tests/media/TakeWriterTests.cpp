@@ -1,15 +1,18 @@
 // A take written from synthetic buffers, on the output executor as the live session
 // writes it: where it starts and ends for each way the stop comes, the 2.0 s wait for a
-// last frame, frames of another size, the turn, the file's owner-only mode, and the
-// failures that delete the file.
+// last frame, frames of another size, the turn, the file's owner-only mode, the
+// failures that delete the file, and a disk that fills mid-take, which keeps the whole
+// fragments.
 #include "YDVideoCapture/takes/TakeWriter.h"
 
 #include "platform/capture/testing/SyntheticDevices.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -48,11 +51,13 @@ MediaTime at(std::int64_t nanoseconds) { return MediaTime(nanoseconds, 1'000'000
 // One writer on a serial executor of its own, driven from the test thread.
 class WriterFixture {
 public:
-    explicit WriterFixture(double angle = 0, const QString& name = QStringLiteral("take-01.mov"))
+    // The take is `name` in a folder of its own, or in `directory` when one is given.
+    explicit WriterFixture(double angle = 0, const QString& name = QStringLiteral("take-01.mov"),
+                           const QString& directory = {})
         : queue_(runtime::SerialExecutor::create("test.output")), clock_(std::make_shared<runtime::ManualClock>())
     {
         done_ = done.get_future().share();
-        url = QUrl::fromLocalFile(folder.filePath(name));
+        url = QUrl::fromLocalFile(directory.isEmpty() ? folder.filePath(name) : QDir(directory).filePath(name));
         const TakeRecipe recipe = TakeRecipe::make({.codec = CaptureCodec::h264, .width = 64, .height = 36, .frameRate = 30},
                                                    TakeAudioSettings{.sampleRate = 48000, .channels = 1}, angle);
         run([&] {
@@ -246,6 +251,83 @@ TEST(TakeWriter, AQuarterTurnStandsThePictureUpright)
     EXPECT_EQ(made.size, QSizeF(36, 64));
     EXPECT_TRUE(media::testing::probeFile(made.url.toLocalFile(), QStringLiteral("stream_side_data=rotation"))
                     .contains(QStringLiteral("-90")));
+}
+
+// A take whose disk runs out of room, by the file-size limit or on a small volume:
+// frames come until the writer gives up, at most 30 s of them.
+struct FullDiskCase {
+    const char* name;
+    qint64 room;
+    // The length of what is kept; none when the take fails.
+    std::optional<double> kept;
+};
+
+void recordUntilTheDiskIsFull(const FullDiskCase& c, bool onSmallVolume)
+{
+    std::optional<runtime::test::SmallVolume> volume;
+    if (onSmallVolume)
+        volume.emplace(c.room);
+    WriterFixture take(0, QStringLiteral("take-01.mov"), volume ? volume->path() : QString());
+    std::optional<runtime::test::FileSizeLimit> limit;
+    if (!onSmallVolume)
+        limit.emplace(static_cast<rlim_t>(c.room));
+    take.start(kBase);
+    for (std::int64_t t = kBase; t < kBase + 30 * kSecond && !take.finished(); t += kFrame) {
+        take.audio(t);
+        // A writer whose file failed has no room ever again: the frame given to it then
+        // is the one that ends the take.
+        bool room = false;
+        for (int tries = 0; tries < 300 && !room; ++tries) {
+            take.run([&] { room = take.writer->isOver() || take.writer->takesPictures(); });
+            if (!room)
+                std::this_thread::sleep_for(1ms);
+        }
+        take.video(t);
+    }
+    const TakeOutcome outcome = take.outcome();
+    limit.reset();
+    bool ranOut = false;
+    take.run([&] { ranOut = take.writer->ranOutOfRoom(); });
+    EXPECT_TRUE(ranOut) << c.name;
+    const QString path = take.url.toLocalFile();
+    if (!c.kept) {
+        ASSERT_TRUE(std::holds_alternative<CaptureError>(outcome)) << c.name;
+        EXPECT_EQ(std::get<CaptureError>(outcome), CaptureError::recordingFailed(CaptureError::diskFullText())) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.name;
+        return;
+    }
+    const CaptureTakeResult made = result(outcome);
+    EXPECT_NEAR(made.duration, *c.kept, 1.0 / 30) << c.name;
+    EXPECT_EQ(made.size, QSizeF(64, 36)) << c.name;
+    EXPECT_LE(QFileInfo(path).size(), c.room) << c.name;
+    // The file holds just the whole fragments, and stays the user's own.
+    const QStringList streams = media::testing::probeFile(path, QStringLiteral("stream=codec_type,duration"));
+    ASSERT_EQ(streams.size(), 2) << c.name;
+    EXPECT_NEAR(streams[0].split(u',').value(1).toDouble(), made.duration, 1.0 / 30) << c.name;
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << c.name;
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << c.name;
+}
+
+// A second of this take is some 25 KB, nearly all of it sound, and fragments are 10 s:
+// 400 KB holds the first fragment and not the second, 100 KB not even the first.
+const FullDiskCase kFullDisks[] = {
+    {"room for one fragment", 400 * 1024, 10.0},
+    {"room for none", 100 * 1024, std::nullopt},
+};
+
+TEST(TakeWriter, AFileThatMayGrowNoFurtherKeepsTheWholeFragments)
+{
+    for (const auto& c : kFullDisks)
+        recordUntilTheDiskIsFull(c, false);
+}
+
+TEST(TakeWriter, AFullVolumeKeepsTheWholeFragments)
+{
+    if (const runtime::test::SmallVolume probe(4096); !probe.reason().isEmpty())
+        GTEST_SKIP() << probe.reason().toStdString();
+    for (const auto& c : kFullDisks)
+        recordUntilTheDiskIsFull(c, true);
 }
 
 TEST(TakeWriter, StartingTwiceOrWhereNoFileCanBeMadeIsRefused)

@@ -387,6 +387,15 @@ TEST_F(RecordingModelTest, TakesThatCannotStartOrBeSavedAreDroppedWithWords)
     EXPECT_EQ(model->finishedTakes(), 0);
     EXPECT_EQ(model->message(), QStringLiteral("The take couldn't be saved."));
     EXPECT_FALSE(exists(session->startedTakes.back()));
+    // A disk that filled before any of the take was whole says that, not the above.
+    session->stopTakeFailure = std::make_exception_ptr(CaptureError::recordingFailed(CaptureError::diskFullText()));
+    model->startRecording();
+    settle();
+    clock += 2;
+    model->toggleRecording();
+    settle();
+    EXPECT_TRUE(model->takes().empty());
+    EXPECT_EQ(model->message(), QStringLiteral("Not enough space on this computer. Free up some space and try again."));
 
     // No folder can be made for the take.
     ModelFixture nowhere;

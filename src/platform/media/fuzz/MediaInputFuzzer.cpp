@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the media layer as a file from outside, under a movie's name
 // and under a numbered image name: it is opened only as a single-file format, its
 // display matrix gives only a right-angle turn, and a thumbnail either fails or fits
-// its maximum size. The first 36 bytes are also read as a display matrix on their own.
+// its maximum size. The first 36 bytes are also read as a display matrix on their own,
+// and the bytes as a movie's index (its time scales).
 #include "platform/media/AffineTransform.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
+#include "platform/media/MovieTimescales.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
 #include <QFile>
@@ -59,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size >= 36)
         checkMatrix(data);
+    (void)media::movieTimescalesIn(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     static const QString names[] = {runtime::test::scratchPath(QStringLiteral("input.mp4")),
                                     runtime::test::scratchPath(QStringLiteral("shot%03d.png"))};
     // What a script or a playlist may name, beside the input.
@@ -79,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.write(reinterpret_cast<const char*>(data), qint64(size));
         }
         checkThumbnail(path);
+        (void)media::readMovieTimescales(path);
     }
     return 0;
 }

@@ -328,6 +328,26 @@ void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9])
         throw std::runtime_error("cannot write the patched movie");
 }
 
+void patchTimescale(const QString& path, const char* type, int nth, std::uint32_t timescale)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open the movie to patch");
+    QByteArray bytes = file.readAll();
+    qsizetype at = -1;
+    for (int seen = 0; seen <= nth; ++seen)
+        if ((at = bytes.indexOf(type, at + 1)) < 0)
+            throw std::runtime_error("the movie has no such header");
+    // After the type: version and flags, then two times (8 bytes each in version 1).
+    const qsizetype offset = at + 4 + (bytes[at + 4] == 1 ? 20 : 12);
+    if (offset + 4 > bytes.size())
+        throw std::runtime_error("the movie's header is cut short");
+    for (int byte = 0; byte < 4; ++byte)
+        bytes[offset + byte] = static_cast<char>((timescale >> (24 - 8 * byte)) & 0xff);
+    if (!file.seek(0) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the patched movie");
+}
+
 void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {
     Writer writer(path, spec);

@@ -62,6 +62,10 @@ void writeTestMedia(const QString& path, const TestMediaSpec& spec);
 // fixed point, u, v and w 2.30), as a hostile file would carry it. Throws
 // std::runtime_error when the file has no track header.
 void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9]);
+// Overwrites the time scale of the `nth` (from 0) box of `type` ("mvhd" for the movie's,
+// "mdhd" for a track's) in the QuickTime or MPEG-4 file at `path`. Throws
+// std::runtime_error when the file has no such box.
+void patchTimescale(const QString& path, const char* type, int nth, std::uint32_t timescale);
 
 // What ffprobe says of a file: one line per stream (or the format) with the asked
 // entries, comma separated ("stream=codec_name,duration" gives "h264,2.000000"). Empty

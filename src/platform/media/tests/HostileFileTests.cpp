@@ -1,9 +1,11 @@
 // Files crafted to attack the readers: display matrices that scale, skew or collapse
-// the picture, and scripts and playlists that name further files.
+// the picture, scripts and playlists that name further files, and movies whose clock
+// does not tick (a zero time scale).
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieTimescales.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -192,6 +194,42 @@ TEST_F(HostileFileTest, SingleFileFormatsStillOpen)
         EXPECT_EQ(failureOf([&] { InputFile::open(QUrl::fromLocalFile(path(QString::fromLatin1(name))), &stop); }),
                   std::nullopt);
     }
+}
+
+// A zero time scale in the movie's header or in a track's makes the movie unreadable, as
+// a malformed one is: libavformat would read on with every sample seconds apart (a 2 s
+// clip as a 2,000 s one).
+TEST_F(HostileFileTest, AMovieWhoseClockDoesNotTickIsRefused)
+{
+    testing::writeTestMedia(path("timed.mp4"), {.width = 160, .height = 90, .frameCount = 3, .audioSeconds = 0.2});
+    const struct {
+        const char* name;
+        const char* box;
+        int nth;
+        std::uint32_t timescale;
+        bool opens;
+    } cases[] = {
+        {"the movie's", "mvhd", 0, 0, false},
+        {"the picture's", "mdhd", 0, 0, false},
+        {"the sound's", "mdhd", 1, 0, false},
+        {"one tick a second, odd but a clock", "mdhd", 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + ".mp4");
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(path("timed.mp4"), file));
+        testing::patchTimescale(file, c.box, c.nth, c.timescale);
+        const auto scales = readMovieTimescales(file);
+        ASSERT_TRUE(scales);
+        EXPECT_EQ(scales->tracks.size(), 2u);
+        EXPECT_EQ(scales->hasZero(), !c.opens);
+        EXPECT_EQ(failureOf([&] { videoTracks(file); }), c.opens ? std::nullopt : std::optional(MediaError::Code::cannotOpen));
+    }
+    // What is not a movie, or is one cut short of its index, has no time scales to read.
+    writeText("text.mp4", "not a movie at all");
+    EXPECT_FALSE(readMovieTimescales(path("text.mp4")));
+    EXPECT_FALSE(readMovieTimescales(path("missing.mp4")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/media/CompositionAudioReader.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -20,14 +21,12 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
 #include <cmath>
 #include <ctime>
 #include <map>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <utime.h>
@@ -722,31 +721,6 @@ TEST_F(ExportSessionTest, cancellingWithTheQueueFullLeavesNothing)
     }
 }
 
-// Files this process writes may grow to `bytes` at most, for the guard's life; writes
-// past it fail (EFBIG) instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(ExportSessionTest, aWriteFailingMidwayOnTheEncodingThreadFailsTheExport)
 {
     // 9 s of the clip three times over, drawn over with noise so that each picture
@@ -764,7 +738,7 @@ TEST_F(ExportSessionTest, aWriteFailingMidwayOnTheEncodingThreadFailsTheExport)
         }
     });
     try {
-        const FileSizeLimit limit(16 * 1024);
+        const runtime::test::FileSizeLimit limit(16 * 1024);
         exportNow(exporting, output("full.mp4"));
         ADD_FAILURE() << "the export succeeded";
     } catch (const ExportError& error) {
