@@ -56,6 +56,8 @@ ui::ConfiguredButtonStyle PelloraButton::buttonStyle(Size size)
     style.circularCorners = true;
     style.imageAboveSubviews = true;
     style.paintsSpinner = false;
+    // Space only, as every kit control: Return is left to the screen.
+    style.activatesOnReturn = false;
     return style;
 }
 

@@ -227,6 +227,7 @@ protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void stateDidChange() override;
+    void pressesBegan(QKeyEvent* event) override;
     void pressesEnded(QKeyEvent* event) override;
     QPainterPath focusHaloShape() const override;
 
