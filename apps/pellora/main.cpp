@@ -101,19 +101,27 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
 }
 
 // `--help` and `--version` answer on standard output before any window, service or
-// other instance is touched; none when the command line asks for neither.
+// other instance is touched, and an option Tovo AI does not know is refused on standard
+// error with the usage, as a command-line tool does; none when the command line asks
+// for none of these.
 std::optional<int> answerWithoutStarting(int argc, char** argv)
 {
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
         arguments << QString::fromLocal8Bit(argv[index]);
     const auto options = Pellora::LaunchOptions::from(arguments);
+    const auto usage = [] {
+        return Pellora::LaunchFacts::helpText(
+            Pellora::buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower());
+    };
+    if (options.unknownOption) {
+        say(Pellora::LaunchFacts::unknownOptionText(*options.unknownOption));
+        std::fputs(usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     if (!options.help && !options.version)
         return std::nullopt;
-    const QString text =
-        options.help ? Pellora::LaunchFacts::helpText(
-                           Pellora::buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower())
-                     : Pellora::LaunchFacts::versionText(Pellora::buildSetting) + QLatin1Char('\n');
+    const QString text = options.help ? usage() : Pellora::LaunchFacts::versionText(Pellora::buildSetting) + QLatin1Char('\n');
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }
