@@ -132,6 +132,15 @@ void PelloraChoiceButton::layoutSubviews()
                                endSize.width(), endSize.height()));
 }
 
+QPainterPath PelloraChoiceButton::focusHaloShape() const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    QPainterPath ring;
+    ring.addRoundedRect(bounds().adjusted(1.25, 1.25, -1.25, -1.25), cornerRadius - 1.25, cornerRadius - 1.25);
+    return ring;
+}
+
 void PelloraChoiceButton::draw(QPainter& painter)
 {
     const double border = YDDesignSystem::spacing().borderDouble;

@@ -1,5 +1,7 @@
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraChoiceButton.h"
+#include "PelloraUI/controls/PelloraChoiceChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
@@ -7,8 +9,10 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
+#include "platform/runtime/testing/EventLoop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QMenu>
@@ -33,6 +37,60 @@ struct KitFixture : ::testing::Test {
         return new PelloraButton(theme, QStringLiteral("Continue"), std::nullopt, treatment, size, std::move(action));
     }
 };
+
+// Focus that comes from the keyboard shows as a ring on every kit control, over the
+// fills and surfaces it is made of (a primary button's gradient, a record button's,
+// an anodized one); a click's focus shows none.
+TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
+{
+    const struct {
+        const char* name;
+        std::function<ui::Control*()> make;
+    } cases[] = {
+        {"primary", [this] { return button(Treatment::primary); }},
+        {"record", [this] { return button(Treatment::record); }},
+        {"anodized",
+         [this] {
+             auto* made = button(Treatment::primary);
+             made->setFinish(PelloraFinish::anodized);
+             return made;
+         }},
+        {"secondary", [this] { return button(Treatment::secondary); }},
+        {"choice", [this] { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); }},
+        {"chip", [this] { return new PelloraChoiceChip(theme, QStringLiteral("Beauty")); }},
+    };
+    const QColor blue(0, 122, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::View window;
+        window.setBackgroundColor(QColor(Qt::white));
+        ui::Control* control = c.make();
+        control->setParent(&window);
+        control->setGeometry(20, 20, 240, 52);
+        ui::test::showWindow(&window, QSize(280, 92));
+        // Focus events come to the active window only.
+        window.activateWindow();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+        const QPointF onRing(20 + 1.25, 20 + 26), insideRing(20 + 3.25, 20 + 26);
+        // The window gave its first control the focus as it became active; Tab comes to it.
+        control->clearFocus();
+        const QImage unfocused = ui::test::render(&window);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = ui::test::render(&window);
+        EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(focused, onRing), blue, 24))
+            << ui::test::pixelAt(focused, onRing).name().toStdString();
+        // On a fill as blue as the ring, the light line inside it tells them apart.
+        EXPECT_FALSE(ui::test::isNear(ui::test::pixelAt(focused, onRing), ui::test::pixelAt(unfocused, onRing), 30)
+                     && ui::test::isNear(ui::test::pixelAt(focused, insideRing), ui::test::pixelAt(unfocused, insideRing), 30));
+        ui::test::saveScreenshot(focused, QStringLiteral("focus-ring-%1").arg(QString::fromLatin1(c.name)));
+        control->clearFocus();
+        control->setFocus(Qt::MouseFocusReason);
+        const QImage clicked = ui::test::render(&window);
+        EXPECT_EQ(ui::test::pixelAt(clicked, onRing), ui::test::pixelAt(unfocused, onRing));
+        EXPECT_EQ(ui::test::pixelAt(clicked, insideRing), ui::test::pixelAt(unfocused, insideRing));
+    }
+}
 
 TEST_F(KitFixture, ButtonHeightsAndTheGrownHitArea)
 {
