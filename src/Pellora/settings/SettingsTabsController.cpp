@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFocusEvent>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
@@ -37,6 +39,34 @@ SettingsTabsController::SettingsTabsController(Dependencies dependencies, MacSet
     nameButtons();
 }
 
+namespace {
+
+// Marks a tab button while the keyboard (Tab, Shift+Tab) has put the focus on it, so that
+// the ring shows for that focus and not for the one the window gives as it opens.
+class KeyboardFocusMark final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QWidget*>(watched);
+        if (!button || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+            return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool marked = event->type() == QEvent::FocusIn
+                            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+        if (button->property("keyboardFocus").toBool() != marked) {
+            button->setProperty("keyboardFocus", marked);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void SettingsTabsController::nameButtons()
 {
     // The buttons carry their item's identifier, so a driven test finds them by name. Tab
@@ -46,6 +76,8 @@ void SettingsTabsController::nameButtons()
         if (QWidget* button = toolbar_->widgetForAction(action)) {
             button->setObjectName(action->objectName());
             button->setFocusPolicy(Qt::TabFocus);
+            if (!button->findChild<KeyboardFocusMark*>(QString(), Qt::FindDirectChildrenOnly))
+                button->installEventFilter(new KeyboardFocusMark(button));
         }
 }
 
@@ -124,7 +156,7 @@ void SettingsTabsController::loadView()
                 toolbar_->setStyleSheet(
                     QStringLiteral("QToolBar { background: %1; border: none; } QToolButton { color: %2; border: 2px solid "
                                    "transparent; border-radius: 6px; padding: 2px 6px; } QToolButton:checked { background: "
-                                   "%3; color: %4; } QToolButton:focus { border-color: %5; }")
+                                   "%3; color: %4; } QToolButton[keyboardFocus=\"true\"] { border-color: %5; }")
                         .arg(state.colors.background.qColor(traits).name(), text.name(),
                              state.colors.fillFaint.qColor(traits).name(), accent.name(),
                              ui::SystemColor::systemBlue().qColor(traits).name()));
