@@ -92,6 +92,52 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
     }
 }
 
+// A loading button's spinner stands beside its title, never on it: whatever the title,
+// the width, the text size and whether a symbol gives way to the spinner, the button
+// drawn without the spinner shows only its fill where the spinner stands.
+TEST_F(KitFixture, ALoadingButtonsSpinnerStandsBesideItsTitle)
+{
+    const struct {
+        const char* title;
+        bool symbol;
+        int width;
+        ui::ContentSizeCategory size;
+    } cases[] = {
+        {"Auto Edit", false, 360, ui::ContentSizeCategory::large},
+        {"Auto Edit 2 Takes", true, 200, ui::ContentSizeCategory::large},
+        {"Auto Edit 2 Takes", false, 160, ui::ContentSizeCategory::large},
+        {"Auto Edit", true, 220, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.width));
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = c.size; });
+        ui::View window;
+        window.setBackgroundColor(QColor(Qt::white));
+        auto* made = new PelloraButton(theme, QString::fromLatin1(c.title),
+                                       c.symbol ? std::optional(PelloraSymbol::autoEdit) : std::nullopt,
+                                       Treatment::secondary, PelloraButton::Size::regular, {});
+        made->setParent(&window);
+        const int height = int(made->sizeThatFits(QSizeF(c.width, -1)).height());
+        made->setGeometry(10, 10, c.width, height);
+        ui::test::showWindow(&window, QSize(c.width + 20, height + 20));
+        made->setLoading(true);
+        ui::test::drainEvents();
+        ASSERT_TRUE(made->spinner() && made->spinner()->isVisible());
+        const QRect spot = made->spinner()->geometry().translated(made->pos());
+        made->spinner()->hide();
+        const QImage without = ui::test::render(&window);
+        const QColor fill = without.pixelColor(spot.topLeft());
+        int marks = 0;
+        for (int y = spot.top(); y <= spot.bottom(); ++y)
+            for (int x = spot.left(); x <= spot.right(); ++x)
+                marks += ui::test::isNear(without.pixelColor(x, y), fill, 24) ? 0 : 1;
+        EXPECT_EQ(marks, 0) << "the title runs under the spinner";
+        made->spinner()->show();
+        ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("loading-button-%1-%2").arg(c.width).arg(c.symbol));
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s = ui::SystemSettings{}; });
+}
+
 TEST_F(KitFixture, ButtonHeightsAndTheGrownHitArea)
 {
     std::unique_ptr<PelloraButton> regular(button(Treatment::primary));
