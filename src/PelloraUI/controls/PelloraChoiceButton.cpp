@@ -132,14 +132,7 @@ void PelloraChoiceButton::layoutSubviews()
                                endSize.width(), endSize.height()));
 }
 
-QPainterPath PelloraChoiceButton::focusHaloShape() const
-{
-    if (!(focusPolicy() & Qt::TabFocus))
-        return {};
-    QPainterPath ring;
-    ring.addRoundedRect(bounds().adjusted(1.25, 1.25, -1.25, -1.25), cornerRadius - 1.25, cornerRadius - 1.25);
-    return ring;
-}
+QPainterPath PelloraChoiceButton::focusHaloShape() const { return roundedFocusRing(cornerRadius); }
 
 void PelloraChoiceButton::draw(QPainter& painter)
 {

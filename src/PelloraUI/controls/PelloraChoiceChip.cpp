@@ -69,14 +69,7 @@ void PelloraChoiceChip::layoutSubviews()
     ui::setFrame(label_, QRectF((width() - w) / 2, (height() - text.height()) / 2, w, text.height()));
 }
 
-QPainterPath PelloraChoiceChip::focusHaloShape() const
-{
-    if (!(focusPolicy() & Qt::TabFocus))
-        return {};
-    QPainterPath ring;
-    ring.addRoundedRect(bounds().adjusted(1.25, 1.25, -1.25, -1.25), cornerRadius - 1.25, cornerRadius - 1.25);
-    return ring;
-}
+QPainterPath PelloraChoiceChip::focusHaloShape() const { return roundedFocusRing(cornerRadius); }
 
 void PelloraChoiceChip::draw(QPainter& painter)
 {

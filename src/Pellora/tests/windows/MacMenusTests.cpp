@@ -125,6 +125,25 @@ protected:
         ui::CommandRouter::setLastResponder(commands);
     }
     void TearDown() override { ui::CommandRouter::setLastResponder({}); }
+    // The commands as the application makes them: the shell found among the windows,
+    // Close Window closing the window itself.
+    std::shared_ptr<MacAppCommands> commandsAmongTheWindows(std::function<ui::Window*()> front,
+                                                            std::shared_ptr<Pellora::SceneRequesting> windows)
+    {
+        return std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
+            .session = session,
+            .accountSignOut = {},
+            .updates = {},
+            .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+            .screens = nullptr,
+            .libraryShell = &MacAppCommands::findLibraryShell,
+            .frontWindow = std::move(front),
+            .windows = std::move(windows),
+            .sessionOf = nullptr,
+            .asksBeforeClosing = [](ui::ViewController*) { return false; },
+            .supportPage = {},
+        });
+    }
 
     ui::CommandState stateOf(const QString& title)
     {
@@ -300,19 +319,7 @@ TEST_F(MacMenusTest, yourVideosShowsTheClosedMainWindowAgain)
     ui::test::showWindow(&editor, QSize(600, 400));
     QMenuBar* editorBar = install(&editor);
     ui::Window* front = &window;
-    auto app = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
-        .session = session,
-        .accountSignOut = {},
-        .updates = {},
-        .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
-        .screens = nullptr,
-        .libraryShell = &MacAppCommands::findLibraryShell,
-        .frontWindow = [&front] { return front; },
-        .windows = main,
-        .sessionOf = nullptr,
-        .asksBeforeClosing = [](ui::ViewController*) { return false; },
-        .supportPage = {},
-    });
+    auto app = commandsAmongTheWindows([&front] { return front; }, main);
     ui::CommandRouter::setLastResponder(app);
     const auto inEditor = [&](const QString& title) {
         ui::MenuModel::settle(editorBar);
@@ -339,19 +346,7 @@ TEST_F(MacMenusTest, yourVideosShowsTheClosedMainWindowAgain)
 
 TEST_F(MacMenusTest, withoutAScenesServiceCloseWindowClosesTheWindowAndTheShellIsFoundAmongTheWindows)
 {
-    auto bare = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
-        .session = session,
-        .accountSignOut = {},
-        .updates = {},
-        .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
-        .screens = nullptr,
-        .libraryShell = &MacAppCommands::findLibraryShell,
-        .frontWindow = [this] { return &window; },
-        .windows = nullptr,
-        .sessionOf = nullptr,
-        .asksBeforeClosing = [](ui::ViewController*) { return false; },
-        .supportPage = {},
-    });
+    auto bare = commandsAmongTheWindows([this] { return &window; }, nullptr);
     ui::CommandRouter::setLastResponder(bare);
     EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<Pellora::MacShellCommands*>(shell));
     choose("New Video");
