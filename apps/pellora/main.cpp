@@ -13,6 +13,7 @@
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/services/ContentLink.h"
 #include "Pellora/services/LaunchFacts.h"
+#include "Pellora/shell/MainWindowScenes.h"
 #include "Pellora/shell/SingleInstance.h"
 #include "Pellora/shell/StandInAppleSignIn.h"
 #include "Pellora/shell/StandInService.h"
@@ -101,19 +102,27 @@ void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& ur
 }
 
 // `--help` and `--version` answer on standard output before any window, service or
-// other instance is touched; none when the command line asks for neither.
+// other instance is touched, and an option Tovo AI does not know is refused on standard
+// error with the usage, as a command-line tool does; none when the command line asks
+// for none of these.
 std::optional<int> answerWithoutStarting(int argc, char** argv)
 {
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
         arguments << QString::fromLocal8Bit(argv[index]);
     const auto options = Pellora::LaunchOptions::from(arguments);
+    const auto usage = [] {
+        return Pellora::LaunchFacts::helpText(
+            Pellora::buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower());
+    };
+    if (options.unknownOption) {
+        say(Pellora::LaunchFacts::unknownOptionText(*options.unknownOption));
+        std::fputs(usage().toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     if (!options.help && !options.version)
         return std::nullopt;
-    const QString text =
-        options.help ? Pellora::LaunchFacts::helpText(
-                           Pellora::buildSetting(QStringLiteral("PelloraWebDomain")).value_or(QVariant()).toString().toLower())
-                     : Pellora::LaunchFacts::versionText(Pellora::buildSetting) + QLatin1Char('\n');
+    const QString text = options.help ? usage() : Pellora::LaunchFacts::versionText(Pellora::buildSetting) + QLatin1Char('\n');
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
 }
@@ -270,6 +279,8 @@ int run(int argc, char** argv)
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     Pellora::MacWindows::setUpMainWindow(window);
+    // Where and how large the user left it last time, maximised or not.
+    Pellora::MacWindows::keepMainWindowPlace(window, services->defaults);
     // Toasts that belong to the window rather than one screen show over it.
     services->toaster->install(window);
     // Saved exports are shown through the plug-in when there is one.
@@ -287,7 +298,13 @@ int run(int argc, char** argv)
     root.start();
     handLinks(*services, launch.urls);
 
-    // The menu bar, and the application's last responder for its commands.
+    // The menu bar, and the application's last responder for its commands. The main
+    // window, once closed, comes back through Window ▸ Your videos.
+    auto scenes = std::make_shared<Pellora::MainWindowScenes>(window, [weak = std::weak_ptr(services)]() -> Pellora::SceneRequesting* {
+        auto held = weak.lock();
+        auto windows = held ? held->windows.lock() : nullptr;
+        return windows ? &windows->scenes() : nullptr;
+    });
     auto appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
         .session = services->session,
         .accountSignOut = {.account = services->account, .session = services->session},
@@ -297,7 +314,7 @@ int run(int argc, char** argv)
         .screens = std::make_shared<Pellora::AppMacScreens>(services),
         .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
         .frontWindow = &Pellora::MacAppCommands::focusedWindow,
-        .windows = nullptr,
+        .windows = scenes,
         .sessionOf = nullptr,
         .asksBeforeClosing = [](ui::ViewController*) { return false; },
         .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
@@ -306,9 +323,8 @@ int run(int argc, char** argv)
     Pellora::MacMenus::install(window);
 
     instance.onArguments = [&](const QStringList& arguments) {
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
+        // As the user left it: a maximised window stays maximised.
+        Pellora::bringToFront(window);
         handLinks(*services, Pellora::LaunchOptions::from(arguments).urls);
     };
 

@@ -170,6 +170,43 @@ void YDAlertView::handle(const YDAlert::Action& action)
     onAction_.send(Chosen{action, text});
 }
 
+std::optional<std::size_t> YDAlertView::defaultActionIndex() const
+{
+    const auto& actions = alert_.actions;
+    for (const YDAlert::Role role : {YDAlert::Role::primary, YDAlert::Role::cancel})
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            if (actions[i].role == role)
+                return i;
+    if (actions.size() == 1)
+        return 0;
+    return std::nullopt;
+}
+
+bool YDAlertView::performDefaultAction()
+{
+    const auto index = defaultActionIndex();
+    if (!index || !buttons_[*index]->isEnabled())
+        return false;
+    handle(alert_.actions[*index]);
+    return true;
+}
+
+namespace {
+
+// The card of an alert: Return takes the alert's default action.
+class AlertCardController final : public ModalViewController {
+public:
+    using ModalViewController::ModalViewController;
+
+    bool performDefaultAction() override
+    {
+        auto* alert = dynamic_cast<YDAlertView*>(contentView());
+        return alert && alert->performDefaultAction();
+    }
+};
+
+} // namespace
+
 ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, const YDDialogStyle& style,
                                                      const YDAlertMetrics& metrics)
 {
@@ -188,7 +225,7 @@ ModalViewController* YDAlertPresenter::makeController(const YDAlert& alert, cons
     }, metrics);
     const std::optional<YDAlert::Action> cancel = alert.cancelAction();
     const double duration = ui::isReduceMotionEnabled() ? 0.0 : metrics.fadeDuration;
-    auto* card = new ModalViewController(view, cancel.has_value(), duration, style.alertCornerRadius(),
+    auto* card = new AlertCardController(view, cancel.has_value(), duration, style.alertCornerRadius(),
                                          [handled, cancel] {
                                              if (*handled || !cancel)
                                                  return;

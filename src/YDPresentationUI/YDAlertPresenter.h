@@ -1,8 +1,9 @@
 #pragma once
 // The themed alert: a card in the middle of the dimmed window showing a YDAlert in the
 // look of a dialog style. A tap on a button runs that action after the card has faded
-// out; a tap outside the card, the escape gesture or a dismissal from elsewhere runs the
-// cancel action instead (once), and only when the alert has one.
+// out; a tap outside the card, the Escape key, the escape gesture or a dismissal from
+// elsewhere runs the cancel action instead (once), and only when the alert has one.
+// Return presses the default button (YDAlertView::defaultActionIndex).
 
 #include "YDPresentationUI/ModalViewController.h"
 #include "YDPresentationUI/YDAlert.h"
@@ -45,6 +46,12 @@ public:
 
     // A button's primary action (or the return key for a submit action).
     void handle(const YDAlert::Action& action);
+    // The action the Return key takes: the first primary action, else the cancel action,
+    // else the only action; none for any other alert.
+    std::optional<std::size_t> defaultActionIndex() const;
+    // Takes the default action as a press on its button does; false when there is none
+    // or its button is disabled (a submit action while the text is empty).
+    bool performDefaultAction();
 
 protected:
     void layoutSubviews() override;

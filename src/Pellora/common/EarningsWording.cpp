@@ -128,8 +128,8 @@ EARNINGS_TEXT(readItAction, "Read it")
 EARNINGS_TEXT(recordItAction, "Record it")
 EARNINGS_TEXT(noRecordingTitle, "No recording here")
 EARNINGS_TEXT(noRecordingMessage,
-              "Tovo AI films takes on this computer only to replace a clip in an edit. Film this script with your "
-              "camera or phone, then add the video to Tovo AI.")
+              "Scripts are not filmed from here. To film this one on this computer, open a video and choose Record; "
+              "or film it with your camera or phone, then add the video to Tovo AI.")
 EARNINGS_TEXT(okAction, "OK")
 EARNINGS_TEXT(scriptsTitle, "Scripts")
 EARNINGS_TEXT(allCategory, "All")

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Operators.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +28,18 @@ std::optional<QString> canonicalEditId(const QString& editId)
     if (uuid.isNull())
         return std::nullopt;
     return uuid.toString(QUuid::WithoutBraces);
+}
+
+void bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    // show() keeps a maximised or full-screen window so; only a minimised one changes.
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QString configurationForConnecting(const std::vector<QString>& activityTypes,
@@ -129,9 +142,7 @@ void LiveSceneRequests::activate(const QString& sessionId, ui::Window*)
         return;
     }
     // Some window systems only flash the window instead of raising it.
-    found->window->show();
-    found->window->raise();
-    found->window->activateWindow();
+    bringToFront(found->window);
 }
 
 void LiveSceneRequests::request(std::optional<UserActivity> activity, ui::Window*)
@@ -340,20 +351,127 @@ void MacWindows::setUpMainWindow(ui::Window* window)
     placeWindow(window, QSize(1440, 900), QSize(760, 540));
 }
 
-QRect MacWindows::placedFrame(const QRect& available, QSize preferred, QSize minimum)
+QRect MacWindows::placedFrame(const QRect& available, QSize preferred, QSize minimum, const QMargins& margins)
 {
-    const int width = std::max(minimum.width(), std::min(available.width(), preferred.width()));
-    const int height = std::max(minimum.height(), std::min(available.height(), preferred.height()));
-    return QRect(available.x() + (available.width() - width) / 2, available.y() + (available.height() - height) / 2,
-                 width, height);
+    // The room for the window inside its frame.
+    const QRect room = available.marginsRemoved(margins);
+    const int width = std::max(minimum.width(), std::min(room.width(), preferred.width()));
+    const int height = std::max(minimum.height(), std::min(room.height(), preferred.height()));
+    return QRect(room.x() + (room.width() - width) / 2, room.y() + (room.height() - height) / 2, width, height);
 }
+
+namespace {
+
+QRect availableArea(const QWidget* window, QSize preferred)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(), preferred);
+}
+
+QMargins frameMargins(const QWidget* window)
+{
+    return window->isVisible() && window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+}
+
+// Fits a placed window's frame inside the available area once the window system has
+// given it one (a title bar and borders come only after the window shows): placed before,
+// a window as large as the area would hang its foot under the screen's edge.
+class FrameFit final : public QObject {
+public:
+    FrameFit(QWidget* window, QSize preferred, QSize minimum)
+        : QObject(window), window_(window), preferred_(preferred), minimum_(minimum)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate)
+            return false;
+        if (!window_->isVisible() || window_->isMaximized() || window_->isFullScreen())
+            return false;
+        const QMargins margins = frameMargins(window_);
+        // No frame yet: a later event brings it; a window system that gives none never does.
+        if (margins.isNull()) {
+            if (++framelessEvents_ > 12)
+                deleteLater();
+            return false;
+        }
+        const QRect available = availableArea(window_, preferred_);
+        if (!available.contains(window_->frameGeometry()))
+            window_->setGeometry(MacWindows::placedFrame(available, preferred_, minimum_, margins));
+        window_->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QSize preferred_;
+    QSize minimum_;
+    int framelessEvents_ = 0;
+};
+
+} // namespace
 
 void MacWindows::placeWindow(ui::Window* window, QSize preferred, QSize minimum)
 {
     window->setMinimumSize(minimum);
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), preferred);
-    window->setGeometry(placedFrame(available, preferred, minimum));
+    window->setGeometry(placedFrame(availableArea(window, preferred), preferred, minimum, frameMargins(window)));
+    if (!window->findChild<FrameFit*>(QString(), Qt::FindDirectChildrenOnly))
+        new FrameFit(window, preferred, minimum);
+}
+
+namespace {
+
+// Keeps the main window's place whenever it is closed.
+class PlaceKeeper final : public QObject {
+public:
+    PlaceKeeper(ui::Window* window, std::shared_ptr<defaults::Store> store)
+        : QObject(window), window_(window), store_(std::move(store))
+    {
+        window->installEventFilter(this);
+        if (qApp)
+            connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { keep(); });
+    }
+
+    void keep() const
+    {
+        try {
+            store_->set(MacWindows::mainWindowPlaceKey, window_->saveGeometry());
+        } catch (const std::exception& failure) {
+            windowsLog().error("mac-windows: the main window's place was not kept: {}",
+                               runtime::pub(QString::fromUtf8(failure.what())));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            keep();
+        return false;
+    }
+
+private:
+    ui::Window* window_;
+    std::shared_ptr<defaults::Store> store_;
+};
+
+} // namespace
+
+bool MacWindows::keepMainWindowPlace(ui::Window* window, std::shared_ptr<defaults::Store> store)
+{
+    if (!window || !store)
+        return false;
+    const auto kept = store->value<QByteArray>(mainWindowPlaceKey);
+    // The toolkit checks what it reads and moves a frame whose screen has gone onto one
+    // that is there.
+    const bool restored = kept && window->restoreGeometry(*kept);
+    new PlaceKeeper(window, std::move(store));
+    return restored;
 }
 
 void MacWindows::setSettings(MacSettingsShowing* settings, QObject* lifetime)

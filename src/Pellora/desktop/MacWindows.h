@@ -20,11 +20,13 @@
 #include "Pellora/services/ContentLink.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <QMargins>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -93,6 +95,10 @@ public:
     // before the window goes.
     virtual void closeEditor(const QString& sessionId) = 0;
 };
+
+// Shows a window and brings it to the front as it was: out of the dock when minimised,
+// and still maximised, full screen or at its own size and place otherwise.
+void bringToFront(QWidget* window);
 
 // "Editor", "Settings" or "Default Configuration" for a connecting scene.
 QString configurationForConnecting(const std::vector<QString>& activityTypes,
@@ -165,9 +171,19 @@ public:
     // root switch and the shell); the window system adds the application's name and, in
     // a stand-in run, " — stand-in service" after every title (ui::setApplicationName).
     static void setUpMainWindow(ui::Window* window);
-    // Sizes and centres a window on its screen's available area.
+    // Sizes and centres a window on its screen's available area, its title bar and
+    // borders included: the window system's frame, once the window has one, is fitted
+    // inside the area too.
     static void placeWindow(ui::Window* window, QSize preferred, QSize minimum);
-    static QRect placedFrame(const QRect& available, QSize preferred, QSize minimum);
+    // The window's own rectangle (without the frame `margins`) for an available area.
+    static QRect placedFrame(const QRect& available, QSize preferred, QSize minimum, const QMargins& margins = {});
+
+    // The main window's size and place from one run to the next, kept in `store` under
+    // mainWindowPlaceKey: restores the one kept last (maximised, or its frame, moved onto
+    // a screen that is there now), and keeps it again whenever the window is closed and
+    // when the application quits. False when none was kept or it could not be read.
+    static inline const QString mainWindowPlaceKey = QStringLiteral("mainWindow.place");
+    static bool keepMainWindowPlace(ui::Window* window, std::shared_ptr<defaults::Store> store);
 
 private:
     void sessionChanged();

@@ -10,12 +10,49 @@
 
 namespace Pellora {
 
+namespace {
+
+// The options the toolkit's application object reads itself (with one dash or two), and
+// which of them take the next argument as their value.
+bool isToolkitOption(const QString& argument, bool* takesValue)
+{
+    static const QStringList withValue{
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("session"),          QStringLiteral("display"),
+        QStringLiteral("name"),       QStringLiteral("title"),              QStringLiteral("geometry"),
+        QStringLiteral("style"),      QStringLiteral("stylesheet"),         QStringLiteral("fn"),
+        QStringLiteral("font"),       QStringLiteral("bg"),                 QStringLiteral("background"),
+        QStringLiteral("fg"),         QStringLiteral("foreground"),         QStringLiteral("btn"),
+        QStringLiteral("button"),     QStringLiteral("visual"),             QStringLiteral("ncols"),
+        QStringLiteral("cmap"),       QStringLiteral("im"),                 QStringLiteral("inputstyle"),
+    };
+    static const QStringList alone{QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+                                   QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability")};
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals >= 0) {
+        name.truncate(equals);
+        *takesValue = false;
+        return withValue.contains(name) || name == QLatin1String("qmljsdebugger");
+    }
+    *takesValue = withValue.contains(name);
+    return *takesValue || alone.contains(name);
+}
+
+} // namespace
+
 LaunchOptions LaunchOptions::from(const QStringList& arguments)
 {
     LaunchOptions options;
+    const auto unknown = [&options](const QString& argument) {
+        if (!options.unknownOption)
+            options.unknownOption = argument;
+    };
     // The first argument is the program itself.
     for (qsizetype index = 1; index < arguments.size(); ++index) {
         const QString& argument = arguments[index];
+        bool takesValue = false;
         if (argument == demoArgument) {
             options.isDemo = true;
         } else if (argument == helpArgument || argument == QLatin1String("-h")) {
@@ -30,7 +67,14 @@ LaunchOptions LaunchOptions::from(const QStringList& arguments)
                 options.standInOrigin = origin;
             else
                 options.badStandInOrigin = true;
-        } else if (!argument.startsWith(QLatin1Char('-'))) {
+        } else if (argument.startsWith(QLatin1String("--drive=")) || argument.startsWith(QLatin1String("--camera="))) {
+            // A build with tests reads these; any other build says it has none.
+        } else if (argument.startsWith(QLatin1Char('-'))) {
+            if (!isToolkitOption(argument, &takesValue))
+                unknown(argument);
+            else if (takesValue)
+                ++index;
+        } else {
             const QUrl url(argument, QUrl::StrictMode);
             // Only links: a file URL or a bare path never reaches the link readers.
             if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile())
@@ -90,6 +134,11 @@ QString helpText(const QString& webDomain)
                                "                 keeps a creator's referral code for signing up\n")
                     .arg(webDomain);
     return text;
+}
+
+QString unknownOptionText(const QString& option)
+{
+    return QStringLiteral("pellora: unknown option %1").arg(option);
 }
 
 QString versionText(const std::function<std::optional<QVariant>(const QString&)>& buildSetting)

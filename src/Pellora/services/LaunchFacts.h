@@ -49,6 +49,10 @@ struct LaunchOptions {
     // "--help" (or "-h") and "--version" (or "-v"): print and exit, starting nothing.
     bool help = false;
     bool version = false;
+    // The first argument that reads as an option and is none of these, nor a switch of a
+    // build with tests ("--drive=", "--camera=") nor one the toolkit takes itself
+    // ("-platform", "-style", ...): the launch is refused with the usage.
+    std::optional<QString> unknownOption;
 
     static LaunchOptions from(const QStringList& arguments);
     bool usesStandIn() const { return standIn || standInOrigin.has_value(); }
@@ -75,6 +79,8 @@ QString libraryEnvironment(const LaunchOptions& options, const QUrl& origin);
 // What `pellora --help` prints: the options a user gives and the links it opens, for a
 // web domain (none: the links on the web are left out).
 QString helpText(const QString& webDomain);
+// The line a launch with an option it does not know prints before the usage.
+QString unknownOptionText(const QString& option);
 // What `pellora --version` prints: "Tovo AI <version> (<build>)".
 QString versionText(const std::function<std::optional<QVariant>(const QString&)>& buildSetting);
 

@@ -3,6 +3,7 @@
 #include "Pellora/account/SettingsFactory.h"
 #include "Pellora/settings/MacSettingsFactory.h"
 #include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/windows/MacMenus.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -54,6 +55,8 @@ void SettingsSceneDelegate::willConnect(SceneSession& session)
     auto* controller = new SettingsTabsController(std::move(tabs), windows->settingsTab);
     auto* window = new ui::Window;
     window->setRootViewController(controller);
+    // Close Window (Ctrl+W) closes it, as it does every window.
+    MacMenus::installCloseKey(window);
     controller->attach(window);
     windows->setSettings(controller, controller);
     window_ = window;

@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFocusEvent>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolBar>
@@ -37,12 +39,46 @@ SettingsTabsController::SettingsTabsController(Dependencies dependencies, MacSet
     nameButtons();
 }
 
+namespace {
+
+// Marks a tab button while the keyboard (Tab, Shift+Tab) has put the focus on it, so that
+// the ring shows for that focus and not for the one the window gives as it opens.
+class KeyboardFocusMark final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QWidget*>(watched);
+        if (!button || (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+            return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool marked = event->type() == QEvent::FocusIn
+                            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+        if (button->property("keyboardFocus").toBool() != marked) {
+            button->setProperty("keyboardFocus", marked);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void SettingsTabsController::nameButtons()
 {
-    // The buttons carry their item's identifier, so a driven test finds them by name.
+    // The buttons carry their item's identifier, so a driven test finds them by name. Tab
+    // reaches them and a click leaves the focus where it was (so the ring is the
+    // keyboard's).
     for (QAction* action : toolbar_->actions())
-        if (QWidget* button = toolbar_->widgetForAction(action))
+        if (QWidget* button = toolbar_->widgetForAction(action)) {
             button->setObjectName(action->objectName());
+            button->setFocusPolicy(Qt::TabFocus);
+            if (!button->findChild<KeyboardFocusMark*>(QString(), Qt::FindDirectChildrenOnly))
+                button->installEventFilter(new KeyboardFocusMark(button));
+        }
 }
 
 SettingsTabsController::~SettingsTabsController()
@@ -54,16 +90,23 @@ SettingsTabsController::~SettingsTabsController()
         delete screen.data();
 }
 
-QIcon SettingsTabsController::tabIcon(MacSettingsTab tab, const QColor& color)
+QIcon SettingsTabsController::tabIcon(MacSettingsTab tab, const QColor& color, const QColor& selected)
 {
-    QImage image = PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2);
-    if (color.isValid()) {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), color);
-    }
-    return QIcon(QPixmap::fromImage(image));
+    const QImage mask = PelloraUI::PelloraSymbols::menuImage(MacSettingsTabInfo::symbol(tab), 2);
+    const auto tinted = [&mask](const QColor& tint) {
+        QImage image = mask;
+        if (tint.isValid()) {
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image.rect(), tint);
+        }
+        return QPixmap::fromImage(image);
+    };
+    QIcon icon(tinted(color));
+    if (selected.isValid())
+        icon.addPixmap(tinted(selected), QIcon::Normal, QIcon::On);
+    return icon;
 }
 
 QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
@@ -71,7 +114,7 @@ QAction* SettingsTabsController::makeItem(MacSettingsTab tab)
     // "&" marks a shortcut letter in an action's text: "Search & Editor" shows it doubled.
     QString label = MacSettingsTabInfo::title(tab);
     label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    auto* item = new QAction(tabIcon(tab, iconColor_), label, toolbar_);
+    auto* item = new QAction(tabIcon(tab, iconColor_, selectedColor_), label, toolbar_);
     item->setToolTip(MacSettingsTabInfo::title(tab));
     item->setObjectName(MacSettingsTabInfo::toolbarIdentifier(tab));
     item->setData(MacSettingsTabInfo::toolbarIdentifier(tab));
@@ -107,16 +150,23 @@ void SettingsTabsController::loadView()
             root, [this](ui::View* view, const YDDesignSystem::ThemeState& state) {
                 const ui::TraitCollection traits = view->traitCollection();
                 const QColor text = state.colors.textPrimary.qColor(traits);
+                const QColor accent = state.colors.accent.qColor(traits);
+                // The selected tab sits on a faint fill in the accent; the tab the
+                // keyboard is on has the focus ring.
                 toolbar_->setStyleSheet(
-                    QStringLiteral("QToolBar { background: %1; border: none; } QToolButton { color: %2; border: none; "
-                                   "border-radius: 6px; padding: 2px 6px; } QToolButton:checked { background: %3; }")
+                    QStringLiteral("QToolBar { background: %1; border: none; } QToolButton { color: %2; border: 2px solid "
+                                   "transparent; border-radius: 6px; padding: 2px 6px; } QToolButton:checked { background: "
+                                   "%3; color: %4; } QToolButton[keyboardFocus=\"true\"] { border-color: %5; }")
                         .arg(state.colors.background.qColor(traits).name(), text.name(),
-                             state.colors.secondaryScreenBackground.qColor(traits).name()));
-                // The symbols are masks: drawn in the text colour of the look.
+                             state.colors.fillFaint.qColor(traits).name(), accent.name(),
+                             ui::SystemColor::systemBlue().qColor(traits).name()));
+                // The symbols are masks: drawn in the text colour of the look, the
+                // selected one in the accent.
                 for (QAction* action : toolbar_->actions())
                     if (const auto tab = MacSettingsTabInfo::fromToolbarIdentifier(action->data().toString()))
-                        action->setIcon(tabIcon(*tab, text));
+                        action->setIcon(tabIcon(*tab, text, accent));
                 iconColor_ = text;
+                selectedColor_ = accent;
             }));
     setView(root);
 }

@@ -82,7 +82,8 @@ protected:
 
 private:
     QAction* makeItem(MacSettingsTab tab);
-    static QIcon tabIcon(MacSettingsTab tab, const QColor& color);
+    // The tab's symbol as a mask in `color`, and in `selected` while it is the checked tab.
+    static QIcon tabIcon(MacSettingsTab tab, const QColor& color, const QColor& selected = {});
     void nameButtons();
     void showSelected();
     void fitWindow();
@@ -97,6 +98,7 @@ private:
     QPointer<QToolBar> toolbar_;
     QActionGroup* group_;
     bool placed_ = false;
+    QColor selectedColor_;
     QColor iconColor_;
 };
 

@@ -472,6 +472,12 @@ bool MacShellController::canPerform(const ui::Command& command) const
     return upload || command.action == QLatin1String(MacMenus::toggleShellSidebar);
 }
 
+void MacShellController::validate(const ui::Command& command, ui::CommandState& state) const
+{
+    if (command.action == QLatin1String(MacMenus::toggleShellSidebar))
+        state.title = toggleSidebarTitle();
+}
+
 void MacShellController::perform(const ui::Command& command)
 {
     if (!canPerform(command))

@@ -94,6 +94,8 @@ public:
     void newVideo() override { pickVideos(); }
     bool canPerform(const ui::Command& command) const override;
     void perform(const ui::Command& command) override;
+    // Hide Sidebar reads "Show Sidebar" while the sidebar is hidden.
+    void validate(const ui::Command& command, ui::CommandState& state) const override;
 
     // The window's commands.
     void toggleSidebar();

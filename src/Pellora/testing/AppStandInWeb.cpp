@@ -42,7 +42,7 @@ void AppStandIn::serveWebPages()
         return standInHTML(standInWebPage(
             "You’re invited to Tovo AI",
             "<p>Sign up with the code <strong id=\"code\">" + code +
-                "</strong> and your first month comes with a bonus.</p><p>Get Tovo AI for your Mac to start.</p>"));
+                "</strong> and your first month comes with a bonus.</p><p>Get Tovo AI on your computer to start.</p>"));
     });
     const std::pair<const char*, std::string> pages[] = {
         {"/privacy/", standInWebPage("Privacy Policy", "<p>The stand-in service keeps everything on this computer.</p>")},

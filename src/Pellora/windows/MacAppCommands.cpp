@@ -65,9 +65,10 @@ QString MacAppCommands::noSupportPageText()
 
 MacShellCommands* MacAppCommands::findLibraryShell()
 {
+    // A closed main window stays hidden for the process: it is no main window then.
     std::vector<ui::Window*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<ui::Window*>(widget))
+        if (auto* window = dynamic_cast<ui::Window*>(widget); window && window->isVisible())
             windows.push_back(window);
     std::stable_partition(windows.begin(), windows.end(), [](ui::Window* window) { return window->isActiveWindow(); });
     for (ui::Window* window : windows)
@@ -132,6 +133,10 @@ void MacAppCommands::validate(const ui::Command& command, ui::CommandState& stat
 {
     if (is(command, MacMenus::showLibrary))
         state.hidden = dependencies_.windows && dependencies_.windows->mainSessionId().has_value();
+    // The shell's say on the commands it takes from here (Hide Sidebar's title).
+    if (is(command, MacMenus::toggleShellSidebar) || is(command, MacMenus::renameSelection))
+        if (MacShellCommands* shell = shellInFront())
+            shell->validate(command, state);
 }
 
 void MacAppCommands::perform(const ui::Command& command)

@@ -102,7 +102,8 @@ public:
     static QUrl supportPage(const QString& webDomain);
     // What Tovo AI Help says instead when there is no support page to open.
     static QString noSupportPageText();
-    // The main window's shell: the first window, active ones first, whose root is one.
+    // The main window's shell: the first window that shows, active ones first, whose
+    // root is one.
     static MacShellCommands* findLibraryShell();
     // The window with the keyboard focus, when it is one of ours.
     static ui::Window* focusedWindow();

@@ -6,6 +6,7 @@
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/Window.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPointer>
@@ -181,6 +182,26 @@ void MacMenus::build(ui::MenuModel& menus)
                 }
             },
             change.value);
+    }
+}
+
+void MacMenus::installCloseKey(ui::Window* window)
+{
+    for (const MacMenuChange& change : changes(false)) {
+        const auto* close = std::get_if<MacMenuChange::Replace>(&change.value);
+        if (!close || close->identifier != QLatin1String(ui::StandardMenu::close) || close->group.items.empty())
+            continue;
+        const ui::MenuItem item = close->group.items.front().element();
+        auto* action = new QAction(item.title, window);
+        action->setObjectName(item.action);
+        action->setShortcut(item.shortcut);
+        window->addAction(action);
+        QPointer<ui::Window> owner(window);
+        QObject::connect(action, &QAction::triggered, action, [owner, command = item.action] {
+            if (owner)
+                ui::CommandRouter::send({.action = command}, owner);
+        });
+        return;
     }
 }
 

@@ -56,6 +56,8 @@ ui::ConfiguredButtonStyle PelloraButton::buttonStyle(Size size)
     style.circularCorners = true;
     style.imageAboveSubviews = true;
     style.paintsSpinner = false;
+    // Space only, as every kit control: Return is left to the screen.
+    style.activatesOnReturn = false;
     return style;
 }
 
@@ -265,11 +267,12 @@ void PelloraButton::layoutSubviews()
     shadow.path = path;
     setLayerShadow(shadow);
     if (spinner_ && loading_) {
-        const double content = leadingWidth() + QFontMetricsF(titleFont()).horizontalAdvance(title_);
-        const double left = std::max(horizontalInset(), (width() - content) / 2);
+        // In the place the configured button laid out beside the title, which it drew
+        // around it: a place of its own reckoning could fall on the title's lines.
         const QSize side = spinner_->sizeHint();
-        spinner_->setGeometry(int(std::round(left)), int(std::round((height() - side.height()) / 2.0)), side.width(),
-                              side.height());
+        const QPointF centre = spinnerFrame().center();
+        spinner_->setGeometry(int(std::round(centre.x() - side.width() / 2.0)), int(std::round(centre.y() - side.height() / 2.0)),
+                              side.width(), side.height());
     }
 }
 

@@ -132,6 +132,8 @@ void PelloraChoiceButton::layoutSubviews()
                                endSize.width(), endSize.height()));
 }
 
+QPainterPath PelloraChoiceButton::focusHaloShape() const { return roundedFocusRing(cornerRadius); }
+
 void PelloraChoiceButton::draw(QPainter& painter)
 {
     const double border = YDDesignSystem::spacing().borderDouble;

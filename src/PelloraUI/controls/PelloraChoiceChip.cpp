@@ -69,6 +69,8 @@ void PelloraChoiceChip::layoutSubviews()
     ui::setFrame(label_, QRectF((width() - w) / 2, (height() - text.height()) / 2, w, text.height()));
 }
 
+QPainterPath PelloraChoiceChip::focusHaloShape() const { return roundedFocusRing(cornerRadius); }
+
 void PelloraChoiceChip::draw(QPainter& painter)
 {
     QPainterPath shape;

@@ -30,6 +30,8 @@ public:
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
+    // The focus ring follows the rounded card.
+    QPainterPath focusHaloShape() const override;
     void stateDidChange() override;
 
 private:

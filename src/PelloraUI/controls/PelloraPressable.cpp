@@ -51,6 +51,17 @@ bool PelloraPress::pressEnded(QKeyEvent* event)
 
 PelloraPressable::PelloraPressable(QWidget* parent) : YDControl(parent) { setFocusPolicy(Qt::StrongFocus); }
 
+QPainterPath PelloraPressable::roundedFocusRing(double radius) const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    // Inside the outline by half the ring's width.
+    constexpr double inset = 1.25;
+    QPainterPath ring;
+    ring.addRoundedRect(bounds().adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    return ring;
+}
+
 bool PelloraPressable::pointInside(const QPointF& point) const { return press_.contains(point); }
 
 ui::AccessibilityTraits PelloraPressable::accessibilityTraits() const

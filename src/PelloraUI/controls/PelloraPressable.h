@@ -58,6 +58,9 @@ public:
 protected:
     // Alpha for the state (the disabled alpha when given and disabled), and the scale.
     void applyPressLook(bool scales, std::optional<double> disabledAlpha = std::nullopt);
+    // The focus ring of a control drawn as a rounded rectangle of `radius` filling its
+    // bounds (the choice rows and chips).
+    QPainterPath roundedFocusRing(double radius) const;
 
     void pressesBegan(QKeyEvent* event) override;
     void pressesEnded(QKeyEvent* event) override;

@@ -1,5 +1,7 @@
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraChoiceButton.h"
+#include "PelloraUI/controls/PelloraChoiceChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
@@ -7,8 +9,10 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
+#include "platform/runtime/testing/EventLoop.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QMenu>
@@ -33,6 +37,106 @@ struct KitFixture : ::testing::Test {
         return new PelloraButton(theme, QStringLiteral("Continue"), std::nullopt, treatment, size, std::move(action));
     }
 };
+
+// Focus that comes from the keyboard shows as a ring on every kit control, over the
+// fills and surfaces it is made of (a primary button's gradient, a record button's,
+// an anodized one); a click's focus shows none.
+TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
+{
+    const struct {
+        const char* name;
+        std::function<ui::Control*()> make;
+    } cases[] = {
+        {"primary", [this] { return button(Treatment::primary); }},
+        {"record", [this] { return button(Treatment::record); }},
+        {"anodized",
+         [this] {
+             auto* made = button(Treatment::primary);
+             made->setFinish(PelloraFinish::anodized);
+             return made;
+         }},
+        {"secondary", [this] { return button(Treatment::secondary); }},
+        {"choice", [this] { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); }},
+        {"chip", [this] { return new PelloraChoiceChip(theme, QStringLiteral("Beauty")); }},
+    };
+    const QColor blue(0, 122, 255);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::View window;
+        window.setBackgroundColor(QColor(Qt::white));
+        ui::Control* control = c.make();
+        control->setParent(&window);
+        control->setGeometry(20, 20, 240, 52);
+        ui::test::showWindow(&window, QSize(280, 92));
+        // Focus events come to the active window only.
+        window.activateWindow();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+        const QPointF onRing(20 + 1.25, 20 + 26), insideRing(20 + 3.25, 20 + 26);
+        // The window gave its first control the focus as it became active; Tab comes to it.
+        control->clearFocus();
+        const QImage unfocused = ui::test::render(&window);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        const QImage focused = ui::test::render(&window);
+        EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(focused, onRing), blue, 24))
+            << ui::test::pixelAt(focused, onRing).name().toStdString();
+        // On a fill as blue as the ring, the light line inside it tells them apart.
+        EXPECT_FALSE(ui::test::isNear(ui::test::pixelAt(focused, onRing), ui::test::pixelAt(unfocused, onRing), 30)
+                     && ui::test::isNear(ui::test::pixelAt(focused, insideRing), ui::test::pixelAt(unfocused, insideRing), 30));
+        ui::test::saveScreenshot(focused, QStringLiteral("focus-ring-%1").arg(QString::fromLatin1(c.name)));
+        control->clearFocus();
+        control->setFocus(Qt::MouseFocusReason);
+        const QImage clicked = ui::test::render(&window);
+        EXPECT_EQ(ui::test::pixelAt(clicked, onRing), ui::test::pixelAt(unfocused, onRing));
+        EXPECT_EQ(ui::test::pixelAt(clicked, insideRing), ui::test::pixelAt(unfocused, insideRing));
+    }
+}
+
+// A loading button's spinner stands beside its title, never on it: whatever the title,
+// the width, the text size and whether a symbol gives way to the spinner, the button
+// drawn without the spinner shows only its fill where the spinner stands.
+TEST_F(KitFixture, ALoadingButtonsSpinnerStandsBesideItsTitle)
+{
+    const struct {
+        const char* title;
+        bool symbol;
+        int width;
+        ui::ContentSizeCategory size;
+    } cases[] = {
+        {"Auto Edit", false, 360, ui::ContentSizeCategory::large},
+        {"Auto Edit 2 Takes", true, 200, ui::ContentSizeCategory::large},
+        {"Auto Edit 2 Takes", false, 160, ui::ContentSizeCategory::large},
+        {"Auto Edit", true, 220, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.width));
+        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = c.size; });
+        ui::View window;
+        window.setBackgroundColor(QColor(Qt::white));
+        auto* made = new PelloraButton(theme, QString::fromLatin1(c.title),
+                                       c.symbol ? std::optional(PelloraSymbol::autoEdit) : std::nullopt,
+                                       Treatment::secondary, PelloraButton::Size::regular, {});
+        made->setParent(&window);
+        const int height = int(made->sizeThatFits(QSizeF(c.width, -1)).height());
+        made->setGeometry(10, 10, c.width, height);
+        ui::test::showWindow(&window, QSize(c.width + 20, height + 20));
+        made->setLoading(true);
+        ui::test::drainEvents();
+        ASSERT_TRUE(made->spinner() && made->spinner()->isVisible());
+        const QRect spot = made->spinner()->geometry().translated(made->pos());
+        made->spinner()->hide();
+        const QImage without = ui::test::render(&window);
+        const QColor fill = without.pixelColor(spot.topLeft());
+        int marks = 0;
+        for (int y = spot.top(); y <= spot.bottom(); ++y)
+            for (int x = spot.left(); x <= spot.right(); ++x)
+                marks += ui::test::isNear(without.pixelColor(x, y), fill, 24) ? 0 : 1;
+        EXPECT_EQ(marks, 0) << "the title runs under the spinner";
+        made->spinner()->show();
+        ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("loading-button-%1-%2").arg(c.width).arg(c.symbol));
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s = ui::SystemSettings{}; });
+}
 
 TEST_F(KitFixture, ButtonHeightsAndTheGrownHitArea)
 {

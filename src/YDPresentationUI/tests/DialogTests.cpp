@@ -227,6 +227,46 @@ TEST_F(ThemedAlerts, SubmittingNeedsTextAndReturnSubmitsIt)
     EXPECT_EQ(names, std::vector<QString>{"Intro"});
 }
 
+// The card holds the keyboard while it shows: Return presses its default button (the
+// first primary action, else the cancel action, else the only one) and Escape runs the
+// cancel action, once; without a cancel action Escape leaves the card up.
+TEST_F(ThemedAlerts, ReturnPressesTheDefaultButtonAndEscapeCancels)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, Role>> actions;
+        int key;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"Return: the first primary action",
+         {{"delete", Role::destructive}, {"save", Role::primary}, {"later", Role::primary}, {"keep", Role::cancel}},
+         Qt::Key_Return,
+         {"save"}},
+        {"Return: the cancel action", {{"delete", Role::destructive}, {"keep", Role::cancel}}, Qt::Key_Return, {"keep"}},
+        {"Return: the only action", {{"delete", Role::destructive}}, Qt::Key_Enter, {"delete"}},
+        {"Return: no default", {{"delete", Role::destructive}, {"share", Role::secondary}}, Qt::Key_Return, {}},
+        {"Escape: the cancel action", {{"save", Role::primary}, {"keep", Role::cancel}}, Qt::Key_Escape, {"keep"}},
+        {"Escape: no cancel action", {{"save", Role::primary}}, Qt::Key_Escape, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        std::vector<YDAlert::Action> actions;
+        for (const auto& [title, role] : c.actions)
+            actions.push_back(run(title, role, note(title)));
+        present(YDAlert{"Save the edit?", std::nullopt, std::nullopt, actions, "save"});
+        drainEvents();
+        EXPECT_TRUE(alertView()->isAncestorOf(window.focusWidget()) || window.focusWidget() == alertView());
+        typeKey(&window, c.key);
+        drainEvents();
+        EXPECT_EQ(log, c.ran);
+        EXPECT_EQ(root->presentedViewController() == nullptr, !c.ran.empty());
+        if (root->presentedViewController())
+            root->dismiss(false);
+        drainEvents();
+    }
+}
+
 TEST_F(ThemedAlerts, TheFieldTakesTheFocusOnce)
 {
     present(YDAlert{"Rename", std::nullopt, YDAlert::Field{QString("Take 1"), "Name", {}, false},

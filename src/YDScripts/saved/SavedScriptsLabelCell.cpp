@@ -25,16 +25,22 @@ void SavedScriptsLabelCell::setText(const QString& text)
     setNeedsLayout();
 }
 
+void SavedScriptsLabelCell::setSideInset(double inset)
+{
+    side_ = inset;
+    setNeedsLayout();
+}
+
 QSizeF SavedScriptsLabelCell::sizeThatFits(const QSizeF& size) const
 {
     const double width = size.width() > 0 ? size.width() : 320;
-    const double text = label_->sizeThatFits(QSizeF(std::max(1.0, width - 2 * inset), 0)).height() + 2 * inset;
+    const double text = label_->sizeThatFits(QSizeF(std::max(1.0, width - 2 * side_), 0)).height() + 2 * inset;
     return QSizeF(width, std::ceil(kind_ == Kind::notice ? std::max(noticeHeight, text) : text));
 }
 
 void SavedScriptsLabelCell::layoutSubviews()
 {
-    ui::setFrame(label_, bounds().adjusted(inset, inset, -inset, -inset));
+    ui::setFrame(label_, bounds().adjusted(side_, inset, -side_, -inset));
 }
 
 } // namespace YDScripts

@@ -23,6 +23,8 @@ public:
     SavedScriptsLabelCell(const ScriptsStyle& style, Kind kind);
 
     void setText(const QString& text);
+    // The room at the sides of the text: a header's lines up with the list's cards.
+    void setSideInset(double inset);
     ui::Label* label() const { return label_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
@@ -33,6 +35,7 @@ protected:
 private:
     Kind kind_;
     ui::Label* label_;
+    double side_ = inset;
 };
 
 } // namespace YDScripts

@@ -69,9 +69,11 @@ void SavedScriptsViewController::viewDidLoad()
     table_->registerHeader(
         {[style = style] { return new SavedScriptsLabelCell(style, SavedScriptsLabelCell::Kind::header); },
          [this](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString&) {
+             auto& header = static_cast<SavedScriptsLabelCell&>(cell);
+             // The date starts where its cards do: the section's side inset.
+             header.setSideInset(ui::CollectionLayout::list(rowSpacing).contentInsets.left);
              if (shown_ && path.section >= 0 && path.section < int(shown_->sets.size()))
-                 static_cast<SavedScriptsLabelCell&>(cell).setText(
-                     ScriptsWords::setDate(shown_->sets[std::size_t(path.section)].createdAt));
+                 header.setText(ScriptsWords::setDate(shown_->sets[std::size_t(path.section)].createdAt));
          }});
     table_->setDelegate(this);
     table_->bind(table_->selections(), [this](const ui::IndexPath& path) {

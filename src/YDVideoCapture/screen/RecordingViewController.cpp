@@ -109,6 +109,12 @@ bool RecordingViewController::accessibilityPerformEscape()
         screen_->hideSheet();
         return true;
     }
+    // Otherwise the escape is the close button's, while the screen shows it (it asks
+    // before takes are thrown away).
+    if (screen_->closeButton && screen_->closeButton->isVisible() && screen_->closeButton->isEnabled()) {
+        screen_->closeTapped();
+        return true;
+    }
     return false;
 }
 

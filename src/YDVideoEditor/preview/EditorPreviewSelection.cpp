@@ -290,7 +290,7 @@ void EditorPreviewView::wheelEvent(QWheelEvent* event)
         wheelScale_ = 1;
         delegate->previewPinched(PreviewGestureState::began, wheelScale_);
     }
-    const QPointF points = ui::wheelDeltaPoints(event->pixelDelta(), event->angleDelta());
+    const QPointF points = ui::wheelDeltaPoints(*event);
     wheelScale_ *= std::pow(1.1, points.y() / 10);
     delegate->previewPinched(PreviewGestureState::changed, wheelScale_);
     cancelDeadline(wheelQuiet_);

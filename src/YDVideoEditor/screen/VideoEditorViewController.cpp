@@ -652,6 +652,24 @@ void VideoEditorViewController::seekExactlyAndRebuild(double seconds)
     if (pipeline_)
         pipeline_->rebuildOverlays();
 }
+void VideoEditorViewController::loadImageOverlayNames()
+{
+    if (!viewLoaded_ || !library_)
+        return;
+    std::vector<QUuid> overlays;
+    for (const auto& image : store_->project().images)
+        overlays.push_back(image.overlay);
+    if (overlays.empty() || library_->askedForNames(overlays))
+        return;
+    runtime::spawn(runtime::mainExecutor(),
+                   [](VideoEditorViewController* screen, ui::OwnerWatch alive, std::shared_ptr<EditorMediaLibrary> library,
+                      std::vector<QUuid> overlays) -> runtime::Task<void> {
+                       co_await library->loadOverlayNames(std::move(overlays));
+                       if (alive && screen->viewLoaded_ && screen->timeline_)
+                           screen->timeline_->reload(screen->limitedProject(), screen->store_->selection());
+                   }(this, ui::watch(this), library_, std::move(overlays)));
+}
+
 void VideoEditorViewController::recheckCloudCopies()
 {
     if (!configuration_.cloudCopies || !viewLoaded_)

@@ -143,6 +143,9 @@ public:
     void seekExactly(double seconds);
     void seekExactlyAndRebuild(double seconds);
     void recheckCloudCopies();
+    // Reads the names of the image overlays' pictures the editor has not asked for yet,
+    // then shows them on the timeline's chips.
+    void loadImageOverlayNames();
 
     // The frames of the column arrangement for a root of `bounds` with `safeArea` insets
     // (the wide one is EditorLayout::wideFrames). Items the column does not place are absent.

@@ -222,6 +222,8 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         if (!change.interactive) {
             fanOut("takes");
             takes_->refresh();
+            // A picture added from the library, or made with Create, shows its name.
+            loadImageOverlayNames();
         }
         fanOut("preview");
         const double aspect = aspectRatio(store_->project().aspect);

@@ -123,6 +123,8 @@ void VideoEditorViewController::Bridge::mediaDidLoad()
         screen->recheckCloudCopies();
     if (screen && screen->script_)
         screen->script_->loadSpokenOverlayNames();
+    if (screen)
+        screen->loadImageOverlayNames();
 }
 
 void VideoEditorViewController::Bridge::refreshTools()

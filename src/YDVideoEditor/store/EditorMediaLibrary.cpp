@@ -4,6 +4,7 @@
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace YDVideoEditor {
@@ -157,6 +158,11 @@ runtime::Task<std::vector<QUuid>> EditorMediaLibrary::loadOverlayImages(YDVideoE
         }
     }
     co_return failed;
+}
+
+bool EditorMediaLibrary::askedForNames(const std::vector<QUuid>& ids) const
+{
+    return std::all_of(ids.begin(), ids.end(), [this](const QUuid& id) { return askedForNames_.contains(id); });
 }
 
 runtime::Task<void> EditorMediaLibrary::loadOverlayNames(std::vector<QUuid> ids)

@@ -59,6 +59,8 @@ public:
     const YDVideoEditorCore::OverlayImages& overlayImages() const { return overlayImages_; }
     const std::set<QUuid>& failedOverlays() const { return failedOverlays_; }
     const std::map<QUuid, QString>& overlayNames() const { return overlayNames_; }
+    // Whether loadOverlayNames has been asked for every one of `ids` already.
+    bool askedForNames(const std::vector<QUuid>& ids) const;
     const std::shared_ptr<YDVideoEditorCore::ThumbnailProvider>& thumbnails() const { return thumbnails_; }
     const std::shared_ptr<YDVideoEditorCore::WaveformSampler>& waveforms() const { return waveforms_; }
     // The loaded source's length, for the context's learning of durations.

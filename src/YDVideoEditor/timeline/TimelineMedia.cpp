@@ -41,4 +41,13 @@ std::optional<QString> TimelineMedia::sourceName(const QUuid& source) const
     return found->name;
 }
 
+std::optional<QString> TimelineMedia::overlayName(const QUuid& overlay) const
+{
+    const auto& names = library_->overlayNames();
+    const auto found = names.find(overlay);
+    if (found == names.end() || found->second.trimmed().isEmpty())
+        return std::nullopt;
+    return found->second;
+}
+
 } // namespace YDVideoEditor

@@ -24,6 +24,7 @@ public:
     runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid source) override;
     std::optional<QSizeF> sourceSize(const QUuid& source) const override;
     std::optional<QString> sourceName(const QUuid& source) const override;
+    std::optional<QString> overlayName(const QUuid& overlay) const override;
 
 private:
     std::shared_ptr<EditorMediaLibrary> library_;

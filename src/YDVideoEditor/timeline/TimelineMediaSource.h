@@ -31,6 +31,9 @@ public:
     virtual std::optional<QSizeF> sourceSize(const QUuid& source) const = 0;
     // The name the store knows the source by; none for a source it does not know.
     virtual std::optional<QString> sourceName(const QUuid& source) const = 0;
+    // The name of an overlay of the user's library (an image overlay's picture), once the
+    // editor has read it; none before, or for an overlay without one.
+    virtual std::optional<QString> overlayName(const QUuid&) const { return std::nullopt; }
 };
 
 } // namespace YDVideoEditor

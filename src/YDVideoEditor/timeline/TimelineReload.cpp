@@ -425,7 +425,11 @@ void TimelineView::refreshChips()
         for (const auto& image : project->images) {
             auto* chip = takeChip(image.id, TimelineChipView::Kind::image());
             const bool noMatch = unmatchedImages.contains(image.id);
-            chip->configure(QStringLiteral("Image"),
+            // The overlay's own name once the editor has read it ("Neon sign" made with
+            // Create), else what it is.
+            const auto source = media.lock();
+            chip->configure(source ? source->overlayName(image.overlay).value_or(QStringLiteral("Image"))
+                                   : QStringLiteral("Image"),
                             (noMatch ? QStringLiteral("Image overlay, no match, ") : QStringLiteral("Image overlay, ")) +
                                 lengthText(image.end - image.start),
                             selection == EditorSelection::image(image.id));

@@ -1,6 +1,5 @@
 #include "platform/ui/AlertController.h"
 
-#include <QKeyEvent>
 #include <cmath>
 
 namespace ui {
@@ -40,15 +39,6 @@ public:
 
 protected:
     void layoutSubviews() override { layOut(width(), true); }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape && controller_) {
-            controller_->accessibilityPerformEscape();
-            return;
-        }
-        View::keyPressEvent(event);
-    }
 
 private:
     bool sideBySide(double inner) const
@@ -238,6 +228,25 @@ bool AlertController::accessibilityPerformEscape()
         }
     }
     return false;
+}
+
+AlertAction* AlertController::defaultAction() const
+{
+    if (preferred_)
+        return preferred_.get();
+    for (const auto& action : actions_)
+        if (action->style() == AlertAction::Style::cancel)
+            return action.get();
+    return actions_.size() == 1 ? actions_.front().get() : nullptr;
+}
+
+bool AlertController::performDefaultAction()
+{
+    AlertAction* action = defaultAction();
+    if (!action || !action->isEnabled())
+        return false;
+    choose(action);
+    return true;
 }
 
 PresentationController* AlertController::presentationController(ViewController* presented, ViewController* presenting,

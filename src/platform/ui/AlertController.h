@@ -2,7 +2,8 @@
 // The platform's alert: a title, an optional message, optional text fields and a row
 // or column of action buttons on a small card in the middle of the dimmed window.
 // Choosing an action closes the alert, then runs the action's handler. The return key
-// chooses the preferred action, the escape gesture the cancel action.
+// chooses the default action (defaultAction), the escape key and gesture the cancel
+// action; an alert without a cancel action stays on Escape.
 
 #include "platform/ui/Button.h"
 #include "platform/ui/PresentationController.h"
@@ -78,7 +79,12 @@ public:
     // Chooses `action` as a tap on its button does (nothing when it is disabled).
     void choose(AlertAction* action);
 
+    // The button Return presses, drawn in the bold title font: the preferred action,
+    // else the cancel action, else the only action; none otherwise.
+    AlertAction* defaultAction() const;
+
     bool accessibilityPerformEscape() override;
+    bool performDefaultAction() override;
     using ViewController::presentationController;
     PresentationController* presentationController(ViewController* presented, ViewController* presenting,
                                                    ViewController* source) override;

@@ -18,6 +18,7 @@
 
 #include <any>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -35,10 +36,13 @@ struct Command {
     std::any sender = {};
 };
 
-// How a command shows in a menu: its target may hide it; without a target it is disabled.
+// How a command shows in a menu: its target may hide it or give it a title of the moment
+// ("Show Sidebar" for "Hide Sidebar"); without a target it is disabled.
 struct CommandState {
     bool enabled = false;
     bool hidden = false;
+    // None: the item's own title.
+    std::optional<QString> title = std::nullopt;
     friend bool operator==(const CommandState&, const CommandState&) = default;
 };
 

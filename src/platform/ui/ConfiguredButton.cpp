@@ -348,6 +348,18 @@ void ConfiguredButton::drawImage(QPainter& painter)
         painter.drawImage(spot, tintedMask(mask, foregroundColor(traits)));
 }
 
+void ConfiguredButton::pressesBegan(QKeyEvent* event)
+{
+    // A Return the button answers on its release is its own: it goes no further up (to a
+    // dialog's default action).
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isEnabled() && style_.activatesOnReturn && returnKey) {
+        event->accept();
+        return;
+    }
+    Control::pressesBegan(event);
+}
+
 void ConfiguredButton::pressesEnded(QKeyEvent* event)
 {
     const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

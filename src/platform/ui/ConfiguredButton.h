@@ -205,6 +205,10 @@ public:
     // The title's font for a painted line `width` wide: smaller, as the configuration
     // allows, when its longest word would not fit.
     QFont fittedTitleFont(double width) const;
+    // Where the spinner goes beside the title as laid out now, in the button's own
+    // coordinates: a kit that leaves the spinner's place to a view of its own puts it
+    // there, so the two never disagree.
+    QRectF spinnerFrame() const { return spinnerSpot_; }
     // Room kept around the drawn button inside its bounds, for a ring outside its edge.
     double outsetRoom() const { return room_; }
     void setOutsetRoom(double room);
@@ -227,6 +231,7 @@ protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void stateDidChange() override;
+    void pressesBegan(QKeyEvent* event) override;
     void pressesEnded(QKeyEvent* event) override;
     QPainterPath focusHaloShape() const override;
 

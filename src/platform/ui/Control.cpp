@@ -1,6 +1,9 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/Geometry.h"
+
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPointer>
 #include <vector>
 
@@ -78,6 +81,17 @@ void Control::setSelected(bool selected)
         return;
     selected_ = selected;
     stateDidChange();
+}
+
+QPainterPath Control::focusHaloShape() const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    // Inside the outline, by half the ring's width, so that none of it is cut off.
+    constexpr double inset = 1.25;
+    const QRectF ring = bounds().adjusted(inset, inset, -inset, -inset);
+    const double radius = std::max(0.0, cornerRadius() - inset);
+    return continuousCorners() ? continuousRoundedRect(ring, radius) : roundedRect(ring, radius);
 }
 
 bool Control::isActivationKey(const QKeyEvent* event)

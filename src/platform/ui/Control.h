@@ -90,6 +90,9 @@ protected:
 
     // Ends the press being tracked as a cancellation.
     void cancelCurrentTracking();
+    // A control that takes focus from the keyboard shows it: a ring just inside its own
+    // outline (its corner radius). A control drawn in another shape gives its own.
+    QPainterPath focusHaloShape() const override;
 
 private:
     struct Entry {

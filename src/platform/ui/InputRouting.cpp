@@ -98,9 +98,11 @@ private:
         routing_ = true;
         QPointer<QWidget> to = hit;
         while (to) {
+            // From the same device: a touchpad's turns scroll by their pixels, a wheel's by
+            // its notches (wheelDeltaPoints).
             QWheelEvent copy(to->mapFromGlobal(event->globalPosition()), event->globalPosition(), event->pixelDelta(),
                              event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
-                             event->inverted());
+                             event->inverted(), event->source(), event->pointingDevice());
             const bool handled = QApplication::sendEvent(to, &copy);
             if ((handled && copy.isAccepted()) || !to || to->isWindow() || to->testAttribute(Qt::WA_NoMousePropagation))
                 break;

@@ -46,6 +46,8 @@ MenuNode section(const char* identifier, std::vector<MenuNode> children)
 }
 
 constexpr const char* settlerProperty = "ui.settlesShortcuts";
+// The item's own title, which a target's title of the moment stands in for.
+constexpr const char* titleProperty = "ui.menuTitle";
 
 // Settles the bar's actions before the shortcut map matches a key in its window.
 class ShortcutSettler final : public QObject {
@@ -71,6 +73,7 @@ void addChildren(QMenu* menu, const std::vector<MenuNode>& children, QMenuBar* b
         if (child.item) {
             const MenuItem& made = *child.item;
             QAction* action = menu->addAction(made.title);
+            action->setProperty(titleProperty, made.title);
             action->setObjectName(made.action);
             action->setShortcut(made.shortcut);
             action->setData(made.data);
@@ -218,6 +221,7 @@ void MenuModel::settle(QMenuBar* bar)
                 CommandRouter::state({.action = action->objectName(), .data = action->data()}, window);
             action->setEnabled(state.enabled);
             action->setVisible(!state.hidden);
+            action->setText(state.title.value_or(action->property(titleProperty).toString()));
         }
 }
 

@@ -361,7 +361,7 @@ void NodeView::wheelEvent(QWheelEvent* event)
     input.timestampMs = qint64(event->timestamp());
     input.modifiers = keyModifiers(event->modifiers());
     input.kind = NodeInput::scroll;
-    input.scrollDelta = wheelDeltaPoints(event->pixelDelta(), event->angleDelta());
+    input.scrollDelta = wheelDeltaPoints(*event);
     input.scrollEnded = event->phase() == Qt::ScrollEnd;
     if (dispatch_->wheel(input))
         event->accept();

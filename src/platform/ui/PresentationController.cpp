@@ -3,6 +3,12 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/TransitionView.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <algorithm>
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -46,12 +52,234 @@ private:
 
 } // namespace
 
+namespace {
+
+bool isInside(const QWidget* container, const QWidget* widget)
+{
+    return container && widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// The window's menu bar stays usable over what is presented (TransitionView).
+bool isInMenuBar(const QWidget* widget)
+{
+    for (const QWidget* each = widget; each; each = each->parentWidget())
+        if (qobject_cast<const QMenuBar*>(each))
+            return true;
+    return false;
+}
+
+// A key that no window shortcut may take while a presentation holds the keyboard: one
+// without Ctrl, Alt or Meta (the menus' Ctrl shortcuts, ⌘ on a Mac, still work).
+bool isUnmodified(const QKeyEvent* key)
+{
+    return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+} // namespace
+
+// Every presentation that holds the keyboard, oldest first, and the one application
+// filter and focus watch that keep keys and focus inside the topmost of each window.
+// Both are live only while some presentation holds the keyboard.
+class KeyboardHolds final : public QObject {
+public:
+    static KeyboardHolds& shared()
+    {
+        static auto* holds = new KeyboardHolds();
+        return *holds;
+    }
+
+    void add(PresentationController* holder)
+    {
+        std::erase_if(holders_, [holder](const auto& each) { return !each || each == holder; });
+        holders_.emplace_back(holder);
+        if (!focusWatch_ && qApp) {
+            qApp->installEventFilter(this);
+            focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                                  [this](QWidget*, QWidget* now) { focusChanged(now); });
+        }
+    }
+
+    void remove(PresentationController* holder)
+    {
+        std::erase_if(holders_, [holder](const auto& each) { return !each || each == holder; });
+        if (holders_.empty() && focusWatch_ && qApp) {
+            qApp->removeEventFilter(this);
+            disconnect(focusWatch_);
+            focusWatch_ = {};
+        }
+    }
+
+    PresentationController* holderOf(const QWidget* window) const
+    {
+        if (!window)
+            return nullptr;
+        for (auto each = holders_.rbegin(); each != holders_.rend(); ++each)
+            if (*each && (*each)->container_ && (*each)->container_->window() == window)
+                return *each;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        QWidget* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        PresentationController* holder = widget ? holderOf(widget->window()) : nullptr;
+        if (!holder || isInMenuBar(widget))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isInside(holder->container_, widget)) {
+            // The key goes to the focused view inside rather than to a window shortcut.
+            if (type == QEvent::ShortcutOverride && isUnmodified(key)) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        // A key for what lies behind the presentation: it goes nowhere, and the focus
+        // comes back inside. The menus' modified shortcuts still work.
+        if (type == QEvent::ShortcutOverride) {
+            if (!isUnmodified(key))
+                return false;
+            event->accept();
+            return true;
+        }
+        QPointer<PresentationController> kept = holder;
+        holder->focusInside();
+        if (type == QEvent::KeyPress && kept)
+            kept->keyReachedContainer(key);
+        event->accept();
+        return true;
+    }
+
+private:
+    KeyboardHolds() = default;
+
+    void focusChanged(QWidget* now)
+    {
+        PresentationController* holder = now ? holderOf(now->window()) : nullptr;
+        if (!holder)
+            return;
+        if (isInside(holder->container_, now))
+            holder->lastFocusInside_ = now;
+        else if (!isInMenuBar(now))
+            holder->focusInside();
+    }
+
+    std::vector<QPointer<PresentationController>> holders_;
+    QMetaObject::Connection focusWatch_;
+};
+
+PresentationController* keyboardHolder(const QWidget* window)
+{
+    return KeyboardHolds::shared().holderOf(window ? window->window() : nullptr);
+}
+
 PresentationController::PresentationController(ViewController* presented, ViewController* presenting)
     : presented_(presented), presenting_(presenting)
 {
 }
 
-PresentationController::~PresentationController() = default;
+PresentationController::~PresentationController() { releaseKeyboard(); }
+
+bool PresentationController::holdsKeyboard() const { return container_ && !container_->isWindow(); }
+
+void PresentationController::takeKeyboard()
+{
+    QWidget* view = presentedView();
+    if (holdingKeyboard_ || !view || !holdsKeyboard() || !isInside(container_, view))
+        return;
+    holdingKeyboard_ = true;
+    KeyboardHolds::shared().add(this);
+    // A screen that put the focus on one of its own views keeps it there.
+    if (!isInside(container_, container_->window()->focusWidget()))
+        focusInside();
+}
+
+void PresentationController::focusInside()
+{
+    QWidget* view = presentedView();
+    if (!holdingKeyboard_ || !view)
+        return;
+    QWidget* target = lastFocusInside_ && isInside(view, lastFocusInside_) && lastFocusInside_->isVisible()
+                              && lastFocusInside_->isEnabled()
+                          ? lastFocusInside_.data()
+                          : view;
+    lastFocusInside_ = target;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+void PresentationController::releaseKeyboard()
+{
+    if (!holdingKeyboard_)
+        return;
+    holdingKeyboard_ = false;
+    KeyboardHolds::shared().remove(this);
+    QWidget* window = container_ ? container_->window() : nullptr;
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (focus && !isInside(container_, focus))
+        return;
+    // Back where the focus was, unless that has gone or lies under another presentation
+    // that still holds the keyboard.
+    PresentationController* below = KeyboardHolds::shared().holderOf(window);
+    QWidget* before = focusBefore_;
+    if (before && before->window() == window && before->isVisible() && before->isEnabled()
+        && !isInside(container_, before) && (!below || isInside(below->container_, before))) {
+        before->setFocus(Qt::PopupFocusReason);
+    } else if (below) {
+        below->focusInside();
+    } else if (focus) {
+        // Nothing to go back to: no control behind takes the focus the presentation had.
+        focus->clearFocus();
+    }
+}
+
+bool PresentationController::performEscape()
+{
+    QWidget* view = presentedView();
+    QWidget* focus = container_ ? container_->window()->focusWidget() : nullptr;
+    std::vector<ViewController*> asked;
+    if (isInside(view, focus)) {
+        // The focused view's own escape, which goes on to the screen it lies in.
+        for (QWidget* each = focus; isInside(view, each); each = each->parentWidget()) {
+            if (auto* focused = dynamic_cast<View*>(each)) {
+                if (focused->accessibilityPerformEscape())
+                    return true;
+                break;
+            }
+        }
+        // Then the screens further out, up to the presented one, each asked once.
+        for (QWidget* each = focus; isInside(view, each); each = each->parentWidget()) {
+            ViewController* screen = ViewController::owning(each);
+            if (!screen || screen->viewIfLoaded() != each)
+                continue;
+            if (!asked.empty() && screen->accessibilityPerformEscape())
+                return true;
+            asked.push_back(screen);
+        }
+    }
+    return presented_ && std::find(asked.begin(), asked.end(), presented_) == asked.end()
+           && presented_->accessibilityPerformEscape();
+}
+
+bool PresentationController::performReturn() { return presented_ && presented_->performDefaultAction(); }
+
+bool PresentationController::keyReachedContainer(QKeyEvent* event)
+{
+    if (!holdingKeyboard_)
+        return false;
+    if (event->type() == QEvent::KeyPress && !event->isAutoRepeat()) {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+            performEscape();
+        else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier)
+            performReturn();
+    }
+    event->accept();
+    return true;
+}
 
 QWidget* PresentationController::presentedView() const { return presented_ ? presented_->viewIfLoaded() : nullptr; }
 

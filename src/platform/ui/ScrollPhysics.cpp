@@ -1,5 +1,7 @@
 #include "platform/ui/ScrollPhysics.h"
 
+#include <QPointingDevice>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +75,8 @@ std::optional<QPointF> ScrollPhysics::wheelOffset(const QPointF& offset, const Q
     QPointF step = delta;
     if (!scrollsHorizontally() && std::abs(step.x()) > std::abs(step.y()))
         step = QPointF();
+    if (!scrollsVertically() && std::abs(step.y()) > std::abs(step.x()))
+        step = QPointF();
     if (step.isNull())
         return std::nullopt;
     QPointF target = offset;
@@ -108,11 +112,13 @@ void VelocityTracker::add(const QPointF& point, qint64 timeMs)
     lastTime_ = timeMs;
 }
 
-QPointF wheelDeltaPoints(const QPoint& pixelDelta, const QPoint& angleDelta)
+QPointF wheelDeltaPoints(const QWheelEvent& event)
 {
-    if (!pixelDelta.isNull())
-        return QPointF(pixelDelta);
-    return QPointF(angleDelta) / 8.0 * 2.0;
+    const QPoint pixels = event.pixelDelta(), angle = event.angleDelta();
+    const bool touchpad = event.pointingDevice() && event.pointingDevice()->type() == QInputDevice::DeviceType::TouchPad;
+    if (!pixels.isNull() && (touchpad || angle.isNull()))
+        return QPointF(pixels);
+    return QPointF(angle) / 8.0 * 2.0;
 }
 
 } // namespace ui

@@ -12,6 +12,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <QPointF>
+#include <QWheelEvent>
 #include <QSizeF>
 #include <optional>
 
@@ -52,7 +53,9 @@ struct ScrollPhysics {
     // negated), `dragStart` the offset the drag began at (for paging).
     QPointF restingOffset(const QPointF& offset, const QPointF& dragStart, const QPointF& velocity) const;
     // The offset after one wheel step of `delta` points; none when the step is not
-    // for this surface (a sideways turn of a surface that scrolls only vertically).
+    // for this surface (a sideways turn of a surface that scrolls only vertically, a
+    // turn up or down over one that scrolls only sideways), so that it goes on to the
+    // surface around it.
     std::optional<QPointF> wheelOffset(const QPointF& offset, const QPointF& delta) const;
     // How long the glide to rest takes.
     static double decelerationDuration(bool reduceMotion) { return reduceMotion ? 0.15 : 0.35; }
@@ -75,8 +78,10 @@ private:
     qint64 lastTime_ = 0;
 };
 
-// The scroll delta of a wheel event in points: its pixel delta, else its angle delta
-// (a notch of 120 is 30 points).
-QPointF wheelDeltaPoints(const QPoint& pixelDelta, const QPoint& angleDelta);
+// The scroll delta of a wheel event in points, the same step on every surface: a
+// mouse wheel's angle (a notch of 120 is 30 points), whatever pixel delta the window
+// system adds to it (on X11 a driver's guess, a few pixels or none); a touchpad's
+// pixels, or the pixels of an event that carries no angle.
+QPointF wheelDeltaPoints(const QWheelEvent& event);
 
 } // namespace ui

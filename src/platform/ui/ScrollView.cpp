@@ -218,7 +218,7 @@ void ScrollView::mouseReleaseEvent(QMouseEvent* event)
 void ScrollView::wheelEvent(QWheelEvent* event)
 {
     const std::optional<QPointF> target
-        = physics().wheelOffset(offset_, wheelDeltaPoints(event->pixelDelta(), event->angleDelta()));
+        = physics().wheelOffset(offset_, wheelDeltaPoints(*event));
     if (!target) {
         event->ignore();
         return;

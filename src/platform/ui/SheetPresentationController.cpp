@@ -5,7 +5,6 @@
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/WindowGrowth.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -293,9 +292,6 @@ void SheetPresentationController::presentationTransitionWillBegin()
     if (!container_)
         return;
     fitWindow();
-    // Keys that no view inside the sheet answered come up to its view.
-    if (QWidget* view = presentedView())
-        view->installEventFilter(this);
     dimming_ = new View(container_);
     dimming_->setObjectName(QStringLiteral("ui.sheet.dimming"));
     dimming_->setBackgroundColor(QColor(0, 0, 0, 51));
@@ -331,8 +327,6 @@ void SheetPresentationController::presentationTransitionWillBegin()
 void SheetPresentationController::presentationTransitionDidEnd(bool completed)
 {
     if (!completed) {
-        if (QWidget* view = presentedView())
-            view->removeEventFilter(this);
         delete dimming_;
         delete grabber_;
         releaseWindow();
@@ -365,8 +359,6 @@ void SheetPresentationController::dismissalTransitionDidEnd(bool completed)
 {
     // Later: the dismissal may come from a tap whose gesture is still being handled.
     if (completed) {
-        if (QWidget* view = presentedView())
-            view->removeEventFilter(this);
         releaseWindow();
         if (dimming_)
             dimming_->deleteLater();
@@ -443,16 +435,16 @@ bool SheetPresentationController::dismissAsUser()
     return true;
 }
 
-bool SheetPresentationController::eventFilter(QObject* watched, QEvent* event)
+bool SheetPresentationController::holdsKeyboard() const
 {
-    if (!dismissesOnEscape_ || event->type() != QEvent::KeyPress || !presented_ || watched != presentedView())
-        return PresentationController::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
-        return PresentationController::eventFilter(watched, event);
-    if (!presented_->accessibilityPerformEscape())
-        dismissAsUser();
-    return true;
+    return PresentationController::holdsKeyboard() && !undimmed_;
+}
+
+bool SheetPresentationController::performEscape()
+{
+    if (!dismissesOnEscape_)
+        return false;
+    return PresentationController::performEscape() || dismissAsUser();
 }
 
 void SheetPresentationController::endDrag()

@@ -39,10 +39,11 @@ public:
 // Every sheet is set up here: configurePageSheet() (detents and the grabber) or
 // configureFormSheet() (a centred card). The user's dismissals, the Escape key among
 // them, all go through dismissAsUser(), which refuses while the presented controller is
-// modal in presentation (what a screen sets while it saves). Main thread only.
+// modal in presentation (what a screen sets while it saves). A sheet holds the keyboard
+// while it shows (PresentationController.h), unless it rests undimmed over a screen that
+// stays usable (setLargestUndimmedDetentIdentifier). Main thread only.
 //
 //     auto* sheet = ui::SheetPresentationController::configurePageSheet(screen, {Detent::medium(), Detent::large()});
-//     sheet->setDismissesOnEscape(true);
 //     presenter->present(screen, true);
 class SheetPresentationController : public PresentationController {
 public:
@@ -122,20 +123,21 @@ public:
     // dismissal goes ahead.
     bool dismissAsUser();
 
-    // Whether Escape closes the sheet: off unless the sheet's screen asks. While the sheet
-    // shows, Escape without modifiers that no view inside the sheet answered is taken
-    // here: the presented controller's own escape (accessibilityPerformEscape) when it
-    // has one, else dismissAsUser(). The key goes no further either way.
+    // Whether Escape closes the sheet: on unless the sheet's screen refuses it. Escape
+    // without modifiers that no view inside the sheet answered is the focused screen's
+    // own escape (accessibilityPerformEscape) when it has one, else dismissAsUser(); a
+    // sheet that refuses Escape takes the key and does nothing. The key goes no further
+    // either way.
     bool dismissesOnEscape() const { return dismissesOnEscape_; }
     void setDismissesOnEscape(bool dismisses) { dismissesOnEscape_ = dismisses; }
+    bool holdsKeyboard() const override;
+    bool performEscape() override;
 
     static constexpr double topMargin = 24;
     static constexpr double maximumWidth = 640;
     static constexpr double cornerRadius = 12;
 
 private:
-    // Escape inside the presented view (see setDismissesOnEscape).
-    bool eventFilter(QObject* watched, QEvent* event) override;
     QRectF restingFrame() const;
     bool isFormSheet() const;
     // Asks the window for the height the content prefers, or gives it back; true when
@@ -149,7 +151,7 @@ private:
     SheetPresentationControllerDelegate* delegate_ = nullptr;
     bool grabberVisible_ = false;
     bool expandsOnScroll_ = true;
-    bool dismissesOnEscape_ = false;
+    bool dismissesOnEscape_ = true;
     double dragOffset_ = 0;
     QPointer<View> dimming_;
     QPointer<View> grabber_;

@@ -3,7 +3,9 @@
 #include "platform/ui/PresentationController.h"
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace ui {
@@ -50,5 +52,38 @@ bool TransitionView::eventFilter(QObject* watched, QEvent* event)
 
 void TransitionView::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void TransitionView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void TransitionView::keyPressEvent(QKeyEvent* event)
+{
+    if (!controller_ || !controller_->keyReachedContainer(event))
+        View::keyPressEvent(event);
+}
+
+void TransitionView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!controller_ || !controller_->keyReachedContainer(event))
+        View::keyReleaseEvent(event);
+}
+
+bool TransitionView::focusNextPrevChild(bool next)
+{
+    if (!controller_ || !controller_->isHoldingKeyboard())
+        return View::focusNextPrevChild(next);
+    // The window's focus chain, walked from the focused view, with only the controls
+    // inside this view taken; past the last one it comes round to the first.
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget* each = start;
+    do {
+        each = next ? each->nextInFocusChain() : each->previousInFocusChain();
+        if (each != start && isAncestorOf(each) && each->isVisibleTo(this) && each->isEnabled()
+            && (each->focusPolicy() & Qt::TabFocus)) {
+            each->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (each && each != start);
+    return true;
+}
 
 } // namespace ui

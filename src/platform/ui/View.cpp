@@ -229,15 +229,6 @@ void View::paintEvent(QPaintEvent*)
         painter.setClipRect(bounds(), Qt::IntersectClip);
     draw(painter);
     painter.restore();
-    if (hasFocus() && showsHalo_) {
-        const QPainterPath halo = focusHaloShape();
-        if (!halo.isEmpty()) {
-            painter.setOpacity(1.0);
-            painter.setPen(QPen(SystemColor::systemBlue().qColor(traits), 2.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(halo);
-        }
-    }
     // The shadows of child views, under the children (which paint after this).
     painter.setOpacity(1.0);
     for (QObject* object : children()) {
@@ -253,12 +244,63 @@ void View::paintEvent(QPaintEvent*)
     }
 }
 
+// The halo's layer: it covers its view, above the view's children, takes no presses and
+// is no element of its own; it draws the view's halo shape at full strength.
+class FocusHaloView final : public View {
+public:
+    explicit FocusHaloView(View* owner) : View(owner), owner_(owner)
+    {
+        setObjectName(QStringLiteral("ui.focusHalo"));
+        setUserInteractionEnabled(false);
+        setAccessibilityElementsHidden(true);
+        setGeometry(owner->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QPainterPath halo = owner_->focusHaloShape();
+        if (halo.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        // A light line just inside the ring keeps it clear on a control filled with a
+        // colour near its own (a primary button).
+        painter.save();
+        painter.setClipPath(halo);
+        painter.setPen(QPen(QColor(255, 255, 255, 220), 5.5));
+        painter.drawPath(halo);
+        painter.restore();
+        painter.setPen(QPen(SystemColor::systemBlue().qColor(owner_->traitCollection()), 2.5));
+        painter.drawPath(halo);
+    }
+
+private:
+    View* owner_;
+};
+
+void View::showHalo(bool shown)
+{
+    if (shown && !focusHaloShape().isEmpty()) {
+        if (!halo_ || halo_->parentWidget() != this)
+            halo_ = new FocusHaloView(this);
+        halo_->setGeometry(rect());
+        halo_->raise();
+        halo_->show();
+        halo_->update();
+    } else if (halo_) {
+        halo_->hide();
+    }
+}
+
 void View::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
     showsHalo_ = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
         && reason != Qt::PopupFocusReason;
+    showHalo(showsHalo_);
     update();
 }
 
@@ -266,6 +308,7 @@ void View::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     showsHalo_ = false;
+    showHalo(false);
     update();
 }
 
@@ -281,6 +324,10 @@ void View::resizeEvent(QResizeEvent* event)
         layoutSubviews();
     }
     updateShadowArea();
+    if (halo_ && halo_->isVisibleTo(this)) {
+        halo_->setGeometry(rect());
+        halo_->raise();
+    }
 }
 
 void View::moveEvent(QMoveEvent* event)

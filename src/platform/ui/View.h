@@ -15,6 +15,7 @@
 #include "platform/ui/Traits.h"
 
 #include <QFlags>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -157,7 +158,8 @@ protected:
     // view that overrides heightForWidth() itself overrides hasHeightForWidth() too.
     void setHeightFollowsWidth(bool follows = true);
 
-    // The focus ring drawn while the view has keyboard focus; empty for none.
+    // The focus ring drawn while the view has keyboard focus, in its own coordinates and
+    // over its children (the fills and surfaces a control is made of); empty for none.
     virtual QPainterPath focusHaloShape() const { return {}; }
 
     void paintEvent(QPaintEvent* event) override;
@@ -169,6 +171,9 @@ protected:
 
 private:
     friend void setMarkFrame(View* view, const QRectF& frame);
+    friend class FocusHaloView;
+    // Shows or hides the halo's layer above the children.
+    void showHalo(bool shown);
     void updateShadowArea();
     QRectF markBounds() const;
 
@@ -183,6 +188,8 @@ private:
     // The halo marks focus that came from the keyboard or the program, not a click or
     // the window becoming active.
     bool showsHalo_ = false;
+    // The layer above the children that draws the halo, made on first use.
+    QPointer<View> halo_;
 
     bool isElement_ = false;
     QString label_;

@@ -290,6 +290,8 @@ void ViewController::present(ViewController* controller, bool animated, std::fun
     }
     presentation->presented_ = controller;
     presentation->presenting_ = this;
+    // Where the focus goes back to once the presentation ends.
+    presentation->focusBefore_ = window ? window->focusWidget() : nullptr;
 
     controller->view();
     presentation->container_ = presentation->makeContainerView(window);
@@ -307,10 +309,14 @@ void ViewController::present(ViewController* controller, bool animated, std::fun
         finishPresentation(completed, animated, completion);
     });
     controller->viewWillAppear(animated);
+    QPointer<PresentationController> shown = presentation;
     if (animated)
         animator->animateTransition(running.get());
     else
         performWithoutAnimation([&] { animator->animateTransition(running.get()); });
+    // The presented view is in its container now: the keyboard goes with it.
+    if (shown && shown->presented_ == controller && controller->beingPresented_)
+        shown->takeKeyboard();
 }
 
 void ViewController::finishPresentation(bool completed, bool animated, const std::function<void()>& completion)
@@ -324,6 +330,8 @@ void ViewController::finishPresentation(bool completed, bool animated, const std
     if (presentation)
         presentation->presentationTransitionDidEnd(completed);
     if (!completed) {
+        if (presentation)
+            presentation->releaseKeyboard();
         if (QWidget* view = controller->viewIfLoaded()) {
             view->hide();
             view->setParent(nullptr);
@@ -334,6 +342,8 @@ void ViewController::finishPresentation(bool completed, bool animated, const std
         controller->presenting_ = nullptr;
         return;
     }
+    if (presentation)
+        presentation->takeKeyboard();
     controller->viewDidAppear(animated);
     if (completion)
         completion();
@@ -400,6 +410,9 @@ void ViewController::finishDismissal(ViewController* dismissed, bool completed, 
         dismissed->beingDismissed_ = false;
         return;
     }
+    // The focus goes back before the view leaves, so that hiding it moves no focus.
+    if (presentation)
+        presentation->releaseKeyboard();
     if (QWidget* view = dismissed->viewIfLoaded()) {
         view->hide();
         view->setParent(nullptr);

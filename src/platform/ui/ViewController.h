@@ -149,6 +149,9 @@ public:
 
     // The escape gesture of assistive technologies; false when not handled.
     virtual bool accessibilityPerformEscape() { return false; }
+    // Return pressed in this presented screen where no view inside took it: the screen's
+    // default action (an alert's default button); false when it has none.
+    virtual bool performDefaultAction() { return false; }
 
     // MARK: Containment
     ViewController* parentViewController() const { return parentController_; }

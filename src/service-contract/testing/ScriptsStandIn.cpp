@@ -98,12 +98,50 @@ QString withoutFinalStop(QString text)
     return text.trimmed();
 }
 
+// A brief written in labelled parts ("Product: Thermo Mug Pro. Benefits: ... Audience:
+// ..."), each running from its label over the sentences and lines up to the next one:
+// the labels in lower case, the values without them. None when the brief does not start
+// with a label.
+struct LabelledPart {
+    QString label;
+    QString value;
+    QString excerpt;
+};
+
+std::vector<LabelledPart> labelledParts(const QString& brief)
+{
+    static const QRegularExpression labelled(QStringLiteral(R"(^([A-Za-z][A-Za-z &/'-]{0,30}):\s*(.*)$)"));
+    std::vector<LabelledPart> parts;
+    for (const QString& sentence : briefSentences(brief)) {
+        if (const auto match = labelled.match(sentence); match.hasMatch()) {
+            parts.push_back({match.captured(1).trimmed().toLower(), match.captured(2).trimmed(), sentence});
+        } else if (!parts.empty()) {
+            parts.back().value += u' ' + sentence;
+            parts.back().excerpt += u' ' + sentence;
+        } else {
+            return {};
+        }
+    }
+    return parts;
+}
+
+const LabelledPart* partLabelled(const std::vector<LabelledPart>& parts, const QStringList& labels)
+{
+    for (const LabelledPart& part : parts)
+        if (labels.contains(part.label) && !withoutFinalStop(part.value).isEmpty())
+            return &part;
+    return nullptr;
+}
+
 // What a fill of a brief proposes unless a test sets its own, field by field of the
 // card, for the fields the service fills: a text field takes the product's name, the
 // first line's (or sentence's) words before it starts describing the product ("with",
 // "for", a comma); a list its benefits, the lines that start with "- ", else what the
 // other sentences say, and what the first one says after the name; a number the price,
-// a "$" amount. Each within the field's limits, with the passage it rests on.
+// a "$" amount. A brief in labelled parts gives the name from its product's part and
+// the benefits from its benefits' part, cut at commas and semicolons, without the labels
+// (an audience's part fills nothing). Each within the field's limits, with the passage
+// it rests on.
 std::string proposedFill(const QString& brief, const Schemas::ProductCardDefinition& card)
 {
     Schemas::ScriptProductFill fill;
@@ -137,6 +175,18 @@ std::string proposedFill(const QString& brief, const Schemas::ProductCardDefinit
             rest = QStringLiteral("Made ") + rest.left(1).toLower() + rest.mid(1);
     }
     name = withoutFinalStop(name);
+    QString nameExcerpt = first;
+    // A labelled brief says outright which part is which.
+    const auto parts = labelledParts(brief);
+    const LabelledPart* product = partLabelled(parts, {QStringLiteral("product"), QStringLiteral("product name"),
+                                                       QStringLiteral("name"), QStringLiteral("item")});
+    const LabelledPart* benefits = partLabelled(
+        parts, {QStringLiteral("benefits"), QStringLiteral("benefit"), QStringLiteral("features"), QStringLiteral("pros")});
+    const bool labelled = product || benefits;
+    if (labelled) {
+        name = product ? withoutFinalStop(product->value) : QString();
+        nameExcerpt = product ? product->excerpt : QString();
+    }
 
     bool named = false;
     for (const auto& field : card.fields) {
@@ -145,12 +195,19 @@ std::string proposedFill(const QString& brief, const Schemas::ProductCardDefinit
         switch (field.kind) {
         case Schemas::ScriptField::KindPayload::text:
             if (!name.isEmpty() && !std::exchange(named, true))
-                propose(field.key, withinLength(name, field.limits.maxLength).toStdString(), first);
+                propose(field.key, withinLength(name, field.limits.maxLength).toStdString(), nameExcerpt);
             break;
         case Schemas::ScriptField::KindPayload::list: {
             QStringList said;
             QStringList from;
-            if (!listed.isEmpty()) {
+            if (labelled) {
+                static const QRegularExpression between(QStringLiteral(R"(\s*[,;]\s*|(?<=[.!?])\s+)"));
+                if (benefits) {
+                    for (const QString& item : benefits->value.split(between, Qt::SkipEmptyParts))
+                        said << withoutFinalStop(item);
+                    from << benefits->excerpt;
+                }
+            } else if (!listed.isEmpty()) {
                 for (const QString& line : listed)
                     said << line.mid(2).trimmed();
                 from = listed;
@@ -171,7 +228,7 @@ std::string proposedFill(const QString& brief, const Schemas::ProductCardDefinit
                 if (!item.isEmpty() && (!field.limits.maxItems || std::int64_t(items.size()) < *field.limits.maxItems))
                     items.push_back(withinLength(item.left(1).toUpper() + item.mid(1), field.limits.maxLength).toStdString());
             if (!items.empty())
-                propose(field.key, items, from.join(listed.isEmpty() ? u' ' : u'\n'));
+                propose(field.key, items, from.join(listed.isEmpty() || labelled ? u' ' : u'\n'));
             break;
         }
         case Schemas::ScriptField::KindPayload::number:

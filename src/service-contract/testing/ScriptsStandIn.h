@@ -5,7 +5,8 @@
 // product card guarded by its revision ("product_changed"), fills from a brief (by
 // default, for the card's fields the service fills: the product's name from the brief's
 // first line or sentence, its benefits from the "- " lines or the other sentences, its
-// price from a "$" amount), the creator profile, script sets that are "writing"
+// price from a "$" amount; a brief in labelled parts, "Product: ... Benefits: ...", by
+// its parts, without the labels), the creator profile, script sets that are "writing"
 // when made and "ready" when read again (their opening lines flagged as a promise, their
 // calls to action with an overlay cue), single scripts guarded by their revision
 // ("script_changed") and their framework version ("framework_changed"), ids chosen by

@@ -275,3 +275,51 @@ TEST(PlaceWindowTest, TheWindowTakesThePreferredSizeWithinTheScreenButNeverUnder
     for (const Case& row : cases)
         EXPECT_EQ(MacWindows::placedFrame(row.screen, preferred, minimum), row.frame);
 }
+
+// The title bar and borders the window system adds lie inside the screen's available
+// area too: an editor window as large as a 1600 x 1000 area gives up the frame's room.
+TEST(PlaceWindowTest, TheWindowSystemsFrameFitsInsideTheScreenToo)
+{
+    const QMargins frame(1, 30, 1, 1);
+    const QSize preferred(1600, 1000), minimum(900, 640);
+    EXPECT_EQ(MacWindows::placedFrame(QRect(0, 0, 1600, 1000), preferred, minimum, frame), QRect(1, 30, 1598, 969));
+    EXPECT_EQ(MacWindows::placedFrame(QRect(0, 0, 2560, 1440), preferred, minimum, frame), QRect(480, 234, 1600, 1000));
+    EXPECT_EQ(MacWindows::placedFrame(QRect(0, 0, 1600, 1000), preferred, minimum), QRect(0, 0, 1600, 1000));
+}
+
+// The main window comes back where and as the user left it: its frame, or maximised; a
+// kept place that cannot be read leaves the first placement. Bringing it to the front
+// (a second launch, Your videos) keeps it maximised and takes it out of the dock.
+TEST(PlaceWindowTest, TheMainWindowKeepsItsPlaceFromOneRunToTheNext)
+{
+    auto store = std::make_shared<defaults::InMemoryStore>();
+    {
+        ui::Window first;
+        EXPECT_FALSE(MacWindows::keepMainWindowPlace(&first, store));
+        first.setGeometry(QRect(100, 80, 1000, 700));
+        first.show();
+        first.close();
+    }
+    {
+        ui::Window second;
+        EXPECT_TRUE(MacWindows::keepMainWindowPlace(&second, store));
+        EXPECT_EQ(second.geometry(), QRect(100, 80, 1000, 700));
+        second.showMaximized();
+        second.close();
+    }
+    ui::Window third;
+    EXPECT_TRUE(MacWindows::keepMainWindowPlace(&third, store));
+    bringToFront(&third);
+    EXPECT_TRUE(third.isMaximized());
+    third.showMinimized();
+    bringToFront(&third);
+    EXPECT_FALSE(third.isMinimized());
+    EXPECT_TRUE(third.isMaximized());
+    EXPECT_TRUE(third.isVisible());
+
+    store->set(MacWindows::mainWindowPlaceKey, QByteArray("not a place"));
+    ui::Window damaged;
+    damaged.setGeometry(QRect(10, 20, 800, 600));
+    EXPECT_FALSE(MacWindows::keepMainWindowPlace(&damaged, store));
+    EXPECT_EQ(damaged.geometry(), QRect(10, 20, 800, 600));
+}

@@ -4,6 +4,7 @@
 // its sheets are saved light and dark at the default and the largest text size.
 #include "Pellora/earnings/EarningsCityRow.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
+#include "Pellora/earnings/EarningsQRSheetFactory.h"
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/common/EarningsWording.h"
 #include "Pellora/earnings/EarningsViewController.h"
@@ -472,7 +473,8 @@ TEST_F(EarningsScreenTest, OnlyANormalCodeOnANamedSiteMakesALinkAndAQRCode)
     }
 }
 
-// Takes are not filmed for a promo script here: "Record it" says so instead of nothing.
+// Takes are not filmed for a promo script here: "Record it" says so instead of nothing,
+// and says where they are filmed (a video's Record).
 TEST_F(EarningsScreenTest, RecordOnThisComputerTellsTheUserWhy)
 {
     open(summary(), false);
@@ -484,7 +486,40 @@ TEST_F(EarningsScreenTest, RecordOnThisComputerTellsTheUserWhy)
     ASSERT_TRUE(note);
     EXPECT_EQ(note->title(), EarningsWording::noRecordingTitle());
     EXPECT_EQ(note->message(), EarningsWording::noRecordingMessage());
+    EXPECT_TRUE(note->message()->contains(QStringLiteral("open a video and choose Record")));
     shoot(QStringLiteral("earnings-record-note"));
+}
+
+// What Earnings opens with the mouse closes from the keyboard: the city sheet and the QR
+// card on Escape, the note on Return (its one button); the focus goes with each.
+TEST_F(EarningsScreenTest, ItsSheetsAndItsNoteCloseFromTheKeyboard)
+{
+    auto shape = summary();
+    shape.scripts = someScripts();
+    open(shape, false);
+    const auto closesOn = [&](ui::ViewController* shown, int key) {
+        ASSERT_TRUE(shown);
+        settle();
+        QWidget* focus = window->focusWidget();
+        EXPECT_TRUE(focus && (focus == shown->view() || shown->view()->isAncestorOf(focus))) << "the focus stayed behind";
+        ui::test::typeKey(window.get(), key);
+        EXPECT_TRUE(runtime::test::runUntil([&] { return !screen->presentedViewController(); }));
+        settle();
+    };
+    tap(screen->scriptsSection()->recordButton());
+    closesOn(dynamic_cast<EarningsCitySheet*>(screen->presentedViewController()), Qt::Key_Escape);
+    EXPECT_TRUE(router->routes.isEmpty()) << "a closed city sheet runs nothing";
+
+    screen->present(EarningsQRSheetFactory{{.theme = *theme, .webDomain = QStringLiteral("tovo.ai"),
+                                            .picturesFolder = QDir::tempPath()}}
+                        .make(affiliate(summary())),
+                    true);
+    closesOn(screen->presentedViewController(), Qt::Key_Escape);
+
+    auto real = std::make_shared<EarningsRouter>(AppScreens(nullptr), city, recorded);
+    real->setScreen(screen);
+    real->record();
+    closesOn(dynamic_cast<ui::AlertController*>(screen->presentedViewController()), Qt::Key_Return);
 }
 
 TEST_F(EarningsScreenTest, TheCityRowSaysWhetherACityIsKept)

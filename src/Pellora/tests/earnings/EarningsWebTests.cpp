@@ -292,6 +292,8 @@ TEST(StandInWebPages, TheLinksOfItsWebDomainOpen)
         const QByteArray body = fetched(QUrl(site + QString::fromLatin1(c.path)), &status);
         EXPECT_EQ(status, c.status) << c.path;
         EXPECT_TRUE(body.contains(c.holds)) << c.path;
+        // The application runs on this desktop, not on a Mac.
+        EXPECT_FALSE(body.contains("Mac")) << c.path;
     }
 }
 

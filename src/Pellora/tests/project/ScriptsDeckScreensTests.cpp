@@ -26,6 +26,7 @@
 #include "YDScripts/deck/SkeletonCardView.h"
 #include "YDScripts/deck/WavyTextView.h"
 #include "YDScripts/saved/SavedScriptCell.h"
+#include "YDScripts/saved/SavedScriptsLabelCell.h"
 #include "YDScripts/saved/SavedScriptsViewController.h"
 #include "YDScripts/saved/SavedScriptsViewModel.h"
 #include "YDScripts/testing/FakeScriptsAPI.h"
@@ -637,6 +638,10 @@ TEST_F(DeckScreens, SavedScriptsListsDatedSetsMarksTheUsedOneAndOpensARow)
     EXPECT_EQ(cell->accessibilityIdentifier(),
               QStringLiteral("scripts.saved.") + rows.front().id.toString(QUuid::WithoutBraces).toLower());
     EXPECT_TRUE(cell->usedMark()->isHidden());
+    // The set's date lines up with its cards.
+    auto* date = dynamic_cast<SavedScriptsLabelCell*>(header);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->label()->mapTo(saved->table(), QPoint()).x(), cell->mapTo(saved->table(), QPoint()).x());
     shoot(QStringLiteral("saved-light"));
 
     click(cell);

@@ -159,6 +159,20 @@ TEST_F(FilmingFixture, ClosingTheCameraKeepsNothing)
     EXPECT_TRUE(originals->adopted.isEmpty());
 }
 
+// The camera opened with the mouse takes the keyboard: Escape is its close button, so it
+// closes and keeps nothing.
+TEST_F(FilmingFixture, EscapeFromTheKeyboardClosesTheCamera)
+{
+    openPage();
+    QWidget* record = page->recordButton();
+    ui::test::tap(record, QRectF(record->rect()).center());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return cameraShows(QStringLiteral("recording.close")); }));
+    EXPECT_TRUE(cameraScreen()->view()->isAncestorOf(window.focusWidget()) || window.focusWidget() == cameraScreen()->view());
+    ui::test::typeKey(&window, Qt::Key_Escape);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !cameraScreen(); }, 20s));
+    EXPECT_TRUE(uploads->calls.isEmpty());
+}
+
 TEST_F(FilmingFixture, ATakeThatCannotBeKeptIsNotLeftQueuedAndTheUserIsTold)
 {
     openPage();

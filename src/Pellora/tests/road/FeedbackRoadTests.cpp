@@ -184,9 +184,10 @@ TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
         const QImage picture = reader.read().convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(picture.isNull()) << reader.errorString().toStdString();
         QImage(picture).save(QDir(artifacts).filePath("06-sent-picture.png"));
-        // The editor window fills the 1440-point screen: its picture goes whole at one
+        // The editor window fills the 1440-point screen, its frame included (the offscreen
+        // window system's takes 2 points at each side): its picture goes whole at one
         // pixel a point, scaled to 1600 pixels across at two.
-        EXPECT_EQ(picture.width(), pixelsPerPoint == 1 ? 1440 : 1600);
+        EXPECT_EQ(picture.width(), pixelsPerPoint == 1 ? 1440 - 2 * 2 : 1600);
 
         // The circle's ellipse passes through the middles of its box's sides; its middle
         // stays the picture's own. The arrow's shaft is red all along.

@@ -12,6 +12,7 @@
 #include "Pellora/feedback/FeedbackViewController.h"
 #include "Pellora/settings/MacHelp.h"
 #include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include "PelloraUI/cells/PelloraGroupView.h"
@@ -19,6 +20,7 @@
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
+#include <QApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,35 @@ TEST_F(SettingsSceneTest, RequestsAfterTheFirstRaiseTheOneWindow)
     runtime::test::drainEvents(3);
     EXPECT_EQ(settingsWindows(), first);
     EXPECT_EQ(log.count(kRefused), 0) << "a raise is not a refusal";
+}
+
+// The Settings window has no menu bar of its own, yet Close Window's key closes it as it
+// closes every window: through its responder chain to the application's commands.
+TEST_F(SettingsSceneTest, CloseWindowsKeyClosesIt)
+{
+    editors->windows()->showSettings(nullptr);
+    runtime::test::drainEvents(3);
+    ASSERT_EQ(settingsWindows().size(), 1u);
+    ui::Window* window = settingsWindows().front();
+    auto commands = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
+        .session = services->session,
+        .accountSignOut = {},
+        .updates = {},
+        .theme = *services->theme,
+        .screens = nullptr,
+        .libraryShell = &MacAppCommands::findLibraryShell,
+        .frontWindow = &MacAppCommands::focusedWindow,
+        .windows = nullptr,
+        .sessionOf = nullptr,
+        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .supportPage = {},
+    });
+    ui::CommandRouter::setLastResponder(commands);
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window; }));
+    EXPECT_TRUE(ui::test::typeKey(window, Qt::Key_W, Qt::ControlModifier));
+    EXPECT_FALSE(window->isVisible());
+    ui::CommandRouter::setLastResponder({});
 }
 
 TEST_F(SettingsSceneTest, EachSceneThatCannotBeTheSettingsWindowClosesWithOneLine)

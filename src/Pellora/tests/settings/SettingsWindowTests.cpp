@@ -17,6 +17,7 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -82,7 +83,7 @@ protected:
     std::unique_ptr<ui::Window> window;
     QPointer<SettingsTabsController> tabs;
 
-    void open(Tab first)
+    void open(Tab first, std::optional<YDDesignSystem::ComponentTheme> theme = std::nullopt)
     {
         SettingsTabsController::Dependencies deps{
             .makeTab = [this](Tab tab) {
@@ -91,7 +92,7 @@ protected:
             },
             .searchAndEditorHasRows = {[subject = hasRows] { return subject.value(); }, hasRows.publisher()},
             .windows = windows,
-            .theme = std::nullopt};
+            .theme = std::move(theme)};
         window = std::make_unique<ui::Window>();
         tabs = new SettingsTabsController(deps, first);
         window->setRootViewController(tabs);
@@ -145,6 +146,30 @@ TEST_F(SettingsWindowTest, TheSearchItemFollowsTheSettingInPlaceAndTheWindowResi
                                                  MacSettingsTabInfo::toolbarIdentifier(Tab::updates),
                                                  MacSettingsTabInfo::toolbarIdentifier(Tab::help)}));
     EXPECT_EQ(tabs->selectedTab(), Tab::help);
+}
+
+// The tab shown is marked in the toolbar, in the light look and the dark: its button sits
+// on a fill the others lack, and the mark follows the tab the user picks.
+TEST_F(SettingsWindowTest, TheSelectedTabIsMarked)
+{
+    for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
+        SCOPED_TRACE(int(look));
+        open(Tab::account, YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(look)));
+        const auto corner = [this](Tab tab) {
+            QWidget* button = tabs->toolbar()->widgetForAction(tabs->item(tab));
+            const QImage image = ui::test::render(tabs->toolbar());
+            // Inside the rounded corner's reach, clear of the symbol and the label.
+            return image.pixelColor(button->geometry().topLeft() + QPoint(6, button->height() / 2));
+        };
+        EXPECT_NE(corner(Tab::account), corner(Tab::updates));
+        const QColor unmarked = corner(Tab::updates);
+        ui::test::saveScreenshot(ui::test::render(tabs->toolbar()),
+                                 QStringLiteral("settings-tabs-%1").arg(look == YDDesignSystem::AppTheme::dark ? "dark" : "light"));
+        tabs->pick(tabs->item(Tab::updates));
+        runtime::test::drainEvents();
+        EXPECT_NE(corner(Tab::updates), unmarked);
+        EXPECT_EQ(corner(Tab::account), unmarked);
+    }
 }
 
 TEST_F(SettingsWindowTest, TheSelectedTabsClickDoesNothingAndPagesAreKept)

@@ -148,6 +148,18 @@ TEST_F(LaunchSmokeTest, AStandInOriginOffThisMachineIsRefused)
     EXPECT_EQ(app->exitCode(), 2);
 }
 
+// A mistyped option ends the launch at once with status 2, a line that names it and the
+// usage, before any window or instance; a link alone still starts the application.
+TEST_F(LaunchSmokeTest, AnUnknownOptionIsRefusedWithTheUsage)
+{
+    auto app = launch({QStringLiteral("--standin")});
+    ASSERT_TRUE(ends(*app));
+    EXPECT_EQ(app->exitCode(), 2);
+    const QString output = QString::fromLocal8Bit(app->readAll());
+    EXPECT_TRUE(output.startsWith(QStringLiteral("pellora: unknown option --standin\nUsage: pellora [option] [link]\n")))
+        << output.toStdString();
+}
+
 // `--stand-in` starts the stand-in service as its child. The child ends when the
 // application ends on TERM (having kept its state) and when the application is killed
 // (its parent's death ends it); the next launch finds the state and keeps the profile,

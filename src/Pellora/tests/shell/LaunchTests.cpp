@@ -34,8 +34,8 @@ TEST(LaunchOptionsTest, ReadsTheDemoFlagTheStandInAndLinks)
     const Case cases[] = {
         {{"pellora"}, {}},
         {{"pellora", "-PelloraDemo"}, {.isDemo = true}},
-        {{"pellora", "--x", "-PelloraDemo"}, {.isDemo = true}},
-        {{"pellora", "-PelloraDemoMode"}, {}},
+        {{"pellora", "--x", "-PelloraDemo"}, {.isDemo = true, .unknownOption = "--x"}},
+        {{"pellora", "-PelloraDemoMode"}, {.unknownOption = "-PelloraDemoMode"}},
         {{"pellora", "PelloraDemo"}, {}},
         // The program's own name never counts.
         {{"-PelloraDemo"}, {}},
@@ -56,7 +56,15 @@ TEST(LaunchOptionsTest, ReadsTheDemoFlagTheStandInAndLinks)
         {{"pellora", "-h", "--stand-in"}, {.standIn = true, .help = true}},
         {{"pellora", "--version"}, {.version = true}},
         {{"pellora", "-v"}, {.version = true}},
-        {{"pellora", "--helpme", "-version"}, {}},
+        {{"pellora", "--helpme", "-version"}, {.unknownOption = "--helpme"}},
+        // A typo is refused, the first of several named; the toolkit's own options, the
+        // switches of a build with tests and links are not.
+        {{"pellora", "--standin"}, {.unknownOption = "--standin"}},
+        {{"pellora", "--stand-in", "-x", "--y"}, {.standIn = true, .unknownOption = "-x"}},
+        {{"pellora", "-platform", "offscreen", "--style=fusion", "-reverse", "--stand-in"}, {.standIn = true}},
+        {{"pellora", "--drive=/tmp/drive", "--camera=synthetic:/tmp/take.mov"}, {}},
+        {{"pellora", "-style"}, {}},
+        {{"pellora", "--stand-in", "vovuzu://edit/" + id}, {.standIn = true, .urls = {QUrl("vovuzu://edit/" + id)}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());

@@ -67,8 +67,8 @@ std::map<std::string, std::pair<json::Json, std::string>> proposedOnTheStandIn(c
 
 // A brief fills the card's fields as the service's answer describes them: the product's
 // name alone in the name (within its 80 characters), its benefits in the list, a price in
-// the number, each with the passage it came from; the fields the service does not fill
-// (the tone, whether it was gifted) get nothing.
+// the number, each with the passage it came from, a labelled brief's labels left out; the
+// fields the service does not fill (the tone, whether it was gifted) get nothing.
 TEST(StandInScriptsTest, ABriefFillsEachFieldWithWhatItSaysOfIt)
 {
     AppStandIn service;
@@ -94,6 +94,18 @@ TEST(StandInScriptsTest, ABriefFillsEachFieldWithWhatItSaysOfIt)
          longName + " " + longName + " serum. Brightens skin.",
          {{"name", {longName, longName + " " + longName + " serum."}},
           {"benefits", {json::Json::array({"Brightens skin"}), "Brightens skin."}}}},
+        {"labelled parts",
+         "Product: Thermo Mug Pro. Benefits: Keeps drinks hot for 12 hours, leak-proof lid. Audience: Commuters. "
+         "Price: $24.",
+         {{"name", {"Thermo Mug Pro", "Product: Thermo Mug Pro."}},
+          {"benefits", {json::Json::array({"Keeps drinks hot for 12 hours", "Leak-proof lid"}),
+                        "Benefits: Keeps drinks hot for 12 hours, leak-proof lid."}},
+          {"price", {24.0, "$24"}}}},
+        {"labelled lines, a part going on over two sentences",
+         "Product name: Thermo Mug Pro\nBenefits: hot for 12 hours; leak-proof. Fits a cup holder.\nAudience: commuters",
+         {{"name", {"Thermo Mug Pro", "Product name: Thermo Mug Pro"}},
+          {"benefits", {json::Json::array({"Hot for 12 hours", "Leak-proof", "Fits a cup holder"}),
+                        "Benefits: hot for 12 hours; leak-proof. Fits a cup holder."}}}},
         {"nothing to fill", "...", {}},
     };
     for (const auto& c : cases) {

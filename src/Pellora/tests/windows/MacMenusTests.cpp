@@ -1,4 +1,5 @@
 #include "Pellora/account/AccountSignOut.h"
+#include "Pellora/shell/MainWindowScenes.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/windows/MacMenus.h"
 
@@ -124,6 +125,25 @@ protected:
         ui::CommandRouter::setLastResponder(commands);
     }
     void TearDown() override { ui::CommandRouter::setLastResponder({}); }
+    // The commands as the application makes them: the shell found among the windows,
+    // Close Window closing the window itself.
+    std::shared_ptr<MacAppCommands> commandsAmongTheWindows(std::function<ui::Window*()> front,
+                                                            std::shared_ptr<Pellora::SceneRequesting> windows)
+    {
+        return std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
+            .session = session,
+            .accountSignOut = {},
+            .updates = {},
+            .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+            .screens = nullptr,
+            .libraryShell = &MacAppCommands::findLibraryShell,
+            .frontWindow = std::move(front),
+            .windows = std::move(windows),
+            .sessionOf = nullptr,
+            .asksBeforeClosing = [](ui::ViewController*) { return false; },
+            .supportPage = {},
+        });
+    }
 
     ui::CommandState stateOf(const QString& title)
     {
@@ -288,21 +308,45 @@ TEST_F(MacMenusTest, closeWindowClosesASheetFirstAndYourVideosShowsOnlyWithoutAM
     EXPECT_EQ(scenes->calls, (QStringList{"activate main-scene", "request main"}));
 }
 
+// Closing the main window can be undone: while it is closed there is no main window, so
+// Window ▸ Your videos shows (in another window's menu bar) and New Video has no shell to
+// open its panel over; Your videos shows the window again as it was, maximised.
+TEST_F(MacMenusTest, yourVideosShowsTheClosedMainWindowAgain)
+{
+    auto main = std::make_shared<Pellora::MainWindowScenes>(&window, [this] { return scenes.get(); });
+    ui::Window editor;
+    editor.setRootViewController(new ui::ViewController);
+    ui::test::showWindow(&editor, QSize(600, 400));
+    QMenuBar* editorBar = install(&editor);
+    ui::Window* front = &window;
+    auto app = commandsAmongTheWindows([&front] { return front; }, main);
+    ui::CommandRouter::setLastResponder(app);
+    const auto inEditor = [&](const QString& title) {
+        ui::MenuModel::settle(editorBar);
+        return item(editorBar, title);
+    };
+    window.showMaximized();
+    EXPECT_EQ(main->mainSessionId(), main->mainId());
+    EXPECT_FALSE(inEditor("Your videos")->isVisible());
+    EXPECT_TRUE(inEditor("New Video")->isEnabled());
+
+    choose("Close Window");
+    EXPECT_FALSE(window.isVisible());
+    front = &editor;
+    EXPECT_EQ(main->mainSessionId(), std::nullopt);
+    EXPECT_TRUE(inEditor("Your videos")->isVisible());
+    EXPECT_FALSE(inEditor("New Video")->isEnabled());
+
+    inEditor("Your videos")->trigger();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_FALSE(inEditor("Your videos")->isVisible());
+    EXPECT_TRUE(scenes->calls.isEmpty()) << "the other windows' scenes are not asked for the main one";
+}
+
 TEST_F(MacMenusTest, withoutAScenesServiceCloseWindowClosesTheWindowAndTheShellIsFoundAmongTheWindows)
 {
-    auto bare = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
-        .session = session,
-        .accountSignOut = {},
-        .updates = {},
-        .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
-        .screens = nullptr,
-        .libraryShell = &MacAppCommands::findLibraryShell,
-        .frontWindow = [this] { return &window; },
-        .windows = nullptr,
-        .sessionOf = nullptr,
-        .asksBeforeClosing = [](ui::ViewController*) { return false; },
-        .supportPage = {},
-    });
+    auto bare = commandsAmongTheWindows([this] { return &window; }, nullptr);
     ui::CommandRouter::setLastResponder(bare);
     EXPECT_EQ(MacAppCommands::findLibraryShell(), static_cast<Pellora::MacShellCommands*>(shell));
     choose("New Video");

@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -181,9 +182,20 @@ TEST_F(MacShellWindowTest, AfterSignInTheWindowShowsTheSyncedVideoBesideTheSideb
 
 TEST_F(MacShellWindowTest, HidingTheSidebarMovesTheColumnsAndInsetsEveryToolbar)
 {
+    // The View menu's item says what it will do.
+    QMenuBar* bar = MacMenus::install(window);
+    const auto sidebarItem = [bar] {
+        ui::MenuModel::settle(bar);
+        for (QAction* action : bar->findChildren<QAction*>())
+            if (action->objectName() == QLatin1String(MacMenus::toggleShellSidebar))
+                return action->text();
+        return QString();
+    };
     EXPECT_EQ(shell->toggleSidebarTitle(), QStringLiteral("Hide Sidebar"));
+    EXPECT_EQ(sidebarItem(), QStringLiteral("Hide Sidebar"));
     shell->toggleSidebar();
     settle();
+    EXPECT_EQ(sidebarItem(), QStringLiteral("Show Sidebar"));
     EXPECT_EQ(shell->contentLeading(), 0);
     EXPECT_EQ(shell->sidebarLeading(), -248);
     EXPECT_EQ(shell->mainContainer()->view()->x(), 0);

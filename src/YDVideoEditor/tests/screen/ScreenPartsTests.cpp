@@ -21,9 +21,11 @@
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
+#include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 
@@ -520,6 +522,34 @@ std::optional<QUuid> shownPiece(const VideoEditorViewController& s)
 {
     const auto& content = s.showCuts()->panel()->content();
     return content ? std::optional(content->lineID) : std::nullopt;
+}
+
+// An image overlay's chip takes its picture's name once the editor has read it: when the
+// editor opens, and for a picture added afterwards (one made with Create).
+TEST(EditorScreenParts, ImageChipsTakeTheirPicturesNames)
+{
+    auto images = std::make_shared<MapImageProvider>();
+    images->pictures[uuid(71)] = solidPicture(Qt::red);
+    images->names[uuid(71)] = QStringLiteral("A red car");
+    images->pictures[uuid(73)] = solidPicture(Qt::blue);
+    images->names[uuid(73)] = QStringLiteral("Neon sign");
+    ScreenStage stage(QSize(820, 1000), appBindings(), partsEdit(),
+                      {.configure = [images](VideoEditorConfiguration& c) { c.images = images; }});
+    ASSERT_TRUE(stage.opened);
+    const auto chipTitle = [&stage](const QUuid& id) {
+        for (TimelineChipView* chip : stage.screen->timeline()->chips)
+            if (chip->itemID() == id)
+                return chip->title();
+        return QString();
+    };
+    EXPECT_TRUE(runtime::test::runUntil([&] { return chipTitle(unmatchedImage) == QStringLiteral("A red car"); }))
+        << chipTitle(unmatchedImage).toStdString();
+    const QUuid made = uuid(72);
+    stage.store().apply([made](const EditProject& project) {
+        return YDVideoEditModel::addingImage(project, YDVideoEditModel::EditImage(made, uuid(73), 1, 2, 0.5, 0.5, 0.4));
+    });
+    EXPECT_TRUE(runtime::test::runUntil([&] { return chipTitle(made) == QStringLiteral("Neon sign"); }))
+        << chipTitle(made).toStdString();
 }
 
 TEST(EditorScreenParts, OptionalPartsHearEventsInOrderAndTimelineTapsKeepOnePanel)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QPainter>
 
@@ -38,8 +40,14 @@ public:
     }
     std::optional<QSizeF> sourceSize(const QUuid&) const override { return size; }
     std::optional<QString> sourceName(const QUuid&) const override { return std::nullopt; }
+    std::optional<QString> overlayName(const QUuid& overlay) const override
+    {
+        const auto found = overlayNames.find(overlay);
+        return found == overlayNames.end() ? std::nullopt : std::optional<QString>(found->second);
+    }
 
     std::optional<QSizeF> size;
+    std::map<QUuid, QString> overlayNames;
     int thumbnailAsks = 0;
     int waveformAsks = 0;
 };
@@ -70,6 +78,25 @@ TEST(TimelineChipTest, SelectedChipTakesPressesAboveAndBelowThroughTheHitTest)
     view.reload(projectOf({clip(1, 10)}, {text(10, 2, 4, 1)}), EditorSelection::none());
     EXPECT_NE(view.nodeAt(QPointF(midX, frame.top() - 6)), chip);
     EXPECT_EQ(view.nodeAt(frame.center()), chip);
+}
+
+// An image overlay's chip is titled with its picture's name (one made with Create, say)
+// once the editor has read it, and "Image" until then; its spoken label says what it is.
+TEST(TimelineChipTest, AnImageChipIsTitledWithItsPicturesName)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    auto media = std::make_shared<ColourMedia>();
+    view.media = media;
+    auto project = projectOf({clip(1, 10)});
+    project.images = {YDVideoEditModel::EditImage(id(50), id(51), 2, 5, 0.5, 0.5, 0.6)};
+    view.reload(project, EditorSelection::none());
+    ASSERT_EQ(view.chips.size(), 1u);
+    EXPECT_EQ(view.chips.front()->title(), QStringLiteral("Image"));
+    media->overlayNames[id(51)] = QStringLiteral("Neon sign");
+    view.reload(project, EditorSelection::none());
+    EXPECT_EQ(view.chips.front()->title(), QStringLiteral("Neon sign"));
+    EXPECT_EQ(view.chips.front()->accessibilityLabel(), QStringLiteral("Image overlay, 3.0 seconds"));
 }
 
 TEST(TimelineChipTest, EdgeZonesAndBars)

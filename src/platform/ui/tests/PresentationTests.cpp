@@ -3,14 +3,19 @@
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
+#include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -363,6 +368,260 @@ TEST(PresentationTest, TheWindowsMenuBarStaysAboveWhatIsPresentedAndTakesItsClic
             drainEvents();
         EXPECT_EQ(root->presentedViewController() == nullptr, c.closesOnADimmedClick);
     }
+}
+
+// A window whose screen has two buttons behind whatever it presents, the first one
+// focused by a click, and a window shortcut on the space bar (as the editor's Play/Pause
+// is), counting what each of them did.
+struct KeyStage {
+    ui::Window window;
+    ui::ViewController* root = new ui::ViewController();
+    ui::Button* behind = nullptr;
+    int behindPresses = 0;
+    int shortcuts = 0;
+
+    KeyStage()
+    {
+        window.setRootViewController(root);
+        behind = new ui::Button(QStringLiteral("Copy link"), root->view());
+        auto* other = new ui::Button(QStringLiteral("Hide sidebar"), root->view());
+        for (ui::Button* button : {behind, other}) {
+            button->addAction(ui::ControlEvent::primaryActionTriggered, [this] { ++behindPresses; });
+            ui::setFrame(button, QRectF(20, button == behind ? 20 : 80, 160, 44));
+        }
+        auto* playPause = new QAction(&window);
+        playPause->setShortcut(QKeySequence(Qt::Key_Space));
+        window.addAction(playPause);
+        QObject::connect(playPause, &QAction::triggered, [this] { ++shortcuts; });
+        showWindow(&window, QSize(400, 600));
+        window.activateWindow();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+        behind->setFocus(Qt::MouseFocusReason);
+    }
+
+    QWidget* focus() const { return window.focusWidget(); }
+};
+
+bool isInside(const QWidget* container, const QWidget* widget)
+{
+    return container && widget && (widget == container || container->isAncestorOf(widget));
+}
+
+// A screen with two buttons of its own, presented in any of the ways the window offers.
+class KeyScreen : public ui::ViewController, public ui::TransitioningDelegate {
+public:
+    int presses = 0;
+    // A screen shown full screen or as a card closes itself on the escape.
+    bool closesOnEscape = false;
+
+    bool accessibilityPerformEscape() override
+    {
+        if (!closesOnEscape)
+            return false;
+        dismiss(false);
+        return true;
+    }
+    using ViewController::presentationController;
+    ui::PresentationController* presentationController(ui::ViewController* presented, ui::ViewController* presenting,
+                                                       ui::ViewController*) override
+    {
+        return new CardPresentation(presented, presenting);
+    }
+
+protected:
+    void loadView() override
+    {
+        auto* view = new ui::View();
+        for (int row = 0; row < 2; ++row) {
+            auto* button = new ui::Button(row == 0 ? QStringLiteral("Save") : QStringLiteral("Share"), view);
+            button->addAction(ui::ControlEvent::primaryActionTriggered, [this] { ++presses; });
+            ui::setFrame(button, QRectF(20, 20 + row * 60, 160, 44));
+        }
+        setView(view);
+    }
+
+private:
+    struct CardPresentation : ui::PresentationController {
+        using PresentationController::PresentationController;
+        QRectF frameOfPresentedViewInContainerView() const override { return QRectF(50, 100, 300, 200); }
+    };
+};
+
+// Every presentation inside the window, whatever its kind, holds the keyboard from the
+// moment it shows until it ends: the focus moves into it, Tab and Shift+Tab go round its
+// own controls, focus and keys sent to what lies behind come back into it or go nowhere,
+// and the window's shortcut on the space bar does not fire. Escape is the user's cancel,
+// and the focus then goes back to the control that had it.
+TEST(PresentationKeysTest, EveryPresentationInsideTheWindowHoldsTheKeyboardUntilItEnds)
+{
+    struct Made {
+        ui::ViewController* shown;
+        std::function<bool()> cancelled;
+    };
+    const struct {
+        const char* name;
+        std::function<Made()> make;
+    } cases[] = {
+        {"page sheet",
+         [] {
+             auto* screen = new KeyScreen();
+             ui::SheetPresentationController::configurePageSheet(screen, {fixedDetent("fit", 300.0)});
+             return Made{screen, {}};
+         }},
+        {"form sheet",
+         [] {
+             auto* screen = new KeyScreen();
+             ui::SheetPresentationController::configureFormSheet(screen, QSizeF(300, 200));
+             return Made{screen, {}};
+         }},
+        {"card",
+         [] {
+             auto* screen = new KeyScreen();
+             screen->closesOnEscape = true;
+             screen->setModalPresentationStyle(ui::ModalPresentationStyle::custom);
+             screen->setTransitioningDelegate(screen);
+             return Made{screen, {}};
+         }},
+        {"full screen",
+         [] {
+             auto* screen = new KeyScreen();
+             screen->closesOnEscape = true;
+             screen->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+             return Made{screen, {}};
+         }},
+        {"alert",
+         [] {
+             auto* alert = new ui::AlertController(QStringLiteral("Discard the take?"), QStringLiteral("It is not kept."));
+             auto cancelled = std::make_shared<bool>(false);
+             alert->addAction(std::make_shared<ui::AlertAction>(QStringLiteral("Discard"), ui::AlertAction::Style::destructive,
+                                                                [](ui::AlertAction&) {}));
+             alert->addAction(std::make_shared<ui::AlertAction>(QStringLiteral("Cancel"), ui::AlertAction::Style::cancel,
+                                                                [cancelled](ui::AlertAction&) { *cancelled = true; }));
+             return Made{alert, [cancelled] { return *cancelled; }};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyStage stage;
+        const Made made = c.make();
+        QPointer<ui::ViewController> shown = made.shown;
+        stage.root->present(shown, false);
+        QWidget* inside = shown->view();
+        EXPECT_TRUE(isInside(inside, stage.focus())) << "the focus stayed behind";
+
+        typeKey(&stage.window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        keyClick(stage.behind, Qt::Key_Space, QStringLiteral(" "));
+        EXPECT_EQ(stage.shortcuts, 0);
+        EXPECT_EQ(stage.behindPresses, 0);
+        stage.behind->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(isInside(inside, stage.focus())) << "the focus went behind";
+
+        std::set<QWidget*> visited;
+        for (const auto modifiers : {Qt::NoModifier, Qt::ShiftModifier})
+            for (int press = 0; press < 4; ++press) {
+                typeKey(&stage.window, modifiers == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab, modifiers);
+                ASSERT_TRUE(isInside(inside, stage.focus())) << "Tab left the presentation";
+                visited.insert(stage.focus());
+            }
+        std::set<QWidget*> buttons;
+        for (QWidget* each : inside->findChildren<QWidget*>())
+            if (dynamic_cast<ui::Button*>(each))
+                buttons.insert(each);
+        EXPECT_EQ(visited, buttons);
+
+        typeKey(&stage.window, Qt::Key_Escape);
+        drainEvents();
+        EXPECT_EQ(stage.root->presentedViewController(), nullptr);
+        if (made.cancelled)
+            EXPECT_TRUE(made.cancelled());
+        EXPECT_EQ(stage.focus(), stage.behind);
+        typeKey(&stage.window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        EXPECT_EQ(stage.shortcuts, 1);
+        drainAndDelete();
+    }
+}
+
+// Return that the focused view leaves alone takes the alert's default action: the
+// preferred one, else the cancel action, else the only one; an alert with none of them
+// stays, as one without a cancel action stays on Escape. A focused button that answers
+// Return itself is pressed alone.
+TEST(PresentationKeysTest, ReturnTakesTheAlertsDefaultActionAndEscapeItsCancel)
+{
+    enum class Make { preferredAndCancel, cancelOnly, lone, twoWithoutDefault };
+    const struct {
+        const char* name;
+        Make make;
+        int key;
+        bool tabFirst;
+        std::vector<std::string> ran;
+        bool stays;
+    } cases[] = {
+        {"Return: the preferred action", Make::preferredAndCancel, Qt::Key_Return, false, {"Save"}, false},
+        {"Enter as Return", Make::preferredAndCancel, Qt::Key_Enter, false, {"Save"}, false},
+        {"Return: the cancel action", Make::cancelOnly, Qt::Key_Return, false, {"Cancel"}, false},
+        {"Return: the only action", Make::lone, Qt::Key_Return, false, {"Retry"}, false},
+        {"Return with no default", Make::twoWithoutDefault, Qt::Key_Return, false, {}, true},
+        {"Escape without a cancel action", Make::twoWithoutDefault, Qt::Key_Escape, false, {}, true},
+        {"Return on a focused button", Make::preferredAndCancel, Qt::Key_Return, true, {"Cancel"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyStage stage;
+        std::vector<std::string> ran;
+        auto* alert = new ui::AlertController(QStringLiteral("Save the edit?"), std::nullopt);
+        const auto add = [&](const char* title, ui::AlertAction::Style style) {
+            auto action = std::make_shared<ui::AlertAction>(QString::fromLatin1(title), style,
+                                                            [&ran, title](ui::AlertAction&) { ran.push_back(title); });
+            alert->addAction(action);
+            return action;
+        };
+        switch (c.make) {
+        case Make::preferredAndCancel:
+            add("Cancel", ui::AlertAction::Style::cancel);
+            alert->setPreferredAction(add("Save", ui::AlertAction::Style::defaultStyle));
+            break;
+        case Make::cancelOnly:
+            add("Delete", ui::AlertAction::Style::destructive);
+            add("Cancel", ui::AlertAction::Style::cancel);
+            break;
+        case Make::lone:
+            add("Retry", ui::AlertAction::Style::defaultStyle);
+            break;
+        case Make::twoWithoutDefault:
+            add("Keep", ui::AlertAction::Style::defaultStyle);
+            add("Delete", ui::AlertAction::Style::destructive);
+            break;
+        }
+        QPointer<ui::AlertController> shown = alert;
+        stage.root->present(alert, false);
+        if (c.tabFirst)
+            typeKey(&stage.window, Qt::Key_Tab);
+        typeKey(&stage.window, c.key);
+        drainEvents();
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(stage.root->presentedViewController() == shown.data() && shown, c.stays);
+        if (shown && c.stays)
+            shown->dismiss(false);
+        drainAndDelete();
+    }
+}
+
+// A sheet that leaves the screen behind it usable (resting undimmed) holds no keyboard:
+// the focus stays where it was and the window's shortcuts go on working.
+TEST(PresentationKeysTest, AnUndimmedSheetLeavesTheKeyboardToTheScreenBehind)
+{
+    KeyStage stage;
+    auto* screen = new KeyScreen();
+    auto* sheet = ui::SheetPresentationController::configurePageSheet(screen, {fixedDetent("base", 200.0)});
+    sheet->setLargestUndimmedDetentIdentifier(QStringLiteral("base"));
+    stage.root->present(screen, false);
+    EXPECT_FALSE(sheet->isHoldingKeyboard());
+    EXPECT_EQ(stage.focus(), stage.behind);
+    typeKey(&stage.window, Qt::Key_Tab);
+    typeKey(&stage.window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_EQ(stage.shortcuts, 1);
+    screen->dismiss(false);
+    drainAndDelete();
 }
 
 TEST(AlertControllerTest, ChoosingAnActionClosesTheAlertBeforeItsHandlerRuns)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -100,6 +101,52 @@ TEST(ViewTest, AWheelTurnClimbsFromTheHitViewToTheFirstThatScrolls)
         QApplication::sendEvent(receiver, &turn);
         EXPECT_EQ(outer->contentOffset().y(), c.outerMoves);
         EXPECT_EQ(inner->contentOffset().y(), c.innerMoves);
+    }
+}
+
+// A notch of a mouse wheel is one step, 30 points, on every scroll view, whatever pixel
+// delta the window system guesses for it (a few pixels on X11, or none); a touchpad's
+// turns go by its pixels. A turn up or down over a row that scrolls only sideways goes
+// on to the scroll view around the row.
+TEST(ViewTest, AWheelNotchIsOneStepOnEveryScrollView)
+{
+    QPointingDevice touchpad(QStringLiteral("touchpad"), 4242, QInputDevice::DeviceType::TouchPad,
+                             QPointingDevice::PointerType::Finger,
+                             QInputDevice::Capability::Position | QInputDevice::Capability::Scroll, 2, 0);
+    const struct {
+        const char* name;
+        QPoint pixels;
+        QPoint angle;
+        const QPointingDevice* device;
+        bool overRow;
+        double outerMoves;
+    } cases[] = {
+        {"a notch with a driver's pixels", QPoint(0, -6), QPoint(0, -120), QPointingDevice::primaryPointingDevice(), false, 30},
+        {"a notch in angles only", QPoint(), QPoint(0, -120), QPointingDevice::primaryPointingDevice(), false, 30},
+        {"a touchpad's pixels", QPoint(0, -6), QPoint(0, -120), &touchpad, false, 6},
+        {"a notch over a sideways row", QPoint(0, -6), QPoint(0, -120), QPointingDevice::primaryPointingDevice(), true, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::View window;
+        auto* outer = new ui::ScrollView(&window);
+        outer->setGeometry(0, 0, 300, 300);
+        outer->setContentSize(QSizeF(300, 2000));
+        auto* row = new ui::ScrollView(outer->contentView());
+        row->setGeometry(0, 100, 300, 80);
+        row->setContentSize(QSizeF(1200, 80));
+        showWindow(&window, QSize(300, 300));
+        const QPointF point(150, c.overRow ? 140 : 40);
+        QWidget* receiver = c.overRow ? static_cast<QWidget*>(row) : static_cast<QWidget*>(outer);
+        // As the window system passes a turn on: to each widget up from the one under it.
+        for (QWidget* each = receiver; each; each = each->parentWidget()) {
+            QWheelEvent turn(each->mapFrom(&window, point), window.mapToGlobal(point), c.pixels, c.angle, Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized, c.device);
+            if (QApplication::sendEvent(each, &turn) && turn.isAccepted())
+                break;
+        }
+        EXPECT_EQ(outer->contentOffset().y(), c.outerMoves);
+        EXPECT_EQ(row->contentOffset(), QPointF(0, 0));
     }
 }
 

@@ -8,6 +8,10 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+// The shortcut map's entry for a key press, as Qt's own test library reaches it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* object, ulong timestamp, int key, Qt::KeyboardModifiers modifiers,
+                                               const QString& text, bool autorepeat, ushort count);
+
 namespace ui::test {
 
 namespace {
@@ -121,6 +125,21 @@ void keyClick(QWidget* widget, int key, const QString& text, Qt::KeyboardModifie
 {
     keyPress(widget, key, text, modifiers);
     keyRelease(widget, key, text, modifiers);
+}
+
+bool typeKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWidget* target = window->window()->focusWidget();
+    if (!target)
+        target = window->window();
+    QPointer<QWidget> guard(target);
+    if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, text, false, 1))
+        return true;
+    if (guard)
+        keyPress(guard, key, text, modifiers);
+    if (guard)
+        keyRelease(guard, key, text, modifiers);
+    return false;
 }
 
 } // namespace ui::test

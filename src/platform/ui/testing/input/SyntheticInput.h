@@ -35,5 +35,9 @@ void keyPress(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardMo
 void keyRelease(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Press and release.
 void keyClick(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key typed in `window` as the window system delivers it: to the window's focus widget
+// (the window itself without one), first through the shortcut map, where a shortcut of
+// the window may take it, then as a press and a release. True when a shortcut took it.
+bool typeKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 
 } // namespace ui::test
