@@ -11,6 +11,10 @@
 //
 //   auto pings = PelloraEditNotifications::start({.edits = store->statePublisher(), ...});
 //
+// While an awaited edit is being cut and the user said yes, `keepFollowing` hears true (and
+// false once not), so that the edits go on being followed with every window minimised:
+// the moment a ping is for is the one the user looks elsewhere.
+//
 // Main thread only. Edits ready or failed when first seen that nobody awaited, and edits no
 // longer in the state, post nothing; each awaited edit posts once; notifications do not
 // outlive the process.
@@ -26,8 +30,9 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace Pellora {
 
@@ -42,6 +47,8 @@ public:
         std::weak_ptr<YDNotifications::UserNotificationCenterDelegate> delegate;
         // Whether the application is in front now.
         std::function<bool()> isInFront;
+        // Told whenever it changes whether an awaited edit is being cut with the user's yes.
+        std::function<void(bool)> keepFollowing;
     };
 
     static std::shared_ptr<PelloraEditNotifications> start(Dependencies dependencies);
@@ -59,6 +66,11 @@ public:
 
 private:
     void see(const YDAutoEdits::EditsState& state);
+    // Some edit of `working_` is being cut in the latest state.
+    bool awaitsACut() const;
+    // Reads the user's answer again when an awaited cut may need following.
+    void reconsiderFollowing();
+    void tellFollowing(bool follow);
     void post(YDAutoEdits::Edit edit);
     void clicked(const YDNotifications::InvokedNotificationAction& action);
     // A click's way: to the delegate, as a push's tap.
@@ -75,7 +87,11 @@ private:
     std::map<quint32, QString> shown_;
     // Clicks that came before the server's answer to their Notify was read (a few).
     std::set<quint32> earlyClicks_;
+    // What `keepFollowing` heard last.
+    std::optional<bool> following_;
+    bool awaitedACut_ = false;
     runtime::AnyCancellable editsSubscription_;
+    runtime::AnyCancellable decisionsSubscription_;
     runtime::AnyCancellable invokedSubscription_;
     runtime::AnyCancellable closedSubscription_;
 };
