@@ -5,7 +5,7 @@
 // cut while the only window is minimised pings through the desktop's notification
 // service, whose click opens that edit's window.
 
-#include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/tests/road/RoadSteps.h"
 #include "YDNotifications/testing/FakeNotificationServer.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -53,19 +53,6 @@ protected:
         return found.value("ok", false) ? found["view"] : Json::object();
     }
 
-    // Signed in, the sample video's page open.
-    static void openTheSampleVideo(RoadWalk& walk)
-    {
-        const std::string sample = AppStandIn::sampleVideoId.toStdString();
-        walk.waitFor("macWelcome.signIn");
-        walk.tap("macWelcome.signIn");
-        walk.waitFor("macShell.root");
-        walk.waitFor("macWelcome.signIn", "disappears");
-        walk.waitFor("home.video." + sample);
-        walk.tap("home.video." + sample);
-        walk.waitFor("edits.footage");
-    }
-
     secrets::testing::PrivateKeyring keyring;
     QString artifacts;
     QTemporaryDir media;
@@ -91,7 +78,7 @@ TEST_F(FollowingRoad, TheTeleprompterFollowsTheScriptSpokenIntoTheSyntheticCamer
         RoadWalk walk(artifacts, {.sampleVideo = true}, {}, 1, {"--camera=synthetic:" + movie});
         ASSERT_TRUE(walk.standIn.library.changeRow("project", AppStandIn::sampleVideoId.toStdString(),
                                                    [](Json& fields) { fields["script"] = kScript; }));
-        openTheSampleVideo(walk);
+        Pellora::testing::road::openTheSampleVideo(walk);
         walk.tapOnceOnScreen("edits.footage");
         walk.waitFor("project.screen");
         walk.tapOnceOnScreen("project.record");
@@ -151,7 +138,7 @@ TEST_F(FollowingRoad, AnEditCutBehindTheMinimisedWindowPingsAndItsClickOpensIt)
         std::set<std::string> before;
         for (const auto& edit : walk.standIn.library.edits())
             before.insert(edit.id.toStdString());
-        openTheSampleVideo(walk);
+        Pellora::testing::road::openTheSampleVideo(walk);
         walk.tapOnceOnScreen("edits.newVersion");
         walk.waitFor("autoEdit.sheet");
         walk.standIn.service.failNext(
