@@ -65,6 +65,13 @@ public:
 
 class SyncedEditsClientTest : public LibraryFixture {
 protected:
+    // A follower still waiting on the manual clock (an edit left being cut) ends here.
+    ~SyncedEditsClientTest() override
+    {
+        edits->reset();
+        runtime::test::drainEvents(10);
+    }
+
     void open()
     {
         library->start();
