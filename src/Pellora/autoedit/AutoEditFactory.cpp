@@ -118,7 +118,9 @@ void AutoEditRouter::finish(bool waiting, std::vector<QString> editIds)
         return;
     // The router may be gone by the time the sheet has.
     std::weak_ptr<AutoEditRouter> weak = weak_from_this();
-    // A ping is wanted while some started edit has not failed (or nothing is known of them).
+    // A ping is wanted while some started edit is still being cut: one the store does not
+    // list yet has only just started. Over edits already ready or failed there is nothing
+    // left to ping about.
     std::function<bool()> stillWanted;
     if (edits && !editIds.empty())
         stillWanted = [store = std::weak_ptr<YDAutoEdits::EditsClientProtocol>(edits), editIds] {
@@ -128,7 +130,7 @@ void AutoEditRouter::finish(bool waiting, std::vector<QString> editIds)
             const YDAutoEdits::EditsState state = held->state();
             return std::any_of(editIds.begin(), editIds.end(), [&](const QString& id) {
                 const auto edit = state.edit(id);
-                return !edit || edit->state != YDAutoEdits::EditState::failed;
+                return !edit || YDAutoEdits::isProcessing(*edit);
             });
         };
     sheet->dismiss(true, [weak, videoId, waiting, stillWanted] {

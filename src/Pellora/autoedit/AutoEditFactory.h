@@ -93,8 +93,8 @@ public:
     QPointer<ui::ViewController> presenter;
     QPointer<ui::NavigationController> sheet;
     std::weak_ptr<YDAutoEdits::AutoEditViewModel> viewModel;
-    // Where the started edits' states are read: the ask for a ping is not offered over
-    // edits that have all failed already.
+    // Where the started edits' states are read: the ask for a ping is offered only while
+    // one of them is still being cut, not over edits already ready or failed.
     std::shared_ptr<YDAutoEdits::EditsClientProtocol> edits;
     // Told the ids of every started edit and re-cut.
     std::function<void(const std::vector<QString>&)> awaitEdits;

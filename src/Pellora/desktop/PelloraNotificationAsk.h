@@ -37,7 +37,7 @@ public:
 
     // Suggests the sheet for `moment` over `presenter` (held weakly). With `stillWanted`,
     // the sheet shows only while it answers true once the permission has been read (the
-    // edit it was asked for has not failed meanwhile).
+    // edit it was asked for is still being cut).
     virtual runtime::Task<void> ask(Moment moment, QPointer<ui::ViewController> presenter, std::function<void()> closed,
                                     std::function<bool()> stillWanted = {});
 

@@ -29,9 +29,9 @@ struct Shape {
     std::vector<std::string_view> members;
 };
 
-const std::array<Shape, 11>& shapes()
+const std::array<Shape, 12>& shapes()
 {
-    static const std::array<Shape, 11> table{{
+    static const std::array<Shape, 12> table{{
         {"find", Kind::find, {"identifier"}},
         {"tap", Kind::tap, {"identifier", "button"}},
         {"type", Kind::type, {"identifier", "text"}},
@@ -43,6 +43,7 @@ const std::array<Shape, 11>& shapes()
         {"drag", Kind::drag, {"identifier", "from", "to", "fromY", "toY"}},
         {"clipboard", Kind::clipboard, {}},
         {"scroll", Kind::scroll, {"identifier"}},
+        {"minimize", Kind::minimize, {"identifier"}},
     }};
     return table;
 }
@@ -194,6 +195,7 @@ DriveCommand parseDriveCommand(QByteArrayView line)
     switch (shape->kind) {
     case Kind::find:
     case Kind::scroll:
+    case Kind::minimize:
         command.identifier = identifier(object, true);
         break;
     case Kind::tap:

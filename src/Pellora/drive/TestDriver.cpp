@@ -1,5 +1,6 @@
 #include "Pellora/drive/TestDriver.h"
 
+#include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Label.h"
@@ -300,6 +301,9 @@ Json describe(const NamedNode& named)
 Json describe(const QWidget* widget)
 {
     Json description = stateOf(widget);
+    // How far voice follow has dimmed the script, in characters: no text of the view says it.
+    if (const auto* teleprompter = dynamic_cast<const YDVideoCapture::TeleprompterView*>(widget))
+        description["heard"] = teleprompter->heardEnd();
     const QRect frame(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
     description["frame"] = Json::array({frame.x(), frame.y(), frame.width(), frame.height()});
     description["window"] = widget->window()->windowTitle();
@@ -545,6 +549,9 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
     case DriveCommand::Kind::drop:
         answer(drop(command));
         return;
+    case DriveCommand::Kind::minimize:
+        answer(minimize(command.identifier));
+        return;
     case DriveCommand::Kind::answerFileDialog:
         answer(answerFileDialog(command.paths));
         return;
@@ -700,6 +707,15 @@ Json TestDriver::key(const DriveCommand& command)
     const int code = command.key.key();
     const QString text = code == Qt::Key_Space ? QStringLiteral(" ") : QString();
     ui::test::keyClick(target, code, text, command.key.keyboardModifiers());
+    return success();
+}
+
+Json TestDriver::minimize(const QString& identifier)
+{
+    const auto views = viewsWith(identifier);
+    if (views.empty())
+        return missing(identifier);
+    views.front()->window()->showMinimized();
     return success();
 }
 

@@ -19,7 +19,10 @@
 // a turn of the loop, until the view shows whole (or, taller than the area, spans it) and
 // refuses one that stops moving before then; one cut off at a side, as while its page
 // slides in, is watched without the wheel until it shows its whole width or stands still.
-// Waiting polls the views on the event loop until the identifier appears,
+// `minimize` minimises the window of the named view, as its title bar's button would.
+// A view found is described by its identifier, class, texts, accessibility, frame and
+// window; the teleprompter also by how far voice follow has heard its script ("heard",
+// in characters). Waiting polls the views on the event loop until the identifier appears,
 // changes from what it was when the command came, or disappears, or the time-out passes;
 // nothing blocks.
 //
@@ -75,6 +78,7 @@ private:
     json::Json type(const DriveCommand& command);
     json::Json key(const DriveCommand& command);
     json::Json drop(const DriveCommand& command);
+    json::Json minimize(const QString& identifier);
     json::Json answerFileDialog(const QStringList& paths);
     void wait(const DriveCommand& command, std::function<void(json::Json)> answer);
     void scroll(const QString& identifier, std::function<void(json::Json)> answer);

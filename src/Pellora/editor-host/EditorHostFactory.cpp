@@ -2,6 +2,7 @@
 
 #include "Pellora/editor-host/EditorHostAdapters.h"
 #include "Pellora/project/PelloraCameraLook.h"
+#include "Pellora/services/CameraScreen.h"
 #include "Pellora/services/EditorAdapters.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
@@ -87,11 +88,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
         replace->recordingScreen = [cameraSession](YDVideoCapture::RecordingConfiguration configuration,
                                                    std::weak_ptr<YDVideoCapture::RecordingDelegate> delegate) -> ui::ViewController* {
             // A build with tests may stand a synthetic camera in for the computer's.
-            if (!configuration.session && cameraSession)
-                configuration.session = cameraSession();
-            auto* screen = configuration.session
-                               ? new YDVideoCapture::RecordingViewController(configuration, configuration.session, nullptr)
-                               : new YDVideoCapture::RecordingViewController(configuration);
+            auto* screen = cameraScreen(configuration, cameraSession);
             screen->setDelegate(std::move(delegate));
             return screen;
         };

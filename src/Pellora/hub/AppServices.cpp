@@ -476,6 +476,11 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .desktop = YDNotifications::freedesktopNotifications(notificationIdentity(QCoreApplication::applicationDirPath())),
         .delegate = notifications,
         .isInFront = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+        .keepFollowing =
+            [edits = std::weak_ptr<SyncedEditsClient>(edits)](bool follow) {
+                if (auto held = edits.lock())
+                    held->followWhileAway(follow);
+            },
     });
     // The bank page's return scheme, known to the web engine before any page loads it.
     EarningsWebWindow::declareReturnScheme();

@@ -1,6 +1,7 @@
 #include "Pellora/project/TakeRecording.h"
 
 #include "Pellora/project/PelloraCameraLook.h"
+#include "Pellora/services/CameraScreen.h"
 #include "Pellora/services/EditorAdapters.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -65,11 +66,7 @@ TakeRecording::TakeRecording(Private, Dependencies dependencies, std::optional<P
     configuration.dialogs = std::make_shared<PelloraUI::PelloraDialogStyle>(
         YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)));
     configuration.haptics = std::make_shared<PelloraVideoHaptics>();
-    if (dependencies_.cameraSession)
-        configuration.session = dependencies_.cameraSession();
-    auto* screen = configuration.session
-                       ? new YDVideoCapture::RecordingViewController(configuration, configuration.session, nullptr)
-                       : new YDVideoCapture::RecordingViewController(configuration);
+    auto* screen = cameraScreen(configuration, dependencies_.cameraSession);
     screen->setObjectName(QStringLiteral("recording.camera"));
     screen_ = screen;
 }

@@ -91,6 +91,7 @@ void SyncedEditsClient::libraryChanged(const std::optional<Store>& store)
     hasRead_ = false;
     if (!store) {
         edits_.clear();
+        started_.clear();
         redoing_.clear();
         publish();
         startFollowerIfNeeded();
@@ -113,8 +114,13 @@ void SyncedEditsClient::rowsChanged(const std::vector<Schemas::Edit>& rows)
 {
     hasRead_ = true;
     edits_.clear();
-    for (const auto& row : rows)
+    QSet<QString> held;
+    for (const auto& row : rows) {
         edits_.push_back(PelloraCore::LiveEditsAPI::edit(row));
+        held.insert(edits_.back().id.toLower());
+    }
+    // The rows say what became of a started edit from now on.
+    std::erase_if(started_, [&](const Edit& edit) { return held.contains(edit.id.toLower()); });
     // A redo stays marked while the rows still show its edit failed.
     for (auto it = redoing_.begin(); it != redoing_.end();) {
         const bool stillFailed = std::any_of(edits_.begin(), edits_.end(), [&](const Edit& edit) {
@@ -133,8 +139,13 @@ void SyncedEditsClient::lifecycleChanged(YDSync::AppLifecycleEvent event)
     case YDSync::AppLifecycleEvent::inactive:
         return;
     case YDSync::AppLifecycleEvent::background:
+        isActive_ = false;
+        if (!mayFollow())
+            stopFollower();
+        return;
     case YDSync::AppLifecycleEvent::willTerminate:
         isActive_ = false;
+        terminating_ = true;
         stopFollower();
         return;
     case YDSync::AppLifecycleEvent::active:
@@ -154,8 +165,9 @@ void SyncedEditsClient::readChanged(const LibraryRead& read)
 void SyncedEditsClient::publish()
 {
     EditsState state;
-    for (const auto& edit : edits_)
-        (edit.state == EditState::ready ? state.projects : state.processing).push_back(edit);
+    for (const auto* list : {&started_, &edits_})
+        for (const auto& edit : *list)
+            (edit.state == EditState::ready ? state.projects : state.processing).push_back(edit);
     switch (read_.kind) {
     case LibraryRead::Kind::failed:
         state.load = EditsState::Load::failed(*read_.failure);
@@ -173,14 +185,48 @@ void SyncedEditsClient::publish()
 
 // MARK: The follower
 
+void SyncedEditsClient::keepStarted(const std::vector<Edit>& made)
+{
+    QSet<QString> held;
+    for (const auto* list : {&started_, &edits_})
+        for (const auto& edit : *list)
+            held.insert(edit.id.toLower());
+    std::vector<Edit> fresh;
+    for (const auto& edit : made)
+        if (!held.contains(edit.id.toLower()))
+            fresh.push_back(edit);
+    if (fresh.empty())
+        return;
+    started_.insert(started_.begin(), fresh.begin(), fresh.end());
+    publish();
+    startFollowerIfNeeded();
+}
+
 bool SyncedEditsClient::hasProcessingEdits() const
 {
-    return std::any_of(edits_.begin(), edits_.end(), [](const Edit& edit) { return YDAutoEdits::isProcessing(edit); });
+    const auto processing = [](const Edit& edit) { return YDAutoEdits::isProcessing(edit); };
+    return std::any_of(edits_.begin(), edits_.end(), processing) ||
+           std::any_of(started_.begin(), started_.end(), processing);
+}
+
+bool SyncedEditsClient::mayFollow() const
+{
+    return !terminating_ && (isActive_ || followsAway_);
+}
+
+void SyncedEditsClient::followWhileAway(bool follow)
+{
+    Q_ASSERT(runtime::isMainThread());
+    followsAway_ = follow;
+    if (mayFollow())
+        startFollowerIfNeeded();
+    else
+        stopFollower();
 }
 
 void SyncedEditsClient::startFollowerIfNeeded()
 {
-    if (!isActive_ || !hasProcessingEdits() || follower_)
+    if (!mayFollow() || !hasProcessingEdits() || follower_)
         return;
     std::weak_ptr<SyncedEditsClient> weak = weak_from_this();
     follower_ = runtime::spawnOnMain([weak, wait = wait]() -> runtime::Task<void> {
@@ -193,7 +239,7 @@ void SyncedEditsClient::startFollowerIfNeeded()
             if (runtime::isCancelled())
                 break;
             auto self = weak.lock();
-            if (!self || !self->isActive_ || !self->hasProcessingEdits())
+            if (!self || !self->mayFollow() || !self->hasProcessingEdits())
                 break;
             auto library = self->library;
             self.reset();
@@ -227,6 +273,11 @@ void SyncedEditsClient::reset()
     runs_.cancelAll();
     stopFollower();
     redoing_.clear();
+    // The next account's rows say nothing of this one's started edits.
+    if (!started_.empty()) {
+        started_.clear();
+        publish();
+    }
 }
 
 runtime::Task<std::vector<Edit>> SyncedEditsClient::create(std::vector<NewEdit> newEdits)
@@ -277,8 +328,11 @@ runtime::Task<std::vector<Edit>> SyncedEditsClient::create(std::vector<NewEdit> 
         throw APIFailure::signedOut();
     if (const auto* failure = std::get_if<APIFailure>(&*outcome))
         throw *failure;
+    const auto& made = std::get<std::vector<Edit>>(*outcome);
+    // Listed from the answer on, whether or not a pass brings the rows soon.
+    keepStarted(made);
     co_await library->waitForLibrary(std::chrono::seconds(10));
-    co_return std::get<std::vector<Edit>>(*outcome);
+    co_return made;
 }
 
 runtime::Task<bool> SyncedEditsClient::redo(QString editId, EditOptions options, std::optional<QString> referenceId,

@@ -1,13 +1,15 @@
 #pragma once
 // The account's auto edits as the library's edit rows hold them, split into those still
 // being made and the ready ones, in the library's order (most recently updated first).
-// While an edit is transcribing or cutting and the application is active, a follower
-// runs one sync pass every 5 seconds and stops by itself once none is left. Document
-// reads and saves go to the synced edit documents; rename and duplicate are library
-// writes that sync sends.
+// An edit the service took from `create` is listed as its answer gave it, before the
+// rows, from that answer until the rows hold it, however the passes in between fail.
+// While an edit is transcribing or cutting and the application is active (or, with every
+// window away, while `followWhileAway` says so), a follower runs one sync pass every 5
+// seconds and stops by itself once none is left. Document reads and saves go to the
+// synced edit documents; rename and duplicate are library writes that sync sends.
 //
 // Main thread only. The follower waits through `wait` (the continuous clock); going to
-// the background, terminating or `reset` cancel it.
+// the background (unless followed while away), terminating or `reset` cancel it.
 //
 //   auto edits = Pellora::SyncedEditsClient::create(library, api, documents, lifecycle);
 //   edits->start();
@@ -91,6 +93,9 @@ public:
     runtime::Task<std::optional<Edit>> rename(QString editId, QString name) override;
 
     bool isFollowing() const { return follower_.has_value(); }
+    // True while the user awaits a ping about an edit being cut: the follower keeps its
+    // cadence with every window away, as a desktop application keeps working minimised.
+    void followWhileAway(bool follow);
 
     const std::shared_ptr<LibrarySync> library;
     const std::shared_ptr<EditsAPIProtocol> api;
@@ -108,6 +113,8 @@ private:
     void lifecycleChanged(YDSync::AppLifecycleEvent event);
     void readChanged(const LibraryRead& read);
     void publish();
+    void keepStarted(const std::vector<Edit>& made);
+    bool mayFollow() const;
     bool hasProcessingEdits() const;
     void startFollowerIfNeeded();
     void stopFollower();
@@ -115,10 +122,14 @@ private:
     runtime::CurrentValueSubject<EditsState> subject_{EditsState{}};
     runtime::PassthroughSubject<EditsProblem> problemSubject_;
     std::vector<Edit> edits_;
+    // Edits the service took from `create` that the rows do not hold yet, newest first.
+    std::vector<Edit> started_;
     LibraryRead read_ = LibraryRead::loading();
     bool hasRead_ = false;
     int refreshes_ = 0;
     bool isActive_ = false;
+    bool followsAway_ = false;
+    bool terminating_ = false;
     std::optional<runtime::TaskHandle<void>> follower_;
     // Edits whose redo is under way, or taken but not yet seen in the rows.
     QSet<QString> redoing_;

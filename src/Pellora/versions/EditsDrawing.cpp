@@ -28,7 +28,15 @@ std::optional<QString> editIdOfItem(const QString& itemId)
 
 QString editsSectionId(EditsGroup group)
 {
-    return group == EditsGroup::inProgress ? QStringLiteral("edits:inProgress") : QStringLiteral("edits:finished");
+    switch (group) {
+    case EditsGroup::inProgress:
+        return QStringLiteral("edits:inProgress");
+    case EditsGroup::failed:
+        return QStringLiteral("edits:failed");
+    case EditsGroup::finished:
+        break;
+    }
+    return QStringLiteral("edits:finished");
 }
 
 std::optional<PelloraUI::PelloraCutting> cardOf(const EditRowModel& row, const QDateTime& now,
@@ -120,7 +128,7 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     } else {
         for (const auto& group : groups) {
             ui::CollectionLayout layout = ui::CollectionLayout::list(12);
-            layout.headerEstimatedHeight = 36; // "In progress" and "Versions"
+            layout.headerEstimatedHeight = 36; // "In progress", "Couldn’t cut" and "Versions"
             snapshot.appendSection(editsSectionId(group.group), layout);
             std::vector<QString> items;
             items.reserve(group.rows.size());

@@ -10,7 +10,8 @@
 //   view->apply(drawing.snapshot);
 //
 // Pure over its memory; main thread in the screen. Item identifiers are "edit:" and the
-// version id; sections "edits:inProgress", "edits:finished", "video" and "noVersions".
+// version id; sections "edits:inProgress", "edits:failed", "edits:finished", "video" and
+// "noVersions".
 
 #include "Pellora/versions/EditsSections.h"
 #include "PelloraUI/cells/PelloraCutting.h"

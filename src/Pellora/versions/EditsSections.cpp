@@ -216,8 +216,10 @@ std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
     for (const auto& entry : waiting)
         if (!known.contains(entry.edit.id))
             inProgress.rows.push_back(waitingRow(entry));
+    // A failed cut is over: it goes with what failed, not with what is still being cut.
+    EditsGroupRows failed{EditsGroup::failed, {}};
     for (const auto& edit : edits.processing)
-        inProgress.rows.push_back(processingRow(edit, soundless));
+        (edit.state == EditState::failed ? failed : inProgress).rows.push_back(processingRow(edit, soundless));
 
     EditsGroupRows finished{EditsGroup::finished, {}};
     finished.rows.reserve(edits.projects.size());
@@ -225,10 +227,9 @@ std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
         finished.rows.push_back(EditRowModel::finished(edit, now, calendar));
 
     std::vector<EditsGroupRows> groups;
-    if (!inProgress.rows.empty())
-        groups.push_back(std::move(inProgress));
-    if (!finished.rows.empty())
-        groups.push_back(std::move(finished));
+    for (auto* group : {&inProgress, &failed, &finished})
+        if (!group->rows.empty())
+            groups.push_back(std::move(*group));
     return groups;
 }
 
@@ -274,9 +275,11 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(const std::vector<EditsGr
         return groups;
 
     std::vector<EditRowModel> inProgress;
+    std::vector<EditRowModel> failed;
     std::vector<EditRowModel> finished;
     for (const auto& group : groups)
-        (group.group == EditsGroup::inProgress ? inProgress : finished) = group.rows;
+        (group.group == EditsGroup::inProgress ? inProgress : group.group == EditsGroup::failed ? failed : finished) =
+            group.rows;
 
     QSet<QString> landingIds;
     QSet<QString> inProgressIds;
@@ -299,6 +302,8 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(const std::vector<EditsGr
     std::vector<EditsGroupRows> result;
     if (!inProgress.empty())
         result.push_back({EditsGroup::inProgress, std::move(inProgress)});
+    if (!failed.empty())
+        result.push_back({EditsGroup::failed, std::move(failed)});
     if (!finished.empty())
         result.push_back({EditsGroup::finished, std::move(finished)});
     return result;

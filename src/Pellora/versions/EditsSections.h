@@ -1,8 +1,8 @@
 #pragma once
-// The versions list as rows: one row per waiting, processing and finished edit, split
-// into the in-progress and finished groups, each with its status line and, while it is
-// being cut, its cut stage; and the landings that keep a version that has just finished
-// among the in-progress rows for 2.3 s before it moves.
+// The versions list as rows: one row per waiting, processing, failed and finished edit,
+// split into the in-progress, failed and finished groups, each with its status line and,
+// while it is being cut, its cut stage; and the landings that keep a version that has just
+// finished among the in-progress rows for 2.3 s before it moves.
 //
 //   auto groups = groupRows(state.edits, waiting, now, calendar);
 //   landings.update(drawnLastTime, groups, now);
@@ -119,7 +119,7 @@ private:
 // The row's flag: the edits list model's rule for a new hook copy.
 bool canDuplicateAsHook(const YDAutoEdits::Edit& edit);
 
-enum class EditsGroup { inProgress, finished };
+enum class EditsGroup { inProgress, failed, finished };
 
 // One group and its rows.
 struct EditsGroupRows {
@@ -129,8 +129,9 @@ struct EditsGroupRows {
     bool operator==(const EditsGroupRows&) const = default;
 };
 
-// In progress: the waiting edits not yet known to the store, then the processing ones;
-// finished: the finished ones. Groups without rows are left out.
+// In progress: the waiting edits not yet known to the store, then the ones still being
+// cut; failed: the ones the service could not cut, which are not in progress any more;
+// finished: the finished ones. In that order; groups without rows are left out.
 // A failed edit the check calls soundless says so and offers no Try Again.
 std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
                                       const std::vector<YDAutoEdits::WaitingEdit>& waiting, const QDateTime& now,
@@ -150,8 +151,8 @@ struct EditsLandings {
                 const QDateTime& now);
     bool isLanding(const EditRowModel& row, const QDateTime& now) const;
     // Keeps landing rows among the in-progress rows where they were shown (at the top
-    // when they were not), taking them out of the finished rows. A landing row whose id is
-    // an in-progress row already is not inserted twice.
+    // when they were not), taking them out of the finished rows; the failed rows stay as
+    // they are. A landing row whose id is an in-progress row already is not inserted twice.
     std::vector<EditsGroupRows> holdLanding(const std::vector<EditsGroupRows>& groups,
                                         const std::vector<QString>& shownInProgress, const QDateTime& now) const;
     // The next redraw: the earliest start + 1.9 s or start + 2.3 s after now.

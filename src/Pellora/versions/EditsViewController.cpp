@@ -366,6 +366,8 @@ void EditsViewController::viewDidLoad()
              auto& header = static_cast<HeaderCell&>(cell);
              if (section == editsSectionId(EditsGroup::inProgress)) {
                  header.show(new PelloraUI::PelloraSectionHeader(parts_.theme, listWords("In progress")));
+             } else if (section == editsSectionId(EditsGroup::failed)) {
+                 header.show(new PelloraUI::PelloraSectionHeader(parts_.theme, listWords("Couldn’t cut")));
              } else if (parts_.listLayout == EditsListLayout::wide) {
                  header.show(PelloraUI::PelloraSectionHeader::withCaption(
                      parts_.theme, listWords("Versions"),

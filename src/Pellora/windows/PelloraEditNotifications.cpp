@@ -59,6 +59,12 @@ std::shared_ptr<PelloraEditNotifications> PelloraEditNotifications::start(Depend
                     self->shown_.erase(id);
             });
     }
+    if (notifications->dependencies_.permission)
+        notifications->decisionsSubscription_ =
+            notifications->dependencies_.permission->decisions().sink([weak](const bool&) {
+                if (auto self = weak.lock())
+                    self->reconsiderFollowing();
+            });
     notifications->editsSubscription_ =
         notifications->dependencies_.edits.sink([weak](const YDAutoEdits::EditsState& state) {
             if (auto self = weak.lock())
@@ -102,6 +108,42 @@ void PelloraEditNotifications::see(const YDAutoEdits::EditsState& state)
             }
         }
     }
+    if (awaitsACut() != awaitedACut_)
+        reconsiderFollowing();
+}
+
+bool PelloraEditNotifications::awaitsACut() const
+{
+    for (const Edit& edit : latest_.processing)
+        if (YDAutoEdits::isProcessing(edit) && working_.contains(edit.id.toLower()))
+            return true;
+    return false;
+}
+
+void PelloraEditNotifications::reconsiderFollowing()
+{
+    awaitedACut_ = awaitsACut();
+    if (!dependencies_.keepFollowing)
+        return;
+    if (!awaitedACut_ || !dependencies_.permission) {
+        tellFollowing(false);
+        return;
+    }
+    std::weak_ptr<PelloraEditNotifications> weak = weak_from_this();
+    runtime::spawnOnMain([weak, permission = dependencies_.permission]() -> runtime::Task<void> {
+        const auto status = co_await permission->status();
+        const bool yes = PelloraNotificationPermission::answer(status) == PelloraNotificationPermission::Answer::on;
+        if (auto self = weak.lock())
+            self->tellFollowing(yes && self->awaitsACut());
+    });
+}
+
+void PelloraEditNotifications::tellFollowing(bool follow)
+{
+    if (following_ == follow)
+        return;
+    following_ = follow;
+    dependencies_.keepFollowing(follow);
 }
 
 void PelloraEditNotifications::post(Edit edit)

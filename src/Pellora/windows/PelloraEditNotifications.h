@@ -13,6 +13,10 @@
 //
 //   auto pings = PelloraEditNotifications::start({.edits = store->statePublisher(), ...});
 //
+// While an awaited edit is being cut and the user said yes, `keepFollowing` hears true (and
+// false once not), so that the edits go on being followed with every window minimised:
+// the moment a ping is for is the one the user looks elsewhere.
+//
 // Main thread only. Edits ready or failed when first seen that nobody awaited, and edits no
 // longer in the state, post nothing; each awaited edit posts once; notifications do not
 // outlive the process.
@@ -28,8 +32,9 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace Pellora {
 
@@ -44,6 +49,8 @@ public:
         std::weak_ptr<YDNotifications::UserNotificationCenterDelegate> delegate;
         // Whether the application is in front now.
         std::function<bool()> isInFront;
+        // Told whenever it changes whether an awaited edit is being cut with the user's yes.
+        std::function<void(bool)> keepFollowing;
     };
 
     static std::shared_ptr<PelloraEditNotifications> start(Dependencies dependencies);
@@ -61,6 +68,11 @@ public:
 
 private:
     void see(const YDAutoEdits::EditsState& state);
+    // Some edit of `working_` is being cut in the latest state.
+    bool awaitsACut() const;
+    // Reads the user's answer again when an awaited cut may need following.
+    void reconsiderFollowing();
+    void tellFollowing(bool follow);
     void post(YDAutoEdits::Edit edit);
     void clicked(const YDNotifications::InvokedNotificationAction& action);
     // A click's way: to the delegate, as a push's tap.
@@ -79,7 +91,11 @@ private:
     // only while some answer is awaited (`notifying_` of them).
     std::set<quint32> earlyClicks_;
     int notifying_ = 0;
+    // What `keepFollowing` heard last.
+    std::optional<bool> following_;
+    bool awaitedACut_ = false;
     runtime::AnyCancellable editsSubscription_;
+    runtime::AnyCancellable decisionsSubscription_;
     runtime::AnyCancellable invokedSubscription_;
     runtime::AnyCancellable closedSubscription_;
 };

@@ -70,6 +70,12 @@ void ServiceStandIn::failNext(std::string_view operationID, CannedAnswer answer,
         faults_->queued[text(operationID)].push_back(answer);
 }
 
+void ServiceStandIn::stopFailing(std::string_view operationID)
+{
+    runtime::MutexLock lock(faults_->mutex);
+    faults_->queued.erase(text(operationID));
+}
+
 void ServiceStandIn::answerError(std::string_view operationID, int status, const std::string& code,
                                  std::optional<std::string> resetsAt,
                                  std::vector<std::pair<std::string, std::string>> headers)

@@ -40,6 +40,8 @@ public:
     // The operation's next `times` requests get `answer` instead of their own, as from a
     // service that fails a moment; the usual answers (set before or after) come back then.
     void failNext(std::string_view operationID, CannedAnswer answer, int times = 1);
+    // The service is well again: the operation's failures still to come are forgotten.
+    void stopFailing(std::string_view operationID);
 
     // What the operation was sent, in order.
     std::vector<RecordedRequest> requests(std::string_view operationID) const;

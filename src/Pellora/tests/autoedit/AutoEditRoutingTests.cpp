@@ -329,12 +329,25 @@ TEST(VideoPageIndexTest, TheLastPageOfTheVideoWins)
 
 namespace {
 
-// The ask for a ping after a start: never over edits that have all failed already; the
-// started edits are awaited for their ping.
-TEST(AutoEditRouterAsk, NoPingIsOfferedOverStartedEditsThatHaveAllFailed)
+// The ask for a ping after a start: only while the started edit is still being cut, never
+// over one already ready (a quick cut) or failed; the started edits are awaited for their
+// ping either way.
+TEST(AutoEditRouterAsk, APingIsOfferedOnlyWhileAStartedEditIsStillBeingCut)
 {
     const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
-    for (const auto state : {YDAutoEdits::EditState::failed, YDAutoEdits::EditState::cutting}) {
+    using YDAutoEdits::EditState;
+    // No state: the store does not list the edit yet, as right after its start.
+    const struct {
+        std::optional<EditState> state;
+        bool asks;
+    } cases[] = {
+        {std::nullopt, true},
+        {EditState::transcribing, true},
+        {EditState::cutting, true},
+        {EditState::ready, false},
+        {EditState::failed, false},
+    };
+    for (const auto& [state, asks] : cases) {
         auto defaults = std::make_shared<defaults::InMemoryStore>();
         auto permission = std::make_shared<PelloraNotificationPermission>(
             nullptr, true, defaults,
@@ -348,9 +361,11 @@ TEST(AutoEditRouterAsk, NoPingIsOfferedOverStartedEditsThatHaveAllFailed)
         YDAutoEdits::Edit started;
         started.id = freshId();
         started.name = QStringLiteral("Beach");
-        started.state = state;
         YDAutoEdits::EditsState now;
-        now.processing = {started};
+        if (state) {
+            started.state = *state;
+            (state == EditState::ready ? now.projects : now.processing) = {started};
+        }
         edits->states.send(now);
         router->edits = edits;
         std::vector<QString> awaited;
@@ -372,7 +387,7 @@ TEST(AutoEditRouterAsk, NoPingIsOfferedOverStartedEditsThatHaveAllFailed)
         for (int turn = 0; turn < 8; ++turn)
             ui::test::drainEvents();
         const bool asked = dynamic_cast<PelloraNotificationAskSheet*>(stack->presentedViewController()) != nullptr;
-        EXPECT_EQ(asked, state != YDAutoEdits::EditState::failed) << "the started edit is " << int(state);
+        EXPECT_EQ(asked, asks) << "the started edit is " << (state ? int(*state) : -1);
         EXPECT_EQ(awaited, std::vector<QString>{started.id}) << "the ping waits for the started edit";
         window.reset();
         ui::test::drainAndDelete();

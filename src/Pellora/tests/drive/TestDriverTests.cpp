@@ -498,6 +498,14 @@ TEST_F(Driver, typesKeysAndDropsFiles)
               "nothing under \"small.count\" takes drops");
 }
 
+TEST_F(Driver, minimisesTheWindowOfTheNamedView)
+{
+    SmallWindow small;
+    EXPECT_EQ(send(R"({"command":"minimize","identifier":"small.field"})")["ok"], true);
+    EXPECT_TRUE(small.field->window()->isMinimized());
+    EXPECT_EQ(send(R"({"command":"minimize","identifier":"nowhere"})")["ok"], false);
+}
+
 TEST_F(Driver, answersTheOpenFileDialogOrTheNextOneToOpen)
 {
     SmallWindow small;

@@ -9,9 +9,12 @@
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDVideoCapture/live-session/LiveCaptureSession.h"
 #include "YDVideoCapture/testing/FakeCaptureSession.h"
+#include "platform/capture/testing/SyntheticDevices.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -190,6 +193,38 @@ TEST_F(FilmingFixture, ATakeThatCannotBeKeptIsNotLeftQueuedAndTheUserIsTold)
     EXPECT_EQ(uploads->calls, (QStringList{"enqueueFile Beach day · Take 1 into v",
                                            "stop 0b0e6f64-8bdd-4c3d-a2be-5a0f0e0b6f64"}));
     EXPECT_TRUE(page->presentedViewController()->view()->findChild<QWidget*>(QStringLiteral("prompt.ok")));
+}
+
+// The camera a build with tests stands in for the computer's (a live session over
+// synthetic devices) is heard as the computer's is: voice follow can follow the video's
+// script, where a screen over a session of the configuration's own has no listener.
+TEST_F(FilmingFixture, VoiceFollowHearsAStandInCamerasMicrophone)
+{
+    auto devices = std::make_shared<capture::SyntheticDevices>(
+        std::vector<std::shared_ptr<capture::Camera>>{std::make_shared<capture::SyntheticCamera>(capture::SyntheticCamera::Options{})},
+        std::make_shared<capture::SyntheticMicrophone>(capture::SyntheticMicrophone::Options{}));
+    YDVideoCapture::LiveCaptureDependencies live;
+    live.devices = devices;
+    live.encodesHEVC = [] { return false; };
+    auto session = YDVideoCapture::LiveCaptureSession::make(std::make_shared<YDVideoCapture::AppAudioSession>(), live);
+    openPage();
+    auto dependencies = filming();
+    dependencies.cameraSession = [session] { return session; };
+    auto recording = TakeRecording::open(dependencies, library->state().projects.front(), page);
+    ASSERT_TRUE(recording);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return cameraScreen() != nullptr; }));
+    EXPECT_FALSE(cameraScreen()->configuration().session) << "the stand-in camera takes the computer's place";
+    if (!cameraShows(QStringLiteral("recording.teleprompter")))
+        pressOnCamera(QStringLiteral("recording.rail.script"));
+    const auto voice = [&] {
+        auto* button = dynamic_cast<ui::View*>(onCamera(QStringLiteral("recording.teleprompter.voice")));
+        return button && !button->isHidden() ? button->accessibilityValue() : QString();
+    };
+    ASSERT_TRUE(runtime::test::runUntil([&] { return voice() == QStringLiteral("On") || voice() == QStringLiteral("Off"); }, 30s))
+        << "the voice switch reads \"" << voice().toStdString() << "\"";
+    pressOnCamera(QStringLiteral("recording.close"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !cameraScreen(); }, 20s));
+    runtime::test::runTask([session] { return session->stop(); });
 }
 
 // Record and Import share the bar under the takes; neither label is clipped, at the

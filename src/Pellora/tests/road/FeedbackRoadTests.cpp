@@ -7,6 +7,7 @@
 // the drags drew them.
 
 #include "Pellora/tests/road/RoadMarkup.h"
+#include "Pellora/tests/road/RoadSteps.h"
 #include "Pellora/tests/road/RoadWalk.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -64,17 +65,10 @@ protected:
     // new edit's id.
     static std::string openAnEditInTheEditor(RoadWalk& walk)
     {
-        const std::string sample = AppStandIn::sampleVideoId.toStdString();
         std::set<std::string> seeded;
         for (const auto& edit : walk.standIn.library.edits())
             seeded.insert(edit.id.toStdString());
-        walk.waitFor("macWelcome.signIn");
-        walk.tap("macWelcome.signIn");
-        walk.waitFor("macShell.root");
-        walk.waitFor("macWelcome.signIn", "disappears");
-        walk.waitFor("home.video." + sample);
-        walk.tap("home.video." + sample);
-        walk.waitFor("edits.footage");
+        Pellora::testing::road::openTheSampleVideo(walk);
         walk.tapOnceOnScreen("edits.newVersion");
         walk.waitFor("autoEdit.sheet");
         walk.tapOnceOnScreen("autoEdit.submit");

@@ -1,7 +1,8 @@
 #pragma once
 // Steps more than one road test walks, written once over a RoadWalk: the onboarding's
 // eight questions answered by clicks and slider drags, the referral step reached, the
-// answers the stand-in then holds, and a wait for a view that slides in to stay put.
+// answers the stand-in then holds, a sign-in that opens the sample video's page, and a
+// wait for a view that slides in to stay put.
 //
 //   Pellora::testing::road::answerTheOnboarding(walk, "code");
 //   Pellora::testing::road::toTheReferralStep(walk);
@@ -75,6 +76,20 @@ inline void expectTheOnboardingAnswers(const RoadWalk& walk)
         throw RoadFailed("the onboarding's answers were saved " + std::to_string(saves.size()) + " times");
     if (json::parse(saves[0].body) != theOnboardingAnswers())
         throw RoadFailed("the onboarding saved " + saves[0].body);
+}
+
+// Signs an onboarded account in and opens the sample video's page from the home screen
+// (the stand-in made with `sampleVideo`).
+inline void openTheSampleVideo(RoadWalk& walk)
+{
+    const std::string sample = AppStandIn::sampleVideoId.toStdString();
+    walk.waitFor("macWelcome.signIn");
+    walk.tap("macWelcome.signIn");
+    walk.waitFor("macShell.root");
+    walk.waitFor("macWelcome.signIn", "disappears");
+    walk.waitFor("home.video." + sample);
+    walk.tap("home.video." + sample);
+    walk.waitFor("edits.footage");
 }
 
 // Waits until `identifier` stays put (a sheet slides in), for a picture or drag at rest.

@@ -348,7 +348,11 @@ void WholeAppRoad::writeAScriptForANewVideo()
     road::settled(*walk, "scripts.deck.use");
     // Use is offered once the set is ready to use, which can come after its cards show.
     walk->until("Use to be offered", [&] { return view("scripts.deck.use").value("enabled", false); });
-    walk->tapOnceOnScreen("scripts.deck.use");
+    // A toast that comes meanwhile ("Your takes are in, …") can lie over Use and take
+    // the press: pressed again until Use itself takes one.
+    walk->until("Use to take the press", [&] {
+        return walk->drive({{"command", "tap"}, {"identifier", "scripts.deck.use"}}).value("reached", false);
+    });
     walk->waitFor("scripts.card.0", "disappears");
     walk->until("the video's script on the stand-in", [&] {
         const Json row = json::parse(walk->standIn.library.rowJSON("project", videoId).value_or("{}"));

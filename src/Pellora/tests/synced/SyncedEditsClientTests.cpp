@@ -65,6 +65,13 @@ public:
 
 class SyncedEditsClientTest : public LibraryFixture {
 protected:
+    // A follower still waiting on the manual clock (an edit left being cut) ends here.
+    ~SyncedEditsClientTest() override
+    {
+        edits->reset();
+        runtime::test::drainEvents(10);
+    }
+
     void open()
     {
         library->start();
@@ -267,4 +274,63 @@ TEST_F(SyncedEditsClientTest, ARedoGoesOnlyForAnEditStillFailedAndOneAtATime)
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems.front().failure, APIFailure::server(409, QStringLiteral("edit_changed")));
     EXPECT_EQ(api->redone.size(), 1u);
+}
+
+// A service stalled on a long take fails the passes: an edit it took is listed from its
+// answer on all the same, followed every 5 s, until the rows say what became of it.
+TEST_F(SyncedEditsClientTest, AStartedEditIsListedFromItsAnswerUntilTheRowsHoldIt)
+{
+    open();
+    const std::size_t failing = 3;
+    service.failNext("sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("api_unavailable")},
+                     int(failing));
+    const auto passesBefore = passes();
+    NewEdit request;
+    request.id = QStringLiteral("4d4d4d4d-0000-4000-8000-000000000001");
+    request.name = QStringLiteral("Long take");
+    const auto made = runtime::test::runTask([this, request] { return edits->create({request}); });
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(ids(edits->state().processing), std::vector<QString>{request.id}) << "listed from the service's answer";
+    EXPECT_EQ(edits->state().processing.front().state, EditState::transcribing);
+
+    // The passes fail; the edit stays, and the follower asks again at its own cadence.
+    while (passes() < passesBefore + failing) {
+        afterFollowInterval();
+        ASSERT_TRUE(edits->isFollowing());
+        ASSERT_EQ(ids(edits->state().processing), std::vector<QString>{request.id});
+    }
+
+    // The service answers again, its row saying the edit is being cut: one edit, the row's.
+    standIn.putRow(editRow("4d4d4d4d-0000-4000-8000-000000000001", "cutting", "2025-01-05T00:00:00Z"));
+    afterFollowInterval();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return edits->state().processing.front().state == EditState::cutting; }));
+    EXPECT_EQ(ids(edits->state().processing), std::vector<QString>{request.id});
+    EXPECT_TRUE(edits->state().projects.empty());
+}
+
+// Awaited for a ping, an edit being cut keeps the follower at its cadence with every
+// window away; told not to, or quitting, it stops.
+TEST_F(SyncedEditsClientTest, FollowedWhileAwayTheFollowerKeepsItsCadenceInTheBackground)
+{
+    standIn.putRow(editRow(kCutting, "cutting", "2025-01-03T00:00:00Z"));
+    open();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return edits->isFollowing(); }));
+    edits->followWhileAway(true);
+    lifecycle->send(YDSync::AppLifecycleEvent::background);
+    runtime::test::drainEvents(10);
+    EXPECT_TRUE(edits->isFollowing());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        const auto before = passes();
+        afterFollowInterval();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return passes() > before; })) << "cycle " << cycle;
+    }
+
+    edits->followWhileAway(false);
+    EXPECT_FALSE(edits->isFollowing()) << "away and not awaited";
+    edits->followWhileAway(true);
+    EXPECT_TRUE(edits->isFollowing()) << "awaited again while away";
+    lifecycle->send(YDSync::AppLifecycleEvent::willTerminate);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !edits->isFollowing(); }));
+    edits->followWhileAway(true);
+    EXPECT_FALSE(edits->isFollowing()) << "quitting stops it for good";
 }

@@ -319,3 +319,40 @@ TEST(EditsLandingsTest, WhatLandsAndWhereItGoes)
     ASSERT_EQ(both.size(), 1u);
     EXPECT_EQ(ids(both[0]), (QStringList{"b", "x"}));
 }
+
+// A cut that failed is over: it is listed with what failed, between the versions still
+// being cut and the finished ones, and stays there while another version lands; cut
+// again, it is in progress once more.
+TEST(EditsLandingsTest, AFailedCutGoesWithWhatFailedAndStaysThereWhileAnotherLands)
+{
+    ListDraw list;
+    EditsState state;
+    state.processing = {edit("a", EditState::cutting), edit("mute", EditState::failed, EditFailure::noFootage),
+                        edit("b", EditState::transcribing), edit("gone", EditState::failed, EditFailure::clipsMissing)};
+    state.projects = {edit("old", EditState::ready)};
+    list.draw(state, noon);
+    ASSERT_EQ(list.shown.size(), 3u);
+    EXPECT_EQ(list.shown[0].group, EditsGroup::inProgress);
+    EXPECT_EQ(list.shown[1].group, EditsGroup::failed);
+    EXPECT_EQ(list.group(EditsGroup::inProgress), (QStringList{"a", "b"}));
+    EXPECT_EQ(list.group(EditsGroup::failed), (QStringList{"mute", "gone"}));
+    EXPECT_EQ(list.shown[1].rows[0].kind, EditRowModel::Kind::failed(true));
+
+    // "a" lands: it holds its place among the in-progress rows; the failed rows stay put.
+    EditsState landed = state;
+    landed.processing.erase(landed.processing.begin());
+    landed.projects.insert(landed.projects.begin(), edit("a", EditState::ready));
+    list.draw(landed, noon.addMSecs(100));
+    EXPECT_EQ(list.group(EditsGroup::inProgress), (QStringList{"a", "b"}));
+    EXPECT_EQ(list.group(EditsGroup::failed), (QStringList{"mute", "gone"}));
+    EXPECT_EQ(list.group(EditsGroup::finished), QStringList{"old"});
+    list.draw(landed, noon.addMSecs(2400));
+    EXPECT_EQ(list.group(EditsGroup::failed), (QStringList{"mute", "gone"}));
+    EXPECT_EQ(list.group(EditsGroup::finished), (QStringList{"a", "old"}));
+
+    EditsState again;
+    again.processing = {edit("mute", EditState::transcribing)};
+    list.draw(again, noon.addMSecs(3000));
+    EXPECT_EQ(list.group(EditsGroup::inProgress), QStringList{"mute"}) << "cut again, it is in progress once more";
+    EXPECT_TRUE(list.group(EditsGroup::failed).isEmpty());
+}

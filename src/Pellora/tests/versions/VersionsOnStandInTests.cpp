@@ -85,20 +85,18 @@ TEST_F(VersionsOnStandInTest, GroupsAndStatusTextsOfSyncedEdits)
     open(3);
     const auto groups = groupRows(edits->state(), {}, QDateTime(QDate(2025, 1, 1), QTime(10, 30), QTimeZone::utc()),
                                   {.locale = QLocale(QLocale::English), .timeZone = QTimeZone::utc()});
-    ASSERT_EQ(groups.size(), 2u);
-    ASSERT_EQ(groups[0].rows.size(), 2u);
-    for (const auto& row : groups[0].rows) {
-        if (row.id == kCutting) {
-            EXPECT_EQ(row.status, "Picking your best lines");
-            EXPECT_EQ(row.stage, CutStage::cut());
-        } else {
-            EXPECT_EQ(row.status, "Couldn’t cut: a clip was deleted.");
-            EXPECT_EQ(row.kind, EditRowModel::Kind::failed(false));
-        }
-    }
+    ASSERT_EQ(groups.size(), 3u);
+    ASSERT_EQ(groups[0].group, EditsGroup::inProgress);
+    ASSERT_EQ(groups[0].rows.size(), 1u);
+    EXPECT_EQ(groups[0].rows[0].status, "Picking your best lines");
+    EXPECT_EQ(groups[0].rows[0].stage, CutStage::cut());
+    ASSERT_EQ(groups[1].group, EditsGroup::failed);
     ASSERT_EQ(groups[1].rows.size(), 1u);
-    EXPECT_EQ(groups[1].rows[0].status, "1:15 · 30 min ago");
-    EXPECT_EQ(groups[1].rows[0].posterClipId, "c1");
+    EXPECT_EQ(groups[1].rows[0].status, "Couldn’t cut: a clip was deleted.");
+    EXPECT_EQ(groups[1].rows[0].kind, EditRowModel::Kind::failed(false));
+    ASSERT_EQ(groups[2].rows.size(), 1u);
+    EXPECT_EQ(groups[2].rows[0].status, "1:15 · 30 min ago");
+    EXPECT_EQ(groups[2].rows[0].posterClipId, "c1");
 }
 
 TEST_F(VersionsOnStandInTest, ACutFinishingOnTheServiceLandsThenMoves)

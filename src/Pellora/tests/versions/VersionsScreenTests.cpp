@@ -182,7 +182,8 @@ TEST_F(VersionsScreenTest, DrawsSyncedEditsAsCardsAndRows)
     auto* screen = makeScreen();
     EXPECT_EQ(screen->navigationItem().title, "All Versions");
     EXPECT_TRUE(screen->status()->isHidden());
-    EXPECT_EQ(section(screen, EditsGroup::inProgress).size(), 3);
+    EXPECT_EQ(section(screen, EditsGroup::inProgress), QStringList{kCutting});
+    EXPECT_EQ(section(screen, EditsGroup::failed), (QStringList{kRetry, kFailed}));
     EXPECT_EQ(section(screen, EditsGroup::finished), QStringList{kReady});
     EXPECT_TRUE(screen->memory().drawnCards.contains(kCutting));
     EXPECT_FALSE(screen->memory().drawnCards.contains(kReady));

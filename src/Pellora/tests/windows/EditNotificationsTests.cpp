@@ -70,6 +70,7 @@ protected:
                                               QStringLiteral("editPings%1").arg(++connections))),
             .delegate = delegate,
             .isInFront = [this] { return inFront; },
+            .keepFollowing = [this](bool follow) { followed.push_back(follow); },
         });
     }
 
@@ -113,6 +114,8 @@ protected:
     runtime::CurrentValueSubject<EditsState> edits{EditsState{}};
     bool inFront = false;
     std::vector<PelloraPushDestination> opened;
+    // What the edits' follower was told, in order.
+    std::vector<bool> followed;
     std::shared_ptr<PelloraEditNotifications> pings;
 };
 
@@ -174,6 +177,33 @@ TEST_F(EditNotificationsTest, NoPingWithoutTheUsersYes)
     defaults->set(PelloraNotificationPermission::decisionKey, QStringLiteral("authorized"));
     settle();
     EXPECT_EQ(summaries(), std::vector<QString>{QStringLiteral("“Marker” is ready")});
+}
+
+// The edits go on being followed with every window away exactly while an awaited edit is
+// being cut and the user said yes: not once it is done, not without the yes, and not after
+// notifications are turned off.
+TEST_F(EditNotificationsTest, AnAwaitedCutIsFollowedWhileTheUserSaidYes)
+{
+    const QString first = newId(), second = newId();
+    show({edit(first, QStringLiteral("Beach"), EditState::transcribing)});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return followed == std::vector<bool>{true}; }, 30s));
+    show({edit(first, QStringLiteral("Beach"), EditState::cutting)});
+    runtime::test::drainEvents(20);
+    EXPECT_EQ(followed, std::vector<bool>{true}) << "told once while it is cut";
+    show({}, {edit(first, QStringLiteral("Beach"), EditState::ready)});
+    EXPECT_EQ(followed, (std::vector<bool>{true, false}));
+
+    show({edit(second, QStringLiteral("Pier"), EditState::cutting)});
+    ASSERT_TRUE(runtime::test::runUntil([&] { return followed.size() == 3; }, 30s));
+    permission->turnOff();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return followed.size() == 4; }, 30s));
+    EXPECT_EQ(followed, (std::vector<bool>{true, false, true, false}));
+
+    // Without the yes, a new cut is not followed while away.
+    show({}, {edit(second, QStringLiteral("Pier"), EditState::ready)});
+    show({edit(newId(), QStringLiteral("Quiet"), EditState::cutting)});
+    runtime::test::drainEvents(20);
+    EXPECT_EQ(followed, (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(EditNotificationsTest, InFrontTheReCutWhoseEditorIsOpenShowsNothing)

@@ -14,6 +14,7 @@
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/NavigationController.h"
@@ -413,6 +414,38 @@ TEST_F(MacVideoPageTest, Screenshots)
         const QString name = look == YDDesignSystem::AppTheme::dark ? "dark" : "light";
         EXPECT_TRUE(window->grab().save("/tmp/shots-pages51/video-page-" + name + ".png"));
     }
+}
+
+// A version the service could not cut (no speech in its take) is not in progress: it is
+// listed under "Couldn’t cut", between the version being cut and the ready ones, with its
+// reason on its failed card.
+TEST_F(MacVideoPageTest, AFailedVersionIsListedUnderWhatFailedNotInProgress)
+{
+    standIn.putRow(projectRow(kVideo, "Trip to Lisbon", nullptr));
+    standIn.putRow(editRow(kCutting, "Morning cut", "cutting"));
+    const char* const kMute = "4d4d4d4d-0000-4000-8000-0000000000aa";
+    std::string failed = editRow(kMute, "Silent take", "failed");
+    failed.replace(failed.find(R"("cutState")"), 0, R"("cutFailure":"no_footage",)");
+    standIn.putRow(failed);
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    auto* page = makePage(QSize(1440, 900));
+    ASSERT_TRUE(follow([&] { return section(page->list(), EditsGroup::failed) == QStringList{kMute}; }));
+    EXPECT_EQ(section(page->list(), EditsGroup::inProgress), QStringList{kCutting});
+    EXPECT_EQ(section(page->list(), EditsGroup::finished), QStringList{kReady});
+    const auto& shown = page->list()->collection()->snapshot();
+    EXPECT_LT(*shown.sectionIndex(editsSectionId(EditsGroup::inProgress)), *shown.sectionIndex(editsSectionId(EditsGroup::failed)));
+    EXPECT_LT(*shown.sectionIndex(editsSectionId(EditsGroup::failed)), *shown.sectionIndex(editsSectionId(EditsGroup::finished)));
+    ASSERT_TRUE(page->list()->memory().drawnCards.contains(kMute));
+    EXPECT_EQ(page->list()->memory().drawnCards.value(kMute, PelloraUI::PelloraCutting({}, {}, {}, 0, {})).detail,
+              "Couldn’t cut: no speech found.");
+    QStringList headers;
+    for (QWidget* widget : page->view()->findChildren<QWidget*>())
+        if (auto* header = dynamic_cast<PelloraUI::PelloraSectionHeader*>(widget); header && header->isVisible())
+            headers << header->titleLabel()->text();
+    EXPECT_TRUE(headers.contains("Couldn’t cut")) << headers.join(" | ").toStdString();
+    EXPECT_TRUE(headers.contains("In progress"));
+    ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("video-page-failed-version"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
 
 #include "platform/json/Json.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/speech/Recognizer.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
@@ -8,10 +9,32 @@
 
 #include <QTemporaryFile>
 
+#include <atomic>
+#include <condition_variable>
+#include <set>
+
 namespace PelloraAPIContract::Testing {
 
 namespace Schemas = Components::Schemas;
 using json::Json;
+
+namespace {
+
+// The speech layer's hearing, with one recognizer kept for the thread that hears.
+AutoEditStandIn::Hear recognizerHearing()
+{
+    auto recognizer = std::make_shared<std::unique_ptr<speech::Recognizer>>();
+    return [recognizer](const QString& file, const std::function<bool()>& cancelled) {
+        if (!*recognizer)
+            *recognizer = std::make_unique<speech::Recognizer>();
+        std::vector<Schemas::Word> heard;
+        for (const auto& word : (*recognizer)->recognizeFile(file, cancelled))
+            heard.push_back(Schemas::Word{.text = word.text, .start = word.start, .end = word.end});
+        return heard;
+    };
+}
+
+} // namespace
 
 struct AutoEditStandIn::State {
     EditsAndSyncStandIn& edits;
@@ -19,14 +42,26 @@ struct AutoEditStandIn::State {
     Options options;
     // One edit moves on at a time, whether from the server's thread or runCuts.
     runtime::Mutex working;
-    std::unique_ptr<speech::Recognizer> recognizer TOVO_GUARDED_BY(working);
+
+    // The clips being heard or waiting to be, by id.
+    runtime::Mutex hearingMutex;
+    std::condition_variable heardChanged;
+    std::set<std::string> unheard TOVO_GUARDED_BY(hearingMutex);
+    // Set as the stand-in goes: a hearing under way stops, those waiting are left.
+    std::atomic<bool> stopping = false;
+    // Last, so that it goes first: its thread is joined while the rest still stands.
+    runtime::ThreadExecutor hearing{"stand-in-hear"};
 
     State(EditsAndSyncStandIn& edits, FootageStandIn& footage, Options options)
         : edits(edits)
         , footage(footage)
-        , options(options)
+        , options(std::move(options))
     {
+        if (!this->options.hear)
+            this->options.hear = recognizerHearing();
     }
+
+    void stop() { stopping = true; }
 
     struct ClipFacts {
         bool known = false;
@@ -47,8 +82,9 @@ struct AutoEditStandIn::State {
     }
 
     // The clip's words: set ones, else heard in its uploaded sound (and set from then
-    // on). None while it is still uploading.
-    std::optional<std::vector<Schemas::Word>> words(const QString& clipId) TOVO_REQUIRES(working)
+    // on). None while it is still uploading or being heard: its hearing is started then,
+    // on the stand-in's own thread, and this returns at once.
+    std::optional<std::vector<Schemas::Word>> words(const QString& clipId)
     {
         const std::string id = clipId.toStdString();
         if (const auto set = footage.words(id)) {
@@ -58,8 +94,34 @@ struct AutoEditStandIn::State {
                 return std::vector<Schemas::Word>();
             }
         }
-        if (!facts(clipId).uploaded)
-            return std::nullopt;
+        if (facts(clipId).uploaded)
+            hear(id);
+        return std::nullopt;
+    }
+
+    // Queues the clip's hearing unless it is queued already.
+    void hear(const std::string& id)
+    {
+        {
+            runtime::MutexLock lock(hearingMutex);
+            if (!unheard.insert(id).second)
+                return;
+        }
+        hearing.enqueue([this, id] {
+            if (!stopping)
+                listen(id);
+            {
+                runtime::MutexLock lock(hearingMutex);
+                unheard.erase(id);
+            }
+            heardChanged.notify_all();
+        });
+    }
+
+    // On the hearing thread: the clip's uploaded sound (else its file) heard and its words
+    // set. A hearing cut short as the stand-in goes sets nothing.
+    void listen(const std::string& id)
+    {
         std::vector<Schemas::Word> heard;
         std::string media = footage.audio(id);
         if (media.empty())
@@ -67,17 +129,35 @@ struct AutoEditStandIn::State {
         QTemporaryFile file;
         if (!media.empty() && file.open() && file.write(media.data(), qint64(media.size())) == qint64(media.size()) &&
             file.flush()) {
+            media = {};
             try {
-                if (!recognizer)
-                    recognizer = std::make_unique<speech::Recognizer>();
-                for (const auto& word : recognizer->recognizeFile(file.fileName()))
-                    heard.push_back(Schemas::Word{.text = word.text, .start = word.start, .end = word.end});
+                heard = options.hear(file.fileName(), [this] { return stopping.load(); });
             } catch (const speech::SpeechError&) {
                 // Sound that cannot be heard has no words.
+                heard.clear();
             }
         }
+        if (stopping)
+            return;
         footage.setWords(id, json::dump(SchemaCoding::encode(heard)));
-        return heard;
+    }
+
+    // Every uploaded clip of an edit still waiting for words heard, waited for here (the
+    // caller's thread, outside `working`, so that the server answers meanwhile).
+    void hearEveryWaitingClip()
+    {
+        std::vector<std::string> waitingFor;
+        for (const auto& edit : edits.edits()) {
+            if (edit.state != Schemas::EditState::transcribing && edit.state != Schemas::EditState::cutting)
+                continue;
+            for (const auto& clip : edit.clipIds)
+                if (!words(clip) && facts(clip).uploaded)
+                    waitingFor.push_back(clip.toStdString());
+        }
+        runtime::UniqueLock lock(hearingMutex);
+        for (const auto& id : waitingFor)
+            while (unheard.contains(id) && !stopping)
+                lock.wait(heardChanged);
     }
 
     static void fail(Schemas::Edit& edit, Schemas::EditFailure failure)
@@ -146,6 +226,8 @@ struct AutoEditStandIn::State {
 
     void run(bool toTheEnd)
     {
+        if (toTheEnd)
+            hearEveryWaitingClip();
         runtime::MutexLock lock(working);
         for (const auto& edit : edits.edits()) {
             if (!toTheEnd) {
@@ -169,9 +251,9 @@ AutoEditStandIn::AutoEditStandIn(EditsAndSyncStandIn& edits, FootageStandIn& foo
 
 AutoEditStandIn::AutoEditStandIn(EditsAndSyncStandIn& edits, FootageStandIn& footage, Options options)
     : edits_(edits)
-    , state_(std::make_shared<State>(edits, footage, options))
+    , state_(std::make_shared<State>(edits, footage, std::move(options)))
 {
-    if (options.pace == Pace::manual)
+    if (state_->options.pace == Pace::manual)
         return;
     edits_.beforeAnswering("cutting", [state = state_](std::string_view operationID) {
         if (state->options.pace == Pace::atOnce)
@@ -184,6 +266,7 @@ AutoEditStandIn::AutoEditStandIn(EditsAndSyncStandIn& edits, FootageStandIn& foo
 AutoEditStandIn::~AutoEditStandIn()
 {
     edits_.beforeAnswering("cutting", {});
+    state_->stop();
 }
 
 void AutoEditStandIn::runCuts()

@@ -16,8 +16,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <map>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace PelloraAPIContract::Testing {
 namespace {
@@ -185,6 +189,62 @@ TEST_F(AutoEditOverHTTP, OnePhasePerSyncAnswerUntilReady)
         EXPECT_NEAR(project.clips[i].outPoint, expected[i].second.second, 1e-9) << i;
     }
     EXPECT_TRUE(project.captions.enabled);
+}
+
+// A take whose hearing takes long (a 45-minute one): it is heard beside the server, so a
+// sync answers at once with the edit still transcribing, and so does every other call;
+// once its words are in, the next syncs cut it.
+TEST_F(AutoEditOverHTTP, ALongHearingHoldsUpNoCall)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hearing = false;
+    bool released = false;
+    bool heard = false;
+    const auto hear = [&](const QString&, const std::function<bool()>& cancelled) {
+        std::unique_lock lock(mutex);
+        hearing = true;
+        changed.notify_all();
+        // Bounded: a stand-in that heard inside the request would hold the test here.
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return released || cancelled(); });
+        heard = true;
+        return std::vector<Schemas::Word>{{.text = "Hello", .start = 0.5, .end = 0.9},
+                                          {.text = "world.", .start = 1.0, .end = 1.4}};
+    };
+    AutoEditStandIn cutting(library, footage, {.hear = hear});
+    upload(takeA, QByteArray("a long take's sound"), 2700.0);
+    create("long", {takeA});
+
+    sync();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return hearing; }))
+            << "the first sync starts the hearing";
+    }
+    // While the take is still being heard, the calls are answered.
+    const auto during = sync();
+    const auto listed = run([api = api] {
+        return api->listEdits(Operations::ListEdits::Input::Body{
+            {.limit = 20, .group = Schemas::ListEdits::GroupPayload::processing}});
+    });
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_FALSE(heard) << "a call waited for the hearing";
+        released = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(row("long")["fields"]["cutState"], "transcribing");
+    EXPECT_EQ(get("long").progress.clipsReady, 0);
+    ASSERT_EQ(listed.ok().body.json().edits.size(), 1u);
+
+    // The words in, the edit moves on a phase a sync.
+    for (int look = 0; look < 3000 && !footage.words(takeA); ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(footage.words(takeA));
+    sync();
+    EXPECT_EQ(get("long").state, Schemas::EditState::cutting);
+    sync();
+    EXPECT_EQ(get("long").state, Schemas::EditState::ready);
 }
 
 TEST_F(AutoEditOverHTTP, MissingClipsAndMissingWordsFail)
