@@ -20,16 +20,10 @@ constexpr int kStreamRate = 48000;
 constexpr int kStreamChannels = 2;
 // How long the server may take to answer.
 constexpr auto kServerAnswerLimit = 3s;
-// The server starts playing a stream once this much is written (or its whole buffer, if
-// smaller): a start soon after play, with a margin for the audio thread's next writes.
-constexpr double kPrebufferSeconds = 0.06;
 // A timing report that puts the speaker further than this from the carried-on position
 // moves it there (a device whose clock runs apart from the steady one, a first latency
 // guess that was off).
 constexpr std::int64_t kCorrectionNanoseconds = 10'000'000;
-// Reports count once a segment has sounded this long: the first ones after a start can
-// still describe the stream before it.
-constexpr std::int64_t kSettleNanoseconds = 100'000'000;
 // A stream still filling its prebuffer this long after its last write has all the sound
 // there is (the end of a short item, the rest after an underrun): it starts anyway.
 constexpr pa_usec_t kNudgeMicroseconds = 30'000;
@@ -81,15 +75,18 @@ struct SinkAudioOutput::Connection {
     std::int64_t written TOVO_GUARDED_BY(mutex) = 0;
     // The position while nothing sounds (before the server starts, after a stop).
     std::int64_t held TOVO_GUARDED_BY(mutex) = 0;
-    // While sounding: the frame heard at `anchorAt` (steady nanoseconds), carried on in
-    // real time. Before `anchorAt` the segment before it plays out, up to `previousEnd`.
+    // While sounding: the frame heard at `anchorTime` (steady nanoseconds), carried on in
+    // real time. Before `anchorTime` the segment before it plays out, up to `previousEnd`.
     bool anchored TOVO_GUARDED_BY(mutex) = false;
     std::int64_t anchorFrames TOVO_GUARDED_BY(mutex) = 0;
-    std::int64_t anchorAt TOVO_GUARDED_BY(mutex) = 0;
+    std::int64_t anchorTime TOVO_GUARDED_BY(mutex) = 0;
     bool previousSounds TOVO_GUARDED_BY(mutex) = false;
     std::int64_t previousFrames TOVO_GUARDED_BY(mutex) = 0;
     std::int64_t previousAt TOVO_GUARDED_BY(mutex) = 0;
     std::int64_t previousEnd TOVO_GUARDED_BY(mutex) = 0;
+    // A timing report asked for after the server started the stream has come: earlier
+    // ones describe the stream before it.
+    bool reported TOVO_GUARDED_BY(mutex) = false;
     // The server ran dry: the position stops at what had been written then.
     std::optional<std::int64_t> underrunAt TOVO_GUARDED_BY(mutex);
     // The server went away: a device-less clock plays on from where the sound was.
@@ -131,13 +128,13 @@ struct SinkAudioOutput::Connection {
             return fallbackFrom + fallback->playedFrames();
         if (!anchored)
             return held;
-        if (now < anchorAt) {
+        if (now < anchorTime) {
             if (!previousSounds)
                 return anchorFrames;
             return std::min(previousEnd, previousFrames + framesIn(std::max<std::int64_t>(now - previousAt, 0), sampleRate));
         }
         const std::int64_t end = underrunAt.value_or(written);
-        return std::min(end, anchorFrames + framesIn(now - anchorAt, sampleRate));
+        return std::min(end, anchorFrames + framesIn(now - anchorTime, sampleRate));
     }
 
     // The sink's latency by the newest report, in nanoseconds; the loop is locked.
@@ -146,18 +143,28 @@ struct SinkAudioOutput::Connection {
         const pa_timing_info* info = stream ? pa_stream_get_timing_info(stream) : nullptr;
         if (!info)
             return 0;
-        pa_usec_t latency = info->configured_sink_usec > 0 ? info->configured_sink_usec : info->sink_usec;
-        return static_cast<std::int64_t>(std::min(latency, kLatencyLimitMicroseconds)) * 1000;
+        return static_cast<std::int64_t>(std::min(info->sink_usec, kLatencyLimitMicroseconds)) * 1000;
     }
 
-    // The server began playing what was written (first, or again after running dry).
+    // The server began playing what was written (first, or again after running dry): the
+    // sound is heard a sink's latency later, as far as the last report knows it; a fresh
+    // report, asked for now, puts it right.
     void didStart()
     {
         const std::int64_t now = steadyNanoseconds();
         const std::int64_t latency = sinkLatency();
-        runtime::MutexLock lock(mutex);
-        if (!running || fallback || flushed != run)
-            return;
+        {
+            runtime::MutexLock lock(mutex);
+            if (!running || fallback || flushed != run)
+                return;
+            anchorAt(now, latency);
+        }
+        if (pa_operation* update = pa_stream_update_timing_info(stream, &Connection::reportCame, this))
+            pa_operation_unref(update);
+    }
+
+    void anchorAt(std::int64_t now, std::int64_t latency) TOVO_REQUIRES(mutex)
+    {
         if (!anchored) {
             anchored = true;
             previousSounds = false;
@@ -166,12 +173,13 @@ struct SinkAudioOutput::Connection {
             // After an underrun: what was written until then plays out first.
             previousSounds = true;
             previousFrames = anchorFrames;
-            previousAt = anchorAt;
+            previousAt = anchorTime;
             previousEnd = underrunAt.value_or(written);
             anchorFrames = previousEnd;
         }
-        anchorAt = now + latency;
+        anchorTime = now + latency;
         underrunAt.reset();
+        reported = false;
     }
 
     void didRunDry()
@@ -223,13 +231,15 @@ struct SinkAudioOutput::Connection {
             return;
         const std::int64_t now = steadyNanoseconds();
         runtime::MutexLock lock(mutex);
-        if (!running || !anchored || fallback || flushed != run || underrunAt || now - anchorAt < kSettleNanoseconds)
+        if (!running || !anchored || !reported || fallback || flushed != run || underrunAt)
             return;
         const std::int64_t ahead = framesIn(static_cast<std::int64_t>(latency) * 1000, sampleRate);
-        const std::int64_t heard = negative ? written + ahead : written - ahead;
-        const std::int64_t carried = position(now);
-        if (std::abs(heard - carried) * 1'000'000'000 > kCorrectionNanoseconds * sampleRate)
-            anchorFrames += heard - carried;
+        const std::int64_t heard = std::clamp<std::int64_t>(negative ? written + ahead : written - ahead, 0, written);
+        if (std::abs(heard - position(now)) * 1'000'000'000 > kCorrectionNanoseconds * sampleRate) {
+            anchorFrames = heard;
+            anchorTime = now;
+            previousSounds = false;
+        }
     }
 
     // The server or the stream went away.
@@ -286,6 +296,18 @@ struct SinkAudioOutput::Connection {
         auto* connection = static_cast<Connection*>(self);
         if (stream == connection->stream)
             connection->didReport();
+    }
+
+    static void reportCame(pa_stream* stream, int success, void* self)
+    {
+        auto* connection = static_cast<Connection*>(self);
+        if (stream != connection->stream || !success)
+            return;
+        {
+            runtime::MutexLock lock(connection->mutex);
+            connection->reported = true;
+        }
+        connection->didReport();
     }
 
     static void flushDone(pa_stream* stream, int, void* self)
@@ -355,8 +377,9 @@ struct SinkAudioOutput::Connection {
         pa_buffer_attr attributes;
         attributes.maxlength = static_cast<std::uint32_t>(-1);
         attributes.tlength = bytes;
-        attributes.prebuf = static_cast<std::uint32_t>(
-            pa_usec_to_bytes(static_cast<pa_usec_t>(std::min(bufferSeconds, kPrebufferSeconds) * 1e6), &spec));
+        // The server's own prebuffer (its buffer less one request): the sink reads what it
+        // latency asks for at once, and a stream started with less runs dry at once.
+        attributes.prebuf = static_cast<std::uint32_t>(-1);
         attributes.minreq = static_cast<std::uint32_t>(-1);
         attributes.fragsize = static_cast<std::uint32_t>(-1);
         const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
@@ -480,7 +503,7 @@ std::int64_t SinkAudioOutput::framesFree()
         runtime::MutexLock lock(c.mutex);
         if (c.fallback)
             return c.fallback->framesFree();
-        if (!c.running)
+        if (!c.running || c.flushed != c.run)
             return 0;
     }
     if (!c.usable())
@@ -498,7 +521,9 @@ std::int64_t SinkAudioOutput::write(const float* samples, std::int64_t frames)
     runtime::MutexLock lock(c.mutex);
     if (c.fallback)
         return c.fallback->write(samples, frames);
-    if (!c.running || frames <= 0 || !c.usable())
+    // Sound reaches the server beside its commands: written before the server has emptied
+    // the stream, it would go with what an earlier play left there.
+    if (!c.running || frames <= 0 || c.flushed != c.run || !c.usable())
         return 0;
     const std::size_t writable = pa_stream_writable_size(c.stream);
     if (writable == static_cast<std::size_t>(-1))

@@ -26,9 +26,10 @@ namespace player {
 
 class SinkAudioOutput : public AudioOutput {
 public:
-    // How much sound the server holds ahead of the speaker: room for the audio thread to
-    // fall behind for a moment (a loaded machine, a clip's decoder opening) without a gap.
-    static constexpr double defaultBufferSeconds = 0.4;
+    // How much sound the server holds ahead of the speaker (its stream buffer and the
+    // sink's latency together): room for the audio thread to fall behind for a moment (a
+    // loaded machine, a clip's decoder opening) without a gap, and a start soon after play.
+    static constexpr double defaultBufferSeconds = 0.2;
 
     // The default sink of the sound server, or null when no server answers or it refuses
     // the stream.

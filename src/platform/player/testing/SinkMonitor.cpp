@@ -68,6 +68,7 @@ struct SinkMonitor::Connection {
     mutable std::mutex mutex;
     std::vector<float> samples;
     std::optional<double> startSeconds;
+    std::optional<double> lastArrival;
 
     struct Locked {
         pa_threaded_mainloop* loop;
@@ -102,9 +103,9 @@ struct SinkMonitor::Connection {
         pa_threaded_mainloop_lock(loop);
     }
 
-    // Each fragment dates the recording: its last frame was rendered by the sink no later
-    // than it arrives here. Late arrivals only make the date later, so the earliest one
-    // stands.
+    // A sink renders a block ahead and its monitor hands the block over at once, in
+    // pieces that arrive together: the first piece of each burst arrives as its first
+    // frame plays. Late arrivals only make that date later, so the earliest one stands.
     static void readable(pa_stream* stream, std::size_t, void* self)
     {
         auto* c = static_cast<Connection*>(self);
@@ -124,8 +125,11 @@ struct SinkMonitor::Connection {
                     for (std::size_t i = 0; i < frames; ++i)
                         c->samples[first + i] = values[i * static_cast<std::size_t>(c->channels)];
                 }
-                const double start = now - double(first + frames) / 48000.0;
-                c->startSeconds = c->startSeconds ? std::min(*c->startSeconds, start) : start;
+                if (!c->lastArrival || now - *c->lastArrival > 0.003) {
+                    const double start = now - double(first) / 48000.0;
+                    c->startSeconds = c->startSeconds ? std::min(*c->startSeconds, start) : start;
+                }
+                c->lastArrival = now;
             }
             pa_stream_drop(stream);
         }
@@ -153,9 +157,11 @@ struct SinkMonitor::Connection {
         pa_stream_set_read_callback(stream, &Connection::readable, this);
         pa_buffer_attr attributes;
         attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(5000, &spec));
+        // Asking for no latency of its own, the recording leaves the sink as the player's
+        // stream set it (a low-latency request here would make the sink's blocks small).
+        attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(20'000, &spec));
         attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_record(stream, "@DEFAULT_MONITOR@", &attributes, PA_STREAM_ADJUST_LATENCY) < 0)
+        if (pa_stream_connect_record(stream, "@DEFAULT_MONITOR@", &attributes, PA_STREAM_NOFLAGS) < 0)
             return "the sink's monitor cannot be recorded";
         while (pa_stream_get_state(stream) != PA_STREAM_READY) {
             if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream)) || std::chrono::steady_clock::now() > deadline)
