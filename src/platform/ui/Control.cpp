@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -166,7 +167,12 @@ void Control::keyReleaseEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        keyPressed_ = false;
+        // A release whose press never came here (a shortcut took it, or the focus
+        // arrived in between) is no press of this control: it is passed on.
+        if (!std::exchange(keyPressed_, false)) {
+            QWidget::keyReleaseEvent(event);
+            return;
+        }
     }
     pressesEnded(event);
 }
