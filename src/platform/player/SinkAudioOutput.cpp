@@ -242,13 +242,14 @@ struct SinkAudioOutput::Connection {
         }
     }
 
-    // The server or the stream went away.
+    // The server or the stream went away. What it held is lost with it and counts as
+    // played, so the clock goes on from all that was written and still reaches the end.
     void didFail()
     {
         runtime::MutexLock lock(mutex);
         if (fallback)
             return;
-        const std::int64_t at = position(steadyNanoseconds());
+        const std::int64_t at = running ? written : position(steadyNanoseconds());
         fallback = std::make_unique<NullAudioOutput>(nullptr, bufferSeconds);
         fallbackFrom = at;
         if (running) {

@@ -222,5 +222,26 @@ TEST_F(RealTimeTest, TheSoundServersPositionHoldsWhereItsSoundRanOut)
     EXPECT_EQ(after(100), stopped);
 }
 
+// A sound server that goes away mid-play (it crashed, the user stopped it) hands over to
+// a device-less clock where the sound was: the play goes on to its end in real time.
+TEST_F(RealTimeTest, ASoundServerThatGoesAwayMidPlayHandsOverToTheClock)
+{
+    testing::PrivateSoundServer server;
+    if (!server.reason().empty())
+        GTEST_SKIP() << "no private sound server: " << server.reason();
+    auto output = SinkAudioOutput::make();
+    ASSERT_TRUE(output) << "the private sound server takes no stream";
+    Player player({.audioOutput = output});
+    player.replaceCurrentItem(test::itemOf(path("long.mp4"), true));
+    ASSERT_TRUE(runUntil([&] { return player.videoOutput()->currentFrame().has_value(); }));
+    QTimer::singleShot(1500, [&] { server.kill(); });
+    const auto figures = playThrough(player, 30s);
+    print("server gone", figures, 120);
+    ASSERT_TRUE(figures.ended);
+    EXPECT_EQ(player.currentTime(), MediaTime(4, 1));
+    // Its sleeping sink's first block (up to two seconds) and then real time.
+    EXPECT_LT(figures.seconds, 6.5);
+}
+
 } // namespace
 } // namespace player
