@@ -251,7 +251,10 @@ int main(int argc, char** argv)
     turnFor(10);
     const double idle = threadSeconds() - idleBefore;
     counter.counting = false;
-    std::printf("paused%s%s: main thread %.3f s of 10 s (%.2f %%)\n", panel.isEmpty() ? "" : ", panel ",
+    // A panel may play a loop of its own meanwhile (the captions panel's look preview).
+    const bool panelPlays = screen->playback()->isPlaying();
+    std::printf("%s%s%s: main thread %.3f s of 10 s (%.2f %%)\n",
+                panelPlays ? "the panel's own loop playing" : "paused", panel.isEmpty() ? "" : ", panel ",
                 qPrintable(panel), idle, idle * 10);
     printPaints(counter);
 
@@ -310,17 +313,18 @@ int main(int argc, char** argv)
             from = *onset + kRate / 2;
         }
         if (loops) {
-            const auto first = heard.firstAbove(0.01f, heard.indexAt(playedAt));
-            std::printf("  the sink (its monitor): first sound %.1f ms after Play\n",
-                        first ? (heard.secondsAt(*first) - playedAt) * 1000 : -1.0);
+            // The loop holds clicks only where it crosses a whole second: its position says it.
         } else if (clicks.size() >= 2) {
             // Spacing within a clip shows the sink's rate and any gap.
             const int third = seconds / 3;
             std::vector<double> off;
             int gaps = 0;
+            // A clip's first click sits where the audio reader placed the clip's first
+            // sample: the spacing to and from it is left out.
+            const auto startsAClip = [&](std::size_t k) { return k == 0 || int(k) == third || int(k) == 2 * third - 1; };
             for (std::size_t k = 1; k < clicks.size(); ++k) {
-                if (int(k) == third || int(k) == 2 * third - 1)
-                    continue; // across a cut
+                if (startsAClip(k) || startsAClip(k - 1))
+                    continue;
                 off.push_back(std::abs((double(clicks[k] - clicks[k - 1]) / kRate - 1.0) * 1000));
                 gaps += off.back() > 5 ? 1 : 0;
             }

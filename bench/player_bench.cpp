@@ -361,22 +361,24 @@ int main(int argc, char** argv)
         if (clicks.size() < 2) {
             std::printf("the sink played %zu clicks\n", clicks.size());
         } else {
-            // Spacing within a cut shows the sink's rate and any gap; across a cut it also
-            // holds where the audio reader placed the next cut's first sample.
+            // Spacing between clicks inside a cut shows the sink's rate and any gap; the
+            // spacing to and from a cut's first click also holds where the audio reader
+            // placed that cut's first sample.
             const int cut = seconds / 10;
             std::vector<double> within;
             std::vector<double> across;
             int gaps = 0;
             for (std::size_t k = 1; k < clicks.size(); ++k) {
                 const double off = std::abs((double(clicks[k] - clicks[k - 1]) / kRate - 1.0) * 1000);
-                (int(k) % cut == 0 ? across : within).push_back(off);
-                gaps += int(k) % cut != 0 && off > 5 ? 1 : 0;
+                const bool touchesACutStart = int(k) % cut == 0 || int(k - 1) % cut == 0;
+                (touchesACutStart ? across : within).push_back(off);
+                gaps += !touchesACutStart && off > 5 ? 1 : 0;
             }
             const double span = double(clicks.back() - clicks.front()) / kRate;
             const double firstHeard = heard.secondsAt(clicks.front()) - playedAt;
             std::printf("the sink (its monitor): first click %.1f ms after play; %zu clicks over %.4f s of sink time "
                         "for %zu s of edit = %.4f x real time; spacing within cuts off by median %.2f ms, max %.2f "
-                        "ms, gaps (off > 5 ms) %d; across cuts off by max %.2f ms\n",
+                        "ms, gaps (off > 5 ms) %d; to and from a cut's first click off by max %.2f ms\n",
                         firstHeard * 1000, clicks.size(), span, clicks.size() - 1, double(clicks.size() - 1) / span,
                         percentile(within, 0.5), percentile(within, 1.0), gaps, percentile(across, 1.0));
             std::printf("the play's wall time %.3f s against the sound's %.3f s from play to the last click's second "

@@ -1,5 +1,6 @@
 #pragma once
-// A PulseAudio server of the caller's own, without a sound card (a null sink), so the
+// A PulseAudio server of the caller's own, without a sound card (a null sink that does
+// not rewind, so its monitor records what it plays), so the
 // player's sound server output can be measured where no desktop sound runs: started in
 // its own XDG_RUNTIME_DIR, and this process pointed at it (XDG_RUNTIME_DIR and
 // PULSE_SERVER). Stopped when the object goes. Run as root, the server only warns.

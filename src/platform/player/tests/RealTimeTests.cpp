@@ -171,9 +171,8 @@ TEST_F(RealTimeTest, PlaysThroughTheSoundServerFromTheFirstBufferInRealTimeWitho
         std::printf("  heard from %.0f ms after play for %.3f s, %zu gaps\n", startDelay * 1000, span,
                     gaps.size());
         EXPECT_LT(startDelay, 0.25);
-        // The tone lasts 3.99 s after the encoder's priming; the stop at the end takes back
-        // the sink's last block, which a gap or a slow clock would far outlast.
-        EXPECT_NEAR(span, 3.99, 0.08);
+        // The tone lasts 3.99 s after the encoder's priming: all of it, within 1 %.
+        EXPECT_NEAR(span, 3.99, 0.04);
         EXPECT_TRUE(gaps.empty()) << gaps.size() << " gaps, the first " << gaps.front() << " s";
         // The clock follows the sound: the play ends when the tone does.
         EXPECT_NEAR(figures.seconds, startDelay + span, 0.12);
