@@ -129,6 +129,23 @@ void Player::Core::startSound(const media::MediaTime& at)
     wake.notify_all();
 }
 
+// Paused at `at`: the audio thread opens the sound there and reads its first chunk.
+void Player::Core::prepareSound(const media::MediaTime& at)
+{
+    if (!hasSound || !item || playing || at >= playEnd())
+        return;
+    {
+        runtime::MutexLock lock(mutex);
+        audioJob = AudioJob{.run = audioJob.run + 1,
+                            .kind = AudioKind::prepare,
+                            .composition = item->composition(),
+                            .start = at};
+        mix = item->audioMix();
+        latestAudioRun = audioJob.run;
+    }
+    wake.notify_all();
+}
+
 void Player::Core::stopSound()
 {
     {
@@ -174,6 +191,8 @@ void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool f
     }
     if (playing)
         startClock(anchorTime);
+    else
+        prepareSound(anchorTime);
     notifyObservers();
     if (auto completion = std::exchange(seekCompletion, {}))
         completion(finished);
@@ -519,6 +538,7 @@ void Player::pause()
         return;
     core.anchorTime = at;
     core.stopSound();
+    core.prepareSound(at);
     {
         runtime::MutexLock lock(core.mutex);
         core.videoPlaying = false;
