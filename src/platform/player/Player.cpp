@@ -99,19 +99,20 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
     wake.notify_all();
 }
 
+// Hands the audio thread its next job at `at` with the item's sound and mix.
+void Player::Core::queueSound(AudioKind kind, const media::MediaTime& at)
+{
+    runtime::MutexLock lock(mutex);
+    audioJob = AudioJob{.run = audioJob.run + 1, .kind = kind, .composition = item->composition(), .start = at};
+    mix = item->audioMix();
+    latestAudioRun = audioJob.run;
+}
+
 void Player::Core::startSound(const media::MediaTime& at)
 {
     if (!hasSound || !item)
         return;
-    {
-        runtime::MutexLock lock(mutex);
-        audioJob = AudioJob{.run = audioJob.run + 1,
-                            .kind = AudioKind::start,
-                            .composition = item->composition(),
-                            .start = at};
-        mix = item->audioMix();
-        latestAudioRun = audioJob.run;
-    }
+    queueSound(AudioKind::start, at);
     bool started = false;
     {
         runtime::MutexLock lock(outputMutex);
@@ -134,15 +135,7 @@ void Player::Core::prepareSound(const media::MediaTime& at)
 {
     if (!hasSound || !item || playing || at >= playEnd())
         return;
-    {
-        runtime::MutexLock lock(mutex);
-        audioJob = AudioJob{.run = audioJob.run + 1,
-                            .kind = AudioKind::prepare,
-                            .composition = item->composition(),
-                            .start = at};
-        mix = item->audioMix();
-        latestAudioRun = audioJob.run;
-    }
+    queueSound(AudioKind::prepare, at);
     wake.notify_all();
 }
 

@@ -163,6 +163,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
         std::shared_ptr<const media::Composition> composition;
         media::MediaTime start;
     };
+    void queueSound(AudioKind kind, const media::MediaTime& at);
     runtime::Mutex mutex;
     std::condition_variable wake;
     bool quit TOVO_GUARDED_BY(mutex) = false;

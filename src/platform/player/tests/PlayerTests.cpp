@@ -401,6 +401,17 @@ TEST_F(PlayerTest, WhileSoundPlaysTheClockIsTheSoundsPosition)
     EXPECT_EQ(player.currentTime(), seconds(0.2));
 }
 
+// A mix that plays the item's sound track at half its volume.
+std::shared_ptr<media::AudioMix> halfVolume(const media::PlayerItem& item)
+{
+    const auto soundTrack = item.composition()->tracks(media::MediaType::audio).front();
+    media::AudioMixInputParameters half(soundTrack->trackID());
+    half.setVolume(0.5f, MediaTime::zero());
+    auto mix = std::make_shared<media::AudioMix>();
+    mix->setInputParameters({half});
+    return mix;
+}
+
 double rms(const std::vector<float>& samples, std::size_t from, std::size_t count)
 {
     double sum = 0;
@@ -472,11 +483,7 @@ TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
     const std::size_t before = output->frameCount();
     ASSERT_EQ(before, 9600u);
 
-    const auto soundTrack = item->composition()->tracks(media::MediaType::audio).front();
-    media::AudioMixInputParameters half(soundTrack->trackID());
-    half.setVolume(0.5f, MediaTime::zero());
-    auto mix = std::make_shared<media::AudioMix>();
-    mix->setInputParameters({half});
+    const auto mix = halfVolume(*item);
     player.setAudioMix(mix);
     EXPECT_EQ(player.currentItem(), item);
     EXPECT_EQ(item->audioMix(), mix);
@@ -525,11 +532,7 @@ TEST_F(PlayerTest, APlayFromAPausedPlaceSoundsFromThereInTheMixSetMeanwhile)
         settle();
         ASSERT_TRUE(seekAndWait(player, seconds(1.5)));
         settle();
-        const auto soundTrack = item->composition()->tracks(media::MediaType::audio).front();
-        media::AudioMixInputParameters half(soundTrack->trackID());
-        half.setVolume(0.5f, MediaTime::zero());
-        auto mix = std::make_shared<media::AudioMix>();
-        mix->setInputParameters({half});
+        const auto mix = halfVolume(*item);
         player.setAudioMix(mix);
         settle();
         player.play();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include <QElapsedTimer>
@@ -94,6 +95,33 @@ protected:
     }
     static QString path(const QString& name) { return dir_->filePath(name); }
     static inline QTemporaryDir* dir_ = nullptr;
+
+    // A private sound server and an output on it; false when no server starts.
+    bool startServer()
+    {
+        server_ = std::make_unique<testing::PrivateSoundServer>();
+        if (!server_->reason().empty())
+            return false;
+        made_.start();
+        output_ = SinkAudioOutput::make();
+        return true;
+    }
+    // A user plays a moment after the editor opens (and makes its output): by then the
+    // output's stream has woken a null sink idle since its server started, which sleeps
+    // through two-second blocks.
+    void waitForTheSinkToWake() { runUntil([&] { return made_.elapsed() > 2200; }, 5s); }
+    // A player on the output, its 4 s item's first picture up.
+    std::unique_ptr<Player> playerOfTheLongItem()
+    {
+        auto player = std::make_unique<Player>(Player::Options{.audioOutput = output_});
+        player->replaceCurrentItem(test::itemOf(path("long.mp4"), true));
+        EXPECT_TRUE(runUntil([&] { return player->videoOutput()->currentFrame().has_value(); }));
+        return player;
+    }
+
+    std::unique_ptr<testing::PrivateSoundServer> server_;
+    std::shared_ptr<SinkAudioOutput> output_;
+    QElapsedTimer made_;
 };
 
 TEST_F(RealTimeTest, PlaysToTheEndInRealTimeWithoutADevice)
@@ -117,20 +145,12 @@ TEST_F(RealTimeTest, PlaysToTheEndInRealTimeWithoutADevice)
 // must not starve the sound: the server is fed from the player's audio thread.
 TEST_F(RealTimeTest, PlaysThroughTheSoundServerFromTheFirstBufferInRealTimeWithoutAGap)
 {
-    testing::PrivateSoundServer server;
-    if (!server.reason().empty())
-        GTEST_SKIP() << "no private sound server: " << server.reason();
-    QElapsedTimer sinceMade;
-    sinceMade.start();
-    auto output = SinkAudioOutput::make();
-    ASSERT_TRUE(output) << "the private sound server takes no stream";
-    Player player({.audioOutput = output});
-    player.replaceCurrentItem(test::itemOf(path("long.mp4"), true));
-    ASSERT_TRUE(runUntil([&] { return player.videoOutput()->currentFrame().has_value(); }));
-    // A null sink idle since its server started sleeps through a two-second block; the
-    // output's stream, connected when it was made, has woken it by the time anyone plays
-    // (the editor makes its output as it opens).
-    runUntil([&] { return sinceMade.elapsed() > 2200; }, 5s);
+    if (!startServer())
+        GTEST_SKIP() << "no private sound server: " << server_->reason();
+    ASSERT_TRUE(output_) << "the private sound server takes no stream";
+    auto owned = playerOfTheLongItem();
+    Player& player = *owned;
+    waitForTheSinkToWake();
 
     struct Case {
         const char* what;
@@ -183,14 +203,11 @@ TEST_F(RealTimeTest, PlaysThroughTheSoundServerFromTheFirstBufferInRealTimeWitho
 // time played), goes on when more comes, and stays once stopped.
 TEST_F(RealTimeTest, TheSoundServersPositionHoldsWhereItsSoundRanOut)
 {
-    testing::PrivateSoundServer server;
-    if (!server.reason().empty())
-        GTEST_SKIP() << "no private sound server: " << server.reason();
-    QElapsedTimer sinceMade;
-    sinceMade.start();
-    auto output = SinkAudioOutput::make();
-    ASSERT_TRUE(output) << "the private sound server takes no stream";
-    runUntil([&] { return sinceMade.elapsed() > 2200; }, 5s);
+    if (!startServer())
+        GTEST_SKIP() << "no private sound server: " << server_->reason();
+    ASSERT_TRUE(output_) << "the private sound server takes no stream";
+    const auto& output = output_;
+    waitForTheSinkToWake();
     ASSERT_TRUE(output->start(48000, 2));
     // Sound written as the server takes it.
     const auto feed = [&](std::int64_t frames) {
@@ -225,15 +242,12 @@ TEST_F(RealTimeTest, TheSoundServersPositionHoldsWhereItsSoundRanOut)
 // a device-less clock where the sound was: the play goes on to its end in real time.
 TEST_F(RealTimeTest, ASoundServerThatGoesAwayMidPlayHandsOverToTheClock)
 {
-    testing::PrivateSoundServer server;
-    if (!server.reason().empty())
-        GTEST_SKIP() << "no private sound server: " << server.reason();
-    auto output = SinkAudioOutput::make();
-    ASSERT_TRUE(output) << "the private sound server takes no stream";
-    Player player({.audioOutput = output});
-    player.replaceCurrentItem(test::itemOf(path("long.mp4"), true));
-    ASSERT_TRUE(runUntil([&] { return player.videoOutput()->currentFrame().has_value(); }));
-    QTimer::singleShot(1500, [&] { server.kill(); });
+    if (!startServer())
+        GTEST_SKIP() << "no private sound server: " << server_->reason();
+    ASSERT_TRUE(output_) << "the private sound server takes no stream";
+    auto owned = playerOfTheLongItem();
+    Player& player = *owned;
+    QTimer::singleShot(1500, [&] { server_->kill(); });
     const auto figures = playThrough(player, 30s);
     print("server gone", figures, 120);
     ASSERT_TRUE(figures.ended);
