@@ -235,11 +235,14 @@ struct SinkAudioOutput::Connection {
             return;
         const std::int64_t ahead = framesIn(static_cast<std::int64_t>(latency) * 1000, sampleRate);
         const std::int64_t heard = std::clamp<std::int64_t>(negative ? written + ahead : written - ahead, 0, written);
-        if (std::abs(heard - position(now)) * 1'000'000'000 > kCorrectionNanoseconds * sampleRate) {
-            anchorFrames = heard;
-            anchorTime = now;
-            previousSounds = false;
-        }
+        const std::int64_t carried = position(now);
+        if (std::abs(heard - carried) * 1'000'000'000 <= kCorrectionNanoseconds * sampleRate)
+            return;
+        // Forward at once; backward the position waits where it is until the speaker is
+        // there, so the clock never runs back.
+        anchorFrames = std::max(heard, carried);
+        anchorTime = now + std::max<std::int64_t>(carried - heard, 0) * 1'000'000'000 / sampleRate;
+        previousSounds = false;
     }
 
     // The server or the stream went away. What it held is lost with it and counts as
