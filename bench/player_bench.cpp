@@ -10,11 +10,14 @@
 // Prints frames shown and dropped, each shown frame's offset from the audio clock, the
 // flash-to-click offsets seen from outside the player (a flash's first display against
 // the moment the output reports the click's first sample played), and seek latencies.
+// With --sink, what the server's sink played is recorded from its monitor: how soon
+// after play the first click sounded, the clicks' spacing in the sink's time against
+// the edit's (real time, and any gap), and the play's wall time against the sound's.
 // Not a Google Benchmark: playing takes the edit's own length.
 //
 //   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
-//       (default 60 s; --sink: QAudioSink on a private PulseAudio; N seeks of each kind,
-//        default 40)
+//       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
+//        seeks of each kind, default 40)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -26,6 +29,7 @@
 #include "platform/player/Player.h"
 #include "platform/player/SinkAudioOutput.h"
 #include "platform/player/testing/PrivateSoundServer.h"
+#include "platform/player/testing/SinkMonitor.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/runtime/Task.h"
 
@@ -293,6 +297,19 @@ int main(int argc, char** argv)
         }
     };
 
+    // Recording what the sink plays from a moment before the play.
+    std::optional<player::testing::SinkMonitor> monitor;
+    if (sink) {
+        monitor.emplace();
+        if (!monitor->reason().empty()) {
+            std::printf("the sink's monitor cannot be recorded: %s\n", monitor->reason().c_str());
+            return 1;
+        }
+        QElapsedTimer listening;
+        listening.start();
+        turnUntil([&] { return listening.elapsed() >= 300; });
+    }
+
     bool ended = false;
     auto endSubscription = player.itemEnds().sink([&](MediaTime) { ended = true; });
     QTimer display;
@@ -322,12 +339,53 @@ int main(int argc, char** argv)
         painter.end();
         paints.push_back(paintTimer.nsecsElapsed() / 1e6);
     });
+    const double playedAt = player::testing::steadySeconds();
     wall.start();
     player.play();
     display.start();
     turnUntil([&] { return ended; });
     display.stop();
     const double played = wall.elapsed() / 1000.0;
+    if (monitor) {
+        // The sound after the clock's end reaches the monitor a little later.
+        QElapsedTimer tail;
+        tail.start();
+        turnUntil([&] { return tail.elapsed() >= 300; });
+        const auto heard = monitor->recording();
+        std::vector<std::int64_t> clicks;
+        std::int64_t from = heard.indexAt(playedAt);
+        while (auto onset = heard.firstAbove(0.2f, from)) {
+            clicks.push_back(*onset);
+            from = *onset + kRate / 2;
+        }
+        if (clicks.size() < 2) {
+            std::printf("the sink played %zu clicks\n", clicks.size());
+        } else {
+            // Spacing between clicks inside a cut shows the sink's rate and any gap; the
+            // spacing to and from a cut's first click also holds where the audio reader
+            // placed that cut's first sample.
+            const int cut = seconds / 10;
+            std::vector<double> within;
+            std::vector<double> across;
+            int gaps = 0;
+            for (std::size_t k = 1; k < clicks.size(); ++k) {
+                const double off = std::abs((double(clicks[k] - clicks[k - 1]) / kRate - 1.0) * 1000);
+                const bool touchesACutStart = int(k) % cut == 0 || int(k - 1) % cut == 0;
+                (touchesACutStart ? across : within).push_back(off);
+                gaps += !touchesACutStart && off > 5 ? 1 : 0;
+            }
+            const double span = double(clicks.back() - clicks.front()) / kRate;
+            const double firstHeard = heard.secondsAt(clicks.front()) - playedAt;
+            std::printf("the sink (its monitor): first click %.1f ms after play; %zu clicks over %.4f s of sink time "
+                        "for %zu s of edit = %.4f x real time; spacing within cuts off by median %.2f ms, max %.2f "
+                        "ms, gaps (off > 5 ms) %d; to and from a cut's first click off by max %.2f ms\n",
+                        firstHeard * 1000, clicks.size(), span, clicks.size() - 1, double(clicks.size() - 1) / span,
+                        percentile(within, 0.5), percentile(within, 1.0), gaps, percentile(across, 1.0));
+            std::printf("the play's wall time %.3f s against the sound's %.3f s from play to the last click's second "
+                        "(%+.1f ms)\n",
+                        played, firstHeard + span + 1.0, (played - (firstHeard + span + 1.0)) * 1000);
+        }
+    }
 
     const auto stats = player.stats();
     std::vector<double> offsets;
@@ -335,7 +393,7 @@ int main(int argc, char** argv)
         offsets.push_back(std::abs(offset) * 1000);
     const auto within40 = std::count_if(offsets.begin(), offsets.end(), [](double ms) { return ms <= 40; });
     std::printf("%s: played %.2f s of %.2f s: %lld of %d frames shown, %lld dropped\n",
-                sink ? "QAudioSink on a private PulseAudio" : "NullAudioOutput", played, duration,
+                sink ? "SinkAudioOutput on a private PulseAudio" : "NullAudioOutput", played, duration,
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
     std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QUuid>
 #include <cmath>
+#include <utility>
 
 namespace YDControls {
 
@@ -128,14 +129,28 @@ void SlidingSegment::keyPressEvent(QKeyEvent* event)
 {
     // A set that holds an activation press is swallowed while focused.
     if (ui::Control::isActivationKey(event) && hasFocus()) {
+        if (!event->isAutoRepeat())
+            activationPressed_ = true;
         event->accept();
         return;
     }
     View::keyPressEvent(event);
 }
 
+void SlidingSegment::focusOutEvent(QFocusEvent* event)
+{
+    activationPressed_ = false;
+    View::focusOutEvent(event);
+}
+
 void SlidingSegment::keyReleaseEvent(QKeyEvent* event)
 {
+    // Only the release of a press this segment took chooses it: one a shortcut took (the
+    // editor's Space) is passed on.
+    if (ui::Control::isActivationKey(event) && !event->isAutoRepeat() && !std::exchange(activationPressed_, false)) {
+        View::keyReleaseEvent(event);
+        return;
+    }
     if (ui::Control::isActivationKey(event) && hasFocus() && control_) {
         if (!event->isAutoRepeat())
             control_->selectByUser(index_);

@@ -56,9 +56,12 @@ protected:
     QPainterPath focusHaloShape() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int index_;
+    // An activation press came here and its release has not.
+    bool activationPressed_ = false;
     ui::Label* label_;
     const SegmentMetrics& metrics() const;
     void applyLook();

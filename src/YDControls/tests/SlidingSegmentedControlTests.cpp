@@ -193,6 +193,9 @@ TEST_F(SegmentedFixture, SegmentsReadTheirPlaceAndAnswerKeysAndAssistiveActivati
 
     SlidingSegment* third = control->segments()[2];
     third->setFocus();
+    // A release alone is the end of a press a shortcut took (the editor's Space): no choice.
+    keyRelease(third, Qt::Key_Space, " ");
+    EXPECT_EQ(control->selectedIndex(), 0);
     keyPress(third, Qt::Key_Space, " ");
     EXPECT_EQ(control->selectedIndex(), 0);
     keyRelease(third, Qt::Key_Space, " ");

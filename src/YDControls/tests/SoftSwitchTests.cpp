@@ -147,6 +147,9 @@ TEST_F(SwitchFixture, TheSpaceBarFlipsAFocusedSwitch)
 {
     make(false);
     toggle->setFocus();
+    // A release alone is the end of a press a shortcut took (the editor's Space): no flip.
+    keyRelease(toggle, Qt::Key_Space, " ");
+    EXPECT_FALSE(toggle->isOn());
     keyClick(toggle, Qt::Key_Space, " ");
     EXPECT_TRUE(toggle->isOn());
     EXPECT_EQ(log, (std::vector<std::string>{"selection", "valueChanged"}));

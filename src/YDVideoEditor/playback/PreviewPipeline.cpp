@@ -164,6 +164,12 @@ void PreviewPipeline::hideLoadingView()
                 [guarded, from](double t) {
                     if (guarded)
                         guarded->setAlpha(ui::lerp(from, 0, t));
+                },
+                // Faded out it still lay over the whole editor, painted again under every
+                // change beneath it: it goes until it is shown again.
+                [guarded](bool finished) {
+                    if (finished && guarded)
+                        guarded->hide();
                 });
     view->setUserInteractionEnabled(false);
     view->setAccessibilityViewIsModal(false);

@@ -229,7 +229,13 @@ CaptionHintRing::CaptionHintRing(EditorTheme theme, QWidget* parent) : ui::View(
     pulse_->setEasingCurve(QEasingCurve::InOutSine);
     pulse_->setLoopCount(-1);
     QObject::connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        scale_ = value.toDouble();
+        // Each repaint of the ring repaints the picture under it: only a step the eye can
+        // see (half a pixel at the ring's edge) is drawn, a few times a second.
+        const double scale = value.toDouble();
+        const double edge = std::max(width(), height()) / 2.0;
+        if (std::abs(scale - scale_) * edge < 0.5)
+            return;
+        scale_ = scale;
         update();
     });
     hide();

@@ -235,10 +235,17 @@ void VideoEditorViewController::placeControlBar()
         if (safeZones_ && safeZones_->button())
             ui::setFrame(safeZones_->button(), QRectF(w - 20 - 38, mid - 22, 38, 44));
     }
+    // Only a new layout changes the button's look. A configuration set anyway asks the bar
+    // to lay out again, and this runs on that request: the bar would place itself, and
+    // repaint, for ever.
+    const auto background = layout_ == EditorLayout::Kind::wide ? std::optional(theme_.appearance.colors.raised)
+                                                                : std::nullopt;
+    const double cornerRadius = layout_ == EditorLayout::Kind::wide ? 18 : 0;
     auto look = playButton_->configuration();
-    look.background = layout_ == EditorLayout::Kind::wide ? std::optional(theme_.appearance.colors.raised)
-                                                          : std::nullopt;
-    look.cornerRadius = layout_ == EditorLayout::Kind::wide ? 18 : 0;
+    if (look.background == background && look.cornerRadius == cornerRadius)
+        return;
+    look.background = background;
+    look.cornerRadius = cornerRadius;
     playButton_->setConfiguration(look);
 }
 

@@ -99,19 +99,20 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
     wake.notify_all();
 }
 
+// Hands the audio thread its next job at `at` with the item's sound and mix.
+void Player::Core::queueSound(AudioKind kind, const media::MediaTime& at)
+{
+    runtime::MutexLock lock(mutex);
+    audioJob = AudioJob{.run = audioJob.run + 1, .kind = kind, .composition = item->composition(), .start = at};
+    mix = item->audioMix();
+    latestAudioRun = audioJob.run;
+}
+
 void Player::Core::startSound(const media::MediaTime& at)
 {
     if (!hasSound || !item)
         return;
-    {
-        runtime::MutexLock lock(mutex);
-        audioJob = AudioJob{.run = audioJob.run + 1,
-                            .kind = AudioKind::start,
-                            .composition = item->composition(),
-                            .start = at};
-        mix = item->audioMix();
-        latestAudioRun = audioJob.run;
-    }
+    queueSound(AudioKind::start, at);
     bool started = false;
     {
         runtime::MutexLock lock(outputMutex);
@@ -126,6 +127,15 @@ void Player::Core::startSound(const media::MediaTime& at)
     }
     audioRunning = true;
     audioStart = at;
+    wake.notify_all();
+}
+
+// Paused at `at`: the audio thread opens the sound there and reads its first chunk.
+void Player::Core::prepareSound(const media::MediaTime& at)
+{
+    if (!hasSound || !item || playing || at >= playEnd())
+        return;
+    queueSound(AudioKind::prepare, at);
     wake.notify_all();
 }
 
@@ -174,6 +184,8 @@ void Player::Core::seekLanded(std::uint64_t run, media::MediaTime landed, bool f
     }
     if (playing)
         startClock(anchorTime);
+    else
+        prepareSound(anchorTime);
     notifyObservers();
     if (auto completion = std::exchange(seekCompletion, {}))
         completion(finished);
@@ -519,6 +531,7 @@ void Player::pause()
         return;
     core.anchorTime = at;
     core.stopSound();
+    core.prepareSound(at);
     {
         runtime::MutexLock lock(core.mutex);
         core.videoPlaying = false;

@@ -28,6 +28,8 @@ inline constexpr int kChannels = 2;
 inline constexpr int kAudioChunk = 480;
 // How long the audio thread rests when the output is full.
 inline constexpr auto kAudioRest = std::chrono::milliseconds(4);
+// How long a paused place must hold before the audio thread prepares its sound.
+inline constexpr auto kPrepareDelay = std::chrono::milliseconds(100);
 
 inline const runtime::Logger& playerLog()
 {
@@ -127,6 +129,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
                        const media::MediaTime& after, bool redraw);
     void startSound(const media::MediaTime& at);
     void stopSound();
+    void prepareSound(const media::MediaTime& at);
     void startClock(const media::MediaTime& at);
     void seekLanded(std::uint64_t run, media::MediaTime landed, bool finished, bool composed);
     void soundFailed(std::uint64_t run);
@@ -151,13 +154,16 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
         media::MediaTime before;
         media::MediaTime after;
     };
-    enum class AudioKind { stop, start };
+    // A prepared sound is read up to its first chunk while paused, so that a play from
+    // there sounds at once (opening a source's sound can take tens of milliseconds).
+    enum class AudioKind { stop, start, prepare };
     struct AudioJob {
         std::uint64_t run = 0;
         AudioKind kind = AudioKind::stop;
         std::shared_ptr<const media::Composition> composition;
         media::MediaTime start;
     };
+    void queueSound(AudioKind kind, const media::MediaTime& at);
     runtime::Mutex mutex;
     std::condition_variable wake;
     bool quit TOVO_GUARDED_BY(mutex) = false;

@@ -178,6 +178,10 @@ void Player::Core::audioLoop()
     std::vector<float> chunk;
     std::vector<float> silence; // written in place of the chunk while muted
     std::size_t consumed = 0;   // frames of `chunk` already written
+    // A prepared reader waits, its first chunk read, for a play from `streamStart` with
+    // the mix of `preparedMix`.
+    bool prepared = false;
+    std::uint64_t preparedMix = 0;
 
     const auto open = [&](std::shared_ptr<const media::Composition> source, std::shared_ptr<const media::AudioMix> mix,
                           const media::MediaTime& from) {
@@ -201,6 +205,25 @@ void Player::Core::audioLoop()
         activeAudioReader = reader.get();
     };
 
+    // Opens the sound at `from` and reads its first chunk, to be written once a play starts.
+    const auto prepare = [&](std::shared_ptr<const media::AudioMix> withMix, const media::MediaTime& from) {
+        chunk.clear();
+        consumed = 0;
+        streamStart = from;
+        open(composition, std::move(withMix), from);
+        prepared = reader != nullptr;
+        if (!prepared)
+            return;
+        try {
+            if (!reader->read(chunk, kAudioChunk))
+                chunk.clear();
+        } catch (const std::exception&) {
+            // The play reads again and reports what fails.
+            open(nullptr, nullptr, {});
+            prepared = false;
+        }
+    };
+
     for (;;) {
         AudioJob job;
         std::shared_ptr<const media::AudioMix> newMix;
@@ -208,7 +231,7 @@ void Player::Core::audioLoop()
         bool mixChanged = false;
         {
             runtime::UniqueLock lock(mutex);
-            while (!quit && audioJob.run == handled && mixVersion == handledMix && !reader)
+            while (!quit && audioJob.run == handled && mixVersion == handledMix && (!reader || prepared))
                 lock.wait(wake);
             if (quit)
                 break;
@@ -223,15 +246,41 @@ void Player::Core::audioLoop()
             newMix = mix;
         }
         if (fresh) {
+            const bool ready = prepared && reader && job.kind == AudioKind::start && job.composition == composition
+                               && job.start == streamStart && preparedMix == handledMix;
+            prepared = false;
+            if (ready)
+                continue; // the prepared reader and its first chunk play
             chunk.clear();
             consumed = 0;
             if (job.kind == AudioKind::start) {
                 streamStart = job.start;
                 composition = job.composition;
                 open(job.composition, newMix, job.start);
+            } else if (job.kind == AudioKind::prepare) {
+                open(nullptr, nullptr, {});
+                // Only once the place has settled: a scrub lands many seeks in a row.
+                {
+                    runtime::UniqueLock lock(mutex);
+                    const auto until = std::chrono::steady_clock::now() + kPrepareDelay;
+                    while (!quit && audioJob.run == handled && std::chrono::steady_clock::now() < until)
+                        lock.waitUntil(wake, until);
+                    if (quit || audioJob.run != handled)
+                        continue;
+                    handledMix = mixVersion;
+                    newMix = mix;
+                }
+                composition = job.composition;
+                preparedMix = handledMix;
+                prepare(newMix, job.start);
             } else {
                 open(nullptr, nullptr, {});
             }
+            continue;
+        }
+        if (mixChanged && prepared) {
+            preparedMix = handledMix;
+            prepare(newMix, streamStart);
             continue;
         }
         if (mixChanged) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <QPointer>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -180,7 +181,12 @@ void Control::keyReleaseEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        keyPressed_ = false;
+        // A release whose press never came here (a shortcut took it, or the focus
+        // arrived in between) is no press of this control: it is passed on.
+        if (!std::exchange(keyPressed_, false)) {
+            QWidget::keyReleaseEvent(event);
+            return;
+        }
     }
     pressesEnded(event);
 }

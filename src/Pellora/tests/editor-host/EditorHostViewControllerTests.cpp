@@ -8,6 +8,10 @@
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/store/EditorStore.h"
+#include "YDVideoEditor/panels/TextsAndImages.h"
+#include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/screen/EditorCommands.h"
+#include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
@@ -18,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -104,6 +110,29 @@ struct HostFixture : ::testing::Test {
     }
 
     bool shown(QWidget* widget) const { return widget && widget->isVisibleTo(&window); }
+
+    // The window with the editor window's menu bar, opening an edit of two 2 s clips of
+    // small movies written into `folder`; the edit.
+    QMenuBar* bar = nullptr;
+    YDVideoEditModel::EditProject openTwoClipEditor(const QTemporaryDir& folder)
+    {
+        auto media = std::make_shared<YDVideoEditor::testing::FolderMediaProvider>(folder.path());
+        const QUuid first = QUuid::fromString(QStringLiteral("{6d1c3c8e-0b7a-4c1e-9a55-3f0f0e2a1b01}"));
+        const QUuid second = QUuid::fromString(QStringLiteral("{6d1c3c8e-0b7a-4c1e-9a55-3f0f0e2a1b02}"));
+        YDVideoEditModel::EditProject project;
+        std::vector<YDVideoEditModel::EditClip> clips;
+        for (const QUuid& source : {first, second}) {
+            media::testing::writeTestMedia(media->pathFor(source), {.width = 180, .height = 320, .frameCount = 60, .audioSeconds = 2});
+            clips.push_back(YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0, .outPoint = 2});
+        }
+        project.clips = YDVideoEditModel::SharedList<YDVideoEditModel::EditClip>(std::move(clips));
+        make({}, std::make_shared<NoOriginalsFinding>(), media);
+        bar = MacMenus::installEditor(&window, host);
+        EditorHostViewModel::Setup setup;
+        setup.project = project;
+        set(Phase::ready(setup));
+        return project;
+    }
 };
 
 EditorHostViewModel::Setup emptySetup()
@@ -263,21 +292,7 @@ TEST_F(HostFixture, ReCutNewsAndNoticesShowAsToasts)
 TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
 {
     QTemporaryDir folder;
-    auto media = std::make_shared<YDVideoEditor::testing::FolderMediaProvider>(folder.path());
-    const QUuid first = QUuid::fromString(QStringLiteral("{6d1c3c8e-0b7a-4c1e-9a55-3f0f0e2a1b01}"));
-    const QUuid second = QUuid::fromString(QStringLiteral("{6d1c3c8e-0b7a-4c1e-9a55-3f0f0e2a1b02}"));
-    YDVideoEditModel::EditProject project;
-    std::vector<YDVideoEditModel::EditClip> clips;
-    for (const QUuid& source : {first, second}) {
-        media::testing::writeTestMedia(media->pathFor(source), {.width = 180, .height = 320, .frameCount = 60, .audioSeconds = 2});
-        clips.push_back(YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0, .outPoint = 2});
-    }
-    project.clips = YDVideoEditModel::SharedList<YDVideoEditModel::EditClip>(std::move(clips));
-    make({}, std::make_shared<NoOriginalsFinding>(), media);
-    QMenuBar* bar = MacMenus::installEditor(&window, host);
-    EditorHostViewModel::Setup setup;
-    setup.project = project;
-    set(Phase::ready(setup));
+    const YDVideoEditModel::EditProject project = openTwoClipEditor(folder);
     ASSERT_TRUE(runUntil([&] { return host->editor() && host->editor()->hasOpened(); }, std::chrono::seconds(30)));
     YDVideoEditor::VideoEditorViewController* editor = host->editor();
 
@@ -365,6 +380,94 @@ TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
         saveScreenshot(editor->topBar()->grab().toImage(), "editor-topbar-" + name + "-text");
     }
     ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+}
+
+// Space is the Play/Pause menu item's: it plays and pauses once wherever the focus is in
+// the editor, the play button just clicked included, and a focused button does not take
+// its release as a press of its own (a click on Play and then Space did nothing, and Undo
+// focused undid); in a text field it is typed.
+TEST_F(HostFixture, SpacePlaysAndPausesOnceWhereverTheFocusIsButInATextField)
+{
+    QTemporaryDir folder;
+    const YDVideoEditModel::EditProject project = openTwoClipEditor(folder);
+    ASSERT_TRUE(runUntil([&] { return host->editor() && host->editor()->hasOpened(); }, std::chrono::seconds(30)));
+    YDVideoEditor::VideoEditorViewController* editor = host->editor();
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    // As the window system delivers a key: the shortcut map first, else the press to the
+    // focus widget; the release to the focus widget.
+    const auto space = [&] {
+        QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+        if (!qt_sendShortcutOverrideEvent(focus, 0, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false, 1)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QCoreApplication::sendEvent(focus, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(window.focusWidget() ? window.focusWidget() : &window, &release);
+        drainEvents();
+    };
+    const auto playing = [&] { return editor->playback()->isPlaying(); };
+    const auto pause = [&] {
+        if (playing())
+            editor->playback()->togglePlayback();
+        drainEvents();
+    };
+    // An undoable step, so that Undo can be focused.
+    editor->applyChange([&](const YDVideoEditModel::EditProject& p) { return p.setVolume({project.clips[0].id}, 0.5); });
+    drainEvents();
+    ASSERT_TRUE(editor->store().history().canUndo());
+
+    struct Case {
+        const char* focus;
+        std::function<void()> place;
+    };
+    const Case cases[] = {
+        {"the play button, just clicked",
+         [&] {
+             YDVideoEditor::EditorButton* play = editor->playButton();
+             tap(play, QRectF(play->rect()).center());
+             drainEvents();
+             EXPECT_TRUE(playing()) << "the click played";
+             pause();
+             play->setFocus(Qt::MouseFocusReason);
+         }},
+        {"Undo", [&] { editor->undoButton()->setFocus(Qt::TabFocusReason); }},
+        {"nothing", [&] {
+             if (QWidget* focus = window.focusWidget())
+                 focus->clearFocus();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        pause();
+        c.place();
+        drainEvents();
+        const auto volume = editor->store().project().clips[0].volume;
+        space();
+        EXPECT_TRUE(playing()) << "one Space plays";
+        space();
+        EXPECT_FALSE(playing()) << "the next pauses";
+        EXPECT_EQ(editor->store().project().clips[0].volume, volume) << "no button took Space as its press";
+    }
+
+    // Typing a text: Space is a space.
+    pause();
+    editor->textsAndImages()->addText();
+    drainEvents();
+    // The new text's panel holds its field.
+    QWidget* field = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* each : top->findChildren<QWidget*>())
+            if (!field && each->isVisible() && each->inputMethodQuery(Qt::ImEnabled).toBool())
+                field = each;
+    ASSERT_NE(field, nullptr);
+    field->activateWindow();
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(runUntil([&] { return editor->commands()->textInputHasFocus(); }));
+    const QString typed = field->inputMethodQuery(Qt::ImSurroundingText).toString();
+    space();
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(field->inputMethodQuery(Qt::ImSurroundingText).toString().size(), typed.size() + 1) << "a space typed";
 }
 
 class HostScreenshots : public HostFixture, public ::testing::WithParamInterface<bool> {};

@@ -13,20 +13,6 @@
 namespace YDVideoEditor::test {
 namespace {
 
-using YDVideoEditModel::EditWord;
-
-// Spoken words on the first clip (source seconds 1 to 3), so the edit has caption lines.
-EditProject captionedEdit()
-{
-    EditProject project = smallEdit();
-    project.transcripts.set(sourceA, YDVideoEditModel::TranscriptWords(std::vector<EditWord>{
-                                         EditWord(QStringLiteral("Cats"), 1.0, 1.3),
-                                         EditWord(QStringLiteral("are"), 1.3, 1.5),
-                                         EditWord(QStringLiteral("great"), 1.8, 2.2),
-                                         EditWord(QStringLiteral("friends"), 2.3, 2.9)}));
-    return project;
-}
-
 struct CaptionScreen {
     explicit CaptionScreen(QSize size = QSize(820, 1000)) : stage(size, appBindings(), captionedEdit())
     {
@@ -43,17 +29,7 @@ struct CaptionScreen {
         ui::test::tap(button, QRectF(button->rect()).center());
         runtime::test::drainEvents();
     }
-    EditorButton* toolbarButton(const QString& title) const
-    {
-        for (EditorButton* button : stage.screen->toolsBar()->rowButtons())
-            if (button->configuration().title == title)
-                return button;
-        // The wide layout's grid, keyed by tool id.
-        for (const auto& [id, button] : stage.screen->toolsBar()->gridButtons())
-            if (button && button->configuration().title == title)
-                return button;
-        return nullptr;
-    }
+    EditorButton* toolbarButton(const QString& title) const { return stage.toolbarButton(title); }
     template <class Row>
     Row* row(const std::function<bool(Row*)>& matches) const
     {

@@ -40,6 +40,18 @@ inline EditorStore::Step volumeOf(const QUuid& clip, double volume)
     return [=](const EditProject& project) { return project.setVolume({clip}, volume); };
 }
 
+// Spoken words on the first clip (source seconds 1 to 3), so the edit has caption lines.
+inline EditProject captionedEdit()
+{
+    EditProject project = smallEdit();
+    project.transcripts.set(sourceA, YDVideoEditModel::TranscriptWords(std::vector<YDVideoEditModel::EditWord>{
+                                         YDVideoEditModel::EditWord(QStringLiteral("Cats"), 1.0, 1.3),
+                                         YDVideoEditModel::EditWord(QStringLiteral("are"), 1.3, 1.5),
+                                         YDVideoEditModel::EditWord(QStringLiteral("great"), 1.8, 2.2),
+                                         YDVideoEditModel::EditWord(QStringLiteral("friends"), 2.3, 2.9)}));
+    return project;
+}
+
 // Ten seconds of small numbered pictures with sound for each source of smallEdit().
 inline std::shared_ptr<testing::FolderMediaProvider> smallMedia()
 {
@@ -108,6 +120,17 @@ struct ScreenStage {
     bool opened = false;
 
     EditorStore& store() const { return screen->store(); }
+    // The toolbar's button with that title, in the bar or the wide layout's grid.
+    EditorButton* toolbarButton(const QString& title) const
+    {
+        for (EditorButton* button : screen->toolsBar()->rowButtons())
+            if (button->configuration().title == title)
+                return button;
+        for (const auto& [id, button] : screen->toolsBar()->gridButtons())
+            if (button && button->configuration().title == title)
+                return button;
+        return nullptr;
+    }
     QStringList calls() const { return delegate->names(); }
     void advance(runtime::Clock::Duration by)
     {

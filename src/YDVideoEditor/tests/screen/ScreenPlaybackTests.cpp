@@ -1,13 +1,18 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
+#include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"
 #include "YDVideoEditor/playback/Transport.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
+#include "platform/player/SinkAudioOutput.h"
+#include "platform/player/testing/PrivateSoundServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor::test {
@@ -40,6 +45,40 @@ bool filmstripsLoaded(const ScreenStage& stage)
 {
     const auto [tiles, shown] = filmstripTiles(stage.screen->timeline()->rootNode());
     return tiles > 0 && shown == tiles;
+}
+
+// Turns the event loop for a while, as an idle application does.
+void idleFor(std::chrono::milliseconds span)
+{
+    QElapsedTimer waited;
+    waited.start();
+    runUntil([&] { return waited.elapsed() >= span.count(); }, span + 1s);
+}
+
+// Paint events that views take while the loop turns: all, and the caption hint ring's
+// (the picture and its neighbours under the ring repaint with it).
+struct PaintCount : QObject {
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+    int ringPaints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            ++paints;
+            ringPaints += dynamic_cast<CaptionHintRing*>(watched) ? 1 : 0;
+        }
+        return false;
+    }
+};
+
+template <class View>
+View* findView(QWidget* root)
+{
+    for (QWidget* child : root->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<View*>(child))
+            return view;
+    return nullptr;
 }
 
 // The preview's picture at a point of its canvas: the test movies are tinted blue-green
@@ -215,6 +254,117 @@ TEST(EditorScreenPlayback, ScreenshotsWithFramesASelectionAndAPanel)
         const QImage shot = stage.window.grab().toImage();
         shot.save(QStringLiteral("%1/editor-%2x%3.png").arg(folder).arg(size.width()).arg(size.height()));
         ui::test::saveScreenshot(shot, QStringLiteral("editor-%1x%2").arg(size.width()).arg(size.height()));
+    }
+}
+
+// Opened, paused and left alone, the editor paints nothing, whatever its layout: the
+// control bar used to lay itself out again on its own layout request, and repaint, for
+// ever. The caption tap hint's ring pulses while it shows, redrawn a few times a second
+// (each redraw repaints the picture under it).
+TEST(EditorScreenPlayback, APausedEditorPaintsNothingButThePulsingCaptionHint)
+{
+    struct Case {
+        const char* what;
+        QSize size;
+        EditProject project;
+        bool hint;
+    };
+    for (const Case& c : {Case{"narrow", QSize(820, 1000), smallEdit(), false},
+                          Case{"wide", QSize(1280, 800), smallEdit(), false},
+                          Case{"wide, the caption hint showing", QSize(1280, 800), captionedEdit(), true}}) {
+        SCOPED_TRACE(c.what);
+        ScreenStage stage(c.size, appBindings(), c.project);
+        ASSERT_TRUE(stage.opened);
+        ASSERT_TRUE(runUntil([&] {
+            return showsFrame(stage) && !stage.screen->playback()->isSeeking() && filmstripsLoaded(stage);
+        }));
+        // The loading view's fade and the first passes of layout end.
+        idleFor(600ms);
+        EXPECT_EQ(stage.screen->preview()->captionHintRect().has_value(), c.hint);
+        auto* loading = findView<EditorLoadingView>(stage.screen->view());
+        ASSERT_NE(loading, nullptr);
+        EXPECT_FALSE(loading->isVisible()) << "faded out, the loading view no longer lies over the editor";
+        PaintCount count;
+        idleFor(1s);
+        if (c.hint) {
+            EXPECT_GT(count.ringPaints, 0) << "the ring pulses";
+            EXPECT_LE(count.ringPaints, 15) << "in a second";
+            EXPECT_LE(count.paints, count.ringPaints * 8) << "only the ring and what lies under it repaint";
+        } else {
+            EXPECT_EQ(count.paints, 0);
+        }
+    }
+}
+
+// Playing through the sound server moves the time with each tool panel open; the
+// captions panel plays its look preview in a loop, which Play goes on with. A stream
+// made afresh on each play (and each wrap of a loop) met a sleeping sink and held the
+// clock for up to two seconds every time.
+TEST(EditorScreenPlayback, PlayingThroughTheSoundServerAdvancesWithEachPanelOpen)
+{
+    player::testing::PrivateSoundServer server;
+    if (!server.reason().empty())
+        GTEST_SKIP() << "no private sound server: " << server.reason();
+    QElapsedTimer sinceMade;
+    sinceMade.start();
+    ScreenSetUp setUp;
+    setUp.beforeLoad = [](VideoEditorViewController& screen) {
+        screen.makePlayer = [] {
+            return std::make_shared<player::Player>(
+                player::Player::Options{.audioOutput = player::SinkAudioOutput::make()});
+        };
+    };
+    ScreenStage stage(QSize(1280, 800), appBindings(), captionedEdit(), setUp);
+    ASSERT_TRUE(stage.opened);
+    // A user plays a moment after the editor opens; by then the output's stream has woken
+    // the private server's idle sink.
+    runUntil([&] { return sinceMade.elapsed() > 2200; }, 5s);
+    auto* playback = stage.screen->playback();
+    EditorButton* play = stage.screen->playButton();
+    const auto tapPlay = [&] {
+        ui::test::tap(play, QRectF(play->rect()).center());
+        runtime::test::drainEvents();
+    };
+    struct Case {
+        const char* tool;
+        bool onAClip;
+    };
+    for (const Case& c : {Case{"Captions", false}, Case{"Format", false}, Case{"Text", false}, Case{"Volume", true},
+                          Case{"Speed", true}, Case{"Audio", true}}) {
+        SCOPED_TRACE(c.tool);
+        stage.store().select(c.onAClip ? EditorSelection::clip(clipB) : EditorSelection::none());
+        runtime::test::drainEvents();
+        EditorButton* tool = stage.toolbarButton(QString::fromLatin1(c.tool));
+        ASSERT_NE(tool, nullptr);
+        ui::test::tap(tool, QRectF(tool->rect()).center());
+        ASSERT_TRUE(runUntil([&] { return stage.screen->sheets()->activePanel() != nullptr; }));
+        runtime::test::drainEvents();
+        // A panel playing a loop of its own is paused first, as the user would see it.
+        if (playback->isPlaying())
+            tapPlay();
+        ASSERT_FALSE(playback->isPlaying());
+        const QString shownBefore = stage.screen->timeLabel()->text();
+        tapPlay();
+        ASSERT_TRUE(playback->isPlaying());
+        // The position's forward moves over 0.8 s of playing (a loop's wrap back left out).
+        double advanced = 0;
+        double last = playback->position();
+        bool labelMoved = false;
+        QElapsedTimer playing;
+        playing.start();
+        runUntil([&] {
+            const double now = playback->position();
+            advanced += std::max(now - last, 0.0);
+            last = now;
+            labelMoved = labelMoved || stage.screen->timeLabel()->text() != shownBefore;
+            return playing.elapsed() >= 800;
+        }, 5s);
+        EXPECT_GT(advanced, 0.5) << "in 0.8 s of playing";
+        EXPECT_TRUE(labelMoved) << "the time beside Play moved on";
+        tapPlay();
+        EXPECT_FALSE(playback->isPlaying());
+        stage.screen->sheets()->closeActivePanel();
+        ASSERT_TRUE(runUntil([&] { return stage.screen->sheets()->activePanel() == nullptr; }));
     }
 }
 

@@ -30,8 +30,12 @@ PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit, std
     environment.insert(QStringLiteral("HOME"), runtimeDir_.path());
     server_.setProcessEnvironment(environment);
     server_.setProcessChannelMode(QProcess::MergedChannels);
+    // The null sink renders ahead and takes back what a new stream changes; its monitor
+    // cannot take back what it already handed on, so a sink that rewinds shows its
+    // recorders the silence it played over. Without rewinds the monitor hears what the
+    // sink plays.
     QStringList arguments = {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--load=module-null-sink"),
+                             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--load=module-null-sink norewinds=1"),
                              QStringLiteral("--load=module-native-protocol-unix")};
     const QString pipe = runtimeDir_.filePath(QStringLiteral("microphone.fifo"));
     if (microphone_) {

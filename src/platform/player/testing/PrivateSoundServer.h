@@ -1,6 +1,7 @@
 #pragma once
-// A PulseAudio server of the caller's own, without a sound card (a null sink), so the
-// player's QAudioSink output can be measured where no desktop sound runs: started in
+// A PulseAudio server of the caller's own, without a sound card (a null sink that does
+// not rewind, so its monitor records what it plays), so the
+// player's sound server output can be measured where no desktop sound runs: started in
 // its own XDG_RUNTIME_DIR, and this process pointed at it (XDG_RUNTIME_DIR and
 // PULSE_SERVER). Stopped when the object goes. Run as root, the server only warns.
 // Asked for a microphone, it also has a default source fed through a pipe: silence in
@@ -13,7 +14,7 @@
 //   player::testing::PrivateSoundServer voiced(std::chrono::seconds(10), {{.channels = 1}});
 //   voiced.speak(samples);        // 16-bit, at the microphone's rate, played in real time
 //
-// Main thread; make it before the first QAudioSink or QMediaDevices use.
+// Main thread; make it before the first SinkAudioOutput.
 
 #include <atomic>
 #include <chrono>

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -400,6 +401,17 @@ TEST_F(PlayerTest, WhileSoundPlaysTheClockIsTheSoundsPosition)
     EXPECT_EQ(player.currentTime(), seconds(0.2));
 }
 
+// A mix that plays the item's sound track at half its volume.
+std::shared_ptr<media::AudioMix> halfVolume(const media::PlayerItem& item)
+{
+    const auto soundTrack = item.composition()->tracks(media::MediaType::audio).front();
+    media::AudioMixInputParameters half(soundTrack->trackID());
+    half.setVolume(0.5f, MediaTime::zero());
+    auto mix = std::make_shared<media::AudioMix>();
+    mix->setInputParameters({half});
+    return mix;
+}
+
 double rms(const std::vector<float>& samples, std::size_t from, std::size_t count)
 {
     double sum = 0;
@@ -471,11 +483,7 @@ TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
     const std::size_t before = output->frameCount();
     ASSERT_EQ(before, 9600u);
 
-    const auto soundTrack = item->composition()->tracks(media::MediaType::audio).front();
-    media::AudioMixInputParameters half(soundTrack->trackID());
-    half.setVolume(0.5f, MediaTime::zero());
-    auto mix = std::make_shared<media::AudioMix>();
-    mix->setInputParameters({half});
+    const auto mix = halfVolume(*item);
     player.setAudioMix(mix);
     EXPECT_EQ(player.currentItem(), item);
     EXPECT_EQ(item->audioMix(), mix);
@@ -499,6 +507,49 @@ TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
         if (expected < 0.01 || at == before * 2)
             continue;
         EXPECT_NEAR(rms(recorded, at, block), expected, expected * 0.05);
+    }
+}
+
+// Paused, the player reads the sound at its place ahead, so a play sounds at once; what
+// plays is the sound from the place it was paused at last, in the mix set last, whether
+// the play comes before that read or after.
+TEST_F(PlayerTest, APlayFromAPausedPlaceSoundsFromThereInTheMixSetMeanwhile)
+{
+    for (const bool settled : {true, false}) {
+        SCOPED_TRACE(settled ? "played once the place settled" : "played at once");
+        auto clock = std::make_shared<runtime::ManualClock>();
+        auto output = std::make_shared<test::RecordingAudioOutput>(clock, 0.2);
+        Player player({.clock = clock, .audioOutput = output});
+        const auto item = numbered(true);
+        player.replaceCurrentItem(item);
+        waitForFirstFrame(player);
+        const auto settle = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            runUntil([&] { return waited.elapsed() >= (settled ? 300 : 0); });
+        };
+        ASSERT_TRUE(seekAndWait(player, seconds(1)));
+        settle();
+        ASSERT_TRUE(seekAndWait(player, seconds(1.5)));
+        settle();
+        const auto mix = halfVolume(*item);
+        player.setAudioMix(mix);
+        settle();
+        player.play();
+        while (output->frameCount() < 24000) {
+            clock->advance(50ms);
+            ASSERT_TRUE(runUntil([&] { return output->framesFree() == 0 || output->frameCount() >= 24000; }));
+        }
+        media::CompositionAudioReader reference(item->composition(), mix, {seconds(1.5), seconds(0.5)});
+        std::vector<float> expected, chunk;
+        while (reference.read(chunk, 4800))
+            expected.insert(expected.end(), chunk.begin(), chunk.end());
+        const auto recorded = output->samples();
+        ASSERT_GE(recorded.size(), 48000u);
+        double worst = 0;
+        for (std::size_t i = 0; i < 48000 && i < expected.size(); ++i)
+            worst = std::max(worst, double(std::abs(recorded[i] - expected[i])));
+        EXPECT_LT(worst, 1e-4) << "the sound from 1.5 s at half volume, sample for sample";
     }
 }
 

@@ -4,8 +4,10 @@
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+// The shortcut map's entry for a key press, as Qt's own test library reaches it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* object, ulong timestamp, int key, Qt::KeyboardModifiers modifiers,
+                                               const QString& text, bool autorepeat, ushort count);
 
 namespace {
 
@@ -163,6 +169,40 @@ TEST(ConfiguredButtonTest, KeysAndAssistiveActivationRunThePrimaryActionOnlyWhil
         EXPECT_EQ(button->accessibilityLabel(), QStringLiteral("Go")) << c.name;
         EXPECT_EQ(bool(button->accessibilityTraits() & ui::AccessibilityTrait::notEnabled), !c.enabled) << c.name;
     }
+}
+
+// A key a window's shortcut takes (the editor's Space for Play/Pause) never reaches the
+// focused button as a press, only as the release: that release presses nothing, so the
+// shortcut and the button do not both act on one key.
+TEST(ConfiguredButtonTest, TheReleaseOfAKeyAShortcutTookDoesNotPressIt)
+{
+    QWidget window;
+    auto* button = new ui::ConfiguredButton({}, &window);
+    button->setButtonConfiguration(filled(QStringLiteral("Play")));
+    button->setGeometry(10, 10, 80, 44);
+    int runs = 0;
+    button->setPrimaryAction([&runs] { ++runs; });
+    int shortcuts = 0;
+    auto* playPause = new QAction(&window);
+    playPause->setShortcut(QKeySequence(Qt::Key_Space));
+    window.addAction(playPause);
+    QObject::connect(playPause, &QAction::triggered, [&shortcuts] { ++shortcuts; });
+    ui::test::showWindow(&window, QSize(200, 100));
+    window.activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    button->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+
+    EXPECT_TRUE(qt_sendShortcutOverrideEvent(button, 0, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false, 1));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(button, &release);
+    EXPECT_EQ(shortcuts, 1);
+    EXPECT_EQ(runs, 0);
+    // Without the shortcut the press is its own, and its release presses it.
+    window.removeAction(playPause);
+    pressAndRelease(button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shortcuts, 1);
 }
 
 // The spinner turns on the frame clock in the image's place, from angle 0 at each start,
