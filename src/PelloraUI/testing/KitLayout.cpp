@@ -1,0 +1,73 @@
+#include "PelloraUI/testing/KitLayout.h"
+
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraSymbolView.h"
+
+#include <QFontMetricsF>
+#include <QWidget>
+
+namespace PelloraUI::testing {
+
+QStringList kitLabelFaults(const QWidget* widget)
+{
+    const auto* label = dynamic_cast<const PelloraLabel*>(widget);
+    if (!label || label->text().trimmed().isEmpty())
+        return {};
+    QStringList found;
+    const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
+    const double width = label->width();
+    const QFontMetricsF metrics(label->font());
+    const int lines = label->numberOfLines();
+    if (lines == 1) {
+        if (metrics.horizontalAdvance(label->text()) > width + 0.5)
+            found << quoted + QStringLiteral(" is cut at %1 wide").arg(width);
+        return found;
+    }
+    const double needed = label->sizeThatFits(QSizeF(width, 1e6)).height();
+    const double allowed = lines > 0 ? lines * label->lineHeight() : needed;
+    if (needed > allowed + 0.5)
+        found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+    else if (needed > label->height() + 1)
+        found << quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(label->height());
+    for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > width + 0.5) {
+            found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
+            break;
+        }
+    return found;
+}
+
+std::optional<QStringList> kitViewFaults(const QWidget* widget)
+{
+    if (dynamic_cast<const PelloraLabel*>(widget))
+        return kitLabelFaults(widget);
+    const auto* symbol = dynamic_cast<const PelloraSymbolView*>(widget);
+    if (!symbol)
+        return std::nullopt;
+    QStringList found;
+    const QSizeF drawn = symbol->drawnSize();
+    if (drawn.width() > symbol->width() + 0.5 || drawn.height() > symbol->height() + 0.5)
+        found << QStringLiteral("a %1 pt symbol in %2 is cut to %3x%4")
+                     .arg(drawn.width())
+                     .arg(symbol->parentWidget() ? ui::test::describeWidget(symbol->parentWidget()) : QString())
+                     .arg(symbol->width())
+                     .arg(symbol->height());
+    return found;
+}
+
+QStringList kitLabelsThatDoNotFit(const QWidget* root)
+{
+    QStringList found;
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (widget->isVisibleTo(root))
+            found << kitLabelFaults(widget);
+    return found;
+}
+
+QStringList kitLayoutFaults(const QWidget* root, ui::test::LayoutWalk walk)
+{
+    walk.kitView = &kitViewFaults;
+    return ui::test::layoutFaults(root, walk);
+}
+
+} // namespace PelloraUI::testing
