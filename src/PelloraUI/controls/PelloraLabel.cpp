@@ -231,7 +231,9 @@ std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, 
     // Keeps the shaped glyphs for drawing, which would otherwise shape the text again.
     layout->setCacheEnabled(true);
     QTextOption option(alignment_);
-    option.setWrapMode(QTextOption::WordWrap);
+    // Lines break between words; a word longer than a whole line (an address) breaks
+    // inside, as the platform's word wrapping does, rather than running past the edge.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
 
     // Later formats win where ranges overlap: strikes, strongs, accents, marks.

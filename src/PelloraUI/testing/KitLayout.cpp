@@ -30,7 +30,7 @@ QStringList kitLabelFaults(const QWidget* widget)
     else if (needed > label->height() + 1)
         found << quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(label->height());
     for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
-        if (metrics.horizontalAdvance(word) > width + 0.5) {
+        if (metrics.horizontalAdvance(word) > width + 0.5 && !ui::test::mayBreakInside(word)) {
             found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
             break;
         }

@@ -127,6 +127,12 @@ int largestChannelStep(const QImage& a, const QImage& b)
     return largest;
 }
 
+bool mayBreakInside(const QString& word)
+{
+    static const QRegularExpression address(QStringLiteral("@|://|[\\p{L}\\d]\\.[\\p{L}]"));
+    return address.match(word).hasMatch();
+}
+
 QStringList labelsThatDoNotFit(const QWidget* root)
 {
     QStringList found;
@@ -149,7 +155,7 @@ QStringList labelsThatDoNotFit(const QWidget* root)
             found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
         const QFontMetricsF metrics(label->effectiveFont());
         for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width + 0.5) {
+            if (metrics.horizontalAdvance(word) > width + 0.5 && !mayBreakInside(word)) {
                 found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
                 break;
             }
@@ -185,7 +191,7 @@ QStringList buttonsThatDoNotFit(const QWidget* root)
         }
         const QFontMetricsF metrics(button->fittedTitleFont(width));
         for (const QString& word : look.title.split(u' ', Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width + 0.5) {
+            if (metrics.horizontalAdvance(word) > width + 0.5 && !mayBreakInside(word)) {
                 found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
                 break;
             }

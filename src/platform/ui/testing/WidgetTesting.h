@@ -72,6 +72,10 @@ bool isNear(const QColor& a, const QColor& b, int tolerance = 12);
 // The largest difference in any channel, alpha included, between two pictures of the
 // same size.
 int largestChannelStep(const QImage& a, const QImage& b);
+// Whether a word may break inside at the end of a line: an address (an e-mail, a link,
+// a domain) has no space to wrap at, and breaks as links do; any other word that is
+// broken does not show whole.
+bool mayBreakInside(const QString& word);
 // The labels shown under `root` whose text does not show whole in their own frame: the
 // last line ends in an ellipsis, a word is broken inside, or lines run below the frame.
 // Each as its text and what is wrong.
