@@ -16,10 +16,10 @@ QStringList kitLabelFaults(const QWidget* widget)
     QStringList found;
     const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
     const double width = label->width();
-    const QFontMetricsF metrics(label->font());
     const int lines = label->numberOfLines();
     if (lines == 1) {
-        if (metrics.horizontalAdvance(label->text()) > width + 0.5)
+        // As drawn: at the size the label has shrunk its text to.
+        if (ui::test::drawnWidth(label->text(), label->font()) > width + 0.5)
             found << quoted + QStringLiteral(" is cut at %1 wide").arg(width);
         return found;
     }
@@ -30,7 +30,7 @@ QStringList kitLabelFaults(const QWidget* widget)
     else if (needed > label->height() + 1)
         found << quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(label->height());
     for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
-        if (metrics.horizontalAdvance(word) > width + 0.5 && !ui::test::mayBreakInside(word)) {
+        if (ui::test::drawnWidth(word, label->font()) > width + 0.5 && !ui::test::mayBreakInside(word)) {
             found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
             break;
         }

@@ -1,6 +1,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include "platform/ui/ConfiguredButton.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -127,6 +129,17 @@ int largestChannelStep(const QImage& a, const QImage& b)
     return largest;
 }
 
+double drawnWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.setFormats(emojiFormats(text));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    const double width = line.isValid() ? line.naturalTextWidth() : 0;
+    layout.endLayout();
+    return width;
+}
+
 bool mayBreakInside(const QString& word)
 {
     static const QRegularExpression address(QStringLiteral("@|://|[\\p{L}\\d]\\.[\\p{L}]"));
@@ -153,9 +166,8 @@ QStringList labelsThatDoNotFit(const QWidget* root)
             found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
         else if (drawn.height() > label->height() + 1)
             found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
-        const QFontMetricsF metrics(label->effectiveFont());
         for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width + 0.5 && !mayBreakInside(word)) {
+            if (drawnWidth(word, label->effectiveFont()) > width + 0.5 && !mayBreakInside(word)) {
                 found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
                 break;
             }
@@ -185,13 +197,13 @@ QStringList buttonsThatDoNotFit(const QWidget* root)
             if (const auto* label = dynamic_cast<const Label*>(child); label && label->width() > 0)
                 width = label->width();
         if (look.numberOfLines == 1) {
-            if (QFontMetricsF(button->titleFont()).horizontalAdvance(look.title) > width + 0.5)
+            if (drawnWidth(look.title, button->titleFont()) > width + 0.5)
                 found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
             continue;
         }
-        const QFontMetricsF metrics(button->fittedTitleFont(width));
+        const QFont fitted = button->fittedTitleFont(width);
         for (const QString& word : look.title.split(u' ', Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width + 0.5 && !mayBreakInside(word)) {
+            if (drawnWidth(word, fitted) > width + 0.5 && !mayBreakInside(word)) {
                 found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
                 break;
             }

@@ -10,6 +10,7 @@
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -72,6 +73,9 @@ bool isNear(const QColor& a, const QColor& b, int tolerance = 12);
 // The largest difference in any channel, alpha included, between two pictures of the
 // same size.
 int largestChannelStep(const QImage& a, const QImage& b);
+// How wide `text` draws on one line in `font`, its emoji in the colour emoji face as
+// the platform's labels draw them.
+double drawnWidth(const QString& text, const QFont& font);
 // Whether a word may break inside at the end of a line: an address (an e-mail, a link,
 // a domain) has no space to wrap at, and breaks as links do; any other word that is
 // broken does not show whole.
