@@ -8,7 +8,7 @@
 
 namespace PelloraUI::testing {
 
-QStringList kitLabelFaults(const QWidget* widget)
+QStringList kitLabelFaults(const QWidget* widget, bool mayShorten)
 {
     const auto* label = dynamic_cast<const PelloraLabel*>(widget);
     if (!label || label->text().trimmed().isEmpty())
@@ -19,15 +19,16 @@ QStringList kitLabelFaults(const QWidget* widget)
     const int lines = label->numberOfLines();
     if (lines == 1) {
         // As drawn: at the size the label has shrunk its text to.
-        if (ui::test::drawnWidth(label->text(), label->font()) > width + 0.5)
+        if (!mayShorten && ui::test::drawnWidth(label->text(), label->font()) > width + 0.5)
             found << quoted + QStringLiteral(" is cut at %1 wide").arg(width);
         return found;
     }
     const double needed = label->sizeThatFits(QSizeF(width, 1e6)).height();
     const double allowed = lines > 0 ? lines * label->lineHeight() : needed;
-    if (needed > allowed + 0.5)
-        found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
-    else if (needed > label->height() + 1)
+    if (needed > allowed + 0.5) {
+        if (!mayShorten)
+            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+    } else if (needed > label->height() + 1)
         found << quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(label->height());
     for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
         if (ui::test::drawnWidth(word, label->font()) > width + 0.5 && !ui::test::mayBreakInside(word)) {
@@ -37,10 +38,10 @@ QStringList kitLabelFaults(const QWidget* widget)
     return found;
 }
 
-std::optional<QStringList> kitViewFaults(const QWidget* widget)
+std::optional<QStringList> kitViewFaults(const QWidget* widget, bool mayShorten)
 {
     if (dynamic_cast<const PelloraLabel*>(widget))
-        return kitLabelFaults(widget);
+        return kitLabelFaults(widget, mayShorten);
     const auto* symbol = dynamic_cast<const PelloraSymbolView*>(widget);
     if (!symbol)
         return std::nullopt;
@@ -60,7 +61,7 @@ QStringList kitLabelsThatDoNotFit(const QWidget* root)
     QStringList found;
     for (const QWidget* widget : root->findChildren<QWidget*>())
         if (widget->isVisibleTo(root))
-            found << kitLabelFaults(widget);
+            found << kitLabelFaults(widget, false);
     return found;
 }
 

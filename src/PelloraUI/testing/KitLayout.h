@@ -18,10 +18,11 @@ class QWidget;
 namespace PelloraUI::testing {
 
 // What is wrong with `widget`'s text when it is a kit label; nothing otherwise.
-QStringList kitLabelFaults(const QWidget* widget);
+// One whose design shortens its text may end it early.
+QStringList kitLabelFaults(const QWidget* widget, bool mayShorten = false);
 // What is wrong with `widget` when it is a kit label or symbol (empty when nothing);
 // none for any other widget.
-std::optional<QStringList> kitViewFaults(const QWidget* widget);
+std::optional<QStringList> kitViewFaults(const QWidget* widget, bool mayShorten);
 // The kit labels under `root` whose text does not show whole.
 QStringList kitLabelsThatDoNotFit(const QWidget* root);
 // The layout walk of `root` with the kit's labels checked too.

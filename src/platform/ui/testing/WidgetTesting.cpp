@@ -146,68 +146,85 @@ bool mayBreakInside(const QString& word)
     return address.match(word).hasMatch();
 }
 
+namespace {
+
+// What does not show whole of a label's text; a label its design shortens (at most so
+// many lines, cut at the tail) may end in an ellipsis.
+QStringList labelFaults(const Label* label, bool mayShorten)
+{
+    QStringList found;
+    if (label->text().trimmed().isEmpty())
+        return found;
+    const double width = label->width();
+    const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
+    if (width <= 0 || label->height() <= 0)
+        return {quoted + QStringLiteral(" has no room")};
+    const int lines = label->numberOfLines();
+    const QSizeF drawn = label->textSize(width, lines);
+    if (lines > 0 && label->textSize(width, 0).height() > drawn.height() + 0.5) {
+        if (!mayShorten)
+            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+    } else if (drawn.height() > label->height() + 1) {
+        found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
+    }
+    if (mayShorten && lines > 0)
+        return found;
+    for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (drawnWidth(word, label->effectiveFont()) > width + 0.5 && !mayBreakInside(word)) {
+            found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
+            break;
+        }
+    return found;
+}
+
+QStringList buttonFaults(const ConfiguredButton* button, bool mayShorten)
+{
+    QStringList found;
+    if (!button->buttonConfiguration() || button->title().trimmed().isEmpty())
+        return found;
+    const ButtonConfiguration& look = *button->buttonConfiguration();
+    const QString quoted = QLatin1Char('"') + look.title + QLatin1Char('"');
+    const double needed = button->sizeThatFits(QSizeF(button->width(), 1e6)).height();
+    if (needed > button->height() + 1)
+        return {quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(button->height())};
+    // The title's column is its label's, painted or not; a title painted as measured
+    // has the content's width.
+    double width = button->width();
+    for (const QObject* child : button->children())
+        if (const auto* label = dynamic_cast<const Label*>(child); label && label->width() > 0)
+            width = label->width();
+    if (look.numberOfLines == 1) {
+        if (!mayShorten && drawnWidth(look.title, button->titleFont()) > width + 0.5)
+            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+        return found;
+    }
+    const QFont fitted = button->fittedTitleFont(width);
+    for (const QString& word : look.title.split(u' ', Qt::SkipEmptyParts))
+        if (drawnWidth(word, fitted) > width + 0.5 && !mayBreakInside(word)) {
+            found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
+            break;
+        }
+    return found;
+}
+
+} // namespace
+
 QStringList labelsThatDoNotFit(const QWidget* root)
 {
     QStringList found;
     // Labels are not QObject types of their own: find them among all widgets.
-    for (const QWidget* widget : root->findChildren<QWidget*>()) {
-        const auto* label = dynamic_cast<const Label*>(widget);
-        if (!label || !label->isVisibleTo(root) || label->text().trimmed().isEmpty())
-            continue;
-        const double width = label->width();
-        const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
-        if (width <= 0 || label->height() <= 0) {
-            found << quoted + QStringLiteral(" has no room");
-            continue;
-        }
-        const int lines = label->numberOfLines();
-        const QSizeF drawn = label->textSize(width, lines);
-        if (lines > 0 && label->textSize(width, 0).height() > drawn.height() + 0.5)
-            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
-        else if (drawn.height() > label->height() + 1)
-            found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
-        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            if (drawnWidth(word, label->effectiveFont()) > width + 0.5 && !mayBreakInside(word)) {
-                found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
-                break;
-            }
-    }
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (const auto* label = dynamic_cast<const Label*>(widget); label && label->isVisibleTo(root))
+            found << labelFaults(label, false);
     return found;
 }
 
 QStringList buttonsThatDoNotFit(const QWidget* root)
 {
     QStringList found;
-    for (const QWidget* widget : root->findChildren<QWidget*>()) {
-        const auto* button = dynamic_cast<const ConfiguredButton*>(widget);
-        if (!button || !button->isVisibleTo(root) || !button->buttonConfiguration() || button->title().trimmed().isEmpty())
-            continue;
-        const ButtonConfiguration& look = *button->buttonConfiguration();
-        const QString quoted = QLatin1Char('"') + look.title + QLatin1Char('"');
-        if (button->sizeThatFits(QSizeF(button->width(), 1e6)).height() > button->height() + 1) {
-            found << quoted + QStringLiteral(" needs %1 high, has %2")
-                                  .arg(button->sizeThatFits(QSizeF(button->width(), 1e6)).height())
-                                  .arg(button->height());
-            continue;
-        }
-        // The title's column is its label's, painted or not; a title painted as measured
-        // has the content's width.
-        double width = button->width();
-        for (const QObject* child : button->children())
-            if (const auto* label = dynamic_cast<const Label*>(child); label && label->width() > 0)
-                width = label->width();
-        if (look.numberOfLines == 1) {
-            if (drawnWidth(look.title, button->titleFont()) > width + 0.5)
-                found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
-            continue;
-        }
-        const QFont fitted = button->fittedTitleFont(width);
-        for (const QString& word : look.title.split(u' ', Qt::SkipEmptyParts))
-            if (drawnWidth(word, fitted) > width + 0.5 && !mayBreakInside(word)) {
-                found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
-                break;
-            }
-    }
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (const auto* button = dynamic_cast<const ConfiguredButton*>(widget); button && button->isVisibleTo(root))
+            found << buttonFaults(button, false);
     return found;
 }
 
@@ -304,7 +321,14 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
     const auto liesOver = [&](const QWidget* view) { return walk.isOverlay && walk.isOverlay(view); };
     for (std::size_t at = 0; at < shown.size(); ++at) {
         const QWidget* child = shown[at];
-        const std::optional<QStringList> kit = walk.kitView ? walk.kitView(child) : std::nullopt;
+        // A button's own title label is the button's to check.
+        const bool mayShorten = walk.shortens && (walk.shortens(child) || (child->parentWidget() &&
+                                                                          walk.shortens(child->parentWidget())));
+        if (const auto* label = dynamic_cast<const Label*>(child); label && !dynamic_cast<const ConfiguredButton*>(widget))
+            found << labelFaults(label, mayShorten);
+        if (const auto* button = dynamic_cast<const ConfiguredButton*>(child))
+            found << buttonFaults(button, mayShorten);
+        const std::optional<QStringList> kit = walk.kitView ? walk.kitView(child, mayShorten) : std::nullopt;
         if (kit)
             found << *kit;
         if ((kit || showsText(child)) && !child->size().isEmpty())
@@ -333,7 +357,7 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
 
 QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk)
 {
-    QStringList found = labelsThatDoNotFit(root) + buttonsThatDoNotFit(root);
+    QStringList found;
     walkLayout(root, root, walk, found);
     return found;
 }

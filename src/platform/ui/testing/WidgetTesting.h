@@ -96,10 +96,15 @@ struct LayoutWalk {
     // Widgets that lie over their siblings by design (a row that reaches past its
     // section's sides, a toast layer): not checked against them, but walked.
     std::function<bool(const QWidget*)> isOverlay;
+    // Text views (and buttons) whose design shortens their text, with an ellipsis or by
+    // cutting it at the tail ("at most 2 lines", "one line, truncated"): their text may
+    // end early, though its words still may not break and it may not run out of its
+    // parent.
+    std::function<bool(const QWidget*)> shortens;
     // For a view of a kit the platform does not know that shows text or a picture (its
-    // own label, its symbols): what is wrong with it, empty when nothing; none for any
-    // other widget.
-    std::function<std::optional<QStringList>(const QWidget*)> kitView;
+    // own label, its symbols): what is wrong with it, empty when nothing (a view that may
+    // shorten its text may end it early); none for any other widget.
+    std::function<std::optional<QStringList>(const QWidget*, bool mayShorten)> kitView;
 };
 
 // What the layout under `root` shows wrong at the current text size, each as a line: a
