@@ -92,6 +92,9 @@ void PelloraActionTileCell::configure(const PelloraActionTile& tile, const Compo
         auto* centred = new SquareBox(row, false);
         centred->setParent(square);
         square->centred = centred;
+        // The symbol and its word stay whole inside the square of a two-column grid: they
+        // grow no further than the first accessibility size.
+        ui::setMaximumContentSizeCategory(centred, ui::ContentSizeCategory::accessibilityMedium);
         auto* name = new PelloraLabel(theme, PelloraType::Style::callout, &ColorTokens::textPrimary);
         name->setNumberOfLines(1);
         auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);
