@@ -95,8 +95,12 @@ struct DesktopSettings::Private {
         };
         // Before the read, so that no change between its answer and now is missed; the
         // bus keeps the portal's answer and signals in the order it sent them.
-        bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), &receiver,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        // QtDBus finds the slot's argument types by name: the variant's must be known
+        // before the first connection (nothing else in a process may have used it yet).
+        qRegisterMetaType<QDBusVariant>();
+        if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), &receiver,
+                         SLOT(settingChanged(QString, QString, QDBusVariant))))
+            log().error("The desktop portal's changes cannot be followed; its first answer still applies");
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("ReadAll"));
         call << DesktopValues::namespaces();
         reading = std::make_unique<QDBusPendingCallWatcher>(bus.asyncCall(call, kCallTimeoutMs));
