@@ -4,6 +4,7 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace PelloraUI::testing {
@@ -14,12 +15,16 @@ QStringList kitLabelFaults(const QWidget* widget, bool mayShorten)
     if (!label || label->text().trimmed().isEmpty())
         return {};
     QStringList found;
-    const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
+    // The label's text, and where it stands when it has a parent to name.
+    QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
+    if (label->parentWidget())
+        quoted += QStringLiteral(" (in ") + ui::test::describeWidget(label->parentWidget()) + QLatin1Char(')');
     const double width = label->width();
     const int lines = label->numberOfLines();
     if (lines == 1) {
         // As drawn: at the size the label has shrunk its text to.
-        if (!mayShorten && ui::test::drawnWidth(label->text(), label->font()) > width + 0.5)
+        // As the label measures its one line, at the size it has shrunk its text to.
+        if (!mayShorten && label->sizeThatFits(QSizeF(-1, -1)).width() * label->fitScale() > width + 0.5)
             found << quoted + QStringLiteral(" is cut at %1 wide").arg(width);
         return found;
     }
@@ -30,7 +35,7 @@ QStringList kitLabelFaults(const QWidget* widget, bool mayShorten)
             found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
     } else if (needed > label->height() + 1)
         found << quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(label->height());
-    for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
+    for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
         if (ui::test::drawnWidth(word, label->font()) > width + 0.5 && !ui::test::mayBreakInside(word)) {
             found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
             break;

@@ -83,10 +83,17 @@ protected:
         settle();
         // Nothing of it is cut, runs out of its parent or lies over its neighbour (the
         // shade and the foot lie over the playing take by design, whole).
-        const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get(), {.isOverlay = [](const QWidget* view) {
-            // The scrubber's knob stands over its ends.
-            return view->objectName() == QStringLiteral("pellora.scrubber.knob");
-        }});
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(
+            window.get(), {.isOverlay =
+                               [](const QWidget* view) {
+                                   // The scrubber's knob stands over its ends.
+                                   return view->objectName() == QStringLiteral("pellora.scrubber.knob");
+                               },
+                           .shortens =
+                               [this](const QWidget* view) {
+                                   // The title and subtitle show one line each, centred.
+                                   return view == preview->titleLabel() || view == preview->subtitleLabel();
+                               }});
         EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         ui::test::saveScreenshot(ui::test::render(window.get()), name);
         QDir().mkpath(QStringLiteral("/work/notes/shots/overlay-library"));

@@ -135,6 +135,8 @@ double drawnWidth(const QString& text, const QFont& font)
     layout.setFormats(emojiFormats(text));
     layout.beginLayout();
     QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e9);
     const double width = line.isValid() ? line.naturalTextWidth() : 0;
     layout.endLayout();
     return width;
@@ -315,6 +317,9 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
             continue;
         const auto* child = static_cast<const QWidget*>(object);
         if (!child->isVisibleTo(root) || child->isWindow() || (walk.leavesOut && walk.leavesOut(child)))
+            continue;
+        // A view faded out all the way shows nothing (a bubble at rest).
+        if (const auto* view = dynamic_cast<const View*>(child); view && view->alpha() <= 0.01)
             continue;
         shown.push_back(child);
     }

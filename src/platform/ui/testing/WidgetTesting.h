@@ -113,7 +113,8 @@ struct LayoutWalk {
 // ancestor that clips it (up to the nearest scroll view, whose content scrolls out of
 // sight by design), and two shown siblings whose frames overlap where neither holds the
 // other whole (a badge on a poster, a view over its background, are held whole; scroll
-// bars and hairlines are left out). Empty when the layout holds.
+// bars, hairlines and views faded out all the way are left out). Empty when the layout
+// holds.
 QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk = {});
 // A look a screen's layout is walked in, by name: the default text size in the light and
 // the dark look, the largest of the standard sizes and the largest accessibility size.
