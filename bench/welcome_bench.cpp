@@ -4,8 +4,8 @@
 // The ticks run through whole loops, so the rebuilt camera roll and takes of each new
 // loop are in the figure.
 
-#include "Pellora/onboarding/WelcomeShowcase.h"
-#include "Pellora/onboarding/WelcomeViewController.h"
+#include "Pellora/welcome/WelcomeShowcase.h"
+#include "Pellora/welcome/WelcomeViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -776,6 +776,7 @@ function(tovo_not_made)
 endfunction()
 
 function(tovo_check_layers)
+  tovo_check_folder_rules()
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
   get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
   # Every link is made by now: read each target's lists once, and keep them for the check
@@ -894,7 +895,7 @@ function(tovo_check_layers)
       if(kind STREQUAL "library")
         tovo_folder_level(${file} place)
         list(LENGTH place placed)
-        if(placed EQUAL 3)
+        if(placed EQUAL 4)
           list(GET place 0 module)
           list(GET place 1 level)
           list(GET place 2 folder)
@@ -917,11 +918,10 @@ function(tovo_check_layers)
         if(NOT level STREQUAL "" AND included MATCHES "^${module}/")
           tovo_folder_level(${header} header_place)
           list(LENGTH header_place header_placed)
-          if(header_placed EQUAL 3)
-            list(GET header_place 1 header_level)
-            list(GET header_place 2 header_folder)
-            if(header_level GREATER level)
-              list(APPEND faults "${file}: includes \"${included}\", but ${header_folder}/ stands above ${folder}/ in the folder order of ${module} (cmake/TovoRanks.cmake)")
+          if(header_placed EQUAL 4)
+            tovo_folder_verdict("${place}" "${header_place}" folder_verdict)
+            if(folder_verdict)
+              list(APPEND faults "${file}: includes \"${included}\", but ${folder_verdict}")
             endif()
           endif()
         endif()
@@ -971,9 +971,9 @@ function(tovo_check_layers)
 endfunction()
 
 # Where a file stands in its module's folder order (tovo_folder_order): the list
-# "<module>;<level>;<folder>", with level -1 for a folder the order does not list, or ""
-# for a file of a module without an order and for test, test-support and fuzzer files,
-# which the order does not bind. Looked up once per folder, like tovo_owner.
+# "<module>;<level>;<folder>;<peer>" (tovo_folder_place), or "" for a file of a module
+# without an order and for test, test-support and fuzzer files, which the order does not
+# bind. Looked up once per folder, like tovo_owner.
 function(tovo_folder_level file out)
   tovo_folder_memo(TOVO_FOLDER_PLACE_ ${file} directory key known place)
   if(known)
@@ -991,26 +991,100 @@ function(tovo_folder_level file out)
     if(relative MATCHES "(^|/)(tests|testing|fuzz)(/|$)")
       break()
     endif()
-    # The longest listed folder holding the file; "." is the module's own folder.
-    if(relative STREQUAL "")
-      set(relative ".")
-    endif()
-    set(place "${module};-1;${relative}")
-    set(best_length 0)
-    get_property(folders GLOBAL PROPERTY TOVO_ORDERED_FOLDERS_${module})
-    foreach(folder IN LISTS folders)
-      string(FIND "${relative}/" "${folder}/" folder_at)
-      string(LENGTH "${folder}" length)
-      if(folder_at EQUAL 0 AND length GREATER best_length)
-        get_property(level GLOBAL PROPERTY TOVO_FOLDER_LEVEL_${module}/${folder})
-        set(place "${module};${level};${folder}")
-        set(best_length ${length})
-      endif()
-    endforeach()
+    tovo_folder_place(${module} "${relative}" place)
     break()
   endforeach()
   set_property(GLOBAL PROPERTY TOVO_FOLDER_PLACE_${key} "${place}")
   set(${out} "${place}" PARENT_SCOPE)
+endfunction()
+
+# Where a folder of <module> (relative to it; "" or "." is the module's own) stands in its
+# folder order: "<module>;<level>;<folder>;<peer>", the longest listed folder holding it,
+# its level (-1 for a folder the order does not list) and, on a level of peers, the member
+# it belongs to ("none" elsewhere).
+function(tovo_folder_place module relative out)
+  if(relative STREQUAL "")
+    set(relative ".")
+  endif()
+  set(place "${module};-1;${relative};none")
+  set(best_length 0)
+  get_property(folders GLOBAL PROPERTY TOVO_ORDERED_FOLDERS_${module})
+  foreach(folder IN LISTS folders)
+    string(FIND "${relative}/" "${folder}/" folder_at)
+    string(LENGTH "${folder}" length)
+    if(folder_at EQUAL 0 AND length GREATER best_length)
+      get_property(level GLOBAL PROPERTY TOVO_FOLDER_LEVEL_${module}/${folder})
+      get_property(peer GLOBAL PROPERTY TOVO_FOLDER_PEER_${module}/${folder})
+      set(place "${module};${level};${folder};${peer}")
+      set(best_length ${length})
+    endif()
+  endforeach()
+  set(${out} "${place}" PARENT_SCOPE)
+endfunction()
+
+# Why a file at <place> may not include a header at <header_place> (both as
+# tovo_folder_place gives them, of one module), or "" when it may: the header's folder
+# stands above the file's, or beside it on a level of peers as another member.
+function(tovo_folder_verdict place header_place out)
+  set(${out} "" PARENT_SCOPE)
+  list(GET place 0 module)
+  list(GET place 1 level)
+  list(GET place 2 folder)
+  list(GET place 3 peer)
+  list(GET header_place 1 header_level)
+  list(GET header_place 2 header_folder)
+  list(GET header_place 3 header_peer)
+  if(header_level GREATER level)
+    set(${out} "${header_folder}/ stands above ${folder}/ in the folder order of ${module} (cmake/TovoRanks.cmake)" PARENT_SCOPE)
+  elseif(header_level EQUAL level AND NOT peer STREQUAL "none" AND NOT header_peer STREQUAL peer)
+    set(${out} "${header_folder}/ and ${folder}/ are peers in the folder order of ${module}, which never include each other: what one needs of the other comes through what the composition root hands it (cmake/TovoRanks.cmake)" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The folder order's own rules, tried on a small order of their own each time the layers
+# are checked, so that a change to them that lets a wrong include through is caught at
+# once rather than by the include it lets through.
+function(tovo_check_folder_rules)
+  tovo_folder_order(.folder-rules low PEERS "left middle+inner right/deep" high)
+  set(cases
+    "left|low|"
+    "left|left/sub|"
+    "left|middle|peers"
+    "middle|inner|"
+    "inner|middle|"
+    "right/deep|left|peers"
+    "left|right/deep/more|peers"
+    "left|high|above"
+    "low|left|above"
+    "high|inner|"
+    "low|low|")
+  set(wrong "")
+  foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 from)
+    list(GET parts 1 to)
+    list(LENGTH parts count)
+    set(expected "")
+    if(count GREATER 2)
+      list(GET parts 2 expected)
+    endif()
+    tovo_folder_place(.folder-rules ${from} place)
+    tovo_folder_place(.folder-rules ${to} header_place)
+    tovo_folder_verdict("${place}" "${header_place}" verdict)
+    set(found "")
+    if(verdict MATCHES "are peers")
+      set(found peers)
+    elseif(verdict MATCHES "stands above")
+      set(found above)
+    endif()
+    if(NOT found STREQUAL expected)
+      list(APPEND wrong "${from}/ including ${to}/ gave \"${found}\", not \"${expected}\"")
+    endif()
+  endforeach()
+  if(wrong)
+    list(JOIN wrong "\n  " text)
+    message(FATAL_ERROR "The folder order's rules are broken (tovo_check_folder_rules):\n  ${text}")
+  endif()
 endfunction()
 
 # A lookup made once per folder: the folder holding <file>, the key of its answer under

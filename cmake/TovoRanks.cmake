@@ -14,10 +14,10 @@
 #
 # Inside a large module the folders are layers too (tovo_folder_order below): a file may
 # include a header of its own folder, of a folder on its own level, or of a lower one,
-# never of a higher one. The composition root (what builds the services and the screens)
-# stands highest, so nothing below it includes it. The order binds the module's own
-# files; its tests/, testing/ and fuzz/ folders, which nothing of the module includes,
-# may use any folder.
+# never of a higher one; on a level of peers, never of another member of the level. The
+# composition root (what builds the services and the screens) stands highest, so nothing
+# below it includes it. The order binds the module's own files; its tests/, testing/ and
+# fuzz/ folders, which nothing of the module includes, may use any folder.
 
 # Lowest first.
 set(TOVO_RANKS platform foundations engines kits features shell)
@@ -38,18 +38,40 @@ endfunction()
 
 # tovo_folder_order(<module> <level>...): the folders of <module> (relative to it), lowest
 # level first. A level is one folder, or several in one quoted argument ("a b"), which
-# may include each other. A folder's entry covers the folders below it that are not
-# listed on their own; a folder of the module that holds code and is not listed is a
-# fault, so that a new folder takes a place in the order.
+# may include each other. PEERS before a level makes it a level of peers
+# (PEERS "a b+c d"): its members stand side by side and none may include another, and a
+# member of several folders joins them with "+" (those folders may include each other).
+# A folder's entry covers the folders below it that are not listed on their own; a folder
+# of the module that holds code and is not listed is a fault, so that a new folder takes a
+# place in the order.
 function(tovo_folder_order module)
   set_property(GLOBAL APPEND PROPERTY TOVO_ORDERED_MODULES ${module})
   set(level 0)
+  set(peers OFF)
   foreach(entry IN LISTS ARGN)
-    string(REPLACE " " ";" folders "${entry}")
-    foreach(folder IN LISTS folders)
-      set_property(GLOBAL APPEND PROPERTY TOVO_ORDERED_FOLDERS_${module} ${folder})
-      set_property(GLOBAL PROPERTY TOVO_FOLDER_LEVEL_${module}/${folder} ${level})
+    if(entry STREQUAL "PEERS")
+      set(peers ON)
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t\r\n]+" ";" members "${entry}")
+    foreach(member IN LISTS members)
+      if(member STREQUAL "")
+        continue()
+      endif()
+      # Outside a level of peers every folder of the level is one member.
+      if(peers)
+        set(group ${member})
+      else()
+        set(group "none")
+      endif()
+      string(REPLACE "+" ";" folders "${member}")
+      foreach(folder IN LISTS folders)
+        set_property(GLOBAL APPEND PROPERTY TOVO_ORDERED_FOLDERS_${module} ${folder})
+        set_property(GLOBAL PROPERTY TOVO_FOLDER_LEVEL_${module}/${folder} ${level})
+        set_property(GLOBAL PROPERTY TOVO_FOLDER_PEER_${module}/${folder} ${group})
+      endforeach()
     endforeach()
+    set(peers OFF)
     math(EXPR level "${level} + 1")
   endforeach()
 endfunction()
@@ -108,37 +130,28 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside every module of several folders, lowest first ("." is the module's
 # own folder).
 #
-# The application: the synced stores, the small services every screen uses, the shared
-# screen parts, the overlay library and the feedback form; then the screens, each using
-# only those before it: the intake of files, relinking, the desktop's own parts, the
-# auto-edit sheet, the account, a video's page, its versions, the home and library, a
-# video's takes, the editor's host, onboarding and search; the windows that hold them;
-# the hub, which gives every screen its services (its screens record is filled in by the
-# composition root, which knows them all); what is made through the hub (earnings,
-# settings, and the intake the application runs); and the composition root with the test
-# driver and the precompiled header, which nothing of the module includes.
+# The application: the synced stores, the small services every screen uses, the parts
+# several screens share (values, seams, kit and words) and the desktop's own parts; a
+# video's scripts entry, which the video's screen holds; then the screen families side by
+# side, none including another (what one opens of another, the composition root hands it):
+# the intake of files, relinking, the auto-edit sheet, the account with the Settings
+# window, the home and library with the main container's sheets, versions and export, a
+# video's takes, the editor's host, onboarding, search, the overlay library, feedback and
+# earnings; above them the welcome intro, which runs screens of several families, and the
+# windows that hold them; the hub, which gives every screen its services; the intake the
+# application runs, made from the services; and the composition root with the test driver
+# and the precompiled header, which nothing of the module includes.
 tovo_folder_order(Pellora
   synced
   services
   common
-  overlays
-  feedback
-  intake
-  relink
   desktop
-  autoedit
-  account
-  main
-  versions
-  home
-  project
-  editor-host
-  onboarding
-  search
+  scripts
+  PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
+         overlays feedback earnings"
+  welcome
   windows
   hub
-  earnings
-  settings
   app-intake
   "shell drive pch")
 

@@ -10,7 +10,7 @@
 #include "DemoMedia.h"
 #include "SampleEdit.h"
 
-#include "Pellora/intake/MacEditorItems.h"
+#include "Pellora/editor-host/MacEditorItems.h"
 #include "YDPresentationUI/YDSystemDialogs.h"
 #include "YDVideoEditor/store/look/VideoEditorAppearance.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only; what it makes lives as long as the returned function.
 
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
 #include "YDAutoEdits/AutoEditSetupValues.h"
 
 #include <QPointer>

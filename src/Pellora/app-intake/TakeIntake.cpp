@@ -4,7 +4,7 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/intake/DefaultVideoName.h"
+#include "Pellora/common/DefaultVideoName.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/files/NativePath.h"

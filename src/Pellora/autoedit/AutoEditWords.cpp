@@ -44,16 +44,6 @@ std::function<void(bool)> calling(const Model& model, void (YDAutoEdits::AutoEdi
 
 } // namespace
 
-QString buttonTitle(qint64 takes)
-{
-    return QObject::tr("Auto Edit %1").arg(PelloraUI::inflected(takes, QStringLiteral("Take")));
-}
-
-QString clipButtonTitle(qint64 clips)
-{
-    return QObject::tr("Auto Edit %1").arg(PelloraUI::inflected(clips, QStringLiteral("Clip")));
-}
-
 QString summary(const State& state)
 {
     QString text = PelloraUI::inflected(qint64(state.clipIds.size()), QStringLiteral("take"));

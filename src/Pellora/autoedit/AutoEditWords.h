@@ -1,8 +1,9 @@
 #pragma once
 // AutoEditWords: what the auto-edit sheet shows, as pure functions of the auto-edit
 // model's state: the start button's offer, the summary line, the "All takes" detail, and
-// the rows of the sheet's reference group and options group. Button titles with a take
-// or clip count serve other screens too.
+// the rows of the sheet's reference group and options group. The button titles with a
+// take or clip count, which the screens that open the sheet show, are in
+// common/AutoEditButtonWords.h.
 //
 //   button->setTitle(AutoEditWords::offer(state).title);
 //   options->setRows(AutoEditWords::optionRows(state, model, hasOverlays(overlays), openOverlays));
@@ -11,6 +12,7 @@
 // the open actions passed in decide for themselves what they hold.
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
+#include "Pellora/common/AutoEditButtonWords.h"
 #include "PelloraCore/OverlaysState.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
@@ -59,10 +61,6 @@ struct Offer {
     bool operator==(const Offer&) const = default;
 };
 
-// "Auto Edit 1 Take", "Auto Edit 4 Takes".
-QString buttonTitle(qint64 takes);
-// "Auto Edit 2 Clips".
-QString clipButtonTitle(qint64 clips);
 // "3 takes", with " · 2:05" when every duration is known and the total is above 0.
 QString summary(const State& state);
 // "All takes…" until counted, "No takes", "All 7 takes" or "All 7 takes, 2 new".

@@ -11,7 +11,7 @@
 //
 // Main thread only; the library calls made here are synchronous.
 
-#include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/common/PreviewItem.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"

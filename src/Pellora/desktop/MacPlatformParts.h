@@ -9,7 +9,7 @@
 //
 // Main thread, except the pure texts.
 
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,21 +3,9 @@
 #include "Pellora/earnings/EarningsCodeRouter.h"
 #include "Pellora/earnings/EarningsCodeViewController.h"
 #include "Pellora/earnings/EarningsCodeViewModel.h"
-#include "Pellora/hub/AppServices.h"
 
-#include <QTimeZone>
 
 namespace Pellora {
-
-EarningsCodeFactory::Dependencies EarningsCodeFactory::Dependencies::from(const AppScreens& screens)
-{
-    const AppServices& app = *screens.services;
-    return {
-        .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
-        .theme = *app.theme,
-        .screens = screens,
-    };
-}
 
 ui::ViewController* EarningsCodeFactory::make() const
 {

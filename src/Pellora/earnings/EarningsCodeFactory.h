@@ -3,11 +3,11 @@
 // the model with an empty code, and the screen), from the main window's earnings section
 // or Settings.
 //
-//   auto* claim = EarningsCodeFactory{EarningsCodeFactory::Dependencies::from(screens)}.make();
+//   auto* claim = EarningsCodeFactory{screens.earningsCodeDependencies()}.make();
 //
 // Main thread only.
 
-#include "Pellora/hub/ScreensHub.h"
+#include "Pellora/earnings/EarningsScreens.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
@@ -20,9 +20,8 @@ struct EarningsCodeFactory {
     struct Dependencies {
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         YDDesignSystem::ComponentTheme theme;
-        AppScreens screens;
-
-        static Dependencies from(const AppScreens& screens);
+        // How the area's screens open one another.
+        EarningsScreens screens;
     };
 
     ui::ViewController* make() const;

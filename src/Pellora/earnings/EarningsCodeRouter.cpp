@@ -18,7 +18,7 @@ ui::NavigationController* navigationOf(ui::ViewController* controller)
 
 } // namespace
 
-EarningsCodeRouter::EarningsCodeRouter(AppScreens screens) : screens(std::move(screens)) {}
+EarningsCodeRouter::EarningsCodeRouter(EarningsScreens screens) : screens(std::move(screens)) {}
 
 void EarningsCodeRouter::showEarnings(const PelloraCore::Affiliate& affiliate)
 {
@@ -28,7 +28,7 @@ void EarningsCodeRouter::showEarnings(const PelloraCore::Affiliate& affiliate)
     auto* navigation = navigationOf(claim);
     if (!navigation)
         return;
-    ui::ViewController* earnings = EarningsFactory{EarningsFactory::Dependencies::from(screens)}.make(affiliate);
+    ui::ViewController* earnings = screens.earnings ? screens.earnings(affiliate) : nullptr;
     if (!earnings)
         return;
     // The earnings screen stands where the claim stood; every other entry stays, in order.

@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsCodeRouting.h"
-#include "Pellora/hub/ScreensHub.h"
+#include "Pellora/earnings/EarningsScreens.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -20,14 +20,14 @@ namespace Pellora {
 
 class EarningsCodeRouter final : public EarningsCodeRouting {
 public:
-    explicit EarningsCodeRouter(AppScreens screens);
+    explicit EarningsCodeRouter(EarningsScreens screens);
 
     void showEarnings(const PelloraCore::Affiliate& affiliate) override;
 
     ui::ViewController* screen() const { return screen_; }
     void setScreen(ui::ViewController* screen) { screen_ = screen; }
 
-    const AppScreens screens;
+    const EarningsScreens screens;
 
 private:
     QPointer<ui::ViewController> screen_;

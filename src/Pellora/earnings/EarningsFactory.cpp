@@ -4,51 +4,14 @@
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/common/EarningsWording.h"
-#include "Pellora/hub/AppServices.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QTimeZone>
 
 namespace Pellora {
-
-namespace {
-
-// The stand-in's own bank page is plain http on loopback; only then is it taken.
-std::shared_ptr<PelloraCore::AffiliateClientProtocol> makeAffiliateClient(const AppServices& app)
-{
-    std::optional<QUrl> loopback;
-    if (app.launch.usesStandIn())
-        loopback = app.serverURL;
-    return std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone(),
-                                                              &QDateTime::currentDateTimeUtc, loopback);
-}
-
-} // namespace
-
-EarningsFactory::Dependencies EarningsFactory::Dependencies::from(const AppScreens& screens)
-{
-    const AppServices& app = *screens.services;
-    return {
-        .affiliateClient = makeAffiliateClient(app),
-        .remoteConfig = app.remoteConfig,
-        .defaults = app.sessionDefaults ? app.sessionDefaults->defaults : app.defaults,
-        .notificationAsk = std::make_shared<PelloraNotificationAsk>(app.notificationPermission, *app.theme),
-        .theme = *app.theme,
-        .isDemo = app.launch.isDemo,
-        .screens = screens,
-        .webDomain = app.webDomain,
-        // The stand-in's own bank page is plain http on loopback, like its bank link.
-        .privatePage = app.launch.usesStandIn() ? EarningsWebWindow::Opener(&EarningsWebWindow::openTakingLoopbackHTTP)
-                                                : EarningsWebWindow::Opener(&EarningsWebWindow::open),
-        .returnLinks = app.earningsReturnLinks,
-        .lifecycle = app.lifecycle,
-        .openURL = desktopOpener(),
-    };
-}
 
 std::function<runtime::Task<bool>(QUrl)>& EarningsFactory::desktopOpener()
 {

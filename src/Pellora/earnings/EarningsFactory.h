@@ -5,9 +5,9 @@
 // the bank link over the screen's window, the script actions, the model (which reads the
 // summary once at once) and the screen, titled "Earnings" with the kit's back button. The
 // main window's earnings section and Settings call it with the affiliate they read; both
-// fill the record from the screens hub with `Dependencies::from(screens)`.
+// take the record the screens hub fills (`AppScreens::earningsDependencies`).
 //
-//   auto* screen = EarningsFactory{EarningsFactory::Dependencies::from(screens)}.make(affiliate);
+//   auto* screen = EarningsFactory{screens.earningsDependencies()}.make(affiliate);
 //   navigation->push(screen, true);
 //
 // Main thread only. The factory keeps nothing after `make`: the screen owns the model, the
@@ -16,7 +16,7 @@
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/common/EarningsReturnLinks.h"
 #include "Pellora/common/EarningsWebWindow.h"
-#include "Pellora/hub/ScreensHub.h"
+#include "Pellora/earnings/EarningsScreens.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDSync/SyncEnvironment.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
@@ -44,7 +44,8 @@ struct EarningsFactory {
         YDDesignSystem::ComponentTheme theme;
         // The launch options' demo flag; `make` does not read it.
         bool isDemo = false;
-        AppScreens screens;
+        // How the area's screens open one another.
+        EarningsScreens screens;
 
         // What the desktop adds: the product's web domain (for the referral link); the
         // private web window the bank page opens in; and, for the browser the page falls
@@ -56,13 +57,10 @@ struct EarningsFactory {
         std::shared_ptr<EarningsReturnLinks> returnLinks;
         std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
         std::function<runtime::Task<bool>(QUrl)> openURL;
-
-        // The record filled from the composition root, as every caller fills it.
-        static Dependencies from(const AppScreens& screens);
     };
 
-    // How `from` opens links in the desktop's browser: the desktop's handler, unless the
-    // composition root (a build with the test driver) puts a recorder in its place.
+    // How the filled record opens links in the desktop's browser: the desktop's handler,
+    // unless the composition root (a build with the test driver) puts a recorder in its place.
     static std::function<runtime::Task<bool>(QUrl)>& desktopOpener();
 
     // `affiliate` must have a code (what the summary read or the claim gave).

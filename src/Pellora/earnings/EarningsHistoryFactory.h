@@ -6,7 +6,6 @@
 //
 // Main thread only.
 
-#include "Pellora/hub/ScreensHub.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
@@ -20,7 +19,6 @@ struct EarningsHistoryFactory {
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         YDDesignSystem::ComponentTheme theme;
 
-        static Dependencies from(const AppScreens& screens);
     };
 
     ui::ViewController* make(const PelloraCore::Affiliate& affiliate) const;

@@ -3,7 +3,6 @@
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsQRSheetViewController.h"
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
-#include "Pellora/hub/AppServices.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 
@@ -11,12 +10,6 @@
 #include <QIcon>
 
 namespace Pellora {
-
-EarningsQRSheetFactory::Dependencies EarningsQRSheetFactory::Dependencies::from(const AppScreens& screens)
-{
-    const AppServices& app = *screens.services;
-    return {.theme = *app.theme, .webDomain = app.webDomain, .picturesFolder = EarningsPhotoLibrary::picturesFolder()};
-}
 
 QImage EarningsQRSheetFactory::applicationIcon()
 {

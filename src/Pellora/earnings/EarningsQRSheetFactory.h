@@ -7,7 +7,6 @@
 //
 // Main thread only.
 
-#include "Pellora/hub/ScreensHub.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
@@ -22,7 +21,6 @@ struct EarningsQRSheetFactory {
         QString webDomain;
         QString picturesFolder;
 
-        static Dependencies from(const AppScreens& screens);
     };
 
     // The application's icon as the card shows it; empty when the application has none.

@@ -1,18 +1,14 @@
 #include "Pellora/earnings/EarningsRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
-#include "Pellora/earnings/EarningsHistoryFactory.h"
-#include "Pellora/earnings/EarningsQRSheetFactory.h"
-#include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
 #include "Pellora/common/EarningsWording.h"
-#include "Pellora/hub/AppServices.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace Pellora {
 
-EarningsRouter::EarningsRouter(AppScreens screens, std::shared_ptr<EarningsPromoCity> cityStore,
+EarningsRouter::EarningsRouter(EarningsScreens screens, std::shared_ptr<EarningsPromoCity> cityStore,
                                std::shared_ptr<EarningsRecordedScripts> recordedScripts)
     : screens(std::move(screens)), cityStore(std::move(cityStore)), recordedScripts(std::move(recordedScripts))
 {
@@ -33,28 +29,27 @@ ui::NavigationController* stackOf(ui::ViewController* controller)
 void EarningsRouter::showHistory(const PelloraCore::Affiliate& affiliate)
 {
     auto* navigation = stackOf(screen_);
-    if (!navigation)
+    if (!navigation || !screens.history)
         return;
-    navigation->pushViewController(EarningsHistoryFactory{EarningsHistoryFactory::Dependencies::from(screens)}.make(affiliate),
-                                   true);
+    navigation->pushViewController(screens.history(affiliate), true);
 }
 
 void EarningsRouter::showQRCard(const PelloraCore::Affiliate& affiliate)
 {
-    if (!screen_)
+    if (!screen_ || !screens.qrSheet)
         return;
-    screen_->present(EarningsQRSheetFactory{EarningsQRSheetFactory::Dependencies::from(screens)}.make(affiliate), true);
+    screen_->present(screens.qrSheet(affiliate), true);
 }
 
 void EarningsRouter::showScripts(const PelloraCore::Affiliate& affiliate)
 {
     auto* navigation = stackOf(screen_);
-    if (!navigation)
+    if (!navigation || !screens.theme)
         return;
     // The list routes on its own, over the same city and recorded scripts.
     auto router = std::make_shared<EarningsRouter>(screens, cityStore, recordedScripts);
     auto model = std::make_shared<EarningsScriptsViewModel>(affiliate, router, cityStore, recordedScripts);
-    auto* list = new EarningsScriptsViewController(std::move(model), *screens.services->theme);
+    auto* list = new EarningsScriptsViewController(std::move(model), screens.theme());
     router->setScreen(list);
     navigation->pushViewController(list, true);
 }
@@ -62,11 +57,9 @@ void EarningsRouter::showScripts(const PelloraCore::Affiliate& affiliate)
 void EarningsRouter::showScript(const QString& scriptId, const PelloraCore::Affiliate& affiliate)
 {
     auto* navigation = stackOf(screen_);
-    if (!navigation)
+    if (!navigation || !screens.script)
         return;
-    navigation->pushViewController(EarningsScriptFactory{EarningsScriptFactory::Dependencies::from(screens)}.make(
-                                       scriptId, affiliate, cityStore, recordedScripts),
-                                   true);
+    navigation->pushViewController(screens.script(scriptId, affiliate, cityStore, recordedScripts), true);
 }
 
 void EarningsRouter::record()

@@ -1,10 +1,10 @@
 #pragma once
 // EarningsRouter: the routes out of the earnings screens. One router per screen that
-// routes, each over the same screens hub, city store and recorded-scripts store, so every
+// routes, each over the same screens, city store and recorded-scripts store, so every
 // screen of one earnings stack shares one city and one set of recorded scripts. It holds
 // its screen weakly: a route from a screen that has gone does nothing, and a pushing route
-// also needs the screen's navigation controller. Services and the theme come from the hub
-// at the moment of the route.
+// also needs the screen's navigation controller. Each screen opened is filled from the
+// composition root, and the theme read, at the moment of the route (EarningsScreens).
 //
 //   auto router = std::make_shared<EarningsRouter>(screens, city, recorded);
 //   router->setScreen(screen);
@@ -15,7 +15,7 @@
 #include "Pellora/earnings/EarningsPromoCity.h"
 #include "Pellora/earnings/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsRouting.h"
-#include "Pellora/hub/ScreensHub.h"
+#include "Pellora/earnings/EarningsScreens.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -26,7 +26,7 @@ namespace Pellora {
 
 class EarningsRouter final : public EarningsRouting {
 public:
-    EarningsRouter(AppScreens screens, std::shared_ptr<EarningsPromoCity> cityStore,
+    EarningsRouter(EarningsScreens screens, std::shared_ptr<EarningsPromoCity> cityStore,
                    std::shared_ptr<EarningsRecordedScripts> recordedScripts);
 
     void showHistory(const PelloraCore::Affiliate& affiliate) override;
@@ -39,7 +39,7 @@ public:
     ui::ViewController* screen() const { return screen_; }
     void setScreen(ui::ViewController* screen) { screen_ = screen; }
 
-    const AppScreens screens;
+    const EarningsScreens screens;
     const std::shared_ptr<EarningsPromoCity> cityStore;
     const std::shared_ptr<EarningsRecordedScripts> recordedScripts;
 

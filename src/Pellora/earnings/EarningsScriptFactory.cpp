@@ -2,21 +2,9 @@
 
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsScriptViewController.h"
-#include "Pellora/hub/AppServices.h"
 
-#include <QTimeZone>
 
 namespace Pellora {
-
-EarningsScriptFactory::Dependencies EarningsScriptFactory::Dependencies::from(const AppScreens& screens)
-{
-    const AppServices& app = *screens.services;
-    return {
-        .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
-        .theme = *app.theme,
-        .screens = screens,
-    };
-}
 
 ui::ViewController* EarningsScriptFactory::make(const QString& scriptId, const PelloraCore::Affiliate& affiliate,
                                                 std::shared_ptr<EarningsPromoCity> cityStore,

@@ -9,7 +9,7 @@
 
 #include "Pellora/earnings/EarningsPromoCity.h"
 #include "Pellora/earnings/EarningsRecordedScripts.h"
-#include "Pellora/hub/ScreensHub.h"
+#include "Pellora/earnings/EarningsScreens.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
@@ -22,8 +22,8 @@ struct EarningsScriptFactory {
     struct Dependencies {
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         YDDesignSystem::ComponentTheme theme;
-        AppScreens screens;
-        static Dependencies from(const AppScreens& screens);
+        // How the area's screens open one another.
+        EarningsScreens screens;
     };
 
     ui::ViewController* make(const QString& scriptId, const PelloraCore::Affiliate& affiliate,

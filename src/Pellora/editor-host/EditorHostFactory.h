@@ -14,7 +14,7 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "Pellora/desktop/OpenRecuts.h"
-#include "Pellora/relink/OriginalsFinding.h"
+#include "Pellora/common/OriginalsFinding.h"
 #include "Pellora/synced/SyncedEditDocuments.h"
 #include "PelloraCore/CaptionsAPIProtocol.h"
 #include "PelloraCore/ClipPages.h"

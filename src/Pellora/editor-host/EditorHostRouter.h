@@ -13,8 +13,8 @@
 // silently skipped: the host says so in a toast.
 
 #include "Pellora/editor-host/EditorHostViewController.h"
-#include "Pellora/home/VideoPickerPurpose.h"
-#include "Pellora/relink/OriginalsFinding.h"
+#include "Pellora/common/VideoPickerPurpose.h"
+#include "Pellora/common/OriginalsFinding.h"
 #include "YDAutoEdits/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Publisher.h"

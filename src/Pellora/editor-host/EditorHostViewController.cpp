@@ -2,7 +2,7 @@
 
 #include "Pellora/editor-host/EditorAppearance.h"
 #include "Pellora/editor-host/EditorUpdateView.h"
-#include "Pellora/intake/MacEditorItems.h"
+#include "Pellora/editor-host/MacEditorItems.h"
 #include "Pellora/editor-host/ReferenceOverlayNotice.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"

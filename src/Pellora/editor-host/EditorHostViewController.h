@@ -17,7 +17,7 @@
 #include "Pellora/services/EditorAdapters.h"
 #include "Pellora/editor-host/EditorHosting.h"
 #include "Pellora/desktop/OpenRecuts.h"
-#include "Pellora/relink/OriginalsFinding.h"
+#include "Pellora/common/OriginalsFinding.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraUI/controls/PelloraButton.h"

@@ -19,7 +19,7 @@
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/main/MovedToFolder.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
-#include "Pellora/main/VideoChanges.h"
+#include "Pellora/common/VideoChanges.h"
 #include "PelloraCore/ClipPages.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "platform/defaults/Defaults.h"

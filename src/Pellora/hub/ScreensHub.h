@@ -14,6 +14,11 @@
 #include "Pellora/windows/MainController.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/autoedit/AutoEditFactory.h"
+#include "Pellora/earnings/EarningsCodeFactory.h"
+#include "Pellora/earnings/EarningsFactory.h"
+#include "Pellora/earnings/EarningsHistoryFactory.h"
+#include "Pellora/earnings/EarningsQRSheetFactory.h"
+#include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/overlays/CreateOverlayFactory.h"
@@ -29,7 +34,7 @@
 #include "Pellora/account/SettingsRouter.h"
 #include "Pellora/services/RemoteSetting.h"
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
-#include "Pellora/main/VideoViewModel.h"
+#include "Pellora/versions/VideoViewModel.h"
 
 #include <memory>
 
@@ -105,6 +110,15 @@ public:
     SettingsRouter::Screens settingsScreens() const;
     DeleteAccountFactory::Dependencies deleteAccountDependencies() const;
     ui::ViewController* settingsList(const QString& accountId) const;
+
+    // Earnings: each screen's dependencies, filled afresh on each call (a new live affiliate
+    // client each time), and how the area's screens open one another over them.
+    EarningsFactory::Dependencies earningsDependencies() const;
+    EarningsCodeFactory::Dependencies earningsCodeDependencies() const;
+    EarningsHistoryFactory::Dependencies earningsHistoryDependencies() const;
+    EarningsQRSheetFactory::Dependencies earningsQRSheetDependencies() const;
+    EarningsScriptFactory::Dependencies earningsScriptDependencies() const;
+    EarningsScreens earningsScreens() const;
 
     // A feature gate of the remote configuration: false until the configuration says otherwise.
     RemoteSetting<bool> gate(const QString& name) const;

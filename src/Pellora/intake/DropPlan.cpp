@@ -1,6 +1,5 @@
 #include "Pellora/intake/DropPlan.h"
 
-#include "DAVuvuvoziz/MediaTypes.h"
 #include "platform/files/NativePath.h"
 #include "service-contract/PelloraAPIContract/ContractText.h"
 
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMimeDatabase>
 
 namespace Pellora {
 
@@ -96,19 +94,6 @@ QString newName(const QString& folderName, QSet<QString>& taken, const QDateTime
 }
 
 } // namespace
-
-bool isMovieExtension(const QString& extension)
-{
-    const QString mimeName = DAVuvuvoziz::mimeTypeForExtension(extension);
-    if (mimeName.isEmpty())
-        return false;
-    if (mimeName.startsWith(QLatin1String("video/")))
-        return true;
-    const QMimeType type = QMimeDatabase().mimeTypeForName(mimeName);
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.begin(), ancestors.end(),
-                       [](const QString& ancestor) { return ancestor.startsWith(QLatin1String("video/")); });
-}
 
 DroppedListing DroppedListing::list(const DroppedItem& item, const FolderListing& listing)
 {

@@ -12,7 +12,8 @@
 // `DropPlan::plan` is pure; `planDrop` is called on the main thread, walks on the thread
 // pool and plans back on the main thread. None of them fails.
 
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
+#include "Pellora/desktop/MovieFiles.h"
 #include "Pellora/services/FolderListing.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "platform/runtime/Task.h"
@@ -92,10 +93,6 @@ struct DropPlan {
 
     friend bool operator==(const DropPlan&, const DropPlan&) = default;
 };
-
-// Whether a file with this extension is a movie: the uploads' own table of types first,
-// then the desktop's MIME database (a video/ type, or one that inherits from one).
-bool isMovieExtension(const QString& extension);
 
 // `listing` walks the dropped folders (on the thread pool); none walks the live file system.
 runtime::Task<DropPlan> planDrop(std::vector<DroppedItem> items, DropTarget into,

@@ -12,7 +12,7 @@
 // Created on the main thread during the drop; `items` never fails and reads no file's
 // contents.
 
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
 #include "platform/runtime/Task.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 //
 // Main thread; `intake` never fails (every problem ends in the receipt).
 
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/intake/IntakeReceipt.h"
 #include "platform/runtime/Task.h"
 

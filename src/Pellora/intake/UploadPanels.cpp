@@ -27,19 +27,6 @@ const runtime::Logger& intakeLog()
 
 } // namespace
 
-// Every movie type the desktop knows, by the same test drops use.
-QStringList movieMimeTypes()
-{
-    QStringList names;
-    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
-        const QStringList suffixes = type.suffixes();
-        if (!suffixes.isEmpty() && isMovieExtension(suffixes.front()))
-            names << type.name();
-    }
-    names.sort();
-    return names;
-}
-
 QStringList UploadPanels::movieNameFilters()
 {
     const QMimeDatabase database;

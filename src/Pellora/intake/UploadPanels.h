@@ -16,7 +16,8 @@
 //
 // Main thread only.
 
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
+#include "Pellora/desktop/MovieFiles.h"
 #include "platform/defaults/Defaults.h"
 
 #include <functional>
@@ -33,9 +34,6 @@ class QFileDialog;
 class QWidget;
 
 namespace Pellora {
-
-// Every movie type the desktop knows, by the same test drops use.
-QStringList movieMimeTypes();
 
 class UploadPanels {
 public:

@@ -1,6 +1,6 @@
 #include "Pellora/main/MakeVideoViewController.h"
 
-#include "Pellora/autoedit/AutoEditWords.h"
+#include "Pellora/common/AutoEditButtonWords.h"
 #include "Pellora/common/FixedSizeView.h"
 #include "PelloraUI/cells/PelloraClipCell.h"
 #include "PelloraUI/cells/PelloraListLayout.h"

@@ -1,6 +1,6 @@
 #include "Pellora/main/MakeVideoViewModel.h"
 
-#include "Pellora/intake/DefaultVideoName.h"
+#include "Pellora/common/DefaultVideoName.h"
 #include "Pellora/common/ListTexts.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"

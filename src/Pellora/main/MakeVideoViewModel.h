@@ -18,8 +18,8 @@
 
 #include "Pellora/common/ClipTileItem.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/overlays/PlainVersionMaking.h"
-#include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/common/PlainVersionMaking.h"
+#include "Pellora/common/PreviewItem.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/ClipFirstLines.h"

@@ -1,7 +1,7 @@
 #include "Pellora/project/ProjectFactory.h"
 
 #include "Pellora/project/ProjectRouter.h"
-#include "Pellora/versions/PlainVersions.h"
+#include "Pellora/project/PlainVersions.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 
 

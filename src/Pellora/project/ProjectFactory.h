@@ -15,9 +15,9 @@
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/project/ProjectViewController.h"
 #include "Pellora/services/RemoteSetting.h"
-#include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/project/TakeRecording.h"
-#include "Pellora/versions/PreviewCache.h"
+#include "Pellora/common/TakePreviews.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/ClipFirstLines.h"
 #include "PelloraCore/ClipPages.h"
@@ -55,8 +55,8 @@ struct ProjectFactory {
         // The auto-edit sheet over the screen; none: only logged.
         std::function<void(std::vector<QString> clipIds, std::optional<QString> videoId, ui::ViewController* presenter)>
             autoEditSheet;
-        // Where the take preview fetches and keeps its files.
-        std::shared_ptr<PreviewCache> previews;
+        // Makes the take preview over the application's cache of played takes.
+        TakePreviews previews;
         // Filming new takes with the camera screen; none: Record does not show.
         std::optional<TakeRecording::Dependencies> recording;
     };

@@ -2,11 +2,10 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MacWindows.h"
-#include "Pellora/main/MoveToProjectFactory.h"
+#include "Pellora/project/MoveToProjectFactory.h"
 #include "Pellora/common/PromptAlerts.h"
-#include "Pellora/main/ScriptEditorViewController.h"
-#include "Pellora/versions/PreviewFactory.h"
-#include "Pellora/main/TagsFactory.h"
+#include "Pellora/scripts/ScriptEditorViewController.h"
+#include "Pellora/project/TagsFactory.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"
 
@@ -41,9 +40,10 @@ void ProjectRouter::editScript(Project video)
 void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links links,
                             std::function<std::optional<bool>(QString)> isPicked, std::function<void(QString)> pickTake)
 {
-    if (!controller || controller->presentedViewController() || index < 0 || index >= static_cast<int>(items.size()))
+    if (!controller || !previews || controller->presentedViewController() || index < 0
+        || index >= static_cast<int>(items.size()))
         return;
-    auto* screen = PreviewFactory::make({
+    auto* screen = previews({
         .items = std::move(items),
         .start = index,
         .links = std::move(links),
@@ -52,7 +52,6 @@ void ProjectRouter::preview(std::vector<PreviewItem> items, int index, Links lin
         .pickTitle = {},
         .theme = theme_,
         .sourceView = {},
-        .cache = previews,
     });
     if (screen)
         controller->present(screen, true);

@@ -13,7 +13,7 @@
 #include "Pellora/desktop/EditorPresenting.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "Pellora/services/PosterStore.h"
-#include "Pellora/versions/PreviewCache.h"
+#include "Pellora/common/TakePreviews.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "Pellora/project/TakeRecording.h"
 #include "PelloraCore/ClipPages.h"
@@ -50,8 +50,8 @@ public:
     // without them those sheets only log.
     std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips;
     std::shared_ptr<PosterStoreProtocol> posters;
-    // Where the take preview fetches and keeps its files; none plays local links only.
-    std::shared_ptr<PreviewCache> previews;
+    // Makes the take preview; none: it does not open.
+    TakePreviews previews;
     // Opens editor windows when the router has no Mac windows service of its own.
     std::shared_ptr<EditorPresenting> editors;
     // Opens the auto-edit sheet for the takes over the given screen; none: only logged.

@@ -7,8 +7,8 @@
 //
 // Main thread only.
 
-#include "Pellora/main/MovedTakes.h"
-#include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/project/MovedTakes.h"
+#include "Pellora/common/PreviewItem.h"
 #include "platform/runtime/Task.h"
 
 #include <QUrl>

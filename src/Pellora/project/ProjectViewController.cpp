@@ -1,6 +1,6 @@
 #include "Pellora/project/ProjectViewController.h"
 
-#include "Pellora/autoedit/AutoEditWords.h"
+#include "Pellora/common/AutoEditButtonWords.h"
 #include "PelloraUI/cells/PelloraClipCell.h"
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"

@@ -11,10 +11,10 @@
 // Main thread only. Actions, menus and subscriptions hold the screen weakly.
 
 #include "Pellora/common/ClipGridTiles.h"
-#include "Pellora/project/ProjectScriptPanel.h"
+#include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/services/RemoteSetting.h"
-#include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/scripts/ScriptsFactory.h"
 #include "PelloraUI/cells/PelloraUploadsPill.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"

@@ -20,7 +20,7 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/common/ClipTileItem.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/overlays/PlainVersionMaking.h"
+#include "Pellora/common/PlainVersionMaking.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "PelloraCore/ClipFirstLines.h"
 #include "PelloraCore/ClipPages.h"

@@ -1,6 +1,6 @@
 #include "Pellora/project/TakeRecording.h"
 
-#include "Pellora/project/PelloraCameraLook.h"
+#include "Pellora/common/PelloraCameraLook.h"
 #include "Pellora/services/CameraScreen.h"
 #include "Pellora/services/EditorAdapters.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"

@@ -1,6 +1,6 @@
 #include "Pellora/relink/RelinkSheet.h"
 
-#include "Pellora/intake/UploadPanels.h"
+#include "Pellora/desktop/MovieFiles.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Continuation.h"

@@ -10,10 +10,9 @@
 // Main thread only. Each `make` builds a new screen, model and router; the screen owns
 // the model, the model the router, which holds the screen weakly.
 
-#include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/versions/PreviewCache.h"
+#include "Pellora/common/TakePreviews.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "PelloraCore/SearchAPIProtocol.h"
@@ -23,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Pellora {
 
@@ -37,11 +37,12 @@ struct SearchFactory {
         std::shared_ptr<PosterStoreProtocol> posters;
         // Where frame pictures of seen moments are fetched.
         std::shared_ptr<RUZadedaDUR::SignedLinkSession> downloads;
-        // Where the preview keeps the takes it plays; none plays local links only.
-        std::shared_ptr<PreviewCache> previews;
+        // Makes the take preview over the application's cache of played takes; none: it does
+        // not open.
+        TakePreviews previews;
         YDDesignSystem::ComponentTheme theme;
-        // The auto-edit sheet's services, asked for when it opens.
-        std::function<AutoEditFactory::Dependencies()> autoEdit;
+        // Opens the auto-edit sheet for the picked takes over the given screen.
+        std::function<void(std::vector<QString> clipIds, ui::ViewController* presenter)> autoEdit;
     };
     Dependencies dependencies;
 

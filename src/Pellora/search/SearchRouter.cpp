@@ -1,8 +1,7 @@
 #include "Pellora/search/SearchRouter.h"
 
-#include "Pellora/main/VideoFilterFactory.h"
+#include "Pellora/search/VideoFilterFactory.h"
 #include "Pellora/search/SearchViewController.h"
-#include "Pellora/versions/PreviewFactory.h"
 #include "PelloraUI/cells/PelloraResultCells.h"
 
 namespace Pellora {
@@ -10,13 +9,14 @@ namespace Pellora {
 void SearchRouter::openPreview(std::vector<PreviewItem> items, int start, Links links,
                                std::function<std::optional<bool>(QString)> isPicked, std::function<void(QString)> pickTake)
 {
-    if (!controller || controller->presentedViewController() || start < 0 || start >= static_cast<int>(items.size()))
+    if (!controller || !dependencies_.previews || controller->presentedViewController() || start < 0
+        || start >= static_cast<int>(items.size()))
         return;
     int occurrence = 0;
     for (int page = 0; page < start; ++page)
         if (items[std::size_t(page)].clipId == items[std::size_t(start)].clipId)
             ++occurrence;
-    auto* preview = PreviewFactory::make({
+    auto* preview = dependencies_.previews({
         .items = items,
         .start = start,
         .links = std::move(links),
@@ -27,7 +27,6 @@ void SearchRouter::openPreview(std::vector<PreviewItem> items, int start, Links 
         .sourceView = [controller = controller, items, start, occurrence](int page) -> ui::View* {
             return previewSource(controller, items, start, occurrence, page);
         },
-        .cache = dependencies_.previews,
     });
     if (preview)
         controller->present(preview, true);
@@ -66,8 +65,7 @@ void SearchRouter::autoEdit(std::vector<QString> clipIds)
 {
     if (!controller || !dependencies_.autoEdit)
         return;
-    AutoEditFactory{dependencies_.autoEdit()}.present(YDAutoEdits::AutoEditOrigin::footage(std::move(clipIds), std::nullopt),
-                                                      AutoEditRouter::Finishing::versions(), controller);
+    dependencies_.autoEdit(std::move(clipIds), controller);
 }
 
 } // namespace Pellora

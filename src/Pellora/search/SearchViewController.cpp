@@ -1,6 +1,6 @@
 #include "Pellora/search/SearchViewController.h"
 
-#include "Pellora/autoedit/AutoEditWords.h"
+#include "Pellora/common/AutoEditButtonWords.h"
 #include "Pellora/common/GridScreen.h"
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraGroupCell.h"

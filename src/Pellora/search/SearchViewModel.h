@@ -14,7 +14,7 @@
 // one in flight, and a cancelled one drops its answer after the request and after the
 // library read. Library and clip changes rebuild the results without a new request.
 
-#include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/common/PreviewItem.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/FootageAPIProtocol.h"

@@ -2,10 +2,6 @@
 
 #include "Pellora/account/AccountViewController.h"
 #include "Pellora/account/SearchAndEditorViewController.h"
-#include "Pellora/account/SettingsFactory.h"
-#include "Pellora/account/SettingsRouter.h"
-#include "Pellora/settings/HelpTabViewController.h"
-#include "Pellora/settings/MacHelp.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
@@ -40,9 +36,9 @@ ui::ViewController* MacSettingsFactory::makeTab(MacSettingsTab tab, const QStrin
     switch (tab) {
     case MacSettingsTab::account:
     case MacSettingsTab::searchAndEditor: {
-        const SettingsFactory::Dependencies settings = deps.screens.settingsDependencies();
-        auto router = std::make_shared<SettingsRouter>(settings.account, settings.profiles, deps.theme,
-                                                       deps.screens.settingsScreens());
+        const SettingsFactory::Dependencies settings = deps.settings();
+        auto router =
+            std::make_shared<SettingsRouter>(settings.account, settings.profiles, deps.theme, deps.settingsScreens());
         auto model = SettingsFactory{settings}.make(accountId, router);
         if (tab == MacSettingsTab::account)
             return inNavigation(new AccountViewController(model, deps.theme), router);
@@ -51,7 +47,7 @@ ui::ViewController* MacSettingsFactory::makeTab(MacSettingsTab tab, const QStrin
     case MacSettingsTab::updates:
         return new UpdatesTabViewController(deps.updates, currentVersionText(), deps.theme);
     case MacSettingsTab::help:
-        return new HelpTabViewController(MacHelp{deps.screens, deps.windows}.actions(), deps.theme);
+        return new HelpTabViewController(deps.help, deps.theme);
     }
     return nullptr;
 }

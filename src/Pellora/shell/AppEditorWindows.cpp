@@ -2,7 +2,7 @@
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/windows/EditorSceneDelegate.h"
-#include "Pellora/settings/SettingsSceneDelegate.h"
+#include "Pellora/shell/SettingsSceneDelegate.h"
 
 namespace Pellora {
 

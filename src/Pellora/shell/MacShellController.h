@@ -13,7 +13,7 @@
 // Main thread only. Sidebar actions and subscriptions hold the shell weakly.
 
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/intake/DroppedItem.h"
+#include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/SidebarDropTaking.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/synced/LibraryClientProtocol.h"

@@ -243,8 +243,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                 // With a code the earnings screen, without one the code claim.
                 ui::ViewController* made =
                     affiliate ? static_cast<ui::ViewController*>(
-                                    EarningsFactory{EarningsFactory::Dependencies::from(hub)}.make(*affiliate))
-                              : EarningsCodeFactory{EarningsCodeFactory::Dependencies::from(hub)}.make();
+                                    EarningsFactory{hub.earningsDependencies()}.make(*affiliate))
+                              : EarningsCodeFactory{hub.earningsCodeDependencies()}.make();
                 if (made)
                     return made;
                 return new SectionLaterScreen(theme, QStringLiteral("earnings.later"), wiringText("Earnings"),

@@ -16,7 +16,7 @@
 #include "Pellora/versions/EditsDrawing.h"
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
-#include "Pellora/main/VideoViewModel.h"
+#include "Pellora/versions/VideoViewModel.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"

@@ -70,4 +70,21 @@ ui::ViewController* make(Request request)
     return screen;
 }
 
+TakePreviews previews(std::shared_ptr<PreviewCache> cache)
+{
+    return [cache = std::move(cache)](TakePreviewRequest request) {
+        return make({
+            .items = std::move(request.items),
+            .start = request.start,
+            .links = std::move(request.links),
+            .isPicked = std::move(request.isPicked),
+            .pickTake = std::move(request.pickTake),
+            .pickTitle = std::move(request.pickTitle),
+            .theme = std::move(request.theme),
+            .sourceView = std::move(request.sourceView),
+            .cache = cache,
+        });
+    };
+}
+
 } // namespace Pellora::PreviewFactory

@@ -11,7 +11,8 @@
 // Main thread only. The factory keeps nothing: the screen owns the model, the model the
 // router, which holds the screen weakly.
 
-#include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/common/PreviewItem.h"
+#include "Pellora/common/TakePreviews.h"
 #include "Pellora/versions/PreviewCache.h"
 #include "Pellora/versions/PreviewViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
@@ -44,6 +45,8 @@ struct Request {
 
 // The preview screen, for the caller to present animated.
 ui::ViewController* make(Request request);
+// The preview as the screens of other parts open it, over `cache`.
+TakePreviews previews(std::shared_ptr<PreviewCache> cache);
 
 // "This take can’t play until it’s uploaded."
 QString cantPlayText();

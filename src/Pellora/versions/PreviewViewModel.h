@@ -11,7 +11,7 @@
 // Main thread only. At most one link request per take runs; a cancelled request, or one
 // whose model is gone, stores nothing. `items` never change and are never empty.
 
-#include "Pellora/overlays/PreviewItem.h"
+#include "Pellora/common/PreviewItem.h"
 #include "Pellora/versions/PreviewRouting.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/Subject.h"

@@ -11,7 +11,7 @@
 //
 // Main thread only; the list is pure.
 
-#include "Pellora/intake/MacEditorItems.h"
+#include "Pellora/editor-host/MacEditorItems.h"
 #include "platform/ui/CommandRouter.h"
 #include "platform/ui/MenuModel.h"
 

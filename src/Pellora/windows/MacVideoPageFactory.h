@@ -11,7 +11,7 @@
 
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/windows/MacVideoPageController.h"
-#include "Pellora/main/VideoRouter.h"
+#include "Pellora/versions/VideoRouter.h"
 
 namespace Pellora {
 

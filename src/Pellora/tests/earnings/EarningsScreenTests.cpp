@@ -479,7 +479,7 @@ TEST_F(EarningsScreenTest, OnlyANormalCodeOnANamedSiteMakesALinkAndAQRCode)
 TEST_F(EarningsScreenTest, RecordOnThisComputerTellsTheUserWhy)
 {
     open(summary(), false);
-    auto real = std::make_shared<EarningsRouter>(AppScreens(nullptr), city, recorded);
+    auto real = std::make_shared<EarningsRouter>(EarningsScreens{}, city, recorded);
     real->setScreen(screen);
     real->record();
     settle();
@@ -517,7 +517,7 @@ TEST_F(EarningsScreenTest, ItsSheetsAndItsNoteCloseFromTheKeyboard)
                     true);
     closesOn(screen->presentedViewController(), Qt::Key_Escape);
 
-    auto real = std::make_shared<EarningsRouter>(AppScreens(nullptr), city, recorded);
+    auto real = std::make_shared<EarningsRouter>(EarningsScreens{}, city, recorded);
     real->setScreen(screen);
     real->record();
     closesOn(dynamic_cast<ui::AlertController*>(screen->presentedViewController()), Qt::Key_Return);

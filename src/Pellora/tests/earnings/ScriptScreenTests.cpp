@@ -98,7 +98,7 @@ protected:
     }
     EarningsScriptFactory factory()
     {
-        return EarningsScriptFactory{{.affiliateClient = client, .theme = *theme, .screens = AppScreens(nullptr)}};
+        return EarningsScriptFactory{{.affiliateClient = client, .theme = *theme, .screens = EarningsScreens{}}};
     }
     EarningsCitySheet* sheet() const { return dynamic_cast<EarningsCitySheet*>(screen->presentedViewController()); }
     QString toast() const

@@ -1,4 +1,4 @@
-#include "Pellora/intake/MacEditorItems.h"
+#include "Pellora/editor-host/MacEditorItems.h"
 
 #include <gtest/gtest.h>
 

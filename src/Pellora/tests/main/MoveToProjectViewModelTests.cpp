@@ -3,7 +3,7 @@
 // followed by another video, a failure on the first take, naming, and what is refused
 // while a video is made or takes move.
 
-#include "Pellora/main/MoveToProjectViewModel.h"
+#include "Pellora/project/MoveToProjectViewModel.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -4,7 +4,7 @@
 
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
-#include "Pellora/main/TagsViewModel.h"
+#include "Pellora/project/TagsViewModel.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"

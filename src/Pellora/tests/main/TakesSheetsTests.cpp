@@ -4,13 +4,13 @@
 // failure at the second take and Try Again moving the rest into the same video, and a
 // new video named in the sheet. Screenshots light and dark.
 
-#include "Pellora/main/MoveToProjectFactory.h"
-#include "Pellora/main/MoveToProjectViewController.h"
+#include "Pellora/project/MoveToProjectFactory.h"
+#include "Pellora/project/MoveToProjectViewController.h"
 #include "Pellora/project/ProjectRouter.h"
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
-#include "Pellora/main/TagsFactory.h"
-#include "Pellora/main/TagsViewController.h"
+#include "Pellora/project/TagsFactory.h"
+#include "Pellora/project/TagsViewController.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "PelloraCore/FailureTexts.h"

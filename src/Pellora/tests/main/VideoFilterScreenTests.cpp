@@ -3,8 +3,8 @@
 // chosen before, choosing through the real hit test (the choice handed over once, the sheet
 // closed), typing into the real field, a cover arriving later, screenshots light and dark.
 
-#include "Pellora/main/VideoFilterFactory.h"
-#include "Pellora/main/VideoFilterViewController.h"
+#include "Pellora/search/VideoFilterFactory.h"
+#include "Pellora/search/VideoFilterViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/cells/PelloraListCell.h"

@@ -2,7 +2,7 @@
 // rows follow the library and the clips, and typing narrows them by name.
 
 #include "Pellora/synced/SyncedLibraryClient.h"
-#include "Pellora/main/VideoFilterViewModel.h"
+#include "Pellora/search/VideoFilterViewModel.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 using namespace Pellora;

@@ -2,7 +2,7 @@
 // identifiers, the script editor's sheet, leaving to the navigation root, and nothing at
 // all once the page is gone.
 
-#include "Pellora/main/VideoRouter.h"
+#include "Pellora/versions/VideoRouter.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDAlert.h"

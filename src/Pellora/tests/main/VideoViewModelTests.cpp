@@ -2,7 +2,7 @@
 // the library until the video goes (one leave), New Version gathering takes (limits,
 // order, uploads, failures, a second press), and rename and delete with their refusals.
 
-#include "Pellora/main/VideoViewModel.h"
+#include "Pellora/versions/VideoViewModel.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/testing/EventLoop.h"

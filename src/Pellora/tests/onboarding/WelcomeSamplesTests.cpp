@@ -2,7 +2,7 @@
 // service answers what the intro's real screens are fed, failing where it must (a
 // copy, a take, a save) and never reaching outside (unknown ids answer none at once).
 
-#include "Pellora/onboarding/WelcomeSamples.h"
+#include "Pellora/welcome/WelcomeSamples.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -5,11 +5,11 @@
 // stall, Reduce Motion's held beats, the highlighted headline, four posts after five
 // loops, the sign-in button), with pictures of each beat.
 
-#include "Pellora/onboarding/WelcomeCutView.h"
-#include "Pellora/onboarding/WelcomeDissolve.h"
-#include "Pellora/onboarding/WelcomeSamples.h"
-#include "Pellora/onboarding/WelcomeShowcase.h"
-#include "Pellora/onboarding/WelcomeViewController.h"
+#include "Pellora/welcome/WelcomeCutView.h"
+#include "Pellora/welcome/WelcomeDissolve.h"
+#include "Pellora/welcome/WelcomeSamples.h"
+#include "Pellora/welcome/WelcomeShowcase.h"
+#include "Pellora/welcome/WelcomeViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "PelloraCore/AppleAuthorizing.h"

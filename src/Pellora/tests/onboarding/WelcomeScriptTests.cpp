@@ -2,7 +2,7 @@
 // and uniform timing), the frame of chosen moments, the taps, and the sample camera
 // roll's identifiers and takes.
 
-#include "Pellora/onboarding/WelcomeScript.h"
+#include "Pellora/welcome/WelcomeScript.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // files skipped, the upright 1800-pixel still, and a picture added under its id.
 
 #include "Pellora/overlays/LibraryOverlayAdding.h"
-#include "Pellora/overlays/OverlayImagePicker.h"
+#include "Pellora/common/OverlayImagePicker.h"
 #include "Pellora/tests/overlays/RecordingOverlays.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"

@@ -3,6 +3,7 @@
 // screen is gone.
 
 #include "Pellora/project/ProjectRouter.h"
+#include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -59,6 +60,8 @@ TEST(ProjectRouter, ThePreviewOpensOnTheTakeAskedForAndNotPastTheEnd)
     ui::test::showWindow(&window, QSize(800, 600));
     auto router = std::make_shared<ProjectRouter>(theme, std::make_shared<FakeLibrary>(), nullptr);
     router->controller = screen;
+    // The take preview as the composition root hands it to the screen.
+    router->previews = PreviewFactory::previews(nullptr);
     const std::vector<PreviewItem> items{{.clipId = "a", .title = "Take 1"}, {.clipId = "b", .title = "Take 2"}};
     const auto links = [](QString) -> runtime::Task<std::optional<QUrl>> { co_return std::nullopt; };
 

@@ -5,7 +5,7 @@
 // scripts wiring: the remembered script count under "scripts.count" and a video's entry as
 // the factory builds it.
 
-#include "Pellora/project/ProjectScriptPanel.h"
+#include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/UserDefaultsScriptsPreferences.h"

@@ -4,7 +4,7 @@
 // refused deletion that brings the row back with a toast, and the placeholder tones.
 // Pictures in light and dark under /tmp/shots-project53/.
 
-#include "Pellora/project/ReferencePickerViewController.h"
+#include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/tests/autoedit/CameraRollFakes.h"
 #include "Pellora/tests/project/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"

@@ -2,7 +2,7 @@
 // the real hit test stores the text and closes it, a text past the limit shows the notice
 // as a toast and keeps the sheet; pictures in light and dark (under /tmp/shots-video53/).
 
-#include "Pellora/main/ScriptEditorViewController.h"
+#include "Pellora/scripts/ScriptEditorViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

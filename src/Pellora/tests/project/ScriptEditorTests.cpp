@@ -3,7 +3,7 @@
 // save at a time, a refused save, the display form of a script, and a save that reaches
 // the library file and the stand-in through sync.
 
-#include "Pellora/main/ScriptEditorViewModel.h"
+#include "Pellora/scripts/ScriptEditorViewModel.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/ScreenFakes.h"

@@ -1,7 +1,7 @@
 // The scripts look: the picked colour softened in the dark, the radii, and control
 // feedback played through the haptics.
 
-#include "Pellora/project/PelloraScriptsLook.h"
+#include "Pellora/scripts/PelloraScriptsLook.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 // largest text size, under TOVO_SCREENSHOT_DIR.
 
 #include "PelloraUI/testing/KitLayout.h"
-#include "Pellora/project/PelloraScriptsLook.h"
-#include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/scripts/PelloraScriptsLook.h"
+#include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/tests/project/ScriptsScreensTesting.h"
 #include "PelloraCore/LiveScriptProfiles.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -1,8 +1,8 @@
 // The application's side of a video's scripts: the failure texts as a table, and where a
 // used script goes (and when the video counts as having one).
 
-#include "Pellora/project/ProjectScriptDestination.h"
-#include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/scripts/ProjectScriptDestination.h"
+#include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/FailureTexts.h"

@@ -7,6 +7,7 @@
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/search/SearchFakes.h"
+#include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "PelloraUI/cells/PelloraGroupCell.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
@@ -76,7 +77,8 @@ protected:
         window->setRootViewController(root);
         ui::test::showWindow(window.get(), QSize(430, 900));
         screen = SearchFactory{{.search = search, .footage = nullptr, .library = library, .clips = clips, .posters = nullptr,
-                                .downloads = nullptr, .theme = *theme, .autoEdit = nullptr}}
+                                .downloads = nullptr, .previews = PreviewFactory::previews(nullptr), .theme = *theme,
+                                .autoEdit = nullptr}}
                      .make();
         auto* navigation = new PelloraUI::PelloraNavigationController(*theme, screen, false, true);
         if (look == YDDesignSystem::AppTheme::dark)

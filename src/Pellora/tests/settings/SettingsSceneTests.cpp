@@ -10,7 +10,7 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackViewController.h"
-#include "Pellora/settings/MacHelp.h"
+#include "Pellora/shell/MacHelp.h"
 #include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"

@@ -18,6 +18,7 @@
 #include "YDScripts/views/ScriptsTextView.h"
 
 #include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/testing/KitLayout.h"

@@ -3,7 +3,7 @@
 // and secrets in temporary places and a network the test switches.
 
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/shell/StandInAppleSignIn.h"
+#include "Pellora/services/StandInAppleSignIn.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/shell/RecordingNotificationClient.h"
 #include "Pellora/testing/AppStandIn.h"

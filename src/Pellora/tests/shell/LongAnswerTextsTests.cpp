@@ -13,7 +13,7 @@
 #include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/overlays/OverlaysFactory.h"
 #include "Pellora/overlays/OverlaysViewController.h"
-#include "Pellora/project/ScriptsFactory.h"
+#include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/search/SearchFactory.h"
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/hub/ScreensHub.h"
@@ -196,19 +196,19 @@ const std::vector<LongTextsScreen>& longTextsScreens()
         {"the earnings' promo script", "getAffiliateSummary", LONG_TEXTS_CLIENT_SEEDS "/summary.bin",
          "/promoScript/script",
          [](LongAnswerTexts& test) {
-             test.show(EarningsFactory{EarningsFactory::Dependencies::from(*test.screens)}.make(test.affiliate()));
+             test.show(EarningsFactory{test.screens->earningsDependencies()}.make(test.affiliate()));
          },
          longTextsFailure},
         {"an earnings row, in all earnings", "listAffiliateEarnings", LONG_TEXTS_CLIENT_SEEDS "/earnings.bin",
          "/earnings/0/storeProductId",
          [](LongAnswerTexts& test) {
-             test.show(EarningsHistoryFactory{EarningsHistoryFactory::Dependencies::from(*test.screens)}.make(
+             test.show(EarningsHistoryFactory{test.screens->earningsHistoryDependencies()}.make(
                  test.affiliate()));
          },
          QStringLiteral("Couldn't get your earnings")},
         {"the claimed affiliate code", "createAffiliateCode", LONG_TEXTS_CLIENT_SEEDS "/summary.bin", "/code",
          [](LongAnswerTexts& test) {
-             auto* claim = EarningsCodeFactory{EarningsCodeFactory::Dependencies::from(*test.screens)}.make();
+             auto* claim = EarningsCodeFactory{test.screens->earningsCodeDependencies()}.make();
              test.show(claim);
              auto* screen = dynamic_cast<EarningsCodeViewController*>(claim);
              screen->viewModel()->update(QStringLiteral("SAMX"));

@@ -4,7 +4,7 @@
 // a manual clock) up to four times, and offline the version waits for the connection.
 
 #include "Pellora/tests/shell/AppServicesFixture.h"
-#include "Pellora/versions/PlainVersions.h"
+#include "Pellora/project/PlainVersions.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -14,7 +14,7 @@
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
 
-#include "Pellora/shell/StandInAppleSignIn.h"
+#include "Pellora/services/StandInAppleSignIn.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
-#include "Pellora/versions/PlainVersions.h"
+#include "Pellora/project/PlainVersions.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -1,0 +1,72 @@
+#include "Pellora/shell/SettingsSceneDelegate.h"
+
+#include "Pellora/account/SettingsFactory.h"
+#include "Pellora/settings/MacSettingsFactory.h"
+#include "Pellora/shell/MacHelp.h"
+#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/windows/MacMenus.h"
+#include "Pellora/hub/AppServices.h"
+#include "Pellora/hub/ScreensHub.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+
+namespace Pellora {
+
+SettingsSceneDelegate::SettingsSceneDelegate(std::weak_ptr<AppServices> services, std::weak_ptr<MacWindows> windows,
+                                             LiveSceneRequests& scenes)
+    : services_(std::move(services)), windows_(std::move(windows)), scenes_(scenes)
+{
+}
+
+void SettingsSceneDelegate::willConnect(SceneSession& session)
+{
+    auto services = services_.lock();
+    auto windows = windows_.lock();
+    if (!services || !windows)
+        return;
+    const QString sessionId = session.persistentIdentifier;
+    const auto refuse = [this, &sessionId] {
+        windowsLog().info("mac-windows: a second Settings window, or one with no account, closes");
+        scenes_.close(sessionId);
+    };
+    for (SceneSession* other : scenes_.sessions())
+        if (other != &session && other->connected && other->delegate && other->delegate->kind() == Kind::settings) {
+            refuse();
+            return;
+        }
+    if (!session.activity || session.activity->type != settingsActivityType) {
+        refuse();
+        return;
+    }
+    const PelloraCore::SessionState state = services->session->state();
+    if (state.kind != PelloraCore::SessionState::Kind::signedIn) {
+        refuse();
+        return;
+    }
+    const QString accountId = state.accountId;
+    const AppScreens screens(services);
+    const MacSettingsFactory factory{{.updates = services->softwareUpdates,
+                                      .theme = *services->theme,
+                                      .settings = [screens] { return screens.settingsDependencies(); },
+                                      .settingsScreens = [screens] { return screens.settingsScreens(); },
+                                      .help = MacHelp{screens, windows}.actions()}};
+    SettingsTabsController::Dependencies tabs{
+        .makeTab = [factory, accountId](MacSettingsTab tab) { return factory.makeTab(tab, accountId); },
+        .searchAndEditorHasRows = SettingsFactory{screens.settingsDependencies()}.searchAndEditorHasRows(),
+        .windows = windows,
+        .theme = *services->theme};
+    auto* controller = new SettingsTabsController(std::move(tabs), windows->settingsTab);
+    auto* window = new ui::Window;
+    window->setRootViewController(controller);
+    // Close Window (Ctrl+W) closes it, as it does every window.
+    MacMenus::installCloseKey(window);
+    controller->attach(window);
+    windows->setSettings(controller, controller);
+    window_ = window;
+    tabs_ = controller;
+    session.window = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace Pellora
