@@ -2,7 +2,7 @@
 // profile, builds the composition root, starts it and opens the main window.
 
 #include "Pellora/earnings/EarningsFactory.h"
-#include "Pellora/common/EarningsReturnLinks.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/windows/MacAppCommands.h"

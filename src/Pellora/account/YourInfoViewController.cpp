@@ -1,6 +1,6 @@
 #include "Pellora/account/YourInfoViewController.h"
 
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/common/ProfileTraitWords.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
@@ -19,16 +19,18 @@ using PelloraCore::ScriptAgeBand;
 using PelloraCore::ScriptGender;
 using PelloraUI::PelloraRow;
 
+// The profile's values carried over to the onboarding's by their raw words, and named as
+// the onboarding names its choices.
 QString choiceTitle(ScriptAgeBand band)
 {
-    const auto answer = SchemaCoding::caseFor<OnboardingBody::AgeBandPayload>(SchemaCoding::rawValue(band));
-    return answer ? OnboardingChoice::forAgeBand(*answer).title : QString();
+    const auto answer = SchemaCoding::caseFor<ProfileTraitWords::AgeBandAnswer>(SchemaCoding::rawValue(band));
+    return answer ? ProfileTraitWords::title(*answer) : QString();
 }
 
 QString choiceTitle(ScriptGender gender)
 {
-    const auto answer = SchemaCoding::caseFor<OnboardingBody::GenderPayload>(SchemaCoding::rawValue(gender));
-    return answer ? OnboardingChoice::forGender(*answer).title : QString();
+    const auto answer = SchemaCoding::caseFor<ProfileTraitWords::GenderAnswer>(SchemaCoding::rawValue(gender));
+    return answer ? ProfileTraitWords::title(*answer) : QString();
 }
 
 } // namespace

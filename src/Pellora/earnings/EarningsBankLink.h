@@ -19,8 +19,8 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsBankLinking.h"
-#include "Pellora/common/EarningsReturnLinks.h"
-#include "Pellora/common/EarningsWebWindow.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/earnings/EarningsWebWindow.h"
 #include "YDSync/SyncEnvironment.h"
 #include "platform/runtime/Clock.h"
 

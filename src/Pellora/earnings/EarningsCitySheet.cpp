@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsCitySheet.h"
 
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/json/Graphemes.h"

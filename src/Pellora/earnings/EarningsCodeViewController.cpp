@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsCodeViewController.h"
 
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/common/SheetColumnView.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsDayOneView.h"
 
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsViewController.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"

@@ -14,8 +14,8 @@
 // model the router, the router holds the screen weakly.
 
 #include "Pellora/desktop/PelloraNotificationAsk.h"
-#include "Pellora/common/EarningsReturnLinks.h"
-#include "Pellora/common/EarningsWebWindow.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/earnings/EarningsWebWindow.h"
 #include "Pellora/earnings/EarningsScreens.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDSync/SyncEnvironment.h"

@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsHistoryShown.h"
 
 #include "Pellora/earnings/EarningsSummaryCard.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "RUZadedaDUR/APIDates.h"
 
 #include <QCoreApplication>

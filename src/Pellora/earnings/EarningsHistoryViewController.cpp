@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsHistoryViewController.h"
 
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraGroupCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"

@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsLinkCard.h"
 
 #include "Pellora/earnings/EarningsQRCardContent.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 

@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsQRCardView.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"

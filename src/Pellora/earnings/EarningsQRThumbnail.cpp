@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsQRThumbnail.h"
 
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 
 #include <QPainter>
 #include <QPainterPath>

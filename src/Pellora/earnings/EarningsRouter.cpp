@@ -2,7 +2,7 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 

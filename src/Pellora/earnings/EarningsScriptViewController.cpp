@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsScriptViewController.h"
 
 #include "Pellora/earnings/EarningsCitySheet.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/presentation/PelloraSheet.h"

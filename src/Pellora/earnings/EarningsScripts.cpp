@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsScripts.h"
 
 #include "Pellora/earnings/EarningsFormats.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "platform/json/Graphemes.h"
 
 #include <QRegularExpression>

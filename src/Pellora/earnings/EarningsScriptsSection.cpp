@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsScriptsSection.h"
 
 #include "Pellora/earnings/EarningsScriptTile.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 
 #include <QEvent>

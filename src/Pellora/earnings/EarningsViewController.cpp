@@ -3,9 +3,10 @@
 #include "Pellora/common/RouterActions.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsSummaryCard.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Sources.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/LifeToken.h"
 

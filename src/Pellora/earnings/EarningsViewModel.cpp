@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsViewModel.h"
 
 #include "Pellora/earnings/EarningsFormats.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/ThreadSafety.h"
 

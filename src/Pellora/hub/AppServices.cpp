@@ -1,7 +1,7 @@
 #include "Pellora/hub/AppServices.h"
 
 #include "Pellora/common/WebPages.h"
-#include "Pellora/common/EarningsWebWindow.h"
+#include "Pellora/earnings/EarningsWebWindow.h"
 #include "YDNotifications/DesktopNotifications.h"
 
 #include <QGuiApplication>

@@ -31,7 +31,7 @@
 #include "YDVideoEditorCore/cutout/StillCutting.h"
 #include "Pellora/autoedit/CameraRollViewModel.h"
 #include "Pellora/services/AppLifecycle.h"
-#include "Pellora/common/EarningsReturnLinks.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/services/InviteTapClaim.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/synced/LibrarySync.h"

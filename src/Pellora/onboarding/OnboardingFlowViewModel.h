@@ -14,7 +14,7 @@
 // overlapping work: nothing new starts while a code is checked or the answers are saved.
 // Logs under "com.yarrowdune.vovuzu" / "onboarding".
 
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/onboarding/OnboardingQuestions.h"
 #include "Pellora/onboarding/OnboardingSaving.h"
 #include "Pellora/services/ContentLink.h"
 #include "platform/runtime/AnyCancellable.h"

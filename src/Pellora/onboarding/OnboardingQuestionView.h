@@ -9,7 +9,7 @@
 //                                           [model](OnboardingAnswer a) { model->choose(a); });
 //   page->showChosen(state.answers.chosen(question), false);
 
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/onboarding/OnboardingQuestions.h"
 #include "Pellora/onboarding/OnboardingSliderView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ValueOut.h"

@@ -9,7 +9,7 @@
 //
 // Main thread; every operation throws APIFailure only.
 
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/onboarding/OnboardingQuestions.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/OnboardingClient.h"
 #include "platform/runtime/Task.h"

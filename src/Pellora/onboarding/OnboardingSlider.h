@@ -6,7 +6,7 @@
 //
 //   if (auto slider = OnboardingSlider::forQuestion(question)) answers.choose(slider->start);
 
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/onboarding/OnboardingQuestions.h"
 
 #include <optional>
 

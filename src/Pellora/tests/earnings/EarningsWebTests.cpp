@@ -6,7 +6,7 @@
 // web pages that the links lead to.
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsViewModel.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/testing/AppStandIn.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 

@@ -6,7 +6,7 @@
 #include "Pellora/earnings/EarningsQRCardView.h"
 #include "Pellora/earnings/EarningsQRSheetViewController.h"
 #include "Pellora/earnings/EarningsQRSheetViewModel.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 

@@ -7,7 +7,7 @@
 #include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptViewController.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 

@@ -4,7 +4,7 @@
 #include "Pellora/earnings/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScriptRow.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 

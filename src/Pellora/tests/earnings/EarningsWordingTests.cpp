@@ -1,6 +1,6 @@
 // The earnings texts: money in two locales, counts, the payout day whatever this
 // computer's time zone, and the texts that choose between two forms.
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 
 #include <gtest/gtest.h>
 

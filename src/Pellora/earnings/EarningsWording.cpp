@@ -1,8 +1,7 @@
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsWording.h"
 
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "platform/format/Dates.h"
-#include "platform/format/Money.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -46,11 +45,6 @@ std::optional<QDate> serviceDay(const QString& text)
         return text;                                                                                                   \
     }
 
-const QString& earnWithTitle()
-{
-    static const QString text = tr("Earn with %1").arg(productName);
-    return text;
-}
 EARNINGS_TEXT(earningsTitle, "Earnings")
 
 EARNINGS_TEXT(yourCodeTitle, "Your code")
@@ -153,11 +147,6 @@ EARNINGS_TEXT(cityQuestionDetail,
               "computer.")
 
 #undef EARNINGS_TEXT
-
-QString money(std::int64_t cents, const QLocale& locale)
-{
-    return format::dollars(cents, cents % 100 == 0 ? 0 : 2, locale);
-}
 
 QString bankPromptTitle(std::int64_t earnedCents, const QLocale& locale)
 {

@@ -1,4 +1,4 @@
-#include "Pellora/common/EarningsReturnLinks.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
 
 namespace Pellora {
 

@@ -1,7 +1,7 @@
-#include "Pellora/common/EarningsWebWindow.h"
+#include "Pellora/earnings/EarningsWebWindow.h"
 
-#include "Pellora/common/EarningsReturnLinks.h"
-#include "Pellora/common/EarningsWording.h"
+#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/earnings/EarningsWording.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/webauth/AuthenticationWindow.h"
 

@@ -2,8 +2,9 @@
 // EarningsWording: every user-facing text of the earnings area, in one place. The screens,
 // cards, rows and models of the area spell none of their own: they read a constant here or
 // call one of the functions that build a text from money, dates, counts, codes and names.
-// Three are used outside the area: `earnWithTitle` (the settings entry), `money` (the
-// unpaid earnings of account deletion) and `position` (the uploads popover's counters).
+// The two that screens of other families show, `earnWithTitle` (the settings entry) and
+// `money` (the unpaid earnings of account deletion), with the product's name they use, are
+// in common/EarningsEntryWording.h, which this includes.
 //
 // Every text is looked up through Qt's translation with its English text as the key
 // (context "EarningsWording"); without a translation the English text shows. A constant
@@ -18,6 +19,8 @@
 //
 // Constants may be read from any thread; the functions are pure and reentrant.
 
+#include "Pellora/common/EarningsEntryWording.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -26,11 +29,7 @@
 
 namespace Pellora::EarningsWording {
 
-// The product's name, inserted as a value into four texts (never part of their keys).
-inline const QString productName = QStringLiteral("Tovo AI");
-
 // MARK: Entry and titles
-const QString& earnWithTitle(); // "Earn with Tovo AI"
 const QString& earningsTitle();
 
 // MARK: Code claim
@@ -140,10 +139,6 @@ const QString& cityQuestionDetail();
 
 // MARK: Texts with values
 
-// US dollars for whole cents in `locale`: no fraction digits for whole dollars (0 and
-// negative multiples of 100 included), exactly two otherwise; negative amounts take the
-// locale's minus form. "$12", "$12.50", "$0.05" in US English.
-QString money(std::int64_t cents, const QLocale& locale);
 // "Add your bank so you get paid." below 1 cent; else "You made $12. Where should it go?".
 QString bankPromptTitle(std::int64_t earnedCents, const QLocale& locale);
 // The wide weekday, abbreviated month and day of a "yyyy-MM-dd" text, read and written in

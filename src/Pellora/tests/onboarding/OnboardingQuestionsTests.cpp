@@ -2,7 +2,7 @@
 // the offered age and gender choices, the texts of stored values the onboarding does
 // not offer, the slider questions, and the once-per-run discovery order.
 
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/onboarding/OnboardingQuestions.h"
 #include "Pellora/onboarding/OnboardingSlider.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 

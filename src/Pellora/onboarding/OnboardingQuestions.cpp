@@ -1,4 +1,6 @@
-#include "Pellora/common/OnboardingQuestions.h"
+#include "Pellora/onboarding/OnboardingQuestions.h"
+
+#include "Pellora/common/ProfileTraitWords.h"
 
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "platform/crypto/Crypto.h"
@@ -34,9 +36,13 @@ std::vector<E> every()
     return std::vector<E>(cases.begin(), cases.end());
 }
 
-// The questionnaire's texts are data: one table per question, read by one lookup. The
-// titles are looked up in Qt's translations under the "QObject" context at each read, as
-// QObject::tr did, so a language chosen later reaches them; the emoji are not looked up.
+using ProfileTraitWords::OnboardingChoiceRow;
+using ProfileTraitWords::rowFor;
+
+// The questionnaire's texts are data: one table per question (of the answers' shape,
+// OnboardingChoiceRow), read by one lookup (rowFor). The titles are looked up in Qt's
+// translations under the "QObject" context at each read, as QObject::tr did, so a
+// language chosen later reaches them; the emoji are not looked up.
 
 // A question's title and, for some, its hint.
 struct OnboardingQuestionRow {
@@ -57,14 +63,6 @@ constexpr OnboardingQuestionRow questionRows[] = {
     {OnboardingQuestion::ageBand, QT_TRANSLATE_NOOP("QObject", "How old are you?"), nullptr},
     {OnboardingQuestion::gender, QT_TRANSLATE_NOOP("QObject", "What’s your gender?"), nullptr},
     {OnboardingQuestion::discovery, QT_TRANSLATE_NOOP("QObject", "Where did you hear about Tovo AI?"), nullptr},
-};
-
-// One answer's choice: its title and emoji.
-template <class Value>
-struct OnboardingChoiceRow {
-    Value value;
-    const char* title;
-    const char16_t* emoji;
 };
 
 using ExperienceAnswer = Body::UgcExperiencePayload;
@@ -118,29 +116,14 @@ constexpr OnboardingChoiceRow<TargetIncomeAnswer> targetIncomeRows[] = {
     {TargetIncomeAnswer::over100k, QT_TRANSLATE_NOOP("QObject", "More than $100K"), u"👑"},
 };
 
-// Also the bands the profile pages name that the onboarding does not offer.
-using AgeBandAnswer = Body::AgeBandPayload;
-constexpr OnboardingChoiceRow<AgeBandAnswer> ageBandRows[] = {
-    {AgeBandAnswer::under18, QT_TRANSLATE_NOOP("QObject", "Under 18"), u"🎒"},
-    {AgeBandAnswer::_1822, QT_TRANSLATE_NOOP("QObject", "18 to 22"), u"🧃"},
-    {AgeBandAnswer::_2225, QT_TRANSLATE_NOOP("QObject", "22 to 25"), u"🎧"},
-    {AgeBandAnswer::_2530, QT_TRANSLATE_NOOP("QObject", "25 to 30"), u"☕️"},
-    {AgeBandAnswer::_3045, QT_TRANSLATE_NOOP("QObject", "30 to 45"), u"🍷"},
-    {AgeBandAnswer::_45Plus, QT_TRANSLATE_NOOP("QObject", "45 or older"), u"🌟"},
-    {AgeBandAnswer::under25, QT_TRANSLATE_NOOP("QObject", "Under 25"), u"🧃"},
-    {AgeBandAnswer::_2534, QT_TRANSLATE_NOOP("QObject", "25 to 34"), u"☕️"},
-    {AgeBandAnswer::_3544, QT_TRANSLATE_NOOP("QObject", "35 to 44"), u"🍷"},
-    {AgeBandAnswer::_4554, QT_TRANSLATE_NOOP("QObject", "45 to 54"), u"🌿"},
-    {AgeBandAnswer::_55Plus, QT_TRANSLATE_NOOP("QObject", "55 or older"), u"🌟"},
-};
 
+
+// The age bands and genders are the profile's words, which Your Info names kept values
+// with too (common/ProfileTraitWords.h).
+using AgeBandAnswer = Body::AgeBandPayload;
 using GenderAnswer = Body::GenderPayload;
-constexpr OnboardingChoiceRow<GenderAnswer> genderRows[] = {
-    {GenderAnswer::woman, QT_TRANSLATE_NOOP("QObject", "Woman"), u"👩"},
-    {GenderAnswer::man, QT_TRANSLATE_NOOP("QObject", "Man"), u"👨"},
-    {GenderAnswer::nonBinary, QT_TRANSLATE_NOOP("QObject", "Non-binary"), u"🧑"},
-    {GenderAnswer::preferNot, QT_TRANSLATE_NOOP("QObject", "I’d rather not say"), u"🤐"},
-};
+using ProfileTraitWords::ageBandRows;
+using ProfileTraitWords::genderRows;
 
 using DiscoveryAnswer = Body::DiscoverySourcePayload;
 constexpr OnboardingChoiceRow<DiscoveryAnswer> discoveryRows[] = {
@@ -192,14 +175,6 @@ static_assert(holdsEveryQuestionInOrder());
 
 QString onboardingText(const char* english) { return QCoreApplication::translate("QObject", english); }
 
-// The row of `value` in its table; a value past the table reads as the last row, each
-// question's catch-all ("More than 2 years", "Somewhere else").
-template <class Value, std::size_t count>
-const OnboardingChoiceRow<Value>& rowFor(const OnboardingChoiceRow<Value> (&rows)[count], Value value)
-{
-    const auto index = std::size_t(value);
-    return rows[index < count ? index : count - 1];
-}
 
 template <class Value>
 OnboardingChoice choiceFor(Value value)
