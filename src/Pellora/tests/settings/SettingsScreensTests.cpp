@@ -45,7 +45,7 @@ using Pellora::testing::Journal;
 using Pellora::testing::journaledOriginals;
 using Pellora::testing::RecordingDeleteRouter;
 using Pellora::testing::RecordingErasing;
-using Pellora::testing::RecordingSession;
+using Pellora::testing::journaledSession;
 using Pellora::testing::RecordingSettingsRouter;
 
 namespace {
@@ -265,7 +265,7 @@ TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
         use(look);
         for (const bool earns : {false, true}) {
             runtime::CurrentValueSubject<bool> gate(earns);
-            auto session = std::make_shared<RecordingSession>(journal);
+            auto session = journaledSession(journal);
             auto model = DeleteAccountViewModel::create({.apple = apple,
                                                          .account = account,
                                                          .affiliateClient = affiliates,
