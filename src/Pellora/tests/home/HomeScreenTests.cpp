@@ -133,8 +133,8 @@ TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothing
             state.projects = c.projects;
             still->subject.send(state);
             auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar,
-                                               {still, std::make_shared<HomeClips>(), overlays, std::make_shared<HomeEdits>(),
-                                                router, defaults, {}});
+                                               {still, std::make_shared<FakeClipsStore>(), overlays,
+                                                std::make_shared<YDAutoEdits::test::FakeEditsClient>(), router, defaults, {}});
             model->start();
             std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(look), nullptr, clock));
             ui::test::showWindow(home->view(), QSize(1100, 760));

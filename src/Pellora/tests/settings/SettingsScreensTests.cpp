@@ -47,7 +47,7 @@ using Pellora::testing::Journal;
 using Pellora::testing::journaledOriginals;
 using Pellora::testing::RecordingDeleteRouter;
 using Pellora::testing::RecordingErasing;
-using Pellora::testing::RecordingSession;
+using Pellora::testing::journaledSession;
 using Pellora::testing::RecordingSettingsRouter;
 
 namespace {
@@ -280,7 +280,7 @@ TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
         use(look);
         for (const bool earns : {false, true}) {
             runtime::CurrentValueSubject<bool> gate(earns);
-            auto session = std::make_shared<RecordingSession>(journal);
+            auto session = journaledSession(journal);
             auto model = DeleteAccountViewModel::create({.apple = apple,
                                                          .account = account,
                                                          .affiliateClient = affiliates,
