@@ -55,9 +55,11 @@ public:
 
 struct Library {
     std::shared_ptr<StillLibrary> library;
-    std::shared_ptr<testing::HomeClips> clips = std::make_shared<testing::HomeClips>();
+    std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips =
+        std::make_shared<PelloraCore::testing::FakeClipsStore>();
     std::shared_ptr<testing::HomeOverlays> overlays = std::make_shared<testing::HomeOverlays>();
-    std::shared_ptr<testing::HomeEdits> edits = std::make_shared<testing::HomeEdits>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
 
     Library()
     {
@@ -76,12 +78,12 @@ struct Library {
             state.projects.push_back(video);
         }
         library = std::make_shared<StillLibrary>(state);
-        std::vector<testing::HomeClips::Clip> all;
+        std::vector<PelloraCore::testing::FakeClipsStore::Clip> all;
         for (int i = 0; i < 10000; ++i) {
-            testing::HomeClips::Clip clip;
+            PelloraCore::testing::FakeClipsStore::Clip clip;
             clip.id = QStringLiteral("c%1").arg(i);
             clip.projectId = QStringLiteral("v%1").arg(i % 500, 3, 10, QLatin1Char('0'));
-            clip.state = testing::HomeClips::Clip::StatePayload::ready;
+            clip.state = PelloraCore::testing::FakeClipsStore::Clip::StatePayload::ready;
             all.push_back(clip);
         }
         clips->setAll(std::move(all));
@@ -97,7 +99,7 @@ struct Library {
             edit.clipIds = {QStringLiteral("c%1").arg(i)};
             list.push_back(edit);
         }
-        edits->setLoaded(std::move(list));
+        edits->publish(testing::loadedEdits(std::move(list)));
     }
 
     std::shared_ptr<HomeViewModel> model(HomeLayout layout)

@@ -8,6 +8,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "Pellora/services/FolderListing.h"
 #include "Pellora/app-intake/TakeIntake.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <chrono>
@@ -76,20 +78,6 @@ void replanFiveHundred(benchmark::State& state)
 BENCHMARK(replanFiveHundred)->Unit(benchmark::kMillisecond);
 
 // The neighbours of an intake, answering at once: only the intake's own work is measured.
-class Sessions final : public PelloraCore::SessionClientProtocol {
-public:
-    PelloraCore::SessionState state() const override { return PelloraCore::SessionState::signedIn("acct"); }
-    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QString(); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QString(); }
-    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedIn("acct")};
-};
-
 class Library final : public Pellora::LibraryClientProtocol {
 public:
     Pellora::LibraryState state() const override { return {}; }
@@ -154,20 +142,6 @@ public:
     Pellora::OriginalReach reach(const QString&) override { return Pellora::OriginalReach::notKept(); }
 };
 
-class Clips final : public PelloraCore::ClipsStoreProtocol {
-public:
-    PelloraCore::ClipPagesTable pages() const override { return {}; }
-    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
-    runtime::Task<void> read(PelloraCore::ClipScope) override { co_return; }
-    std::function<void(const PelloraAPIContract::Components::Schemas::Clip&)> clipKeeper() override { return {}; }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject{PelloraCore::ClipPagesTable{}};
-};
-
 // 200 movies in one folder.
 const QTemporaryDir& twoHundred()
 {
@@ -199,10 +173,11 @@ void intakeTwoHundredLongestStretch(benchmark::State& state)
     };
     auto intake = std::make_shared<Pellora::TakeIntake>(Pellora::TakeIntake::Dependencies{
         .library = std::make_shared<Library>(),
-        .session = std::make_shared<Sessions>(),
+        .session =
+            std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedIn("acct")),
         .uploads = std::make_shared<Uploads>(),
         .bookmarks = std::make_shared<Bookmarks>(),
-        .clips = std::make_shared<Clips>(),
+        .clips = std::make_shared<PelloraCore::testing::FakeClipsStore>(),
         .listing = std::make_shared<Pellora::LiveFolderListing>(),
         .reader = [&](QUrl file) -> runtime::Task<DAVuvuvoziz::OriginalFacts> {
             note();

@@ -5,8 +5,7 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/relink/OriginalBookmarks.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
-#include "PelloraCore/SessionClient.h"
-#include "platform/runtime/Subject.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,26 +20,16 @@ using DAVuvuvoziz::OriginalFacts;
 
 const QString account = QStringLiteral("0f1e2d3c-4b5a-4978-8796-a5b4c3d2e1f0");
 
-class SignedIn final : public PelloraCore::SessionClientProtocol {
-public:
-    PelloraCore::SessionState state() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QString(); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QString(); }
-
-    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedIn(account)};
-};
+std::shared_ptr<PelloraCore::testing::FakeSessionClient> signedIn()
+{
+    return std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedIn(account));
+}
 
 struct Originals {
     QTemporaryDir dir;
     QString store = dir.filePath(QStringLiteral("OriginalBookmarks"));
     Pellora::OriginalBookmarks bookmarks{{.directory = store,
-                                          .session = std::make_shared<SignedIn>(),
+                                          .session = signedIn(),
                                           .reader = std::make_shared<DAVuvuvoziz::OriginalFileReader>(),
                                           .volumes = std::make_shared<Pellora::LiveMountedVolumes>()}};
 
@@ -72,7 +61,7 @@ void adoptAtTenThousand(benchmark::State& state)
     Pellora::testing::seedOriginalsStore(originals.store + QLatin1Char('/') + account + QStringLiteral(".json"), 10'000);
     // A fresh store reads the seeded file once, as a new run would.
     Pellora::OriginalBookmarks bookmarks{{.directory = originals.store,
-                                          .session = std::make_shared<SignedIn>(),
+                                          .session = signedIn(),
                                           .reader = std::make_shared<DAVuvuvoziz::OriginalFileReader>(),
                                           .volumes = std::make_shared<Pellora::LiveMountedVolumes>()}};
     // Two takes kept in turn for one clip, so every adopt writes the store.

@@ -7,6 +7,7 @@
 #include "Pellora/overlays/OverlaysViewModel.h"
 #include "Pellora/search/SearchViewModel.h"
 #include "Pellora/versions/PreviewViewController.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/media/testing/TestMedia.h"
 
@@ -102,37 +103,10 @@ void overlaysApplyEachState(benchmark::State& state)
 }
 BENCHMARK(overlaysApplyEachState)->Unit(benchmark::kMillisecond);
 
-// The clips by id, as the synced store looks them up (the fake's default walks every page).
-class IndexedClips final : public PelloraCore::ClipsStoreProtocol {
-public:
-    PelloraCore::ClipPagesTable pages() const override { return {}; }
-    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return table.publisher(); }
-    runtime::Task<void> read(PelloraCore::ClipScope) override { co_return; }
-    std::function<void(const SearchViewModel::Clip&)> clipKeeper() override { return {}; }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    std::optional<SearchViewModel::Clip> clip(const QString& clipId) const override
-    {
-        const auto found = byId.constFind(clipId.toLower());
-        return found == byId.constEnd() ? std::nullopt : std::optional<SearchViewModel::Clip>(*found);
-    }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-
-    void hold(const std::vector<SearchViewModel::Clip>& clips)
-    {
-        for (const auto& clip : clips)
-            byId.insert(clip.id.toLower(), clip);
-    }
-
-    QHash<QString, SearchViewModel::Clip> byId;
-    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> table{PelloraCore::ClipPagesTable{}};
-};
-
 void searchRebuildAndCards(benchmark::State& state)
 {
-    IndexedClips clips;
+    // The clips found by id, as the synced store finds them.
+    PelloraCore::testing::FakeClipsStore clips;
     std::vector<SearchViewModel::Clip> held;
     std::vector<SearchViewModel::Hit> hits;
     for (int i = 0; i < 300; ++i) {
@@ -154,7 +128,7 @@ void searchRebuildAndCards(benchmark::State& state)
         }
         hits.push_back(hit);
     }
-    clips.hold(held);
+    clips.remember(held);
     std::vector<SearchViewModel::Project> projects;
     for (int i = 0; i < 20; ++i) {
         SearchViewModel::Project project;

@@ -25,7 +25,7 @@ using Clip = ProjectViewModel::Clip;
 // The library (50 tags, the video) and `clipCount` ready clips of the video, each with two
 // tags; `clipId` names the clip of an index.
 template <typename ClipId>
-void fillLibraryAndClips(FakeLibrary& library, FakeClips& clips, const QString& video, int clipCount, ClipId clipId)
+void fillLibraryAndClips(FakeLibrary& library, FakeClipsStore& clips, const QString& video, int clipCount, ClipId clipId)
 {
     LibraryState libraryState;
     for (int i = 0; i < 50; ++i) {
@@ -57,7 +57,7 @@ void fillLibraryAndClips(FakeLibrary& library, FakeClips& clips, const QString& 
 // The model of the video over these stores (the rest fakes), started and settled.
 template <typename Uploads>
 std::shared_ptr<ProjectViewModel> startedModel(const QString& video, std::shared_ptr<FakeLibrary> library,
-                                               std::shared_ptr<FakeClips> clips, std::shared_ptr<Uploads> uploads)
+                                               std::shared_ptr<FakeClipsStore> clips, std::shared_ptr<Uploads> uploads)
 {
     auto model = ProjectViewModel::create(video, {.library = std::move(library),
                                                   .clips = std::move(clips),
@@ -79,7 +79,7 @@ void BM_ProjectStateOnAProgressStep(benchmark::State& state)
     const QString video = QStringLiteral("7d1c0a52-6c1e-4b7a-9d0c-3f1a2b4c5d6e");
 
     auto library = std::make_shared<FakeLibrary>();
-    auto clips = std::make_shared<FakeClips>();
+    auto clips = std::make_shared<FakeClipsStore>();
     auto uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     fillLibraryAndClips(*library, *clips, video, clipCount,
                         [](int i) { return QStringLiteral("clip-%1").arg(i, 6, 10, QLatin1Char('0')); });
@@ -119,7 +119,7 @@ void BM_ProjectStateWithTheUploadCenter(benchmark::State& state)
     using benchsupport::uploadId;
 
     auto library = std::make_shared<FakeLibrary>();
-    auto clips = std::make_shared<FakeClips>();
+    auto clips = std::make_shared<FakeClipsStore>();
     fillLibraryAndClips(*library, *clips, video, clipCount, [](int i) { return uploadId(0, i); });
 
     const QDateTime added = QDateTime::currentDateTimeUtc();

@@ -21,6 +21,7 @@
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
+#include "platform/ui/DesktopSettings.h"
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
 #include "platform/ui/Window.h"
@@ -200,6 +201,10 @@ int run(int argc, char** argv)
     case Pellora::SingleInstance::Role::primary:
         break;
     }
+    // Dark mode, contrast, Reduce Motion and the text size follow the desktop's settings,
+    // from its first answer (asked now, so it comes before the first window draws) and at
+    // every change.
+    const auto desktopSettings = ui::DesktopSettings::follow();
 
 #ifdef PELLORA_TEST_DRIVER
     std::unique_ptr<Pellora::drive::TestDriver> driver;

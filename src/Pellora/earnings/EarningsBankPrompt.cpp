@@ -30,6 +30,8 @@ public:
     {
         mark_->setParent(this);
         symbol_->setParent(mark_);
+        // The tile keeps its side at every text size; a larger symbol is drawn to fit it.
+        symbol_->setScalesToFit(true);
     }
     QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width() > 0 ? size.width() : side_, side_); }
 
@@ -37,7 +39,7 @@ protected:
     void layoutSubviews() override
     {
         ui::setFrame(mark_, QRectF(0, 0, side_, side_));
-        const QSizeF symbol = symbol_->sizeHint();
+        const QSizeF symbol = QSizeF(symbol_->sizeHint()).boundedTo(QSizeF(side_, side_));
         ui::setFrame(symbol_, QRectF(QPointF((side_ - symbol.width()) / 2, (side_ - symbol.height()) / 2), symbol));
     }
 

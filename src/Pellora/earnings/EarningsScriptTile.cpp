@@ -38,6 +38,9 @@ EarningsScriptTile::EarningsScriptTile(const PelloraUI::ComponentTheme& theme, E
                                            PelloraUI::PelloraCardView::standardInsets()))
 {
     card_->setParent(this);
+    // A tile keeps its 210 points at every text size, so its words grow no further than
+    // the longest of a title fits whole ("switched" in a headline line).
+    ui::setMaximumContentSizeCategory(this, ui::ContentSizeCategory::accessibilityMedium);
     // Every press reaches the tile itself.
     card_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibilityIdentifier(QStringLiteral("earnings.scripts.tile.") + tile_.id);

@@ -23,6 +23,9 @@ EarningsWaitlistCard::EarningsWaitlistCard(const PelloraUI::ComponentTheme& them
     count_->setNumberOfLines(1);
     count_->setTextAlignment(Qt::AlignHCenter);
     count_->setMinimumScaleFactor(0.5);
+    // The 56-point tile holds a four-digit count whole only at the default size: the
+    // number stays there while the words beside it grow.
+    count_->setMaximumContentSizeCategory(ui::ContentSizeCategory::large);
     title_->setParent(this);
     title_->setText(EarningsWording::waitlistTitle());
     detail_->setParent(this);

@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 namespace Pellora {
 
 namespace {
@@ -86,31 +90,58 @@ FeedbackScreenshotRow::FeedbackScreenshotRow(const YDDesignSystem::ComponentThem
     setHeightFollowsWidth();
 }
 
+std::vector<QRectF> FeedbackScreenshotRow::place(double width, double* contentBottom) const
+{
+    const double top = style_.inset;
+    const QSizeF removeSize = removeButton_->sizeThatFits(QSizeF());
+    const double removeLeft = width - style_.inset - removeSize.width();
+    const double columnLeft = style_.inset + style_.thumbnailWidth + style_.spacing;
+    const double columnRight = removeLeft - style_.spacing;
+    const double columnWidth = std::max(0.0, columnRight - columnLeft);
+    const double titleHeight = title_->sizeThatFits(QSizeF(columnWidth, 0)).height();
+    const double sourceHeight = source_->sizeThatFits(QSizeF(columnWidth, 0)).height();
+    std::vector<QRectF> frames{QRectF(style_.inset, top, style_.thumbnailWidth, style_.thumbnailHeight),
+                               QRectF(QPointF(removeLeft, top), removeSize),
+                               QRectF(columnLeft, top, columnWidth, titleHeight),
+                               QRectF(columnLeft, top + titleHeight, columnWidth, sourceHeight)};
+    // Side by side under the words; a button that no longer fits beside the one before it
+    // (a large text size) goes under it.
+    double x = columnLeft;
+    double y = top + titleHeight + sourceHeight + style_.columnSpacing;
+    double rowHeight = 0;
+    for (PelloraUI::PelloraButton* button : {markUpButton_, replaceButton_}) {
+        // Its own size; one wider than the column wraps its title at the column's width.
+        QSizeF size = button->sizeThatFits(QSizeF());
+        if (size.width() > columnWidth)
+            size = button->sizeThatFits(QSizeF(columnWidth, -1));
+        if (x > columnLeft && x + size.width() > columnRight) {
+            x = columnLeft;
+            y += rowHeight + style_.buttonSpacing;
+            rowHeight = 0;
+        }
+        frames.emplace_back(QPointF(x, y), size);
+        x += size.width() + style_.buttonSpacing;
+        rowHeight = std::max(rowHeight, size.height());
+    }
+    if (contentBottom)
+        *contentBottom = y + rowHeight;
+    return frames;
+}
+
 QSizeF FeedbackScreenshotRow::sizeThatFits(const QSizeF& size) const
 {
-    return QSizeF(size.width(), style_.thumbnailHeight + 2 * style_.inset);
+    double bottom = 0;
+    place(size.width(), &bottom);
+    return QSizeF(size.width(), std::ceil(std::max(style_.thumbnailHeight + style_.inset, bottom) + style_.inset));
 }
 
 void FeedbackScreenshotRow::layoutSubviews()
 {
-    const double top = style_.inset;
-    ui::setFrame(thumbnail_, QRectF(style_.inset, top, style_.thumbnailWidth, style_.thumbnailHeight));
-    const QSizeF removeSize = removeButton_->sizeThatFits(QSizeF());
-    const double removeLeft = width() - style_.inset - removeSize.width();
-    ui::setFrame(removeButton_, QRectF(QPointF(removeLeft, top), removeSize));
-    const double columnLeft = style_.inset + style_.thumbnailWidth + style_.spacing;
-    const double columnWidth = std::max(0.0, removeLeft - style_.spacing - columnLeft);
-    const double titleHeight = title_->sizeThatFits(QSizeF(columnWidth, 0)).height();
-    const double sourceHeight = source_->sizeThatFits(QSizeF(columnWidth, 0)).height();
-    ui::setFrame(title_, QRectF(columnLeft, top, columnWidth, titleHeight));
-    ui::setFrame(source_, QRectF(columnLeft, top + titleHeight, columnWidth, sourceHeight));
-    double x = columnLeft;
-    const double buttonsTop = top + titleHeight + sourceHeight + style_.columnSpacing;
-    for (PelloraUI::PelloraButton* button : {markUpButton_, replaceButton_}) {
-        const QSizeF size = button->sizeThatFits(QSizeF());
-        ui::setFrame(button, QRectF(QPointF(x, buttonsTop), size));
-        x += size.width() + style_.buttonSpacing;
-    }
+    const std::vector<QRectF> frames = place(width(), nullptr);
+    std::size_t at = 0;
+    for (QWidget* part : std::initializer_list<QWidget*>{thumbnail_, removeButton_, title_, source_, markUpButton_,
+                                                         replaceButton_})
+        ui::setFrame(part, frames[at++]);
 }
 
 } // namespace Pellora

@@ -15,6 +15,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace PelloraUI {
 class PelloraButton;
 class PelloraIconButton;
@@ -46,6 +48,10 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
+    // The frames of the thumbnail, the remove button, the title, the source line and the
+    // two buttons across a row `width` wide, and where the buttons end.
+    std::vector<QRectF> place(double width, double* contentBottom) const;
+
     FeedbackScreenshotRowStyle style_;
     QImage image_;
     QColor background_;
@@ -73,6 +79,10 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // The frames of the thumbnail, the remove button, the title, the source line and the
+    // two buttons across a row `width` wide, and where the buttons end.
+    std::vector<QRectF> place(double width, double* contentBottom) const;
+
     FeedbackScreenshotRowStyle style_;
     ui::ValueOut<void> markUp_;
     ui::ValueOut<void> replace_;

@@ -65,10 +65,8 @@ protected:
 class FindBox final : public ui::View {
 public:
     explicit FindBox(QWidget* field) : field_(field) { field_->setParent(this); }
-    QSizeF sizeThatFits(const QSizeF&) const override
-    {
-        return QSizeF(PelloraSearchField::fieldWidth, PelloraSearchField::fieldHeight);
-    }
+    // The field's own size (taller at a large text size).
+    QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(field_->sizeHint()); }
 
 protected:
     void layoutSubviews() override { ui::setFrame(field_, QRectF(0, 0, width(), height())); }

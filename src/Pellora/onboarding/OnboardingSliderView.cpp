@@ -69,6 +69,9 @@ void OnboardingSliderView::configure(const OnboardingSlider& slider)
     endLabel_ = new PelloraLabel(theme_, Style::footnoteStrong, &Tokens::textMuted);
     endLabel_->setText(slider.endLabel);
     endLabel_->setTextAlignment(Qt::AlignRight);
+    // Each end takes half the width and wraps there at a large text size.
+    startLabel_->setNumberOfLines(0);
+    endLabel_->setNumberOfLines(0);
     ui::addSubview(this, startLabel_);
     ui::addSubview(this, endLabel_);
     // The bubble stands on the track's top edge, beyond its bounds, so it lives here.
@@ -178,11 +181,19 @@ void OnboardingSliderView::layoutAmounts()
     }
 }
 
+double OnboardingSliderView::endLabelsHeight(double width) const
+{
+    if (!startLabel_)
+        return 0;
+    return std::max(startLabel_->sizeThatFits(QSizeF(width / 2, 10000)).height(),
+                    endLabel_->sizeThatFits(QSizeF(width / 2, 10000)).height());
+}
+
 QSizeF OnboardingSliderView::sizeThatFits(const QSizeF& size) const
 {
     const double amountHeight = amount_->sizeThatFits(QSizeF(size.width(), 10000)).height();
     const double captionHeight = caption_->sizeThatFits(QSizeF(size.width(), 10000)).height();
-    const double labels = startLabel_ ? startLabel_->sizeThatFits(QSizeF(size.width(), 10000)).height() : 0;
+    const double labels = endLabelsHeight(size.width());
     const double needed = metrics_.heroMinimumHeight + metrics_.columnSpacing + amountHeight + metrics_.afterAmount +
                           captionHeight + 2 * metrics_.minimumGapAboveTrack + track_->sizeThatFits(size).height() +
                           metrics_.trackColumnSpacing + labels + metrics_.bottomInset;
@@ -192,7 +203,7 @@ QSizeF OnboardingSliderView::sizeThatFits(const QSizeF& size) const
 void OnboardingSliderView::layoutSubviews()
 {
     const double w = width();
-    const double labelsHeight = startLabel_ ? startLabel_->sizeThatFits(QSizeF(w / 2, 10000)).height() : 0;
+    const double labelsHeight = endLabelsHeight(w);
     const double trackHeight = track_->sizeThatFits(QSizeF(w, 0)).height();
     const double labelsTop = height() - metrics_.bottomInset - labelsHeight;
     const double trackTop = labelsTop - metrics_.trackColumnSpacing - trackHeight;

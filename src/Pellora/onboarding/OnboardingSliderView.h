@@ -78,6 +78,8 @@ public:
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    // The start and end labels' height, each half of `width` wide.
+    double endLabelsHeight(double width) const;
 
 protected:
     void layoutSubviews() override;

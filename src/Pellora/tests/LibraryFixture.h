@@ -5,6 +5,7 @@
 
 #include "Pellora/synced/LibrarySync.h"
 #include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -22,23 +23,6 @@ using namespace std::chrono_literals;
 
 inline const std::vector<std::string> servedDomains{"project", "video_folder", "tag",          "clip_tag", "clip",
                                                     "edit",    "edit_copy",    "edit_project", "overlay",  "account_settings"};
-
-class FakeSessions final : public PelloraCore::SessionClientProtocol {
-public:
-    PelloraCore::SessionState state() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
-
-    void set(PelloraCore::SessionState state) { subject.send(std::move(state)); }
-
-    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedOut()};
-};
 
 class FakeSystemNetwork final : public YDPlatformInterface::NetworkReachabilityClientProtocol {
 public:
@@ -131,7 +115,8 @@ protected:
         service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{.domains = servedDomains}};
     QTemporaryDir support;
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-    std::shared_ptr<FakeSessions> sessions = std::make_shared<FakeSessions>();
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> sessions =
+        std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     std::shared_ptr<FakeSystemNetwork> systemNetwork = std::make_shared<FakeSystemNetwork>();
     std::shared_ptr<LibrarySync> library;
     const QUuid accountA = QUuid::createUuid();

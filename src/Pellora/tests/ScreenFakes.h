@@ -1,13 +1,14 @@
 #pragma once
 // Doubles for the screen models' tests: a library client whose state a test sets and
-// whose edits it records (and refuses on demand), a clips store of pages a test sets and a
-// store of originals that keeps what it adopts; the upload queue is DAVuvuvoziz_testing's.
+// whose edits it records (and refuses on demand) and a store of originals that keeps what
+// it adopts; the clips store is PelloraCore_testing's, the upload queue
+// DAVuvuvoziz_testing's.
 
 #include "DAVuvuvoziz/OriginalsStore.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "platform/runtime/Subject.h"
 
 #include <QDir>
@@ -15,11 +16,11 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <deque>
 #include <system_error>
 
 namespace Pellora::testing {
 
+using PelloraCore::testing::FakeClipsStore;
 using RUZadedaDUR::APIFailure;
 
 class FakeLibrary final : public LibraryClientProtocol {
@@ -94,86 +95,6 @@ public:
     QStringList calls;
     std::optional<APIFailure> refusal; // the next edit throws it
     bool makesProjects = false;
-};
-
-class FakeClips final : public PelloraCore::ClipsStoreProtocol {
-public:
-    using Clip = PelloraAPIContract::Components::Schemas::Clip;
-
-    PelloraCore::ClipPagesTable pages() const override { return table.value(); }
-    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return table.publisher(); }
-    runtime::Task<void> read(PelloraCore::ClipScope scope) override
-    {
-        reads.push_back(scope);
-        if (onRead)
-            onRead(scope);
-        co_return;
-    }
-    std::function<void(const Clip&)> clipKeeper() override { return {}; }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    std::optional<Clip> clip(const QString& clipId) const override
-    {
-        if (const auto found = byId.constFind(clipId.toLower()); found != byId.cend())
-            return *found;
-        return std::nullopt;
-    }
-    runtime::Task<void> renameClip(QString clipId, QString name) override
-    {
-        calls << QStringLiteral("rename %1 %2").arg(clipId, name);
-        refuseIfAsked();
-        co_return;
-    }
-    runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId) override
-    {
-        calls << QStringLiteral("move %1 %2").arg(QStringList(clipIds.begin(), clipIds.end()).join(','),
-                                                projectId.value_or(QStringLiteral("-")));
-        refuseIfAsked();
-        co_return;
-    }
-    runtime::Task<void> deleteClips(std::vector<QString> clipIds) override
-    {
-        calls << QStringLiteral("delete %1").arg(QStringList(clipIds.begin(), clipIds.end()).join(','));
-        refuseIfAsked();
-        co_return;
-    }
-    runtime::Task<void> setTags(std::vector<QString> clipIds, std::set<QString>, std::set<QString>) override
-    {
-        calls << QStringLiteral("tag %1").arg(QStringList(clipIds.begin(), clipIds.end()).join(','));
-        refuseIfAsked();
-        co_return;
-    }
-
-    void set(const PelloraCore::ClipScope& scope, PelloraCore::ClipPages pages)
-    {
-        for (const auto& each : pages.clips)
-            byId.insert(each.id.toLower(), each);
-        auto now = table.value();
-        now[scope] = std::move(pages);
-        table.send(std::move(now));
-    }
-    void refuseIfAsked()
-    {
-        if (refusals.empty())
-            return;
-        const auto refusal = refusals.front();
-        refusals.pop_front();
-        if (refusal)
-            throw *refusal;
-    }
-
-    void clear()
-    {
-        byId.clear();
-        table.send({});
-    }
-
-    runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> table{PelloraCore::ClipPagesTable{}};
-    QHash<QString, Clip> byId; // every clip of the pages set
-    std::vector<PelloraCore::ClipScope> reads;
-    std::function<void(const PelloraCore::ClipScope&)> onRead;
-    QStringList calls;
-    // One entry per coming edit: none lets it pass, a failure refuses it.
-    std::deque<std::optional<APIFailure>> refusals;
 };
 
 // Keeps adopted files by moving them into a folder of its own, or refuses as a full disk.

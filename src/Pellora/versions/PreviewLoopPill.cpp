@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Pellora {
 
 using namespace PelloraUI;
@@ -29,15 +32,20 @@ QSizeF PreviewLoopPill::sizeThatFits(const QSizeF&) const
 {
     const QSizeF icon = icon_->sizeThatFits(QSizeF(-1, -1));
     const QSizeF label = label_->sizeThatFits(QSizeF(-1, -1));
-    return QSizeF(2 * sideInset + icon.width() + spacing + label.width(), height);
+    // 36 high; as tall as its word with the same room above and below (7 points at the
+    // default size) once a large text size makes the word taller.
+    constexpr double room = 7;
+    const double tall = std::max({height, std::ceil(label.height()) + 2 * room, std::ceil(icon.height()) + 2 * room});
+    return QSizeF(2 * sideInset + icon.width() + spacing + label.width(), tall);
 }
 
 void PreviewLoopPill::layoutSubviews()
 {
     const QSizeF icon = icon_->sizeThatFits(QSizeF(-1, -1));
     const QSizeF label = label_->sizeThatFits(QSizeF(-1, -1));
-    ui::setFrame(icon_, QRectF(sideInset, (height - icon.height()) / 2, icon.width(), icon.height()));
-    ui::setFrame(label_, QRectF(sideInset + icon.width() + spacing, (height - label.height()) / 2, label.width(), label.height()));
+    const double mid = QWidget::height() / 2.0;
+    ui::setFrame(icon_, QRectF(sideInset, mid - icon.height() / 2, icon.width(), icon.height()));
+    ui::setFrame(label_, QRectF(sideInset + icon.width() + spacing, mid - label.height() / 2, label.width(), label.height()));
 }
 
 void PreviewLoopPill::draw(QPainter& painter)

@@ -384,14 +384,21 @@ void PreviewViewController::relayout()
     const double titleWidth = std::max(0.0, width - 2 * (16 + button.width() + 8));
     const double titleHeight = title_->sizeThatFits(QSizeF(titleWidth, -1)).height();
     const double subtitleHeight = subtitle_->sizeThatFits(QSizeF(titleWidth, -1)).height();
-    const double titleTop = 8 + button.height() / 2 - (titleHeight + subtitleHeight) / 2;
+    // Centred on the buttons' row, never above the buttons' top.
+    const double titleTop = std::max(8.0, 8 + button.height() / 2 - (titleHeight + subtitleHeight) / 2);
     ui::setFrame(title_, QRectF((width - titleWidth) / 2, titleTop, titleWidth, titleHeight));
     ui::setFrame(subtitle_, QRectF((width - titleWidth) / 2, titleTop + titleHeight, titleWidth, subtitleHeight));
 
     // The foot, from its bottom up: actions, times, scrubber (no gap), words.
     const double footWidth = std::max(0.0, width - 32);
-    const double actionsHeight = std::max(!pick_->isHidden() ? pick_->sizeThatFits(QSizeF(footWidth, -1)).height() : 0.0,
-                                          !loop_->isHidden() ? PreviewLoopPill::height : 0.0);
+    // The pill beside the button; at the accessibility text sizes, where the two no
+    // longer fit one row, the button goes under the pill.
+    const bool stacked = traitCollection().preferredContentSizeCategory >= ui::ContentSizeCategory::accessibilityMedium;
+    actions_->setAxis(stacked ? ui::StackView::Axis::vertical : ui::StackView::Axis::horizontal);
+    actions_->setAlignment(stacked ? ui::StackView::Alignment::leading : ui::StackView::Alignment::center);
+    // The row as it lays its pill and button out.
+    const double actionsHeight =
+        !pick_->isHidden() || !loop_->isHidden() ? actions_->sizeThatFits(QSizeF(footWidth, -1)).height() : 0.0;
     const double timesHeight = time_->sizeThatFits(QSizeF(footWidth / 2, -1)).height();
     const double wordsHeight = !words_->isHidden() ? words_->sizeThatFits(QSizeF(footWidth, -1)).height() : 0;
     double y = 0;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace Pellora {
@@ -88,20 +90,44 @@ void SidebarFoldersHeader::configure(const YDDesignSystem::ComponentTheme& theme
     layoutSubviews();
 }
 
+double SidebarFoldersHeader::titleRight(double width) const
+{
+    // The title keeps the half spacing (8) clear of the button, which sits 2 from the end.
+    const double buttonX = width - 2 - newFolderButton_->sizeThatFits(QSizeF(width, 26)).width();
+    return (newFolderButton_->isHidden() ? width : buttonX) - 8;
+}
+
+QRectF SidebarFoldersHeader::band(double width) const
+{
+    // 26 points high at the default text size; as tall as the title or the button when
+    // either is taller.
+    double height = 26;
+    if (title_) {
+        height = std::max(height, title_->sizeThatFits(QSizeF(std::max(0.0, titleRight(width) - 10), -1)).height());
+        height = std::max(height, newFolderButton_->sizeThatFits(QSizeF(width, 26)).height());
+    }
+    return QRectF(0, 14, width, std::ceil(height));
+}
+
+QSizeF SidebarFoldersHeader::sizeThatFits(const QSizeF& size) const
+{
+    // 6 under the band, as 46 is 14, 26 and 6.
+    return QSizeF(size.width(), band(size.width()).bottom() + 6);
+}
+
 void SidebarFoldersHeader::layoutSubviews()
 {
     if (!title_)
         return;
-    // A 26-point band 14 below the top: the title 10 in, the button 2 from the end.
-    const QRectF guide(0, 14, width(), 26);
-    const QSizeF button = newFolderButton_->sizeThatFits(QSizeF(guide.width(), guide.height()));
+    // The band 14 below the top: the title 10 in, the button 2 from the end.
+    const QRectF guide = band(width());
+    const QSizeF button = newFolderButton_->sizeThatFits(QSizeF(guide.width(), 26));
     const double buttonX = guide.right() - 2 - button.width();
     if (!newFolderButton_->isHidden())
         ui::setFrame(newFolderButton_, QRectF(buttonX, guide.center().y() - button.height() / 2, button.width(), button.height()));
-    // The title keeps the half spacing (8) clear of the button.
-    const double titleRight = (newFolderButton_->isHidden() ? guide.right() : buttonX) - 8;
-    const double titleHeight = title_->sizeThatFits(QSizeF(titleRight - 10, -1)).height();
-    ui::setFrame(title_, QRectF(10, guide.center().y() - titleHeight / 2, std::max(0.0, titleRight - 10), titleHeight));
+    const double right = titleRight(width());
+    const double titleHeight = title_->sizeThatFits(QSizeF(right - 10, -1)).height();
+    ui::setFrame(title_, QRectF(10, guide.center().y() - titleHeight / 2, std::max(0.0, right - 10), titleHeight));
 }
 
 } // namespace Pellora

@@ -42,6 +42,8 @@ QSet<QString> keptExpanded(const QSet<QString>& expanded, const std::vector<Vide
 // built by the first `configure`; later calls only swap the action.
 class SidebarFoldersHeader final : public ui::CollectionViewCell {
 public:
+    // At the default text size; a larger title or button makes the band, and the
+    // header, as tall as they are.
     static constexpr double height = 46;
 
     void configure(const YDDesignSystem::ComponentTheme& theme, std::function<void()> newFolder);
@@ -50,12 +52,16 @@ public:
     PelloraUI::PelloraToolbarButton* newFolderButton() const { return newFolderButton_; }
     const std::function<void()>& newFolder() const { return newFolder_; }
 
-    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), height); }
+    QSizeF sizeThatFits(const QSizeF& size) const override;
 
 protected:
     void layoutSubviews() override;
 
 private:
+    // The band the title and the button are centred on, 14 below the top.
+    QRectF band(double width) const;
+    double titleRight(double width) const;
+
     PelloraUI::PelloraLabel* title_ = nullptr;
     PelloraUI::PelloraToolbarButton* newFolderButton_ = nullptr;
     std::function<void()> newFolder_ = [] {};

@@ -130,6 +130,10 @@ void SidebarViewController::setTitleBarBand(double minY, double safeTop)
 void SidebarViewController::viewDidLoad()
 {
     auto* card = new SidebarCard(theme_);
+    // The column keeps its 248 points at every text size, so its text grows no further
+    // than its longest words fit whole ("Earnings" beside its symbol, "Folders" beside
+    // its button): past that it wraps at that size.
+    ui::setMaximumContentSizeCategory(card, ui::ContentSizeCategory::accessibilityLarge);
     const ui::OwnerWatch alive = life_.watch();
 
     hideButton_ = new PelloraToolbarButton(theme_, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, sidebarText("Hide sidebar")),
@@ -212,10 +216,12 @@ void SidebarViewController::relayout()
     const QSizeF hide = hideButton_->sizeThatFits(QSizeF(width, 22));
     ui::setFrame(hideButton_, QRectF(left + width - hide.width(), y + (22 - hide.height()) / 2, hide.width(), hide.height()));
     y += 22 + 14;
-    const QSizeF mark = wordmark_->sizeHint();
-    ui::setFrame(wordmark_, QRectF(left + 8, y, std::min(double(mark.width()), width - 8), mark.height()));
+    // The word mark and the button's title wrap at the column's width and take the
+    // height they need.
+    const QSizeF mark = wordmark_->sizeThatFits(QSizeF(width - 8, -1));
+    ui::setFrame(wordmark_, QRectF(left + 8, y, std::min(mark.width(), width - 8), mark.height()));
     y += mark.height() + 14;
-    const double buttonHeight = std::max(36.0, double(makeVideoButton_->sizeHint().height()));
+    const double buttonHeight = std::max(36.0, makeVideoButton_->sizeThatFits(QSizeF(width, -1)).height());
     ui::setFrame(makeVideoButton_, QRectF(left, y, width, buttonHeight));
     y += buttonHeight + 14;
 

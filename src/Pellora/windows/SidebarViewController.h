@@ -166,7 +166,7 @@ private:
     int refreshes_ = 0;
 
     PelloraUI::PelloraToolbarButton* hideButton_ = nullptr;
-    QWidget* wordmark_ = nullptr;
+    PelloraUI::PelloraLabel* wordmark_ = nullptr;
     PelloraUI::PelloraButton* makeVideoButton_ = nullptr;
     ui::CollectionView* collection_ = nullptr;
     QPointer<QWidget> uploadsCard_;

@@ -2,6 +2,7 @@
 // wait on a manual clock, and a sign-out that drops reads in flight.
 
 #include "PelloraCore/ClipFirstLines.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -12,25 +13,11 @@ namespace {
 
 using namespace PelloraCore;
 using RUZadedaDUR::APIFailure;
+using PelloraCore::testing::FakeSessionClient;
 using runtime::test::drainEvents;
 using runtime::test::runUntil;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 using Ready = Schemas::Clip::WordsStatePayload;
-
-class TestSession : public SessionClientProtocol {
-public:
-    runtime::CurrentValueSubject<SessionState> subject{SessionState::signedIn("acct")};
-
-    SessionState state() const override { return subject.value(); }
-    runtime::Publisher<SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("t1"); }
-    runtime::Task<QString> refreshedAccessToken() override { throw APIFailure::signedOut(); }
-};
 
 // Words for every asked id ("<id> says hi."), after `delay` on the manual clock; or a
 // failure while `failing`.
@@ -89,7 +76,8 @@ protected:
         f->clock = clock;
         return f;
     }();
-    std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
+    std::shared_ptr<FakeSessionClient> session =
+        std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
     std::shared_ptr<ClipFirstLines> lines = ClipFirstLines::create(footage, session, std::chrono::seconds(30), clock);
     std::vector<ClipLines> published;
     runtime::AnyCancellable recording = lines->linesPublisher().sink([this](const ClipLines& t) { published.push_back(t); });
@@ -214,7 +202,7 @@ TEST_F(FirstLines, SigningOutDropsReadsInFlightAndForgetsWhatWasAsked)
     lines->ask({clip("b")});
     ASSERT_TRUE(runUntil([&] { return footage->wordRequests.size() == 2; }));
     published.clear();
-    session->subject.send(SessionState::signedOut());
+    session->set(SessionState::signedOut());
     ASSERT_TRUE(runUntil([&] { return !published.empty(); }));
     EXPECT_TRUE(published.back().isEmpty());
 
@@ -224,7 +212,7 @@ TEST_F(FirstLines, SigningOutDropsReadsInFlightAndForgetsWhatWasAsked)
     EXPECT_TRUE(lines->lines().isEmpty());
 
     // The next signed-in period reads "a" again.
-    session->subject.send(SessionState::signedIn("acct"));
+    session->set(SessionState::signedIn("acct"));
     footage->delay = std::chrono::seconds(0);
     lines->ask({clip("a")});
     ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));

@@ -2,6 +2,7 @@
 
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/CloudCopies.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace PelloraCore;
+using PelloraCore::testing::FakeClipsStore;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
 Schemas::Clip clip(QString id, std::optional<QString> projectId, std::vector<QString> tagIds)
@@ -60,48 +62,6 @@ TEST(ClipScopes, AnAbsentFieldDiffersFromAnEmptyOne)
     EXPECT_EQ(table[ClipScope::all()].phase, ClipPages::Phase::loaded());
 }
 
-// A clips store whose table the test sets; a read can publish `loading` and later the
-// outcome the test chooses.
-class TestStore : public ClipsStoreProtocol {
-public:
-    runtime::CurrentValueSubject<ClipPagesTable> subject{ClipPagesTable{}};
-    std::vector<ClipScope> reads;
-    std::optional<ClipPages> outcome; // published right after `loading`, if set
-
-    ClipPagesTable pages() const override { return subject.value(); }
-    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
-    runtime::Task<void> read(ClipScope scope) override
-    {
-        reads.push_back(scope);
-        auto table = subject.value();
-        table[scope] = ClipPages{{}, ClipPages::Phase::loading()};
-        subject.send(table);
-        if (outcome) {
-            runtime::mainExecutor()->enqueue([this, scope] {
-                auto later = subject.value();
-                later[scope] = *outcome;
-                subject.send(later);
-            });
-        }
-        co_return;
-    }
-    std::function<void(const Schemas::Clip&)> clipKeeper() override { return [](const Schemas::Clip&) {}; }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    // Clip edits are not what these tests use.
-    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-
-    void set(ClipPages pages)
-    {
-        ClipPagesTable table;
-        table[ClipScope::all()] = std::move(pages);
-        subject.send(table);
-    }
-};
-
 TEST(LoadedClips, GivesAMessageOnlyForAFailureWithoutClips)
 {
     struct Case {
@@ -114,8 +74,8 @@ TEST(LoadedClips, GivesAMessageOnlyForAFailureWithoutClips)
         {{{}, ClipPages::Phase::failed("Offline")}, QString("Offline")},
     };
     for (const auto& c : cases) {
-        TestStore store;
-        store.set(c.pages);
+        FakeClipsStore store;
+        store.set(ClipScope::all(), c.pages);
         EXPECT_EQ(runtime::test::runTask([&] { return loadedClips(store); }), c.message);
         EXPECT_TRUE(store.reads.empty());
     }
@@ -123,8 +83,8 @@ TEST(LoadedClips, GivesAMessageOnlyForAFailureWithoutClips)
 
 TEST(LoadedClips, ReadsAllClipsFirstAndWaitsWhileLoading)
 {
-    TestStore store;
-    store.outcome = ClipPages{{}, ClipPages::Phase::failed("Couldn’t load")};
+    FakeClipsStore store;
+    store.readOutcome = ClipPages{{}, ClipPages::Phase::failed("Couldn’t load")};
     EXPECT_EQ(runtime::test::runTask([&] { return loadedClips(store); }), QString("Couldn’t load"));
     ASSERT_EQ(store.reads.size(), 1u);
     EXPECT_EQ(store.reads[0], ClipScope::all());

@@ -3,6 +3,7 @@
 // completion's order and its start-over, taking back.
 
 #include "PelloraCore/LiveUploadEndpoints.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace PelloraCore;
+using PelloraCore::testing::FakeClipsStore;
 using DAVuvuvoziz::AudioAnswer;
 using DAVuvuvoziz::PartAnswer;
 using RUZadedaDUR::APIFailure;
@@ -47,37 +49,10 @@ public:
     runtime::Task<ClipWordsTable> clipWords(std::vector<QString>) override { co_return ClipWordsTable{}; }
 };
 
-class RecordingClips : public ClipsStoreProtocol {
-public:
-    std::vector<QString> kept;
-    std::vector<QString> takenBack;
-
-    ClipPagesTable pages() const override { return {}; }
-    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
-    runtime::Task<void> read(ClipScope) override { co_return; }
-    std::function<void(const Schemas::Clip&)> clipKeeper() override
-    {
-        return [this](const Schemas::Clip& clip) { kept.push_back(clip.id); };
-    }
-    runtime::Task<void> takeBackUpload(QString clipId) override
-    {
-        takenBack.push_back(clipId);
-        co_return;
-    }
-    // Clip edits are not what these tests use.
-    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-
-    runtime::CurrentValueSubject<ClipPagesTable> subject{ClipPagesTable{}};
-};
-
 class Endpoints : public ::testing::Test {
 protected:
     std::shared_ptr<RecordingFootage> footage = std::make_shared<RecordingFootage>();
-    std::shared_ptr<RecordingClips> clips = std::make_shared<RecordingClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     int refreshes = 0;
     bool librarySent = true;
     std::vector<std::pair<std::optional<QString>, std::vector<QString>>> libraryAsks;

@@ -2,6 +2,7 @@
 // arrive late, and the referral code kept for a later sign-in.
 
 #include "PelloraCore/OnboardingClient.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -13,27 +14,12 @@
 namespace {
 
 using namespace PelloraCore;
+using PelloraCore::testing::FakeSessionClient;
 using PelloraCore::testing::LoopbackAPI;
 using RUZadedaDUR::APIFailure;
 using PelloraAPIContract::Testing::CannedAnswer;
 using PelloraAPIContract::Testing::ServiceStandIn;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
-
-// A session whose state the test sets.
-class TestSession : public SessionClientProtocol {
-public:
-    runtime::CurrentValueSubject<SessionState> subject{SessionState::restoring()};
-
-    SessionState state() const override { return subject.value(); }
-    runtime::Publisher<SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("t1"); }
-    runtime::Task<QString> refreshedAccessToken() override { throw APIFailure::signedOut(); }
-};
 
 Schemas::Account accountRecord(QString id, bool onboarded, std::optional<QString> firstName = std::nullopt)
 {
@@ -52,7 +38,9 @@ std::string onboardingAccountJSON(const Schemas::Account& account)
 
 class OnboardingTest : public LoopbackAPI {
 protected:
-    std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
+    // A session whose state the test sets.
+    std::shared_ptr<FakeSessionClient> session =
+        std::make_shared<FakeSessionClient>(SessionState::restoring());
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<OnboardingClient> onboarding;
     std::vector<OnboardingStatus> published;
@@ -67,7 +55,7 @@ protected:
 
     void become(SessionState state)
     {
-        session->subject.send(std::move(state));
+        session->set(std::move(state));
         runtime::test::drainEvents();
     }
 

@@ -5,9 +5,9 @@
 
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "PelloraCore/APIOperationGroups.h"
-#include "PelloraCore/ClipPages.h"
 #include "PelloraCore/LiveFootageAPI.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
@@ -18,25 +18,6 @@
 #include <memory>
 
 namespace PelloraCore::testing {
-
-class NoClips final : public ClipsStoreProtocol {
-public:
-    ClipPagesTable pages() const override { return {}; }
-    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
-    runtime::Task<void> read(ClipScope) override { co_return; }
-    std::function<void(const PelloraAPIContract::Components::Schemas::Clip&)> clipKeeper() override
-    {
-        return [](const auto&) {};
-    }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    // Clip edits are not what these tests use.
-    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-    runtime::CurrentValueSubject<ClipPagesTable> subject{ClipPagesTable{}};
-};
 
 class NoBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
 public:
@@ -57,7 +38,7 @@ inline std::shared_ptr<LiveUploadEndpoints> liveUploadEndpoints(const QUrl& serv
     auto client = std::make_shared<PelloraAPIContract::Client>(service, RUZadedaDUR::URLSessionTransport::compact(), transport,
                                                                std::vector<std::shared_ptr<apiclient::ClientMiddleware>>{bearer});
     return std::make_shared<LiveUploadEndpoints>(
-        std::make_shared<LiveFootageAPI>(client), std::make_shared<NoClips>(), [] {},
+        std::make_shared<LiveFootageAPI>(client), std::make_shared<FakeClipsStore>(), [] {},
         [](std::optional<QString>, std::vector<QString>) -> runtime::Task<bool> { co_return true; },
         partOrigin.isEmpty() ? service : partOrigin);
 }

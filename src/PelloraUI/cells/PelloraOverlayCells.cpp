@@ -57,6 +57,9 @@ void PelloraOverlayCell::configure(const PelloraOverlayTile& tile, const Compone
         name->setNumberOfLines(1);
         auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);
         detail->setNumberOfLines(2);
+        // Words stay whole in a tile of a two-column grid: they grow no further than the
+        // first accessibility size.
+        ui::setMaximumContentSizeCategory(this, ui::ContentSizeCategory::accessibilityMedium);
         const PelloraTileCard card = tileCard(new SquareBox(paper, true), {name, reservingLines(detail, theme)}, this, theme);
         parts_ = Parts{card.card, paper, name, detail};
         tile_ = card;
@@ -92,6 +95,9 @@ void PelloraActionTileCell::configure(const PelloraActionTile& tile, const Compo
         auto* centred = new SquareBox(row, false);
         centred->setParent(square);
         square->centred = centred;
+        // Words stay whole in a tile of a two-column grid: they grow no further than the
+        // first accessibility size.
+        ui::setMaximumContentSizeCategory(this, ui::ContentSizeCategory::accessibilityMedium);
         auto* name = new PelloraLabel(theme, PelloraType::Style::callout, &ColorTokens::textPrimary);
         name->setNumberOfLines(1);
         auto* detail = new PelloraLabel(theme, PelloraType::Style::footnote, &ColorTokens::textSecondary);

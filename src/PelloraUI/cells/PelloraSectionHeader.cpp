@@ -2,6 +2,7 @@
 
 #include "design-system/YDDesignSystem/Metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PelloraUI {
@@ -32,8 +33,14 @@ PelloraSectionHeader::PelloraSectionHeader(const ComponentTheme& theme, const QS
 {
     title_->setParent(this);
     title_->setText(title);
-    title_->setNumberOfLines(1);
     title_->setAccessibilityTraits(ui::AccessibilityTrait::header);
+    const auto fitTitle = [this] {
+        const bool wraps = traitCollection().preferredContentSizeCategory >= ui::ContentSizeCategory::accessibilityMedium;
+        title_->setNumberOfLines(wraps ? 0 : 1);
+        updateGeometry();
+    };
+    fitTitle();
+    followTextSize(this, fitTitle);
     if (button_)
         button_->setParent(this);
     if (caption) {
@@ -49,14 +56,36 @@ double PelloraSectionHeader::leadingInset() const
     return form_ == Form::section ? YDDesignSystem::spacing().quarter : 0;
 }
 
+PelloraSectionHeader::Placed PelloraSectionHeader::place(double width) const
+{
+    const double spacing = YDDesignSystem::spacing().half;
+    Placed placed;
+    double right = width;
+    // A button keeps its size; a caption gives way before the title does.
+    if (caption_) {
+        const QSizeF caption = caption_->sizeThatFits(QSizeF(-1, -1));
+        const double title = title_->sizeThatFits(QSizeF(-1, -1)).width();
+        const double room = std::max(0.0, width - leadingInset() - spacing);
+        const double captionWidth = std::min(caption.width(), std::max(0.0, room - title));
+        placed.caption = QSizeF(captionWidth, caption.height());
+        right -= captionWidth + spacing;
+    }
+    if (button_) {
+        placed.button = QSizeF(button_->sizeHint());
+        right -= placed.button.width() + spacing;
+    }
+    placed.titleWidth = std::max(0.0, right - leadingInset());
+    // One line that shortens; at the accessibility sizes the title wraps instead.
+    placed.titleHeight = title_->numberOfLines() == 1 ? title_->lineHeight()
+                                                       : title_->sizeThatFits(QSizeF(placed.titleWidth, -1)).height();
+    placed.height = std::max({placed.titleHeight, placed.button.height(), placed.caption.height()});
+    return placed;
+}
+
 QSizeF PelloraSectionHeader::sizeThatFits(const QSizeF& size) const
 {
-    double height = title_->sizeThatFits(QSizeF(-1, -1)).height();
-    if (button_)
-        height = std::max(height, double(button_->sizeHint().height()));
-    if (caption_)
-        height = std::max(height, caption_->sizeThatFits(QSizeF(-1, -1)).height());
-    return QSizeF(size.width() > 0 ? size.width() : 343, std::ceil(height));
+    const double width = size.width() > 0 ? size.width() : 343;
+    return QSizeF(width, std::ceil(place(width).height));
 }
 
 QSize PelloraSectionHeader::sizeHint() const
@@ -69,23 +98,18 @@ void PelloraSectionHeader::layoutSubviews()
 {
     const double spacing = YDDesignSystem::spacing().half;
     const double mid = height() / 2.0;
+    const Placed placed = place(width());
     double right = width();
-    // A button keeps its size; a caption gives way before the title does.
     if (caption_) {
-        const QSizeF caption = caption_->sizeThatFits(QSizeF(-1, -1));
-        const double title = title_->sizeThatFits(QSizeF(-1, -1)).width();
-        const double room = std::max(0.0, width() - leadingInset() - spacing);
-        const double captionWidth = std::min(caption.width(), std::max(0.0, room - title));
-        ui::setFrame(caption_, QRectF(right - captionWidth, mid - caption.height() / 2, captionWidth, caption.height()));
-        right -= captionWidth + spacing;
+        ui::setFrame(caption_, QRectF(right - placed.caption.width(), mid - placed.caption.height() / 2,
+                                      placed.caption.width(), placed.caption.height()));
+        right -= placed.caption.width() + spacing;
     }
     if (button_) {
-        const QSize button = button_->sizeHint();
-        ui::setFrame(button_, QRectF(right - button.width(), mid - button.height() / 2.0, button.width(), button.height()));
-        right -= button.width() + spacing;
+        ui::setFrame(button_, QRectF(right - placed.button.width(), mid - placed.button.height() / 2.0,
+                                     placed.button.width(), placed.button.height()));
     }
-    const double titleHeight = title_->lineHeight();
-    ui::setFrame(title_, QRectF(leadingInset(), mid - titleHeight / 2, std::max(0.0, right - leadingInset()), titleHeight));
+    ui::setFrame(title_, QRectF(leadingInset(), mid - placed.titleHeight / 2, placed.titleWidth, placed.titleHeight));
 }
 
 } // namespace PelloraUI

@@ -1,7 +1,7 @@
 #pragma once
 // PelloraSectionHeader: the one-line heading above a group of rows or a block of a
-// screen: a title announced as a heading, with a trailing kit button or a short
-// caption. The section form (muted section style, indented 4 points) stands between
+// screen (at the accessibility text sizes its title wraps rather than shortening): a
+// title announced as a heading, with a trailing kit button or a short caption. The section form (muted section style, indented 4 points) stands between
 // groups; the card form (name style, flush) opens a card. The title takes the spare
 // width; a caption shortens before the title, a button never does.
 // PelloraSectionHeaderView hosts one header with 8 points above and below, as a list's
@@ -40,6 +40,16 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // The parts' sizes across a header `width` wide, and its height then.
+    struct Placed {
+        QSizeF caption;
+        QSizeF button;
+        double titleWidth = 0;
+        double titleHeight = 0;
+        double height = 0;
+    };
+    Placed place(double width) const;
+
     Form form_;
     PelloraLabel* title_;
     PelloraButton* button_;

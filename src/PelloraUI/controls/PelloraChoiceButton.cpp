@@ -84,9 +84,11 @@ void PelloraChoiceButton::stateDidChange()
 
 double PelloraChoiceButton::emojiColumnWidth() const
 {
-    // Every emoji of the face is one square: a column as wide as the face is high lines
-    // up the titles of every choice, whichever emoji each shows.
-    return std::max(emojiMinimumWidth, std::ceil(QFontMetricsF(emoji_->effectiveFont()).height()));
+    // Every emoji of the colour face is one square, as wide as any other: a column as
+    // wide as the face is high, or as the emoji draws, lines up the titles of every
+    // choice, whichever emoji each shows.
+    return std::max({emojiMinimumWidth, std::ceil(QFontMetricsF(emoji_->effectiveFont()).height()),
+                     std::ceil(emoji_->textSize(-1).width())});
 }
 
 double PelloraChoiceButton::titleWidth(double width) const

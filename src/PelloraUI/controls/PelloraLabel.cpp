@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextCharFormat>
 #include <cmath>
 
@@ -198,6 +199,7 @@ PelloraLabel::Measure PelloraLabel::measure(double width) const
     MeasureKey key{value_, style_, fontAt(1), lines_, alignment_};
     if (!measureKey_ || !(*measureKey_ == key)) {
         measuredLineHeight_ = PelloraType::attributes(style_, key.font).lineHeight;
+        measuredLongestWord_ = -1;
         measureKey_ = std::move(key);
         measures_.clear();
     }
@@ -208,10 +210,39 @@ PelloraLabel::Measure PelloraLabel::measure(double width) const
     Measure made;
     made.width = width;
     layOut(width, &made.lineCount, &made.widest, 1);
+    // A word longer than the line is drawn broken, but the measure still tells that it
+    // does not fit: as wide as that word (a layout that puts such a text under its lead,
+    // or on a line of its own, sees it).
+    if (width > 0 && made.widest <= width)
+        made.widest = std::max(made.widest, longestWord());
     if (measures_.size() >= keptMeasures)
         measures_.erase(measures_.begin());
     measures_.push_back(made);
     return made;
+}
+
+double PelloraLabel::longestWord() const
+{
+    if (measuredLongestWord_ >= 0)
+        return measuredLongestWord_;
+    measuredLongestWord_ = 0;
+    if (!value_)
+        return 0;
+    const PelloraType::Attributes attributes = PelloraType::attributes(style_, fontAt(1));
+    QFont base = attributes.font;
+    base.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
+    for (const QString& word : value_->string.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        QTextLayout layout(word, base);
+        layout.setFormats(ui::emojiFormats(word));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e9);
+            measuredLongestWord_ = std::max(measuredLongestWord_, line.naturalTextWidth());
+        }
+        layout.endLayout();
+    }
+    return measuredLongestWord_;
 }
 
 std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, double* usedWidth, double scale) const
@@ -231,7 +262,9 @@ std::unique_ptr<QTextLayout> PelloraLabel::layOut(double width, int* lineCount, 
     // Keeps the shaped glyphs for drawing, which would otherwise shape the text again.
     layout->setCacheEnabled(true);
     QTextOption option(alignment_);
-    option.setWrapMode(QTextOption::WordWrap);
+    // Lines break between words; a word longer than a whole line (an address) breaks
+    // inside, as the platform's word wrapping does, rather than running past the edge.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
 
     // Later formats win where ranges overlap: strikes, strongs, accents, marks.

@@ -116,6 +116,7 @@ private:
     void drawText(QPainter& painter, const ui::TraitCollection& traits) const;
     // Lays the text out in `width`; lines positioned at the fixed line height from 0.
     // At the fit scale unless another is given (1: the style's own size).
+    double longestWord() const;
     std::unique_ptr<QTextLayout> layOut(double width, int* lineCount = nullptr, double* usedWidth = nullptr,
                                         double scale = 0) const;
     QFont fontAt(double scale) const;
@@ -140,6 +141,8 @@ private:
     // every container): kept for the last few widths.
     mutable std::optional<MeasureKey> measureKey_;
     mutable double measuredLineHeight_ = 0;
+    // The widest word at the style's own size, for the measure; negative until measured.
+    mutable double measuredLongestWord_ = -1;
     mutable std::vector<Measure> measures_;
     // Colour emoji cost a decode of their bitmap on every draw, and glyphs too large for
     // the glyph cache a fill of their outlines: such text is drawn once into a picture,

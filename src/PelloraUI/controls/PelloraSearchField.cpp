@@ -3,9 +3,13 @@
 #include "PelloraUI/controls/PelloraEntryStyle.h"
 #include "platform/ui/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace PelloraUI {
 
@@ -15,6 +19,8 @@ constexpr double glyphInset = 10;
 constexpr double glyphSide = 14;
 constexpr double textLeft = 30;
 constexpr double textRightInset = 10;
+// Above and below a line too tall for the field's own height.
+constexpr double textVerticalInset = 4;
 
 } // namespace
 
@@ -27,6 +33,8 @@ PelloraSearchField::PelloraSearchField(const ComponentTheme& theme, QString plac
     setAutocapitalizationType(ui::TextAutocapitalization::none);
     setAccessibleName(placeholder_);
     setFixedSize(int(fieldWidth), int(fieldHeight));
+    // The glyph keeps its 14-point slot, drawn smaller to fit it at large text sizes.
+    glyph_->setScalesToFit(true);
     // The field owns the action: it cannot outlive the field.
     addEditingChangedAction([this] {
         onChange.send(text());
@@ -56,6 +64,9 @@ void PelloraSearchField::applyLook()
         ui::systemFont(ui::scaledValue(13, ui::TextStyle::footnote, traits.preferredContentSizeCategory));
     applyEntryStyle(this, PelloraEntryStyle{font, colors_.textPrimary.qColor(traits), colors_.accent.qColor(traits),
                                             colors_.textMuted.qColor(traits)});
+    // 220 by 30; taller where a large text size's line needs more, never narrower.
+    const double line = std::ceil(QFontMetricsF(font).height()) + 2 * textVerticalInset;
+    setFixedSize(int(fieldWidth), int(std::max(fieldHeight, line)));
     setPlaceholderText(placeholder_);
     update();
 }

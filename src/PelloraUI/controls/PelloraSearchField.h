@@ -14,12 +14,14 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ValueOut.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace PelloraUI {
 
 class PelloraSearchField : public ui::TextField {
 public:
+    // 220 by 30 points; taller at a text size whose line needs more.
     static constexpr double fieldWidth = 220;
     static constexpr double fieldHeight = 30;
     static constexpr double cornerRadius = PelloraRadius::small;
@@ -37,7 +39,7 @@ public:
     QRectF placeholderRect(const QRectF& bounds) const override { return textRect(bounds); }
 
     PelloraSymbolView* glyph() const { return glyph_; }
-    QSize sizeHint() const override { return QSize(int(fieldWidth), int(fieldHeight)); }
+    QSize sizeHint() const override { return QSize(int(fieldWidth), std::max(int(fieldHeight), height())); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -49,11 +49,27 @@ QSize PelloraSymbolView::sizeHint() const
     return QSize(side, side);
 }
 
+void PelloraSymbolView::setScalesToFit(bool scales)
+{
+    scalesToFit_ = scales;
+    update();
+}
+
+QSizeF PelloraSymbolView::drawnSize() const
+{
+    if (image_.isNull())
+        return {};
+    const QSizeF side = QSizeF(image_.size()) / image_.devicePixelRatio();
+    if (!scalesToFit_ || (side.width() <= width() && side.height() <= height()))
+        return side;
+    return side.scaled(size(), Qt::KeepAspectRatio);
+}
+
 void PelloraSymbolView::draw(QPainter& painter)
 {
     if (image_.isNull())
         return;
-    const QSizeF side = QSizeF(image_.size()) / image_.devicePixelRatio();
+    const QSizeF side = drawnSize();
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(rotation_ * 180 / M_PI);
     painter.drawImage(QRectF(QPointF(-side.width() / 2, -side.height() / 2), side), image_);

@@ -27,6 +27,13 @@ public:
     double rotation() const { return rotation_; }
     void setRotation(double radians);
     const QImage& image() const { return image_; }
+    // Scaled to fit: a symbol bigger than the view is drawn smaller, whole, as a slot of a
+    // fixed size shows it (the sidebar's rows); otherwise it is drawn at its own size,
+    // centred. Off by default.
+    bool scalesToFit() const { return scalesToFit_; }
+    void setScalesToFit(bool scales);
+    // The size the symbol is drawn at now.
+    QSizeF drawnSize() const;
 
     QSize sizeHint() const override;
     QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(sizeHint()); }
@@ -44,6 +51,7 @@ private:
     ColorTokens colors_;
     QImage image_;
     double rotation_ = 0;
+    bool scalesToFit_ = false;
 };
 
 } // namespace PelloraUI

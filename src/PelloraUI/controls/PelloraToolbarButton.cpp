@@ -4,6 +4,7 @@
 #include "platform/ui/Fonts.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace PelloraUI {
@@ -39,9 +40,8 @@ void PelloraToolbarButton::applyLook()
     if (kind_.isIcon) {
         foreground_ = colors_.textSecondary.qColor(traits);
         background_ = hover_->isHovered() ? colors_.surfaceBgSecondary.qColor(traits) : QColor(Qt::transparent);
-        const double points =
-            std::round(ui::scaledValue(17, ui::TextStyle::body, traits.preferredContentSizeCategory));
-        image_ = tinted(PelloraGlyphs::image(PelloraSymbols::glyph(kind_.symbol), points, devicePixelRatioF()),
+        symbolPoints_ = std::round(ui::scaledValue(17, ui::TextStyle::body, traits.preferredContentSizeCategory));
+        image_ = tinted(PelloraGlyphs::image(PelloraSymbols::glyph(kind_.symbol), symbolPoints_, devicePixelRatioF()),
                         foreground_);
     } else {
         // The pointer does not change a text button.
@@ -49,16 +49,27 @@ void PelloraToolbarButton::applyLook()
         background_ = colors_.surfaceBg.qColor(traits);
         image_ = QImage();
     }
+    setFixedHeight(int(fittedHeight()));
     updateGeometry();
     update();
 }
 
+double PelloraToolbarButton::fittedHeight() const
+{
+    // The default size's room around a 17-point symbol, or around the text's line.
+    if (kind_.isIcon)
+        return std::max(buttonHeight, symbolPoints_ + (buttonHeight - 17));
+    constexpr double lineRoom = 4;
+    return std::max(buttonHeight, std::ceil(QFontMetricsF(textFont()).height()) + 2 * lineRoom);
+}
+
 QSize PelloraToolbarButton::sizeHint() const
 {
+    const int side = int(fittedHeight());
     if (kind_.isIcon)
-        return QSize(int(buttonHeight), int(buttonHeight));
+        return QSize(side, side);
     const double text = QFontMetricsF(textFont()).horizontalAdvance(kind_.text);
-    return QSize(int(std::ceil(text + 2 * textInset)), int(buttonHeight));
+    return QSize(int(std::ceil(text + 2 * textInset)), side);
 }
 
 void PelloraToolbarButton::stateDidChange()

@@ -29,6 +29,8 @@ public:
         PelloraSymbol symbol = PelloraSymbol::more;
         bool operator==(const Kind&) const = default;
     };
+    // 30 points high; at a text size whose line or symbol outgrows that, as much taller
+    // as the symbol (17 points at the default size) or the line needs.
     static constexpr double buttonHeight = 30;
     static constexpr double textInset = 12;
     static constexpr double cornerRadius = PelloraRadius::small;
@@ -52,6 +54,8 @@ protected:
 
 private:
     void applyLook();
+    // The height for the current kind and text size.
+    double fittedHeight() const;
 
     Kind kind_;
     ColorTokens colors_;
@@ -59,6 +63,7 @@ private:
     QColor foreground_;
     QColor background_;
     QImage image_;
+    double symbolPoints_ = 17;
 };
 
 } // namespace PelloraUI

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Gestures.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace PelloraUI {
 
 PelloraDesktopToolbar::PelloraDesktopToolbar(const ComponentTheme& theme, QWidget* parent)
@@ -10,7 +13,8 @@ PelloraDesktopToolbar::PelloraDesktopToolbar(const ComponentTheme& theme, QWidge
       breadcrumbLabel_(new PelloraLabel(theme, PelloraType::Style::caption, ColorKey(&ColorTokens::textSecondary))),
       controls_(new ui::StackView())
 {
-    setFixedHeight(int(style_.height));
+    // At least the strip's height; taller where its text needs it (sizeThatFits).
+    setMinimumHeight(int(style_.height));
     breadcrumbLabel_->setNumberOfLines(1);
     breadcrumbLabel_->hide();
     titleLabel_->setNumberOfLines(1);
@@ -93,6 +97,18 @@ void PelloraDesktopToolbar::rebuildLeading()
 {
     ++leadingRebuilds_;
     setNeedsLayout();
+}
+
+QSizeF PelloraDesktopToolbar::sizeThatFits(const QSizeF& size) const
+{
+    double tallest = controls_->sizeThatFits(QSizeF(-1, style_.height)).height();
+    if (leadingControl_)
+        tallest = std::max(tallest, double(leadingControl_->sizeHint().height()));
+    double title = titleLabel_->sizeThatFits(QSizeF(-1, -1)).height();
+    if (breadcrumbLabel_->isVisibleTo(this))
+        title += breadcrumbLabel_->sizeThatFits(QSizeF(-1, -1)).height();
+    tallest = std::max(tallest, title);
+    return QSizeF(size.width(), std::max(style_.height, std::ceil(tallest + 2 * style_.growMargin)));
 }
 
 void PelloraDesktopToolbar::layoutSubviews()

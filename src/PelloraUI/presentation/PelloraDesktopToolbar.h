@@ -1,6 +1,7 @@
 #pragma once
 // PelloraDesktopToolbar: the 52-point strip desktop screens put at the top of their
-// content: an optional leading control, a title (tappable when a title action is set),
+// content (taller at the text sizes whose title no longer fits it; screens place it at
+// the height it asks for): an optional leading control, a title (tappable when a title action is set),
 // an optional breadcrumb line stacked above the title, and a row of trailing controls.
 // The shell moves the leading content right by leadingInset while the sidebar is hidden.
 // No background or theme binding of its own: its labels and controls follow the theme.
@@ -24,7 +25,10 @@
 namespace PelloraUI {
 
 struct PelloraDesktopToolbarStyle {
+    // The strip's height; at a text size whose title (with its breadcrumb) or controls
+    // no longer fit it, it grows to keep `growMargin` above and below the tallest.
     double height = PelloraDesktopLayout::toolbarHeight;
+    double growMargin = 6;
     double leadingMargin = 20;
     double trailingMargin = 16;
     double gap = 10;
@@ -57,7 +61,7 @@ public:
     // How often the leading layout was rebuilt (setting the same control again does not).
     int leadingRebuilds() const { return leadingRebuilds_; }
 
-    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), style_.height); }
+    QSizeF sizeThatFits(const QSizeF& size) const override;
 
 protected:
     void layoutSubviews() override;

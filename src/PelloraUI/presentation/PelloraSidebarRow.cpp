@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace PelloraUI {
 
@@ -24,8 +25,13 @@ void PelloraSidebarRow::buildParts(const ComponentTheme& theme)
         label->setNumberOfLines(1);
         label->setUserInteractionEnabled(false);
     }
-    parts.disclosure->setUserInteractionEnabled(false);
-    parts.symbol->setUserInteractionEnabled(false);
+    // A title too long for the row at a large text size wraps, and the row grows.
+    parts.title->setNumberOfLines(0);
+    // The symbols keep their slots at every text size, drawn smaller to fit them.
+    for (PelloraSymbolView* symbol : {parts.disclosure, parts.symbol}) {
+        symbol->setUserInteractionEnabled(false);
+        symbol->setScalesToFit(true);
+    }
     hover_ = new PelloraHover([this](bool) { applyLook(); });
     hover_->setParent(this);
     hover_->attach(this);
@@ -117,32 +123,55 @@ void PelloraSidebarRow::applyLook()
     update();
 }
 
-QSizeF PelloraSidebarRow::sizeThatFits(const QSizeF& size) const { return QSizeF(size.width(), minimumHeight_); }
+PelloraSidebarRow::Placed PelloraSidebarRow::place(double width) const
+{
+    Placed placed;
+    double x = leading_;
+    const double right = width - style_.inset;
+    // Hidden parts take no room.
+    if (parts_->disclosure->isVisibleTo(this)) {
+        placed.disclosureX = x;
+        x += style_.disclosureSize + style_.spacing;
+    }
+    if (parts_->symbol->isVisibleTo(this)) {
+        placed.symbolX = x;
+        x += style_.symbolSize + style_.spacing;
+    }
+    double titleRight = right;
+    if (parts_->count->isVisibleTo(this)) {
+        placed.count = parts_->count->sizeThatFits(QSizeF(right - x, -1));
+        titleRight = right - placed.count.width() - style_.spacing;
+    }
+    placed.titleX = x;
+    placed.titleWidth = std::max(0.0, titleRight - x);
+    placed.titleHeight = parts_->title->sizeThatFits(QSizeF(placed.titleWidth, -1)).height();
+    placed.height = std::max({minimumHeight_, placed.titleHeight, placed.count.height(), style_.symbolSize});
+    return placed;
+}
+
+QSizeF PelloraSidebarRow::sizeThatFits(const QSizeF& size) const
+{
+    if (!parts_)
+        return QSizeF(size.width(), minimumHeight_);
+    return QSizeF(size.width(), std::ceil(place(size.width()).height));
+}
 
 void PelloraSidebarRow::layoutSubviews()
 {
     if (!parts_)
         return;
     const double mid = height() / 2;
-    double x = leading_;
-    const double right = width() - style_.inset;
-    auto place = [&](QWidget* view, double side) {
-        ui::setFrame(view, QRectF(x, mid - side / 2, side, side));
-        x += side + style_.spacing;
-    };
-    // Hidden parts take no room.
-    if (parts_->disclosure->isVisibleTo(this))
-        place(parts_->disclosure, style_.disclosureSize);
-    if (parts_->symbol->isVisibleTo(this))
-        place(parts_->symbol, style_.symbolSize);
-    double titleRight = right;
-    if (parts_->count->isVisibleTo(this)) {
-        const QSizeF count = parts_->count->sizeThatFits(QSizeF(right - x, height()));
-        ui::setFrame(parts_->count, QRectF(right - count.width(), mid - count.height() / 2, count.width(), count.height()));
-        titleRight = right - count.width() - style_.spacing;
-    }
-    const QSizeF title = parts_->title->sizeThatFits(QSizeF(std::max(0.0, titleRight - x), height()));
-    ui::setFrame(parts_->title, QRectF(x, mid - title.height() / 2, std::max(0.0, titleRight - x), title.height()));
+    const Placed placed = place(width());
+    if (placed.disclosureX)
+        ui::setFrame(parts_->disclosure, QRectF(*placed.disclosureX, mid - style_.disclosureSize / 2, style_.disclosureSize,
+                                                style_.disclosureSize));
+    if (placed.symbolX)
+        ui::setFrame(parts_->symbol,
+                     QRectF(*placed.symbolX, mid - style_.symbolSize / 2, style_.symbolSize, style_.symbolSize));
+    if (parts_->count->isVisibleTo(this))
+        ui::setFrame(parts_->count, QRectF(width() - style_.inset - placed.count.width(), mid - placed.count.height() / 2,
+                                           placed.count.width(), placed.count.height()));
+    ui::setFrame(parts_->title, QRectF(placed.titleX, mid - placed.titleHeight / 2, placed.titleWidth, placed.titleHeight));
 }
 
 void PelloraSidebarRow::draw(QPainter& painter)

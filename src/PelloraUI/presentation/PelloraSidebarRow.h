@@ -42,7 +42,8 @@ struct PelloraSidebarRowContent {
     {
         return {Kind::folder, PelloraSymbol::folder, std::move(title), std::nullopt, depth, disclosure};
     }
-    // 32 points for a main row, 28 for a folder.
+    // 32 points for a main row, 28 for a folder: the least; a title that wraps at a large
+    // text size makes the row taller.
     double height() const { return kind == Kind::main ? 32 : 28; }
     bool operator==(const PelloraSidebarRowContent&) const = default;
 };
@@ -79,7 +80,7 @@ public:
     // Whether a point (in the row) lies on the visible disclosure, 5 points either side.
     bool disclosureContains(const QPointF& point) const;
 
-    // The stack's leading inset and the row's height for the current content.
+    // The stack's leading inset; the row's height for the current content at a width.
     double leading() const { return leading_; }
     QSizeF sizeThatFits(const QSizeF& size) const override;
     // The look applied last (tests and the sidebar's drag feedback).
@@ -97,6 +98,19 @@ protected:
     void draw(QPainter& painter) override;
 
 private:
+    // Where the parts go across a row `width` wide, and how tall the row is then: as tall
+    // as its title (which wraps) or count needs, and at least the content's height.
+    struct Placed {
+        std::optional<double> disclosureX;
+        std::optional<double> symbolX;
+        QSizeF count;
+        double titleX = 0;
+        double titleWidth = 0;
+        double titleHeight = 0;
+        double height = 0;
+    };
+    Placed place(double width) const;
+
     struct Parts {
         PelloraSymbolView* disclosure;
         PelloraSymbolView* symbol;

@@ -135,7 +135,7 @@ protected:
     }
 
     std::shared_ptr<FakeCatalog> catalog = std::make_shared<FakeCatalog>();
-    std::shared_ptr<test::FakeEditsStore> store = std::make_shared<test::FakeEditsStore>();
+    std::shared_ptr<test::FakeEditsClient> store = test::editsHoldingCreates();
     std::shared_ptr<FakeWaiting> waiting = std::make_shared<FakeWaiting>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
@@ -165,7 +165,9 @@ TEST_F(AutoEditViewModelTest, FirstStateTakesTheVideoAndNamesItFromTheCatalog)
 TEST_F(AutoEditViewModelTest, NamesInUseAreNumberedAcrossStoreAndWaitingEdits)
 {
     catalog->titles = {{"v", "Beach"}};
-    store->current.processing = {editNamed("Beach", EditState::cutting)};
+    EditsState current;
+    current.processing = {editNamed("Beach", EditState::cutting)};
+    store->publish(current);
     EXPECT_EQ(make(AutoEditOrigin::footage({"a"}, "v"))->state().name, "Beach 2");
     waiting->list = {WaitingEdit{NewEdit{.name = "Beach 2"}, {}}};
     EXPECT_EQ(make(AutoEditOrigin::footage({"a"}, "v"))->state().name, "Beach 3");

@@ -102,7 +102,7 @@ struct ActionsFixture {
           actions{store, exports, destination, router, [](const Edit& e) { return "Failed: " + e.name; }, "Tovo AI", {}}
     {
     }
-    std::shared_ptr<test::FakeEditsStore> store = std::make_shared<test::FakeEditsStore>();
+    std::shared_ptr<test::FakeEditsClient> store = test::editsHoldingCreates();
     std::shared_ptr<ActionsExports> exports = std::make_shared<ActionsExports>();
     std::shared_ptr<ActionsDestination> destination;
     std::shared_ptr<ActionsRouter> router = std::make_shared<ActionsRouter>();

@@ -46,8 +46,10 @@ TEST(EditProjectLoader, GivesTheReadableProjectAndTellsEveryOtherOutcomeApart)
          [](std::exception_ptr error) { EXPECT_EQ(APIFailure::from(error), APIFailure::offline()); }},
     };
     for (const Case& c : cases) {
-        auto store = std::make_shared<test::FakeEditsStore>();
+        auto store = test::editsHoldingCreates();
         store->documentAnswer = c.answer;
+        if (!c.answer)
+            store->documentFailure = APIFailure::offline();
         EditProjectLoader loader(store);
         std::exception_ptr error;
         try {
@@ -59,7 +61,7 @@ TEST(EditProjectLoader, GivesTheReadableProjectAndTellsEveryOtherOutcomeApart)
         c.check(error);
     }
 
-    auto store = std::make_shared<test::FakeEditsStore>();
+    auto store = test::editsHoldingCreates();
     store->documentAnswer = withProject;
     EditProjectLoader loader(store);
     EXPECT_EQ(runtime::test::runTask([&]() -> runtime::Task<EditProject> { co_return co_await loader.load("e1"); }),

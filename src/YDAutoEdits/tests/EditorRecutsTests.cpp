@@ -1,6 +1,7 @@
 // Re-cuts followed from an open editor: the host work title as the queue and the store
 // move them along, and one event per finished re-cut.
 #include "YDAutoEdits/EditorRecuts.h"
+#include "YDAutoEdits/testing/FakeEditsClient.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -10,37 +11,6 @@ using namespace YDAutoEdits;
 using Event = EditorRecuts::Event;
 
 namespace {
-
-class RecutsStore final : public EditsClientProtocol {
-public:
-    EditsState state() const override { return subject.value(); }
-    runtime::Publisher<EditsState> statePublisher() const override { return subject.publisher(); }
-    runtime::Publisher<EditsProblem> problems() const override { return problemSubject.publisher(); }
-    runtime::Publisher<std::vector<Edit>> finished() const override { return finishedSubject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    void loadMore() override {}
-    void setSort(EditsSortOption) override {}
-    void reset() override {}
-    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit>) override { co_return std::vector<Edit>{}; }
-    runtime::Task<bool> redo(QString, EditOptions, std::optional<QString>, std::vector<ReferencePart>) override
-    {
-        co_return false;
-    }
-    void deleteEdits(std::vector<QString>) override {}
-    runtime::Task<std::vector<Edit>> groupEdits(QString) override { co_return std::vector<Edit>{}; }
-    runtime::Task<Edit> duplicate(QString, QString, QString, YDVideoEditModel::EditProject) override { co_return Edit{}; }
-    runtime::Task<Edit> document(QString) override { co_return Edit{}; }
-    runtime::Task<EditSaveResult> save(QString, std::int64_t, std::optional<QString>, YDVideoEditModel::EditProject) override
-    {
-        co_return EditSaveResult{};
-    }
-    runtime::Task<std::optional<Edit>> rename(QString, QString) override { co_return std::nullopt; }
-
-    runtime::CurrentValueSubject<EditsState> subject{EditsState{}};
-    runtime::PassthroughSubject<EditsProblem> problemSubject;
-    runtime::PassthroughSubject<std::vector<Edit>> finishedSubject;
-};
 
 class Queue final : public WaitingEditsProtocol {
 public:
@@ -78,7 +48,7 @@ WaitingEdit queued(const QString& id, std::vector<QString> uploading)
 }
 
 struct Recuts {
-    std::shared_ptr<RecutsStore> store = std::make_shared<RecutsStore>();
+    std::shared_ptr<test::FakeEditsClient> store = std::make_shared<test::FakeEditsClient>();
     std::shared_ptr<Queue> queue = std::make_shared<Queue>();
     std::shared_ptr<EditorRecuts> recuts = std::make_shared<EditorRecuts>(store, queue);
     std::vector<std::optional<QString>> titles;
@@ -100,7 +70,7 @@ struct Recuts {
         EditsState state;
         state.processing = std::move(processing);
         state.projects = std::move(projects);
-        store->subject.send(state);
+        store->publish(state);
         runtime::test::drainEvents();
     }
     void wait(std::vector<WaitingEdit> entries)

@@ -1,4 +1,5 @@
 #include "YDAutoEdits/EditsViewModel.h"
+#include "YDAutoEdits/testing/FakeEditsClient.h"
 
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -11,74 +12,6 @@ using namespace YDAutoEdits;
 using RUZadedaDUR::APIFailure;
 
 namespace {
-
-// A store whose state the test publishes and whose group reads wait for the test.
-class Store final : public EditsClientProtocol {
-public:
-    EditsState current;
-    std::deque<runtime::Continuation<std::vector<Edit>>> reads;
-    int groupReads = 0;
-    std::vector<std::vector<QString>> deletes;
-    std::optional<Edit> documentAnswer;
-    std::optional<APIFailure> duplicateFailure;
-    std::vector<QString> duplicateIds;
-    std::optional<Edit> renameAnswer;
-
-    void publish(EditsState state)
-    {
-        current = state;
-        subject.send(std::move(state));
-    }
-
-    EditsState state() const override { return current; }
-    runtime::Publisher<EditsState> statePublisher() const override { return subject.publisher(); }
-    runtime::Publisher<EditsProblem> problems() const override { return problemSubject.publisher(); }
-    runtime::Publisher<std::vector<Edit>> finished() const override { return finishedSubject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    void loadMore() override {}
-    void setSort(EditsSortOption) override {}
-    void reset() override {}
-    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit>) override { co_return std::vector<Edit>{}; }
-    runtime::Task<bool> redo(QString, EditOptions, std::optional<QString>, std::vector<ReferencePart>) override
-    {
-        co_return false;
-    }
-    void deleteEdits(std::vector<QString> ids) override { deletes.push_back(ids); }
-    runtime::Task<std::vector<Edit>> groupEdits(QString) override
-    {
-        ++groupReads;
-        co_return co_await runtime::withContinuation<std::vector<Edit>>(
-            [this](runtime::Continuation<std::vector<Edit>> c) { reads.push_back(c); });
-    }
-    runtime::Task<Edit> duplicate(QString, QString newId, QString name, YDVideoEditModel::EditProject) override
-    {
-        duplicateIds.push_back(newId);
-        if (duplicateFailure)
-            throw *duplicateFailure;
-        Edit copy;
-        copy.id = newId;
-        copy.name = name;
-        co_return copy;
-    }
-    runtime::Task<Edit> document(QString) override
-    {
-        if (!documentAnswer)
-            throw APIFailure::offline();
-        co_return *documentAnswer;
-    }
-    runtime::Task<EditSaveResult> save(QString, std::int64_t, std::optional<QString>,
-                                       YDVideoEditModel::EditProject) override
-    {
-        throw APIFailure::offline();
-        co_return EditSaveResult{};
-    }
-    runtime::Task<std::optional<Edit>> rename(QString, QString) override { co_return renameAnswer; }
-
-    runtime::CurrentValueSubject<EditsState> subject{EditsState{}};
-    runtime::PassthroughSubject<EditsProblem> problemSubject;
-    runtime::PassthroughSubject<std::vector<Edit>> finishedSubject;
-};
 
 class Waiting final : public WaitingEditsProtocol {
 public:
@@ -161,8 +94,7 @@ struct Fixture {
     {
         EditsState loaded;
         loaded.load = EditsState::Load::loaded();
-        store->current = loaded;
-        store->subject.send(loaded);
+        store->publish(loaded);
         this->scope = scope;
     }
 
@@ -184,17 +116,30 @@ struct Fixture {
                                        }});
     }
 
+    std::vector<QString> duplicateIds() const
+    {
+        std::vector<QString> ids;
+        for (const auto& each : store->duplicates)
+            ids.push_back(each.newId);
+        return ids;
+    }
+
     void answerRead(std::vector<Edit> list)
     {
-        ASSERT_FALSE(store->reads.empty());
-        auto c = store->reads.front();
-        store->reads.pop_front();
+        ASSERT_FALSE(store->heldGroupReads.empty());
+        auto c = store->heldGroupReads.front();
+        store->heldGroupReads.pop_front();
         c.resume(std::move(list));
         runtime::test::drainEvents(10);
     }
 
     EditsScope scope = EditsScope::all();
-    std::shared_ptr<Store> store = std::make_shared<Store>();
+    // A store whose state the test publishes and whose group reads wait for the test.
+    std::shared_ptr<test::FakeEditsClient> store = [] {
+        auto made = std::make_shared<test::FakeEditsClient>();
+        made->holdsGroupReads = true;
+        return made;
+    }();
     std::shared_ptr<Waiting> waiting = std::make_shared<Waiting>();
     std::shared_ptr<Router> router = std::make_shared<Router>();
     // The highlight timer's sleeps, ended by the test; may outlive the fixture.
@@ -224,7 +169,7 @@ TEST(EditsViewModel, VideoListKeepsItsWaitingEditsAndReadsAgainWhenACutLeavesPro
     EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"old"});
     EXPECT_EQ(model->state().edits.load.kind, EditsState::Load::Kind::loaded);
 
-    EditsState running = f.store->current;
+    EditsState running = f.store->state();
     running.processing = {listedEdit("p", EditState::cutting), listedEdit("other", EditState::cutting, "v2")};
     f.store->publish(running);
     runtime::test::drainEvents(10);
@@ -250,7 +195,7 @@ TEST(EditsViewModel, AllListNeverReadsAGroup)
     Fixture f(EditsScope::all());
     auto model = f.make();
     model->start();
-    EditsState running = f.store->current;
+    EditsState running = f.store->state();
     running.processing = {listedEdit("p", EditState::cutting)};
     f.store->publish(running);
     runtime::test::drainEvents(10);
@@ -266,8 +211,8 @@ TEST(EditsViewModel, GroupReadFailuresAndReplacedReads)
     auto model = f.make();
     model->start();
     runtime::test::drainEvents(10);
-    f.store->reads.front().resumeThrowing(APIFailure::offline());
-    f.store->reads.pop_front();
+    f.store->heldGroupReads.front().resumeThrowing(APIFailure::offline());
+    f.store->heldGroupReads.pop_front();
     runtime::test::drainEvents(10);
     EXPECT_EQ(model->state().edits.load.kind, EditsState::Load::Kind::failed) << "a first failure shows as the load";
     EXPECT_TRUE(f.router->notices.empty());
@@ -277,7 +222,7 @@ TEST(EditsViewModel, GroupReadFailuresAndReplacedReads)
     runtime::test::drainEvents(10);
     runtime::spawnOnMain([model]() -> runtime::Task<void> { co_await model->refresh(); });
     runtime::test::drainEvents(10);
-    ASSERT_EQ(f.store->reads.size(), 2u);
+    ASSERT_EQ(f.store->heldGroupReads.size(), 2u);
     f.answerRead({listedEdit("stale", EditState::ready)});
     EXPECT_TRUE(model->state().edits.projects.empty());
     f.answerRead({listedEdit("fresh", EditState::ready)});
@@ -286,8 +231,8 @@ TEST(EditsViewModel, GroupReadFailuresAndReplacedReads)
     // A failure after a read: a notice, and the list stays.
     runtime::spawnOnMain([model]() -> runtime::Task<void> { co_await model->refresh(); });
     runtime::test::drainEvents(10);
-    f.store->reads.front().resumeThrowing(APIFailure::offline());
-    f.store->reads.pop_front();
+    f.store->heldGroupReads.front().resumeThrowing(APIFailure::offline());
+    f.store->heldGroupReads.pop_front();
     runtime::test::drainEvents(10);
     EXPECT_EQ(listedIds(model->state().edits.projects), std::vector<QString>{"fresh"});
     ASSERT_EQ(f.router->notices.size(), 1u);
@@ -407,13 +352,13 @@ TEST(EditsViewModel, DuplicateKeepsItsCopyIdAcrossFailuresAndHighlightsTheCopy)
     model->duplicate("a");
     model->duplicate("a"); // one at a time
     runtime::test::drainEvents(10);
-    ASSERT_EQ(f.store->duplicateIds.size(), 2u);
-    EXPECT_EQ(f.store->duplicateIds[0], f.store->duplicateIds[1]);
-    EXPECT_EQ(f.store->duplicateIds[0], f.store->duplicateIds[0].toLower());
+    ASSERT_EQ(f.duplicateIds().size(), 2u);
+    EXPECT_EQ(f.duplicateIds()[0], f.duplicateIds()[1]);
+    EXPECT_EQ(f.duplicateIds()[0], f.duplicateIds()[0].toLower());
     ASSERT_EQ(f.router->notices.size(), 3u);
     EXPECT_EQ(f.router->notices[2].first, "Duplicated as \u201CIntro copy 2\u201D");
     EXPECT_EQ(f.router->notices[2].second, EditorNoticeTone::success);
-    EXPECT_EQ(model->state().highlighted, QSet<QString>{f.store->duplicateIds[0]});
+    EXPECT_EQ(model->state().highlighted, QSet<QString>{f.duplicateIds()[0]});
     ASSERT_EQ(f.clock->waits, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(2500)});
     f.clock->sleepers[0].resume();
     runtime::test::drainEvents(10);
@@ -422,8 +367,8 @@ TEST(EditsViewModel, DuplicateKeepsItsCopyIdAcrossFailuresAndHighlightsTheCopy)
     // A made copy starts a fresh id.
     model->duplicate("a");
     runtime::test::drainEvents(10);
-    ASSERT_EQ(f.store->duplicateIds.size(), 3u);
-    EXPECT_NE(f.store->duplicateIds[2], f.store->duplicateIds[0]);
+    ASSERT_EQ(f.duplicateIds().size(), 3u);
+    EXPECT_NE(f.duplicateIds()[2], f.duplicateIds()[0]);
 }
 
 TEST(EditsViewModel, DuplicateOfAnEditThatCannotBeCopiedForgetsItsCopyId)
@@ -458,7 +403,7 @@ TEST(EditsViewModel, DuplicateOfAnEditThatCannotBeCopiedForgetsItsCopyId)
         runtime::test::drainEvents(10);
         ASSERT_EQ(f.router->notices.size(), 1u) << c.name;
         EXPECT_EQ(f.router->notices[0], std::make_pair(c.notice, c.tone)) << c.name;
-        EXPECT_TRUE(f.store->duplicateIds.empty()) << c.name;
+        EXPECT_TRUE(f.duplicateIds().empty()) << c.name;
     }
 }
 

@@ -102,7 +102,7 @@ protected:
         return model;
     }
 
-    std::shared_ptr<test::FakeEditsStore> store = std::make_shared<test::FakeEditsStore>();
+    std::shared_ptr<test::FakeEditsClient> store = test::editsHoldingCreates();
     std::shared_ptr<FakeHookRouter> router = std::make_shared<FakeHookRouter>();
 };
 

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     runtime::test::setParentFd(std::atoi(argv[3]));
     const std::string point = argv[2];
 
-    auto store = std::make_shared<test::FakeEditsStore>();
+    auto store = test::editsHoldingCreates();
     auto uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     auto background = std::make_shared<test::FakeBackgroundWork>();
     uploads->setPhases({{"c1", point == "queued" ? UploadPhase::uploading(5) : UploadPhase::done()}});

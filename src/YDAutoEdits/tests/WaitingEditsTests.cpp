@@ -64,7 +64,7 @@ protected:
     std::vector<WaitingEdit> saved() const { return File(file).load().value_or(std::vector<WaitingEdit>{}); }
 
     QString file;
-    std::shared_ptr<test::FakeEditsStore> store = std::make_shared<test::FakeEditsStore>();
+    std::shared_ptr<test::FakeEditsClient> store = test::editsHoldingCreates();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<test::FakeBackgroundWork> background = std::make_shared<test::FakeBackgroundWork>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

@@ -16,6 +16,7 @@
 #include "platform/ui/SheetPresentationController.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -416,10 +417,19 @@ void ScriptDeckViewController::updateReviseSheet(const State& state)
     const double height = state.revise->kind == ScriptSetViewModel::ReviseKind::remix
                               ? ScriptReviseViewController::remixHeight
                               : ScriptReviseViewController::rewriteHeight;
+    // At a large text size the column needs more than the fixed height: the sheet rests
+    // at what it needs, within the large one.
     ui::SheetPresentationController::configurePageSheet(
         sheet, {ui::SheetPresentationController::Detent::custom(
                     QStringLiteral("scripts.revise"),
-                    [height](const ui::SheetPresentationController::DetentResolutionContext&) { return std::optional(height); }),
+                    [height, sheet = QPointer<ScriptReviseViewController>(sheet), deck = QPointer<QWidget>(view())](
+                        const ui::SheetPresentationController::DetentResolutionContext& context) {
+                        double wanted = height;
+                        if (sheet && deck)
+                            wanted = std::max(wanted, sheet->fittedHeight(deck->width()));
+                        return std::optional(context.maximumDetentValue > 0 ? std::min(wanted, context.maximumDetentValue)
+                                                                            : wanted);
+                    }),
                 ui::SheetPresentationController::Detent::large()})
         ->setDismissesOnEscape(true);
     sheet->view();

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace YDScripts {
 
@@ -84,6 +85,20 @@ void ScriptReviseViewController::viewDidLoad()
     }));
     for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice_, send_})
         ui::addSubview(root, part);
+}
+
+double ScriptReviseViewController::fittedHeight(double width) const
+{
+    const double inner = std::max(0.0, width - 2 * sideInset);
+    double height = topInset + bottomInset;
+    int shown = 0;
+    for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice_, send_}) {
+        if (part->isHidden())
+            continue;
+        height += ui::fittingSize(part, inner).height();
+        ++shown;
+    }
+    return std::ceil(height + stackSpacing * std::max(0, shown - 1));
 }
 
 void ScriptReviseViewController::layOut()

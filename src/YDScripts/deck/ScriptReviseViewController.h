@@ -50,6 +50,10 @@ public:
 
     // Draws the open revise of `state`; a state without one changes nothing.
     void render(const ScriptSetViewModel::State& state);
+    // The height the sheet's column needs `width` wide, its instructions at their least:
+    // its resting height grows to it where a large text size makes it taller than 280
+    // (420 for a remix).
+    double fittedHeight(double width) const;
 
     SheetHeaderView* header() const { return header_; }
     ScriptsStack* sources() const { return sources_; }

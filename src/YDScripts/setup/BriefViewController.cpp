@@ -8,11 +8,13 @@
 #include "YDScripts/views/ScriptsTextView.h"
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/SheetPresentation.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/StackView.h"
 
 #include <QPlainTextEdit>
 
 #include <algorithm>
+#include <cmath>
 
 namespace YDScripts {
 
@@ -78,6 +80,16 @@ void BriefViewController::viewDidLoad()
         ui::addSubview(root, part);
 }
 
+double BriefViewController::fittedHeight(double width) const
+{
+    const double inner = std::max(0.0, width - 2 * sideInset);
+    double height = topInset + ui::fittingSize(header_, inner).height() + stackSpacing + textMinimumHeight + stackSpacing
+                    + ui::fittingSize(fill_, inner).height() + bottomInset;
+    if (!notice_->isHidden())
+        height += ui::fittingSize(notice_, inner).height() + stackSpacing;
+    return std::ceil(height);
+}
+
 void BriefViewController::layOut()
 {
     QWidget* root = viewIfLoaded();
@@ -111,7 +123,12 @@ void BriefViewController::render(const ProductCardViewModel::State& state)
     fill_->setShowsActivityIndicator(state.phase == ProductCardViewModel::Phase::filling);
     const QString words = state.notice ? ScriptsWords::failure(*state.notice) : QString();
     notice_->setText(words);
+    const bool noticeChanged = notice_->isHidden() != words.isEmpty();
     notice_->setHidden(words.isEmpty());
+    // A notice that comes or goes changes the height the sheet rests at.
+    if (noticeChanged)
+        if (auto* sheet = sheetPresentationController())
+            sheet->invalidateDetents();
     setRefusesDismissal(this, state.phase == ProductCardViewModel::Phase::filling);
     if (QWidget* root = viewIfLoaded())
         static_cast<ui::View*>(root)->setNeedsLayout();

@@ -42,6 +42,9 @@ public:
     const ScriptsStyle style;
 
     void render(const ProductCardViewModel::State& state);
+    // The height the sheet's column needs `width` wide, its text at its least: the sheet
+    // rests at half the window, or at this where a large text size makes it taller.
+    double fittedHeight(double width) const;
 
     SheetHeaderView* header() const { return header_; }
     ScriptsTextView* text() const { return text_; }

@@ -147,8 +147,18 @@ void ProductCardViewController::syncBriefSheet(const ProductCardViewModel::State
         auto* sheet = new BriefViewController(viewModel, style);
         sheet->view();
         sheet->render(state);
+        // Half the window, or what the column needs where a large text size makes it taller.
         ui::SheetPresentationController::configurePageSheet(
-            sheet, {ui::SheetPresentationController::Detent::medium(), ui::SheetPresentationController::Detent::large()})
+            sheet,
+            {ui::SheetPresentationController::Detent::custom(
+                 ui::SheetPresentationController::Detent::medium().identifier,
+                 [sheet = QPointer<BriefViewController>(sheet), card = QPointer<QWidget>(view())](
+                     const ui::SheetPresentationController::DetentResolutionContext& context) {
+                     const double half = context.maximumDetentValue / 2;
+                     const double wanted = sheet && card ? std::max(half, sheet->fittedHeight(card->width())) : half;
+                     return std::optional(std::min(wanted, context.maximumDetentValue));
+                 }),
+             ui::SheetPresentationController::Detent::large()})
             ->setDismissesOnEscape(true);
         briefSheet_ = sheet;
         ui::ViewController* from = presentedContainer(this);

@@ -4,6 +4,7 @@
 // it has reached the point, so the kill lands exactly there.
 
 #include "YDSync/SyncStores.h"
+#include "YDSync/testing/SyncCrashPass.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "platform/runtime/testing/CrashChild.h"
 
@@ -12,12 +13,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -112,10 +107,5 @@ TEST_P(SyncCrashTest, AKilledPassLosesNothingAndARestartCompletes)
     pool->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, SyncCrashTest,
-                         ::testing::Values("between-pages", "inside-write", "after-service-accepted"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(KillPoints, SyncCrashTest, ::testing::ValuesIn(YDSync::testing::crashPoints),
+                         [](const auto& info) { return YDSync::testing::crashPointTestName(info.param); });

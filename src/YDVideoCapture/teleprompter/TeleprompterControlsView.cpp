@@ -3,6 +3,7 @@
 #include "YDVideoCapture/views/Motion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace YDVideoCapture {
 
@@ -164,7 +165,11 @@ QSizeF TeleprompterControlsView::sizeThatFits(const QSizeF&) const
         else
             width += kControlSide;
     }
-    return {width + kEdge, kControlSide};
+    // As tall as the controls, or as the speed where a large text size makes it taller.
+    double tall = kControlSide;
+    if (!speedLabel_->isHidden())
+        tall = std::max(tall, std::ceil(speedLabel_->textSize(-1).height()));
+    return {width + kEdge, tall};
 }
 
 void TeleprompterControlsView::layoutSubviews()

@@ -4,6 +4,7 @@
 // through a pipe when it has reached the point, so the kill lands exactly there.
 
 #include "YDSync/SyncStores.h"
+#include "YDSync/testing/SyncCrashPass.h"
 #include "app-sync/LibraryDatabase.h"
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/testing/LibraryTesting.h"
@@ -13,10 +14,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -133,10 +130,5 @@ TEST_P(LibraryCrashTest, AKilledPassLosesNothingAndARestartCompletes)
     pool->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, LibraryCrashTest,
-                         ::testing::Values("between-pages", "inside-write", "after-service-accepted"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(KillPoints, LibraryCrashTest, ::testing::ValuesIn(YDSync::testing::crashPoints),
+                         [](const auto& info) { return YDSync::testing::crashPointTestName(info.param); });

@@ -5,6 +5,7 @@
 #include "platform/ui/SystemSymbols.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -141,7 +142,23 @@ void NavigationBar::setPrefersLargeTitles(bool prefers)
     update();
 }
 
-double NavigationBar::preferredHeight() const { return rowHeight + (largeTitles_ ? largeTitleHeight : 0); }
+double NavigationBar::preferredHeight() const { return itemRowHeight() + (largeTitles_ ? largeTitleRowHeight() : 0); }
+
+namespace {
+
+// A row holds its text with this much above and below once the text outgrows it.
+constexpr double rowTextMargin = 6;
+
+double rowFor(const TextAttributes& text, double least)
+{
+    return std::max(least, std::ceil(QFontMetricsF(withKern(text.font, text.kern)).height() + 2 * rowTextMargin));
+}
+
+} // namespace
+
+double NavigationBar::itemRowHeight() const { return rowFor(currentAppearance().title, rowHeight); }
+
+double NavigationBar::largeTitleRowHeight() const { return rowFor(currentAppearance().largeTitle, largeTitleHeight); }
 
 void NavigationBar::setStandardAppearance(const NavigationBarAppearance& appearance)
 {
@@ -222,16 +239,17 @@ void NavigationBar::applyAppearance()
 
 void NavigationBar::layoutSubviews()
 {
-    const QSizeF row(width(), rowHeight);
+    const double tall = itemRowHeight();
+    const QSizeF row(width(), tall);
     auto place = [&](QWidget* view, double x, bool fromRight) {
         QSizeF size = QSizeF(view->size());
         if (auto* kitView = dynamic_cast<View*>(view))
             size = kitView->sizeThatFits(row);
         if (size.isEmpty())
             size = QSizeF(view->sizeHint());
-        size.setHeight(std::min(size.height(), rowHeight));
+        size.setHeight(std::min(size.height(), tall));
         const double left = fromRight ? x - size.width() : x;
-        setFrame(view, QRectF(left, (rowHeight - size.height()) / 2, size.width(), size.height()));
+        setFrame(view, QRectF(left, (tall - size.height()) / 2, size.width(), size.height()));
         return size.width();
     };
     double leading = sideInset;
@@ -254,7 +272,7 @@ QRectF NavigationBar::titleRow() const
     const double middle = width() / 2.0;
     const double half = std::max(0.0, std::min({middle - reserved, middle - leadingEnd_ - itemSpacing,
                                                 trailingStart_ - itemSpacing - middle}));
-    return QRectF(middle - half, 0, 2 * half, rowHeight);
+    return QRectF(middle - half, 0, 2 * half, itemRowHeight());
 }
 
 QRectF NavigationBar::titleFrame() const
@@ -265,12 +283,13 @@ QRectF NavigationBar::titleFrame() const
     if (largeTitles_) {
         const QFontMetricsF metrics(withKern(look.largeTitle.font, look.largeTitle.kern));
         const double textWidth = std::min(metrics.horizontalAdvance(title_), std::max(0.0, width() - 2 * sideInset));
-        return QRectF(sideInset, rowHeight + (largeTitleHeight - metrics.height()) / 2, textWidth, metrics.height());
+        return QRectF(sideInset, itemRowHeight() + (largeTitleRowHeight() - metrics.height()) / 2, textWidth,
+                      metrics.height());
     }
     const QFontMetricsF metrics(withKern(look.title.font, look.title.kern));
     const QRectF row = titleRow();
     const double textWidth = metrics.horizontalAdvance(metrics.elidedText(title_, Qt::ElideRight, row.width()));
-    return QRectF(row.center().x() - textWidth / 2, (rowHeight - metrics.height()) / 2, textWidth, metrics.height());
+    return QRectF(row.center().x() - textWidth / 2, (row.height() - metrics.height()) / 2, textWidth, metrics.height());
 }
 
 void NavigationBar::draw(QPainter& painter)
@@ -290,7 +309,7 @@ void NavigationBar::draw(QPainter& painter)
     } else {
         painter.setFont(withKern(look.largeTitle.font, look.largeTitle.kern));
         painter.setPen(look.largeTitle.foregroundColor.qColor(traits));
-        painter.drawText(QRectF(sideInset, rowHeight, width() - 2 * sideInset, largeTitleHeight),
+        painter.drawText(QRectF(sideInset, itemRowHeight(), width() - 2 * sideInset, largeTitleRowHeight()),
                          Qt::AlignVCenter | Qt::AlignLeft, title_);
     }
 }

@@ -81,7 +81,11 @@ public:
     bool prefersLargeTitles() const { return largeTitles_; }
     void setPrefersLargeTitles(bool prefers);
     // The bar's height: one row, plus the large title row when large titles are preferred.
+    // Each row is rowHeight (largeTitleHeight) high, taller where the appearance's font
+    // (a large text size) needs more.
     double preferredHeight() const;
+    double itemRowHeight() const;
+    double largeTitleRowHeight() const;
 
     const NavigationBarAppearance& standardAppearance() const { return standard_; }
     void setStandardAppearance(const NavigationBarAppearance& appearance);

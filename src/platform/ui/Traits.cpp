@@ -5,6 +5,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WatchedObjects.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -21,6 +23,7 @@ namespace ui {
 namespace {
 
 constexpr const char* overrideProperty = "ui.overrideUserInterfaceStyle";
+constexpr const char* capProperty = "ui.maximumContentSizeCategory";
 
 std::vector<TraitCollection>& currentStack()
 {
@@ -75,6 +78,18 @@ namespace {
 
 class TraitObserver;
 
+// Every view under `root` (every view, for null) lays itself out again after its text
+// size changed: what its parts measure changed even where its own size did not (a row
+// whose title now takes two lines inside the same height). The layouts run on a later
+// turn, once every view has followed the change.
+void relayoutViews(QWidget* root)
+{
+    const QList<QWidget*> widgets = root ? root->findChildren<QWidget*>() << root : QApplication::allWidgets();
+    for (QWidget* widget : widgets)
+        if (auto* view = dynamic_cast<View*>(widget))
+            view->setNeedsLayout();
+}
+
 // Follows the settings store and tells every registered view about changes.
 class TraitCenter {
 public:
@@ -89,13 +104,17 @@ public:
     void setStore(std::shared_ptr<SettingsStore> store)
     {
         store_ = std::move(store);
-        last_ = store_->current();
+        const SystemSettings before = std::exchange(last_, store_->current());
         subscription_ = store_->publisher().dropFirst().sink([this](const SystemSettings& settings) {
-            last_ = settings;
+            const SystemSettings before = std::exchange(last_, settings);
             changes_.send(settings);
             reevaluateAll();
+            if (settings.textSize != before.textSize)
+                relayoutViews(nullptr);
         });
         reevaluateAll();
+        if (last_.textSize != before.textSize)
+            relayoutViews(nullptr);
     }
 
     const SystemSettings& settings() const { return last_; }
@@ -206,6 +225,7 @@ void reevaluateSubtree(QWidget* view)
 struct Resolved {
     std::uint64_t generation = 0;
     UserInterfaceStyle style = UserInterfaceStyle::unspecified;
+    std::optional<ContentSizeCategory> cap;
 };
 
 std::uint64_t resolutionGeneration = 1;
@@ -217,7 +237,8 @@ QHash<const QWidget*, Resolved>& resolvedViews()
     return *views;
 }
 
-// The widgets an override was ever set on; only these have the property read.
+// The widgets an override or a text size cap was ever set on; only these have the
+// properties read.
 QSet<const QWidget*>& overrideCarriers()
 {
     static auto* carriers = new QSet<const QWidget*>();
@@ -265,12 +286,16 @@ bool watchingParents()
     return true;
 }
 
-UserInterfaceStyle ownOverride(const QWidget* widget)
+void carry(QWidget* view)
 {
-    return overrideCarriers().contains(widget) ? overrideUserInterfaceStyle(widget) : UserInterfaceStyle::unspecified;
+    auto& carriers = overrideCarriers();
+    if (!carriers.contains(view)) {
+        carriers.insert(view);
+        QObject::connect(view, &QObject::destroyed, [view] { overrideCarriers().remove(view); });
+    }
 }
 
-// The nearest override on `widget` or an ancestor.
+// The nearest override and the smallest cap on `widget` or an ancestor.
 Resolved resolve(const QWidget* widget, bool keep)
 {
     const bool kept = keep && dynamic_cast<const View*>(widget) != nullptr;
@@ -281,10 +306,15 @@ Resolved resolve(const QWidget* widget, bool keep)
     }
     Resolved out;
     out.generation = resolutionGeneration;
-    out.style = ownOverride(widget);
-    if (out.style == UserInterfaceStyle::unspecified) {
-        if (const QWidget* parent = widget->parentWidget())
-            out.style = resolve(parent, keep).style;
+    const bool carries = overrideCarriers().contains(widget);
+    out.style = carries ? overrideUserInterfaceStyle(widget) : UserInterfaceStyle::unspecified;
+    out.cap = carries ? maximumContentSizeCategory(widget) : std::nullopt;
+    if (const QWidget* parent = widget->parentWidget()) {
+        const Resolved above = resolve(parent, keep);
+        if (out.style == UserInterfaceStyle::unspecified)
+            out.style = above.style;
+        if (above.cap && (!out.cap || *above.cap < *out.cap))
+            out.cap = above.cap;
     }
     if (kept)
         resolvedViews().insert(widget, out);
@@ -326,9 +356,11 @@ TraitCollection traitCollection(const QWidget* view)
     TraitCollection traits = applicationTraitCollection();
     if (!view)
         return traits;
-    const UserInterfaceStyle style = resolve(view, watchingParents()).style;
-    if (style != UserInterfaceStyle::unspecified)
-        traits.userInterfaceStyle = style;
+    const Resolved resolved = resolve(view, watchingParents());
+    if (resolved.style != UserInterfaceStyle::unspecified)
+        traits.userInterfaceStyle = resolved.style;
+    if (resolved.cap && traits.preferredContentSizeCategory > *resolved.cap)
+        traits.preferredContentSizeCategory = *resolved.cap;
     traits.layoutDirection = view->layoutDirection();
     traits.horizontalSizeClass = view->window()->width() >= regularWidthThreshold ? SizeClass::regular : SizeClass::compact;
     return traits;
@@ -339,11 +371,7 @@ void setOverrideUserInterfaceStyle(QWidget* view, UserInterfaceStyle style)
     if (overrideUserInterfaceStyle(view) == style)
         return;
     view->setProperty(overrideProperty, static_cast<int>(style));
-    auto& carriers = overrideCarriers();
-    if (!carriers.contains(view)) {
-        carriers.insert(view);
-        QObject::connect(view, &QObject::destroyed, [view] { overrideCarriers().remove(view); });
-    }
+    carry(view);
     ++resolutionGeneration;
     reevaluateSubtree(view);
     view->update();
@@ -353,6 +381,25 @@ UserInterfaceStyle overrideUserInterfaceStyle(const QWidget* view)
 {
     const QVariant value = view->property(overrideProperty);
     return value.isValid() ? static_cast<UserInterfaceStyle>(value.toInt()) : UserInterfaceStyle::unspecified;
+}
+
+void setMaximumContentSizeCategory(QWidget* view, std::optional<ContentSizeCategory> category)
+{
+    if (maximumContentSizeCategory(view) == category)
+        return;
+    view->setProperty(capProperty, category ? QVariant(static_cast<int>(*category)) : QVariant());
+    carry(view);
+    ++resolutionGeneration;
+    reevaluateSubtree(view);
+    relayoutViews(view);
+    view->update();
+}
+
+std::optional<ContentSizeCategory> maximumContentSizeCategory(const QWidget* view)
+{
+    const QVariant value = view->property(capProperty);
+    return value.isValid() ? std::optional<ContentSizeCategory>(static_cast<ContentSizeCategory>(value.toInt()))
+                           : std::nullopt;
 }
 
 void registerForTraitChanges(QWidget* view, Traits traits,

@@ -2,12 +2,12 @@
 // The trait environment: light or dark, contrast, text size and layout direction of a
 // view, and the system settings they come from.
 //
-// Qt 6.4 exposes none of these desktop settings, so they are the application's own:
-// a SettingsStore holds them (in memory until the application installs another) and
-// announces each change. A view's traits are the settings, with the user interface
+// Qt 6.4 exposes none of these desktop settings: a SettingsStore holds them (in memory;
+// DesktopSettings.h writes the desktop's into it) and announces each change. A view's traits are the settings, with the user interface
 // style overridden by the nearest override on the view or an ancestor (a screen with
-// a fixed look, a dialog forced dark), its own layout direction, and a width class from
-// its window. Everything here runs on the main thread.
+// a fixed look, a dialog forced dark), the text size kept under the nearest cap (a
+// column of a fixed width), its own layout direction, and a width class from its
+// window. Everything here runs on the main thread.
 
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Publisher.h"
@@ -16,6 +16,7 @@
 #include <Qt>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -123,6 +124,12 @@ TraitCollection traitCollection(const QWidget* view);
 // Forces light or dark on a view and everything inside it; `unspecified` removes it.
 void setOverrideUserInterfaceStyle(QWidget* view, UserInterfaceStyle style);
 UserInterfaceStyle overrideUserInterfaceStyle(const QWidget* view);
+
+// Caps the text size of a view and everything inside it (a column of a fixed width whose
+// words must still fit at the largest sizes): their traits never say a larger size than
+// `category`, the nearest cap on the view or an ancestor counting; none removes it.
+void setMaximumContentSizeCategory(QWidget* view, std::optional<ContentSizeCategory> category);
+std::optional<ContentSizeCategory> maximumContentSizeCategory(const QWidget* view);
 
 // Width class of a window: regular from this many points wide.
 inline constexpr double regularWidthThreshold = 600;

@@ -42,7 +42,7 @@ protected:
     std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
     std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
     std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
-    std::shared_ptr<RecordingSession> session = std::make_shared<RecordingSession>(journal);
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
     std::shared_ptr<RecordingDeleteRouter> router = std::make_shared<RecordingDeleteRouter>();
     runtime::CurrentValueSubject<bool> gate{false};
 
@@ -141,14 +141,14 @@ TEST_F(DeleteAccountTest, EachAppleOutcomeEndsInItsPhaseAndText)
 
 TEST_F(DeleteAccountTest, SignedOutIsQuietlyIdleAndARefusalAsksAppleAgainOnTheNextPress)
 {
-    session->subject.send(PelloraCore::SessionState::signedOut());
+    session->set(PelloraCore::SessionState::signedOut());
     auto model = make();
     model->delete_();
     runtime::test::drainEvents();
     EXPECT_EQ(model->state(), DeleteAccountViewModel::State{});
     EXPECT_EQ(apple->prompts, 0);
 
-    session->subject.send(PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
+    session->set(PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
     model->delete_();
     runtime::test::drainEvents();
     apple->answers.answer(webTicket());
@@ -189,7 +189,7 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsKeptUntilItsEndIsKnown)
         apple = std::make_shared<HeldApple>();
         account = std::make_shared<HeldAccount>();
         defaults->remove(AskedDeletion::key);
-        session->subject.send(PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
+        session->set(PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
         auto model = make();
         model->delete_();
         runtime::test::drainEvents();

@@ -13,6 +13,7 @@
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "PelloraCore/SessionClient.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Subject.h"
 
@@ -202,26 +203,21 @@ public:
     std::function<void()> confirm;
 };
 
-class RecordingSession final : public PelloraCore::SessionClientProtocol {
-public:
-    explicit RecordingSession(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
-    PelloraCore::SessionState state() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const Schemas::SignedIn&) override {}
-    void forget() override
-    {
-        journal->said << QStringLiteral("clear session");
-        subject.send(PelloraCore::SessionState::signedOut());
-    }
-    void forgetUnreached() override { journal->said << QStringLiteral("sign out later"); }
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
-
-    std::shared_ptr<Journal> journal;
-    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedIn(QStringLiteral("acct-1"))};
-};
+// The session of "acct-1", writing into the journal "clear session" when it is forgotten
+// (which signs it out) and "sign out later" for a sign-out the service did not confirm.
+inline std::shared_ptr<PelloraCore::testing::FakeSessionClient> journaledSession(std::shared_ptr<Journal> journal)
+{
+    auto session = std::make_shared<PelloraCore::testing::FakeSessionClient>(
+        PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
+    session->forgetSignsOut = true;
+    session->log = [journal = std::move(journal)](const QString& call) {
+        if (call == QStringLiteral("forget"))
+            journal->said << QStringLiteral("clear session");
+        else if (call == QStringLiteral("forgetUnreached"))
+            journal->said << QStringLiteral("sign out later");
+    };
+    return session;
+}
 
 class HeldApple final : public PelloraCore::AppleAuthorizing {
 public:

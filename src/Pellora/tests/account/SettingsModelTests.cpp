@@ -27,7 +27,7 @@ protected:
     std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<RecordingSettingsRouter> router = std::make_shared<RecordingSettingsRouter>(journal);
-    std::shared_ptr<RecordingSession> session = std::make_shared<RecordingSession>(journal);
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
     runtime::CurrentValueSubject<bool> affiliateGate{false};
     runtime::CurrentValueSubject<bool> visualGate{true};
 

@@ -6,6 +6,7 @@
 #include "Pellora/tests/shell/AppServicesFixture.h"
 
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -75,37 +76,6 @@ private:
     std::vector<QString>& calls_;
 };
 
-// The real session, noting in `calls` each session it keeps; keeping can be made to fail.
-class WatchedSession final : public PelloraCore::SessionClientProtocol {
-public:
-    WatchedSession(std::shared_ptr<PelloraCore::SessionClientProtocol> real, std::vector<QString>& calls)
-        : real_(std::move(real)), calls_(calls)
-    {
-    }
-    bool failKeep = false;
-
-    PelloraCore::SessionState state() const override { return real_->state(); }
-    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return real_->statePublisher(); }
-    void start() override { real_->start(); }
-    void keep(const PelloraAPIContract::Components::Schemas::SignedIn& signedIn) override
-    {
-        calls_.push_back(QStringLiteral("keep ") + signedIn.account.id);
-        if (failKeep)
-            throw std::runtime_error("the secret store refused");
-        real_->keep(signedIn);
-    }
-    void forget() override { real_->forget(); }
-    void forgetUnreached() override { real_->forgetUnreached(); }
-    void endSignedOut() override { real_->endSignedOut(); }
-    bool endedByService() const override { return real_->endedByService(); }
-    runtime::Task<QString> accessToken() override { return real_->accessToken(); }
-    runtime::Task<QString> refreshedAccessToken() override { return real_->refreshedAccessToken(); }
-
-private:
-    std::shared_ptr<PelloraCore::SessionClientProtocol> real_;
-    std::vector<QString>& calls_;
-};
-
 class SignInTest : public AppServicesFixture {
 protected:
     void SetUp() override
@@ -114,7 +84,12 @@ protected:
         services->start();
         ASSERT_TRUE(runtime::test::runUntil(
             [&] { return services->session->state().kind == PelloraCore::SessionState::Kind::signedOut; }));
-        session = std::make_shared<WatchedSession>(services->session, calls);
+        // The real session, noting in `calls` each session it keeps.
+        session = std::make_shared<PelloraCore::testing::FakeSessionClient>(services->session);
+        session->log = [this](const QString& call) {
+            if (call.startsWith(QStringLiteral("keep ")))
+                calls.push_back(call);
+        };
         onboarding = std::make_shared<WatchedOnboarding>(services->onboarding, calls);
     }
 
@@ -138,7 +113,7 @@ protected:
 
     std::shared_ptr<ScriptedApple> apple = std::make_shared<ScriptedApple>();
     std::vector<QString> calls;
-    std::shared_ptr<WatchedSession> session;
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> session;
     std::shared_ptr<WatchedOnboarding> onboarding;
     std::vector<State> seen;
     runtime::AnyCancellable recording;
@@ -227,7 +202,7 @@ TEST_F(SignInTest, TwoQuickClicksAuthoriseOnceAndSuccessKeepsTheSpinnerWithTheSt
 
 TEST_F(SignInTest, AFailedKeepGivesItsTextWithTheStatusStillRecorded)
 {
-    session->failKeep = true;
+    session->keepFailure = PelloraCore::SessionStoreFailure::keychain(PelloraCore::SessionStoreFailure::internalError);
     auto signIn = model();
     signIn->signIn();
     ASSERT_TRUE(runtime::test::runUntil([&] { return signIn->state().phase == Phase::idle; }));

@@ -8,6 +8,7 @@
 
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
@@ -34,22 +35,8 @@ using Pellora::IntakeReceipt;
 using Pellora::LibraryState;
 using Pellora::TakeIntake;
 using PelloraCore::SessionState;
+using PelloraCore::testing::FakeSessionClient;
 using RUZadedaDUR::APIFailure;
-
-class Sessions final : public PelloraCore::SessionClientProtocol {
-public:
-    SessionState state() const override { return subject.value(); }
-    runtime::Publisher<SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
-
-    runtime::CurrentValueSubject<SessionState> subject{SessionState::signedIn("acct")};
-};
 
 // A library that makes videos "v1", "v2", … and refuses the names a test lists.
 class Library final : public Pellora::LibraryClientProtocol {
@@ -209,10 +196,11 @@ protected:
     QSet<QString> unreadable;
     std::function<void(const QUrl&)> onRead;
     std::shared_ptr<Library> library = std::make_shared<Library>();
-    std::shared_ptr<Sessions> session = std::make_shared<Sessions>();
+    std::shared_ptr<FakeSessionClient> session = std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = intakeUploads();
     std::shared_ptr<Bookmarks> bookmarks = std::make_shared<Bookmarks>();
-    std::shared_ptr<Pellora::testing::FakeClips> clips = std::make_shared<Pellora::testing::FakeClips>();
+    std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips =
+        std::make_shared<PelloraCore::testing::FakeClipsStore>();
     // None unless a test keeps intakes.
     std::shared_ptr<const Pellora::PendingIntakes> pending;
     // The facts come from each file's contents, read through its URL as the live reader does.
@@ -316,7 +304,7 @@ TEST_F(TakeIntakeTest, nothingIsAddedWithoutTheSameAccountThroughout)
     struct Case {
         const char* what;
         SessionState start;
-        std::function<void(Sessions&, const QUrl&)> onRead;
+        std::function<void(FakeSessionClient&, const QUrl&)> onRead;
         QStringList queued;
         std::size_t videos;
     };
@@ -324,16 +312,16 @@ TEST_F(TakeIntakeTest, nothingIsAddedWithoutTheSameAccountThroughout)
         {"signed out", SessionState::signedOut(), {}, {}, 0},
         {"restoring", SessionState::restoring(), {}, {}, 0},
         {"signed out while the second file is read", SessionState::signedIn("acct"),
-         [](Sessions& s, const QUrl& file) { if (file.fileName() == "b.mov") s.subject.send(SessionState::signedOut()); },
+         [](FakeSessionClient& s, const QUrl& file) { if (file.fileName() == "b.mov") s.set(SessionState::signedOut()); },
          {"queue c1 a→v1"}, 1},
         {"another account while the first file is read", SessionState::signedIn("acct"),
-         [](Sessions& s, const QUrl&) { s.subject.send(SessionState::signedIn("other")); }, {}, 0},
+         [](FakeSessionClient& s, const QUrl&) { s.set(SessionState::signedIn("other")); }, {}, 0},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         library = std::make_shared<Library>();
         uploads = intakeUploads();
-        session->subject.send(test.start);
+        session->set(test.start);
         onRead = [&](const QUrl& file) { if (test.onRead) test.onRead(*session, file); };
         const IntakeReceipt receipt = take({item(movie("a.mov")), item(movie("b.mov"))}, DropTarget::library(std::nullopt), 2);
         EXPECT_EQ(uploads->calls, test.queued);
@@ -357,10 +345,10 @@ TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAcco
             for (const auto& video : intake.videos)
                 keptWhenMade += video.projectId == id && video.files.size() == 3 ? 1 : 0;
     };
-    session->subject.send(SessionState::signedIn(account));
+    session->set(SessionState::signedIn(account));
     onRead = [&](const QUrl& file) {
         if (file.fileName() == "b.mov")
-            session->subject.send(SessionState::signedOut());
+            session->set(SessionState::signedOut());
     };
     const IntakeReceipt receipt = take({item(movie("a.mov")), item(movie("b.mov")), item(movie("c.mov"))});
     ASSERT_EQ(library->current.projects.size(), 1u);
@@ -373,12 +361,12 @@ TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAcco
     EXPECT_EQ(pending->pending(account)[0].videos[0].taken.size(), 1u);
 
     onRead = nullptr;
-    session->subject.send(SessionState::signedIn(other));
+    session->set(SessionState::signedIn(other));
     auto intake = makeIntake();
     runtime::test::runTask([&] { return intake->resumePending(); });
     EXPECT_EQ(uploads->calls.size(), 1) << "another account took the intake up";
 
-    session->subject.send(SessionState::signedIn(account));
+    session->set(SessionState::signedIn(account));
     runtime::test::runTask([&] { return intake->resumePending(); });
     EXPECT_EQ(uploads->calls, (QStringList{"queue c1 a→" + video, "queue c2 b→" + video, "queue c3 c→" + video}));
     EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=a.mov", "c2=b.mov", "c3=c.mov"}));
@@ -492,12 +480,12 @@ TEST_F(RawNameIntakeTest, anUnfinishedIntakeKeepsTheNameByteForByte)
     const QString account = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-901a2b3c4d5e");
     pending = std::make_shared<const Pellora::PendingIntakes>(support.filePath("Intakes"));
     library->keepsIds = true;
-    session->subject.send(SessionState::signedIn(account));
+    session->set(SessionState::signedIn(account));
     const QByteArray first = make("a.mov", "first");
     const QByteArray second = make("take-\xe9t\xe9.mov", "second");
     onRead = [&](const QUrl& file) {
         if (file.fileName() == lossy + ".mov")
-            session->subject.send(SessionState::signedOut());
+            session->set(SessionState::signedOut());
     };
     take({{.url = files::urlOfNativePath(first), .kind = DroppedItem::Kind::file},
           {.url = files::urlOfNativePath(second), .kind = DroppedItem::Kind::file}});
@@ -505,7 +493,7 @@ TEST_F(RawNameIntakeTest, anUnfinishedIntakeKeepsTheNameByteForByte)
     EXPECT_TRUE(linkFolders().isEmpty()) << "the link of the take cut short went";
 
     onRead = nullptr;
-    session->subject.send(SessionState::signedIn(account));
+    session->set(SessionState::signedIn(account));
     auto intake = makeIntake();
     runtime::test::runTask([&] { return intake->resumePending(); });
     ASSERT_EQ(uploads->originals.size(), 2u);

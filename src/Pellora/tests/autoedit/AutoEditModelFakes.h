@@ -1,12 +1,12 @@
 #pragma once
 // An auto-edit model over doubles for the sheet's tests: a catalogue the test fills, a
 // waiting-edits queue and a router that record, an upload queue whose uploading clips the
-// test sets, and an edits client whose creations the test answers.
+// test sets, and an edits client whose creations the test answers (YDAutoEdits_testing's).
 
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/testing/FakeEditsClient.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/runtime/Continuation.h"
 
 #include <QStringList>
 
@@ -27,48 +27,6 @@ public:
     }
     std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
     std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
-};
-
-// Creations wait until the test answers them; nothing else is used by the sheet.
-class FakeEdits final : public EditsClientProtocol {
-public:
-    runtime::Task<Edit> document(QString) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
-    runtime::Task<EditSaveResult> save(QString, std::int64_t, std::optional<QString>, YDVideoEditModel::EditProject) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<std::optional<Edit>> rename(QString, QString) override { co_return std::nullopt; }
-    EditsState state() const override { return states.value(); }
-    runtime::Publisher<EditsState> statePublisher() const override { return states.publisher(); }
-    runtime::Publisher<EditsProblem> problems() const override { return problemSubject.publisher(); }
-    runtime::Publisher<std::vector<Edit>> finished() const override { return finishedSubject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    void loadMore() override {}
-    void setSort(EditsSortOption) override {}
-    void reset() override {}
-    runtime::Task<std::vector<Edit>> create(std::vector<NewEdit> edits) override
-    {
-        batches.push_back(edits);
-        co_return co_await runtime::withContinuation<std::vector<Edit>>(
-            [this](runtime::Continuation<std::vector<Edit>> continuation) { pending.emplace(std::move(continuation)); });
-    }
-    runtime::Task<bool> redo(QString, EditOptions, std::optional<QString>, std::vector<ReferencePart>) override
-    {
-        co_return false;
-    }
-    void deleteEdits(std::vector<QString>) override {}
-    runtime::Task<std::vector<Edit>> groupEdits(QString) override { co_return std::vector<Edit>{}; }
-    runtime::Task<Edit> duplicate(QString, QString, QString, YDVideoEditModel::EditProject) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-
-    std::vector<std::vector<NewEdit>> batches;
-    std::optional<runtime::Continuation<std::vector<Edit>>> pending;
-    runtime::CurrentValueSubject<EditsState> states{EditsState{}};
-    runtime::PassthroughSubject<EditsProblem> problemSubject;
-    runtime::PassthroughSubject<std::vector<Edit>> finishedSubject;
 };
 
 class FakeWaiting final : public WaitingEditsProtocol {
@@ -109,7 +67,11 @@ public:
 
 struct ModelDoubles {
     std::shared_ptr<FakeCatalog> catalog = std::make_shared<FakeCatalog>();
-    std::shared_ptr<FakeEdits> edits = std::make_shared<FakeEdits>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits = [] {
+        auto made = std::make_shared<YDAutoEdits::test::FakeEditsClient>();
+        made->holdsCreates = true;
+        return made;
+    }();
     std::shared_ptr<FakeWaiting> waiting = std::make_shared<FakeWaiting>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();

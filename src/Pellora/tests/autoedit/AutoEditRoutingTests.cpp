@@ -357,7 +357,8 @@ TEST(AutoEditRouterAsk, APingIsOfferedOnlyWhileAStartedEditIsStillBeingCut)
         auto router = std::make_shared<AutoEditRouter>(
             AutoEditRouter::Finishing::versions(), std::make_shared<PelloraNotificationAsk>(permission, theme), theme,
             AutoEditScreens{.makeAllVersions = [] { return new Page(std::nullopt); }});
-        auto edits = std::make_shared<FakeEdits>();
+        auto edits = std::make_shared<YDAutoEdits::test::FakeEditsClient>();
+        edits->holdsCreates = true;
         YDAutoEdits::Edit started;
         started.id = freshId();
         started.name = QStringLiteral("Beach");
@@ -366,7 +367,7 @@ TEST(AutoEditRouterAsk, APingIsOfferedOnlyWhileAStartedEditIsStillBeingCut)
             started.state = *state;
             (state == EditState::ready ? now.projects : now.processing) = {started};
         }
-        edits->states.send(now);
+        edits->publish(now);
         router->edits = edits;
         std::vector<QString> awaited;
         router->awaitEdits = [&awaited](const std::vector<QString>& ids) { awaited = ids; };

@@ -140,9 +140,7 @@ TEST_F(AutoEditSheetTest, ANewAutoEditShowsItsSummaryAndNoStartSection)
     EXPECT_FALSE(sheet->button()->isEnabled());
     tap(sheet->advanced()->rowViews()[0]);
     EXPECT_TRUE(doubles.router->calls.contains(QStringLiteral("advanced")));
-    auto pending = std::move(*doubles.edits->pending);
-    doubles.edits->pending.reset();
-    pending.resume({});
+    doubles.edits->succeed(std::vector<YDAutoEdits::Edit>{});
     ui::test::drainEvents();
     EXPECT_TRUE(doubles.router->calls.contains(QStringLiteral("started")));
 }

@@ -87,7 +87,8 @@ protected:
 
     runtime::test::LogCapture log;
     std::vector<QString> events;
-    std::shared_ptr<Pellora::testing::FakeSessions> sessions = std::make_shared<Pellora::testing::FakeSessions>();
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> sessions =
+        std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     runtime::CurrentValueSubject<YDAutoEdits::EditsState> edits{YDAutoEdits::EditsState::initial()};
     std::shared_ptr<LiveSceneRequests> scenes;
     std::shared_ptr<MacWindows> windows;

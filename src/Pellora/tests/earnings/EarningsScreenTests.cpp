@@ -10,6 +10,7 @@
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -567,6 +568,44 @@ TEST_F(EarningsScreenTest, EveryControlHasAName)
     TearDown();
     open(shape, true);
     expectNamed("the bank prompt");
+}
+
+// Every face of the screen holds at every text size, at the main window's width: the
+// first day with and without scripts, the dashboard with its figures, script and link
+// cards, and the bank prompt over it; nothing is cut, runs out of its parent or lies
+// over its neighbour. Each is kept as a picture under TOVO_SCREENSHOT_DIR.
+TEST_F(EarningsScreenTest, EveryFaceHoldsAtEachTextSize)
+{
+    const QSize mainWindowContent(1176, 900);
+    for (const auto& look : ui::test::walkedLooks()) {
+        const auto theme = look.dark ? YDDesignSystem::AppTheme::dark : YDDesignSystem::AppTheme::light;
+        auto first = summary();
+        auto withScripts = first;
+        withScripts.scripts = someScripts();
+        auto dashboard = dashboardSummary();
+        dashboard.scripts = someScripts();
+        const struct {
+            const char* name;
+            Schemas::AffiliateSummary shape;
+            bool bankPrompt;
+        } faces[] = {
+            {"first-day", first, false},
+            {"first-day-scripts", withScripts, false},
+            {"dashboard", dashboard, false},
+            {"bank-prompt", dashboard, true},
+        };
+        for (const auto& face : faces) {
+            SCOPED_TRACE(std::string(face.name) + " at " + look.name);
+            open(face.shape, face.bankPrompt, theme, look.textSize, mainWindowContent);
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get(), {.isOverlay = [](const QWidget* view) {
+                // The script tiles reach past their section's sides, over its foot.
+                return view->objectName() == QStringLiteral("earnings.scripts.tiles");
+            }});
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            ui::test::saveScreenshot(ui::test::render(window.get()), QStringLiteral("earnings-%1-%2").arg(face.name, look.name));
+            TearDown();
+        }
+    }
 }
 
 TEST_F(EarningsScreenTest, Screenshots)

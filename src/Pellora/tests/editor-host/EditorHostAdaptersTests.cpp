@@ -1,13 +1,12 @@
 // The editor host's adapters: sources and their words from the clips store, the kept
 // words and the service; the default look and fonts; caption emphasis in batches.
 #include "Pellora/editor-host/EditorHostAdapters.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using PelloraCore::ClipPages;
-using PelloraCore::ClipPagesTable;
 using PelloraCore::ClipScope;
 using RUZadedaDUR::APIFailure;
 using YDAutoEdits::EmphasisResult;
@@ -38,36 +37,6 @@ std::vector<Schemas::Word> spoken(std::initializer_list<const char*> texts)
     }
     return words;
 }
-
-class StoredClips final : public PelloraCore::ClipsStoreProtocol {
-public:
-    ClipPagesTable pages() const override { return table; }
-    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return subject.publisher(); }
-    runtime::Task<void> read(ClipScope) override { co_return; }
-    std::function<void(const Schemas::Clip&)> clipKeeper() override { return {}; }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    // Clip edits are not what these tests use.
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-
-    void add(const QUuid& id, QString name, std::optional<double> duration, Schemas::Clip::WordsStatePayload state)
-    {
-        Schemas::Clip clip;
-        clip.id = lower(id);
-        clip.name = std::move(name);
-        clip.durationSeconds = duration;
-        clip.wordsState = state;
-        auto& all = table[ClipScope::all()];
-        all.clips.push_back(clip);
-        all.phase = ClipPages::Phase::loaded();
-        subject.send(table);
-    }
-
-    ClipPagesTable table{{ClipScope::all(), ClipPages{.clips = {}, .phase = ClipPages::Phase::loaded()}}};
-    runtime::CurrentValueSubject<ClipPagesTable> subject{table};
-};
 
 class WordsService final : public PelloraCore::FootageAPIProtocol {
 public:
@@ -131,7 +100,12 @@ QStringList texts(const YDVideoEditModel::SharedList<EditWord>& words)
 }
 
 struct SourcesFixture : ::testing::Test {
-    std::shared_ptr<StoredClips> clips = std::make_shared<StoredClips>();
+    // All clips, loaded, with the ones `add` gives.
+    std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips = [] {
+        auto store = std::make_shared<PelloraCore::testing::FakeClipsStore>();
+        store->setAll({});
+        return store;
+    }();
     std::shared_ptr<WordsService> service = std::make_shared<WordsService>();
     std::shared_ptr<KeptWords> kept = std::make_shared<KeptWords>();
     ClipEditorSources sources{clips, service, kept};
@@ -144,6 +118,17 @@ struct SourcesFixture : ::testing::Test {
     {
         return runtime::test::runTask([&] { return sources.words(id); });
     }
+    void add(const QUuid& id, QString name, std::optional<double> duration, Schemas::Clip::WordsStatePayload state)
+    {
+        Schemas::Clip clip;
+        clip.id = lower(id);
+        clip.name = std::move(name);
+        clip.durationSeconds = duration;
+        clip.wordsState = state;
+        auto all = clips->pages()[ClipScope::all()].clips;
+        all.push_back(clip);
+        clips->setAll(std::move(all));
+    }
 };
 
 } // namespace
@@ -154,9 +139,9 @@ TEST_F(SourcesFixture, OneSourcePerIdWithNamesDurationsAndWordsFromWhereTheyAre)
     const QUuid transcribed = QUuid::createUuid();
     const QUuid silent = QUuid::createUuid();
     const QUuid unknown = QUuid::createUuid();
-    clips->add(stored, "Intro", 4.0, Schemas::Clip::WordsStatePayload::ready);
-    clips->add(transcribed, "Walk", 2.0, Schemas::Clip::WordsStatePayload::ready);
-    clips->add(silent, "B-roll", 3.0, Schemas::Clip::WordsStatePayload::none);
+    add(stored, "Intro", 4.0, Schemas::Clip::WordsStatePayload::ready);
+    add(transcribed, "Walk", 2.0, Schemas::Clip::WordsStatePayload::ready);
+    add(silent, "B-roll", 3.0, Schemas::Clip::WordsStatePayload::none);
     service->answers[lower(stored)] = spoken({"hello", "there"});
     service->answers[lower(unknown)] = spoken({"found"});
 

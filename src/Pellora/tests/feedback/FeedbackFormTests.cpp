@@ -1,6 +1,7 @@
 // The feedback form as the factory builds it, presented in a window and used through the
 // real hit test: the note's limit, the card's rows, the send's locks and the thank-you
 // view; with pictures of each state in the application's light and dark looks.
+#include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackScreenshotRow.h"
 #include "Pellora/feedback/FeedbackViewController.h"
@@ -235,6 +236,35 @@ TEST_F(FeedbackFormTest, ASendLocksTheFormThenTheThanksFadeInWithTheCelebrateHap
     tapControl(form->doneButton());
     settle();
     EXPECT_EQ(host->presentedViewController(), nullptr) << "Done closes the form";
+}
+
+// The form holds at every text size: with the screenshot and the edit attached, and
+// once sent; nothing is cut, runs out of its parent or lies over its neighbour. Each is
+// kept as a picture under TOVO_SCREENSHOT_DIR.
+TEST_F(FeedbackFormTest, TheFormHoldsAtEachTextSize)
+{
+    for (const auto& look : ui::test::walkedLooks()) {
+        SCOPED_TRACE(look.name);
+        ui::test::useLook(look);
+        openForm(introEdit, editorPicture(), look.dark ? YDDesignSystem::AppTheme::dark : YDDesignSystem::AppTheme::light);
+        form->viewModel().mutate([](FeedbackViewModel::State& state) { state.note = QStringLiteral("Love the new captions."); });
+        settle();
+        const auto walk = [&](const char* face) {
+            settle();
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get());
+            EXPECT_TRUE(faults.isEmpty()) << face << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+            ui::test::saveScreenshot(ui::test::render(window.get()), QStringLiteral("feedback-%1-%2").arg(face, look.name));
+        };
+        walk("form");
+        tapControl(form->sendButton());
+        ASSERT_TRUE(runtime::test::runUntil([&] { return api->sent.size() == 1; }));
+        api->waiting.front().resume();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return form->viewModel().state().isSent; }));
+        walk("sent");
+        api->sent.clear();
+        api->waiting.clear();
+        TearDown();
+    }
 }
 
 TEST_F(FeedbackFormTest, SendingAndSentInTheLightLook)

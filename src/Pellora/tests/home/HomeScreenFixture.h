@@ -106,7 +106,7 @@ protected:
         edit.groupId = videos[0];
         edit.durationSeconds = 48;
         edit.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate);
-        edits->setLoaded({edit});
+        edits->publish(loadedEdits({edit}));
     }
     void TearDown() override
     {
@@ -235,9 +235,10 @@ protected:
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(library, [] { return QDateTime::currentDateTimeUtc(); });
     std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>(client);
-    std::shared_ptr<HomeClips> clips = std::make_shared<HomeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<HomeOverlays> overlays = std::make_shared<HomeOverlays>();
-    std::shared_ptr<HomeEdits> edits = std::make_shared<HomeEdits>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<ScreenRouter> router = std::make_shared<ScreenRouter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

@@ -6,6 +6,7 @@
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/testing/KitLayout.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -132,8 +133,8 @@ TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothing
             state.projects = c.projects;
             still->subject.send(state);
             auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar,
-                                               {still, std::make_shared<HomeClips>(), overlays, std::make_shared<HomeEdits>(),
-                                                router, defaults, {}});
+                                               {still, std::make_shared<FakeClipsStore>(), overlays,
+                                                std::make_shared<YDAutoEdits::test::FakeEditsClient>(), router, defaults, {}});
             model->start();
             std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(look), nullptr, clock));
             ui::test::showWindow(home->view(), QSize(1100, 760));
@@ -205,39 +206,6 @@ TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
     EXPECT_LT(middle.green(), 60);
 }
 
-// The kit's labels under `root` whose text does not show whole: wider than a one-line
-// label, more lines than it allows or its frame holds, or a word broken inside.
-QStringList kitLabelsThatDoNotFit(const QWidget* root)
-{
-    QStringList found;
-    for (const QWidget* widget : root->findChildren<QWidget*>()) {
-        const auto* label = dynamic_cast<const PelloraUI::PelloraLabel*>(widget);
-        if (!label || !label->isVisibleTo(root) || label->text().trimmed().isEmpty())
-            continue;
-        const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
-        const double width = label->width();
-        const QFontMetricsF metrics(label->font());
-        const int lines = label->numberOfLines();
-        if (lines == 1) {
-            if (metrics.horizontalAdvance(label->text()) > width + 0.5)
-                found << quoted + QStringLiteral(" is cut at %1 wide").arg(width);
-            continue;
-        }
-        const double needed = label->sizeThatFits(QSizeF(width, 1e6)).height();
-        const double allowed = lines > 0 ? lines * label->lineHeight() : needed;
-        if (needed > allowed + 0.5)
-            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
-        else if (needed > label->height() + 1)
-            found << quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(label->height());
-        for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width + 0.5) {
-                found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
-                break;
-            }
-    }
-    return found;
-}
-
 // Every label of the home shows its whole text at the default and the largest text: the
 // tiles' titles and dates, the continue-editing card and the toolbar.
 TEST_F(HomeScreenTest, EveryLabelFitsAtEachTextSize)
@@ -247,7 +215,7 @@ TEST_F(HomeScreenTest, EveryLabelFitsAtEachTextSize)
         SCOPED_TRACE(largest ? "largest text" : "default text");
         ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
         std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
-        const QStringList found = ui::test::labelsThatDoNotFit(home->view()) + kitLabelsThatDoNotFit(home->view());
+        const QStringList found = ui::test::labelsThatDoNotFit(home->view()) + PelloraUI::testing::kitLabelsThatDoNotFit(home->view());
         EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
         saveShot(ui::test::render(home->view()), QStringLiteral("home-labels-") + (largest ? "largest" : "default"));
     }

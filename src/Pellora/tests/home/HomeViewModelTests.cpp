@@ -158,9 +158,10 @@ protected:
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
     std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>(client);
-    std::shared_ptr<HomeClips> clips = std::make_shared<HomeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<HomeOverlays> overlays = std::make_shared<HomeOverlays>();
-    std::shared_ptr<HomeEdits> edits = std::make_shared<HomeEdits>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<HomeRecordingRouter> router = std::make_shared<HomeRecordingRouter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(15, 0), QTimeZone::utc()).toLocalTime();
@@ -214,7 +215,7 @@ TEST_F(HomeViewModelTest, LibraryRowShowsForStrayFootageAndEditsAndCarriesTheCou
     EXPECT_FALSE(home->state().footage);
     EXPECT_FALSE(home->state().library) << "no stray clip now, and every edit belongs to a video";
 
-    edits->setLoaded({edit(QStringLiteral("e1"), QStringLiteral("gone"), QStringLiteral("2026-03-05T14:00:00Z"))});
+    edits->publish(loadedEdits({edit(QStringLiteral("e1"), QStringLiteral("gone"), QStringLiteral("2026-03-05T14:00:00Z"))}));
     settle();
     EXPECT_EQ(home->state().library, QStringLiteral("Footage, overlays and every version"));
     OverlaysState withOverlay = OverlaysState::initial();
@@ -223,7 +224,7 @@ TEST_F(HomeViewModelTest, LibraryRowShowsForStrayFootageAndEditsAndCarriesTheCou
     settle();
     EXPECT_EQ(home->state().library, QStringLiteral("1 overlay"));
 
-    edits->setLoaded({});
+    edits->publish(loadedEdits({}));
     video(QStringLiteral("c"), std::nullopt);
     settle();
     EXPECT_TRUE(home->state().library) << "a third video shows the row";
@@ -235,22 +236,22 @@ TEST_F(HomeViewModelTest, VideoDetailsFollowTheirVersions)
     const auto detailOfA = [&] { return home->state().videos.front(); };
 
     // Still paging: no versions count, the clip count stands in.
-    edits->setLoaded({edit(QStringLiteral("e1"), a, QStringLiteral("2026-03-05T14:55:00Z"), 12)}, {},
-                     PelloraCore::EditsCursor{QStringLiteral("k"), QStringLiteral("e1")});
+    edits->publish(loadedEdits({edit(QStringLiteral("e1"), a, QStringLiteral("2026-03-05T14:55:00Z"), 12)}, {},
+                     PelloraCore::EditsCursor{QStringLiteral("k"), QStringLiteral("e1")}));
     settle();
     EXPECT_EQ(detailOfA().versions, std::nullopt);
     EXPECT_EQ(detailOfA().detail, QStringLiteral("No clips yet"));
 
     auto failed = edit(QStringLiteral("e2"), a, QStringLiteral("2026-03-05T14:00:00Z"), 30);
     failed.state = PelloraCore::EditState::failed;
-    edits->setLoaded({failed});
+    edits->publish(loadedEdits({failed}));
     settle();
     EXPECT_EQ(detailOfA().versions, 0);
     EXPECT_EQ(detailOfA().detail, QStringLiteral("No clips yet"));
 
-    edits->setLoaded({edit(QStringLiteral("e3"), a, QStringLiteral("2026-03-05T14:55:00Z")),
+    edits->publish(loadedEdits({edit(QStringLiteral("e3"), a, QStringLiteral("2026-03-05T14:55:00Z")),
                       edit(QStringLiteral("e4"), a, QStringLiteral("2026-03-05T12:00:00Z"), 75),
-                      edit(QStringLiteral("e5"), a, QStringLiteral("not a date"), 9)});
+                      edit(QStringLiteral("e5"), a, QStringLiteral("not a date"), 9)}));
     settle();
     EXPECT_EQ(detailOfA().versions, 3);
     EXPECT_EQ(detailOfA().detail, QStringLiteral("5 min ago"));
@@ -298,7 +299,7 @@ TEST_F(HomeViewModelTest, CoversAndTimesFollowEachRebuild)
                                                          {QStringLiteral("2026-03-04T10:00:00Z"), QStringLiteral("Yesterday")},
                                                          {QStringLiteral("2026-03-05T14:55:00Z"), QStringLiteral("5 min ago")}};
     for (const auto& [updatedAt, detail] : times) {
-        edits->setLoaded({edit(QStringLiteral("e1"), a, updatedAt)});
+        edits->publish(loadedEdits({edit(QStringLiteral("e1"), a, updatedAt)}));
         settle();
         ASSERT_TRUE(itemOf(a));
         EXPECT_EQ(itemOf(a)->detail, detail) << updatedAt.toStdString();
@@ -309,7 +310,7 @@ TEST_F(HomeViewModelTest, SearchFiltersVideosOnlyAndHidesContinueEditing)
 {
     video(QStringLiteral("Café Trip"), std::nullopt);
     video(QStringLiteral("Take 10"), std::nullopt);
-    edits->setLoaded({edit(QStringLiteral("e1"), a, QStringLiteral("2026-03-05T14:00:00Z"))});
+    edits->publish(loadedEdits({edit(QStringLiteral("e1"), a, QStringLiteral("2026-03-05T14:00:00Z"))}));
     auto home = model(std::nullopt, HomeLayout::stack);
     ASSERT_TRUE(home->state().continueEditing);
 

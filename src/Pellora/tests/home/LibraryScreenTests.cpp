@@ -152,7 +152,7 @@ protected:
         ui::test::drainEvents(5);
     }
 
-    std::shared_ptr<FakeClips> clipStore = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clipStore = std::make_shared<FakeClipsStore>();
     std::shared_ptr<HomeOverlays> overlayStore = std::make_shared<HomeOverlays>();
     std::unique_ptr<ui::Window> window;
     PelloraUI::PelloraNavigationController* navigation = nullptr;

@@ -144,7 +144,7 @@ protected:
     }
 
     PelloraAPIContract::Testing::ServiceStandIn service;
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
     std::unique_ptr<ui::Window> window;

@@ -101,7 +101,7 @@ protected:
     }
 
     PelloraAPIContract::Testing::ServiceStandIn service;
-    std::shared_ptr<HomeClips> clips = std::make_shared<HomeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = pickerUploads();
     std::shared_ptr<PickerLines> lines = std::make_shared<PickerLines>();
     std::shared_ptr<PickerRouter> router = std::make_shared<PickerRouter>();

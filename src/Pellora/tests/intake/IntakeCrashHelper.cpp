@@ -151,7 +151,7 @@ int main(int argc, char** argv)
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
 
-    auto session = std::make_shared<Pellora::testing::FakeSessions>();
+    auto session = std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     session->set(PelloraCore::SessionState::signedIn(Pellora::testing::IntakeCrashFolder::account));
     BackgroundTransfers::Options options;
     auto transfers = BackgroundTransfers::make(TransferSessionKind::whileOpen(), folder.support() + "/Transfers", describe, options);
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         .session = session,
         .uploads = center,
         .bookmarks = bookmarks,
-        .clips = std::make_shared<Pellora::testing::FakeClips>(),
+        .clips = std::make_shared<PelloraCore::testing::FakeClipsStore>(),
         .listing = std::make_shared<Pellora::LiveFolderListing>(),
         .reader = [&reads, point](QUrl file) -> runtime::Task<OriginalFacts> {
             if (point == QStringLiteral("reading-%1").arg(++reads))

@@ -91,7 +91,8 @@ protected:
     // Every kept take is queued, and its original is found where the drop left it.
     void expectKeptOriginalsHere(const Stores& stores) const
     {
-        auto session = std::make_shared<Pellora::testing::FakeSessions>();
+        auto session =
+            std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
         session->set(PelloraCore::SessionState::signedIn(IntakeCrashFolder::account));
         Pellora::OriginalBookmarks bookmarks({.directory = folder.bookmarksFolder(),
                                               .session = session,

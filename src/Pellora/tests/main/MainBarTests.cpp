@@ -151,9 +151,10 @@ protected:
     void resetHaptics() { PelloraUI::PelloraHaptics::installShared(std::make_shared<PlayingHaptics>(), runtime::suspendingClock()); }
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
-    std::shared_ptr<DocumentsByEdit> edits = std::make_shared<DocumentsByEdit>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeExports> exports = std::make_shared<FakeExports>();
@@ -252,12 +253,12 @@ TEST_F(MainBarTest, TheButtonsOpenTheirPagesAndTheSettingsSheet)
 TEST_F(MainBarTest, TheBarsSearchOpensTheTakeSearchThatSearches)
 {
     auto search = std::make_shared<ScriptedSearch>();
-    auto clips = std::make_shared<ClipTable>();
+    auto clips = std::make_shared<FakeClipsStore>();
     SearchViewModel::Clip welcome;
     welcome.id = QStringLiteral("9c8b7a6d-5e4f-4a3b-9c2d-1e0f9a8b7c6d");
     welcome.name = QStringLiteral("Welcome take");
     welcome.createdAt = QStringLiteral("2026-03-05T10:00:00Z");
-    clips->hold({welcome});
+    clips->setAll({welcome});
     search->answer = [id = welcome.id](PelloraCore::SearchQuery) -> runtime::Task<std::vector<SearchViewModel::Hit>> {
         SearchViewModel::Hit hit;
         hit.clipId = id;

@@ -155,7 +155,7 @@ protected:
 
     const std::vector<QString> ids{"t1", "t2", "t3", "t4", "t5"};
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
     std::vector<PelloraUI::PelloraHaptic> played;
     std::vector<MoveToProjectViewModel::Notice> notices;

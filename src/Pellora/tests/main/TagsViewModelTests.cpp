@@ -74,7 +74,7 @@ protected:
     }
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<CountingTagsRouter> router = std::make_shared<CountingTagsRouter>();
     std::vector<PelloraHaptic> played;
     QStringList notices;

@@ -14,6 +14,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Continuation.h"
@@ -33,43 +34,6 @@ using TakesPhaseKind = MoveToProjectViewModel::Phase::Kind;
 using TrailingKind = PelloraUI::PelloraRow::Trailing::Kind;
 
 namespace {
-
-// The synced clips store, watched: it counts the tag writes, can hold the next one, and
-// refuses the moves the test names (by call, from 1) once each.
-class WatchedClips final : public PelloraCore::ClipsStoreProtocol {
-public:
-    explicit WatchedClips(std::shared_ptr<PelloraCore::ClipsStoreProtocol> inner) : inner(std::move(inner)) {}
-
-    PelloraCore::ClipPagesTable pages() const override { return inner->pages(); }
-    runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override { return inner->pagesPublisher(); }
-    runtime::Task<void> read(PelloraCore::ClipScope scope) override { return inner->read(std::move(scope)); }
-    std::function<void(const Clip&)> clipKeeper() override { return inner->clipKeeper(); }
-    runtime::Task<void> takeBackUpload(QString clipId) override { return inner->takeBackUpload(std::move(clipId)); }
-    std::optional<Clip> clip(const QString& clipId) const override { return inner->clip(clipId); }
-    runtime::Task<void> renameClip(QString clipId, QString name) override { return inner->renameClip(clipId, name); }
-    runtime::Task<void> moveClips(std::vector<QString> clipIds, std::optional<QString> projectId) override
-    {
-        ++moves;
-        if (refusedMoves.remove(moves))
-            throw APIFailure::server(503);
-        co_await inner->moveClips(std::move(clipIds), std::move(projectId));
-    }
-    runtime::Task<void> deleteClips(std::vector<QString> clipIds) override { return inner->deleteClips(std::move(clipIds)); }
-    runtime::Task<void> setTags(std::vector<QString> clipIds, std::set<QString> add, std::set<QString> remove) override
-    {
-        writes.push_back({add, remove});
-        if (holdWrites)
-            co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.emplace(std::move(c)); });
-        co_await inner->setTags(std::move(clipIds), std::move(add), std::move(remove));
-    }
-
-    std::shared_ptr<PelloraCore::ClipsStoreProtocol> inner;
-    int moves = 0;
-    QSet<int> refusedMoves;
-    std::vector<std::pair<std::set<QString>, std::set<QString>>> writes;
-    bool holdWrites = false;
-    std::optional<runtime::Continuation<void>> held;
-};
 
 class TakesSheetsTest : public LibraryFixture {
 protected:
@@ -211,7 +175,10 @@ protected:
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
     std::shared_ptr<SyncedClipsStore> store = SyncedClipsStore::create(library, std::make_shared<PelloraCore::testing::FakeKeptOriginals>());
-    std::shared_ptr<WatchedClips> clips = std::make_shared<WatchedClips>(store);
+    // The synced clips store, watched: it records the tag writes, can hold them, and refuses
+    // the edits the test names.
+    std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips =
+        std::make_shared<PelloraCore::testing::FakeClipsStore>(store);
     ui::Window window;
     ui::ViewController* root = new ui::ViewController();
     QPointer<ui::ViewController> sheet;
@@ -254,14 +221,14 @@ TEST_F(TakesSheetsTest, TheTagPickerWritesEveryChoiceInOneGo)
     ui::test::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_EQ(client->state().tags.size(), 3u) << "spaces alone make nothing";
-    EXPECT_TRUE(clips->writes.empty()) << "nothing is written before Done";
+    EXPECT_TRUE(clips->tagWrites.empty()) << "nothing is written before Done";
 
     const QString travel = screen->viewModel().state().rows.back().tag.id;
     tap(QStringLiteral("tags.done"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !root->presentedViewController(); }));
-    ASSERT_EQ(clips->writes.size(), 1u) << "one write for every choice";
-    EXPECT_EQ(clips->writes[0].first, (std::set<QString>{night, travel}));
-    EXPECT_EQ(clips->writes[0].second, (std::set<QString>{beach}));
+    ASSERT_EQ(clips->tagWrites.size(), 1u) << "one write for every choice";
+    EXPECT_EQ(clips->tagWrites[0].first, (std::set<QString>{night, travel}));
+    EXPECT_EQ(clips->tagWrites[0].second, (std::set<QString>{beach}));
     EXPECT_TRUE(runtime::test::runUntil([&] {
         for (const char* id : {"c1", "c2", "c3"}) {
             const auto tags = store->clip(QString::fromLatin1(id))->tagIds;
@@ -279,11 +246,11 @@ TEST_F(TakesSheetsTest, AFailedTagWriteKeepsTheSheetAndItsChoices)
     for (const auto& each : screen->group()->rows())
         EXPECT_FALSE(each.subtitle) << "one clip: no counts";
     tap(QStringLiteral("tags.tag.") + night);
-    clips->holdWrites = true;
+    clips->holdsEdits = true;
     tap(QStringLiteral("tags.done"));
     ASSERT_TRUE(clips->held);
     EXPECT_FALSE(screen->doneButton()->isEnabled()) << "Done is off while the write runs";
-    clips->holdWrites = false;
+    clips->holdsEdits = false;
     std::exchange(clips->held, std::nullopt)->resumeThrowing(APIFailure::server(500));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !screen->viewModel().state().isSaving; }));
     ui::test::drainEvents();
@@ -308,7 +275,7 @@ TEST_F(TakesSheetsTest, DoneWithoutATapAndCancelCloseWithoutWriting)
     tap(QStringLiteral("tags.tag.") + night);
     tap(QStringLiteral("tags.cancel"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !root->presentedViewController(); }));
-    EXPECT_TRUE(clips->writes.empty()) << "Cancel drops the choices";
+    EXPECT_TRUE(clips->tagWrites.empty()) << "Cancel drops the choices";
 }
 
 TEST_F(TakesSheetsTest, MovingTakesFailsAtTheSecondAndTryAgainMovesTheRestIntoTheSameVideo)
@@ -324,7 +291,7 @@ TEST_F(TakesSheetsTest, MovingTakesFailsAtTheSecondAndTryAgainMovesTheRestIntoTh
     EXPECT_TRUE(here->isDimmed);
     EXPECT_FALSE(here->action);
 
-    clips->refusedMoves = {2};
+    clips->refusals = {std::nullopt, APIFailure::server(503)}; // the second move
     tap(QStringLiteral("move.video.") + city);
     ASSERT_TRUE(runtime::test::runUntil([&] { return screen->viewModel().state().phase.kind == TakesPhaseKind::picking; }));
     ui::test::drainEvents();

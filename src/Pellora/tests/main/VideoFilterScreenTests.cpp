@@ -105,7 +105,7 @@ protected:
     }
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<MemoryPosters> posters = std::make_shared<MemoryPosters>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;

@@ -4,31 +4,12 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/main/VideoFilterViewModel.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeClipsStore.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;
-using PelloraCore::ClipPages;
-using PelloraCore::ClipPagesTable;
-using PelloraCore::ClipScope;
 
 namespace {
-
-class TableClips final : public PelloraCore::ClipsStoreProtocol {
-public:
-    ClipPagesTable pages() const override { return table.value(); }
-    runtime::Publisher<ClipPagesTable> pagesPublisher() const override { return table.publisher(); }
-    runtime::Task<void> read(ClipScope) override { co_return; }
-    std::function<void(const ProjectListItem::Clip&)> clipKeeper() override { return {}; }
-    runtime::Task<void> takeBackUpload(QString) override { co_return; }
-    // Clip edits are not what these tests use.
-    std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString&) const override { return std::nullopt; }
-    runtime::Task<void> renameClip(QString, QString) override { co_return; }
-    runtime::Task<void> moveClips(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteClips(std::vector<QString>) override { co_return; }
-    runtime::Task<void> setTags(std::vector<QString>, std::set<QString>, std::set<QString>) override { co_return; }
-
-    runtime::CurrentValueSubject<ClipPagesTable> table{ClipPagesTable{}};
-};
 
 class NoRouter final : public VideoFilterRouting {
 public:
@@ -61,7 +42,8 @@ protected:
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
-    std::shared_ptr<TableClips> clips = std::make_shared<TableClips>();
+    std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips =
+        std::make_shared<PelloraCore::testing::FakeClipsStore>();
 };
 
 TEST_F(VideoFilterViewModelTest, RowsFollowTheLibraryAndItsClips)
@@ -81,7 +63,7 @@ TEST_F(VideoFilterViewModelTest, RowsFollowTheLibraryAndItsClips)
     ProjectListItem::Clip cover;
     cover.id = QStringLiteral("clip-1");
     cover.projectId = first;
-    clips->table.send(ClipPagesTable{{ClipScope::all(), ClipPages{.clips = {cover}, .phase = ClipPages::Phase::loaded()}}});
+    clips->setAll({cover});
     const auto all = model->state().all;
     const auto row = std::find_if(all.begin(), all.end(), [&](const ProjectListItem& item) { return item.project.id == first; });
     ASSERT_NE(row, all.end());

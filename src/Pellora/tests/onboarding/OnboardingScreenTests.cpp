@@ -14,6 +14,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraQuestBar.h"
 #include "PelloraUI/controls/PelloraTextField.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Accessibility.h"
@@ -374,11 +375,16 @@ TEST_F(ScreenTest, PicturesOfEachStepInLightAndDarkAtTheDefaultAndLargestText)
     const std::vector<Look> looks{
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::large, "light-default"},
         {PelloraUI::PelloraPalette::darkProvider(), ui::ContentSizeCategory::large, "dark-default"},
+        {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::extraExtraExtraLarge, "light-largest-standard"},
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
         {PelloraUI::PelloraPalette::darkProvider(), ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
     };
     for (const Look& look : looks) {
-        ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = look.size; });
+        const bool dark = look.provider->currentTheme() == YDDesignSystem::AppTheme::dark;
+        ui::updateSystemSettings([&](ui::SystemSettings& s) {
+            s.textSize = look.size;
+            s.darkAppearance = dark;
+        });
         service->finishAll();
         service = std::make_shared<ScriptedOnboardingSave>();
         make(true, OnboardingFlowExit::root(), YDDesignSystem::ComponentTheme(look.provider));
@@ -390,6 +396,15 @@ TEST_F(ScreenTest, PicturesOfEachStepInLightAndDarkAtTheDefaultAndLargestText)
             const QStringList unnamed = ui::test::unnamedControls(window.get());
             EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << " " << look.name << ":\n"
                                            << unnamed.join(QLatin1Char('\n')).toStdString();
+            // Nothing of it is cut, runs out of its parent or lies over its neighbour; the
+            // slider's bubble stands on its track, and the track's parts lie over each other.
+            const auto* slider = screen->questionPage() ? screen->questionPage()->slider() : nullptr;
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(
+                window.get(), {.isOverlay = [slider](const QWidget* view) {
+                    return slider && (view == slider->bubble() || view->parentWidget() == slider->track());
+                }});
+            EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << " " << look.name << ":\n"
+                                          << faults.join(QLatin1Char('\n')).toStdString();
             ui::test::saveScreenshot(image, shootName(name, look.name));
         };
         shoot(QStringLiteral("first-question"));

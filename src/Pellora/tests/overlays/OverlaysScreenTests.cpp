@@ -3,6 +3,8 @@
 // the delete confirmation, an overlay's choices), the picking sheet's one answer, and
 // screenshots light and dark.
 
+#include "PelloraUI/cells/PelloraOverlayCells.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/overlays/OverlaysFactory.h"
 #include "Pellora/overlays/OverlaysRouter.h"
 #include "Pellora/overlays/OverlaysViewController.h"
@@ -159,6 +161,16 @@ protected:
         // Every control of a pictured screen can be named by a screen reader.
         const QStringList unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
+        // Nothing of it is cut, runs out of its parent or lies over its neighbour. A tile's
+        // name shows one line and its detail two, cut at the tail.
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get(), {.shortens = [](const QWidget* view) {
+            for (const QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+                if (dynamic_cast<const PelloraUI::PelloraTileGridCell*>(up))
+                    return true;
+            return false;
+        }});
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        ui::test::saveScreenshot(ui::test::render(window.get()), QStringLiteral("overlay-library-") + name);
         QDir().mkpath(QStringLiteral("/work/notes/shots/overlay-library"));
         EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/overlay-library/") + name + QStringLiteral(".png")));
     }
@@ -390,8 +402,12 @@ TEST_F(OverlaysScreenTest, AddingFromThePickerUploadsEachReadablePictureInOrder)
 
 TEST_F(OverlaysScreenTest, Screenshots)
 {
-    for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
-        const QString suffix = look == YDDesignSystem::AppTheme::light ? QStringLiteral("-light") : QStringLiteral("-dark");
+    // Each look: the default text size light and dark, the largest standard and the
+    // largest accessibility sizes.
+    for (const auto& walked : ui::test::walkedLooks()) {
+        ui::test::useLook(walked);
+        const auto look = walked.dark ? YDDesignSystem::AppTheme::dark : YDDesignSystem::AppTheme::light;
+        const QString suffix = QStringLiteral("-") + QString::fromLatin1(walked.name);
         client->send(library());
         openLibrary(look);
         shoot(QStringLiteral("library-tiles") + suffix);

@@ -85,7 +85,7 @@ UploadJob job(const QString& id, UploadPhase phase)
 
 struct ProjectScreenFixture : ::testing::Test {
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
     std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();
@@ -460,7 +460,7 @@ TEST(ProjectFactory, MakesTheScreenWithItsRouterAndScripts)
     runtime::CurrentValueSubject<bool> gate{false};
     const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
     ProjectFactory::Dependencies deps{.library = library,
-                                      .clips = std::make_shared<FakeClips>(),
+                                      .clips = std::make_shared<FakeClipsStore>(),
                                       .uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
                                       .firstLines = std::make_shared<FakeFirstLines>(),
                                       .footage = std::make_shared<FakeFootage>(),

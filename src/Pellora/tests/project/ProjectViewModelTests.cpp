@@ -101,7 +101,7 @@ protected:
     }
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
     std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();

@@ -9,6 +9,7 @@
 // scroll. Pictures light and dark, at the default and the largest text size, under
 // TOVO_SCREENSHOT_DIR.
 
+#include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/project/PelloraScriptsLook.h"
 #include "Pellora/project/ScriptsFactory.h"
 #include "Pellora/tests/project/ScriptsScreensTesting.h"
@@ -220,6 +221,17 @@ protected:
         for (ui::ViewController* shown = root->presentedViewController(); shown; shown = shown->presentedViewController())
             shown->setOverrideUserInterfaceStyle(look);
         runtime::test::drainEvents(10);
+        // Nothing of it is cut, runs out of its parent or lies over its neighbour. A card's
+        // title shows at most two lines, and Rewrite and Remix one line each, cut at the
+        // tail where the three buttons do not fit.
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(&window, {.shortens = [](const QWidget* view) {
+            for (const QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+                if (const auto* card = dynamic_cast<const ScriptCardView*>(up))
+                    return view == card->name();
+            return view->objectName() == QStringLiteral("scripts.deck.rewrite")
+                || view->objectName() == QStringLiteral("scripts.deck.remix");
+        }});
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         ui::test::saveScreenshot(ui::test::render(&window), name);
     }
     void textSize(ui::ContentSizeCategory size)
@@ -776,13 +788,16 @@ TEST_F(DeckScreens, UseScriptKeepsItsWholeTitleAtEveryTextSize)
 TEST_F(DeckScreens, Pictures)
 {
     for (const auto chosen : {ui::UserInterfaceStyle::light, ui::UserInterfaceStyle::dark}) {
-        for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::extraExtraExtraLarge,
+                                ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
             closeAll();
             open(chosen);
             textSize(size);
             const QString suffix = QStringLiteral("-%1-%2")
                                        .arg(chosen == ui::UserInterfaceStyle::dark ? "dark" : "light")
-                                       .arg(size == ui::ContentSizeCategory::large ? "default" : "largest");
+                                       .arg(size == ui::ContentSizeCategory::large                  ? "default"
+                                            : size == ui::ContentSizeCategory::extraExtraExtraLarge ? "largest-standard"
+                                                                                                     : "largest");
             ScriptDeckViewController* deck = writeDeck();
             shoot(QStringLiteral("deck-writing") + suffix);
             passTime(3s);

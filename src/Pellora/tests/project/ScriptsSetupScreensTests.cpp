@@ -9,6 +9,7 @@
 // result heard once its sheet is gone). Pictures light and dark, at the default and the
 // largest text size, under TOVO_SCREENSHOT_DIR.
 
+#include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/project/PelloraScriptsLook.h"
 #include "Pellora/project/ScriptsFactory.h"
 #include "Pellora/tests/project/ScriptsScreensTesting.h"
@@ -185,6 +186,9 @@ protected:
         for (ui::ViewController* shown = root->presentedViewController(); shown; shown = shown->presentedViewController())
             shown->setOverrideUserInterfaceStyle(look);
         runtime::test::drainEvents(10);
+        // Nothing of it is cut, runs out of its parent or lies over its neighbour.
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(&window);
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         ui::test::saveScreenshot(ui::test::render(&window), name);
     }
     void textSize(ui::ContentSizeCategory size)
@@ -604,12 +608,15 @@ TEST_F(SetupScreens, EveryControlHasAName)
 TEST_F(SetupScreens, Pictures)
 {
     for (const auto chosen : {ui::UserInterfaceStyle::light, ui::UserInterfaceStyle::dark}) {
-        for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::extraExtraExtraLarge,
+                                ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
             open(chosen);
             textSize(size);
             const QString suffix = QStringLiteral("-%1-%2")
                                        .arg(chosen == ui::UserInterfaceStyle::dark ? "dark" : "light")
-                                       .arg(size == ui::ContentSizeCategory::large ? "default" : "largest");
+                                       .arg(size == ui::ContentSizeCategory::large                  ? "default"
+                                            : size == ui::ContentSizeCategory::extraExtraExtraLarge ? "largest-standard"
+                                                                                                     : "largest");
             const auto current = context();
 
             router->showProductCard(current.productCard, current.product, {}, {});

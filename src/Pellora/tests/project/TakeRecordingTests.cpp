@@ -66,7 +66,7 @@ struct FilmingFixture : ::testing::Test {
     void openPage()
     {
         ProjectFactory::Dependencies deps{.library = library,
-                                          .clips = std::make_shared<FakeClips>(),
+                                          .clips = std::make_shared<FakeClipsStore>(),
                                           .uploads = uploads,
                                           .firstLines = std::make_shared<FakeFirstLines>(),
                                           .footage = std::make_shared<FakeFootage>(),

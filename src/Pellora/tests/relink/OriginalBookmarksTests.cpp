@@ -52,7 +52,8 @@ struct Originals : ::testing::Test {
     files::Volumes::Places places{.mountInfo = dir.filePath("mountinfo"),
                                   .byUuid = dir.filePath("by-uuid"),
                                   .byLabel = dir.filePath("by-label")};
-    std::shared_ptr<Pellora::testing::FakeSessions> session = std::make_shared<Pellora::testing::FakeSessions>();
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> session =
+        std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     std::shared_ptr<CountingReader> reader = std::make_shared<CountingReader>();
     std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> keeper = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
     std::shared_ptr<OriginalBookmarks> bookmarks;

@@ -391,7 +391,8 @@ TEST_F(Relinking, keepTriesEveryMatchAndRaisesTheFirstFailure)
 
 // The real store, signed in, in a support folder under the temporary folder.
 struct KeepingInTheStore : Relinking {
-    std::shared_ptr<Pellora::testing::FakeSessions> session = std::make_shared<Pellora::testing::FakeSessions>();
+    std::shared_ptr<PelloraCore::testing::FakeSessionClient> session =
+        std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     QString store = dir.filePath("support/OriginalBookmarks");
     std::shared_ptr<Pellora::OriginalBookmarks> kept;
 

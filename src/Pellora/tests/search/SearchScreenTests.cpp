@@ -56,7 +56,7 @@ class SearchScreenTest : public ::testing::Test {
 protected:
     SearchScreenTest()
     {
-        clips->hold({searchClip("0000-00ff", "Welcome take"), searchClip("0000-0012", "Sunset walk")});
+        clips->setAll({searchClip("0000-00ff", "Welcome take"), searchClip("0000-0012", "Sunset walk")});
         search->answer = [this](PelloraCore::SearchQuery) -> runtime::Task<std::vector<SearchViewModel::Hit>> { co_return hits; };
     }
     ~SearchScreenTest() override
@@ -144,7 +144,7 @@ protected:
     std::vector<SearchViewModel::Hit> hits{searchHit("0000-00ff", 3), searchHit("0000-0012", 1)};
     std::shared_ptr<ScriptedSearch> search = std::make_shared<ScriptedSearch>();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<ClipTable> clips = std::make_shared<ClipTable>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::ViewController> root;

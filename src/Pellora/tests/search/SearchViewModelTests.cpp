@@ -175,8 +175,8 @@ TEST(SearchTextsTest, TheCountLineAndTheChipTitles)
 
 TEST(SearchTextsTest, TakesFromHits)
 {
-    ClipTable clips;
-    clips.hold({clip("with", "With", QStringLiteral("v1")), clip("bare", "Bare", std::nullopt, QStringLiteral("later"), std::nullopt)});
+    FakeClipsStore clips;
+    clips.setAll({clip("with", "With", QStringLiteral("v1")), clip("bare", "Bare", std::nullopt, QStringLiteral("later"), std::nullopt)});
     SearchViewModel::Project kitchen;
     kitchen.id = QStringLiteral("v1");
     kitchen.name = QStringLiteral("Kitchen");
@@ -228,7 +228,7 @@ class SearchModelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clips->hold({clip("a", "Alpha"), clip("b", "Beta"), clip("c", "Gamma")});
+        clips->setAll({clip("a", "Alpha"), clip("b", "Beta"), clip("c", "Gamma")});
         search->answer = [this](PelloraCore::SearchQuery) -> runtime::Task<std::vector<Hit>> { co_return hits; };
         model = SearchViewModel::create({.search = search, .footage = nullptr, .library = library, .clips = clips,
                                          .router = router, .calendar = english(),
@@ -246,7 +246,7 @@ protected:
     std::vector<Hit> hits{hit("a", 5), hit("missing", 2), hit("b", 3)};
     std::shared_ptr<ScriptedSearch> search = std::make_shared<ScriptedSearch>();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<ClipTable> clips = std::make_shared<ClipTable>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<RecordingSearchRouter> router = std::make_shared<RecordingSearchRouter>();
     std::vector<PelloraUI::PelloraHaptic> haptics;
     std::shared_ptr<SearchViewModel> model;
@@ -365,7 +365,7 @@ TEST_F(SearchModelTest, ANewClipJoinsTheResultsWithoutANewRequest)
     hits = {hit("a", 1), hit("late", 2)};
     searchFor(QStringLiteral("beach"));
     ASSERT_EQ(model->state().results.size(), 1u);
-    clips->hold({clip("a", "Alpha"), clip("late", "Late")});
+    clips->setAll({clip("a", "Alpha"), clip("late", "Late")});
     ASSERT_TRUE(runtime::test::runUntil([&] { return model->state().results.size() == 2; }));
     EXPECT_EQ(search->queries.size(), 1u);
 }

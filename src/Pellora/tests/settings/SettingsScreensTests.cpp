@@ -20,6 +20,7 @@
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Traits.h"
@@ -45,7 +46,7 @@ using Pellora::testing::Journal;
 using Pellora::testing::journaledOriginals;
 using Pellora::testing::RecordingDeleteRouter;
 using Pellora::testing::RecordingErasing;
-using Pellora::testing::RecordingSession;
+using Pellora::testing::journaledSession;
 using Pellora::testing::RecordingSettingsRouter;
 
 namespace {
@@ -67,9 +68,18 @@ public:
 struct Look {
     YDDesignSystem::AppTheme theme;
     bool largest;
+    // The largest of the standard sizes, in place of the largest accessibility size.
+    bool standard = false;
+    ui::ContentSizeCategory textSize() const
+    {
+        if (!largest)
+            return ui::ContentSizeCategory::large;
+        return standard ? ui::ContentSizeCategory::extraExtraExtraLarge : ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge;
+    }
     QString name() const
     {
-        return QString(theme == YDDesignSystem::AppTheme::dark ? "dark" : "light") + (largest ? "-largest" : "-default");
+        return QString(theme == YDDesignSystem::AppTheme::dark ? "dark" : "light") +
+               (largest ? (standard ? "-largest-standard" : "-largest") : "-default");
     }
 };
 
@@ -100,7 +110,7 @@ protected:
     {
         ui::updateSystemSettings([&look](ui::SystemSettings& s) {
             s.darkAppearance = look.theme == YDDesignSystem::AppTheme::dark;
-            s.textSize = look.largest ? ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge : ui::ContentSizeCategory::large;
+            s.textSize = look.textSize();
         });
         theme = std::make_unique<YDDesignSystem::ComponentTheme>(PelloraUI::PelloraPalette::provider(look.theme));
     }
@@ -152,6 +162,9 @@ protected:
         // Every control of a pictured screen can be named by a screen reader.
         const QStringList unnamed = ui::test::unnamedControls(window);
         EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
+        // Nothing of it is cut, runs out of its parent or lies over its neighbour.
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(window);
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         if (QDir().mkpath(folder))
             window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     }
@@ -193,7 +206,8 @@ protected:
     }
 
     const std::vector<Look> looks{{YDDesignSystem::AppTheme::light, false}, {YDDesignSystem::AppTheme::dark, false},
-                                  {YDDesignSystem::AppTheme::light, true}, {YDDesignSystem::AppTheme::dark, true}};
+                                  {YDDesignSystem::AppTheme::light, true}, {YDDesignSystem::AppTheme::dark, true},
+                                  {YDDesignSystem::AppTheme::light, true, true}};
 };
 
 TEST_F(SettingsScreensTest, EveryTabOfTheSettingsWindow)
@@ -265,7 +279,7 @@ TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
         use(look);
         for (const bool earns : {false, true}) {
             runtime::CurrentValueSubject<bool> gate(earns);
-            auto session = std::make_shared<RecordingSession>(journal);
+            auto session = journaledSession(journal);
             auto model = DeleteAccountViewModel::create({.apple = apple,
                                                          .account = account,
                                                          .affiliateClient = affiliates,

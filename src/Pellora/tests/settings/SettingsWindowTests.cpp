@@ -12,6 +12,7 @@
 #include "Pellora/settings/UpdatesTabViewController.h"
 #include "Pellora/tests/account/SettingsFakes.h"
 
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -34,20 +35,6 @@ YDDesignSystem::ComponentTheme theme()
 {
     return YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system));
 }
-
-class Sessions final : public PelloraCore::SessionClientProtocol {
-public:
-    PelloraCore::SessionState state() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const PelloraAPIContract::Components::Schemas::SignedIn&) override {}
-    void forget() override {}
-    void forgetUnreached() override {}
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QString(); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QString(); }
-    runtime::CurrentValueSubject<PelloraCore::SessionState> subject{PelloraCore::SessionState::signedIn(QStringLiteral("a"))};
-};
 
 class Scenes final : public SceneRequesting {
 public:
@@ -77,7 +64,9 @@ TEST(SettingsTabs, TheShownListFollowsTheSettingAndEveryIdentifierIsPrefixed)
 class SettingsWindowTest : public ::testing::Test {
 protected:
     std::shared_ptr<Scenes> scenes = std::make_shared<Scenes>();
-    std::shared_ptr<MacWindows> windows = std::make_shared<MacWindows>(scenes, std::make_shared<Sessions>());
+    std::shared_ptr<MacWindows> windows = std::make_shared<MacWindows>(
+        scenes,
+        std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedIn(QStringLiteral("a"))));
     runtime::CurrentValueSubject<bool> hasRows{true};
     std::map<Tab, int> made;
     std::unique_ptr<ui::Window> window;

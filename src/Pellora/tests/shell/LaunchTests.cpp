@@ -214,7 +214,7 @@ TEST(RemoteConfigUseTest, AnEmptyKeyLeavesEveryGateOff)
 TEST(RemoteConfigUseTest, TheClientFollowsTheSignedInAccountLowerCased)
 {
     auto client = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>();
-    auto sessions = std::make_shared<Pellora::testing::FakeSessions>();
+    auto sessions = std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     std::vector<std::optional<QString>> users;
     auto recording = client->statePublisher().sink(
         [&](const YDRemoteConfigInterface::RemoteConfigClientState& state) { users.push_back(state.featureFlagUserId); });

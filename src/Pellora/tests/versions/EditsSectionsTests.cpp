@@ -108,12 +108,12 @@ TEST(EditsSectionsTest, ProcessingRowsByState)
 // know, one with sound among them, or another failure keeps the service's reason.
 TEST(EditsSectionsTest, AFailedEditOfTakesWithoutSoundSaysSoAndIsNotCutAgain)
 {
-    auto clips = std::make_shared<Pellora::testing::FakeClips>();
+    auto clips = std::make_shared<PelloraCore::testing::FakeClipsStore>();
     const auto take = [&](const char* id, bool sound) {
         PelloraAPIContract::Components::Schemas::Clip clip;
         clip.id = QString::fromLatin1(id);
         clip.hasAudio = sound;
-        clips->byId.insert(clip.id, clip);
+        clips->remember({clip});
     };
     take("silent", false);
     take("quiet", false);

@@ -40,7 +40,8 @@ EditProject tripProject()
 }
 
 struct PackFixture : ::testing::Test {
-    std::shared_ptr<DocumentsByEdit> edits = std::make_shared<DocumentsByEdit>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<RecordingExports> exports = std::make_shared<RecordingExports>();
     std::shared_ptr<AnsweringDestination> destination = std::make_shared<AnsweringDestination>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
@@ -56,7 +57,7 @@ struct PackFixture : ::testing::Test {
         trip.name = QStringLiteral("Trip");
         trip.state = YDAutoEdits::EditState::ready;
         trip.document = YDAutoEdits::EditDocument{tripProject()};
-        edits->edits[trip.id] = trip;
+        edits->documents[trip.id] = trip;
         ExportQuality{store}.save(ExportSettings(ExportSettings::Resolution::p2160, 24));
         quality->setTakesInCloud(0);
         model = make("trip");
@@ -167,20 +168,20 @@ TEST_F(PackFixture, NothingIsQueuedWithoutAProjectAChoiceOrAUsableDestination)
 
 TEST_F(PackFixture, ReadingFailuresAndNewerDocuments)
 {
-    edits->edits["cutting"] = YDAutoEdits::Edit{.id = "cutting", .name = "Cutting"};
+    edits->documents["cutting"] = YDAutoEdits::Edit{.id = "cutting", .name = "Cutting"};
     auto cutting = make("cutting");
     run(&ExportPackViewModel::load, cutting);
     EXPECT_EQ(cutting->state().phase, ExportPackViewModel::Phase::failed("This edit can’t be exported until it’s ready."));
 
-    edits->failure = RUZadedaDUR::APIFailure::offline();
+    edits->documentFailure = RUZadedaDUR::APIFailure::offline();
     run(&ExportPackViewModel::load);
     EXPECT_EQ(model->state().phase, ExportPackViewModel::Phase::failed("No network."));
-    edits->failure.reset();
+    edits->documentFailure.reset();
 
-    auto newer = edits->edits["trip"];
+    auto newer = edits->documents["trip"];
     newer.id = "newer";
     newer.document = YDAutoEdits::EditDocument{PelloraCore::EditDocument::Newer{3}};
-    edits->edits["newer"] = newer;
+    edits->documents["newer"] = newer;
     auto fromTheFuture = make("newer");
     run(&ExportPackViewModel::load, fromTheFuture);
     EXPECT_EQ(router->newer, 1);

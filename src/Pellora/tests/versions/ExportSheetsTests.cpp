@@ -51,7 +51,8 @@ void saveShot(QWidget* widget, const QString& name)
 
 struct SheetsFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
     PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(GetParam())};
-    std::shared_ptr<DocumentsByEdit> edits = std::make_shared<DocumentsByEdit>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<RecordingExports> exports = std::make_shared<RecordingExports>();
     std::shared_ptr<AnsweringDestination> destination = std::make_shared<AnsweringDestination>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
@@ -72,7 +73,7 @@ struct SheetsFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
         for (const auto& edit : {readyEdit("a", "Trip", 40, EditAspect::ratio9x16),
                                  readyEdit("b", "Beach", 75, EditAspect::ratio4x5),
                                  readyEdit("c", "Hike", 12, EditAspect::ratio1x1)})
-            edits->edits[edit.id] = edit;
+            edits->documents[edit.id] = edit;
         ExportQuality{store}.save(ExportSettings(Resolution::p2160, 60));
         // The bar follows the window's style as the application sets it for the theme.
         if (GetParam() == YDDesignSystem::AppTheme::dark)
@@ -196,7 +197,7 @@ TEST_P(SheetsFixture, ThePackReadsTheEditAndQueuesTheChosenVideos)
 
 TEST_P(SheetsFixture, ThePackShowsAReadingFailureWithTryAgain)
 {
-    edits->failure = RUZadedaDUR::APIFailure::offline();
+    edits->documentFailure = RUZadedaDUR::APIFailure::offline();
     auto* screen = present<ExportPackViewController>(factory.makeExportPack("a", {}));
     ASSERT_TRUE(screen);
     const auto shows = [&](const QString& text) {

@@ -71,7 +71,8 @@ EditProject threeTakes()
 
 struct HookFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
     PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(GetParam())};
-    std::shared_ptr<DocumentsByEdit> edits = std::make_shared<DocumentsByEdit>();
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<HeldPosters> posters = std::make_shared<HeldPosters>();
     ui::Window window;
     ui::ViewController* root = new ui::ViewController();
@@ -84,8 +85,8 @@ struct HookFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
         intro.name = "Intro";
         intro.state = YDAutoEdits::EditState::ready;
         intro.document = YDAutoEdits::EditDocument{threeTakes()};
-        edits->edits["intro"] = intro;
-        edits->edits["cutting"] = YDAutoEdits::Edit{.id = "cutting", .name = "Cutting"};
+        edits->documents["intro"] = intro;
+        edits->documents["cutting"] = YDAutoEdits::Edit{.id = "cutting", .name = "Cutting"};
         // The bar follows the window's style as the application sets it for the theme.
         if (GetParam() == YDDesignSystem::AppTheme::dark)
             root->setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
@@ -145,15 +146,17 @@ TEST_P(HookFixture, AFailedSaveKeepsTheScreenChoosingAndTheNextSaveTheSameId)
     auto* screen = open("intro");
     ASSERT_TRUE(screen);
     ASSERT_TRUE(ui::test::runUntil([&] { return !screen->button()->isHidden(); }));
-    edits->failingCopies = 1;
-    edits->holdsCopies = true;
+    edits->holdsDuplicates = true;
     screen->button()->sendActions(ui::ControlEvent::primaryActionTriggered);
     ASSERT_TRUE(ui::test::runUntil([&] { return screen->button()->isLoading(); })); // making: frozen
     EXPECT_FALSE(screen->isCancelEnabled());
     EXPECT_TRUE(root->presentedViewController()->isModalInPresentation());
     EXPECT_FALSE(screen->others()->rows()[0].action);
     EXPECT_FALSE(screen->button()->isEnabled());
-    edits->holdsCopies = false;
+    // The held copy fails once it is let go.
+    ASSERT_TRUE(ui::test::runUntil([&] { return edits->heldDuplicate.has_value(); }));
+    edits->holdsDuplicates = false;
+    std::exchange(edits->heldDuplicate, std::nullopt)->resumeThrowing(RUZadedaDUR::APIFailure::offline());
     ASSERT_TRUE(ui::test::runUntil([&] { return !screen->button()->isLoading(); }));
     EXPECT_TRUE(screen->isCancelEnabled());
     EXPECT_TRUE(made.empty());
@@ -161,9 +164,9 @@ TEST_P(HookFixture, AFailedSaveKeepsTheScreenChoosingAndTheNextSaveTheSameId)
     screen->button()->sendActions(ui::ControlEvent::primaryActionTriggered);
     ASSERT_TRUE(ui::test::runUntil([&] { return !made.empty(); }));
     ui::test::drainAndDelete();
-    ASSERT_EQ(edits->copies.size(), 2u);
-    EXPECT_EQ(edits->copies[0].first, edits->copies[1].first);
-    EXPECT_EQ(made, std::vector<QString>{edits->copies[0].first});
+    ASSERT_EQ(edits->duplicates.size(), 2u);
+    EXPECT_EQ(edits->duplicates[0].newId, edits->duplicates[1].newId);
+    EXPECT_EQ(made, std::vector<QString>{edits->duplicates[0].newId});
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 

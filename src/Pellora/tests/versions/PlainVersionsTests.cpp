@@ -16,33 +16,6 @@ using RUZadedaDUR::APIFailure;
 
 namespace {
 
-// Creations fail with the scripted failures first, then succeed.
-class CreatingEdits final : public DocumentsByEdit {
-public:
-    runtime::Task<std::vector<YDAutoEdits::Edit>> create(std::vector<YDAutoEdits::NewEdit> edits) override
-    {
-        created.push_back(edits);
-        if (!failures.empty()) {
-            const APIFailure failure = failures.front();
-            failures.erase(failures.begin());
-            throw failure;
-        }
-        co_return std::vector<YDAutoEdits::Edit>{};
-    }
-    YDAutoEdits::EditsState state() const override { return held; }
-    void holdNames(std::vector<QString> names)
-    {
-        held = {};
-        for (const QString& name : names)
-            held.projects.push_back(YDAutoEdits::Edit{.id = name, .name = name});
-    }
-
-    YDAutoEdits::EditsState held;
-
-    std::vector<std::vector<YDAutoEdits::NewEdit>> created;
-    std::vector<APIFailure> failures;
-};
-
 class QueueingEdits final : public YDAutoEdits::WaitingEditsProtocol {
 public:
     runtime::Publisher<QString> messages() const override { return texts.publisher(); }
@@ -102,7 +75,18 @@ protected:
         return waits;
     }
 
-    std::shared_ptr<CreatingEdits> edits = std::make_shared<CreatingEdits>();
+    // The store's edits: one of each name.
+    void holdNames(const std::vector<QString>& names)
+    {
+        YDAutoEdits::EditsState held;
+        for (const QString& name : names)
+            held.projects.push_back(YDAutoEdits::Edit{.id = name, .name = name});
+        edits->publish(held);
+    }
+
+    // Creations fail with the scripted failures first, then succeed.
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<QueueingEdits> waiting = std::make_shared<QueueingEdits>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
@@ -128,15 +112,15 @@ TEST_F(PlainVersionsTest, TheNameTakesTheNextFreeNumberAcrossEditsAndWaitingOnes
         {"unknown video, taken", QStringLiteral("video-9"), {"New version"}, {}, "New version 2"},
     };
     for (const Case& c : cases) {
-        edits->holdNames(c.edits);
+        holdNames(c.edits);
         waiting->list.clear();
         for (const QString& name : c.waitingNames)
             waiting->list.push_back(YDAutoEdits::WaitingEdit{.edit = {.id = name, .name = name}, .uploading = {}});
-        edits->created.clear();
+        edits->batches.clear();
         const auto answer = runtime::test::runUntilDone(make({QStringLiteral("clip-1")}, c.videoId));
         EXPECT_EQ(std::get<QString>(answer), QStringLiteral("edit-new")) << c.name;
-        ASSERT_EQ(edits->created.size(), 1u) << c.name;
-        const YDAutoEdits::NewEdit& made = edits->created[0][0];
+        ASSERT_EQ(edits->batches.size(), 1u) << c.name;
+        const YDAutoEdits::NewEdit& made = edits->batches[0][0];
         EXPECT_EQ(made.name, QString::fromUtf8(c.expected)) << c.name;
         EXPECT_EQ(made.groupId, c.videoId) << c.name;
         EXPECT_EQ(made.options, PelloraCore::EditOptions{}) << "every option off";
@@ -158,27 +142,27 @@ TEST_F(PlainVersionsTest, ATakeStillInTheUploadQueueMakesItWaitWithoutARequest)
         ASSERT_EQ(waiting->added.size(), 1u);
         EXPECT_EQ(waiting->added[0][0].clipIds, (std::vector<QString>{"clip-1", "clip-2"}));
     }
-    EXPECT_TRUE(edits->created.empty()) << "nothing is sent while a take is not in";
+    EXPECT_TRUE(edits->batches.empty()) << "nothing is sent while a take is not in";
 }
 
 TEST_F(PlainVersionsTest, AnUnknownVideoIsAskedForAgainUpToFourTimes)
 {
-    edits->failures = {unknownVideo(), unknownVideo(), unknownVideo()};
+    edits->createFailures = {unknownVideo(), unknownVideo(), unknownVideo()};
     auto third = make({QStringLiteral("clip-1")}, QStringLiteral("video-1"));
     EXPECT_EQ(runThroughWaits(third), 3);
     EXPECT_EQ(std::get<QString>(third.get()), QStringLiteral("edit-new"));
-    EXPECT_EQ(edits->created.size(), 4u);
+    EXPECT_EQ(edits->batches.size(), 4u);
 
-    edits->created.clear();
-    edits->failures = {unknownVideo(), unknownVideo(), unknownVideo(), unknownVideo()};
+    edits->batches.clear();
+    edits->createFailures = {unknownVideo(), unknownVideo(), unknownVideo(), unknownVideo()};
     auto fourth = make({QStringLiteral("clip-1")}, QStringLiteral("video-1"));
     EXPECT_EQ(runThroughWaits(fourth), 3);
     EXPECT_THROW(fourth.get(), APIFailure);
-    EXPECT_EQ(edits->created.size(), 4u);
+    EXPECT_EQ(edits->batches.size(), 4u);
     EXPECT_TRUE(waiting->added.empty()) << "a video that stays unknown is not queued";
 
-    edits->created.clear();
-    edits->failures = {APIFailure::server(500)};
+    edits->batches.clear();
+    edits->createFailures = {APIFailure::server(500)};
     auto other = make({QStringLiteral("clip-1")}, QStringLiteral("video-1"));
     EXPECT_EQ(runThroughWaits(other), 0) << "another failure ends at once";
     EXPECT_THROW(other.get(), APIFailure);
@@ -186,7 +170,7 @@ TEST_F(PlainVersionsTest, AnUnknownVideoIsAskedForAgainUpToFourTimes)
 
 TEST_F(PlainVersionsTest, OfflineWaitsForTheConnection)
 {
-    edits->failures = {unknownVideo(), APIFailure::offline()};
+    edits->createFailures = {unknownVideo(), APIFailure::offline()};
     auto handle = make({QStringLiteral("clip-1")}, QStringLiteral("video-1"));
     runThroughWaits(handle);
     EXPECT_EQ(std::get<PlainVersionWait>(handle.get()), PlainVersionWait::connection());
@@ -198,12 +182,12 @@ TEST_F(PlainVersionsTest, OfflineWaitsForTheConnection)
 
 TEST_F(PlainVersionsTest, ACancelledCallerMakesNoFurtherAttempt)
 {
-    edits->failures = {unknownVideo(), unknownVideo(), unknownVideo()};
+    edits->createFailures = {unknownVideo(), unknownVideo(), unknownVideo()};
     auto handle = make({QStringLiteral("clip-1")}, QStringLiteral("video-1"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() == 1; }));
     handle.cancel();
     runtime::test::runUntil([&] { return handle.isFinished(); });
-    EXPECT_EQ(edits->created.size(), 1u) << "the remaining attempts do not fire back to back";
+    EXPECT_EQ(edits->batches.size(), 1u) << "the remaining attempts do not fire back to back";
     EXPECT_ANY_THROW(handle.get());
 }
 

@@ -2,6 +2,7 @@
 // pill, pick control, a take that cannot play), mute and pick through the real hit test,
 // paging with the wheel, Escape closing, and screenshots.
 
+#include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -80,6 +81,21 @@ protected:
     void shoot(const QString& name)
     {
         settle();
+        // Nothing of it is cut, runs out of its parent or lies over its neighbour (the
+        // shade and the foot lie over the playing take by design, whole).
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(
+            window.get(), {.isOverlay =
+                               [](const QWidget* view) {
+                                   // The scrubber's knob stands over its ends.
+                                   return view->objectName() == QStringLiteral("pellora.scrubber.knob");
+                               },
+                           .shortens =
+                               [this](const QWidget* view) {
+                                   // The title and subtitle show one line each, centred.
+                                   return view == preview->titleLabel() || view == preview->subtitleLabel();
+                               }});
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        ui::test::saveScreenshot(ui::test::render(window.get()), name);
         QDir().mkpath(QStringLiteral("/work/notes/shots/overlay-library"));
         EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/overlay-library/") + name + QStringLiteral(".png")));
     }
@@ -145,8 +161,10 @@ TEST_F(PreviewScreenTest, KeysFromTheKeyboardReachThePreview)
 
 TEST_F(PreviewScreenTest, Screenshots)
 {
-    for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
-        const QString suffix = look == YDDesignSystem::AppTheme::light ? QStringLiteral("-light") : QStringLiteral("-dark");
+    for (const auto& walked : ui::test::walkedLooks()) {
+        ui::test::useLook(walked);
+        const auto look = walked.dark ? YDDesignSystem::AppTheme::dark : YDDesignSystem::AppTheme::light;
+        const QString suffix = QStringLiteral("-") + QString::fromLatin1(walked.name);
         open(look, QSize(430, 900));
         shoot(QStringLiteral("preview-portrait") + suffix);
         open(look, QSize(900, 520));

@@ -321,31 +321,6 @@ TEST_F(VersionsScreenTest, Screenshots)
 
 namespace {
 
-// The video's versions as a test sets them, counting the reads asked for again.
-class CountingEdits final : public DocumentsByEdit {
-public:
-    YDAutoEdits::EditsState state() const override { return pages.value(); }
-    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return pages.publisher(); }
-    runtime::Task<void> refresh() override
-    {
-        ++refreshes;
-        co_return;
-    }
-    runtime::Task<std::vector<YDAutoEdits::Edit>> groupEdits(QString) override
-    {
-        if (!holdGroup)
-            co_return group;
-        co_return co_await runtime::withContinuation<std::vector<YDAutoEdits::Edit>>(
-            [this](runtime::Continuation<std::vector<YDAutoEdits::Edit>> c) { pendingGroup = c; });
-    }
-
-    runtime::CurrentValueSubject<YDAutoEdits::EditsState> pages{YDAutoEdits::EditsState{}};
-    std::vector<YDAutoEdits::Edit> group;
-    int refreshes = 0;
-    bool holdGroup = false; // the group read waits for `pendingGroup`
-    std::optional<runtime::Continuation<std::vector<YDAutoEdits::Edit>>> pendingGroup;
-};
-
 class NamePrompts final : public VideoRouting {
 public:
     void askName(QString title, QString text, std::function<void(QString)>) override { asked << title + ": " + text; }
@@ -376,7 +351,7 @@ protected:
         edits->group = {YDAutoEdits::Edit{.id = kVersionNamedLikeTheVideo, .name = "Trip", .state = YDAutoEdits::EditState::ready}};
         YDAutoEdits::EditsState loaded;
         loaded.load = YDAutoEdits::EditsState::Load::loaded();
-        edits->pages.send(loaded);
+        edits->publish(loaded);
     }
 
     EditsViewController* show(EditsListPageKind page)
@@ -413,9 +388,11 @@ protected:
 
     ui::NavigationBar* bar() const { return navigation->navigationBar(); }
 
-    std::shared_ptr<CountingEdits> edits = std::make_shared<CountingEdits>();
+    // The video's versions as a test sets them, counting the reads asked for again.
+    std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
+        std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<NamePrompts> prompts = std::make_shared<NamePrompts>();
     std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
@@ -528,15 +505,15 @@ TEST_F(VideoVersionsPage, AScreenThatLeavesForGoodStopsReadingItsVersions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        edits->holdGroup = true;
-        edits->pendingGroup.reset();
+        edits->holdsGroupReads = true;
+        edits->heldGroupReads.clear();
         auto* screen = show(EditsListPageKind::video);
-        ASSERT_TRUE(edits->pendingGroup) << "the video's versions are being read";
+        ASSERT_FALSE(edits->heldGroupReads.empty()) << "the video's versions are being read";
         screen->viewWillDisappear(false);
         screen->setMovingFromParent(c.leavesItsParent);
         screen->viewDidDisappear(false);
         screen->setMovingFromParent(false);
-        edits->pendingGroup->resume(edits->group);
+        edits->heldGroupReads.back().resume(edits->group);
         runtime::test::drainEvents(10);
         const bool landed = screen->viewModel()->state().edits.edit(kVersionNamedLikeTheVideo).has_value();
         EXPECT_EQ(landed, c.readLands);

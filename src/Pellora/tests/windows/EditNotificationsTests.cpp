@@ -277,6 +277,9 @@ TEST_F(EditNotificationsTest, AClickOpensOnlyANotificationThisRunPosted)
         ASSERT_TRUE(runtime::test::runUntil([&] { return server->notified().size() >= next; }, 30s)) << c.name;
         EXPECT_EQ(server->notified().back().id, next) << c.name;
         server->clicksAtOnce = false;
+        // The click goes round the bus on its own: a busy machine may bring it late.
+        if (c.opens)
+            runtime::test::runUntil([&] { return !opened.empty(); }, 30s);
         settle();
         EXPECT_EQ(opened, c.opens ? std::vector<PelloraPushDestination>{PelloraPushDestination::edit(id)}
                                   : std::vector<PelloraPushDestination>{})

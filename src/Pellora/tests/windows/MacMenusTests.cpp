@@ -3,6 +3,7 @@
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/windows/MacMenus.h"
 
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/AlertController.h"
@@ -20,23 +21,8 @@ namespace {
 using Pellora::MacAppCommands;
 using Pellora::MacMenus::install;
 using PelloraCore::SessionState;
+using PelloraCore::testing::FakeSessionClient;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
-
-class MenuSessions final : public PelloraCore::SessionClientProtocol {
-public:
-    SessionState state() const override { return subject.value(); }
-    runtime::Publisher<SessionState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void keep(const Schemas::SignedIn&) override {}
-    void forget() override { calls << "forget"; }
-    void forgetUnreached() override { calls << "forgetUnreached"; }
-    void endSignedOut() override {}
-    runtime::Task<QString> accessToken() override { co_return QStringLiteral("token"); }
-    runtime::Task<QString> refreshedAccessToken() override { co_return QStringLiteral("token"); }
-
-    runtime::CurrentValueSubject<SessionState> subject{SessionState::signedIn("acct")};
-    QStringList calls;
-};
 
 // Answers sign-out after `answerAfter` on the manual clock, refusing when asked.
 class MenuAccount final : public PelloraCore::AccountAPIProtocol {
@@ -161,7 +147,7 @@ protected:
     ui::Window window;
     MenuShell* shell = new MenuShell;
     QMenuBar* bar = nullptr;
-    std::shared_ptr<MenuSessions> session = std::make_shared<MenuSessions>();
+    std::shared_ptr<FakeSessionClient> session = std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
     std::shared_ptr<MenuScenes> scenes = std::make_shared<MenuScenes>();
     bool updaterRuns = false;
     QStringList opened;
@@ -276,9 +262,9 @@ TEST_F(MacMenusTest, itemsAreEnabledByWhoIsSignedInAndWhatIsInFront)
         {"Find Original Files…", false, false},
     };
     for (const Case& test : cases) {
-        session->subject.send(SessionState::signedIn("acct"));
+        session->set(SessionState::signedIn("acct"));
         EXPECT_EQ(stateOf(test.title).enabled, test.signedIn) << test.title.toStdString() << " signed in";
-        session->subject.send(SessionState::signedOut());
+        session->set(SessionState::signedOut());
         EXPECT_EQ(stateOf(test.title).enabled, test.signedOut) << test.title.toStdString() << " signed out";
     }
     updaterRuns = true;
@@ -368,7 +354,7 @@ TEST_F(MacMenusTest, theShellTakesItsCommandsWhateverHasTheFocus)
     EXPECT_TRUE(stateOf("Hide Sidebar").enabled);
     choose("Hide Sidebar");
     EXPECT_EQ(shell->calls, (QStringList{"newVideo", "toggleShellSidebar:"}));
-    session->subject.send(SessionState::signedOut());
+    session->set(SessionState::signedOut());
     EXPECT_FALSE(stateOf("New Video").enabled);
 }
 
@@ -443,7 +429,7 @@ TEST(AccountSignOut, alwaysEndsTheSessionHereForgettingItOnlyWhenTheServiceConfi
         account->clock = clock;
         account->answerAfter = test.answerAfter;
         account->refuses = test.refuses;
-        auto session = std::make_shared<MenuSessions>();
+        auto session = std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
         Pellora::AccountSignOut{.account = account, .session = session, .wait = std::chrono::seconds(5), .clock = clock}.run();
         runtime::test::drainEvents(10);
         for (int second = 0; second < 7 && session->calls.isEmpty(); ++second) {

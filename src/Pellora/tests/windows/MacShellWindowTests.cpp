@@ -14,6 +14,7 @@
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/main/MoveToFolderViewController.h"
 #include "Pellora/tests/shell/AppServicesFixture.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMimeData>
@@ -633,4 +635,61 @@ TEST_F(MacShellWindowTest, HomesMoveToFolderOpensTheSheetThatMovesTheVideo)
                            [&](const auto& video) { return video.id == kVideo && video.folderId == kZermatt; });
     }));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !home()->presentedViewController(); }));
+}
+
+
+// The main window holds at every text size, switched while it shows: at the default
+// size (light and dark), the largest standard size and the largest accessibility size,
+// nothing of the sidebar, Your Videos with a folder open, a folder, Earnings or a video's
+// page is cut, runs out of its parent or lies over its neighbour. Each is kept as a
+// picture under TOVO_SCREENSHOT_DIR.
+TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
+{
+    auto* main = shell->mainContainer();
+    shell->setExpanded(kAlps, true);
+    shell->setExpanded(kBern, true);
+    const auto walk = [&](const char* screen, const ui::test::WalkedLook& shot) {
+        settle();
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(
+            window, {.isOverlay = [](const QWidget* view) {
+                // The script tiles reach past their section's sides, over its foot.
+                return view->objectName() == QStringLiteral("earnings.scripts.tiles");
+            }});
+        EXPECT_TRUE(faults.isEmpty()) << screen << " at " << shot.name << ":\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+        ui::test::saveScreenshot(ui::test::render(window), QStringLiteral("main-window-%1-%2").arg(screen, shot.name));
+    };
+    for (const auto& shot : ui::test::walkedLooks()) {
+        // The desktop's dark look, as the application follows it (its theme is the system's).
+        ui::test::useLook(shot);
+        main->choose(MainSection::yourVideos());
+        walk("your-videos", shot);
+        main->choose(MainSection::folder(kChur));
+        walk("folder", shot);
+        main->choose(MainSection::earnings());
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !main->isReadingEarnings(); }));
+        // Until the user answers, a visit asks about the cha-ching first (a moment after
+        // the screen shows).
+        QWidget* notNow = nullptr;
+        for (QElapsedTimer waited; !notNow && (!waited.isValid() || waited.elapsed() < 2000);) {
+            if (!waited.isValid())
+                waited.start();
+            ui::test::drainEvents();
+            notNow = window->findChild<QWidget*>(QStringLiteral("notificationAsk.notNow"));
+        }
+        if (notNow) {
+            walk("earnings-notification-ask", shot);
+            ui::test::tap(notNow, QPointF(notNow->rect().center()));
+            ASSERT_TRUE(runtime::test::runUntil(
+                [&] { return !window->findChild<QWidget*>(QStringLiteral("notificationAsk.notNow")); }));
+        }
+        walk("earnings", shot);
+        main->choose(MainSection::yourVideos());
+        settle();
+        ui::test::tap(tile(), QPointF(tile()->rect().center()));
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            return dynamic_cast<MacVideoPageController*>(main->navigation()->topViewController()) != nullptr;
+        }));
+        walk("video-page", shot);
+    }
 }

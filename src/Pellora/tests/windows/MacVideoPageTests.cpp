@@ -169,7 +169,7 @@ protected:
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
     std::shared_ptr<NoWaiting> waiting = std::make_shared<NoWaiting>();
     std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
-    std::shared_ptr<FakeClips> clips = std::make_shared<FakeClips>();
+    std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::vector<std::pair<QString, QString>> sheets;
     QPointer<ui::ViewController> sheetPresenter;
@@ -322,7 +322,7 @@ TEST_F(MacVideoPageTest, NewVersionOpensTheAutoEditSheetOverThePage)
     upload.id = QStringLiteral("c2");
     upload.groupId = QString(kVideo);
     uploads->setJobs({upload});
-    FakeClips::Clip take;
+    FakeClipsStore::Clip take;
     take.id = QStringLiteral("c1");
     clips->set(PelloraCore::ClipScope{.projectId = QString(kVideo)},
                PelloraCore::ClipPages{.clips = {take}, .phase = PelloraCore::ClipPages::Phase::loaded()});
@@ -560,32 +560,18 @@ TEST_F(MacVideoPageTest, AVideoDeletedElsewhereTakesThePageBackToTheRoot)
     EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
 
-namespace {
-
-// Edits of all videos as a test sets them, counting the asks for the next page.
-class PagedEdits final : public DocumentsByEdit {
-public:
-    YDAutoEdits::EditsState state() const override { return pages.value(); }
-    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return pages.publisher(); }
-    void loadMore() override { ++asked; }
-
-    runtime::CurrentValueSubject<YDAutoEdits::EditsState> pages{YDAutoEdits::EditsState{}};
-    int asked = 0;
-};
-
-} // namespace
-
 TEST(VersionsPagingTest, TheNextPageIsAskedForOnceTheLastFiveVersionsComeIntoView)
 {
     const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
-    auto edits = std::make_shared<PagedEdits>();
+    // Edits of all videos as a test sets them, counting the asks for the next page.
+    auto edits = std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     YDAutoEdits::EditsState state;
     state.load = YDAutoEdits::EditsState::Load::loaded();
     for (int index = 0; index < 40; ++index)
         state.projects.push_back(YDAutoEdits::Edit{.id = idText(testUuid(100 + index)),
                                                    .name = QStringLiteral("Cut %1").arg(index),
                                                    .state = YDAutoEdits::EditState::ready});
-    edits->pages.send(state);
+    edits->publish(state);
     EditsFactory factory{{.edits = edits,
                           .waitingEdits = std::make_shared<NoWaiting>(),
                           .exports = nullptr,
@@ -602,16 +588,16 @@ TEST(VersionsPagingTest, TheNextPageIsAskedForOnceTheLastFiveVersionsComeIntoVie
     window.setRootViewController(new ui::NavigationController(list));
     ui::test::showWindow(&window, QSize(390, 700));
     runtime::test::drainEvents(20);
-    EXPECT_EQ(edits->asked, 0) << "the top of a long list asks for nothing";
+    EXPECT_EQ(edits->moreAsked, 0) << "the top of a long list asks for nothing";
 
     auto* collection = list->collection();
     collection->setContentOffset(collection->maximumContentOffset());
     runtime::test::drainEvents(10);
-    EXPECT_GE(edits->asked, 1) << "one ask for each of the last rows coming into view";
-    const int asked = edits->asked;
+    EXPECT_GE(edits->moreAsked, 1) << "one ask for each of the last rows coming into view";
+    const int asked = edits->moreAsked;
     collection->setContentOffset(collection->minimumContentOffset());
     runtime::test::drainEvents(10);
-    EXPECT_EQ(edits->asked, asked) << "back at the top nothing more";
+    EXPECT_EQ(edits->moreAsked, asked) << "back at the top nothing more";
 }
 
 // Every control a screen reader reaches on a video's page has a name, with the preview

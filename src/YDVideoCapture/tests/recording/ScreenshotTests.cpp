@@ -6,11 +6,14 @@
 
 #include "YDVideoCapture/tests/recording/ScreenFixture.h"
 
+#include "PelloraUI/testing/KitLayout.h"
+
 #include "YDVideoCapture/screen/CameraPreviewView.h"
 #include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "YDVideoCapture/testing/FakeVoiceListening.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "YDVideoCapture/views/IconView.h"
+#include "YDVideoCapture/views/LengthStripView.h"
 #include "platform/media/testing/TestMedia.h"
 
 #include <QLinearGradient>
@@ -114,6 +117,51 @@ TEST(RecordingScreenshots, theCameraScreenInEachOfItsStates)
         f.session->capabilitiesAnswer = CaptureCapabilities::empty();
         f.open();
         shoot(f, "no-camera");
+    }
+}
+
+// The camera screen holds at every text size: ready with its teleprompter and tip, the
+// rail open, the countdown sheet and a permission view; no text is cut or runs out of
+// its parent. Its parts lie over the camera's picture and over each other by design (the
+// rail, its shade, the teleprompter, the sheets), so siblings are not held apart.
+TEST(RecordingScreenshots, theCameraScreenHoldsAtEachTextSize)
+{
+    const auto all = RecordingFeatures::all.subtracting(RecordingFeatures::voiceFollow);
+    for (const auto& look : ui::test::walkedLooks()) {
+        SCOPED_TRACE(look.name);
+        ui::test::useLook(look);
+        const auto walk = [&](ScreenFixture& f, const char* state) {
+            f.settle();
+            // The length strip slides its labels past its ends, into view as they are picked.
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(
+                &f.window, {.leavesOut = [](const QWidget* view) {
+                                return dynamic_cast<const LengthStripView*>(view->parentWidget()) != nullptr;
+                            },
+                            .isOverlay = [](const QWidget*) { return true; }});
+            EXPECT_TRUE(faults.isEmpty()) << state << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+            ui::test::saveScreenshot(ui::test::render(&f.window),
+                                     QStringLiteral("recording-%1-%2").arg(state, look.name));
+        };
+        {
+            ScreenFixture f;
+            f.open([&](RecordingConfiguration& c) {
+                c.features = all;
+                c.teleprompterScript = kScript;
+                c.tip = RecordingTip{.text = QStringLiteral("Look into the camera, not at yourself."), .takes = 1};
+            });
+            walk(f, "ready");
+            f.tap("recording.rail.more");
+            walk(f, "rail-open");
+            f.tap("recording.rail.more");
+            f.tap("recording.rail.countdown");
+            walk(f, "countdown-sheet");
+        }
+        {
+            ScreenFixture f;
+            f.session->accessAnswer = CaptureAccess::cameraDenied;
+            f.open();
+            walk(f, "camera-denied");
+        }
     }
 }
 

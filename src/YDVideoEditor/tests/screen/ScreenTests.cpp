@@ -494,8 +494,11 @@ QStringList buttonsThatDoNotFit(const QWidget* root)
 // no word broken inside, no line below its frame.
 TEST(EditorScreenLayout, EveryLabelFitsAtEachTextSize)
 {
-    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
-        const bool largest = textSize != ui::ContentSizeCategory::large;
+    for (const auto textSize : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::extraExtraExtraLarge,
+                                ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        const char* sizeName = textSize == ui::ContentSizeCategory::large                  ? "default"
+                               : textSize == ui::ContentSizeCategory::extraExtraExtraLarge ? "largest-standard"
+                                                                                           : "largest";
         ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = textSize; });
         for (const QSize size : {QSize(1600, 1000), QSize(820, 1000)}) {
             ScreenStage stage(size);
@@ -507,7 +510,7 @@ TEST(EditorScreenLayout, EveryLabelFitsAtEachTextSize)
             for (const Pick& pick : {Pick{"nothing", EditorSelection::none()}, Pick{"a clip", EditorSelection::clip(clipB)},
                                      Pick{"select mode", EditorSelection::clips({})}}) {
                 SCOPED_TRACE(QStringLiteral("%1 text, %2 wide, %3")
-                                 .arg(largest ? "largest" : "default")
+                                 .arg(sizeName)
                                  .arg(size.width())
                                  .arg(pick.name)
                                  .toStdString());
@@ -516,7 +519,7 @@ TEST(EditorScreenLayout, EveryLabelFitsAtEachTextSize)
                 expectEveryTextFits(stage.window);
                 ui::test::saveScreenshot(ui::test::render(&stage.window),
                                          QStringLiteral("editor-labels-%1-%2-%3")
-                                             .arg(largest ? "largest" : "default")
+                                             .arg(sizeName)
                                              .arg(size.width())
                                              .arg(QString::fromLatin1(pick.name).replace(' ', '-')));
             }
@@ -524,7 +527,7 @@ TEST(EditorScreenLayout, EveryLabelFitsAtEachTextSize)
             stage.store().select(EditorSelection::none());
             for (const QString& tool : {QStringLiteral("captions"), QStringLiteral("clean_audio")}) {
                 SCOPED_TRACE(QStringLiteral("%1 text, %2 wide, %3 panel")
-                                 .arg(largest ? "largest" : "default")
+                                 .arg(sizeName)
                                  .arg(size.width())
                                  .arg(tool)
                                  .toStdString());
@@ -534,7 +537,7 @@ TEST(EditorScreenLayout, EveryLabelFitsAtEachTextSize)
                 expectEveryTextFits(stage.window);
                 ui::test::saveScreenshot(ui::test::render(&stage.window),
                                          QStringLiteral("editor-labels-%1-%2-%3")
-                                             .arg(largest ? "largest" : "default")
+                                             .arg(sizeName)
                                              .arg(size.width())
                                              .arg(tool));
                 stage.screen->sheets()->activePanel()->runDone();

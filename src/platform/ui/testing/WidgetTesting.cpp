@@ -1,6 +1,9 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include "platform/ui/ConfiguredButton.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,10 +14,15 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 namespace ui::test {
 
@@ -121,33 +129,241 @@ int largestChannelStep(const QImage& a, const QImage& b)
     return largest;
 }
 
+double drawnWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.setFormats(emojiFormats(text));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(1e9);
+    const double width = line.isValid() ? line.naturalTextWidth() : 0;
+    layout.endLayout();
+    return width;
+}
+
+bool mayBreakInside(const QString& word)
+{
+    static const QRegularExpression address(QStringLiteral("@|://|[\\p{L}\\d]\\.[\\p{L}]"));
+    return address.match(word).hasMatch();
+}
+
+namespace {
+
+// What does not show whole of a label's text; a label its design shortens (at most so
+// many lines, cut at the tail) may end in an ellipsis.
+QStringList labelFaults(const Label* label, bool mayShorten)
+{
+    QStringList found;
+    if (label->text().trimmed().isEmpty())
+        return found;
+    const double width = label->width();
+    const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
+    if (width <= 0 || label->height() <= 0)
+        return {quoted + QStringLiteral(" has no room")};
+    const int lines = label->numberOfLines();
+    const QSizeF drawn = label->textSize(width, lines);
+    if (lines > 0 && label->textSize(width, 0).height() > drawn.height() + 0.5) {
+        if (!mayShorten)
+            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+    } else if (drawn.height() > label->height() + 1) {
+        found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
+    }
+    if (mayShorten && lines > 0)
+        return found;
+    for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (drawnWidth(word, label->effectiveFont()) > width + 0.5 && !mayBreakInside(word)) {
+            found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
+            break;
+        }
+    return found;
+}
+
+QStringList buttonFaults(const ConfiguredButton* button, bool mayShorten)
+{
+    QStringList found;
+    if (!button->buttonConfiguration() || button->title().trimmed().isEmpty())
+        return found;
+    const ButtonConfiguration& look = *button->buttonConfiguration();
+    const QString quoted = QLatin1Char('"') + look.title + QLatin1Char('"');
+    const double needed = button->sizeThatFits(QSizeF(button->width(), 1e6)).height();
+    if (needed > button->height() + 1)
+        return {quoted + QStringLiteral(" needs %1 high, has %2").arg(needed).arg(button->height())};
+    // The title's column is its label's, painted or not; a title painted as measured
+    // has the content's width.
+    double width = button->width();
+    for (const QObject* child : button->children())
+        if (const auto* label = dynamic_cast<const Label*>(child); label && label->width() > 0)
+            width = label->width();
+    if (look.numberOfLines == 1) {
+        if (!mayShorten && drawnWidth(look.title, button->titleFont()) > width + 0.5)
+            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
+        return found;
+    }
+    const QFont fitted = button->fittedTitleFont(width);
+    for (const QString& word : look.title.split(u' ', Qt::SkipEmptyParts))
+        if (drawnWidth(word, fitted) > width + 0.5 && !mayBreakInside(word)) {
+            found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
+            break;
+        }
+    return found;
+}
+
+} // namespace
+
 QStringList labelsThatDoNotFit(const QWidget* root)
 {
     QStringList found;
     // Labels are not QObject types of their own: find them among all widgets.
-    for (const QWidget* widget : root->findChildren<QWidget*>()) {
-        const auto* label = dynamic_cast<const Label*>(widget);
-        if (!label || !label->isVisibleTo(root) || label->text().trimmed().isEmpty())
-            continue;
-        const double width = label->width();
-        const QString quoted = QLatin1Char('"') + label->text() + QLatin1Char('"');
-        if (width <= 0 || label->height() <= 0) {
-            found << quoted + QStringLiteral(" has no room");
-            continue;
-        }
-        const int lines = label->numberOfLines();
-        const QSizeF drawn = label->textSize(width, lines);
-        if (lines > 0 && label->textSize(width, 0).height() > drawn.height() + 0.5)
-            found << quoted + QStringLiteral(" ends in an ellipsis at %1 wide").arg(width);
-        else if (drawn.height() > label->height() + 1)
-            found << quoted + QStringLiteral(" needs %1 high, has %2").arg(drawn.height()).arg(label->height());
-        const QFontMetricsF metrics(label->effectiveFont());
-        for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            if (metrics.horizontalAdvance(word) > width + 0.5) {
-                found << quoted + QStringLiteral(" breaks \"%1\" at %2 wide").arg(word).arg(width);
-                break;
-            }
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (const auto* label = dynamic_cast<const Label*>(widget); label && label->isVisibleTo(root))
+            found << labelFaults(label, false);
+    return found;
+}
+
+QStringList buttonsThatDoNotFit(const QWidget* root)
+{
+    QStringList found;
+    for (const QWidget* widget : root->findChildren<QWidget*>())
+        if (const auto* button = dynamic_cast<const ConfiguredButton*>(widget); button && button->isVisibleTo(root))
+            found << buttonFaults(button, false);
+    return found;
+}
+
+const std::vector<WalkedLook>& walkedLooks()
+{
+    static const std::vector<WalkedLook> looks = {
+        {"default", ContentSizeCategory::large, false},
+        {"default-dark", ContentSizeCategory::large, true},
+        {"largest-standard", ContentSizeCategory::extraExtraExtraLarge, false},
+        {"largest-accessibility", ContentSizeCategory::accessibilityExtraExtraExtraLarge, false},
+    };
+    return looks;
+}
+
+void useLook(const WalkedLook& look)
+{
+    updateSystemSettings([&](SystemSettings& settings) {
+        settings.textSize = look.textSize;
+        settings.darkAppearance = look.dark;
+    });
+}
+
+QString describeWidget(const QWidget* widget)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status), std::free);
+    QString text = status == 0 && demangled ? QString::fromUtf8(demangled.get()) : QString::fromUtf8(typeid(*widget).name());
+    if (!widget->objectName().isEmpty())
+        text += QStringLiteral(" ") + widget->objectName();
+    QString words;
+    if (const auto* label = dynamic_cast<const Label*>(widget))
+        words = label->text();
+    else if (const auto* view = dynamic_cast<const View*>(widget))
+        words = view->accessibilityLabel();
+    if (!words.trimmed().isEmpty())
+        text += QStringLiteral(" \"") + words.left(40) + QLatin1Char('"');
+    return text;
+}
+
+namespace {
+
+bool showsText(const QWidget* widget)
+{
+    if (const auto* label = dynamic_cast<const Label*>(widget))
+        return !label->text().trimmed().isEmpty();
+    if (const auto* button = dynamic_cast<const ConfiguredButton*>(widget))
+        return !button->title().trimmed().isEmpty();
+    return false;
+}
+
+// A frame no shown sibling can meet: a hairline, a scroll bar, nothing.
+bool takesNoRoom(const QWidget* widget)
+{
+    return widget->width() <= 1 || widget->height() <= 1 || qobject_cast<const QScrollBar*>(widget) != nullptr;
+}
+
+// Where `child` runs outside an ancestor that clips it, up to the nearest scroll view.
+std::optional<QString> cutOff(const QWidget* child, const QWidget* root)
+{
+    QRectF frame(QPointF(), child->size());
+    const QWidget* inside = child;
+    for (const QWidget* up = child->parentWidget(); up && !dynamic_cast<const ScrollView*>(up);
+         inside = up, up = up->parentWidget()) {
+        frame.translate(inside->pos());
+        const QRectF bounds(QPointF(), up->size());
+        // Frames fall on whole points: a point over is rounding.
+        if (!bounds.adjusted(-1, -1, 1, 1).contains(frame))
+            return describeWidget(child) + QStringLiteral(" runs outside %1 (%2,%3 %4x%5 in %6x%7)")
+                                               .arg(describeWidget(up))
+                                               .arg(frame.x())
+                                               .arg(frame.y())
+                                               .arg(frame.width())
+                                               .arg(frame.height())
+                                               .arg(bounds.width())
+                                               .arg(bounds.height());
+        if (up == root)
+            break;
     }
+    return std::nullopt;
+}
+
+void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& walk, QStringList& found)
+{
+    std::vector<const QWidget*> shown;
+    for (const QObject* object : widget->children()) {
+        if (!object->isWidgetType())
+            continue;
+        const auto* child = static_cast<const QWidget*>(object);
+        if (!child->isVisibleTo(root) || child->isWindow() || (walk.leavesOut && walk.leavesOut(child)))
+            continue;
+        // A view faded out all the way shows nothing (a bubble at rest).
+        if (const auto* view = dynamic_cast<const View*>(child); view && view->alpha() <= 0.01)
+            continue;
+        shown.push_back(child);
+    }
+    const auto liesOver = [&](const QWidget* view) { return walk.isOverlay && walk.isOverlay(view); };
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        const QWidget* child = shown[at];
+        // A button's own title label is the button's to check.
+        const bool mayShorten = walk.shortens && (walk.shortens(child) || (child->parentWidget() &&
+                                                                          walk.shortens(child->parentWidget())));
+        if (const auto* label = dynamic_cast<const Label*>(child); label && !dynamic_cast<const ConfiguredButton*>(widget))
+            found << labelFaults(label, mayShorten);
+        if (const auto* button = dynamic_cast<const ConfiguredButton*>(child))
+            found << buttonFaults(button, mayShorten);
+        const std::optional<QStringList> kit = walk.kitView ? walk.kitView(child, mayShorten) : std::nullopt;
+        if (kit)
+            found << *kit;
+        if ((kit || showsText(child)) && !child->size().isEmpty())
+            if (const auto cut = cutOff(child, root))
+                found << *cut;
+        const QRectF frame = child->geometry();
+        for (std::size_t other = at + 1; other < shown.size() && !takesNoRoom(child) && !liesOver(child); ++other) {
+            const QWidget* sibling = shown[other];
+            if (takesNoRoom(sibling) || liesOver(sibling))
+                continue;
+            const QRectF theirs = sibling->geometry();
+            const QRectF both = frame.intersected(theirs);
+            if (both.width() <= 1 || both.height() <= 1)
+                continue;
+            // One held whole in the other is a layer of it (a background, a badge).
+            if (frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(theirs) || theirs.adjusted(-0.5, -0.5, 0.5, 0.5).contains(frame))
+                continue;
+            found << describeWidget(child) + QStringLiteral(" overlaps ") + describeWidget(sibling) +
+                         QStringLiteral(" by %1x%2").arg(both.width()).arg(both.height());
+        }
+        walkLayout(child, root, walk, found);
+    }
+}
+
+} // namespace
+
+QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk)
+{
+    QStringList found;
+    walkLayout(root, root, walk, found);
     return found;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,23 @@ TEST(TraitsTest, EveryChangeReachesTheNextReadOfAViewReadBefore)
              ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraLarge; });
          },
          [](TraitCollection& t) { t.preferredContentSizeCategory = ui::ContentSizeCategory::extraLarge; }, true},
+        {"the largest text size under a cap on a plain ancestor",
+         [](Tree& t) {
+             ui::setMaximumContentSizeCategory(t.middle, ui::ContentSizeCategory::accessibilityLarge);
+             ui::updateSystemSettings(
+                 [](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge; });
+         },
+         [](TraitCollection& t) { t.preferredContentSizeCategory = ui::ContentSizeCategory::accessibilityLarge; }, true},
+        {"the view moved under a capped window",
+         [](Tree& t) {
+             ui::setMaximumContentSizeCategory(&t.dark, ui::ContentSizeCategory::small);
+             t.leaf->setParent(&t.dark);
+         },
+         [](TraitCollection& t) {
+             t.userInterfaceStyle = UserInterfaceStyle::dark;
+             t.preferredContentSizeCategory = ui::ContentSizeCategory::small;
+         },
+         true},
         {"the view's layout direction", [](Tree& t) { t.leaf->setLayoutDirection(Qt::RightToLeft); },
          [](TraitCollection& t) { t.layoutDirection = Qt::RightToLeft; }, true},
         {"the window narrowed", [](Tree& t) { t.window.resize(400, 600); },
@@ -152,6 +171,66 @@ TEST(TraitsTest, EveryChangeReachesTheNextReadOfAViewReadBefore)
 
 // A view taken away and a new one made in its place (often at the same address) resolves
 // from its own ancestors, not the old view's.
+// A cap holds the text size of everything under it down, the smallest of the caps above a
+// view counting; a text size below the cap, or no cap, reads as the settings say.
+TEST(TraitsTest, TheSmallestCapAboveAViewHoldsItsTextSizeDown)
+{
+    using ui::ContentSizeCategory;
+    ui::View window;
+    auto* column = new ui::View(&window);
+    auto* row = new ui::View(column);
+    std::vector<ContentSizeCategory> told;
+    ui::registerForTraitChanges(row, ui::Trait::preferredContentSizeCategory, [&](QWidget* view, const TraitCollection&) {
+        told.push_back(ui::traitCollection(view).preferredContentSizeCategory);
+    });
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ContentSizeCategory::accessibilityExtraExtraExtraLarge; });
+    ui::setMaximumContentSizeCategory(&window, ContentSizeCategory::accessibilityLarge);
+    ui::setMaximumContentSizeCategory(row, ContentSizeCategory::accessibilityExtraExtraLarge);
+    EXPECT_EQ(ui::traitCollection(row).preferredContentSizeCategory, ContentSizeCategory::accessibilityLarge);
+    ui::setMaximumContentSizeCategory(column, ContentSizeCategory::extraLarge);
+    EXPECT_EQ(ui::traitCollection(row).preferredContentSizeCategory, ContentSizeCategory::extraLarge);
+    EXPECT_EQ(told, (std::vector<ContentSizeCategory>{ContentSizeCategory::accessibilityExtraExtraExtraLarge,
+                                                      ContentSizeCategory::accessibilityLarge,
+                                                      ContentSizeCategory::extraLarge}));
+    EXPECT_EQ(ui::traitCollection(&window).preferredContentSizeCategory, ContentSizeCategory::accessibilityLarge);
+
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ContentSizeCategory::small; });
+    EXPECT_EQ(ui::traitCollection(row).preferredContentSizeCategory, ContentSizeCategory::small);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ContentSizeCategory::accessibilityExtraExtraExtraLarge; });
+    for (QWidget* view : std::initializer_list<QWidget*>{&window, column, row})
+        ui::setMaximumContentSizeCategory(view, std::nullopt);
+    EXPECT_EQ(ui::traitCollection(row).preferredContentSizeCategory, ContentSizeCategory::accessibilityExtraExtraExtraLarge);
+}
+
+// A view whose own size stays lays itself out again when the text size changes, as its
+// parts measure anew (a row whose title now wraps inside the same height); a cap set on a
+// column lays out that column and nothing beside it.
+TEST(TraitsTest, AChangeOfTextSizeLaysTheViewsItReachesOutAgain)
+{
+    struct Counting : ui::View {
+        using ui::View::View;
+        int layouts = 0;
+        void layoutSubviews() override { ++layouts; }
+    };
+    Counting window;
+    auto* column = new Counting(&window);
+    auto* beside = new Counting(&window);
+    ui::test::showWindow(&window, QSize(300, 200));
+    ui::setFrame(column, QRectF(0, 0, 100, 200));
+    ui::setFrame(beside, QRectF(100, 0, 100, 200));
+    ui::test::drainEvents();
+    const auto counts = [&] { return std::vector<int>{window.layouts, column->layouts, beside->layouts}; };
+    const std::vector<int> settled = counts();
+
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::extraExtraLarge; });
+    ui::test::drainEvents();
+    EXPECT_EQ(counts(), (std::vector<int>{settled[0] + 1, settled[1] + 1, settled[2] + 1}));
+
+    ui::setMaximumContentSizeCategory(column, ui::ContentSizeCategory::large);
+    ui::test::drainEvents();
+    EXPECT_EQ(counts(), (std::vector<int>{settled[0] + 1, settled[1] + 2, settled[2] + 1}));
+}
+
 TEST(TraitsTest, ANewViewNeverGetsTheTraitsOfAViewThatWasDestroyed)
 {
     ui::View dark;
