@@ -165,12 +165,20 @@ struct Script : SchemaCoding::Value<Script> {
 };
 
 // The client's edit of one line: the line's id, its new words and its overlay cue (left
-// out when none).
+// out when none), under the keys of the edit request's line.
 struct ScriptPartEdit {
     QString id;
     QString say;
     std::optional<QString> overlay;
     friend bool operator==(const ScriptPartEdit&, const ScriptPartEdit&) = default;
+
+    static constexpr auto coding()
+    {
+        using T = ScriptPartEdit;
+        using C = PelloraAPIContract::Components::Schemas::EditScript::PartsPayloadPayload;
+        namespace S = SchemaCoding;
+        return S::openObject(S::from<&C::id>(&T::id), S::from<&C::say>(&T::say), S::from<&C::overlay>(&T::overlay));
+    }
 };
 
 struct ScriptPartEditCoding {

@@ -47,11 +47,21 @@ const std::array<ScriptGender, 4>& allGenders();
 // man, then woman.
 const std::array<ScriptGender, 2>& offeredGenders();
 
-// A framework the user picked, with the answers to its extra fields; written {"key", "extras"}.
+// A framework the user picked, with the answers to its extra fields; written {"key",
+// "extras"} under the keys of the write request's pick, "extras" left out when none.
 struct ScriptFrameworkPick {
     QString key;
     std::optional<std::map<QString, ScriptFieldValue>> extras;
     friend bool operator==(const ScriptFrameworkPick&, const ScriptFrameworkPick&) = default;
+
+    static constexpr auto coding()
+    {
+        using T = ScriptFrameworkPick;
+        using C = PelloraAPIContract::Components::Schemas::WriteScripts::FrameworksPayloadPayload;
+        namespace S = SchemaCoding;
+        return S::openObject(S::from<&C::key>(&T::key),
+                             S::from<&C::extras, OptionalScriptFieldValuesCoding>(&T::extras));
+    }
 };
 
 struct ScriptFrameworkPickCoding {
