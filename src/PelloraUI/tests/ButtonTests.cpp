@@ -1,11 +1,14 @@
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChoiceButton.h"
+#include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraChoiceChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
+#include "PelloraUI/controls/PelloraRollControls.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
+#include "PelloraUI/controls/SignInWithAppleButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -89,6 +92,39 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
         const QImage clicked = ui::test::render(&window);
         EXPECT_EQ(ui::test::pixelAt(clicked, onRing), ui::test::pixelAt(unfocused, onRing));
         EXPECT_EQ(ui::test::pixelAt(clicked, insideRing), ui::test::pixelAt(unfocused, insideRing));
+    }
+}
+
+// Every kit button, chip and pill that presses is a button to the keyboard and to
+// assistive technology alike: focus shows its ring, Space and Return press it, and a
+// disabled one says so.
+TEST_F(KitFixture, EveryKitButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"text button", [this](QWidget*) { return button(Treatment::primary); }, QSize(200, 52)},
+        {"record button", [this](QWidget*) { return button(Treatment::record); }, QSize(200, 52)},
+        {"icon button",
+         [this](QWidget*) { return new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::add, QStringLiteral("Add"), {}); },
+         QSize(44, 44)},
+        {"toolbar button",
+         [this](QWidget*) { return new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(QStringLiteral("Edit")), {}); },
+         QSize(80, 32)},
+        {"choice", [this](QWidget*) { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); },
+         QSize(240, 52)},
+        {"chip", [this](QWidget*) { return new PelloraChip(theme, QStringLiteral("Beauty"), std::nullopt, PelloraChip::Style::filter, {}); },
+         QSize(100, 32)},
+        {"choice chip", [this](QWidget*) { return new PelloraChoiceChip(theme, QStringLiteral("Beauty")); }, QSize(100, 32)},
+        {"title pill", [this](QWidget*) { return new PelloraTitlePill(theme); }, QSize(160, 36)},
+        {"sign in with Apple", [](QWidget* parent) { return new SignInWithAppleButton(SignInWithAppleButton::Style::black, parent); },
+         QSize(280, 52)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 }
 

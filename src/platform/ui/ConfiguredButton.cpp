@@ -6,7 +6,6 @@
 #include "platform/ui/Traits.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -52,7 +51,7 @@ const EdgeInsets& ConfiguredButtonStyle::insets(ButtonConfiguration::Size size) 
 }
 
 ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
-    : Control(parent), style_(std::move(style)), title_(new Label(QString(), this)),
+    : ButtonControl(parent), style_(std::move(style)), title_(new Label(QString(), this)),
       spin_(new DisplayLink(this, [this](const FrameTick& tick) {
           const double angle = Spinner::angleAfter(style_.spinner, tick.timestamp - spinStartedAt_);
           // A stepped mark repaints only when it moves on.
@@ -66,9 +65,6 @@ ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
     title_->setUserInteractionEnabled(false);
     title_->setAlignment(Qt::AlignCenter);
     title_->setNumberOfLines(0);
-    // The action belongs to this button, so it cannot outlive it.
-    addAction(ControlEvent::touchUpInside, [this] { sendActions(ControlEvent::primaryActionTriggered); });
-    refreshFocusability();
     if (style_.imageAboveSubviews)
         imageLayer_ = new PaintedLayer(this, [this](QPainter& painter) {
             if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
@@ -164,7 +160,6 @@ void ConfiguredButton::spin(bool running)
 
 void ConfiguredButton::stateDidChange()
 {
-    refreshFocusability();
     configurationWillUpdate();
     apply();
 }
@@ -348,29 +343,6 @@ void ConfiguredButton::drawImage(QPainter& painter)
         painter.drawImage(spot, tintedMask(mask, foregroundColor(traits)));
 }
 
-void ConfiguredButton::pressesBegan(QKeyEvent* event)
-{
-    // A Return the button answers on its release is its own: it goes no further up (to a
-    // dialog's default action).
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isEnabled() && style_.activatesOnReturn && returnKey) {
-        event->accept();
-        return;
-    }
-    Control::pressesBegan(event);
-}
-
-void ConfiguredButton::pressesEnded(QKeyEvent* event)
-{
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isEnabled() && (isActivationKey(event) || (style_.activatesOnReturn && returnKey))) {
-        event->accept();
-        sendActions(ControlEvent::primaryActionTriggered);
-        return;
-    }
-    Control::pressesEnded(event);
-}
-
 void ConfiguredButton::drawContent(QPainter& painter)
 {
     if (style_.titleDrawing == ConfiguredButtonStyle::TitleDrawing::paintedInPlace && shown_ && !shown_->title.isEmpty()) {
@@ -413,32 +385,14 @@ void ConfiguredButton::layOutBesideTitleLines(const QRectF& content, const QSize
 
 QPainterPath ConfiguredButton::focusHaloShape() const
 {
-    if (!style_.showsFocusHalo)
-        return {};
     const double radius = std::max(style_.focusHaloMinimumRadius, shown_ ? shown_->cornerRadius : 0.0);
     return shape(bounds().adjusted(room_ + 1, room_ + 1, -room_ - 1, -room_ - 1), radius);
 }
 
 QString ConfiguredButton::accessibilityLabel() const
 {
-    const QString label = Control::accessibilityLabel();
+    const QString label = ButtonControl::accessibilityLabel();
     return label.isEmpty() ? title() : label;
-}
-
-AccessibilityTraits ConfiguredButton::accessibilityTraits() const
-{
-    AccessibilityTraits traits = Control::accessibilityTraits() | AccessibilityTrait::button;
-    if (!isEnabled() && style_.reportsNotEnabled)
-        traits |= AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool ConfiguredButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 QColor ConfiguredButton::foregroundColor(const TraitCollection& traits) const

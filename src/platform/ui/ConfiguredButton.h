@@ -17,12 +17,11 @@
 // the title's widest line), or measured and placed as drawn, beside or under an image
 // drawn square at a given side, a wrapping title set smaller to keep its longest word
 // whole; fade only its foreground; draw plain circular corners; leave the spinner's
-// place to a spinner view of the subclass's; and leave out the focus halo, Return and
-// the disabled trait. A configuration may give a font already at the text size. A
-// configuration is replaced whole; a subclass may restyle it on each change of the
-// enabled or highlighted state (configurationWillUpdate). A tap, the space bar or Return
-// while focused (unless the style leaves Return out), and assistive activation run the
-// primary action. Main thread.
+// place to a spinner view of the subclass's. A configuration may give a font already at
+// the text size. A configuration is replaced whole; a subclass may restyle it on each
+// change of the enabled or highlighted state (configurationWillUpdate). Its keys, focus
+// ring and accessibility are every button's (ui::ButtonControl): a tap, the space bar or
+// Return while focused, and assistive activation run the primary action. Main thread.
 //
 //     ui::ButtonConfiguration look{.kind = ui::ButtonConfiguration::Kind::filled,
 //                                  .title = QStringLiteral("Try Again"), .foreground = Qt::white};
@@ -181,16 +180,11 @@ struct ConfiguredButtonStyle {
     // The activity indicator is painted in its place; otherwise the place is kept empty
     // for a spinner view of the subclass's own.
     bool paintsSpinner = true;
-    bool showsFocusHalo = true;
-    // Return and Enter run the primary action, as the space bar does.
-    bool activatesOnReturn = true;
-    // A disabled button tells assistive technology it is not enabled.
-    bool reportsNotEnabled = true;
 
     const EdgeInsets& insets(ButtonConfiguration::Size size) const;
 };
 
-class ConfiguredButton : public Control {
+class ConfiguredButton : public ButtonControl {
 public:
     explicit ConfiguredButton(ConfiguredButtonStyle style = {}, QWidget* parent = nullptr);
 
@@ -219,9 +213,6 @@ public:
     int heightForWidth(int width) const override;
 
     QString accessibilityLabel() const override;
-    AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     // Runs on each change of the enabled or highlighted state, before the configuration
@@ -231,8 +222,6 @@ protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void stateDidChange() override;
-    void pressesBegan(QKeyEvent* event) override;
-    void pressesEnded(QKeyEvent* event) override;
     QPainterPath focusHaloShape() const override;
 
 private:

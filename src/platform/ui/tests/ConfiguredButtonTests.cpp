@@ -1,3 +1,4 @@
+#include "platform/ui/Button.h"
 #include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Label.h"
@@ -246,7 +247,7 @@ TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessItHoldsStillForRe
 }
 
 // A look drawn whole by the button: its title painted with the image, faded only in the
-// foreground, and the space bar alone acting from the keyboard.
+// foreground.
 ui::ConfiguredButtonStyle painted()
 {
     ui::ConfiguredButtonStyle style;
@@ -254,9 +255,6 @@ ui::ConfiguredButtonStyle painted()
     style.fade = ui::ConfiguredButtonStyle::Fade::foreground;
     style.highlightedAlpha = 0.5;
     style.disabledAlpha = 0.4;
-    style.activatesOnReturn = false;
-    style.reportsNotEnabled = false;
-    style.showsFocusHalo = false;
     return style;
 }
 
@@ -653,23 +651,36 @@ TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
     }
 }
 
-// A look may keep Return for the window and say nothing of a disabled state.
-TEST(ConfiguredButtonTest, AStyleCanLeaveReturnAndTheDisabledTraitAlone)
+// Every button of the platform, whatever it draws, is a button to the keyboard and to
+// assistive technology alike: each configured look (drawn whole, over a subclass's views,
+// the platform's own), a button that draws itself.
+TEST(ConfiguredButtonTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
 {
-    QWidget window;
-    auto* button = new ui::ConfiguredButton(painted(), &window);
-    button->setButtonConfiguration(paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading));
-    int runs = 0;
-    button->setPrimaryAction([&runs] { ++runs; });
-    pressAndRelease(button, Qt::Key_Return);
-    pressAndRelease(button, Qt::Key_Enter);
-    EXPECT_EQ(runs, 0);
-    pressAndRelease(button, Qt::Key_Space);
-    EXPECT_EQ(runs, 1);
-    button->setEnabled(false);
-    pressAndRelease(button, Qt::Key_Space);
-    EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(button->accessibilityTraits() & ui::AccessibilityTrait::notEnabled);
+    ui::ConfiguredButtonStyle overViews = roomy();
+    overViews.imageAboveSubviews = true;
+    overViews.paintsSpinner = false;
+    const auto configured = [](ui::ConfiguredButtonStyle style, ui::ButtonConfiguration look) {
+        return [=](QWidget* parent) {
+            auto* button = new ui::ConfiguredButton(style, parent);
+            button->setButtonConfiguration(look);
+            return button;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+    } cases[] = {
+        {"configured", configured({}, filled(QStringLiteral("Go")))},
+        {"painted as measured",
+         configured(painted(), paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading))},
+        {"over its subclass's views", configured(overViews, filled(QStringLiteral("Go")))},
+        {"platform", [](QWidget* parent) { return new ui::Button(QStringLiteral("Go"), parent); }},
+        {"drawn by itself", [](QWidget* parent) { return new ui::ButtonControl(parent); }},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
 }
 
 } // namespace
