@@ -53,9 +53,9 @@ ui::ConfiguredButtonStyle PelloraButton::buttonStyle(Size size)
     style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace;
     style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
     style.spinner = PelloraSpinner::spinnerStyle(PelloraSpinner::Size::small);
-    style.circularCorners = true;
-    style.imageAboveSubviews = true;
-    style.paintsSpinner = false;
+    style.curve = ui::ConfiguredButtonStyle::Curve::circular;
+    // The finish views and the spinner view are the button's own.
+    style.overSubclassViews = true;
     return style;
 }
 

@@ -18,6 +18,9 @@ namespace ui {
 
 namespace {
 
+// A symbol without its own size is this many times the title's point size, rounded up.
+constexpr double symbolScale = 1.1;
+
 // Paints above the button's subviews what the button would paint under them.
 class PaintedLayer : public View {
 public:
@@ -65,7 +68,7 @@ ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
     title_->setUserInteractionEnabled(false);
     title_->setAlignment(Qt::AlignCenter);
     title_->setNumberOfLines(0);
-    if (style_.imageAboveSubviews)
+    if (style_.overSubclassViews)
         imageLayer_ = new PaintedLayer(this, [this](QPainter& painter) {
             if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
                 painter.setOpacity(painter.opacity() * fadeAlpha());
@@ -138,7 +141,7 @@ void ConfiguredButton::apply()
         setAlpha(fadeAlpha());
     }
     const bool still = style_.spinnerHoldsStillForReducedMotion && isReduceMotionEnabled();
-    spin(look.showsActivityIndicator && !still && style_.paintsSpinner);
+    spin(look.showsActivityIndicator && !still && !style_.overSubclassViews);
     updateGeometry();
     setNeedsLayout();
     update();
@@ -182,7 +185,7 @@ QSizeF ConfiguredButton::imageSize() const
     if (look.imageSide && (!look.symbol.isEmpty() || !look.image.isNull()))
         return QSizeF(*look.imageSide, *look.imageSide);
     if (!look.symbol.isEmpty()) {
-        const double side = look.symbolPoints > 0 ? look.symbolPoints : std::ceil(pointSize(titleFont()) * style_.symbolScale);
+        const double side = look.symbolPoints > 0 ? look.symbolPoints : std::ceil(pointSize(titleFont()) * symbolScale);
         return QSizeF(side, side);
     }
     if (look.image.isNull())
@@ -190,7 +193,7 @@ QSizeF ConfiguredButton::imageSize() const
     const QSizeF own = QSizeF(look.image.size()) / look.image.devicePixelRatio();
     if (!look.imageFont || own.height() <= 0)
         return own;
-    const double height = QFontMetricsF(scaledFont(*look.imageFont, style_.imageTextStyle, traitCollection())).height();
+    const double height = QFontMetricsF(scaledFont(*look.imageFont, TextStyle::caption1, traitCollection())).height();
     return QSizeF(own.width() * height / own.height(), height);
 }
 
@@ -236,7 +239,7 @@ void ConfiguredButton::layoutSubviews()
         return;
     const QRectF content = contentInsets().inset(drawnRect());
     const QSizeF image = imageSize();
-    if (style_.titleSpansContent && image.isEmpty() && !title().isEmpty()) {
+    if (style_.imageAnchor == ConfiguredButtonStyle::ImageAnchor::titleOrContent && image.isEmpty() && !title().isEmpty()) {
         setFrame(title_, content);
         imageSpot_ = spinnerSpot_ = QRectF(content.center(), QSizeF());
         return;
@@ -283,7 +286,7 @@ void ConfiguredButton::layoutSubviews()
 
 QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
 {
-    if (style_.circularCorners) {
+    if (style_.curve == ConfiguredButtonStyle::Curve::circular) {
         const bool capsuleEnds = !shown_ || shown_->corners == ButtonConfiguration::Corners::capsule;
         const double corner = capsuleEnds ? rect.height() / 2 : radius;
         QPainterPath path;
@@ -292,7 +295,7 @@ QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
     }
     if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed)
         return continuousRoundedRect(rect, radius);
-    if (style_.continuousCapsule)
+    if (style_.curve == ConfiguredButtonStyle::Curve::continuous)
         return continuousRoundedRect(rect, std::min(rect.width(), rect.height()) / 2);
     return capsule(rect);
 }
@@ -331,7 +334,7 @@ void ConfiguredButton::drawImage(QPainter& painter)
     const ButtonConfiguration& look = *shown_;
     const TraitCollection traits = traitCollection();
     if (look.showsActivityIndicator) {
-        if (style_.paintsSpinner)
+        if (!style_.overSubclassViews)
             Spinner::paint(painter, style_.spinner, spinnerSpot_, foregroundColor(traits), std::nullopt, spinAngle_);
         return;
     }

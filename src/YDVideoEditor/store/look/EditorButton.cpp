@@ -14,7 +14,7 @@ ui::ConfiguredButtonStyle editorStyle()
     style.highlightedAlpha = 0.5;
     style.fade = ui::ConfiguredButtonStyle::Fade::foreground;
     style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedAsMeasured;
-    style.circularCorners = true;
+    style.curve = ui::ConfiguredButtonStyle::Curve::circular;
     return style;
 }
 

@@ -305,7 +305,7 @@ TEST(ConfiguredButtonTest, AnImageOrTitleAboveSubviewsShowsOverABackgroundView)
     };
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
-        style.imageAboveSubviews = c.imageAbove;
+        style.overSubclassViews = c.imageAbove;
         style.titleDrawing = c.paintsTitle ? ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace
                                            : ui::ConfiguredButtonStyle::TitleDrawing::label;
         ui::ConfiguredButton button(style);
@@ -350,7 +350,8 @@ TEST(ConfiguredButtonTest, FixedCornersAreContinuousUnlessTheStyleAsksForCircula
     }
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style;
-        style.circularCorners = !c.continuous;
+        style.curve = c.continuous ? ui::ConfiguredButtonStyle::Curve::continuousCorners
+                                   : ui::ConfiguredButtonStyle::Curve::circular;
         QWidget window;
         auto* button = new ui::ConfiguredButton(style, &window);
         ui::ButtonConfiguration look = filled(QString());
@@ -405,7 +406,7 @@ TEST(ConfiguredButtonTest, ASpinnerLeftToTheSubclassKeepsItsPlaceUnpainted)
     std::optional<QSizeF> keptSize;
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
-        style.paintsSpinner = c.paints;
+        style.overSubclassViews = !c.paints;
         style.spinner.side = 20;
         ui::View window;
         auto* button = new ui::ConfiguredButton(style, &window);
@@ -445,7 +446,7 @@ TEST(ConfiguredButtonTest, AnImageLaidAgainstTheTitleLinesHugsTheWidestLine)
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
         style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
-        style.imageAboveSubviews = true;
+        style.overSubclassViews = true;
         style.titleDrawing = c.paintsTitle ? ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace
                                            : ui::ConfiguredButtonStyle::TitleDrawing::label;
         ui::ConfiguredButton button(style);
@@ -657,8 +658,7 @@ TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
 TEST(ConfiguredButtonTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
 {
     ui::ConfiguredButtonStyle overViews = roomy();
-    overViews.imageAboveSubviews = true;
-    overViews.paintsSpinner = false;
+    overViews.overSubclassViews = true;
     const auto configured = [](ui::ConfiguredButtonStyle style, ui::ButtonConfiguration look) {
         return [=](QWidget* parent) {
             auto* button = new ui::ConfiguredButton(style, parent);
