@@ -1,3 +1,6 @@
+#include "PelloraUI/cells/PelloraShapeTile.h"
+#include "PelloraUI/cells/PelloraTakeTile.h"
+#include "PelloraUI/cells/PelloraUploadsPill.h"
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChoiceButton.h"
@@ -9,7 +12,9 @@
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
 #include "PelloraUI/controls/SignInWithAppleButton.h"
+#include "PelloraUI/presentation/PelloraPageStrip.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -121,6 +126,18 @@ TEST_F(KitFixture, EveryKitButtonTakesFocusSpaceAndReturnAndReportsItsDisabledSt
         {"title pill", [this](QWidget*) { return new PelloraTitlePill(theme); }, QSize(160, 36)},
         {"sign in with Apple", [](QWidget* parent) { return new SignInWithAppleButton(SignInWithAppleButton::Style::black, parent); },
          QSize(280, 52)},
+        {"shape tile",
+         [this](QWidget*) { return new PelloraShapeTile(theme, QStringLiteral("9:16"), QStringLiteral("Captions"), 9.0 / 16, true, false); },
+         QSize(120, 160)},
+        {"add tile", [this](QWidget*) { return new PelloraAddTile(theme, QStringLiteral("Add a take"), {}); }, QSize(100, 140)},
+        {"uploads pill", [this](QWidget*) { return new PelloraUploadsPill(theme, {}); }, QSize(120, 32)},
+        {"page name",
+         [](QWidget*) {
+             auto* name = new PelloraPageName(QStringLiteral("Over"));
+             name->install(ui::systemFont(15));
+             return name;
+         },
+         QSize(80, 44)},
     };
     for (const auto& c : cases) {
         const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);

@@ -6,10 +6,13 @@
 
 #include "YDControls/SlidingSegmentedControl.h"
 #include "YDCreateOverlay/batchviews/BatchTileView.h"
+#include "YDCreateOverlay/batchviews/ModelChip.h"
 #include "YDCreateOverlay/batchviews/PillLabel.h"
 #include "YDCreateOverlay/batchviews/RunView.h"
 #include "YDCreateOverlay/batchviews/SettingsStrip.h"
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
+#include "YDCreateOverlay/panels/ModelRow.h"
+#include "YDCreateOverlay/panels/RecentTile.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
 #include "YDCreateOverlay/stars/StarsButtons.h"
 #include "YDCreateOverlay/style/CheckerboardView.h"
@@ -128,7 +131,7 @@ TEST_F(SheetViewsTest, ARoomyButtonTakesTouchesInAtLeastFortyFourPoints)
     }
 }
 
-// The sheet's buttons are buttons to the keyboard and to assistive
+// The sheet's buttons, chips and tiles are buttons to the keyboard and to assistive
 // technology alike: keyboard focus shows their ring, Space and Return press them, a
 // disabled one says so.
 TEST_F(SheetViewsTest, TheSheetsButtonsTakeFocusSpaceAndReturnAndReportTheirDisabledState)
@@ -148,6 +151,17 @@ TEST_F(SheetViewsTest, TheSheetsButtonsTakeFocusSpaceAndReturnAndReportTheirDisa
              return button;
          },
          QSize(20, 20)},
+        {"model chip",
+         [&](QWidget* parent) {
+             auto* chip = new ModelChip(QStringLiteral("Model A"), style, parent);
+             chip->setUp();
+             return chip;
+         },
+         QSize(120, 36)},
+        {"model row",
+         [&](QWidget* parent) { return new ModelRow(model("m1", 8), false, ModelRow::Mark::checkmark, style, parent); },
+         QSize(300, 60)},
+        {"recent tile", [&](QWidget* parent) { return new RecentTile(style, parent); }, QSize(80, 80)},
     };
     for (const auto& c : cases) {
         const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);

@@ -240,7 +240,7 @@ struct EditorProbe {
     }
 };
 
-// The scripts screens' chips are buttons to the keyboard and to assistive
+// The scripts screens' chips and tick rows are buttons to the keyboard and to assistive
 // technology alike: keyboard focus shows their ring, Space and Return press them, and a
 // disabled one says so.
 TEST(ScriptsButtons, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
@@ -252,6 +252,13 @@ TEST(ScriptsButtons, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledSta
         QSize size;
     } cases[] = {
         {"chip", [&](QWidget*) { return style.filledButton(QStringLiteral("25 to 34"), false); }, QSize(100, 36)},
+        {"tick row",
+         [&](QWidget*) {
+             auto* row = new TickRow(style);
+             row->configure(QStringLiteral("Hook, story, offer"), QStringLiteral("Three beats"), false, true);
+             return row;
+         },
+         QSize(320, 64)},
     };
     for (const auto& c : cases) {
         const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);

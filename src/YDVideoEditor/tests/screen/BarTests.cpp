@@ -1,7 +1,10 @@
 #include "EditorFixture.h"
+#include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "YDVideoEditor/script-panels/CutsHeaderView.h"
+#include "YDVideoEditor/script-panels/TakesPanelViews.h"
 #include "YDVideoEditor/store/look/EditorSaveChip.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/timeline-gestures/TimelineMagnetButton.h"
@@ -57,7 +60,8 @@ TEST(BarButtonTest, TouchAreasGrowTowardsFortyFourPoints)
 
 // Every editor button is a button to the keyboard and to assistive technology alike:
 // keyboard focus shows its ring, Space and Return press it, and a disabled one says so,
-// whatever the configured editor button is dressed as.
+// whether it is the configured editor button or a pill, play button or card that draws
+// itself.
 TEST(EditorButtonsTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
 {
     const EditorTheme theme = standardTheme();
@@ -88,6 +92,24 @@ TEST(EditorButtonsTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabled
              return button;
          },
          QSize(36, 36)},
+        {"cuts pill",
+         [&](QWidget* parent) {
+             auto* pill = new CutsPillButton(theme, parent);
+             pill->setUp();
+             pill->update(2, false);
+             return pill;
+         },
+         QSize(100, 40)},
+        {"take play",
+         [&](QWidget* parent) {
+             auto* play = new TakePlayButton(parent);
+             play->applyTheme(theme);
+             play->setPlaying(false);
+             return play;
+         },
+         QSize(40, 40)},
+        {"caption look card", [&](QWidget* parent) { return new CaptionLookCard(theme, QStringLiteral("Pop"), false, parent); },
+         QSize(84, 170)},
     };
     for (const auto& c : cases) {
         const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);

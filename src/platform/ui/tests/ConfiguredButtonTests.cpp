@@ -2,6 +2,7 @@
 #include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -654,7 +655,7 @@ TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
 
 // Every button of the platform, whatever it draws, is a button to the keyboard and to
 // assistive technology alike: each configured look (drawn whole, over a subclass's views,
-// the platform's own), a button that draws itself.
+// the platform's own), a bar's item, a button that draws itself.
 TEST(ConfiguredButtonTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
 {
     ui::ConfiguredButtonStyle overViews = roomy();
@@ -675,6 +676,12 @@ TEST(ConfiguredButtonTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisab
          configured(painted(), paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading))},
         {"over its subclass's views", configured(overViews, filled(QStringLiteral("Go")))},
         {"platform", [](QWidget* parent) { return new ui::Button(QStringLiteral("Go"), parent); }},
+        {"bar item",
+         [](QWidget* parent) {
+             auto item = std::make_shared<ui::BarButtonItem>();
+             item->title = QStringLiteral("Close");
+             return new ui::BarItemButton(item, parent);
+         }},
         {"drawn by itself", [](QWidget* parent) { return new ui::ButtonControl(parent); }},
     };
     for (const auto& c : cases) {
