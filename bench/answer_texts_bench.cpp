@@ -253,11 +253,13 @@ void readSyncPage(benchmark::State& state, const std::string& body, bool refused
     });
 }
 
-void syncPageWithAFiftyMegabyteNameRefused(benchmark::State& state)
+// A page keeps the sync ceiling, so it is read and only the row whose name is past its
+// column's limit is left out.
+void syncPageWithAFiftyMegabyteNameRead(benchmark::State& state)
 {
-    readSyncPage(state, syncPage(100, std::string(50'000'000, 'a')), true);
+    readSyncPage(state, syncPage(100, std::string(50'000'000, 'a')), false);
 }
-BENCHMARK(syncPageWithAFiftyMegabyteNameRefused)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(syncPageWithAFiftyMegabyteNameRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void syncPageOf2000RowsRead(benchmark::State& state) { readSyncPage(state, syncPage(2000, "Take 0"), false); }
 BENCHMARK(syncPageOf2000RowsRead)->Unit(benchmark::kMillisecond);

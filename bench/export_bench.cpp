@@ -32,6 +32,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
+#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
 
 #include <QCoreApplication>
@@ -303,6 +304,17 @@ std::string number(double value)
     return text;
 }
 
+// The export's own picture settings as ffmpeg's options: x264 by quality, a key frame
+// at the export's spacing, BT.709 tags.
+std::vector<std::string> exportVideoOptions()
+{
+    namespace encoder = mediaexport::encoder;
+    return {"-c:v", "libx264", "-preset", std::string(encoder::preset), "-crf", std::to_string(encoder::h264Crf),
+            "-profile:v", std::string(encoder::h264Profile), "-g",
+            std::to_string(std::lround(encoder::keyFrameIntervalSeconds * kRate)), "-color_primaries", "bt709",
+            "-color_trc", "bt709", "-colorspace", "bt709"};
+}
+
 // The same job on the command line. Each cut is an input of its own, seeked and
 // limited on the input side (so nothing is decoded twice or buffered), then
 // concatenated. `viaBgra`: the pictures pass through BGRA on the way (with the BT.709
@@ -330,11 +342,13 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
             + enable;
     }
     graph += ",format=yuv420p[out]";
-    const std::vector<std::string> rest = {
-        "-filter_complex", graph, "-map", "[out]", "-map", "[a]", "-c:v", "libx264", "-preset", "medium", "-crf", "18",
-        "-profile:v", "high", "-g", std::to_string(5 * kRate), "-color_primaries", "bt709", "-color_trc", "bt709",
-        "-colorspace", "bt709", "-c:a", "aac", "-b:a", "192k", "-ar", "48000", "-ac", "2", "-movflags", "+faststart",
-        out.toStdString()};
+    const std::vector<std::string> maps = {"-filter_complex", graph, "-map", "[out]", "-map", "[a]"};
+    args.insert(args.end(), maps.begin(), maps.end());
+    const std::vector<std::string> video = exportVideoOptions();
+    args.insert(args.end(), video.begin(), video.end());
+    const std::vector<std::string> rest = {"-c:a", "aac", "-b:a", std::to_string(mediaexport::encoder::audioBitRate),
+                                           "-ar", std::to_string(mediaexport::encoder::audioSampleRate), "-ac", "2",
+                                           "-movflags", "+faststart", out.toStdString()};
     args.insert(args.end(), rest.begin(), rest.end());
     return args;
 }
@@ -369,15 +383,18 @@ void makeRawEdit(const QString& folder)
     }
 }
 
-// The encoder alone on the raw edit, with the export's video settings (x264 medium,
-// CRF 18, high profile, a key frame every 5 s, BT.709, limited range) into an MP4.
+// The encoder alone on the raw edit, with the export's video settings (and limited
+// range) into an MP4.
 std::vector<std::string> encoderAloneArguments(const QString& folder, const QString& out)
 {
-    return {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-            std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r", std::to_string(kRate), "-i",
-            rawEditPath(folder).toStdString(), "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-profile:v",
-            "high", "-g", std::to_string(5 * kRate), "-color_primaries", "bt709", "-color_trc", "bt709",
-            "-colorspace", "bt709", "-color_range", "tv", "-an", out.toStdString()};
+    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+                                     std::to_string(kWidth) + "x" + std::to_string(kHeight), "-r",
+                                     std::to_string(kRate), "-i", rawEditPath(folder).toStdString()};
+    const std::vector<std::string> video = exportVideoOptions();
+    args.insert(args.end(), video.begin(), video.end());
+    const std::vector<std::string> rest = {"-color_range", "tv", "-an", out.toStdString()};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
 }
 
 struct Measured {

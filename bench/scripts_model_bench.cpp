@@ -158,12 +158,12 @@ void ReadContext(benchmark::State& state)
 }
 BENCHMARK(ReadContext)->Unit(benchmark::kMicrosecond);
 
-// The live client's step: the contract's answer written as JSON and read as the model's.
+// The live client's step: the contract's answer read as the model's.
 void ReadContextFromTheClientsAnswer(benchmark::State& state)
 {
     const auto answer = SchemaCoding::decodeBody<PelloraAPIContract::Components::Schemas::ScriptsContext>(QByteArray::fromStdString(contextText()));
     for (auto _ : state) {
-        auto context = SchemaCoding::decode<ScriptsContext>(SchemaCoding::encode(answer));
+        auto context = SchemaCoding::readFrom<ScriptsContext>(answer);
         benchmark::DoNotOptimize(context);
     }
 }

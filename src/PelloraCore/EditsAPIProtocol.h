@@ -35,40 +35,17 @@ std::vector<ReferencePart> referencePartsFromWireNames(const std::vector<QString
 
 enum class EditsSection { processing, projects };
 
-struct EditOptions {
-    bool _auto = false; // "auto"
-    bool overlapAudio = false;
-    bool removeFillers = false;
-    bool reorder = false;
-    bool captions = false;
-    std::optional<bool> punchIn;
-    std::optional<bool> spokenOverlays;
-    std::optional<double> spokenOverlayMinSeconds;
-    std::optional<double> spokenOverlayMaxSeconds;
+// The service's own fields, declared once in the contract (EditSchemas.h).
+using EditOptions = PelloraAPIContract::Components::Schemas::EditOptionValues;
+// The cut's summary without the engine that made it.
+using EditSummary = PelloraAPIContract::Components::Schemas::EditSummaryValues;
 
-    bool operator==(const EditOptions&) const = default;
-};
-
-// The options in the contract's two forms, field for field (LiveEditsAPI.cpp holds the
-// one copy of the fields): the open form the service keeps with an edit, which the
-// application keeps on disk too, and the closed form a create or re-cut sends.
+// The options in the contract's two forms: the open form the service keeps with an
+// edit, which the application keeps on disk too, and the closed form a create or
+// re-cut sends.
 EditOptions editOptions(const PelloraAPIContract::Components::Schemas::StoredEditOptions& stored);
 PelloraAPIContract::Components::Schemas::StoredEditOptions storedEditOptions(const EditOptions& options);
 PelloraAPIContract::Components::Schemas::EditOptions requestEditOptions(const EditOptions& options);
-
-struct EditSummary {
-    double keptSeconds = 0;
-    double removedSeconds = 0;
-    std::int64_t pauses = 0;
-    std::int64_t retakes = 0;
-    std::int64_t fillers = 0;
-    std::int64_t unclear = 0;
-    std::int64_t offScript = 0;
-    EditJudge judge = EditJudge::claude;
-    std::optional<QString> judgeModel;
-
-    bool operator==(const EditSummary&) const = default;
-};
 
 struct EditProgress {
     std::int64_t clipsReady = 0;

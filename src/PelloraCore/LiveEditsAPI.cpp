@@ -18,40 +18,19 @@ std::vector<ReferencePart> referencePartsFromWireNames(const std::vector<QString
     return parts;
 }
 
-namespace {
-
-// The nine options from one form into another: every form of them has the same fields.
-template <typename To, typename From>
-To sameOptions(const From& from)
-{
-    To to;
-    to._auto = from._auto;
-    to.overlapAudio = from.overlapAudio;
-    to.removeFillers = from.removeFillers;
-    to.reorder = from.reorder;
-    to.captions = from.captions;
-    to.punchIn = from.punchIn;
-    to.spokenOverlays = from.spokenOverlays;
-    to.spokenOverlayMinSeconds = from.spokenOverlayMinSeconds;
-    to.spokenOverlayMaxSeconds = from.spokenOverlayMaxSeconds;
-    return to;
-}
-
-} // namespace
-
 EditOptions editOptions(const Schemas::StoredEditOptions& stored)
 {
-    return sameOptions<EditOptions>(stored);
+    return stored;
 }
 
 Schemas::StoredEditOptions storedEditOptions(const EditOptions& options)
 {
-    return sameOptions<Schemas::StoredEditOptions>(options);
+    return {{}, options};
 }
 
 Schemas::EditOptions requestEditOptions(const EditOptions& options)
 {
-    return sameOptions<Schemas::EditOptions>(options);
+    return {{}, options};
 }
 
 namespace {
@@ -158,12 +137,8 @@ Edit LiveEditsAPI::edit(const Schemas::Edit& wire)
     edit.groupId = wire.projectId;
     edit.options = editOptions(wire.options);
     edit.durationSeconds = wire.durationSeconds;
-    if (wire.summary) {
-        const auto& summary = *wire.summary;
-        edit.summary = EditSummary{summary.keptSeconds, summary.removedSeconds, summary.pauses,
-                                   summary.retakes,     summary.fillers,        summary.unclear,
-                                   summary.offScript,   summary.judge,          summary.judgeModel};
-    }
+    if (wire.summary)
+        edit.summary = static_cast<const EditSummary&>(*wire.summary);
     edit.progress = EditProgress{wire.progress.clipsReady, wire.progress.clipsTotal};
     edit.createdAt = wire.createdAt;
     edit.updatedAt = wire.updatedAt;

@@ -16,9 +16,9 @@ LiveScriptProfiles::LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::APIPr
 runtime::Task<CreatorProfile> LiveScriptProfiles::save(CreatorProfile profile)
 {
     co_await runtime::resumeOnMain();
-    const auto request = throughJSON<Schemas::SaveCreatorProfile>(profile);
+    const Schemas::SaveCreatorProfile request{{}, profile.ageBand, profile.gender};
     const auto output = co_await serviceCall([&] { return client_->saveCreatorProfile({request}); });
-    co_return throughJSON<CreatorProfile>(okAnswer(output));
+    co_return SchemaCoding::readFrom<CreatorProfile>(okAnswer(output));
 }
 
 } // namespace PelloraCore

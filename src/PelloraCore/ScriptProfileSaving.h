@@ -10,6 +10,7 @@
 // Called on the main thread; fails with APIFailure only. Saves may overlap.
 
 #include "platform/runtime/Task.h"
+#include "service-contract/PelloraAPIContract/ScriptContextSchemas.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <array>
@@ -17,19 +18,9 @@
 
 namespace PelloraCore {
 
-// Written with the service's own value strings.
-enum class ScriptAgeBand { under18, _1822, _2225, _2530, _3045, _45Plus, under25, _2534, _3544, _4554, _55Plus };
-constexpr auto schemaEnumeration(ScriptAgeBand)
-{
-    return SchemaCoding::enumeration("ScriptAgeBand", "under_18", "18_22", "22_25", "25_30", "30_45", "45_plus",
-                                     "under_25", "25_34", "35_44", "45_54", "55_plus");
-}
-
-enum class ScriptGender { woman, man, nonBinary, preferNot };
-constexpr auto schemaEnumeration(ScriptGender)
-{
-    return SchemaCoding::enumeration("ScriptGender", "woman", "man", "non_binary", "prefer_not");
-}
+// The service's own cases, written with its own value strings.
+using ScriptAgeBand = PelloraAPIContract::Components::Schemas::ScriptAgeBand;
+using ScriptGender = PelloraAPIContract::Components::Schemas::ScriptGender;
 
 // The values a creator is offered to choose from, in the order shown:
 // offered<ScriptAgeBand>() is the six bands from "under_18" to "45_plus",
@@ -48,15 +39,17 @@ constexpr auto offered<ScriptGender>()
     return std::array{ScriptGender::man, ScriptGender::woman};
 }
 
-// Its JSON has the keys "ageBand" and "gender", absent ones left out.
+// The service's profile as the application reads it: its JSON has the keys "ageBand"
+// and "gender", absent ones left out, and others skipped when read.
 struct CreatorProfile : SchemaCoding::Value<CreatorProfile> {
     std::optional<ScriptAgeBand> ageBand;
     std::optional<ScriptGender> gender;
 
     static constexpr auto coding()
     {
-        return SchemaCoding::openObject(SchemaCoding::field("ageBand", &CreatorProfile::ageBand),
-                                        SchemaCoding::field("gender", &CreatorProfile::gender));
+        using C = PelloraAPIContract::Components::Schemas::CreatorProfile;
+        return SchemaCoding::openObject(SchemaCoding::from<&C::ageBand>(&CreatorProfile::ageBand),
+                                        SchemaCoding::from<&C::gender>(&CreatorProfile::gender));
     }
 };
 

@@ -93,21 +93,6 @@ void noContentAnswer(const Output& output)
         throw answerFailure(output);
 }
 
-// One JSON form read as the other (a module value as its wire schema, or back);
-// invalidResponse when it does not read.
-template <typename To, typename From>
-To throughJSON(const From& value)
-{
-    std::optional<To> converted;
-    try {
-        converted = SchemaCoding::decodeBody<To>(SchemaCoding::encodeBody(value));
-    } catch (const std::exception&) {
-    }
-    if (!converted)
-        throw APIFailure::invalidResponse();
-    return *converted;
-}
-
 // Awaits one call of the API client; whatever it throws comes out as APIFailure.
 template <typename MakeCall>
 auto serviceCall(MakeCall makeCall) -> decltype(makeCall())

@@ -52,6 +52,7 @@ YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogS
     setCornerRadius(metrics_.rowCornerRadius);
     setContinuousCorners(true);
     setIsAccessibilityElement(true);
+    behaveAsButton();
     setAccessibilityIdentifier(action_.accessibilityIdentifier);
     setPrimaryAction([this] { onSelect.send(); });
     subscriptions().add(style.theme().bindToView<YDActionSheetRow>(
@@ -59,12 +60,6 @@ YDActionSheetRow::YDActionSheetRow(YDActionSheet::Action action, const YDDialogS
             row->colors_ = state.colors;
             row->applyLook();
         }));
-}
-
-bool YDActionSheetRow::accessibilityActivate()
-{
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void YDActionSheetRow::applyLook()

@@ -67,8 +67,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QString accessibilityLabel() const override { return action_.title; }
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
 
 protected:
     void layoutSubviews() override;

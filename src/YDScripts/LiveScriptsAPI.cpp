@@ -22,47 +22,45 @@ namespace {
 
 constexpr qsizetype maximumExcerptCharacters = 200;
 
-std::string lowerId(const QUuid& id)
+QString lowerId(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toLower().toStdString();
+    return id.toString(QUuid::WithoutBraces).toLower();
 }
 
-json::Json textList(const QStringList& texts)
+std::optional<std::vector<QString>> textList(const std::optional<QStringList>& texts)
 {
-    json::Json list = json::Json::array();
-    for (const auto& text : texts)
-        list.push_back(text.toStdString());
-    return list;
+    if (!texts)
+        return std::nullopt;
+    return std::vector<QString>(texts->begin(), texts->end());
 }
 
-// The body a rewrite and a remix share: which script, at which revision, and what to change.
-json::Json revisionBody(const QUuid& id, const QUuid& scriptId, std::int64_t revision,
-                        const std::optional<QStringList>& change, const std::optional<QString>& instructions)
-{
-    json::Json body = json::Json::object();
-    body["id"] = lowerId(id);
-    body["scriptId"] = lowerId(scriptId);
-    body["revision"] = revision;
-    if (change)
-        body["change"] = textList(*change);
-    if (instructions)
-        body["instructions"] = instructions->toStdString();
-    return body;
-}
-
-json::Json fieldValue(const ScriptFieldValue& value)
+// A card value in the request's free JSON: its JSON form, unchecked (a number JSON
+// cannot carry is refused where the body is written).
+SchemaCoding::AnyValue fieldValue(const ScriptFieldValue& value)
 {
     return std::visit(
-        [](const auto& held) -> json::Json {
+        [](const auto& held) -> SchemaCoding::AnyValue {
             using T = std::decay_t<decltype(held)>;
-            if constexpr (std::is_same_v<T, QString>)
-                return held.toStdString();
-            else if constexpr (std::is_same_v<T, QStringList>)
-                return textList(held);
-            else
-                return held;
+            if constexpr (std::is_same_v<T, QStringList>) {
+                json::Json list = json::Json::array();
+                for (const auto& text : held)
+                    list.push_back(text.toStdString());
+                return list;
+            } else if constexpr (std::is_same_v<T, QString>) {
+                return json::Json(held.toStdString());
+            } else {
+                return json::Json(held);
+            }
         },
         value);
+}
+
+Schemas::FreeJSONObject fieldValues(const std::map<QString, ScriptFieldValue>& values)
+{
+    Schemas::FreeJSONObject object;
+    for (const auto& [key, value] : values)
+        object.additionalProperties.set(key, fieldValue(value));
+    return object;
 }
 
 // The first `count` characters (grapheme clusters) of the text.
@@ -77,17 +75,6 @@ QString firstCharacters(const QString& text, qsizetype count)
         end = next;
     }
     return text.left(end);
-}
-
-// The JSON written as the contract's body; invalidResponse when it does not read.
-template <typename Body>
-Body asBody(const json::Json& body)
-{
-    try {
-        return SchemaCoding::decode<Body>(body);
-    } catch (const std::exception&) {
-        throw APIFailure::invalidResponse();
-    }
 }
 
 void requireUUID(const QString& text)
@@ -151,12 +138,12 @@ auto answer(const Output& output, bool bare403 = false)
     throw failure;
 }
 
-// The checked answer, a contract value, read as the model's value through its JSON.
+// The checked answer, a contract value, read as the model's value.
 template <typename Model, typename Answer>
 Model modelOf(const Answer& answer)
 {
     try {
-        return SchemaCoding::decode<Model>(SchemaCoding::encode(answer));
+        return SchemaCoding::readFrom<Model>(answer);
     } catch (const json::DecodingError&) {
         throw APIFailure::invalidResponse();
     } catch (const json::EncodingError&) {
@@ -188,33 +175,29 @@ runtime::Task<ProductContext> LiveScriptsAPI::saveProduct(ScriptFieldValues valu
                                                           std::map<QString, QString> excerpts, std::int64_t revision)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = json::Json::object();
-    body["projectId"] = projectId.toStdString();
-    body["revision"] = revision;
-    json::Json valuesJSON = json::Json::object();
-    for (const auto& [key, value] : values)
-        valuesJSON[key.toStdString()] = fieldValue(value);
-    body["values"] = valuesJSON;
-    json::Json originsJSON = json::Json::object();
+    Schemas::SaveScriptProduct request;
+    request.projectId = projectId;
+    request.revision = revision;
+    request.values = fieldValues(values);
+    Schemas::SaveScriptProduct::OriginsPayload sent;
     for (const auto& [key, origin] : origins) {
-        json::Json entry = json::Json::object();
         switch (origin.kind) {
         case ScriptFieldOrigin::Kind::empty:
             continue;
         case ScriptFieldOrigin::Kind::typed:
-            entry["kind"] = "typed";
+            sent.additionalProperties.set(key, {{}, Schemas::ScriptFieldTyped{}});
             break;
-        case ScriptFieldOrigin::Kind::filled:
-            entry["kind"] = "filled";
-            entry["source"] = origin.source == ScriptFillSource::brief ? "brief" : "link";
+        case ScriptFieldOrigin::Kind::filled: {
+            Schemas::ScriptFieldFilledFrom filled;
+            filled.source = origin.source;
             if (const auto excerpt = excerpts.find(key); excerpt != excerpts.end())
-                entry["excerpt"] = firstCharacters(excerpt->second, maximumExcerptCharacters).toStdString();
+                filled.excerpt = firstCharacters(excerpt->second, maximumExcerptCharacters);
+            sent.additionalProperties.set(key, {{}, std::move(filled)});
             break;
         }
-        originsJSON[key.toStdString()] = entry;
+        }
     }
-    body["origins"] = originsJSON;
-    const auto request = asBody<Schemas::SaveScriptProduct>(body);
+    request.origins = std::move(sent);
     const auto output = co_await serviceCall([&] { return client->saveScriptProduct({request}); });
     const auto product = answer(output);
     checkAnswerTexts(product, Operations::SaveScriptProduct::id, AnswerTexts::scripts());
@@ -237,26 +220,20 @@ runtime::Task<ScriptSet> LiveScriptsAPI::write(QUuid setId, ScriptCount count,
                                                std::optional<std::vector<ScriptFrameworkPick>> frameworks)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = json::Json::object();
-    body["setId"] = lowerId(setId);
-    body["projectId"] = projectId.toStdString();
-    body["count"] = count == ScriptCount::one ? 1 : count == ScriptCount::two ? 2 : 3;
+    Schemas::WriteScripts request;
+    request.setId = lowerId(setId);
+    request.projectId = projectId;
+    request.count = scriptNumber(count);
     if (frameworks) {
-        json::Json picks = json::Json::array();
+        request.frameworks.emplace();
         for (const auto& pick : *frameworks) {
-            json::Json entry = json::Json::object();
-            entry["key"] = pick.key.toStdString();
-            if (pick.extras) {
-                json::Json extras = json::Json::object();
-                for (const auto& [key, value] : *pick.extras)
-                    extras[key.toStdString()] = fieldValue(value);
-                entry["extras"] = extras;
-            }
-            picks.push_back(entry);
+            Schemas::WriteScripts::FrameworksPayloadPayload entry;
+            entry.key = pick.key;
+            if (pick.extras)
+                entry.extras = fieldValues(*pick.extras);
+            request.frameworks->push_back(std::move(entry));
         }
-        body["frameworks"] = picks;
     }
-    const auto request = asBody<Schemas::WriteScripts>(body);
     const auto output = co_await serviceCall([&] { return client->writeScripts({request}); });
     const auto set = answer(output, true);
     checkAnswerTexts(set, Operations::WriteScripts::id, AnswerTexts::scripts());
@@ -268,8 +245,8 @@ runtime::Task<Script> LiveScriptsAPI::rewrite(QUuid id, Script script, std::int6
                                               std::optional<QStringList> change, std::optional<QString> instructions)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = revisionBody(id, script.id, revision, change, instructions);
-    const auto request = asBody<Schemas::RewriteScript>(body);
+    const Schemas::RewriteScript request{{}, lowerId(id), lowerId(script.id), revision, textList(change),
+                                         std::move(instructions)};
     const auto output = co_await serviceCall([&] { return client->rewriteScript({request}); });
     const auto rewritten = answer(output, true);
     checkAnswerTexts(rewritten, Operations::RewriteScript::id, AnswerTexts::scripts());
@@ -282,12 +259,10 @@ runtime::Task<Script> LiveScriptsAPI::remix(QUuid id, Script script, std::int64_
                                             std::optional<QString> instructions)
 {
     co_await runtime::resumeOnMain();
-    json::Json body = revisionBody(id, script.id, revision, change, instructions);
-    json::Json sources = json::Json::array();
+    Schemas::RemixScript request{{}, lowerId(id), lowerId(script.id), revision, textList(change),
+                                 std::move(instructions), {}};
     for (const auto& source : sourceIds)
-        sources.push_back(lowerId(source));
-    body["sourceIds"] = sources;
-    const auto request = asBody<Schemas::RemixScript>(body);
+        request.sourceIds.push_back(lowerId(source));
     const auto output = co_await serviceCall([&] { return client->remixScript({request}); });
     const auto remixed = answer(output, true);
     checkAnswerTexts(remixed, Operations::RemixScript::id, AnswerTexts::scripts());
@@ -299,7 +274,7 @@ runtime::Task<Script> LiveScriptsAPI::edit(Script script, std::int64_t revision,
 {
     co_await runtime::resumeOnMain();
     Schemas::EditScript request;
-    request.scriptId = QString::fromStdString(lowerId(script.id));
+    request.scriptId = lowerId(script.id);
     request.revision = revision;
     for (auto& part : parts)
         request.parts.push_back({{}, std::move(part.id), std::move(part.say), std::move(part.overlay)});
@@ -313,7 +288,7 @@ runtime::Task<Script> LiveScriptsAPI::edit(Script script, std::int64_t revision,
 runtime::Task<Script> LiveScriptsAPI::use(Script script, std::int64_t revision)
 {
     co_await runtime::resumeOnMain();
-    const Schemas::UseScript request{{}, QString::fromStdString(lowerId(script.id)), revision};
+    const Schemas::UseScript request{{}, lowerId(script.id), revision};
     const auto output = co_await serviceCall([&] { return client->useScript({request}); });
     const auto used = answer(output);
     checkAnswerTexts(used, Operations::UseScript::id, AnswerTexts::scripts());
@@ -324,7 +299,7 @@ runtime::Task<Script> LiveScriptsAPI::use(Script script, std::int64_t revision)
 runtime::Task<ScriptSet> LiveScriptsAPI::set(QUuid id)
 {
     co_await runtime::resumeOnMain();
-    const Schemas::ScriptSetId request{{}, QString::fromStdString(lowerId(id))};
+    const Schemas::ScriptSetId request{{}, lowerId(id)};
     const auto output = co_await serviceCall([&] { return client->getScriptSet({request}); });
     const auto set = answer(output);
     checkAnswerTexts(set, Operations::GetScriptSet::id, AnswerTexts::scripts());

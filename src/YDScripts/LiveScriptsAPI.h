@@ -1,18 +1,18 @@
 #pragma once
 // The script writer's ScriptsAPI over the API client, bound to one video's project id
-// (sent unchanged by context, saveProduct, write and sets). Request bodies are written
-// as JSON and read back as the contract's bodies, so a value the contract cannot carry
-// fails with invalidResponse before anything is sent; UUIDs go out in lower case.
+// (sent unchanged by context, saveProduct, write and sets). Request bodies are the
+// contract's, filled from the arguments (card values as their JSON forms in the body's
+// free JSON); UUIDs go out in lower case.
 //
 // Each answer is checked whole before anything of it is used: a text past its limit
 // (PelloraCore/AnswerTexts.h; a stored card's values by their fields) and what the model
 // needs beyond the contract's plain text (PelloraCore/ScriptAnswers.h: version ids are
 // UUIDs, dates read, card values have a card shape) fail with invalidResponse. The
-// answer, a value of the service's contract, is then written as JSON and read back as
-// the scripts model's value, so the model's keys and texts are the service's; an answer
-// the model still cannot read (a kind outside its table, ...) fails with
-// invalidResponse too. One request per call, nothing retried, nothing logged but a
-// refused text's place.
+// answer, a value of the service's contract, is then read as the scripts model's value
+// (SchemaCoding::readFrom: each model value reads the contract's record of its name, so
+// the model's keys and texts are the service's); an answer the model still cannot read
+// (an id that is no UUID, ...) fails with invalidResponse too. One request per call,
+// nothing retried, nothing logged but a refused text's place.
 //
 //   std::shared_ptr<ScriptsAPI> api = std::make_shared<LiveScriptsAPI>(client, videoId);
 //   const ScriptsContext context = co_await api->context();

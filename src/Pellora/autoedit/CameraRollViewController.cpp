@@ -22,6 +22,14 @@ namespace {
 const QString videoReuse = QStringLiteral("video");
 const QString albumReuse = QStringLiteral("album");
 
+// The header's and the footer's places: the close button in from the leading edge;
+// Manage, Next and Preview in from the trailing edge; neighbours a gap apart; the
+// footer's row a little under the footer's top.
+constexpr double kRollCloseInset = 6;
+constexpr double kRollTrailingInset = 16;
+constexpr double kRollGap = 8;
+constexpr double kRollFooterTop = 12;
+
 // Album items are keyed by their place in the list: albums without an id have no other key.
 QString albumItem(std::size_t index)
 {
@@ -482,12 +490,14 @@ void CameraRollViewController::layoutScreen()
     ui::setFrame(header_, QRectF(0, 0, w, headerHeight));
     ui::setFrame(headerRule_, QRectF(0, headerHeight - hairline, w, hairline));
     const QSizeF close = closeButton_->sizeThatFits(QSizeF(44, 44));
-    ui::setFrame(closeButton_, QRectF(6, (headerHeight - close.height()) / 2, close.width(), close.height()));
+    ui::setFrame(closeButton_, QRectF(kRollCloseInset, (headerHeight - close.height()) / 2, close.width(), close.height()));
     const QSizeF manage = manageButton_->sizeThatFits(QSizeF(-1, -1));
-    const double manageLeft = manageButton_->isHidden() ? w : w - 16 - manage.width();
-    ui::setFrame(manageButton_, QRectF(w - 16 - manage.width(), (headerHeight - manage.height()) / 2, manage.width(), manage.height()));
+    const double manageLeft = manageButton_->isHidden() ? w : w - kRollTrailingInset - manage.width();
+    ui::setFrame(manageButton_, QRectF(w - kRollTrailingInset - manage.width(), (headerHeight - manage.height()) / 2,
+                                       manage.width(), manage.height()));
     const QSizeF pill = titlePill_->sizeThatFits(QSizeF(-1, -1));
-    const double pillLeft = std::max(6 + close.width() + 8, std::min((w - pill.width()) / 2, manageLeft - 8 - pill.width()));
+    const double pillLeft = std::max(kRollCloseInset + close.width() + kRollGap,
+                                     std::min((w - pill.width()) / 2, manageLeft - kRollGap - pill.width()));
     ui::setFrame(titlePill_, QRectF(pillLeft, (headerHeight - pill.height()) / 2, pill.width(), pill.height()));
 
     const double bodyHeight = std::max(0.0, h - headerHeight);
@@ -508,13 +518,14 @@ void CameraRollViewController::layoutScreen()
         previewButton_->setTitle(previewTitle);
 
     const QSizeF toggle = multiple_->sizeThatFits(QSizeF(-1, -1));
-    ui::setFrame(multiple_, QRectF(18, 12, toggle.width(), toggle.height()));
-    const double centre = 12 + toggle.height() / 2;
+    ui::setFrame(multiple_, QRectF(18, kRollFooterTop, toggle.width(), toggle.height()));
+    const double centre = kRollFooterTop + toggle.height() / 2;
     const double nextWidth = nextWide_ ? nextWideWidth : nextNatural;
     const double buttonHeight = nextButton_->sizeHint().height();
-    ui::setFrame(nextButton_, QRectF(w - 16 - nextWidth, centre - buttonHeight / 2, nextWidth, buttonHeight));
+    ui::setFrame(nextButton_, QRectF(w - kRollTrailingInset - nextWidth, centre - buttonHeight / 2, nextWidth, buttonHeight));
     const double previewWidth = previewButton_->sizeHint().width();
-    ui::setFrame(previewButton_, QRectF(w - 16 - nextWidth - 8 - previewWidth, centre - buttonHeight / 2, previewWidth, buttonHeight));
+    ui::setFrame(previewButton_, QRectF(w - kRollTrailingInset - nextWidth - kRollGap - previewWidth,
+                                        centre - buttonHeight / 2, previewWidth, buttonHeight));
 
     // The last row of videos scrolls clear of the footer; the album list runs to the bottom.
     auto inset = grid_->contentInset();

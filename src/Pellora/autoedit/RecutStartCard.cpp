@@ -62,6 +62,7 @@ RecutStartCard::RecutStartCard(const YDDesignSystem::ComponentTheme& theme, cons
     setContinuousCorners(true);
     setAccessibilityLabel(title);
     setAccessibilityValue(detail);
+    behaveAsButton();
     PelloraUI::followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 
@@ -75,11 +76,9 @@ void RecutStartCard::setDetail(const QString& detail)
 
 ui::AccessibilityTraits RecutStartCard::accessibilityTraits() const
 {
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
+    ui::AccessibilityTraits traits = YDControl::accessibilityTraits();
     if (isSelected())
         traits |= ui::AccessibilityTrait::selected;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
     return traits;
 }
 

@@ -28,6 +28,11 @@ const QString introSection = QStringLiteral("intro");
 const QString referencesSection = QStringLiteral("references");
 const QString footnoteSection = QStringLiteral("footnote");
 
+// The list's side inset, which its section header keeps too, and the room under each
+// section.
+constexpr double referenceSideInset = 16;
+constexpr double referenceSectionBottom = 16;
+
 std::optional<QString> referenceIdOf(const QString& item)
 {
     static const QString prefix = QStringLiteral("reference.");
@@ -55,7 +60,8 @@ public:
     }
     QSizeF sizeThatFits(const QSizeF& size) const override
     {
-        return header_ ? QSizeF(size.width(), header_->sizeThatFits(QSizeF(size.width() - 32, -1)).height())
+        return header_ ? QSizeF(size.width(),
+                                header_->sizeThatFits(QSizeF(size.width() - 2 * referenceSideInset, -1)).height())
                        : QSizeF(size.width(), 0);
     }
 
@@ -63,7 +69,8 @@ protected:
     void layoutSubviews() override
     {
         if (header_)
-            ui::setFrame(header_, QRectF(16, 0, std::max(0.0, double(width()) - 32), double(height())));
+            ui::setFrame(header_, QRectF(referenceSideInset, 0, std::max(0.0, double(width()) - 2 * referenceSideInset),
+                                         double(height())));
     }
 
 private:
@@ -379,11 +386,11 @@ void ReferencePickerViewController::render(const ReferencePickerViewModel::State
     ui::CollectionSnapshot snapshot;
     ui::CollectionLayout introLayout;
     introLayout.estimatedHeight = 100;
-    introLayout.contentInsets = ui::EdgeInsets{8, 0, 16, 0};
+    introLayout.contentInsets = ui::EdgeInsets{8, 0, referenceSectionBottom, 0};
     snapshot.appendSection(introSection, introLayout);
     snapshot.appendItems({introItem});
     ui::CollectionLayout list = ui::CollectionLayout::list(0, 64);
-    list.contentInsets = ui::EdgeInsets{0, 16, 16, 16};
+    list.contentInsets = ui::EdgeInsets{0, referenceSideInset, referenceSectionBottom, referenceSideInset};
     list.headerEstimatedHeight = 36;
     snapshot.appendSection(referencesSection, list);
     std::vector<QString> ids;
@@ -394,7 +401,7 @@ void ReferencePickerViewController::render(const ReferencePickerViewModel::State
     snapshot.reconfigureItems(ids);
     ui::CollectionLayout footnote;
     footnote.estimatedHeight = 100;
-    footnote.contentInsets = ui::EdgeInsets{8, 16, 16, 16};
+    footnote.contentInsets = ui::EdgeInsets{8, referenceSideInset, referenceSectionBottom, referenceSideInset};
     snapshot.appendSection(footnoteSection, footnote);
     snapshot.appendItems({footnoteItem});
     collection_->apply(snapshot, collection_->window() && collection_->window()->isVisible());

@@ -1,17 +1,18 @@
 #pragma once
 // EarningsPill: a small label pill in capitals-sized caption type: "This week’s pick" on
-// the accent, or "New" on the highlighter. It never shrinks or grows in width beyond its
-// text.
+// the accent, or "New" on the highlighter. The earnings look of the one ui::Pill: fixed
+// continuous corners, never wrapping, never wider than its text.
 //
 //   auto* pill = new EarningsPill(theme, EarningsPill::Tone::accent, EarningsWording::weeksPickLabel());
 //
 // Main thread only.
 
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "platform/ui/Pill.h"
 
 namespace Pellora {
 
-class EarningsPill final : public ui::View {
+class EarningsPill final : public ui::Pill {
 public:
     enum class Tone { accent, highlighter };
 
@@ -20,20 +21,17 @@ public:
         double horizontalInset = 8;
         double cornerRadius = 6;
     };
+    // The pill's look: the metrics' insets and continuous corners of a fixed radius.
+    static ui::PillStyle pillStyle();
 
     EarningsPill(const PelloraUI::ComponentTheme& theme, Tone tone, const QString& text);
 
     PelloraUI::PelloraLabel* label() const { return label_; }
     Tone tone() const { return tone_; }
 
-    QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;
 
-protected:
-    void layoutSubviews() override;
-
 private:
-    Metrics metrics_;
     Tone tone_;
     PelloraUI::ColorTokens colors_;
     PelloraUI::PelloraLabel* label_;

@@ -34,6 +34,8 @@ QString sheetWords(const char* text) { return QCoreApplication::translate("Earni
 
 constexpr double previewRadius = 22;
 constexpr double previewHeight = 640;
+// The scans link and the actions, in from the sides.
+constexpr double qrSideInset = 16;
 
 } // namespace
 
@@ -186,7 +188,7 @@ void EarningsQRSheetViewController::buildLayout()
     }));
 
     root->onLayout = ui::guarded(this, [root, this, gap = spacing.half, below = spacing.regular, above = spacing.regularAndHalf] {
-        const double width = root->width() - 32;
+        const double width = root->width() - 2 * qrSideInset;
         const double actionsHeight = actions_->sizeThatFits(QSizeF(width, 1e6)).height();
         const double scansHeight = scansOpen_->sizeThatFits(QSizeF(width, 1e6)).height();
         // The preview gives way first, keeping 9:16.
@@ -194,8 +196,8 @@ void EarningsQRSheetViewController::buildLayout()
         const double height = std::max(0.0, std::min({previewHeight, room, width * 16.0 / 9.0}));
         const double previewWidth = height * 9.0 / 16.0;
         ui::setFrame(preview_, QRectF((root->width() - previewWidth) / 2, gap, previewWidth, height));
-        ui::setFrame(scansOpen_, QRectF(16, gap + height + below, width, scansHeight));
-        ui::setFrame(actions_, QRectF(16, root->height() - gap - actionsHeight, width, actionsHeight));
+        ui::setFrame(scansOpen_, QRectF(qrSideInset, gap + height + below, width, scansHeight));
+        ui::setFrame(actions_, QRectF(qrSideInset, root->height() - gap - actionsHeight, width, actionsHeight));
     });
     setView(root);
     subscriptions().add(theme_.bindToView<ui::View>(root, [this, alive = ui::watch(this)](ui::View* view, const YDDesignSystem::ThemeState& state) {

@@ -23,6 +23,8 @@ QString takesDoneText(const char* text) { return QCoreApplication::translate("Ta
 constexpr double doneSideInset = 20; // the quarter spacing and 16
 constexpr double topInset = 20;
 constexpr double autoEditHeight = 52;
+// The Done button; the title is at least as tall, so that the button centres on it.
+constexpr double doneHeight = 36;
 
 } // namespace
 
@@ -130,9 +132,9 @@ void TakesDoneViewController::viewDidLoad()
         ui::setFrame(scroll, QRectF(0, topInset, width, std::max(0.0, buttonTop - spacing.regular - topInset)));
         const double doneWidth = 72;
         const double titleWidth = std::max(0.0, width - 2 * doneSideInset - doneWidth - spacing.regular);
-        const double titleHeight = std::max(36.0, ui::fittingSize(title, titleWidth).height());
+        const double titleHeight = std::max(doneHeight, ui::fittingSize(title, titleWidth).height());
         ui::setFrame(title, QRectF(doneSideInset, 0, titleWidth, titleHeight));
-        ui::setFrame(doneButton, QRectF(width - doneSideInset - doneWidth, (titleHeight - 36) / 2, doneWidth, 36));
+        ui::setFrame(doneButton, QRectF(width - doneSideInset - doneWidth, (titleHeight - doneHeight) / 2, doneWidth, doneHeight));
         const double rowTop = titleHeight + spacing.regular;
         ui::setFrame(row, QRectF(0, rowTop, width, TakePostersRow::tileHeight));
         const double statusTop = rowTop + TakePostersRow::tileHeight + spacing.threeQuarters;

@@ -26,6 +26,12 @@ const QString takePrefix = QStringLiteral("take:");
 const QString momentPrefix = QStringLiteral("moment:");
 const QString morePrefix = QStringLiteral("more:");
 
+// The screen's side inset (the text rows' and the Auto Edit button's), the room after
+// each section, and the gap between the search field and the mode control.
+constexpr double searchSideInset = 16;
+constexpr double searchSectionGap = 12;
+constexpr double searchControlsGap = 12;
+
 ui::CollectionLayout rows(double top, double sides, double bottom)
 {
     ui::CollectionLayout layout = ui::CollectionLayout::list(12, 46);
@@ -33,7 +39,7 @@ ui::CollectionLayout rows(double top, double sides, double bottom)
     return layout;
 }
 
-// The field over the mode control, 12 apart.
+// The field over the mode control.
 class SearchControls final : public ui::View {
 public:
     SearchControls(QWidget* field, QWidget* modes) : field_(field), modes_(modes)
@@ -43,7 +49,7 @@ public:
     }
     QSizeF sizeThatFits(const QSizeF& size) const override
     {
-        return QSizeF(size.width(), height(field_, size.width()) + 12 + height(modes_, size.width()));
+        return QSizeF(size.width(), height(field_, size.width()) + searchControlsGap + height(modes_, size.width()));
     }
 
 protected:
@@ -51,7 +57,7 @@ protected:
     {
         const double fieldHeight = height(field_, width());
         ui::setFrame(field_, QRectF(0, 0, width(), fieldHeight));
-        ui::setFrame(modes_, QRectF(0, fieldHeight + 12, width(), height(modes_, width())));
+        ui::setFrame(modes_, QRectF(0, fieldHeight + searchControlsGap, width(), height(modes_, width())));
     }
 
 private:
@@ -296,8 +302,9 @@ void SearchViewController::relayout()
     QWidget* root = viewIfLoaded();
     if (!root)
         return;
-    const QSizeF button = autoEditButton_->sizeThatFits(QSizeF(root->width() - 32, -1));
-    ui::setFrame(autoEditButton_, QRectF(16, root->height() - 8 - button.height(), root->width() - 32, button.height()));
+    const double buttonWidth = root->width() - 2 * searchSideInset;
+    const QSizeF button = autoEditButton_->sizeThatFits(QSizeF(buttonWidth, -1));
+    ui::setFrame(autoEditButton_, QRectF(searchSideInset, root->height() - 8 - button.height(), buttonWidth, button.height()));
     // The Auto Edit button lies over the collection's foot.
     GridScreen::layOutCollection(collection_, root, autoEditButton_->isVisible() ? button.height() + 16 : 0);
 }
@@ -395,14 +402,14 @@ void SearchViewController::render(const SearchState& state)
     showStatus(state);
 
     ui::CollectionSnapshot snapshot;
-    snapshot.appendSection(QStringLiteral("controls"), rows(0, 0, 12));
+    snapshot.appendSection(QStringLiteral("controls"), rows(0, 0, searchSectionGap));
     snapshot.appendItems({SearchItem::field, SearchItem::filters});
     if (state.countText()) {
-        snapshot.appendSection(QStringLiteral("count"), rows(0, 16, 12));
+        snapshot.appendSection(QStringLiteral("count"), rows(0, searchSideInset, searchSectionGap));
         snapshot.appendItems({SearchItem::count});
         for (const auto& each : cards_) {
             ui::CollectionLayout group = PelloraListLayout::plainListSection(PelloraListLayout::listConfiguration(false));
-            group.contentInsets.bottom = 12;
+            group.contentInsets.bottom = searchSectionGap;
             snapshot.appendSection(SearchItem::take(each.take.clip.id), group);
             std::vector<QString> items{SearchItem::take(each.take.clip.id)};
             for (int j = 0; j < each.lineCount; ++j)
@@ -412,11 +419,11 @@ void SearchViewController::render(const SearchState& state)
             snapshot.appendItems(items);
         }
         if (state.mode == SearchViewModel::Mode::words) {
-            snapshot.appendSection(QStringLiteral("hint"), rows(0, 16, 12));
+            snapshot.appendSection(QStringLiteral("hint"), rows(0, searchSideInset, searchSectionGap));
             snapshot.appendItems({SearchItem::hint});
         }
     } else {
-        snapshot.appendSection(QStringLiteral("state"), rows(32, 0, 12));
+        snapshot.appendSection(QStringLiteral("state"), rows(32, 0, searchSectionGap));
         snapshot.appendItems({SearchItem::state});
     }
     std::vector<QString> all;

@@ -23,6 +23,12 @@ using namespace PelloraUI;
 
 QString previewText(const char* text) { return QCoreApplication::translate("PreviewViewController", text); }
 
+// Close and mute in the top corners, the title between them; the foot in from the sides,
+// its parts a gap apart.
+constexpr double previewSideInset = 16;
+constexpr double previewTopInset = 8;
+constexpr double previewFootGap = 8;
+
 bool within(int page, const std::vector<PreviewItem>& items) { return page >= 0 && page < int(items.size()); }
 
 std::optional<PreviewViewModel::Link> linkOf(const PreviewViewModel::State& state, int page)
@@ -379,18 +385,19 @@ void PreviewViewController::relayout()
     }
     ui::setFrame(shade_, QRectF(0, 0, width, height));
     const QSizeF button = close_->sizeHint();
-    ui::setFrame(close_, QRectF(16, 8, button.width(), button.height()));
-    ui::setFrame(mute_, QRectF(width - 16 - button.width(), 8, button.width(), button.height()));
-    const double titleWidth = std::max(0.0, width - 2 * (16 + button.width() + 8));
+    ui::setFrame(close_, QRectF(previewSideInset, previewTopInset, button.width(), button.height()));
+    ui::setFrame(mute_, QRectF(width - previewSideInset - button.width(), previewTopInset, button.width(), button.height()));
+    const double titleWidth = std::max(0.0, width - 2 * (previewSideInset + button.width() + 8));
     const double titleHeight = title_->sizeThatFits(QSizeF(titleWidth, -1)).height();
     const double subtitleHeight = subtitle_->sizeThatFits(QSizeF(titleWidth, -1)).height();
     // Centred on the buttons' row, never above the buttons' top.
-    const double titleTop = std::max(8.0, 8 + button.height() / 2 - (titleHeight + subtitleHeight) / 2);
+    const double titleTop =
+        std::max(previewTopInset, previewTopInset + button.height() / 2 - (titleHeight + subtitleHeight) / 2);
     ui::setFrame(title_, QRectF((width - titleWidth) / 2, titleTop, titleWidth, titleHeight));
     ui::setFrame(subtitle_, QRectF((width - titleWidth) / 2, titleTop + titleHeight, titleWidth, subtitleHeight));
 
     // The foot, from its bottom up: actions, times, scrubber (no gap), words.
-    const double footWidth = std::max(0.0, width - 32);
+    const double footWidth = std::max(0.0, width - 2 * previewSideInset);
     // The pill beside the button; at the accessibility text sizes, where the two no
     // longer fit one row, the button goes under the pill.
     const bool stacked = traitCollection().preferredContentSizeCategory >= ui::ContentSizeCategory::accessibilityMedium;
@@ -404,19 +411,19 @@ void PreviewViewController::relayout()
     double y = 0;
     if (!words_->isHidden()) {
         ui::setFrame(words_, QRectF(0, y, footWidth, wordsHeight));
-        y += wordsHeight + 8;
+        y += wordsHeight + previewFootGap;
     }
     ui::setFrame(scrubber_, QRectF(0, y, footWidth, PelloraScrubber::intrinsicHeight));
     y += PelloraScrubber::intrinsicHeight;
     ui::setFrame(times_, QRectF(0, y, footWidth, timesHeight));
     y += timesHeight;
     if (actionsHeight > 0) {
-        y += 8;
+        y += previewFootGap;
         ui::setFrame(actions_, QRectF(0, y, footWidth, actionsHeight));
         y += actionsHeight;
     }
     actions_->setVisible(actionsHeight > 0);
-    ui::setFrame(foot_, QRectF(16, height - 8 - y, footWidth, y));
+    ui::setFrame(foot_, QRectF(previewSideInset, height - 8 - y, footWidth, y));
 }
 
 bool PreviewViewController::eventFilter(QObject* watched, QEvent* event)

@@ -35,6 +35,19 @@ constexpr double springSeconds = 0.45;
 constexpr double springDamping = 0.75;
 constexpr double bannerRise = 32; // the double spacing
 constexpr double mascotSize = 72;
+// The action stack and the words above it, in from the sides; the error line under the
+// button; the headline under the beat bar and the line under the headline.
+constexpr double actionSideInset = 20;
+constexpr double errorGap = 12;
+constexpr double wordsSideInset = 24;
+constexpr double barToHeadline = 16;
+constexpr double headlineToLine = 8;
+// The scrim fades in over this height above the words.
+constexpr double scrimFade = 120;
+// The phone is never wider than this share of the screen.
+constexpr double phoneWidthShare = 0.72;
+// Between two payout banners, placed and moving.
+constexpr double bannerGap = 8;
 // Under Reduce Motion the clock asks for 10 frames a second, else for every frame.
 constexpr double reducedInterval = 1.0 / 10;
 
@@ -181,7 +194,7 @@ void WelcomeViewController::buildViews()
     auto* root = static_cast<ui::View*>(view());
     gradient_ = new PelloraUI::PelloraGradientView(theme_, PelloraUI::PelloraCorners::radius(0));
     gradient_->setParent(root);
-    scrim_ = new PelloraUI::PelloraScrimView(theme_, 120);
+    scrim_ = new PelloraUI::PelloraScrimView(theme_, scrimFade);
     scrim_->setParent(root);
 
     stage_ = new ui::View(root);
@@ -245,27 +258,29 @@ void WelcomeViewController::layOut()
     ui::setFrame(gradient_, QRectF(0, 0, w, h));
 
     // The action stack from the bottom: the button, then the error line.
-    const double actionWidth = std::max(0.0, w - 40);
+    const double actionWidth = std::max(0.0, w - 2 * actionSideInset);
     const double buttonHeight = appleButton_->sizeThatFits(QSizeF(actionWidth, 100)).height();
     const double errorHeight = error_->isHidden() ? 0 : std::ceil(error_->sizeThatFits(QSizeF(actionWidth, 10000)).height());
-    const double actionHeight = buttonHeight + (error_->isHidden() ? 0 : 12 + errorHeight);
+    const double actionHeight = buttonHeight + (error_->isHidden() ? 0 : errorGap + errorHeight);
     const double actionTop = h - 8 - actionHeight;
-    ui::setFrame(actions_, QRectF(20, actionTop, actionWidth, actionHeight));
+    ui::setFrame(actions_, QRectF(actionSideInset, actionTop, actionWidth, actionHeight));
     ui::setFrame(appleButton_, QRectF(0, 0, actionWidth, buttonHeight));
     if (!error_->isHidden())
-        ui::setFrame(error_, QRectF(0, buttonHeight + 12, actionWidth, errorHeight));
+        ui::setFrame(error_, QRectF(0, buttonHeight + errorGap, actionWidth, errorHeight));
 
-    // The words above it: the beat bar, 16, the headline, 8, the line.
-    const double wordsWidth = std::max(0.0, w - 48);
+    // The words above it: the beat bar, the headline, the line.
+    const double wordsWidth = std::max(0.0, w - 2 * wordsSideInset);
     const double headlineHeight = std::ceil(headline_->sizeThatFits(QSizeF(wordsWidth, 10000)).height());
     const double lineHeight = std::ceil(line_->sizeThatFits(QSizeF(wordsWidth, 10000)).height());
-    const double wordsHeight = PelloraUI::PelloraBeatBar::barHeight + 16 + headlineHeight + 8 + lineHeight;
+    const double headlineTop = PelloraUI::PelloraBeatBar::barHeight + barToHeadline;
+    const double wordsHeight = headlineTop + headlineHeight + headlineToLine + lineHeight;
     const double wordsTop = actionTop - 20 - wordsHeight;
-    ui::setFrame(words_, QRectF(24, wordsTop, wordsWidth, wordsHeight));
+    ui::setFrame(words_, QRectF(wordsSideInset, wordsTop, wordsWidth, wordsHeight));
     ui::setFrame(beatBar_, QRectF(0, 0, wordsWidth, PelloraUI::PelloraBeatBar::barHeight));
-    ui::setFrame(headline_, QRectF(0, PelloraUI::PelloraBeatBar::barHeight + 16, wordsWidth, headlineHeight));
-    ui::setFrame(line_, QRectF(0, PelloraUI::PelloraBeatBar::barHeight + 16 + headlineHeight + 8, wordsWidth, lineHeight));
-    ui::setFrame(scrim_, QRectF(0, wordsTop - 120, w, h - (wordsTop - 120)));
+    ui::setFrame(headline_, QRectF(0, headlineTop, wordsWidth, headlineHeight));
+    ui::setFrame(line_, QRectF(0, headlineTop + headlineHeight + headlineToLine, wordsWidth, lineHeight));
+    const double scrimTop = wordsTop - scrimFade;
+    ui::setFrame(scrim_, QRectF(0, scrimTop, w, h - scrimTop));
 
     // The stage above the words, the phone centred in it.
     const double stageTop = 8;
@@ -275,8 +290,8 @@ void WelcomeViewController::layOut()
     const double aspect = PelloraPhoneView::aspectRatio;
     double phoneHeight = stageHeight;
     double phoneWidth = phoneHeight * aspect;
-    if (phoneWidth > 0.72 * w) {
-        phoneWidth = 0.72 * w;
+    if (phoneWidth > phoneWidthShare * w) {
+        phoneWidth = phoneWidthShare * w;
         phoneHeight = phoneWidth / aspect;
     }
     const QRectF phone((w - phoneWidth) / 2, (stageHeight - phoneHeight) / 2, phoneWidth, phoneHeight);
@@ -292,9 +307,10 @@ void WelcomeViewController::layOut()
         for (const auto& banner : payouts_) {
             const double bh = std::ceil(banner->sizeThatFits(QSizeF(bannerWidth, 1000)).height());
             ui::setFrame(banner, QRectF(0, y, bannerWidth, bh));
-            y += bh + 8;
+            y += bh + bannerGap;
         }
-        ui::setFrame(banners, QRectF(phone.center().x() - bannerWidth / 2, phone.top() + 56, bannerWidth, std::max(0.0, y - 8)));
+        ui::setFrame(banners, QRectF(phone.center().x() - bannerWidth / 2, phone.top() + 56, bannerWidth,
+                                     std::max(0.0, y - bannerGap)));
     }
     for (std::size_t i = 0; i < stacked_.size(); ++i)
         if (stacked_[i])
@@ -380,7 +396,7 @@ void WelcomeViewController::draw(const WelcomeFrame& frame, bool animated)
         const QRectF rest(0, 0, banner->width(), banner->height());
         double y = 0;
         for (int j = 0; j < i; ++j)
-            y += payouts_[std::size_t(j)]->height() + 8;
+            y += payouts_[std::size_t(j)]->height() + bannerGap;
         const QRectF at = rest.translated(0, y), raised = at.translated(0, -bannerRise);
         const QRectF from = QRectF(banner->geometry());
         const double fromAlpha = banner->alpha();

@@ -20,6 +20,11 @@ namespace Pellora {
 
 namespace {
 
+// The brand tile: a rounded square with the mascot centred in it.
+constexpr int brandTileSide = 76;
+constexpr double brandTileRadius = 18;
+constexpr int brandMascotSide = 59;
+
 // How tall a widget is at a width: a view's own fit, else its size hint.
 double heightAt(const QWidget* widget, double width)
 {
@@ -166,25 +171,27 @@ void MacWelcomeViewController::layoutScreen(ui::View* view)
     QWidget* block = makeSignInStack();
     for (QWidget* widget : {static_cast<QWidget*>(tile), heading, block})
         widget->setParent(root->column);
-    root->column->items = {{tile, QSizeF(76, 76), 18}, {heading, std::nullopt, 28}, {block, std::nullopt, 0}};
+    root->column->items = {
+        {tile, QSizeF(brandTileSide, brandTileSide), 18}, {heading, std::nullopt, 28}, {block, std::nullopt, 0}};
 }
 
 ui::View* MacWelcomeViewController::makeBrandTile()
 {
     auto* tile = new ui::View;
-    tile->resize(76, 76);
+    tile->resize(brandTileSide, brandTileSide);
     // The shadow follows the tile's rounded outline.
-    tile->setCornerRadius(18);
+    tile->setCornerRadius(brandTileRadius);
     subscriptions_.push_back(theme_.bindToView<ui::View>(tile, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
         YDDesignSystem::applyShadow(*view, YDDesignSystem::ShadowLayer{PelloraUI::PelloraColors::floatingShadow(state.colors), 4, 0, 2},
                                     view->traitCollection());
     }));
-    auto* gradient = new PelloraUI::PelloraGradientView(theme_, PelloraUI::PelloraCorners::radius(18));
+    auto* gradient = new PelloraUI::PelloraGradientView(theme_, PelloraUI::PelloraCorners::radius(brandTileRadius));
     gradient->setParent(tile);
-    gradient->setGeometry(0, 0, 76, 76);
+    gradient->setGeometry(0, 0, brandTileSide, brandTileSide);
     auto* mascot = new PelloraUI::PelloraMascotView(PelloraUI::PelloraMascotView::Mood::idle,
-                                                    PelloraUI::PelloraMascotView::Play::rest, 59, gradient);
-    mascot->setGeometry((76 - 59) / 2, (76 - 59) / 2, 59, 59);
+                                                    PelloraUI::PelloraMascotView::Play::rest, brandMascotSide, gradient);
+    const int mascotInset = (brandTileSide - brandMascotSide) / 2;
+    mascot->setGeometry(mascotInset, mascotInset, brandMascotSide, brandMascotSide);
     return tile;
 }
 

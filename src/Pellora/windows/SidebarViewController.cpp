@@ -26,6 +26,10 @@ using namespace PelloraUI;
 
 QString sidebarText(const char* text) { return QCoreApplication::translate("SidebarViewController", text); }
 
+// The column's parts: a row for the hide button, and the gap between two parts.
+constexpr double sidebarHideRow = 22;
+constexpr double sidebarPartGap = 14;
+
 const QString sidebarMainSection = QStringLiteral("main");
 const QString sidebarFoldersSection = QStringLiteral("folders");
 
@@ -208,31 +212,32 @@ void SidebarViewController::relayout()
     if (!card || !collection_)
         return;
     // The column: 10 in from either side, from columnTop down to 12 above the bottom,
-    // its parts 14 apart; the list takes the height the others leave.
+    // its parts a gap apart; the list takes the height the others leave.
     const double left = 10;
-    const double width = std::max(0.0, double(card->width()) - 20);
+    const double width = std::max(0.0, double(card->width()) - 2 * left);
     const double bottom = card->height() - 12;
     double y = columnTop_;
-    const QSizeF hide = hideButton_->sizeThatFits(QSizeF(width, 22));
-    ui::setFrame(hideButton_, QRectF(left + width - hide.width(), y + (22 - hide.height()) / 2, hide.width(), hide.height()));
-    y += 22 + 14;
+    const QSizeF hide = hideButton_->sizeThatFits(QSizeF(width, sidebarHideRow));
+    ui::setFrame(hideButton_, QRectF(left + width - hide.width(), y + (sidebarHideRow - hide.height()) / 2, hide.width(),
+                                     hide.height()));
+    y += sidebarHideRow + sidebarPartGap;
     // The word mark and the button's title wrap at the column's width and take the
     // height they need.
     const QSizeF mark = wordmark_->sizeThatFits(QSizeF(width - 8, -1));
     ui::setFrame(wordmark_, QRectF(left + 8, y, std::min(mark.width(), width - 8), mark.height()));
-    y += mark.height() + 14;
+    y += mark.height() + sidebarPartGap;
     const double buttonHeight = std::max(36.0, makeVideoButton_->sizeThatFits(QSizeF(width, -1)).height());
     ui::setFrame(makeVideoButton_, QRectF(left, y, width, buttonHeight));
-    y += buttonHeight + 14;
+    y += buttonHeight + sidebarPartGap;
 
     const QSizeF settings = settingsButton_->sizeThatFits(QSizeF(width, -1));
     const double settingsTop = bottom - settings.height();
     ui::setFrame(settingsButton_, QRectF(left + width - settings.width(), settingsTop, settings.width(), settings.height()));
-    double listBottom = settingsTop - 14;
+    double listBottom = settingsTop - sidebarPartGap;
     if (uploadsCard_ && !uploadsCard_->isHidden()) {
         const double cardHeight = uploadsCard_->sizeHint().height();
         ui::setFrame(uploadsCard_, QRectF(left, listBottom - cardHeight, width, cardHeight));
-        listBottom -= cardHeight + 14;
+        listBottom -= cardHeight + sidebarPartGap;
     }
     ui::setFrame(collection_, QRectF(left, y, width, std::max(0.0, listBottom - y)));
 }

@@ -188,10 +188,12 @@ ui::View* UploadsPopoverViewController::headerCard(const UploadsPopoverViewModel
     }));
     auto* folder = new PelloraUI::PelloraSymbolView(theme_, PelloraSymbol::folder, PelloraSymbolSize::regular,
                                                     ColorKey::kit(QStringLiteral("pellora.tint")));
-    auto* markBox = new FixedSizeView(mark, QSizeF(40, 40));
-    auto* centred = new FixedSizeView(folder, QSizeF(40, 40), false);
+    // The folder symbol centred in a square mark.
+    constexpr int markSide = 40;
+    auto* markBox = new FixedSizeView(mark, QSizeF(markSide, markSide));
+    auto* centred = new FixedSizeView(folder, QSizeF(markSide, markSide), false);
     centred->setParent(mark);
-    centred->resize(40, 40);
+    centred->resize(markSide, markSide);
 
     CardLabels labels;
     labels.name = new PelloraLabel(theme_, PelloraType::Style::nameSmall, &ColorTokens::textPrimary);

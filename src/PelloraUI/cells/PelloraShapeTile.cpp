@@ -28,6 +28,7 @@ PelloraShapeTile::PelloraShapeTile(const ComponentTheme& theme, const QString& s
     setContinuousCorners(true);
     setIsAccessibilityElement(true);
     setPrimaryAction({});
+    behaveAsButton();
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 
@@ -44,7 +45,7 @@ QString PelloraShapeTile::accessibilityLabel() const
 
 ui::AccessibilityTraits PelloraShapeTile::accessibilityTraits() const
 {
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
+    ui::AccessibilityTraits traits = YDControl::accessibilityTraits();
     if (on_)
         traits |= ui::AccessibilityTrait::selected;
     return traits;

@@ -158,6 +158,7 @@ PelloraAddTile::PelloraAddTile(const ComponentTheme& theme, const QString& title
       title_(new PelloraLabel(theme, PelloraType::Style::footnoteStrong, ColorKey::kit(QStringLiteral("pellora.tint")))),
       colors_(theme.state().colors)
 {
+    behaveAsButton();
     setCornerRadius(metrics_.cornerRadius);
     setContinuousCorners(true);
     symbol_->setParent(badge_);

@@ -142,7 +142,6 @@ public:
     QPainterPath outlinePath() const;
     QColor outlineColor() const;
 
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
     QString accessibilityLabel() const override { return title_->text(); }
     QSizeF sizeThatFits(const QSizeF& size) const override;
 

@@ -22,6 +22,7 @@ PelloraUploadsPill::PelloraUploadsPill(const ComponentTheme& theme, std::functio
     setContinuousCorners(true);
     setPrimaryAction(std::move(action));
     setIsAccessibilityElement(true);
+    behaveAsButton();
     setAccessibilityHint(kitText(QStringLiteral("Shows the clips uploading now."),
                                  QStringLiteral("Hint of the pill that counts the clips uploading and waiting.")));
     setAccessibilityValue(percentText(0));

@@ -46,7 +46,6 @@ public:
     double arrowPointSize() const;
 
     QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
     bool pointInside(const QPointF& point) const override;
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QSize sizeHint() const override;

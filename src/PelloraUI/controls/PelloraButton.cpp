@@ -53,11 +53,9 @@ ui::ConfiguredButtonStyle PelloraButton::buttonStyle(Size size)
     style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace;
     style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
     style.spinner = PelloraSpinner::spinnerStyle(PelloraSpinner::Size::small);
-    style.circularCorners = true;
-    style.imageAboveSubviews = true;
-    style.paintsSpinner = false;
-    // Space only, as every kit control: Return is left to the screen.
-    style.activatesOnReturn = false;
+    style.curve = ui::ConfiguredButtonStyle::Curve::circular;
+    // The finish views and the spinner view are the button's own.
+    style.overSubclassViews = true;
     return style;
 }
 
@@ -209,19 +207,6 @@ void PelloraButton::stateDidChange()
 {
     ConfiguredButton::stateDidChange();
     press_.applyScale(treatment_ != Treatment::text);
-}
-
-void PelloraButton::pressesBegan(QKeyEvent* event)
-{
-    if (!press_.pressBegan(event))
-        ConfiguredButton::pressesBegan(event);
-}
-
-void PelloraButton::pressesEnded(QKeyEvent* event)
-{
-    // Space only, as every kit control: Return is left to the screen.
-    if (!press_.pressEnded(event))
-        Control::pressesEnded(event);
 }
 
 double PelloraButton::naturalTitleWidth(const QFontMetricsF& metrics) const

@@ -107,8 +107,6 @@ public:
 protected:
     void layoutSubviews() override;
     void stateDidChange() override;
-    void pressesBegan(QKeyEvent* event) override;
-    void pressesEnded(QKeyEvent* event) override;
 
 private:
     void applyLook();

@@ -41,7 +41,7 @@ void PelloraChoiceChip::applyLook()
 
 ui::AccessibilityTraits PelloraChoiceChip::accessibilityTraits() const
 {
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
+    ui::AccessibilityTraits traits = PelloraPressable::accessibilityTraits();
     if (chosen_)
         traits |= ui::AccessibilityTrait::selected;
     return traits;

@@ -2,9 +2,6 @@
 
 #include "PelloraUI/tokens/PelloraMetrics.h"
 
-#include <QEvent>
-#include <QKeyEvent>
-
 namespace PelloraUI {
 
 PelloraPress::PelloraPress(ui::Control* control)
@@ -30,26 +27,7 @@ void PelloraPress::applyScale(bool scales)
     PelloraMotion::animate(scale_, target, PelloraMotion::quick, {}, QStringLiteral("press"));
 }
 
-bool PelloraPress::pressBegan(QKeyEvent* event)
-{
-    if (!control_->hasFocus() || !control_->isEnabled() || !ui::Control::isActivationKey(event))
-        return false;
-    control_->setHighlighted(true);
-    event->accept();
-    return true;
-}
-
-bool PelloraPress::pressEnded(QKeyEvent* event)
-{
-    if (!control_->hasFocus() || !control_->isEnabled() || !ui::Control::isActivationKey(event))
-        return false;
-    control_->setHighlighted(false);
-    event->accept();
-    control_->sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
-}
-
-PelloraPressable::PelloraPressable(QWidget* parent) : YDControl(parent) { setFocusPolicy(Qt::StrongFocus); }
+PelloraPressable::PelloraPressable(QWidget* parent) : YDControl(parent) { behaveAsButton(); }
 
 QPainterPath PelloraPressable::roundedFocusRing(double radius) const
 {
@@ -64,22 +42,6 @@ QPainterPath PelloraPressable::roundedFocusRing(double radius) const
 
 bool PelloraPressable::pointInside(const QPointF& point) const { return press_.contains(point); }
 
-ui::AccessibilityTraits PelloraPressable::accessibilityTraits() const
-{
-    ui::AccessibilityTraits traits = YDControl::accessibilityTraits() | ui::AccessibilityTrait::button;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool PelloraPressable::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
-}
-
 void PelloraPressable::applyPressLook(bool scales, std::optional<double> disabledAlpha)
 {
     if (disabledAlpha && !isEnabled())
@@ -87,25 +49,6 @@ void PelloraPressable::applyPressLook(bool scales, std::optional<double> disable
     else
         setAlpha(isHighlighted() ? PelloraMotion::pressOpacity() : 1.0);
     press_.applyScale(scales);
-}
-
-void PelloraPressable::pressesBegan(QKeyEvent* event)
-{
-    if (!press_.pressBegan(event))
-        YDControl::pressesBegan(event);
-}
-
-void PelloraPressable::pressesEnded(QKeyEvent* event)
-{
-    if (!press_.pressEnded(event))
-        YDControl::pressesEnded(event);
-}
-
-void PelloraPressable::changeEvent(QEvent* event)
-{
-    YDControl::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        refreshFocusability();
 }
 
 } // namespace PelloraUI

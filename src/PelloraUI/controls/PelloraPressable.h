@@ -1,14 +1,15 @@
 #pragma once
 // PelloraPressable: what every pressable kit control shares. It is a YDControl (a tap
-// sends the primary action), takes keyboard focus while enabled, answers Space (held:
-// highlighted; released: the primary action), is activated by assistive technologies
-// while enabled, reads as a button (and "not enabled" while disabled), and takes
-// touches within at least 44 × 44 points about its centre. applyPressLook() gives the
+// sends the primary action) that behaves as a button (ui::Control::behaveAsButton): it
+// takes keyboard focus while enabled, Space or Return while focused (held: highlighted)
+// and assistive activation while enabled run the primary action, and it reads as a
+// button ("not enabled" while disabled). It takes touches within at least 44 × 44 points
+// about its centre. applyPressLook() gives the
 // kit's press feedback: 0.9 alpha at once while highlighted and, for controls that
 // scale, 0.97 over 0.12 s (at once under Reduce Motion).
 //
-// PelloraPress is that touch area, Space handling and press scale as a member, for a kit
-// control built on another base (PelloraButton on ui::ConfiguredButton). Main thread.
+// PelloraPress is that touch area and press scale as a member, for a kit control built
+// on another base (PelloraButton on ui::ConfiguredButton). Main thread.
 //
 //     PelloraPress press_{this};
 //     bool pointInside(const QPointF& point) const override { return press_.contains(point); }
@@ -19,8 +20,6 @@
 #include "platform/ui/StackView.h"
 
 #include <optional>
-
-class QKeyEvent;
 
 namespace PelloraUI {
 
@@ -34,10 +33,6 @@ public:
     // a control that does not scale keeps 1.
     void applyScale(bool scales);
     double scale() const { return scale_.value(); }
-    // Space while focused and enabled: held highlights, released runs the primary action.
-    // True when the press was taken.
-    bool pressBegan(QKeyEvent* event);
-    bool pressEnded(QKeyEvent* event);
 
 private:
     ui::Control* control_;
@@ -49,9 +44,6 @@ public:
     explicit PelloraPressable(QWidget* parent = nullptr);
 
     bool pointInside(const QPointF& point) const override;
-    bool canBecomeFocused() const override { return isEnabled(); }
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
 
     double pressScale() const { return press_.scale(); }
 
@@ -61,10 +53,6 @@ protected:
     // The focus ring of a control drawn as a rounded rectangle of `radius` filling its
     // bounds (the choice rows and chips).
     QPainterPath roundedFocusRing(double radius) const;
-
-    void pressesBegan(QKeyEvent* event) override;
-    void pressesEnded(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     PelloraPress press_{this};

@@ -7,7 +7,10 @@
 
 namespace PelloraUI {
 
-PelloraPageName::PelloraPageName(QString text) : text_(std::move(text)), light_(new ui::Label), ink_(new ui::Label) {}
+PelloraPageName::PelloraPageName(QString text) : text_(std::move(text)), light_(new ui::Label), ink_(new ui::Label)
+{
+    behaveAsButton();
+}
 
 void PelloraPageName::install(const QFont& font)
 {

@@ -1,12 +1,20 @@
+#include "PelloraUI/cells/PelloraShapeTile.h"
+#include "PelloraUI/cells/PelloraTakeTile.h"
+#include "PelloraUI/cells/PelloraUploadsPill.h"
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChoiceButton.h"
+#include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraChoiceChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
+#include "PelloraUI/controls/PelloraRollControls.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
+#include "PelloraUI/controls/SignInWithAppleButton.h"
+#include "PelloraUI/presentation/PelloraPageStrip.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -89,6 +97,51 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
         const QImage clicked = ui::test::render(&window);
         EXPECT_EQ(ui::test::pixelAt(clicked, onRing), ui::test::pixelAt(unfocused, onRing));
         EXPECT_EQ(ui::test::pixelAt(clicked, insideRing), ui::test::pixelAt(unfocused, insideRing));
+    }
+}
+
+// Every kit button, chip and pill that presses is a button to the keyboard and to
+// assistive technology alike: focus shows its ring, Space and Return press it, and a
+// disabled one says so.
+TEST_F(KitFixture, EveryKitButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"text button", [this](QWidget*) { return button(Treatment::primary); }, QSize(200, 52)},
+        {"record button", [this](QWidget*) { return button(Treatment::record); }, QSize(200, 52)},
+        {"icon button",
+         [this](QWidget*) { return new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::add, QStringLiteral("Add"), {}); },
+         QSize(44, 44)},
+        {"toolbar button",
+         [this](QWidget*) { return new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(QStringLiteral("Edit")), {}); },
+         QSize(80, 32)},
+        {"choice", [this](QWidget*) { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); },
+         QSize(240, 52)},
+        {"chip", [this](QWidget*) { return new PelloraChip(theme, QStringLiteral("Beauty"), std::nullopt, PelloraChip::Style::filter, {}); },
+         QSize(100, 32)},
+        {"choice chip", [this](QWidget*) { return new PelloraChoiceChip(theme, QStringLiteral("Beauty")); }, QSize(100, 32)},
+        {"title pill", [this](QWidget*) { return new PelloraTitlePill(theme); }, QSize(160, 36)},
+        {"sign in with Apple", [](QWidget* parent) { return new SignInWithAppleButton(SignInWithAppleButton::Style::black, parent); },
+         QSize(280, 52)},
+        {"shape tile",
+         [this](QWidget*) { return new PelloraShapeTile(theme, QStringLiteral("9:16"), QStringLiteral("Captions"), 9.0 / 16, true, false); },
+         QSize(120, 160)},
+        {"add tile", [this](QWidget*) { return new PelloraAddTile(theme, QStringLiteral("Add a take"), {}); }, QSize(100, 140)},
+        {"uploads pill", [this](QWidget*) { return new PelloraUploadsPill(theme, {}); }, QSize(120, 32)},
+        {"page name",
+         [](QWidget*) {
+             auto* name = new PelloraPageName(QStringLiteral("Over"));
+             name->install(ui::systemFont(15));
+             return name;
+         },
+         QSize(80, 44)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 }
 

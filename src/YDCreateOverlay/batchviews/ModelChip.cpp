@@ -22,6 +22,7 @@ ModelChip::ModelChip(QString name, const CreateOverlayStyle& style, QWidget* par
       label_(wrappingLabel(style.fonts.headline, style.colors.text, this))
 {
     setScaledFootnoteFont(label_, style_.fonts.headline, chipNameSize, chipNameMaximum);
+    behaveAsButton();
 }
 
 void ModelChip::setUp()

@@ -31,6 +31,7 @@ ModelRow::ModelRow(OverlayModelChoice choice, bool isChosen, Mark markKind, cons
     if (markKind_ == Mark::checkmark)
         mark_->setSymbol(QStringLiteral("checkmark"), tickPoints, ui::SymbolWeight::semibold, style_.colors.accent);
     setIsAccessibilityElement(true);
+    behaveAsButton();
     setAccessibilityIdentifier(QStringLiteral("createOverlay.model.") + choice_.key);
     setAccessibilityLabel(QStringList{choice_.name, choice_.line,
                                       localized("about %1 seconds").arg(choice_.seconds)}

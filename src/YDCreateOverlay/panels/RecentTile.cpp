@@ -13,6 +13,7 @@ constexpr double recentHighlightedAlpha = 0.7;
 RecentTile::RecentTile(const CreateOverlayStyle& style, QWidget* parent) : YDControl(parent), style_(style)
 {
     setIsAccessibilityElement(true);
+    behaveAsButton();
     resize(sizeHint());
 }
 
@@ -20,12 +21,6 @@ void RecentTile::setImage(const QImage& image)
 {
     image_ = image;
     update();
-}
-
-bool RecentTile::accessibilityActivate()
-{
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void RecentTile::stateDidChange()

@@ -26,8 +26,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF&) const override { return QSizeF(side, side); }
     QSize sizeHint() const override { return QSize(int(side), int(side)); }
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
 
 protected:
     void draw(QPainter& painter) override;

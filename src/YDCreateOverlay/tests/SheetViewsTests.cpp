@@ -1,14 +1,18 @@
 // The sheet's small views as tables, offscreen, with input through the real hit test:
 // the settings strip's fold at three widths, the roomy button's touch area, run views of
 // 1, 4 and 5 tiles and the tiles' labels, pill looks, the checkerboard's squares, the
-// stars buttons' stepping and bounds, and the crop screen's shapes and Reset.
+// stars buttons' stepping and bounds, the crop screen's shapes and Reset, and the
+// sheet's buttons as every button behaves.
 
 #include "YDControls/SlidingSegmentedControl.h"
 #include "YDCreateOverlay/batchviews/BatchTileView.h"
+#include "YDCreateOverlay/batchviews/ModelChip.h"
 #include "YDCreateOverlay/batchviews/PillLabel.h"
 #include "YDCreateOverlay/batchviews/RunView.h"
 #include "YDCreateOverlay/batchviews/SettingsStrip.h"
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
+#include "YDCreateOverlay/panels/ModelRow.h"
+#include "YDCreateOverlay/panels/RecentTile.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
 #include "YDCreateOverlay/stars/StarsButtons.h"
 #include "YDCreateOverlay/style/CheckerboardView.h"
@@ -124,6 +128,44 @@ TEST_F(SheetViewsTest, ARoomyButtonTakesTouchesInAtLeastFortyFourPoints)
         RoomyButton button;
         ui::setFrame(&button, QRectF(QPointF(0, 0), c.size));
         EXPECT_EQ(button.pointInside(c.point), c.inside);
+    }
+}
+
+// The sheet's buttons, chips and tiles are buttons to the keyboard and to assistive
+// technology alike: keyboard focus shows their ring, Space and Return press them, a
+// disabled one says so.
+TEST_F(SheetViewsTest, TheSheetsButtonsTakeFocusSpaceAndReturnAndReportTheirDisabledState)
+{
+    SheetButtonConfiguration look = SheetButtonConfiguration::filled();
+    look.title = QStringLiteral("Try Again");
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"sheet", [&](QWidget*) { return style.makeButton(look); }, QSize(140, 44)},
+        {"roomy",
+         [&](QWidget* parent) {
+             auto* button = new RoomyButton(parent);
+             button->setConfiguration(look);
+             return button;
+         },
+         QSize(20, 20)},
+        {"model chip",
+         [&](QWidget* parent) {
+             auto* chip = new ModelChip(QStringLiteral("Model A"), style, parent);
+             chip->setUp();
+             return chip;
+         },
+         QSize(120, 36)},
+        {"model row",
+         [&](QWidget* parent) { return new ModelRow(model("m1", 8), false, ModelRow::Mark::checkmark, style, parent); },
+         QSize(300, 60)},
+        {"recent tile", [&](QWidget* parent) { return new RecentTile(style, parent); }, QSize(80, 80)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 }
 

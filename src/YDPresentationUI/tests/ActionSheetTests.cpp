@@ -164,4 +164,14 @@ TEST_F(ActionSheets, RowsAreButtonsWithTheirTitleAndIdentifier)
     EXPECT_FALSE(plain.isIconShown());
 }
 
+// A sheet's row is a button to the keyboard and to assistive technology alike: keyboard
+// focus shows its ring, Space and Return press it, a disabled one says so.
+TEST_F(ActionSheets, ARowTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const QStringList faults = ui::test::buttonBehaviourFaults(
+        QStringLiteral("action-sheet-row"), [&](QWidget*) { return new YDActionSheetRow(action("Rename"), style); },
+        QSize(280, 52));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+}
+
 } // namespace

@@ -4,12 +4,13 @@
 // nothing when that fails for any reading reason; it never fails itself, so the list
 // around it moves on to its next entry. It is only ever read, never written.
 //
-// `LossyList<T>` is the coding of such a list for `SchemaCoding::codedField`: the key
-// must hold a JSON array (missing, null or anything else fails), and the entries that
-// read are kept in order while the others are dropped without a trace. It writes the
-// kept entries as an ordinary array.
+// `LossyList<T>` is the coding of such a list for a field: the key must hold a JSON array
+// (missing, null or anything else fails), and the entries that read are kept in order
+// while the others are dropped without a trace. It writes the kept entries as an
+// ordinary array. Read from the service's record, it keeps the record's entries that
+// read as a T the same way.
 //
-//   SchemaCoding::codedField<LossyList<ScriptField>>("fields", &ProductCardDefinition::fields),
+//   SchemaCoding::from<&Schemas::ProductCardDefinition::fields, LossyList<ScriptField>>(&ProductCardDefinition::fields),
 //
 // Pure functions; any thread.
 
@@ -52,6 +53,19 @@ struct LossyList {
     static void encodeTo(json::TextWriter& writer, const std::vector<T>& value)
     {
         SchemaCoding::detail::encodeTo(writer, value);
+    }
+    template <typename Source>
+    static std::vector<T> readFrom(const std::vector<Source>& source)
+    {
+        std::vector<T> kept;
+        kept.reserve(source.size());
+        for (const auto& entry : source) {
+            try {
+                kept.push_back(SchemaCoding::readFrom<T>(entry));
+            } catch (const json::DecodingError&) {
+            }
+        }
+        return kept;
     }
 };
 

@@ -6,11 +6,13 @@
 //   const auto card = SchemaCoding::decode<ProductCardDefinition>(json);
 //   for (const auto& field : card.fields) ... one editor per field ...
 //
-// Read strictly, except its fields: a missing key or a wrong type fails the card (the
-// "fields" key must hold an array), while a field entry that does not read is dropped
-// without a trace and the others keep their order; a card may end with no fields. It
-// writes the fields it kept. Equal member by member. A plain value: copy it to any
-// thread.
+// Read from the service's card (`Schemas::ProductCardDefinition`,
+// SchemaCoding::readFrom), or from its JSON under the same keys: strictly, except its
+// fields: a missing key or a wrong type fails the card (the "fields" key must hold an
+// array), while a field entry that does not read is dropped without a trace and the
+// others keep their order; a card may end with no fields. The service's "kind" and
+// "schema" are not read. It writes the fields it kept. Equal member by member. A plain
+// value: copy it to any thread.
 
 #include "YDScripts/model/Lossy.h"
 #include "YDScripts/model/ScriptCoding.h"
@@ -36,10 +38,11 @@ struct ProductCardDefinition : SchemaCoding::Value<ProductCardDefinition> {
     static constexpr auto coding()
     {
         using T = ProductCardDefinition;
+        using C = PelloraAPIContract::Components::Schemas::ProductCardDefinition;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("key", &T::key), S::codedField<UuidText>("versionId", &T::versionId),
-                             S::field("number", &T::number), S::codedField<LossyList<ScriptField>>("fields", &T::fields),
-                             S::field("metadata", &T::metadata));
+        return S::openObject(S::from<&C::key>(&T::key), S::from<&C::versionId, UuidText>(&T::versionId),
+                             S::from<&C::number>(&T::number), S::from<&C::fields, LossyList<ScriptField>>(&T::fields),
+                             S::from<&C::metadata>(&T::metadata));
     }
 };
 

@@ -5,48 +5,6 @@ YDSCRIPTS_CODING_INSTANTIATE(YDScripts::ProductContext);
 
 namespace YDScripts {
 
-namespace {
-
-const char* rawSource(ScriptFillSource source)
-{
-    return source == ScriptFillSource::brief ? "brief" : "link";
-}
-
-} // namespace
-
-QString toRaw(ScriptFillSource source)
-{
-    return QString::fromLatin1(rawSource(source));
-}
-
-std::optional<ScriptFillSource> fillSourceFromRaw(const QString& raw)
-{
-    if (raw == QLatin1String("brief"))
-        return ScriptFillSource::brief;
-    if (raw == QLatin1String("link"))
-        return ScriptFillSource::link;
-    return std::nullopt;
-}
-
-ScriptFillSource ScriptFillSourceCoding::decode(const json::Json& value)
-{
-    if (!value.is_string())
-        json::throwExpected("string", value);
-    if (const auto source = fillSourceFromRaw(QString::fromStdString(value.get<std::string>())))
-        return *source;
-    throw json::DecodingError("expected \"brief\" or \"link\"");
-}
-
-json::Json ScriptFillSourceCoding::encode(ScriptFillSource value)
-{
-    return rawSource(value);
-}
-
-void ScriptFillSourceCoding::encodeTo(json::TextWriter& writer, ScriptFillSource value)
-{
-    writer.string(rawSource(value));
-}
-
 ScriptFieldOrigin ScriptFieldOriginCoding::decode(const json::Json& value)
 {
     const auto kind = json::require<std::string>(value, "kind");
@@ -59,7 +17,7 @@ ScriptFieldOrigin ScriptFieldOriginCoding::decode(const json::Json& value)
         if (!source)
             json::throwMissingKey("source");
         try {
-            return ScriptFieldOrigin::filled(ScriptFillSourceCoding::decode(*source));
+            return ScriptFieldOrigin::filled(SchemaCoding::decode<ScriptFillSource>(*source));
         } catch (const json::DecodingError& error) {
             json::rethrowInContext("key \"source\"", error);
         }
@@ -79,7 +37,7 @@ json::Json ScriptFieldOriginCoding::encode(const ScriptFieldOrigin& value)
         break;
     case ScriptFieldOrigin::Kind::filled:
         object["kind"] = "filled";
-        object["source"] = rawSource(value.source);
+        object["source"] = std::string(SchemaCoding::rawValue(value.source));
         break;
     }
     return object;
@@ -88,6 +46,13 @@ json::Json ScriptFieldOriginCoding::encode(const ScriptFieldOrigin& value)
 void ScriptFieldOriginCoding::encodeTo(json::TextWriter& writer, const ScriptFieldOrigin& value)
 {
     writer.value(encode(value));
+}
+
+ScriptFieldOrigin ScriptFieldOriginCoding::readFrom(const PelloraAPIContract::Components::Schemas::ScriptFieldOrigin& origin)
+{
+    if (const auto* filled = origin.filled())
+        return ScriptFieldOrigin::filled(filled->source);
+    return ScriptFieldOrigin::typed();
 }
 
 std::optional<QString> ProductContext::name() const

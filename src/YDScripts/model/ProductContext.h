@@ -9,15 +9,19 @@
 //   const auto product = SchemaCoding::decode<ProductContext>(json);
 //   const auto title = product.name().value_or(QStringLiteral("Product"));
 //
-// JSON: an origin is {"kind": "empty" | "typed" | "filled", "source": "brief" | "link"},
-// "source" read and written only for "filled" (which needs it). A product needs all six
-// keys; a proposal needs "fieldKey", "value" and "source" ("excerpt" may be missing or
-// null). Anything that does not read fails with json::DecodingError. Equal member by
-// member. Plain values: copy them to any thread.
+// The product and the proposal are read from the service's stored card and proposal
+// (`Schemas::ScriptProduct`, `Schemas::ScriptFieldProposal`, SchemaCoding::readFrom), or
+// from their JSON under the same keys. JSON: an origin is {"kind": "empty" | "typed" |
+// "filled", "source": "brief" | "link"}, "source" read and written only for "filled"
+// (which needs it). A product needs all six keys; a proposal needs "fieldKey", "value"
+// and "source" ("excerpt" may be missing or null). Anything that does not read fails
+// with json::DecodingError. Equal member by member. Plain values: copy them to any
+// thread.
 
 #include "YDScripts/model/ScriptCoding.h"
 #include "YDScripts/model/ScriptFieldValue.h"
 #include "YDScripts/model/ScriptJSON.h"
+#include "service-contract/PelloraAPIContract/ScriptContextSchemas.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <QDateTime>
@@ -30,7 +34,8 @@
 
 namespace YDScripts {
 
-enum class ScriptFillSource { brief, link };
+// "brief" (the brief text the creator pasted) and "link": the service's own cases.
+using ScriptFillSource = PelloraAPIContract::Components::Schemas::ScriptFillSource;
 
 // Where a card field's value came from.
 struct ScriptFieldOrigin {
@@ -46,20 +51,12 @@ struct ScriptFieldOrigin {
 // Origins by field key.
 using ScriptFieldOrigins = std::map<QString, ScriptFieldOrigin>;
 
-// "brief" (the brief text the creator pasted) and "link".
-QString toRaw(ScriptFillSource source);
-std::optional<ScriptFillSource> fillSourceFromRaw(const QString& raw);
-
-struct ScriptFillSourceCoding {
-    static ScriptFillSource decode(const json::Json& value);
-    static json::Json encode(ScriptFillSource value);
-    static void encodeTo(json::TextWriter& writer, ScriptFillSource value);
-};
-
+// Read from the service's origin, a value it filled or one the creator typed.
 struct ScriptFieldOriginCoding {
     static ScriptFieldOrigin decode(const json::Json& value);
     static json::Json encode(const ScriptFieldOrigin& value);
     static void encodeTo(json::TextWriter& writer, const ScriptFieldOrigin& value);
+    static ScriptFieldOrigin readFrom(const PelloraAPIContract::Components::Schemas::ScriptFieldOrigin& origin);
 };
 
 using ScriptFieldOriginsCoding = MapOf<ScriptFieldOriginCoding>;
@@ -74,10 +71,10 @@ struct ScriptFieldProposal : SchemaCoding::Value<ScriptFieldProposal> {
     static constexpr auto coding()
     {
         using T = ScriptFieldProposal;
+        using C = PelloraAPIContract::Components::Schemas::ScriptFieldProposal;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("fieldKey", &T::fieldKey), S::codedField<ScriptFieldValueCoding>("value", &T::value),
-                             S::codedField<ScriptFillSourceCoding>("source", &T::source),
-                             S::field("excerpt", &T::excerpt));
+        return S::openObject(S::from<&C::fieldKey>(&T::fieldKey), S::from<&C::value, ScriptFieldValueCoding>(&T::value),
+                             S::from<&C::source>(&T::source), S::from<&C::excerpt>(&T::excerpt));
     }
 };
 
@@ -98,12 +95,13 @@ struct ProductContext : SchemaCoding::Value<ProductContext> {
     static constexpr auto coding()
     {
         using T = ProductContext;
+        using C = PelloraAPIContract::Components::Schemas::ScriptProduct;
         namespace S = SchemaCoding;
-        return S::openObject(S::codedField<UuidText>("cardVersionId", &T::cardVersionId),
-                             S::codedField<ScriptFieldValuesCoding>("values", &T::values),
-                             S::codedField<ScriptFieldOriginsCoding>("origins", &T::origins),
-                             S::field("revision", &T::revision), S::field("metadata", &T::metadata),
-                             S::codedField<ServiceDate>("updatedAt", &T::updatedAt));
+        return S::openObject(S::from<&C::cardVersionId, UuidText>(&T::cardVersionId),
+                             S::from<&C::values, ScriptFieldValuesCoding>(&T::values),
+                             S::from<&C::origins, ScriptFieldOriginsCoding>(&T::origins),
+                             S::from<&C::revision>(&T::revision), S::from<&C::metadata>(&T::metadata),
+                             S::from<&C::updatedAt, ServiceDate>(&T::updatedAt));
     }
 };
 

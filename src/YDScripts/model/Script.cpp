@@ -33,27 +33,17 @@ std::optional<QString> Script::usedText() const
 
 ScriptPartEdit ScriptPartEditCoding::decode(const json::Json& value)
 {
-    ScriptPartEdit edit;
-    edit.id = QString::fromStdString(json::require<std::string>(value, "id"));
-    edit.say = QString::fromStdString(json::require<std::string>(value, "say"));
-    if (const auto overlay = json::optional<std::string>(value, "overlay"))
-        edit.overlay = QString::fromStdString(*overlay);
-    return edit;
+    return SchemaCoding::decode<ScriptPartEdit>(value);
 }
 
 json::Json ScriptPartEditCoding::encode(const ScriptPartEdit& value)
 {
-    json::Json object = json::Json::object();
-    object["id"] = value.id.toStdString();
-    object["say"] = value.say.toStdString();
-    if (value.overlay)
-        object["overlay"] = value.overlay->toStdString();
-    return object;
+    return SchemaCoding::encode(value);
 }
 
 void ScriptPartEditCoding::encodeTo(json::TextWriter& writer, const ScriptPartEdit& value)
 {
-    writer.value(encode(value));
+    SchemaCoding::detail::encodeTo(writer, value);
 }
 
 std::optional<QUuid> lastUsedScriptId(std::span<const ScriptUse> uses)

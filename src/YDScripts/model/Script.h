@@ -9,17 +9,20 @@
 //   for (const auto& part : script.parts)
 //       if (!part.markedFlags().empty()) ... underline the line ...
 //
-// JSON, as for every scripts model value: an object whose keys are the field names;
-// every field is required but the optional ones, which may be missing or null and are
-// left out when absent; keys the type does not know are ignored and not kept;
-// enumerations by their raw texts, with no fallback (an unknown flag in any line fails
-// the whole script); ids as UUID text, dates as the service writes them (ScriptCoding.h).
-// Nothing is defaulted and nothing dropped; a failure is json::DecodingError. Equal
-// member by member. Plain values: copy them to any thread.
+// Every scripts model value is read from the service's record of the same name
+// (`Schemas::Script` ...: the live client's answers, SchemaCoding::readFrom) or from its
+// JSON, under the record's keys, which are the field names. Every field is required but
+// the optional ones, which may be missing or null and are left out when absent; keys
+// and members the type does not name are ignored and not kept; enumerations are the
+// service's own, by their raw texts, with no fallback (an unknown flag in any line fails
+// the whole script); ids as UUID text, dates as the service writes them
+// (ScriptCoding.h). Nothing is defaulted and nothing dropped; a failure is
+// json::DecodingError. Equal member by member. Plain values: copy them to any thread.
 
 #include "YDScripts/model/ScriptBeatMarker.h"
 #include "YDScripts/model/ScriptCoding.h"
 #include "YDScripts/model/ScriptJSON.h"
+#include "service-contract/PelloraAPIContract/ScriptSchemas.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <QDateTime>
@@ -34,48 +37,23 @@
 
 namespace YDScripts {
 
-// Shared by scripts, their summaries and sets.
-enum class ScriptState { writing, ready, failed };
-constexpr auto schemaEnumeration(ScriptState)
-{
-    return SchemaCoding::enumeration("ScriptState", "writing", "ready", "failed");
-}
-
-enum class ScriptOrigin { written, rewritten, remixed };
-constexpr auto schemaEnumeration(ScriptOrigin)
-{
-    return SchemaCoding::enumeration("ScriptOrigin", "written", "rewritten", "remixed");
-}
-
-enum class ScriptPartOrigin { written, edited, rewritten, remixed };
-constexpr auto schemaEnumeration(ScriptPartOrigin)
-{
-    return SchemaCoding::enumeration("ScriptPartOrigin", "written", "edited", "rewritten", "remixed");
-}
+// The service's own cases. Shared by scripts, their summaries and sets.
+using ScriptState = PelloraAPIContract::Components::Schemas::ScriptState;
+// How a script came about: written, rewritten or remixed.
+using ScriptOrigin = PelloraAPIContract::Components::Schemas::ScriptOrigin;
+// How a line came about: written, edited, rewritten or remixed.
+using ScriptPartOrigin = PelloraAPIContract::Components::Schemas::ScriptPart::OriginPayload;
 
 // A claim the service flagged in a line: a promise, a health claim, or a third kind
 // that is never marked.
-enum class ScriptFlag { promiseClaim, medicalClaim, unlistedClaim };
-constexpr auto schemaEnumeration(ScriptFlag)
-{
-    return SchemaCoding::enumeration("ScriptFlag", "promise_claim", "medical_claim", "unlisted_claim");
-}
+using ScriptFlag = PelloraAPIContract::Components::Schemas::ScriptPart::FlagsPayloadPayload;
 // True for the promise and the health claim.
 bool isMarked(ScriptFlag flag);
 
-// A check raised on a whole script: it reads as a paid post to be marked as an ad, or
-// it is too long.
-enum class ScriptCheckCode { paidPost, tooLong };
-constexpr auto schemaEnumeration(ScriptCheckCode)
-{
-    return SchemaCoding::enumeration("ScriptCheckCode", "paid_post", "too_long");
-}
-
-struct ScriptCheck : SchemaCoding::Value<ScriptCheck> {
-    ScriptCheckCode code = ScriptCheckCode::paidPost;
-
-    static constexpr auto coding() { return SchemaCoding::openObject(SchemaCoding::field("code", &ScriptCheck::code)); }
-};
+// A check raised on a whole script (its `code`): it reads as a paid post to be marked
+// as an ad, or it is too long.
+using ScriptCheck = PelloraAPIContract::Components::Schemas::ScriptCheck;
+using ScriptCheckCode = ScriptCheck::CodePayload;
 
 // The framework a script was written with.
 struct ScriptFrameworkRef : SchemaCoding::Value<ScriptFrameworkRef> {
@@ -87,9 +65,10 @@ struct ScriptFrameworkRef : SchemaCoding::Value<ScriptFrameworkRef> {
     static constexpr auto coding()
     {
         using T = ScriptFrameworkRef;
+        using C = PelloraAPIContract::Components::Schemas::ScriptFrameworkRef;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("key", &T::key), S::codedField<UuidText>("versionId", &T::versionId),
-                             S::field("number", &T::number), S::field("name", &T::name));
+        return S::openObject(S::from<&C::key>(&T::key), S::from<&C::versionId, UuidText>(&T::versionId),
+                             S::from<&C::number>(&T::number), S::from<&C::name>(&T::name));
     }
 };
 
@@ -104,10 +83,11 @@ struct ScriptPartBeat : SchemaCoding::Value<ScriptPartBeat> {
     static constexpr auto coding()
     {
         using T = ScriptPartBeat;
+        using C = PelloraAPIContract::Components::Schemas::ScriptPartBeat;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("key", &T::key), S::field("label", &T::label), S::field("marker", &T::marker),
-                             S::field("frameworkKey", &T::frameworkKey),
-                             S::codedField<UuidText>("versionId", &T::versionId));
+        return S::openObject(S::from<&C::key>(&T::key), S::from<&C::label>(&T::label),
+                             S::from<&C::marker>(&T::marker), S::from<&C::frameworkKey>(&T::frameworkKey),
+                             S::from<&C::versionId, UuidText>(&T::versionId));
     }
 };
 
@@ -129,11 +109,12 @@ struct ScriptPart : SchemaCoding::Value<ScriptPart> {
     static constexpr auto coding()
     {
         using T = ScriptPart;
+        using C = PelloraAPIContract::Components::Schemas::ScriptPart;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("id", &T::id), S::field("beat", &T::beat), S::field("say", &T::say),
-                             S::field("overlay", &T::overlay), S::field("seconds", &T::seconds),
-                             S::field("start", &T::start), S::field("origin", &T::origin), S::field("flags", &T::flags),
-                             S::field("metadata", &T::metadata));
+        return S::openObject(S::from<&C::id>(&T::id), S::from<&C::beat>(&T::beat), S::from<&C::say>(&T::say),
+                             S::from<&C::overlay>(&T::overlay), S::from<&C::seconds>(&T::seconds),
+                             S::from<&C::start>(&T::start), S::from<&C::origin>(&T::origin),
+                             S::from<&C::flags>(&T::flags), S::from<&C::metadata>(&T::metadata));
     }
 };
 
@@ -169,26 +150,35 @@ struct Script : SchemaCoding::Value<Script> {
     static constexpr auto coding()
     {
         using T = Script;
+        using C = PelloraAPIContract::Components::Schemas::Script;
         namespace S = SchemaCoding;
         return S::openObject(
-            S::codedField<UuidText>("id", &T::id), S::codedField<UuidText>("setId", &T::setId),
-            S::field("origin", &T::origin), S::codedField<OptionalUuidText>("parentId", &T::parentId),
-            S::codedField<UuidTexts>("sourceIds", &T::sourceIds), S::field("framework", &T::framework),
-            S::field("rank", &T::rank), S::field("best", &T::best), S::field("state", &T::state),
-            S::field("parts", &T::parts), S::field("checks", &T::checks), S::field("text", &T::text),
-            S::field("estimatedSeconds", &T::estimatedSeconds), S::field("revision", &T::revision),
-            S::codedField<OptionalServiceDate>("usedAt", &T::usedAt), S::field("metadata", &T::metadata),
-            S::codedField<ServiceDate>("createdAt", &T::createdAt));
+            S::from<&C::id, UuidText>(&T::id), S::from<&C::setId, UuidText>(&T::setId),
+            S::from<&C::origin>(&T::origin), S::from<&C::parentId, OptionalUuidText>(&T::parentId),
+            S::from<&C::sourceIds, UuidTexts>(&T::sourceIds), S::from<&C::framework>(&T::framework),
+            S::from<&C::rank>(&T::rank), S::from<&C::best>(&T::best), S::from<&C::state>(&T::state),
+            S::from<&C::parts>(&T::parts), S::from<&C::checks>(&T::checks), S::from<&C::text>(&T::text),
+            S::from<&C::estimatedSeconds>(&T::estimatedSeconds), S::from<&C::revision>(&T::revision),
+            S::from<&C::usedAt, OptionalServiceDate>(&T::usedAt), S::from<&C::metadata>(&T::metadata),
+            S::from<&C::createdAt, ServiceDate>(&T::createdAt));
     }
 };
 
 // The client's edit of one line: the line's id, its new words and its overlay cue (left
-// out when none).
+// out when none), under the keys of the edit request's line.
 struct ScriptPartEdit {
     QString id;
     QString say;
     std::optional<QString> overlay;
     friend bool operator==(const ScriptPartEdit&, const ScriptPartEdit&) = default;
+
+    static constexpr auto coding()
+    {
+        using T = ScriptPartEdit;
+        using C = PelloraAPIContract::Components::Schemas::EditScript::PartsPayloadPayload;
+        namespace S = SchemaCoding;
+        return S::openObject(S::from<&C::id>(&T::id), S::from<&C::say>(&T::say), S::from<&C::overlay>(&T::overlay));
+    }
 };
 
 struct ScriptPartEditCoding {

@@ -1,15 +1,12 @@
 #pragma once
 // The one marker a framework's beat (and a script line's beat) may carry: `cta`, the
-// call to action ("cta"). Any other text fails the value that holds it.
+// call to action ("cta"), the service's own case. Any other text fails the value that
+// holds it.
 
-#include "service-contract/SchemaCoding/SchemaCoding.h"
+#include "service-contract/PelloraAPIContract/ScriptContextSchemas.h"
 
 namespace YDScripts {
 
-enum class ScriptBeatMarker { cta };
-constexpr auto schemaEnumeration(ScriptBeatMarker)
-{
-    return SchemaCoding::enumeration("ScriptBeatMarker", "cta");
-}
+using ScriptBeatMarker = PelloraAPIContract::Components::Schemas::ScriptBeatMarker;
 
 } // namespace YDScripts

@@ -50,12 +50,24 @@ void UuidText::encodeTo(json::TextWriter& writer, const QUuid& value)
     writer.string(idText(value));
 }
 
+QUuid UuidText::readFrom(const QString& text)
+{
+    if (const auto id = json::parseUuid(text.toStdString()))
+        return *id;
+    throw json::DecodingError("expected UUID text");
+}
+
 QDateTime ServiceDate::decode(const json::Json& value)
 {
     if (!value.is_string())
         json::throwExpected("date text", value);
     const auto& text = value.get_ref<const std::string&>();
-    if (auto date = RUZadedaDUR::APIDates::parse(QString::fromUtf8(text.data(), qsizetype(text.size()))))
+    return readFrom(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+QDateTime ServiceDate::readFrom(const QString& text)
+{
+    if (auto date = RUZadedaDUR::APIDates::parse(text))
         return *date;
     throw json::DecodingError("expected a date as the service writes it");
 }

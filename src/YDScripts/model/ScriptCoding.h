@@ -3,11 +3,13 @@
 // (the 36-character 8-4-4-4-12 form, read in either letter case, written lower case) and
 // dates as the service writes them (read by the service's one date reader, written as
 // RFC 3339 in UTC, with milliseconds when the date has them, so a date read back is the
-// same instant). Each is a coding for `SchemaCoding::codedField`; a text that does not
-// read fails with json::DecodingError, naming what was expected but not echoing it.
+// same instant). Each is a coding for a field the model reads from the service's record
+// (`SchemaCoding::from`): it reads the record's text (`readFrom`) as it reads the JSON
+// text; a text that does not read fails with json::DecodingError, naming what was
+// expected but not echoing it.
 //
-//   SchemaCoding::codedField<UuidText>("id", &Script::id),
-//   SchemaCoding::codedField<OptionalServiceDate>("usedAt", &Script::usedAt),
+//   SchemaCoding::from<&Schemas::Script::id, UuidText>(&Script::id),
+//   SchemaCoding::from<&Schemas::Script::usedAt, OptionalServiceDate>(&Script::usedAt),
 //
 // `OptionalOf`, `ListOf` and `MapOf` make the codings of an optional member, an array
 // and an object of values by key out of the coding of one value.
@@ -37,6 +39,7 @@ struct UuidText {
     static QUuid decode(const json::Json& value);
     static json::Json encode(const QUuid& value);
     static void encodeTo(json::TextWriter& writer, const QUuid& value);
+    static QUuid readFrom(const QString& text);
 };
 
 // EncodingError for an invalid date, or one outside the years 1 to 9999 in UTC.
@@ -44,6 +47,7 @@ struct ServiceDate {
     static QDateTime decode(const json::Json& value);
     static json::Json encode(const QDateTime& value);
     static void encodeTo(json::TextWriter& writer, const QDateTime& value);
+    static QDateTime readFrom(const QString& text);
 };
 
 // The coding of an optional member from the coding of its value: absent or null reads as
@@ -70,6 +74,13 @@ struct OptionalOf {
             Coding::encodeTo(writer, *value);
         else
             writer.null();
+    }
+    template <typename Source>
+    static std::optional<Value> readFrom(const std::optional<Source>& source)
+    {
+        if (!source)
+            return std::nullopt;
+        return Coding::readFrom(*source);
     }
 };
 
@@ -107,6 +118,20 @@ struct ListOf {
             Coding::encodeTo(writer, element);
         writer.endArray();
     }
+    template <typename Source>
+    static std::vector<Value> readFrom(const std::vector<Source>& source)
+    {
+        std::vector<Value> values;
+        values.reserve(source.size());
+        for (std::size_t index = 0; index < source.size(); ++index) {
+            try {
+                values.push_back(Coding::readFrom(source[index]));
+            } catch (const json::DecodingError& error) {
+                json::rethrowInContext("index " + std::to_string(index), error);
+            }
+        }
+        return values;
+    }
 };
 
 // A JSON object of values by key, each by the value's coding.
@@ -143,6 +168,20 @@ struct MapOf {
             Coding::encodeTo(writer, element);
         }
         writer.endObject();
+    }
+    // From a schema's map, or a schema that is its `additionalProperties` map.
+    template <typename Source>
+    static std::map<QString, Value> readFrom(const Source& source)
+    {
+        std::map<QString, Value> values;
+        for (const auto& [key, element] : SchemaCoding::mapMembers(source)) {
+            try {
+                values.insert_or_assign(key, Coding::readFrom(element));
+            } catch (const json::DecodingError& error) {
+                json::rethrowInContext("key \"" + key.toStdString() + "\"", error);
+            }
+        }
+        return values;
     }
 };
 

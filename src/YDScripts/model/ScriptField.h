@@ -9,14 +9,16 @@
 //   const auto field = SchemaCoding::decode<ScriptField>(json);   // json::DecodingError when it does not read
 //   if (field.display() == ScriptField::Display::menu) ... one menu ...
 //
-// Read strictly: every key is required but "placeholder" (missing or null: none), and
-// every limit (missing or null: none); a kind outside the table fails the field. Keys it
-// does not list are ignored. Written with every key, "placeholder" and the limits only
+// Read from the service's field (`Schemas::ScriptField`, SchemaCoding::readFrom), or from
+// its JSON under the same keys: strictly, every key is required but "placeholder"
+// (missing or null: none), and every limit (missing or null: none); a kind outside the
+// table fails the field. Keys it does not list are ignored. Written with every key, "placeholder" and the limits only
 // when present. Equal member by member (options in order, metadata as maps). A plain
 // value: copy it to any thread.
 
 #include "YDScripts/model/ScriptCoding.h"
 #include "YDScripts/model/ScriptJSON.h"
+#include "service-contract/PelloraAPIContract/ScriptContextSchemas.h"
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 
 #include <QString>
@@ -29,43 +31,16 @@ namespace YDScripts {
 
 // The editor a field takes and the form of its value: `text`, `paragraph` and `choice`
 // hold a text (a choice the chosen option's value), `list` and `multiChoice` a list,
-// `toggle` a toggle and `number` a number.
-enum class ScriptFieldKind { text, paragraph, list, choice, multiChoice, toggle, number };
-constexpr auto schemaEnumeration(ScriptFieldKind)
-{
-    return SchemaCoding::enumeration("ScriptFieldKind", "text", "paragraph", "list", "choice", "multi_choice",
-                                     "toggle", "number");
-}
+// `toggle` a toggle and `number` a number. The service's own cases.
+using ScriptFieldKind = PelloraAPIContract::Components::Schemas::ScriptField::KindPayload;
 
-// The service's bounds. Only the lengths and counts are applied by the client; the
-// number bounds are carried and written back.
-struct ScriptFieldLimits : SchemaCoding::Value<ScriptFieldLimits> {
-    std::optional<std::int64_t> maxLength; // user-perceived characters of a text
-    std::optional<std::int64_t> maxItems;
-    std::optional<double> min;
-    std::optional<double> max;
-    std::optional<double> step;
+// The service's bounds, as it states them (`maxLength` counts user-perceived characters
+// of a text). Only the lengths and counts are applied by the client; the number bounds
+// are carried and written back.
+using ScriptFieldLimits = PelloraAPIContract::Components::Schemas::ScriptFieldLimits;
 
-    static constexpr auto coding()
-    {
-        using T = ScriptFieldLimits;
-        return SchemaCoding::openObject(SchemaCoding::field("maxLength", &T::maxLength),
-                                        SchemaCoding::field("maxItems", &T::maxItems),
-                                        SchemaCoding::field("min", &T::min), SchemaCoding::field("max", &T::max),
-                                        SchemaCoding::field("step", &T::step));
-    }
-};
-
-struct ScriptFieldOption : SchemaCoding::Value<ScriptFieldOption> {
-    QString value; // stored in the field's value when chosen
-    QString label; // shown
-
-    static constexpr auto coding()
-    {
-        return SchemaCoding::openObject(SchemaCoding::field("value", &ScriptFieldOption::value),
-                                        SchemaCoding::field("label", &ScriptFieldOption::label));
-    }
-};
+// One choice: `value` is stored in the field's value when chosen, `label` is shown.
+using ScriptFieldOption = PelloraAPIContract::Components::Schemas::ScriptFieldOption;
 
 struct ScriptField : SchemaCoding::Value<ScriptField> {
     // How a choice field's options show: a row of chips, or one menu.
@@ -101,12 +76,13 @@ struct ScriptField : SchemaCoding::Value<ScriptField> {
     static constexpr auto coding()
     {
         using T = ScriptField;
+        using C = PelloraAPIContract::Components::Schemas::ScriptField;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("key", &T::key), S::field("kind", &T::kind), S::field("label", &T::label),
-                             S::field("placeholder", &T::placeholder), S::field("required", &T::required),
-                             S::field("more", &T::more), S::field("limits", &T::limits),
-                             S::field("options", &T::options), S::field("fill", &T::fill),
-                             S::field("personal", &T::personal), S::field("metadata", &T::metadata));
+        return S::openObject(S::from<&C::key>(&T::key), S::from<&C::kind>(&T::kind), S::from<&C::label>(&T::label),
+                             S::from<&C::placeholder>(&T::placeholder), S::from<&C::required>(&T::required),
+                             S::from<&C::more>(&T::more), S::from<&C::limits>(&T::limits),
+                             S::from<&C::options>(&T::options), S::from<&C::fill>(&T::fill),
+                             S::from<&C::personal>(&T::personal), S::from<&C::metadata>(&T::metadata));
     }
 };
 

@@ -75,6 +75,46 @@ ScriptFieldValue ScriptFieldValueCoding::decode(const json::Json& value)
     return items;
 }
 
+ScriptFieldValue ScriptFieldValueCoding::readFrom(const json::Value& value)
+{
+    switch (value.kind()) {
+    case json::Value::Kind::boolean:
+        return value.boolValue();
+    case json::Value::Kind::integer:
+        if (value.isUnsignedInteger())
+            return static_cast<double>(value.unsignedValue());
+        return static_cast<double>(value.integerValue());
+    case json::Value::Kind::number:
+        if (!std::isfinite(value.numberValue()))
+            throw json::EncodingError("a number that JSON cannot express (NaN or an infinity)");
+        return value.numberValue();
+    case json::Value::Kind::string:
+        return value.stringValue();
+    case json::Value::Kind::array: {
+        const auto& elements = value.arrayValue();
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(elements.size()));
+        for (std::size_t index = 0; index < elements.size(); ++index) {
+            if (elements[index].kind() != json::Value::Kind::string)
+                json::rethrowInContext("index " + std::to_string(index), json::DecodingError("expected string"));
+            items.push_back(elements[index].stringValue());
+        }
+        return items;
+    }
+    case json::Value::Kind::object:
+    case json::Value::Kind::null:
+        break;
+    }
+    throw json::DecodingError("expected array of strings");
+}
+
+ScriptFieldValue ScriptFieldValueCoding::readFrom(const std::optional<SchemaCoding::AnyValue>& value)
+{
+    if (!value)
+        throw json::DecodingError("expected a value");
+    return readFrom(*value);
+}
+
 json::Json ScriptFieldValueCoding::encode(const ScriptFieldValue& value)
 {
     if (const auto* held = std::get_if<QString>(&value))

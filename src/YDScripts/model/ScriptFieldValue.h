@@ -38,12 +38,16 @@ bool isEmpty(const ScriptFieldValue& value);
 // Whether `trimmed` leaves a value: what counts as filled.
 bool isFilled(const std::optional<ScriptFieldValue>& value);
 
-// Codings for `SchemaCoding::codedField`. Writing a number that is not finite fails with
-// json::EncodingError.
+// Codings for a field. Writing a number that is not finite fails with
+// json::EncodingError. Read from the service's record, a value is its free JSON value
+// (SchemaCoding::AnyValue) read by the same rules, and one the record does not hold
+// fails as a missing key does.
 struct ScriptFieldValueCoding {
     static ScriptFieldValue decode(const json::Json& value);
     static json::Json encode(const ScriptFieldValue& value);
     static void encodeTo(json::TextWriter& writer, const ScriptFieldValue& value);
+    static ScriptFieldValue readFrom(const json::Value& value);
+    static ScriptFieldValue readFrom(const std::optional<SchemaCoding::AnyValue>& value);
 };
 
 using OptionalScriptFieldValueCoding = OptionalOf<ScriptFieldValueCoding>;

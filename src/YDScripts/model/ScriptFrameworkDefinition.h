@@ -7,11 +7,13 @@
 //   const auto framework = SchemaCoding::decode<ScriptFrameworkDefinition>(json);
 //   for (const auto& field : framework.extras) ... an extra field ...
 //
-// Read strictly, with nothing dropped: a missing key, a wrong type, one extra field or
-// one beat that does not read (an overlay or marker outside its table included) fails
-// the whole framework; the scripts context then leaves that framework out. Written with
-// every key, a beat's "marker" only when present. Equal member by member. Plain values:
-// copy them to any thread.
+// Read from the service's definition (`Schemas::ScriptFrameworkDefinition`,
+// SchemaCoding::readFrom), or from its JSON under the same keys: strictly, with nothing
+// dropped: a missing key, a wrong type, one extra field or one beat that does not read
+// (an overlay or marker outside its table included) fails the whole framework; the
+// scripts context then leaves that framework out. The service's "kind", "schema" and
+// "learn" are not read. Written with every key, a beat's "marker" only when present.
+// Equal member by member. Plain values: copy them to any thread.
 
 #include "YDScripts/model/ScriptBeatMarker.h"
 #include "YDScripts/model/ScriptCoding.h"
@@ -28,24 +30,11 @@
 
 namespace YDScripts {
 
-struct ScriptFrameworkFit : SchemaCoding::Value<ScriptFrameworkFit> {
-    std::vector<QString> goodFor;
-    // The product card field keys the framework needs.
-    std::vector<QString> needs;
-
-    static constexpr auto coding()
-    {
-        return SchemaCoding::openObject(SchemaCoding::field("goodFor", &ScriptFrameworkFit::goodFor),
-                                        SchemaCoding::field("needs", &ScriptFrameworkFit::needs));
-    }
-};
+// What the framework is good for, and the product card field keys it needs.
+using ScriptFrameworkFit = PelloraAPIContract::Components::Schemas::ScriptFrameworkFit;
 
 // Which overlay a beat asks for in the video.
-enum class ScriptBeatOverlay { none, product, result, price, any };
-constexpr auto schemaEnumeration(ScriptBeatOverlay)
-{
-    return SchemaCoding::enumeration("ScriptBeatOverlay", "none", "product", "result", "price", "any");
-}
+using ScriptBeatOverlay = PelloraAPIContract::Components::Schemas::ScriptBeat::OverlayPayload;
 
 struct ScriptBeat : SchemaCoding::Value<ScriptBeat> {
     QString key; // within its framework
@@ -61,10 +50,11 @@ struct ScriptBeat : SchemaCoding::Value<ScriptBeat> {
     static constexpr auto coding()
     {
         using T = ScriptBeat;
+        using C = PelloraAPIContract::Components::Schemas::ScriptBeat;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("key", &T::key), S::field("label", &T::label), S::field("weight", &T::weight),
-                             S::field("marker", &T::marker), S::field("overlay", &T::overlay),
-                             S::field("metadata", &T::metadata));
+        return S::openObject(S::from<&C::key>(&T::key), S::from<&C::label>(&T::label),
+                             S::from<&C::weight>(&T::weight), S::from<&C::marker>(&T::marker),
+                             S::from<&C::overlay>(&T::overlay), S::from<&C::metadata>(&T::metadata));
     }
 };
 
@@ -84,12 +74,14 @@ struct ScriptFrameworkDefinition : SchemaCoding::Value<ScriptFrameworkDefinition
     static constexpr auto coding()
     {
         using T = ScriptFrameworkDefinition;
+        using C = PelloraAPIContract::Components::Schemas::ScriptFrameworkDefinition;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("key", &T::key), S::codedField<UuidText>("versionId", &T::versionId),
-                             S::field("number", &T::number), S::field("name", &T::name),
-                             S::field("summary", &T::summary), S::field("category", &T::category),
-                             S::field("fit", &T::fit), S::field("extras", &T::extras), S::field("beats", &T::beats),
-                             S::field("metadata", &T::metadata), S::field("frameworkMetadata", &T::frameworkMetadata));
+        return S::openObject(S::from<&C::key>(&T::key), S::from<&C::versionId, UuidText>(&T::versionId),
+                             S::from<&C::number>(&T::number), S::from<&C::name>(&T::name),
+                             S::from<&C::summary>(&T::summary), S::from<&C::category>(&T::category),
+                             S::from<&C::fit>(&T::fit), S::from<&C::extras>(&T::extras),
+                             S::from<&C::beats>(&T::beats), S::from<&C::metadata>(&T::metadata),
+                             S::from<&C::frameworkMetadata>(&T::frameworkMetadata));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "YDScripts/model/ScriptJSON.h"
 
+#include <cmath>
+
 namespace YDScripts {
 
 ScriptJSON ScriptJSON::string(QString text)
@@ -43,6 +45,48 @@ ScriptJSON ScriptJSON::fromJson(const json::Json& value)
 json::Json ScriptJSON::toJson() const
 {
     return value_.toJson(json::Numbers::floating);
+}
+
+namespace {
+
+json::Value floating(const json::Value& value)
+{
+    switch (value.kind()) {
+    case json::Value::Kind::integer:
+        if (value.isUnsignedInteger())
+            return json::Value::number(static_cast<double>(value.unsignedValue()));
+        return json::Value::number(static_cast<double>(value.integerValue()));
+    case json::Value::Kind::number:
+        if (!std::isfinite(value.numberValue()))
+            throw json::EncodingError("a number that JSON cannot express (NaN or an infinity)");
+        return value;
+    case json::Value::Kind::array: {
+        json::Value::Array elements;
+        elements.reserve(value.arrayValue().size());
+        for (const auto& element : value.arrayValue())
+            elements.push_back(floating(element));
+        return json::Value::array(std::move(elements));
+    }
+    case json::Value::Kind::object: {
+        json::Value::Object members;
+        members.reserve(value.objectValue().size());
+        for (const auto& [key, member] : value.objectValue())
+            members.emplace_back(key, floating(member));
+        return json::Value::object(std::move(members));
+    }
+    case json::Value::Kind::boolean:
+    case json::Value::Kind::string:
+    case json::Value::Kind::null:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+ScriptJSON ScriptJSON::readFrom(const json::Value& value)
+{
+    return ScriptJSON(floating(value));
 }
 
 } // namespace YDScripts

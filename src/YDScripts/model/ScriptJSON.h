@@ -45,6 +45,9 @@ public:
     // Any JSON value; DecodingError for one nested deeper than json::maxDepth.
     static ScriptJSON fromJson(const json::Json& value);
     json::Json toJson() const;
+    // A free JSON value of the service's record (SchemaCoding::AnyValue), numbers taken
+    // as floats: the value fromJson gives for its JSON.
+    static ScriptJSON readFrom(const json::Value& value);
 
     friend bool operator==(const ScriptJSON& a, const ScriptJSON& b) { return a.value_ == b.value_; }
     friend std::size_t qHash(const ScriptJSON& value, std::size_t seed = 0) { return qHash(value.value_, seed); }

@@ -47,6 +47,13 @@ ScriptCount ScriptCountCoding::decode(const json::Json& value)
     json::throwExpected("integer 1, 2 or 3", value);
 }
 
+ScriptCount ScriptCountCoding::readFrom(std::int64_t number)
+{
+    if (const auto count = scriptCountOf(number))
+        return *count;
+    throw json::DecodingError("expected integer 1, 2 or 3");
+}
+
 json::Json ScriptCountCoding::encode(ScriptCount value)
 {
     return scriptNumber(value);

@@ -9,7 +9,7 @@
 //   for (const auto& lineage : set.lineages()) ... one card, oldest version first ...
 //   const auto used = lastUsedScriptId(ScriptSetSummary::readyScripts(context.sets));
 //
-// JSON as for scripts (Script.h); `count` is a JSON integer 1, 2 or 3 (any other number,
+// Read as scripts are (Script.h); `count` is a JSON integer 1, 2 or 3 (any other number,
 // or a text, fails). Plain values: copy them to any thread.
 
 #include "YDScripts/model/Script.h"
@@ -38,21 +38,14 @@ struct ScriptCountCoding {
     static ScriptCount decode(const json::Json& value);
     static json::Json encode(ScriptCount value);
     static void encodeTo(json::TextWriter& writer, ScriptCount value);
+    static ScriptCount readFrom(std::int64_t number);
 };
 
-// Who chose the frameworks of a set.
-enum class ScriptChooser { server, creator };
-constexpr auto schemaEnumeration(ScriptChooser)
-{
-    return SchemaCoding::enumeration("ScriptChooser", "server", "creator");
-}
+// Who chose the frameworks of a set: the service's own cases.
+using ScriptChooser = PelloraAPIContract::Components::Schemas::ScriptChooser;
 
-// Why a set failed.
-enum class ScriptFailure { unanswered, unavailable, blocked, timedOut };
-constexpr auto schemaEnumeration(ScriptFailure)
-{
-    return SchemaCoding::enumeration("ScriptFailure", "unanswered", "unavailable", "blocked", "timed_out");
-}
+// Why a set failed: the service's own cases.
+using ScriptFailure = PelloraAPIContract::Components::Schemas::ScriptFailure;
 
 // One framework used for a set.
 struct ScriptPick : SchemaCoding::Value<ScriptPick> {
@@ -63,9 +56,10 @@ struct ScriptPick : SchemaCoding::Value<ScriptPick> {
     static constexpr auto coding()
     {
         using T = ScriptPick;
+        using C = PelloraAPIContract::Components::Schemas::ScriptPick;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("frameworkKey", &T::frameworkKey),
-                             S::codedField<UuidText>("versionId", &T::versionId), S::field("why", &T::why));
+        return S::openObject(S::from<&C::frameworkKey>(&T::frameworkKey),
+                             S::from<&C::versionId, UuidText>(&T::versionId), S::from<&C::why>(&T::why));
     }
 };
 
@@ -93,12 +87,13 @@ struct ScriptSet : SchemaCoding::Value<ScriptSet> {
     static constexpr auto coding()
     {
         using T = ScriptSet;
+        using C = PelloraAPIContract::Components::Schemas::ScriptSet;
         namespace S = SchemaCoding;
-        return S::openObject(S::codedField<UuidText>("id", &T::id), S::field("state", &T::state),
-                             S::field("seconds", &T::seconds), S::codedField<ScriptCountCoding>("count", &T::count),
-                             S::field("picked", &T::picked), S::field("chosenBy", &T::chosenBy),
-                             S::field("scripts", &T::scripts), S::field("metadata", &T::metadata),
-                             S::codedField<ServiceDate>("createdAt", &T::createdAt), S::field("failure", &T::failure));
+        return S::openObject(S::from<&C::id, UuidText>(&T::id), S::from<&C::state>(&T::state),
+                             S::from<&C::seconds>(&T::seconds), S::from<&C::count, ScriptCountCoding>(&T::count),
+                             S::from<&C::picked>(&T::picked), S::from<&C::chosenBy>(&T::chosenBy),
+                             S::from<&C::scripts>(&T::scripts), S::from<&C::metadata>(&T::metadata),
+                             S::from<&C::createdAt, ServiceDate>(&T::createdAt), S::from<&C::failure>(&T::failure));
     }
 };
 
@@ -118,13 +113,14 @@ struct ScriptSummary : SchemaCoding::Value<ScriptSummary> {
     static constexpr auto coding()
     {
         using T = ScriptSummary;
+        using C = PelloraAPIContract::Components::Schemas::ScriptSummary;
         namespace S = SchemaCoding;
-        return S::openObject(S::codedField<UuidText>("id", &T::id), S::field("origin", &T::origin),
-                             S::codedField<OptionalUuidText>("parentId", &T::parentId),
-                             S::field("framework", &T::framework), S::field("state", &T::state),
-                             S::field("hook", &T::hook), S::field("estimatedSeconds", &T::estimatedSeconds),
-                             S::codedField<OptionalServiceDate>("usedAt", &T::usedAt),
-                             S::codedField<ServiceDate>("createdAt", &T::createdAt), S::field("best", &T::best));
+        return S::openObject(S::from<&C::id, UuidText>(&T::id), S::from<&C::origin>(&T::origin),
+                             S::from<&C::parentId, OptionalUuidText>(&T::parentId),
+                             S::from<&C::framework>(&T::framework), S::from<&C::state>(&T::state),
+                             S::from<&C::hook>(&T::hook), S::from<&C::estimatedSeconds>(&T::estimatedSeconds),
+                             S::from<&C::usedAt, OptionalServiceDate>(&T::usedAt),
+                             S::from<&C::createdAt, ServiceDate>(&T::createdAt), S::from<&C::best>(&T::best));
     }
 };
 
@@ -144,10 +140,11 @@ struct ScriptSetSummary : SchemaCoding::Value<ScriptSetSummary> {
     static constexpr auto coding()
     {
         using T = ScriptSetSummary;
+        using C = PelloraAPIContract::Components::Schemas::ScriptSetSummary;
         namespace S = SchemaCoding;
-        return S::openObject(S::codedField<UuidText>("id", &T::id), S::field("state", &T::state),
-                             S::codedField<ScriptCountCoding>("count", &T::count), S::field("chosenBy", &T::chosenBy),
-                             S::codedField<ServiceDate>("createdAt", &T::createdAt), S::field("scripts", &T::scripts));
+        return S::openObject(S::from<&C::id, UuidText>(&T::id), S::from<&C::state>(&T::state),
+                             S::from<&C::count, ScriptCountCoding>(&T::count), S::from<&C::chosenBy>(&T::chosenBy),
+                             S::from<&C::createdAt, ServiceDate>(&T::createdAt), S::from<&C::scripts>(&T::scripts));
     }
 };
 
@@ -159,8 +156,9 @@ struct ScriptSetPage : SchemaCoding::Value<ScriptSetPage> {
 
     static constexpr auto coding()
     {
-        return SchemaCoding::openObject(SchemaCoding::field("sets", &ScriptSetPage::sets),
-                                        SchemaCoding::field("next", &ScriptSetPage::next));
+        using C = PelloraAPIContract::Components::Schemas::ScriptSetPage;
+        return SchemaCoding::openObject(SchemaCoding::from<&C::sets>(&ScriptSetPage::sets),
+                                        SchemaCoding::from<&C::next>(&ScriptSetPage::next));
     }
 };
 

@@ -32,30 +32,17 @@ const std::array<ScriptGender, 2>& offeredGenders()
 
 ScriptFrameworkPick ScriptFrameworkPickCoding::decode(const json::Json& value)
 {
-    ScriptFrameworkPick pick;
-    pick.key = QString::fromStdString(json::require<std::string>(value, "key"));
-    if (const json::Json* extras = json::member(value, "extras"); extras && !extras->is_null()) {
-        try {
-            pick.extras = ScriptFieldValuesCoding::decode(*extras);
-        } catch (const json::DecodingError& error) {
-            json::rethrowInContext("key \"extras\"", error);
-        }
-    }
-    return pick;
+    return SchemaCoding::decode<ScriptFrameworkPick>(value);
 }
 
 json::Json ScriptFrameworkPickCoding::encode(const ScriptFrameworkPick& value)
 {
-    json::Json object = json::Json::object();
-    object["key"] = value.key.toStdString();
-    if (value.extras)
-        object["extras"] = ScriptFieldValuesCoding::encode(*value.extras);
-    return object;
+    return SchemaCoding::encode(value);
 }
 
 void ScriptFrameworkPickCoding::encodeTo(json::TextWriter& writer, const ScriptFrameworkPick& value)
 {
-    writer.value(encode(value));
+    SchemaCoding::detail::encodeTo(writer, value);
 }
 
 } // namespace YDScripts

@@ -14,9 +14,10 @@
 // service's: "ageBand" and "gender" left out when absent, a text outside a table fails
 // the profile; a pick is {"key", "extras"}, "extras" left out when absent.
 //
-// The context reads strictly (Script.h), with one exception: "frameworks" must be an
-// array, and each framework that does not read is left out while the others keep their
-// order. It is written plainly. Plain values: copy them to any thread.
+// The context is read from the service's (`Schemas::ScriptsContext`) or from its JSON,
+// strictly (Script.h), with one exception: "frameworks" must be an array, and each
+// framework that does not read is left out while the others keep their order. It is
+// written plainly. Plain values: copy them to any thread.
 
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "YDScripts/model/Lossy.h"
@@ -46,11 +47,21 @@ const std::array<ScriptGender, 4>& allGenders();
 // man, then woman.
 const std::array<ScriptGender, 2>& offeredGenders();
 
-// A framework the user picked, with the answers to its extra fields; written {"key", "extras"}.
+// A framework the user picked, with the answers to its extra fields; written {"key",
+// "extras"} under the keys of the write request's pick, "extras" left out when none.
 struct ScriptFrameworkPick {
     QString key;
     std::optional<std::map<QString, ScriptFieldValue>> extras;
     friend bool operator==(const ScriptFrameworkPick&, const ScriptFrameworkPick&) = default;
+
+    static constexpr auto coding()
+    {
+        using T = ScriptFrameworkPick;
+        using C = PelloraAPIContract::Components::Schemas::WriteScripts::FrameworksPayloadPayload;
+        namespace S = SchemaCoding;
+        return S::openObject(S::from<&C::key>(&T::key),
+                             S::from<&C::extras, OptionalScriptFieldValuesCoding>(&T::extras));
+    }
 };
 
 struct ScriptFrameworkPickCoding {
@@ -59,20 +70,18 @@ struct ScriptFrameworkPickCoding {
     static void encodeTo(json::TextWriter& writer, const ScriptFrameworkPick& value);
 };
 
+// Read from the service's fill (`Schemas::ScriptProductFill`).
 struct ScriptFill : SchemaCoding::Value<ScriptFill> {
-    enum class Outcome { proposed, nothing };
-    friend constexpr auto schemaEnumeration(Outcome)
-    {
-        return SchemaCoding::enumeration("ScriptFill.Outcome", "proposed", "nothing");
-    }
+    using Outcome = PelloraAPIContract::Components::Schemas::ScriptProductFill::OutcomePayload;
 
     Outcome outcome = Outcome::nothing;
     std::vector<ScriptFieldProposal> proposals; // in the service's order
 
     static constexpr auto coding()
     {
-        return SchemaCoding::openObject(SchemaCoding::field("outcome", &ScriptFill::outcome),
-                                        SchemaCoding::field("proposals", &ScriptFill::proposals));
+        using C = PelloraAPIContract::Components::Schemas::ScriptProductFill;
+        return SchemaCoding::openObject(SchemaCoding::from<&C::outcome>(&ScriptFill::outcome),
+                                        SchemaCoding::from<&C::proposals>(&ScriptFill::proposals));
     }
 };
 
@@ -87,11 +96,12 @@ struct ScriptsContext : SchemaCoding::Value<ScriptsContext> {
     static constexpr auto coding()
     {
         using T = ScriptsContext;
+        using C = PelloraAPIContract::Components::Schemas::ScriptsContext;
         namespace S = SchemaCoding;
-        return S::openObject(S::field("product", &T::product), S::field("productCard", &T::productCard),
-                             S::field("profile", &T::profile), S::field("profileAsked", &T::profileAsked),
-                             S::codedField<LossyList<ScriptFrameworkDefinition>>("frameworks", &T::frameworks),
-                             S::field("sets", &T::sets));
+        return S::openObject(S::from<&C::product>(&T::product), S::from<&C::productCard>(&T::productCard),
+                             S::from<&C::profile>(&T::profile), S::from<&C::profileAsked>(&T::profileAsked),
+                             S::from<&C::frameworks, LossyList<ScriptFrameworkDefinition>>(&T::frameworks),
+                             S::from<&C::sets>(&T::sets));
     }
 };
 

@@ -42,11 +42,10 @@ ui::ConfiguredButtonStyle ScriptsButton::buttonStyle()
     style.disabledAlpha = disabledOpacity;
     style.highlightedAlpha = highlightedOpacity;
     style.fade = ui::ConfiguredButtonStyle::Fade::eachPart;
-    style.continuousCapsule = true;
+    style.curve = ui::ConfiguredButtonStyle::Curve::continuous;
     style.focusHaloMinimumRadius = 4;
     style.fillsOfferedWidth = false;
     style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::title;
-    style.imageTextStyle = ui::TextStyle::caption1;
     // Three quarters of a ring, turning once every 0.9 s.
     style.spinner.side = spinnerSide;
     style.spinner.lineWidth = 2;

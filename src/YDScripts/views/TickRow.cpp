@@ -2,7 +2,6 @@
 
 #include "platform/ui/SystemSymbols.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -30,7 +29,7 @@ TickRow::TickRow(const ScriptsStyle& style) : style_(style), title_(new ui::Labe
         ui::addSubview(this, label);
     }
     detail_->hide();
-    refreshFocusability();
+    behaveAsButton();
 }
 
 void TickRow::configure(const QString& title, const std::optional<QString>& detail, bool ticked, bool enabled)
@@ -97,16 +96,6 @@ void TickRow::draw(QPainter& painter)
 
 void TickRow::stateDidChange() { update(); }
 
-void TickRow::pressesEnded(QKeyEvent* event)
-{
-    if (isEnabled() && (isActivationKey(event) || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        event->accept();
-        sendActions(ui::ControlEvent::primaryActionTriggered);
-        return;
-    }
-    YDControl::pressesEnded(event);
-}
-
 QString TickRow::accessibilityLabel() const
 {
     if (detail_->isHidden())
@@ -116,20 +105,10 @@ QString TickRow::accessibilityLabel() const
 
 ui::AccessibilityTraits TickRow::accessibilityTraits() const
 {
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
+    ui::AccessibilityTraits traits = YDControl::accessibilityTraits();
     if (ticked_)
         traits |= ui::AccessibilityTrait::selected;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
     return traits;
-}
-
-bool TickRow::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 } // namespace YDScripts

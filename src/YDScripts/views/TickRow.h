@@ -43,13 +43,10 @@ public:
 
     QString accessibilityLabel() const override;
     ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
-    void pressesEnded(QKeyEvent* event) override;
     void stateDidChange() override;
 
 private:

@@ -22,6 +22,14 @@ namespace {
 
 using YDVideoEditorCore::secondsText;
 constexpr double kFrameWidth = ClipWindowStrip::windowWidth;
+// The column's parts: the close button a touch square, the pill beside it, the Use button
+// at the bottom corner with Record More beside it, the hint above them, all in from the
+// column's sides; the preview as wide as that room allows, 9:16.
+constexpr double kTouchSide = 44;
+constexpr double kPillHeight = 30;
+constexpr double kUseSide = 58;
+constexpr double kWindowSideInset = 24;
+constexpr double kPreviewAspect = 9.0 / 16.0;
 
 // A portrait screen in a landscape window: a 9:16 column as tall as the window, centred.
 QRectF portraitColumn(const QRectF& bounds)
@@ -239,17 +247,20 @@ void ClipWindowViewController::layOut()
         return;
     const QRectF column = portraitColumn(root_->bounds());
     const double left = column.left(), right = column.right(), width = column.width();
-    const QRectF close(left + 14, column.top() + 12, 44, 44);
+    const double inner = width - 2 * kWindowSideInset;
+    const QRectF close(left + 14, column.top() + 12, kTouchSide, kTouchSide);
     ui::setFrame(closeButton_, close);
     const double pillWidth = std::min(pill_->textSize(-1).width() + 8, width - 130);
-    ui::setFrame(pill_, QRectF(column.center().x() - pillWidth / 2, close.center().y() - 15, pillWidth, 30));
-    const QRectF use(right - 24 - 58, column.bottom() - 12 - 58, 58, 58);
+    ui::setFrame(pill_, QRectF(column.center().x() - pillWidth / 2, close.center().y() - kPillHeight / 2, pillWidth,
+                               kPillHeight));
+    const QRectF use(right - kWindowSideInset - kUseSide, column.bottom() - 12 - kUseSide, kUseSide, kUseSide);
     ui::setFrame(useButton_, use);
     const QSizeF more = recordMoreButton_->sizeThatFits({});
-    ui::setFrame(recordMoreButton_, QRectF(left + 24, use.center().y() - std::max(44.0, more.height()) / 2,
-                                           std::min(more.width(), use.left() - 12 - (left + 24)), std::max(44.0, more.height())));
-    const double hintHeight = hint_->isHidden() ? 0 : hint_->textSize(width - 48).height();
-    const QRectF hint(left + 24, use.top() - 14 - hintHeight, width - 48, hintHeight);
+    const double moreHeight = std::max(kTouchSide, more.height());
+    ui::setFrame(recordMoreButton_, QRectF(left + kWindowSideInset, use.center().y() - moreHeight / 2,
+                                           std::min(more.width(), use.left() - 12 - (left + kWindowSideInset)), moreHeight));
+    const double hintHeight = hint_->isHidden() ? 0 : hint_->textSize(inner).height();
+    const QRectF hint(left + kWindowSideInset, use.top() - 14 - hintHeight, inner, hintHeight);
     ui::setFrame(hint_, hint);
     const QRectF scroller(left, hint.top() - 10 - ClipWindowStrip::contentHeight, width, ClipWindowStrip::contentHeight);
     ui::setFrame(scroller_, scroller);
@@ -261,8 +272,8 @@ void ClipWindowViewController::layOut()
     ui::setFrame(rightShade_, QRectF(frame.right(), scroller.top(), right - frame.right(), scroller.height()));
     ui::setFrame(adjuster_, scroller);
     const double previewTop = close.bottom() + 14, previewBottom = scroller.top() - 20;
-    const double previewHeight = std::max(0.0, std::min(previewBottom - previewTop, (width - 48) / 0.5625));
-    const double previewWidth = previewHeight * 0.5625;
+    const double previewHeight = std::max(0.0, std::min(previewBottom - previewTop, inner / kPreviewAspect));
+    const double previewWidth = previewHeight * kPreviewAspect;
     ui::setFrame(previewView_, QRectF(column.center().x() - previewWidth / 2, previewBottom - previewHeight, previewWidth, previewHeight));
     layOutStrip();
 }

@@ -21,6 +21,23 @@ constexpr double kBottomBar = 62;
 constexpr double kZoneHeight = 170;
 constexpr double kSheetTop = 252;
 constexpr int kDoubleTapMilliseconds = 300;
+// The shade behind the rail, along the preview's trailing edge.
+constexpr double kRailShadeWidth = 200;
+// The close button and the rail, in the preview's top corners.
+constexpr double kCornerSide = 6;
+constexpr double kCornerTop = 8;
+constexpr double kCloseSide = 44;
+// The room the title pill leaves beside it for the close button and the rail.
+constexpr double kTitleRoom = 150;
+// The quality badge, the tip, the teleprompter, its controls and the voice note stand in
+// a stack in from the sides, the tip (or the teleprompter) a little under the badge and
+// each of the others just under the one above.
+constexpr double kStackInset = 14;
+constexpr double kStackTop = 10;
+constexpr double kStackGap = 8;
+constexpr QSizeF kFootageButton(54, 48);
+// Width over height of a 9:16 picture.
+constexpr double kSafeZoneAspect = 9.0 / 16.0;
 
 QRectF portrait(const QRectF& bounds)
 {
@@ -40,8 +57,9 @@ QRectF safeZoneFrame(const QRectF& bounds)
 {
     if (bounds.width() <= 0 || bounds.height() <= 0)
         return bounds;
-    QSizeF size = bounds.width() / bounds.height() > 0.5625 ? QSizeF(bounds.width(), bounds.width() / 0.5625)
-                                                            : QSizeF(bounds.height() * 0.5625, bounds.height());
+    QSizeF size = bounds.width() / bounds.height() > kSafeZoneAspect
+                      ? QSizeF(bounds.width(), bounds.width() / kSafeZoneAspect)
+                      : QSizeF(bounds.height() * kSafeZoneAspect, bounds.height());
     return centredAt(bounds.center(), size);
 }
 
@@ -296,34 +314,39 @@ void RecordingScreen::layOut()
     ui::setFrame(heldFrame, inPreview);
     ui::setFrame(grid, inPreview);
     ui::setFrame(safeZone, safeZoneFrame(inPreview));
-    ui::setFrame(railShade, QRectF(previewFrame.right() - 200, previewFrame.top(), 200, previewFrame.height()));
-    const QRectF close(previewFrame.left() + 6, previewFrame.top() + 8, 44, 44);
+    ui::setFrame(railShade,
+                 QRectF(previewFrame.right() - kRailShadeWidth, previewFrame.top(), kRailShadeWidth, previewFrame.height()));
+    const QRectF close(previewFrame.left() + kCornerSide, previewFrame.top() + kCornerTop, kCloseSide, kCloseSide);
     ui::setFrame(closeButton, close);
     ui::setFrame(startOverButton, close);
-    const QSizeF title = titlePill->sizeThatFits({width - 150, 200});
-    ui::setFrame(titlePill, centredAt({width / 2, close.center().y()}, {std::min(title.width(), width - 150), std::max(36.0, title.height())}));
+    const QSizeF title = titlePill->sizeThatFits({width - kTitleRoom, 200});
+    ui::setFrame(titlePill, centredAt({width / 2, close.center().y()},
+                                      {std::min(title.width(), width - kTitleRoom), std::max(36.0, title.height())}));
     const QSizeF badge = qualityBadge->sizeThatFits({});
-    const QRectF badgeFrame(previewFrame.left() + 14, close.bottom() - 4, badge.width(), 44);
+    const QRectF badgeFrame(previewFrame.left() + kStackInset, close.bottom() - 4, badge.width(), 44);
     ui::setFrame(qualityBadge, badgeFrame);
     const double underTop = (configuration.features.contains(RecordingFeatures::quality) ? badgeFrame.bottom() : close.bottom());
-    const double sideWidth = std::max(0.0, width - 14 - 62);
+    const double sideWidth = std::max(0.0, width - kStackInset - 62);
     const QSizeF tipSize = tip->sizeThatFits({sideWidth, 400});
-    const QRectF tipFrame(14, underTop + 10, sideWidth, tipSize.height());
+    const QRectF tipFrame(kStackInset, underTop + kStackTop, sideWidth, tipSize.height());
     ui::setFrame(tip, tipFrame);
-    const double teleprompterTop = teleprompterBelowTip ? tipFrame.bottom() + 8 : underTop + 10;
+    const double teleprompterTop = teleprompterBelowTip ? tipFrame.bottom() + kStackGap : underTop + kStackTop;
     const double teleprompterHeight = std::min(teleprompter->sizeThatFits({sideWidth, 0}).height(), 0.3 * previewFrame.height());
-    const QRectF prompter(14, teleprompterTop, sideWidth, teleprompterHeight);
+    const QRectF prompter(kStackInset, teleprompterTop, sideWidth, teleprompterHeight);
     ui::setFrame(teleprompter, prompter);
     const QSizeF controls = teleprompterControls->sizeThatFits({});
-    const QRectF controlsFrame(prompter.left(), prompter.bottom() + 8, std::min(controls.width(), width - 28), controls.height());
+    const QRectF controlsFrame(prompter.left(), prompter.bottom() + kStackGap,
+                               std::min(controls.width(), width - 2 * kStackInset), controls.height());
     ui::setFrame(teleprompterControls, controlsFrame);
-    const QSizeF note = voiceNote->sizeThatFits({width - 14 - controlsFrame.left(), 200});
-    ui::setFrame(voiceNote, QRectF(controlsFrame.left(), controlsFrame.bottom() + 8, note.width(), note.height()));
+    const QSizeF note = voiceNote->sizeThatFits({width - kStackInset - controlsFrame.left(), 200});
+    ui::setFrame(voiceNote, QRectF(controlsFrame.left(), controlsFrame.bottom() + kStackGap, note.width(), note.height()));
     const QSizeF railSize = rail->sizeThatFits({});
-    ui::setFrame(rail, QRectF(previewFrame.right() - 6 - railSize.width(), previewFrame.top() + 8, railSize.width(), railSize.height()));
+    ui::setFrame(rail, QRectF(previewFrame.right() - kCornerSide - railSize.width(), previewFrame.top() + kCornerTop,
+                              railSize.width(), railSize.height()));
     const QRectF zoneFrame(0, previewFrame.bottom() - kZoneHeight, width, kZoneHeight);
     ui::setFrame(zone, zoneFrame);
-    ui::setFrame(footageButton, QRectF(22, bar.top() + 31 - 24, 54, 48));
+    // Centred on the bottom bar.
+    ui::setFrame(footageButton, QRectF(QPointF(22, bar.top() + kBottomBar / 2 - kFootageButton.height() / 2), kFootageButton));
     const QSizeF number = countdown->textSize(-1);
     ui::setFrame(countdown, centredAt(previewFrame.center() - QPointF(0, 40), number + QSizeF(40, 20)));
     const QSizeF zoom = zoomLabel->sizeThatFits({width, 100});

@@ -5,7 +5,7 @@
 
 namespace YDVideoCapture {
 
-FinishButton::FinishButton(QWidget* parent) : YDDesignSystem::YDControl(parent), check_(new IconView(this))
+FinishButton::FinishButton(QWidget* parent) : ui::ButtonControl(parent), check_(new IconView(this))
 {
     setIsAccessibilityElement(true);
     setAccessibilityLabel(QStringLiteral("Finish"));
@@ -19,12 +19,6 @@ void FinishButton::setUp(const RecordingTheme& theme)
     check_->setTint(Qt::white);
     setLayerShadow({.color = fill_.front(), .opacity = 0.4, .radius = 6, .offset = {0, 2}, .path = std::nullopt});
     update();
-}
-
-bool FinishButton::accessibilityActivate()
-{
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void FinishButton::layoutSubviews()

@@ -9,18 +9,15 @@
 
 #include "YDVideoCapture/views/IconView.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/Control.h"
 
 namespace YDVideoCapture {
 
-class FinishButton : public YDDesignSystem::YDControl {
+class FinishButton : public ui::ButtonControl {
 public:
     explicit FinishButton(QWidget* parent = nullptr);
 
     void setUp(const RecordingTheme& theme);
-
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
 
 protected:
     void layoutSubviews() override;

@@ -14,6 +14,7 @@ FootageButton::FootageButton(QWidget* parent)
     setIsAccessibilityElement(true);
     setAccessibilityLabel(QStringLiteral("Camera roll"));
     setAccessibilityIdentifier(QStringLiteral("recording.cameraRoll"));
+    behaveAsButton();
 }
 
 void FootageButton::setUp(const RecordingTheme& theme)
@@ -34,12 +35,6 @@ void FootageButton::setPoster(std::optional<QImage> poster)
     poster_ = std::move(poster);
     picture_->setImage(poster_);
     mark_->setHidden(poster_.has_value());
-}
-
-bool FootageButton::accessibilityActivate()
-{
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void FootageButton::layoutSubviews()

@@ -26,9 +26,6 @@ public:
     IconView* picture() const { return picture_; }
     IconView* mark() const { return mark_; }
 
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
-
 protected:
     void layoutSubviews() override;
     void stateDidChange() override;

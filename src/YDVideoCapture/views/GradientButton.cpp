@@ -22,6 +22,7 @@ GradientButton::GradientButton(QWidget* parent) : YDDesignSystem::YDControl(pare
     title_->setUserInteractionEnabled(false);
     setIsAccessibilityElement(true);
     setMinimumHeight(44);
+    behaveAsButton();
 }
 
 void GradientButton::configure(const QString& text, const RecordingTheme& theme)
@@ -38,12 +39,6 @@ QSizeF GradientButton::sizeThatFits(const QSizeF&) const
 {
     const QSizeF title = title_->textSize(-1);
     return {title.width() + 48, std::max(title.height() + 28, 52.0)};
-}
-
-bool GradientButton::accessibilityActivate()
-{
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void GradientButton::layoutSubviews()

@@ -24,8 +24,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QString accessibilityLabel() const override { return title_->text(); }
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
 
 protected:
     void layoutSubviews() override;

@@ -7,7 +7,7 @@
 namespace YDVideoCapture {
 
 LastTakeButton::LastTakeButton(QWidget* parent)
-    : YDDesignSystem::YDControl(parent), picture_(new IconView(this)), play_(new IconView(this))
+    : ui::ButtonControl(parent), picture_(new IconView(this)), play_(new IconView(this))
 {
     setIsAccessibilityElement(true);
     setAccessibilityLabel(QStringLiteral("Watch the last take"));
@@ -24,12 +24,6 @@ void LastTakeButton::setUp(const RecordingTheme& theme)
     play_->setTint(Qt::white);
 }
 
-bool LastTakeButton::accessibilityActivate()
-{
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
-}
-
 void LastTakeButton::layoutSubviews()
 {
     ui::setFrame(picture_, bounds());
@@ -43,7 +37,7 @@ void LastTakeButton::stateDidChange()
 
 void LastTakeButton::paintEvent(QPaintEvent* event)
 {
-    YDDesignSystem::YDControl::paintEvent(event);
+    ui::ButtonControl::paintEvent(event);
     // The white border over the clipped picture.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -9,20 +9,17 @@
 
 #include "YDVideoCapture/views/IconView.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/Control.h"
 
 namespace YDVideoCapture {
 
-class LastTakeButton : public YDDesignSystem::YDControl {
+class LastTakeButton : public ui::ButtonControl {
 public:
     explicit LastTakeButton(QWidget* parent = nullptr);
 
     void setUp(const RecordingTheme& theme);
     IconView* picture() const { return picture_; }
     IconView* play() const { return play_; }
-
-    ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
 
 protected:
     void layoutSubviews() override;

@@ -33,7 +33,7 @@ QSizeF titleSize(const ButtonLook& look)
 
 } // namespace
 
-LookButton::LookButton(QWidget* parent) : YDDesignSystem::YDControl(parent)
+LookButton::LookButton(QWidget* parent) : ui::ButtonControl(parent)
 {
     setIsAccessibilityElement(true);
     look_.font = ui::systemFont(15, QFont::DemiBold);
@@ -60,22 +60,6 @@ QString LookButton::accessibilityLabel() const
 {
     const QString own = ui::View::accessibilityLabel();
     return own.isEmpty() ? look_.title.value_or(QString()) : own;
-}
-
-ui::AccessibilityTraits LookButton::accessibilityTraits() const
-{
-    ui::AccessibilityTraits traits = ui::View::accessibilityTraits() | ui::AccessibilityTrait::button;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool LookButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void LookButton::stateDidChange()

@@ -1,7 +1,8 @@
 #pragma once
 // A button that paints a ButtonLook: its background, its image or spinner and its
-// title, centred. A tap (touch up inside), the space bar and activation by an assistive
-// technology fire its primary action. While pressed it dims to `pressedAlpha`.
+// title, centred. Its keys and accessibility are every button's (ui::ButtonControl): a
+// tap, the space bar or Return and activation by an assistive technology fire its
+// primary action. While pressed it dims to `pressedAlpha`.
 //
 //   auto* keep = new LookButton(this);
 //   keep->setLook({.title = QStringLiteral("Keep"), .foreground = Qt::black, .background = Qt::white});
@@ -10,11 +11,11 @@
 // Main thread.
 
 #include "YDVideoCapture/views/ButtonLook.h"
-#include "design-system/YDDesignSystem/YDControl.h"
+#include "platform/ui/Control.h"
 
 namespace YDVideoCapture {
 
-class LookButton : public YDDesignSystem::YDControl {
+class LookButton : public ui::ButtonControl {
 public:
     explicit LookButton(QWidget* parent = nullptr);
 
@@ -27,9 +28,6 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QString accessibilityLabel() const override;
-    ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     void draw(QPainter& painter) override;

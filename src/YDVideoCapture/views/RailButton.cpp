@@ -23,6 +23,7 @@ RailButton::RailButton(QWidget* parent)
     name_->setIsAccessibilityElement(false);
     icon_->setIsAccessibilityElement(false);
     setIsAccessibilityElement(true);
+    behaveAsButton();
 }
 
 void RailButton::configure(RecordingIcon icon, const QString& text, const RecordingTheme& theme)
@@ -91,20 +92,10 @@ QString RailButton::accessibilityLabel() const
 
 ui::AccessibilityTraits RailButton::accessibilityTraits() const
 {
-    ui::AccessibilityTraits traits = ui::AccessibilityTrait::button;
+    ui::AccessibilityTraits traits = YDDesignSystem::YDControl::accessibilityTraits();
     if (isLit_)
         traits |= ui::AccessibilityTrait::selected;
-    if (!isEnabled())
-        traits |= ui::AccessibilityTrait::notEnabled;
     return traits;
-}
-
-bool RailButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ui::ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 void RailButton::layoutSubviews()

@@ -45,7 +45,6 @@ public:
     bool pointInside(const QPointF& point) const override;
     QString accessibilityLabel() const override;
     ui::AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
 
 protected:
     void layoutSubviews() override;

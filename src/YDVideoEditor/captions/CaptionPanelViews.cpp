@@ -194,7 +194,7 @@ CaptionLookCard::CaptionLookCard(EditorTheme theme, QString name, bool isOff, QW
     nameLabel_->setUserInteractionEnabled(false);
     if (isOff_)
         offSymbol_ = theme_.image(EditorIcon::off, 26, ui::SymbolWeight::semibold, 2);
-    setAccessibilityTraits(accessibilityTraits() | ui::AccessibilityTrait::button);
+    behaveAsButton();
     link_ = new ui::DisplayLink(this, [this](const ui::FrameTick& tick) { this->tick(tick.timestamp); });
     showSelected(false);
 }

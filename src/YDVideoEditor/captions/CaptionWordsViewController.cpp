@@ -16,6 +16,18 @@ namespace {
 
 QString lineText(const CaptionLine& line) { return YDVideoEditModel::TimelineWord::joinedText(line.words); }
 
+// A row's places, in points: the time from the leading edge, the field after it up to the
+// trailing edge, both as tall as the row less its padding above and below.
+struct CaptionLineCellMetrics {
+    double contentHeight = 44;
+    double verticalPadding = 6;
+    double leadingInset = 20;
+    double timeToField = 12;
+    double trailingInset = 16;
+};
+
+constexpr CaptionLineCellMetrics captionLineCellMetrics;
+
 } // namespace
 
 CaptionLineCell::CaptionLineCell(QWidget* parent) : ui::View(parent) { setHeightFollowsWidth(); }
@@ -46,16 +58,23 @@ void CaptionLineCell::configure(const QString& time, const QString& text, const 
     field_->setAccessibleName(QStringLiteral("Caption at ") + time);
 }
 
-QSizeF CaptionLineCell::sizeThatFits(const QSizeF& size) const { return QSizeF(size.width(), 44 + 12); }
+QSizeF CaptionLineCell::sizeThatFits(const QSizeF& size) const
+{
+    const CaptionLineCellMetrics& m = captionLineCellMetrics;
+    return QSizeF(size.width(), m.contentHeight + 2 * m.verticalPadding);
+}
 
 void CaptionLineCell::layoutSubviews()
 {
     if (!built_)
         return;
+    const CaptionLineCellMetrics& m = captionLineCellMetrics;
     const double timeWidth = timeLabel_->sizeThatFits(QSizeF(-1, 1e6)).width();
-    const double h = height() - 12;
-    ui::setFrame(timeLabel_, QRectF(20, 6, timeWidth, h));
-    ui::setFrame(field_, QRectF(20 + timeWidth + 12, 6, std::max(0.0, width() - 20 - timeWidth - 12 - 16), h));
+    const double h = height() - 2 * m.verticalPadding;
+    ui::setFrame(timeLabel_, QRectF(m.leadingInset, m.verticalPadding, timeWidth, h));
+    ui::setFrame(field_, QRectF(m.leadingInset + timeWidth + m.timeToField, m.verticalPadding,
+                                std::max(0.0, width() - m.leadingInset - timeWidth - m.timeToField - m.trailingInset),
+                                h));
 }
 
 CaptionWordsViewController::CaptionWordsViewController(EditorTheme theme) : theme_(std::move(theme))

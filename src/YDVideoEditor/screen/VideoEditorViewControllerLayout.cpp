@@ -21,9 +21,36 @@
 
 namespace YDVideoEditor {
 
+namespace {
+
+// The sizes and gaps the screen's own layout uses in more than one place, in points (the
+// wide arrangement's records hold the rest of its numbers).
+struct ScreenLayoutMetrics {
+    // Column: the timeline on the toolbar, the control bar on the timeline, the preview
+    // in from both sides.
+    double columnTimelineHeight = 214;
+    double columnControlBarHeight = 44;
+    double columnPreviewInset = 16;
+    // The bottom panels' guide, in from both sides.
+    double columnPanelGuideInset = 12;
+    // Either way: the preview (or the cloud-copy note under it) ends this far above the
+    // control bar.
+    double aboveControlBar = 4;
+    // The suggestion card, in from the preview's sides and bottom.
+    double suggestionInset = 12;
+    double suggestionHeight = 96;
+    // The snapping switch's side.
+    double magnetSide = 28;
+};
+
+constexpr ScreenLayoutMetrics screenLayoutMetrics;
+
+} // namespace
+
 EditorLayout::WideFrames VideoEditorViewController::columnFrames(const QRectF& bounds, const QMarginsF& safe)
 {
     using Item = EditorLayout::Item;
+    const ScreenLayoutMetrics& m = screenLayoutMetrics;
     EditorLayout::WideFrames f;
     const double w = bounds.width();
     const double top = bounds.top() + safe.top();
@@ -31,13 +58,17 @@ EditorLayout::WideFrames VideoEditorViewController::columnFrames(const QRectF& b
     f[Item::topBar] = QRectF(bounds.left(), top, w, 48);
     // The toolbar's top is pinned 72 above the safe bottom; the timeline sits on it (750).
     const double toolbarTop = safeBottom - 72;
-    f[Item::timeline] = QRectF(bounds.left(), toolbarTop - 214, w, 214);
-    f[Item::controlBar] = QRectF(bounds.left(), toolbarTop - 214 - 44, w, 44);
+    const double timelineTop = toolbarTop - m.columnTimelineHeight;
+    f[Item::timeline] = QRectF(bounds.left(), timelineTop, w, m.columnTimelineHeight);
+    f[Item::controlBar] =
+        QRectF(bounds.left(), timelineTop - m.columnControlBarHeight, w, m.columnControlBarHeight);
     const double previewTop = f[Item::topBar].bottom() + 6;
-    const double previewBottom = f[Item::controlBar].top() - 4;
-    f[Item::preview] = QRectF(bounds.left() + 16, previewTop, w - 32, std::max(0.0, previewBottom - previewTop));
+    const double previewBottom = f[Item::controlBar].top() - m.aboveControlBar;
+    f[Item::preview] = QRectF(bounds.left() + m.columnPreviewInset, previewTop, w - 2 * m.columnPreviewInset,
+                              std::max(0.0, previewBottom - previewTop));
     f[Item::toast] = QRectF(bounds.left() + w / 2, f[Item::timeline].top() - 10, 0, 0);
-    f[Item::bottomPanelGuide] = QRectF(bounds.left() + 12, safeBottom - 8, w - 24, 0);
+    f[Item::bottomPanelGuide] =
+        QRectF(bounds.left() + m.columnPanelGuideInset, safeBottom - 8, w - 2 * m.columnPanelGuideInset, 0);
     return f;
 }
 
@@ -95,6 +126,7 @@ void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
 void VideoEditorViewController::placeFrames()
 {
     using Item = EditorLayout::Item;
+    const ScreenLayoutMetrics& m = screenLayoutMetrics;
     const QRectF bounds(0, 0, view()->width(), view()->height());
     const QMarginsF safe;
     ui::setFrame(loadingView_, bounds);
@@ -112,17 +144,19 @@ void VideoEditorViewController::placeFrames()
         const auto records = EditorLayout::wideConstraints({.hasCloudCopyNote = false, .hasCutsHeader = false});
         const auto f = EditorLayout::wideFrames(records, bounds, safe);
         ui::setFrame(topBar_, f.at(Item::topBar));
-        // Without the note the preview ends 4 above the control bar.
+        // Without the note the preview ends just above the control bar.
         const QRectF preview = f.at(Item::preview);
         ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
-                                      std::max(0.0, f.at(Item::controlBar).top() - 4 - preview.top())));
+                                      std::max(0.0, f.at(Item::controlBar).top() - m.aboveControlBar - preview.top())));
         ui::setFrame(controlBar_, f.at(Item::controlBar));
         ui::setFrame(inspector_, f.at(Item::inspector));
         const QRectF section = f.at(Item::timelineSection);
         ui::setFrame(timelineSection_, section);
-        ui::setFrame(timelineHeader_, QRectF(0, 0, section.width(), 44));
-        ui::setFrame(timeline_, QRectF(0, 44, section.width(), std::max(0.0, section.height() - 44)));
-        placeCutsHeader(44);
+        // The header and the timeline under it, in the section's own coordinates.
+        const double header = f.at(Item::timelineHeader).height();
+        ui::setFrame(timelineHeader_, QRectF(0, 0, section.width(), header));
+        ui::setFrame(timeline_, QRectF(0, header, section.width(), std::max(0.0, section.height() - header)));
+        placeCutsHeader(header);
         if (QWidget* slot = inspector_->toolSlot())
             ui::setFrame(toolsBar_, QRectF(0, 0, slot->width(), slot->height()));
         timelineHeader_->update(*timeline_);
@@ -130,12 +164,15 @@ void VideoEditorViewController::placeFrames()
     }
     placeCloudCopyNote();
     const QRectF card = preview_->geometry();
-    ui::setFrame(suggestionCard_, QRectF(card.left() + 12, card.bottom() - 12 - 96, card.width() - 24, 96));
+    ui::setFrame(suggestionCard_,
+                 QRectF(card.left() + m.suggestionInset, card.bottom() - m.suggestionInset - m.suggestionHeight,
+                        card.width() - 2 * m.suggestionInset, m.suggestionHeight));
     placeControlBar();
     if (layout_ == EditorLayout::Kind::column) {
         // In line with the time label, centred 10 below the timeline's top.
         const double left = controlBar_->geometry().left() + timeLabel_->geometry().left();
-        ui::setFrame(magnet_->button(), QRectF(left, timeline_->geometry().top() + 10 - 14, 28, 28));
+        ui::setFrame(magnet_->button(),
+                     QRectF(left, timeline_->geometry().top() + 10 - m.magnetSide / 2, m.magnetSide, m.magnetSide));
     }
 }
 
@@ -143,12 +180,12 @@ void VideoEditorViewController::placeCloudCopyNote()
 {
     if (!cloudCopyNote_ || cloudCopySources_.isEmpty())
         return;
-    // Column: the note hangs 8 under the preview, the control bar 4 under the note.
-    // Wide: the note sits 4 above the control bar, the preview ends 8 above the note.
-    // Either way the preview gives up the room.
+    // In either layout the note sits just above the control bar, where the preview ended,
+    // and the preview gives up the room: it now ends 8 above the note.
     const QRectF preview = preview_->geometry();
     const double height = std::ceil(cloudCopyNote_->sizeThatFits(QSizeF(preview.width(), 1e6)).height());
-    const QRectF note(preview.left(), controlBar_->geometry().top() - 4 - height, preview.width(), height);
+    const QRectF note(preview.left(), controlBar_->geometry().top() - screenLayoutMetrics.aboveControlBar - height,
+                      preview.width(), height);
     ui::setFrame(cloudCopyNote_, note);
     ui::setFrame(preview_, QRectF(preview.left(), preview.top(), preview.width(),
                                   std::max(0.0, note.top() - 8 - preview.top())));

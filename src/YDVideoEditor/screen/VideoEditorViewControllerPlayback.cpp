@@ -27,6 +27,30 @@ namespace YDVideoEditor {
 
 using YDVideoEditorCore::VideoFeel;
 
+namespace {
+
+// Where the control bar's views go, in points. Every button is as tall as a touch and
+// centred on the bar.
+struct ControlBarMetrics {
+    double buttonHeight = 44;
+    // Undo, redo, the safe-zone button and fit.
+    double rowButtonWidth = 38;
+    // Column: play in the middle, the time from the leading edge up to play, the row of
+    // buttons from the trailing edge.
+    double columnPlayWidth = 48;
+    double columnTimeInset = 18;
+    double columnTrailingInset = 8;
+    // Wide: undo and redo from the leading edge, play (round) and the time centred as one
+    // group, the safe-zone button at the trailing edge.
+    double wideInset = 20;
+    double widePlaySide = 36;
+    double widePlayToTime = 12;
+};
+
+constexpr ControlBarMetrics controlBarMetrics;
+
+} // namespace
+
 // The bridge: the transport.
 EditorPlayback* VideoEditorViewController::Bridge::playback() const
 {
@@ -205,42 +229,46 @@ void VideoEditorViewController::refreshHistoryButtons()
 
 void VideoEditorViewController::placeControlBar()
 {
+    const ControlBarMetrics& m = controlBarMetrics;
     const double w = controlBar_->width();
     const double h = controlBar_->height();
     const double mid = h / 2;
+    const double buttonTop = mid - m.buttonHeight / 2;
     const QSizeF time = timeLabel_->sizeHint();
     if (layout_ == EditorLayout::Kind::column) {
-        ui::setFrame(playButton_, QRectF(w / 2 - 24, mid - 22, 48, 44));
-        ui::setFrame(timeLabel_, QRectF(18, mid - time.height() / 2, std::min(time.width(), w / 2 - 24 - 18),
-                                        time.height()));
-        // Undo, redo, the safe-zone button when there is one, fit, from the trailing
-        // edge; 38 each.
+        const double playLeft = w / 2 - m.columnPlayWidth / 2;
+        ui::setFrame(playButton_, QRectF(playLeft, buttonTop, m.columnPlayWidth, m.buttonHeight));
+        ui::setFrame(timeLabel_, QRectF(m.columnTimeInset, mid - time.height() / 2,
+                                        std::min(time.width(), playLeft - m.columnTimeInset), time.height()));
+        // Undo, redo, the safe-zone button when there is one, fit, from the trailing edge.
         std::vector<EditorButton*> row{undoButton_, redoButton_};
         if (safeZones_ && safeZones_->button())
             row.push_back(safeZones_->button());
         row.push_back(fitButton_);
-        double x = w - 8 - double(row.size()) * 38;
+        double x = w - m.columnTrailingInset - double(row.size()) * m.rowButtonWidth;
         for (EditorButton* b : row) {
-            ui::setFrame(b, QRectF(x, mid - 22, 38, 44));
-            x += 38;
+            ui::setFrame(b, QRectF(x, buttonTop, m.rowButtonWidth, m.buttonHeight));
+            x += m.rowButtonWidth;
         }
     } else {
-        ui::setFrame(undoButton_, QRectF(20, mid - 22, 38, 44));
-        ui::setFrame(redoButton_, QRectF(58, mid - 22, 38, 44));
+        ui::setFrame(undoButton_, QRectF(m.wideInset, buttonTop, m.rowButtonWidth, m.buttonHeight));
+        ui::setFrame(redoButton_, QRectF(m.wideInset + m.rowButtonWidth, buttonTop, m.rowButtonWidth, m.buttonHeight));
         // Play and time together are centred.
-        const double group = 36 + 12 + time.width();
+        const double timeLeft = m.widePlaySide + m.widePlayToTime;
+        const double group = timeLeft + time.width();
         const double left = w / 2 - group / 2;
-        ui::setFrame(playButton_, QRectF(left, mid - 18, 36, 36));
-        ui::setFrame(timeLabel_, QRectF(left + 48, mid - time.height() / 2, time.width(), time.height()));
+        ui::setFrame(playButton_, QRectF(left, mid - m.widePlaySide / 2, m.widePlaySide, m.widePlaySide));
+        ui::setFrame(timeLabel_, QRectF(left + timeLeft, mid - time.height() / 2, time.width(), time.height()));
         if (safeZones_ && safeZones_->button())
-            ui::setFrame(safeZones_->button(), QRectF(w - 20 - 38, mid - 22, 38, 44));
+            ui::setFrame(safeZones_->button(), QRectF(w - m.wideInset - m.rowButtonWidth, buttonTop, m.rowButtonWidth,
+                                                      m.buttonHeight));
     }
     // Only a new layout changes the button's look. A configuration set anyway asks the bar
     // to lay out again, and this runs on that request: the bar would place itself, and
     // repaint, for ever.
     const auto background = layout_ == EditorLayout::Kind::wide ? std::optional(theme_.appearance.colors.raised)
                                                                 : std::nullopt;
-    const double cornerRadius = layout_ == EditorLayout::Kind::wide ? 18 : 0;
+    const double cornerRadius = layout_ == EditorLayout::Kind::wide ? m.widePlaySide / 2 : 0;
     auto look = playButton_->configuration();
     if (look.background == background && look.cornerRadius == cornerRadius)
         return;

@@ -11,7 +11,7 @@ namespace YDVideoEditor {
 // MARK: - Pill
 
 CutsPillButton::CutsPillButton(EditorTheme theme, QWidget* parent)
-    : ui::Control(parent), theme_(std::move(theme)), icon_(new EditorImageView(this)),
+    : ui::ButtonControl(parent), theme_(std::move(theme)), icon_(new EditorImageView(this)),
       titleText_(new ui::Label(QStringLiteral("Cuts"), this)), badge_(new ui::Label(QString(), this))
 {
 }
@@ -30,7 +30,6 @@ void CutsPillButton::setUp()
     badge_->setAlignment(Qt::AlignCenter);
     for (QWidget* child : std::initializer_list<QWidget*>{icon_, titleText_, badge_})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    addAction(ui::ControlEvent::touchUpInside, [this] { sendActions(ui::ControlEvent::primaryActionTriggered); });
 }
 
 void CutsPillButton::update(int count, bool showing)
@@ -48,7 +47,7 @@ void CutsPillButton::update(int count, bool showing)
         traits |= ui::AccessibilityTrait::selected;
     setAccessibilityTraits(traits);
     setNeedsLayout();
-    ui::Control::update();
+    ui::ButtonControl::update();
 }
 
 QSizeF CutsPillButton::sizeThatFits(const QSizeF&) const

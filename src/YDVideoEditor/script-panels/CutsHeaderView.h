@@ -19,7 +19,7 @@ namespace YDVideoEditor {
 
 class EditorImageView;
 
-class CutsPillButton : public ui::Control {
+class CutsPillButton : public ui::ButtonControl {
 public:
     explicit CutsPillButton(EditorTheme theme, QWidget* parent = nullptr);
     void setUp();
@@ -41,7 +41,7 @@ protected:
     void stateDidChange() override { update(); }
 
 private:
-    using ui::Control::update;
+    using ui::ButtonControl::update;
     EditorTheme theme_;
     EditorImageView* icon_;
     ui::Label* titleText_;

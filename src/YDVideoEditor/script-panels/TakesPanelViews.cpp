@@ -87,7 +87,7 @@ std::vector<TakeRowContent> TakeRowContent::rows(const TakeChoice& choice)
 
 // MARK: - TakePlayButton
 
-TakePlayButton::TakePlayButton(QWidget* parent) : ui::Control(parent) {}
+TakePlayButton::TakePlayButton(QWidget* parent) : ui::ButtonControl(parent) {}
 
 void TakePlayButton::applyTheme(const EditorTheme& theme)
 {
@@ -119,7 +119,7 @@ bool TakePlayButton::pointInside(const QPointF& point) const
 
 void TakePlayButton::draw(QPainter& painter)
 {
-    ui::Control::draw(painter);
+    ui::ButtonControl::draw(painter);
     if (!theme_)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -175,7 +175,7 @@ void TakeRow::build(bool divider)
     setPrimaryAction([this] { callOut(onTap); });
 
     playButton_->setAccessibilityIdentifier(QStringLiteral("takes.play.") + idText(content_.id));
-    playButton_->addAction(ui::ControlEvent::touchUpInside, [this] { callOut(onPlay); });
+    playButton_->addAction(ui::ControlEvent::primaryActionTriggered, [this] { callOut(onPlay); });
     playButton_->applyTheme(theme_);
 
     const ui::TraitCollection traits = ui::TraitCollection::current();

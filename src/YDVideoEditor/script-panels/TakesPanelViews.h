@@ -42,7 +42,7 @@ struct TakeRowContent {
 
 // The round play or stop button, with a faint track and a progress ring that fills
 // clockwise from the top.
-class TakePlayButton : public ui::Control {
+class TakePlayButton : public ui::ButtonControl {
 public:
     explicit TakePlayButton(QWidget* parent = nullptr);
     void applyTheme(const EditorTheme& theme);

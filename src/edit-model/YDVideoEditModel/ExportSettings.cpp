@@ -1,5 +1,7 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 
+#include "platform/mediaexport/EncoderSettings.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,8 +12,14 @@ namespace YDVideoEditModel {
 
 constinit const ExportSettings ExportSettings::standard{ExportSettings::Resolution::p1080, 30};
 constinit const ExportSettings ExportSettings::highest{ExportSettings::Resolution::p2160, 60};
+constinit const int ExportSettings::soundBytesPerMinute = static_cast<int>(mediaexport::encoder::audioBitRate / 8 * 60);
 
 namespace {
+
+// The picture's figures below were measured with the export's encoder at these settings;
+// a change there means measuring them again.
+static_assert(mediaexport::encoder::preset == "medium" && mediaexport::encoder::h264Crf == 18,
+              "the size estimates were measured with x264 \"medium\" at CRF 18");
 
 // The factor by which a resolution scales the 1080 frame.
 double scale(ExportSettings::Resolution resolution)
@@ -86,7 +94,7 @@ int ExportSettings::snappedFrameRate() const
 
 int ExportSettings::bytesPerMinute() const
 {
-    // The export's encoder keeps a quality (x264 "medium", CRF 18), not a bit rate, so
+    // The export's encoder keeps a quality (its preset and CRF), not a bit rate, so
     // these are what it writes for camera-like footage (soft detail, light grain,
     // steady motion) at the 16:9 frame of each resolution, in hundred thousands of
     // bytes per minute, by snapped frame rate (24, 30, 60). Busier or grainier
@@ -116,7 +124,7 @@ std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds,
 {
     if (!std::isfinite(seconds) || seconds <= 0)
         return 0;
-    // Measured with the export's encoder (x264 "medium", CRF 18) over flat, soft, natural,
+    // Measured with the export's encoder (its preset and CRF) over flat, soft, natural,
     // dark, grainy and fast pictures, from sources written by quality and by bit rate:
     // its file holds about 1.25 times a source's bits per pixel and frame, never less
     // than 0.0003 (one flat colour) nor more than 4 (heavy grain); a picture scaled up to

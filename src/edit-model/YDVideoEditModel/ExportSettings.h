@@ -50,8 +50,9 @@ struct ExportSettings {
     // The expected size of a minute of the export's picture at the 16:9 frame of the
     // resolution, in bytes.
     int bytesPerMinute() const;
-    // A minute of the export's sound: AAC at 192 kbit/s, whatever the picture.
-    static constexpr int soundBytesPerMinute = 192000 / 8 * 60;
+    // A minute of the export's sound, whatever the picture: the encoder's AAC bit rate
+    // (mediaexport/EncoderSettings.h).
+    static const int soundBytesPerMinute;
     // The expected file size of an edit of `seconds`: the picture scaled by the
     // aspect's area, and the sound; 0 for a length that is not finite and positive.
     std::int64_t estimatedBytes(EditAspect aspect, double seconds) const;

@@ -247,7 +247,7 @@ void MovieFileWriter::stopThread()
 // The sound's place in the movie: frames handed to the encoder, and those waiting,
 // which go once the pictures have come as far.
 struct MovieFileWriter::SoundLine {
-    int rate = 48000;
+    int rate = encoder::audioSampleRate;
     int channels = 2;
     std::int32_t timescale = 60000;
     std::int64_t written = 0;

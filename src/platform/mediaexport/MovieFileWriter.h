@@ -31,6 +31,7 @@
 
 #include "platform/media/AffineTransform.h"
 #include "platform/media/MediaTime.h"
+#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/MovieWriter.h"
 #include "platform/runtime/ThreadSafety.h"
@@ -91,7 +92,7 @@ public:
         int queueLength = 4;
         // Sound, appended with appendAudio and encoded as AAC.
         struct Audio {
-            int sampleRate = 48000;
+            int sampleRate = encoder::audioSampleRate;
             int channels = 2;
         };
         std::optional<Audio> audio;

@@ -30,9 +30,6 @@ namespace mediaexport::detail {
 
 namespace {
 
-constexpr double kKeyFrameIntervalSeconds = 5;
-constexpr std::int64_t kAudioBitRate = 192'000;
-
 [[noreturn]] void failEncoding(const std::string& what, int error)
 {
     throw ExportError(ExportError::Code::cannotEncode, what + ": " + media::ffmpegErrorText(error));
@@ -439,7 +436,7 @@ struct MovieWriter::State {
         av_reduce(&base.num, &base.den, settings.frameDurationValue, settings.frameDurationTimescale, INT32_MAX);
         c->time_base = settings.timescale > 0 ? AVRational{1, settings.timescale} : base;
         c->framerate = AVRational{base.den, base.num};
-        const double keyFrames = settings.keyFrameSeconds > 0 ? settings.keyFrameSeconds : kKeyFrameIntervalSeconds;
+        const double keyFrames = settings.keyFrameSeconds > 0 ? settings.keyFrameSeconds : encoder::keyFrameIntervalSeconds;
         c->gop_size = std::max(1, static_cast<int>(std::lround(keyFrames * av_q2d(c->framerate))));
         c->color_primaries = AVCOL_PRI_BT709;
         c->color_trc = AVCOL_TRC_BT709;
@@ -449,14 +446,15 @@ struct MovieWriter::State {
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "preset", settings.encoderPreset.empty() ? "medium" : settings.encoderPreset.c_str(), 0);
+        const std::string preset = settings.encoderPreset.empty() ? std::string(encoder::preset) : settings.encoderPreset;
+        av_dict_set(&options, "preset", preset.c_str(), 0);
         if (settings.preset == ExportPreset::hevcHighestQuality) {
-            av_dict_set(&options, "crf", settings.crf >= 0 ? std::to_string(settings.crf).c_str() : "20", 0);
+            av_dict_set(&options, "crf", std::to_string(settings.crf >= 0 ? settings.crf : encoder::hevcCrf).c_str(), 0);
             av_dict_set(&options, "x265-params", settings.inShowingOrder ? "log-level=error:bframes=0" : "log-level=error", 0);
             c->codec_tag = MKTAG('h', 'v', 'c', '1');
         } else {
-            av_dict_set(&options, "crf", settings.crf >= 0 ? std::to_string(settings.crf).c_str() : "18", 0);
-            av_dict_set(&options, "profile", "high", 0);
+            av_dict_set(&options, "crf", std::to_string(settings.crf >= 0 ? settings.crf : encoder::h264Crf).c_str(), 0);
+            av_dict_set(&options, "profile", std::string(encoder::h264Profile).c_str(), 0);
             if (settings.inShowingOrder)
                 c->max_b_frames = 0;
         }
@@ -492,7 +490,7 @@ struct MovieWriter::State {
         c->sample_fmt = AV_SAMPLE_FMT_FLTP;
         c->sample_rate = settings.sampleRate;
         av_channel_layout_default(&c->ch_layout, settings.channels);
-        c->bit_rate = kAudioBitRate;
+        c->bit_rate = encoder::audioBitRate;
         c->time_base = AVRational{1, settings.sampleRate};
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

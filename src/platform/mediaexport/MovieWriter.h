@@ -4,19 +4,15 @@
 // encoded as AAC, both muxed with libavformat into a QuickTime movie or an MPEG-4 file
 // at a path the caller chose (the session's temporary file).
 //
-// Encoder settings, chosen for quality per bit rather than for a bit rate:
-// - H.264: libx264, preset "medium", CRF 18 (visually transparent for camera footage,
-//   about a third of the bits of a fixed high bit rate), High profile, a key frame at
-//   least every 5 s (scene cuts add more), 4:2:0, BT.709 tags.
-// - HEVC: libx265, preset "medium", CRF 20 (x265's scale runs about 2 above x264's
-//   for the same look), tagged "hvc1" so QuickTime players accept it, same GOP.
-// - Audio: AAC-LC (FFmpeg's own encoder), 48 kHz, 192 kbit/s for the channels given.
-// - Optimised for network use: "+faststart", the index moved before the media.
+// Encoder settings (EncoderSettings.h holds each one): x264 or x265 by quality, 4:2:0,
+// BT.709 tags, HEVC tagged "hvc1" so QuickTime players accept it, AAC-LC sound.
+// Optimised for network use: "+faststart", the index moved before the media.
 //
 // One owner thread calls writeVideo, writeAudio and finish; each thread that converts
 // pictures has a PictureConverter of its own.
 
 #include "platform/media/AffineTransform.h"
+#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
 
 #include <atomic>
@@ -44,7 +40,7 @@ struct MovieSettings {
     std::int64_t frameDurationValue = 1;
     std::int32_t frameDurationTimescale = 30;
     bool audio = true;
-    int sampleRate = 48000;
+    int sampleRate = encoder::audioSampleRate;
     int channels = 2;
     bool fastStart = false;
     // Interrupts file writes (and the index move) once set.
@@ -56,7 +52,7 @@ struct MovieSettings {
     // carry data in their luma, such as masks.
     bool fullRange = false;
     // The encoder's speed preset and constant rate factor; empty and -1 keep the
-    // export's own ("medium", CRF 20 or 18).
+    // export's own (EncoderSettings.h).
     std::string encoderPreset;
     int crf = -1;
     // No B-frames: pictures are stored in the order they show, so the last picture's
@@ -68,7 +64,7 @@ struct MovieSettings {
     // first, each fragment complete on disk once written), so a process that dies keeps
     // every fragment written before. Not with `fastStart`.
     double fragmentSeconds = 0;
-    // Above 0: a key frame at least this often, seconds; else every 5 s.
+    // Above 0: a key frame at least this often, seconds; else the export's own spacing.
     double keyFrameSeconds = 0;
     // The pictures' pixel format (an AVPixelFormat), which the encoder takes as it is
     // when it can; -1 (or one it cannot take): 4:2:0 planar.

@@ -14,8 +14,7 @@ ConfiguredButtonStyle platformStyle()
     style.highlightedAlpha = 0.55;
     style.fade = ConfiguredButtonStyle::Fade::eachPart;
     style.fillsOfferedWidth = false;
-    style.titleSpansContent = true;
-    style.imageAnchor = ConfiguredButtonStyle::ImageAnchor::title;
+    style.imageAnchor = ConfiguredButtonStyle::ImageAnchor::titleOrContent;
     return style;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/ui/Traits.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -18,6 +17,9 @@
 namespace ui {
 
 namespace {
+
+// A symbol without its own size is this many times the title's point size, rounded up.
+constexpr double symbolScale = 1.1;
 
 // Paints above the button's subviews what the button would paint under them.
 class PaintedLayer : public View {
@@ -52,7 +54,7 @@ const EdgeInsets& ConfiguredButtonStyle::insets(ButtonConfiguration::Size size) 
 }
 
 ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
-    : Control(parent), style_(std::move(style)), title_(new Label(QString(), this)),
+    : ButtonControl(parent), style_(std::move(style)), title_(new Label(QString(), this)),
       spin_(new DisplayLink(this, [this](const FrameTick& tick) {
           const double angle = Spinner::angleAfter(style_.spinner, tick.timestamp - spinStartedAt_);
           // A stepped mark repaints only when it moves on.
@@ -66,10 +68,7 @@ ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
     title_->setUserInteractionEnabled(false);
     title_->setAlignment(Qt::AlignCenter);
     title_->setNumberOfLines(0);
-    // The action belongs to this button, so it cannot outlive it.
-    addAction(ControlEvent::touchUpInside, [this] { sendActions(ControlEvent::primaryActionTriggered); });
-    refreshFocusability();
-    if (style_.imageAboveSubviews)
+    if (style_.overSubclassViews)
         imageLayer_ = new PaintedLayer(this, [this](QPainter& painter) {
             if (style_.fade == ConfiguredButtonStyle::Fade::eachPart)
                 painter.setOpacity(painter.opacity() * fadeAlpha());
@@ -142,7 +141,7 @@ void ConfiguredButton::apply()
         setAlpha(fadeAlpha());
     }
     const bool still = style_.spinnerHoldsStillForReducedMotion && isReduceMotionEnabled();
-    spin(look.showsActivityIndicator && !still && style_.paintsSpinner);
+    spin(look.showsActivityIndicator && !still && !style_.overSubclassViews);
     updateGeometry();
     setNeedsLayout();
     update();
@@ -164,7 +163,6 @@ void ConfiguredButton::spin(bool running)
 
 void ConfiguredButton::stateDidChange()
 {
-    refreshFocusability();
     configurationWillUpdate();
     apply();
 }
@@ -187,7 +185,7 @@ QSizeF ConfiguredButton::imageSize() const
     if (look.imageSide && (!look.symbol.isEmpty() || !look.image.isNull()))
         return QSizeF(*look.imageSide, *look.imageSide);
     if (!look.symbol.isEmpty()) {
-        const double side = look.symbolPoints > 0 ? look.symbolPoints : std::ceil(pointSize(titleFont()) * style_.symbolScale);
+        const double side = look.symbolPoints > 0 ? look.symbolPoints : std::ceil(pointSize(titleFont()) * symbolScale);
         return QSizeF(side, side);
     }
     if (look.image.isNull())
@@ -195,7 +193,7 @@ QSizeF ConfiguredButton::imageSize() const
     const QSizeF own = QSizeF(look.image.size()) / look.image.devicePixelRatio();
     if (!look.imageFont || own.height() <= 0)
         return own;
-    const double height = QFontMetricsF(scaledFont(*look.imageFont, style_.imageTextStyle, traitCollection())).height();
+    const double height = QFontMetricsF(scaledFont(*look.imageFont, TextStyle::caption1, traitCollection())).height();
     return QSizeF(own.width() * height / own.height(), height);
 }
 
@@ -241,7 +239,7 @@ void ConfiguredButton::layoutSubviews()
         return;
     const QRectF content = contentInsets().inset(drawnRect());
     const QSizeF image = imageSize();
-    if (style_.titleSpansContent && image.isEmpty() && !title().isEmpty()) {
+    if (style_.imageAnchor == ConfiguredButtonStyle::ImageAnchor::titleOrContent && image.isEmpty() && !title().isEmpty()) {
         setFrame(title_, content);
         imageSpot_ = spinnerSpot_ = QRectF(content.center(), QSizeF());
         return;
@@ -288,7 +286,7 @@ void ConfiguredButton::layoutSubviews()
 
 QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
 {
-    if (style_.circularCorners) {
+    if (style_.curve == ConfiguredButtonStyle::Curve::circular) {
         const bool capsuleEnds = !shown_ || shown_->corners == ButtonConfiguration::Corners::capsule;
         const double corner = capsuleEnds ? rect.height() / 2 : radius;
         QPainterPath path;
@@ -297,7 +295,7 @@ QPainterPath ConfiguredButton::shape(const QRectF& rect, double radius) const
     }
     if (shown_ && shown_->corners == ButtonConfiguration::Corners::fixed)
         return continuousRoundedRect(rect, radius);
-    if (style_.continuousCapsule)
+    if (style_.curve == ConfiguredButtonStyle::Curve::continuous)
         return continuousRoundedRect(rect, std::min(rect.width(), rect.height()) / 2);
     return capsule(rect);
 }
@@ -336,7 +334,7 @@ void ConfiguredButton::drawImage(QPainter& painter)
     const ButtonConfiguration& look = *shown_;
     const TraitCollection traits = traitCollection();
     if (look.showsActivityIndicator) {
-        if (style_.paintsSpinner)
+        if (!style_.overSubclassViews)
             Spinner::paint(painter, style_.spinner, spinnerSpot_, foregroundColor(traits), std::nullopt, spinAngle_);
         return;
     }
@@ -346,29 +344,6 @@ void ConfiguredButton::drawImage(QPainter& painter)
         mask = systemSymbolImage(look.symbol, spot.height(), look.symbolWeight, devicePixelRatioF());
     if (!mask.isNull() && !spot.isEmpty())
         painter.drawImage(spot, tintedMask(mask, foregroundColor(traits)));
-}
-
-void ConfiguredButton::pressesBegan(QKeyEvent* event)
-{
-    // A Return the button answers on its release is its own: it goes no further up (to a
-    // dialog's default action).
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isEnabled() && style_.activatesOnReturn && returnKey) {
-        event->accept();
-        return;
-    }
-    Control::pressesBegan(event);
-}
-
-void ConfiguredButton::pressesEnded(QKeyEvent* event)
-{
-    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isEnabled() && (isActivationKey(event) || (style_.activatesOnReturn && returnKey))) {
-        event->accept();
-        sendActions(ControlEvent::primaryActionTriggered);
-        return;
-    }
-    Control::pressesEnded(event);
 }
 
 void ConfiguredButton::drawContent(QPainter& painter)
@@ -413,32 +388,14 @@ void ConfiguredButton::layOutBesideTitleLines(const QRectF& content, const QSize
 
 QPainterPath ConfiguredButton::focusHaloShape() const
 {
-    if (!style_.showsFocusHalo)
-        return {};
     const double radius = std::max(style_.focusHaloMinimumRadius, shown_ ? shown_->cornerRadius : 0.0);
     return shape(bounds().adjusted(room_ + 1, room_ + 1, -room_ - 1, -room_ - 1), radius);
 }
 
 QString ConfiguredButton::accessibilityLabel() const
 {
-    const QString label = Control::accessibilityLabel();
+    const QString label = ButtonControl::accessibilityLabel();
     return label.isEmpty() ? title() : label;
-}
-
-AccessibilityTraits ConfiguredButton::accessibilityTraits() const
-{
-    AccessibilityTraits traits = Control::accessibilityTraits() | AccessibilityTrait::button;
-    if (!isEnabled() && style_.reportsNotEnabled)
-        traits |= AccessibilityTrait::notEnabled;
-    return traits;
-}
-
-bool ConfiguredButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    sendActions(ControlEvent::primaryActionTriggered);
-    return true;
 }
 
 QColor ConfiguredButton::foregroundColor(const TraitCollection& traits) const

@@ -6,23 +6,21 @@
 // capsule or fixed corners, an optional ring inside or outside its edge, and the
 // activity indicator in place of the image while work runs. A ConfiguredButtonStyle
 // gives a feature's look of all its buttons: the insets of each size, the least height,
-// how disabled and highlighted buttons fade (the whole button, or each part), the
-// capsule's curve, the focus halo's least radius, whether it takes the whole width
-// offered, whether a lone title spans the content, where the image sits, and its
-// spinner (a ui::SpinnerStyle, painted in the image's place with ui::Spinner::paint,
+// how disabled and highlighted buttons fade (the whole button, or each part, or only the
+// foreground), the corners' curve, the focus ring's least radius, whether it takes the
+// whole width offered, where the image sits (and whether a lone title spans the content),
+// its spinner (a ui::SpinnerStyle, painted in the image's place with ui::Spinner::paint,
 // turning on the frame clock from angle 0 at each start, or holding still under Reduce
-// Motion when the style says). A style may also have the button paint its title
-// itself: where the label would lie (for a subclass that lays views of its own, a
-// finish, under the title, with the image on a layer above them and the image against
-// the title's widest line), or measured and placed as drawn, beside or under an image
-// drawn square at a given side, a wrapping title set smaller to keep its longest word
-// whole; fade only its foreground; draw plain circular corners; leave the spinner's
-// place to a spinner view of the subclass's; and leave out the focus halo, Return and
-// the disabled trait. A configuration may give a font already at the text size. A
-// configuration is replaced whole; a subclass may restyle it on each change of the
-// enabled or highlighted state (configurationWillUpdate). A tap, the space bar or Return
-// while focused (unless the style leaves Return out), and assistive activation run the
-// primary action. Main thread.
+// Motion when the style says) and how the title is drawn: in a label, painted where the
+// label would lie, or measured and placed as drawn, beside or under an image drawn square
+// at a given side, a wrapping title set smaller to keep its longest word whole. For a
+// subclass that lays views of its own in the button (a finish under the title, a spinner
+// view), the style paints the image and a painted title on a layer above them and leaves
+// the spinner's place to that view. A configuration may give a font already at the text
+// size. A configuration is replaced whole; a subclass may restyle it on each change of
+// the enabled or highlighted state (configurationWillUpdate). Its keys, focus ring and
+// accessibility are every button's (ui::ButtonControl): a tap, the space bar or Return
+// while focused, and assistive activation run the primary action. Main thread.
 //
 //     ui::ButtonConfiguration look{.kind = ui::ButtonConfiguration::Kind::filled,
 //                                  .title = QStringLiteral("Try Again"), .foreground = Qt::white};
@@ -71,7 +69,7 @@ struct ButtonConfiguration {
     double symbolPoints = 0;
     SymbolWeight symbolWeight = SymbolWeight::regular;
     // Without a symbol: an alpha mask; none when null. Its height follows this font's line
-    // height at the current text size; none: the image's own size.
+    // height at the current text size, as a caption; none: the image's own size.
     QImage image;
     std::optional<QFont> imageFont;
     ImagePlacement imagePlacement = ImagePlacement::leading;
@@ -126,30 +124,34 @@ struct ConfiguredButtonStyle {
     double disabledAlpha = 0.45;
     double highlightedAlpha = 0.7;
     Fade fade = Fade::wholeButton;
-    // Capsule ends drawn as continuous corners; otherwise as circular arcs.
-    bool continuousCapsule = false;
-    // The focus halo's fixed corners are rounded at least this much.
+    enum class Curve {
+        // Fixed corners continuous, capsule ends half circles.
+        continuousCorners,
+        // Capsule ends continuous corners too.
+        continuous,
+        // Fixed corners and capsule ends plain circular arcs, a capsule's radius half the
+        // height.
+        circular,
+    };
+    Curve curve = Curve::continuousCorners;
+    // The focus ring's fixed corners are rounded at least this much.
     double focusHaloMinimumRadius = 0;
     // Takes the whole width offered; otherwise never wider than its content.
     bool fillsOfferedWidth = true;
-    // A title with no image beside it is laid across the whole content rectangle, each
-    // line aligned there; otherwise its label is as wide as its text, placed on whole points.
-    bool titleSpansContent = false;
     enum class ImageAnchor {
         // The image is centred on a box of the spinner's side, set on whole points at the
         // content's leading edge; the spinner fills the box.
         spinnerBox,
         // The image (or the spinner) sits beside the title as placed on whole points.
         title,
+        // As `title`, but a title with no image beside it is laid across the whole content
+        // rectangle, each line aligned there (not a label as wide as its text).
+        titleOrContent,
         // The title is laid across the content beside the image, each line aligned there;
         // the image (or the spinner) sits against its widest line, never past the content.
         titleLines,
     };
     ImageAnchor imageAnchor = ImageAnchor::spinnerBox;
-    // A symbol without its own size is this many times the title's point size, rounded up.
-    double symbolScale = 1.1;
-    // An image with an image font is as tall as that font's line at this text style.
-    TextStyle imageTextStyle = TextStyle::caption1;
     SpinnerStyle spinner;
     // The side an absent image or title is measured at; -1 (an empty QSizeF's) keeps a
     // layout that was made with that measure where it was.
@@ -172,25 +174,15 @@ struct ConfiguredButtonStyle {
         paintedAsMeasured,
     };
     TitleDrawing titleDrawing = TitleDrawing::label;
-    // Fixed corners and capsule ends drawn as plain circular arcs, a capsule's radius half
-    // the height.
-    bool circularCorners = false;
-    // The image (and a title painted in place) is painted on a layer above the button's
-    // subviews, so a background view a subclass lays under the title does not hide it.
-    bool imageAboveSubviews = false;
-    // The activity indicator is painted in its place; otherwise the place is kept empty
-    // for a spinner view of the subclass's own.
-    bool paintsSpinner = true;
-    bool showsFocusHalo = true;
-    // Return and Enter run the primary action, as the space bar does.
-    bool activatesOnReturn = true;
-    // A disabled button tells assistive technology it is not enabled.
-    bool reportsNotEnabled = true;
+    // The subclass lays views of its own in the button (a finish under the title, its own
+    // spinner view): the image and a title painted in place go on a layer above them, so
+    // they are not hidden, and the activity indicator's place is kept empty for its view.
+    bool overSubclassViews = false;
 
     const EdgeInsets& insets(ButtonConfiguration::Size size) const;
 };
 
-class ConfiguredButton : public Control {
+class ConfiguredButton : public ButtonControl {
 public:
     explicit ConfiguredButton(ConfiguredButtonStyle style = {}, QWidget* parent = nullptr);
 
@@ -219,9 +211,6 @@ public:
     int heightForWidth(int width) const override;
 
     QString accessibilityLabel() const override;
-    AccessibilityTraits accessibilityTraits() const override;
-    bool accessibilityActivate() override;
-    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     // Runs on each change of the enabled or highlighted state, before the configuration
@@ -231,8 +220,6 @@ protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void stateDidChange() override;
-    void pressesBegan(QKeyEvent* event) override;
-    void pressesEnded(QKeyEvent* event) override;
     QPainterPath focusHaloShape() const override;
 
 private:
@@ -265,7 +252,7 @@ private:
     double room_ = 0;
     QRectF imageSpot_;
     QRectF spinnerSpot_;
-    // With imageAboveSubviews: the layer the image (and a title painted in place) is drawn on.
+    // Over a subclass's views: the layer the image (and a title painted in place) is drawn on.
     View* imageLayer_ = nullptr;
     QRectF titleSpot_;
 };

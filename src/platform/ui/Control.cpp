@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QPointer>
@@ -100,6 +101,76 @@ bool Control::isActivationKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Space || event->key() == Qt::Key_Select;
 }
 
+bool Control::isReturnKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+bool Control::isPressKey(const QKeyEvent* event) const
+{
+    return isActivationKey(event) || (button_ && isReturnKey(event));
+}
+
+void Control::behaveAsButton()
+{
+    button_ = true;
+    refreshFocusability();
+}
+
+bool Control::pressesButton(const QKeyEvent* event) const
+{
+    if (!button_ || !isEnabled() || !isPressKey(event))
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return !focus || focus == this || !isAncestorOf(focus);
+}
+
+void Control::pressesBegan(QKeyEvent* event)
+{
+    if (!pressesButton(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    setHighlighted(true);
+}
+
+void Control::pressesEnded(QKeyEvent* event)
+{
+    if (!pressesButton(event)) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    setHighlighted(false);
+    sendActions(ControlEvent::primaryActionTriggered);
+}
+
+void Control::pressesCancelled()
+{
+    // The focus left with the key held: the button is not pressed.
+    if (button_ && !tracking_)
+        setHighlighted(false);
+}
+
+AccessibilityTraits Control::accessibilityTraits() const
+{
+    AccessibilityTraits traits = View::accessibilityTraits();
+    if (button_)
+        traits |= isEnabled() ? AccessibilityTrait::button : AccessibilityTrait::button | AccessibilityTrait::notEnabled;
+    return traits;
+}
+
+bool Control::accessibilityActivate()
+{
+    if (!button_)
+        return View::accessibilityActivate();
+    if (!isEnabled())
+        return false;
+    sendActions(ControlEvent::primaryActionTriggered);
+    return true;
+}
+
 bool Control::beginTracking(const QPointF&) { return true; }
 bool Control::continueTracking(const QPointF&) { return true; }
 void Control::endTracking(const QPointF&) {}
@@ -164,7 +235,7 @@ void Control::cancelCurrentTracking()
 
 void Control::keyPressEvent(QKeyEvent* event)
 {
-    if (isActivationKey(event)) {
+    if (isPressKey(event)) {
         if (event->isAutoRepeat()) {
             event->accept();
             return;
@@ -176,7 +247,7 @@ void Control::keyPressEvent(QKeyEvent* event)
 
 void Control::keyReleaseEvent(QKeyEvent* event)
 {
-    if (isActivationKey(event)) {
+    if (isPressKey(event)) {
         if (event->isAutoRepeat()) {
             event->accept();
             return;
@@ -213,8 +284,17 @@ void Control::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange) {
         if (!isEnabled())
             cancelCurrentTracking();
+        if (button_)
+            refreshFocusability();
         stateDidChange();
     }
+}
+
+ButtonControl::ButtonControl(QWidget* parent) : Control(parent)
+{
+    // The action belongs to this button, so it cannot outlive it.
+    addAction(ControlEvent::touchUpInside, [this] { sendActions(ControlEvent::primaryActionTriggered); });
+    behaveAsButton();
 }
 
 } // namespace ui

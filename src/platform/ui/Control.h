@@ -7,7 +7,16 @@
 // the pointer is inside, and sends touch-down, drag and touch-up events on the way.
 // "Inside" is the control's own touch area (pointInside), which subclasses may grow.
 // Keys reach it through the presses hooks: the space bar and the select key are
-// activation presses.
+// activation presses, and a release of one whose press never came here is passed on.
+//
+// Every button, whatever its base, has one keyboard and accessibility behaviour
+// (behaveAsButton(); ui::ButtonControl is the control that is a button from the start):
+// while enabled it takes the keyboard's focus and shows its ring; the space bar, the
+// select key, Return and Enter highlight it while held and press it (the primary action)
+// on release, a Return it takes going no further up (to a presented screen's default
+// action), and a key a focused view inside it passed on is not its press; it reads as a
+// button, "not enabled" while disabled, and assistive activation presses it only while
+// enabled.
 
 #include "platform/ui/View.h"
 
@@ -59,11 +68,21 @@ public:
 
     // Whether `key` is an activation press: the space bar or the select key.
     static bool isActivationKey(const QKeyEvent* event);
+    static bool isReturnKey(const QKeyEvent* event);
+
+    // Set by behaveAsButton().
+    bool isButton() const { return button_; }
+    bool canBecomeFocused() const override { return button_ && isEnabled(); }
+    AccessibilityTraits accessibilityTraits() const override;
+    bool accessibilityActivate() override;
 
 protected:
     // Runs a callback from outside (a feedback player, a client's handler) that may delete
     // the control; false when it did. The one place that watches for that.
     bool callOut(const std::function<void()>& callback);
+
+    // Makes this control a button (see above); called once, from its constructor.
+    void behaveAsButton();
 
     // Return false to refuse the press.
     virtual bool beginTracking(const QPointF& location);
@@ -74,10 +93,12 @@ protected:
     // A change of isHighlighted() or isEnabled(); repaints by default.
     virtual void stateDidChange() { update(); }
 
-    // Keyboard presses, for subclasses that answer them; the default passes them on.
-    virtual void pressesBegan(QKeyEvent* event) { QWidget::keyPressEvent(event); }
-    virtual void pressesEnded(QKeyEvent* event) { QWidget::keyReleaseEvent(event); }
-    virtual void pressesCancelled() {}
+    // Keyboard presses, for subclasses that answer them; the default presses a button
+    // and passes every other key on.
+    virtual void pressesBegan(QKeyEvent* event);
+    virtual void pressesEnded(QKeyEvent* event);
+    // The focus left while a key that presses the control was held.
+    virtual void pressesCancelled();
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -99,6 +120,11 @@ private:
         ControlEvent event;
         std::function<void()> action;
     };
+    // The keys whose releases count only after their presses: the activation keys, and
+    // Return for a button.
+    bool isPressKey(const QKeyEvent* event) const;
+    // A button's press key that is its own, not one a focused view inside it passed on.
+    bool pressesButton(const QKeyEvent* event) const;
     std::map<ActionId, Entry> actions_;
     ActionId nextId_ = 1;
     std::function<void()> primary_;
@@ -108,6 +134,18 @@ private:
     bool tracking_ = false;
     bool touchInside_ = false;
     bool keyPressed_ = false;
+    bool button_ = false;
+};
+
+// A control that is a button: a tap (touch up inside) sends the primary action, and its
+// keys, focus and accessibility are every button's (Control::behaveAsButton). The base
+// of a button that draws itself; ui::ConfiguredButton draws one from a configuration.
+//
+//     class PlayButton : public ui::ButtonControl { ... void draw(QPainter&) override; };
+//     play->setPrimaryAction([this] { togglePlay(); });
+class ButtonControl : public Control {
+public:
+    explicit ButtonControl(QWidget* parent = nullptr);
 };
 
 } // namespace ui

@@ -42,17 +42,17 @@ constexpr double imageTitleGap = 4;
 
 // MARK: Item button
 
-BarItemButton::BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* parent) : Control(parent), item_(std::move(item))
+BarItemButton::BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* parent)
+    : ButtonControl(parent), item_(std::move(item))
 {
     attributes_ = defaultAttributes(17, QFont::Normal);
     tint_ = SystemColor::systemBlue();
-    addAction(ControlEvent::touchUpInside, [this] {
+    setPrimaryAction([this] {
         if (item_->primaryAction)
             item_->primaryAction();
     });
     setAccessibilityIdentifier(item_->accessibilityIdentifier);
     setEnabled(item_->isEnabled);
-    refreshFocusability();
 }
 
 void BarItemButton::setLook(const TextAttributes& attributes, const Color& tint)
@@ -60,15 +60,6 @@ void BarItemButton::setLook(const TextAttributes& attributes, const Color& tint)
     attributes_ = attributes;
     tint_ = item_->tintColor.value_or(tint);
     update();
-}
-
-bool BarItemButton::accessibilityActivate()
-{
-    if (!isEnabled())
-        return false;
-    if (item_->primaryAction)
-        item_->primaryAction();
-    return true;
 }
 
 QSizeF BarItemButton::sizeThatFits(const QSizeF&) const

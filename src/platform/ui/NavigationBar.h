@@ -47,7 +47,7 @@ struct NavigationBarAppearance {
 };
 
 // A bar item drawn by the bar: its image tinted, or its title.
-class BarItemButton : public Control {
+class BarItemButton : public ButtonControl {
 public:
     // How much a disabled item keeps of its colour.
     static constexpr double disabledOpacity = 0.35;
@@ -57,8 +57,6 @@ public:
     void setLook(const TextAttributes& attributes, const Color& tint);
     QSizeF sizeThatFits(const QSizeF& size) const override;
     QString accessibilityLabel() const override { return item_->title; }
-    AccessibilityTraits accessibilityTraits() const override { return AccessibilityTrait::button; }
-    bool accessibilityActivate() override;
 
 protected:
     void draw(QPainter& painter) override;

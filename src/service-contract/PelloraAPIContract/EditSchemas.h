@@ -73,7 +73,9 @@ struct EditEngine : S::Value<EditEngine> {
     }
 };
 
-struct EditSummary : S::Value<EditSummary> {
+// What a cut kept and removed, declared once: the service's summary holds it with the
+// engine that cut, and the application holds it alone (PelloraCore::EditSummary).
+struct EditSummaryValues {
     double keptSeconds = 0;
     double removedSeconds = 0;
     std::int64_t pauses = 0;
@@ -83,21 +85,30 @@ struct EditSummary : S::Value<EditSummary> {
     std::int64_t offScript = 0;
     EditJudge judge = EditJudge::claude;
     std::optional<QString> judgeModel;
+
+    bool operator==(const EditSummaryValues&) const = default;
+};
+
+struct EditSummary : S::Value<EditSummary>, EditSummaryValues {
     std::optional<EditEngine> engine;
 
     static constexpr auto coding()
     {
         using T = EditSummary;
-        return S::openObject(S::field("keptSeconds", &T::keptSeconds), S::field("removedSeconds", &T::removedSeconds),
-                             S::field("pauses", &T::pauses), S::field("retakes", &T::retakes),
-                             S::field("fillers", &T::fillers), S::field("unclear", &T::unclear),
-                             S::field("offScript", &T::offScript), S::field("judge", &T::judge),
-                             S::field("judgeModel", &T::judgeModel), S::field("engine", &T::engine));
+        using V = EditSummaryValues;
+        return S::openObject(S::field<T>("keptSeconds", &V::keptSeconds),
+                             S::field<T>("removedSeconds", &V::removedSeconds), S::field<T>("pauses", &V::pauses),
+                             S::field<T>("retakes", &V::retakes), S::field<T>("fillers", &V::fillers),
+                             S::field<T>("unclear", &V::unclear), S::field<T>("offScript", &V::offScript),
+                             S::field<T>("judge", &V::judge), S::field<T>("judgeModel", &V::judgeModel),
+                             S::field("engine", &T::engine));
     }
 };
 
-// The cut options of the create and redo requests; closed.
-struct EditOptions : S::Value<EditOptions> {
+// The nine cut options, declared once: the closed form a create or redo request sends
+// and the open form the service keeps with an edit both hold them, and so does the
+// application (PelloraCore::EditOptions).
+struct EditOptionValues {
     bool _auto = false; // the JSON key "auto"
     bool overlapAudio = false;
     bool removeFillers = false;
@@ -108,40 +119,32 @@ struct EditOptions : S::Value<EditOptions> {
     std::optional<double> spokenOverlayMinSeconds;
     std::optional<double> spokenOverlayMaxSeconds;
 
-    static constexpr auto coding()
-    {
-        using T = EditOptions;
-        return S::closedObject(S::field("auto", &T::_auto), S::field("overlapAudio", &T::overlapAudio),
-                               S::field("removeFillers", &T::removeFillers), S::field("reorder", &T::reorder),
-                               S::field("captions", &T::captions), S::field("punchIn", &T::punchIn),
-                               S::field("spokenOverlays", &T::spokenOverlays),
-                               S::field("spokenOverlayMinSeconds", &T::spokenOverlayMinSeconds),
-                               S::field("spokenOverlayMaxSeconds", &T::spokenOverlayMaxSeconds));
-    }
+    bool operator==(const EditOptionValues&) const = default;
+};
+
+// The options' keys for a schema that holds them; `keys` says whether it refuses others.
+template <typename T>
+constexpr auto editOptionsShape(S::Keys keys)
+{
+    using V = EditOptionValues;
+    auto shape = S::openObject(S::field<T>("auto", &V::_auto), S::field<T>("overlapAudio", &V::overlapAudio),
+                               S::field<T>("removeFillers", &V::removeFillers), S::field<T>("reorder", &V::reorder),
+                               S::field<T>("captions", &V::captions), S::field<T>("punchIn", &V::punchIn),
+                               S::field<T>("spokenOverlays", &V::spokenOverlays),
+                               S::field<T>("spokenOverlayMinSeconds", &V::spokenOverlayMinSeconds),
+                               S::field<T>("spokenOverlayMaxSeconds", &V::spokenOverlayMaxSeconds));
+    shape.keys = keys;
+    return shape;
+}
+
+// The cut options of the create and redo requests; closed.
+struct EditOptions : S::Value<EditOptions>, EditOptionValues {
+    static constexpr auto coding() { return editOptionsShape<EditOptions>(S::Keys::closed); }
 };
 
 // The same options as the service stores them with an edit; open.
-struct StoredEditOptions : S::Value<StoredEditOptions> {
-    bool _auto = false; // the JSON key "auto"
-    bool overlapAudio = false;
-    bool removeFillers = false;
-    bool reorder = false;
-    bool captions = false;
-    std::optional<bool> punchIn;
-    std::optional<bool> spokenOverlays;
-    std::optional<double> spokenOverlayMinSeconds;
-    std::optional<double> spokenOverlayMaxSeconds;
-
-    static constexpr auto coding()
-    {
-        using T = StoredEditOptions;
-        return S::openObject(S::field("auto", &T::_auto), S::field("overlapAudio", &T::overlapAudio),
-                             S::field("removeFillers", &T::removeFillers), S::field("reorder", &T::reorder),
-                             S::field("captions", &T::captions), S::field("punchIn", &T::punchIn),
-                             S::field("spokenOverlays", &T::spokenOverlays),
-                             S::field("spokenOverlayMinSeconds", &T::spokenOverlayMinSeconds),
-                             S::field("spokenOverlayMaxSeconds", &T::spokenOverlayMaxSeconds));
-    }
+struct StoredEditOptions : S::Value<StoredEditOptions>, EditOptionValues {
+    static constexpr auto coding() { return editOptionsShape<StoredEditOptions>(S::Keys::open); }
 };
 
 // What became of one overlay line read from the reference video. "outcome" is plain

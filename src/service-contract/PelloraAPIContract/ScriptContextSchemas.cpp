@@ -119,12 +119,7 @@ SaveScriptProduct SaveScriptProduct::sent(QString projectId, std::int64_t revisi
 
 SaveCreatorProfile SaveCreatorProfile::from(const CreatorProfile& profile)
 {
-    SaveCreatorProfile body;
-    if (profile.ageBand)
-        body.ageBand = S::caseFor<AgeBandPayload>(S::rawValue(*profile.ageBand));
-    if (profile.gender)
-        body.gender = S::caseFor<GenderPayload>(S::rawValue(*profile.gender));
-    return body;
+    return {{}, profile.ageBand, profile.gender};
 }
 
 } // namespace PelloraAPIContract::Components::Schemas

@@ -32,6 +32,37 @@ struct FreeJSONObject : S::Value<FreeJSONObject> {
     static constexpr auto coding() { return S::allOf(&FreeJSONObject::additionalProperties); }
 };
 
+// MARK: Words several schemas share
+
+// The one marker a framework's beat, and a script line's beat, may carry.
+enum class ScriptBeatMarker { cta };
+constexpr auto schemaEnumeration(ScriptBeatMarker)
+{
+    return S::enumeration("ScriptBeatMarker", "cta");
+}
+
+// Where the service found a value it filled in: the creator's brief, or a link.
+enum class ScriptFillSource { brief, link };
+constexpr auto schemaEnumeration(ScriptFillSource)
+{
+    return S::enumeration("ScriptFillSource", "brief", "link");
+}
+
+// The age bands hold two sets that overlap (the first six, the last five): all are valid
+// on the wire and none is mapped to the other.
+enum class ScriptAgeBand { under18, _1822, _2225, _2530, _3045, _45Plus, under25, _2534, _3544, _4554, _55Plus };
+constexpr auto schemaEnumeration(ScriptAgeBand)
+{
+    return S::enumeration("ScriptAgeBand", "under_18", "18_22", "22_25", "25_30", "30_45", "45_plus", "under_25",
+                          "25_34", "35_44", "45_54", "55_plus");
+}
+
+enum class ScriptGender { woman, man, nonBinary, preferNot };
+constexpr auto schemaEnumeration(ScriptGender)
+{
+    return S::enumeration("ScriptGender", "woman", "man", "non_binary", "prefer_not");
+}
+
 // MARK: Product card and script fields
 
 struct ScriptFieldOption : S::Value<ScriptFieldOption> {
@@ -151,8 +182,7 @@ struct ScriptFrameworkFit : S::Value<ScriptFrameworkFit> {
 };
 
 struct ScriptBeat : S::Value<ScriptBeat> {
-    enum class MarkerPayload { cta };
-    friend constexpr auto schemaEnumeration(MarkerPayload) { return S::enumeration("ScriptBeat.MarkerPayload", "cta"); }
+    using MarkerPayload = ScriptBeatMarker;
     enum class OverlayPayload { none, product, result, price, any };
     friend constexpr auto schemaEnumeration(OverlayPayload)
     {
@@ -300,11 +330,7 @@ struct ScriptFieldFilled : S::Value<ScriptFieldFilled> {
     {
         return S::enumeration("ScriptFieldFilled.KindPayload", "filled");
     }
-    enum class SourcePayload { brief, link };
-    friend constexpr auto schemaEnumeration(SourcePayload)
-    {
-        return S::enumeration("ScriptFieldFilled.SourcePayload", "brief", "link");
-    }
+    using SourcePayload = ScriptFillSource;
 
     KindPayload kind = KindPayload::filled;
     SourcePayload source = SourcePayload::brief;
@@ -323,11 +349,7 @@ struct ScriptFieldFilledFrom : S::Value<ScriptFieldFilledFrom> {
     {
         return S::enumeration("ScriptFieldFilledFrom.KindPayload", "filled");
     }
-    enum class SourcePayload { brief, link };
-    friend constexpr auto schemaEnumeration(SourcePayload)
-    {
-        return S::enumeration("ScriptFieldFilledFrom.SourcePayload", "brief", "link");
-    }
+    using SourcePayload = ScriptFillSource;
 
     KindPayload kind = KindPayload::filled;
     SourcePayload source = SourcePayload::brief;
@@ -467,11 +489,7 @@ struct FillScriptProduct : S::Value<FillScriptProduct> {
 };
 
 struct ScriptFieldProposal : S::Value<ScriptFieldProposal> {
-    enum class SourcePayload { brief, link };
-    friend constexpr auto schemaEnumeration(SourcePayload)
-    {
-        return S::enumeration("ScriptFieldProposal.SourcePayload", "brief", "link");
-    }
+    using SourcePayload = ScriptFillSource;
 
     QString fieldKey;
     // A JSON null reads as no value.
@@ -506,20 +524,9 @@ struct ScriptProductFill : S::Value<ScriptProductFill> {
 
 // MARK: Creator profile
 
-// The age bands hold two sets that overlap (the first six, the last five): all are valid
-// on the wire and none is mapped to the other.
 struct CreatorProfile : S::Value<CreatorProfile> {
-    enum class AgeBandPayload { under18, _1822, _2225, _2530, _3045, _45Plus, under25, _2534, _3544, _4554, _55Plus };
-    friend constexpr auto schemaEnumeration(AgeBandPayload)
-    {
-        return S::enumeration("CreatorProfile.AgeBandPayload", "under_18", "18_22", "22_25", "25_30", "30_45", "45_plus", "under_25",
-                              "25_34", "35_44", "45_54", "55_plus");
-    }
-    enum class GenderPayload { woman, man, nonBinary, preferNot };
-    friend constexpr auto schemaEnumeration(GenderPayload)
-    {
-        return S::enumeration("CreatorProfile.GenderPayload", "woman", "man", "non_binary", "prefer_not");
-    }
+    using AgeBandPayload = ScriptAgeBand;
+    using GenderPayload = ScriptGender;
 
     std::optional<AgeBandPayload> ageBand;
     std::optional<GenderPayload> gender;
@@ -531,17 +538,8 @@ struct CreatorProfile : S::Value<CreatorProfile> {
 };
 
 struct SaveCreatorProfile : S::Value<SaveCreatorProfile> {
-    enum class AgeBandPayload { under18, _1822, _2225, _2530, _3045, _45Plus, under25, _2534, _3544, _4554, _55Plus };
-    friend constexpr auto schemaEnumeration(AgeBandPayload)
-    {
-        return S::enumeration("SaveCreatorProfile.AgeBandPayload", "under_18", "18_22", "22_25", "25_30", "30_45", "45_plus", "under_25",
-                              "25_34", "35_44", "45_54", "55_plus");
-    }
-    enum class GenderPayload { woman, man, nonBinary, preferNot };
-    friend constexpr auto schemaEnumeration(GenderPayload)
-    {
-        return S::enumeration("SaveCreatorProfile.GenderPayload", "woman", "man", "non_binary", "prefer_not");
-    }
+    using AgeBandPayload = ScriptAgeBand;
+    using GenderPayload = ScriptGender;
 
     std::optional<AgeBandPayload> ageBand;
     std::optional<GenderPayload> gender;
@@ -552,7 +550,7 @@ struct SaveCreatorProfile : S::Value<SaveCreatorProfile> {
                                S::field("gender", &SaveCreatorProfile::gender));
     }
 
-    // The body that saves `profile` as it stands: each value passes by its raw string.
+    // The body that saves `profile` as it stands.
     static SaveCreatorProfile from(const CreatorProfile& profile);
 };
 

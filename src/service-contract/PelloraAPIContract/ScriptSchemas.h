@@ -23,14 +23,40 @@
 
 namespace PelloraAPIContract::Components::Schemas {
 
+// MARK: Words several schemas share
+
+// Of a script, a script's list form, a set and a set's list form.
+enum class ScriptState { writing, ready, failed };
+constexpr auto schemaEnumeration(ScriptState)
+{
+    return S::enumeration("ScriptState", "writing", "ready", "failed");
+}
+
+// How a script came about; of a script and its list form.
+enum class ScriptOrigin { written, rewritten, remixed };
+constexpr auto schemaEnumeration(ScriptOrigin)
+{
+    return S::enumeration("ScriptOrigin", "written", "rewritten", "remixed");
+}
+
+// Why a script or a set failed.
+enum class ScriptFailure { unanswered, unavailable, blocked, timedOut };
+constexpr auto schemaEnumeration(ScriptFailure)
+{
+    return S::enumeration("ScriptFailure", "unanswered", "unavailable", "blocked", "timed_out");
+}
+
+// Who chose the frameworks of a set; of a set and its list form.
+enum class ScriptChooser { server, creator };
+constexpr auto schemaEnumeration(ScriptChooser)
+{
+    return S::enumeration("ScriptChooser", "server", "creator");
+}
+
 // MARK: Scripts
 
 struct ScriptPartBeat : S::Value<ScriptPartBeat> {
-    enum class MarkerPayload { cta };
-    friend constexpr auto schemaEnumeration(MarkerPayload)
-    {
-        return S::enumeration("ScriptPartBeat.MarkerPayload", "cta");
-    }
+    using MarkerPayload = ScriptBeatMarker;
 
     QString key;
     QString label;
@@ -106,21 +132,9 @@ struct ScriptPick : S::Value<ScriptPick> {
 };
 
 struct Script : S::Value<Script> {
-    enum class OriginPayload { written, rewritten, remixed };
-    friend constexpr auto schemaEnumeration(OriginPayload)
-    {
-        return S::enumeration("Script.OriginPayload", "written", "rewritten", "remixed");
-    }
-    enum class StatePayload { writing, ready, failed };
-    friend constexpr auto schemaEnumeration(StatePayload)
-    {
-        return S::enumeration("Script.StatePayload", "writing", "ready", "failed");
-    }
-    enum class FailurePayload { unanswered, unavailable, blocked, timedOut };
-    friend constexpr auto schemaEnumeration(FailurePayload)
-    {
-        return S::enumeration("Script.FailurePayload", "unanswered", "unavailable", "blocked", "timed_out");
-    }
+    using OriginPayload = ScriptOrigin;
+    using StatePayload = ScriptState;
+    using FailurePayload = ScriptFailure;
     using MetadataPayload = FreeJSONObject;
 
     QString id;
@@ -160,16 +174,8 @@ struct Script : S::Value<Script> {
 
 // The list form of a script ("best" after "state" here).
 struct ScriptSummary : S::Value<ScriptSummary> {
-    enum class OriginPayload { written, rewritten, remixed };
-    friend constexpr auto schemaEnumeration(OriginPayload)
-    {
-        return S::enumeration("ScriptSummary.OriginPayload", "written", "rewritten", "remixed");
-    }
-    enum class StatePayload { writing, ready, failed };
-    friend constexpr auto schemaEnumeration(StatePayload)
-    {
-        return S::enumeration("ScriptSummary.StatePayload", "writing", "ready", "failed");
-    }
+    using OriginPayload = ScriptOrigin;
+    using StatePayload = ScriptState;
 
     QString id;
     OriginPayload origin = OriginPayload::written;
@@ -219,21 +225,9 @@ struct ScriptConflict : S::Value<ScriptConflict> {
 // MARK: Script sets
 
 struct ScriptSet : S::Value<ScriptSet> {
-    enum class StatePayload { writing, ready, failed };
-    friend constexpr auto schemaEnumeration(StatePayload)
-    {
-        return S::enumeration("ScriptSet.StatePayload", "writing", "ready", "failed");
-    }
-    enum class FailurePayload { unanswered, unavailable, blocked, timedOut };
-    friend constexpr auto schemaEnumeration(FailurePayload)
-    {
-        return S::enumeration("ScriptSet.FailurePayload", "unanswered", "unavailable", "blocked", "timed_out");
-    }
-    enum class ChosenByPayload { server, creator };
-    friend constexpr auto schemaEnumeration(ChosenByPayload)
-    {
-        return S::enumeration("ScriptSet.ChosenByPayload", "server", "creator");
-    }
+    using StatePayload = ScriptState;
+    using FailurePayload = ScriptFailure;
+    using ChosenByPayload = ScriptChooser;
     using MetadataPayload = FreeJSONObject;
 
     QString id;
@@ -259,16 +253,8 @@ struct ScriptSet : S::Value<ScriptSet> {
 };
 
 struct ScriptSetSummary : S::Value<ScriptSetSummary> {
-    enum class StatePayload { writing, ready, failed };
-    friend constexpr auto schemaEnumeration(StatePayload)
-    {
-        return S::enumeration("ScriptSetSummary.StatePayload", "writing", "ready", "failed");
-    }
-    enum class ChosenByPayload { server, creator };
-    friend constexpr auto schemaEnumeration(ChosenByPayload)
-    {
-        return S::enumeration("ScriptSetSummary.ChosenByPayload", "server", "creator");
-    }
+    using StatePayload = ScriptState;
+    using ChosenByPayload = ScriptChooser;
 
     QString id;
     StatePayload state = StatePayload::writing;

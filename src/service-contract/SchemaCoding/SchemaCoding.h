@@ -31,8 +31,12 @@
 //
 // Strings compare under Unicode canonical equivalence, and so do keys and raw strings
 // when they are matched; maps and free JSON objects compare without regard to order.
+//
+// A schema may instead read another schema's values, field by field, under that schema's
+// keys (`from`, `readFrom`: SchemaReadings.h).
 
 #include "service-contract/SchemaCoding/SchemaValues.h"
 #include "service-contract/SchemaCoding/SchemaShapes.h"
 #include "service-contract/SchemaCoding/SchemaOperations.h"
 #include "service-contract/SchemaCoding/SchemaTextWriting.h"
+#include "service-contract/SchemaCoding/SchemaReadings.h"

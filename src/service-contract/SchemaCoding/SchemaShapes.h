@@ -40,6 +40,15 @@ constexpr Field<T, M, Coding> codedField(std::string_view key, M T::*member)
     return {key, member};
 }
 
+// A field of a member the schema inherits, from a base that declares fields several
+// schemas code: field<Schema>("key", &Base::member).
+template <typename T, typename Base, typename M>
+    requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
+constexpr Field<T, M> field(std::string_view key, M Base::*member)
+{
+    return {key, static_cast<M T::*>(member)};
+}
+
 // A type that codes itself: `static T fromJson(const Json&)` and `Json toJson() const`,
 // compared with == (the sync engine's free JSON trees).
 template <typename T>

@@ -19,11 +19,13 @@ namespace SchemaCoding {
 
 namespace detail {
 
-template <typename F>
-struct FieldCodingOf;
+// A field's own coding, of a plain field or of one derived from it (read from another
+// schema's member).
 template <typename T, typename M, typename Coding>
-struct FieldCodingOf<Field<T, M, Coding>> {
-    using type = Coding;
+std::type_identity<Coding> fieldCoding(const Field<T, M, Coding>*);
+template <typename F>
+struct FieldCodingOf {
+    using type = typename decltype(fieldCoding(static_cast<const F*>(nullptr)))::type;
 };
 
 inline void writeText(json::TextWriter& writer, const QString& text)

@@ -370,17 +370,17 @@ struct ScriptsStandIn::State {
             const auto& set = entry->set;
             Schemas::ScriptSetSummary summary;
             summary.id = set.id;
-            summary.state = static_cast<Schemas::ScriptSetSummary::StatePayload>(set.state);
+            summary.state = set.state;
             summary.count = set.count;
-            summary.chosenBy = static_cast<Schemas::ScriptSetSummary::ChosenByPayload>(set.chosenBy);
+            summary.chosenBy = set.chosenBy;
             summary.createdAt = set.createdAt;
             for (const auto& script : set.scripts) {
                 Schemas::ScriptSummary item;
                 item.id = script.id;
-                item.origin = static_cast<Schemas::ScriptSummary::OriginPayload>(script.origin);
+                item.origin = script.origin;
                 item.parentId = script.parentId;
                 item.framework = script.framework;
-                item.state = static_cast<Schemas::ScriptSummary::StatePayload>(script.state);
+                item.state = script.state;
                 item.best = script.best;
                 if (!script.parts.empty())
                     item.hook = script.parts.front().say;
@@ -538,8 +538,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service, Options options)
             for (const auto& [key, origin] : save->origins->additionalProperties) {
                 Schemas::ScriptFieldOrigin kept{{}, Schemas::ScriptFieldTyped{}};
                 if (const auto* filled = origin.filled())
-                    kept.value = Schemas::ScriptFieldFilled{
-                        {}, {}, static_cast<Schemas::ScriptFieldFilled::SourcePayload>(filled->source)};
+                    kept.value = Schemas::ScriptFieldFilled{{}, {}, filled->source};
                 product.origins.additionalProperties.set(key, kept);
             }
         }
@@ -564,11 +563,7 @@ ScriptsStandIn::ScriptsStandIn(ServiceStandIn& service, Options options)
         if (!save)
             return failure(400, "invalid_body");
         runtime::MutexLock lock(state->mutex);
-        Schemas::CreatorProfile profile;
-        if (save->ageBand)
-            profile.ageBand = S::caseFor<Schemas::CreatorProfile::AgeBandPayload>(S::rawValue(*save->ageBand));
-        if (save->gender)
-            profile.gender = S::caseFor<Schemas::CreatorProfile::GenderPayload>(S::rawValue(*save->gender));
+        const Schemas::CreatorProfile profile{{}, save->ageBand, save->gender};
         state->profile = profile;
         state->profileAsked = true;
         return ok(encoded(profile));

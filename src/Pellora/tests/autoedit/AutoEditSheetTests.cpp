@@ -295,3 +295,15 @@ TEST(RecutStartCardTest, TheLookFollowsTheFlags)
     RecutStartCard empty(theme, QString(), QString());
     EXPECT_EQ(empty.sizeThatFits(QSizeF(200, 0)).height(), 52);
 }
+
+// The card is a button to the keyboard and to assistive technology alike: keyboard focus
+// shows its ring, Space and Return choose it, and a disabled card says so.
+TEST(RecutStartCardTest, ItTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
+    const QStringList faults = ui::test::buttonBehaviourFaults(
+        QStringLiteral("recut-start-card"),
+        [&](QWidget*) { return new RecutStartCard(theme, QStringLiteral("All takes"), QStringLiteral("Every take")); },
+        QSize(240, 80));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+}

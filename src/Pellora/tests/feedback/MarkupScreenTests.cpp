@@ -1,6 +1,7 @@
 // The "Mark Up" screen presented as the feedback router presents it, driven by pointer
 // input through the real hit test: drawing, choosing tools and inks, undoing, and what
-// Cancel and Done answer; with pictures of it in the application's light and dark looks.
+// Cancel and Done answer; with pictures of it in the application's light and dark looks;
+// and the bar's buttons as every button behaves.
 #include "Pellora/feedback/FeedbackMarkupButtons.h"
 #include "Pellora/feedback/FeedbackMarkupCanvas.h"
 #include "Pellora/feedback/FeedbackMarkupViewController.h"
@@ -9,6 +10,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QPainter>
@@ -195,4 +197,24 @@ TEST_F(MarkupScreenTest, EveryControlHasAName)
     openMarkup();
     const QStringList unnamed = ui::test::unnamedControls(window.get());
     EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+}
+
+// The bar's tool, ink and undo buttons are buttons to the keyboard and to assistive
+// technology alike: keyboard focus shows their ring, Space and Return press them.
+TEST(MarkupButtonsTest, EveryBarButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::darkProvider());
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"tool", [&](QWidget*) { return new FeedbackToolButton(theme, Tool::pen); }, QSize(56, 52)},
+        {"ink", [&](QWidget*) { return new FeedbackInkButton(theme, markupInks.red, QStringLiteral("Red")); }, QSize(34, 34)},
+        {"undo", [&](QWidget*) { return new FeedbackGlyphButton(theme, undoGlyph(), QStringLiteral("Undo")); }, QSize(44, 44)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
 }

@@ -240,6 +240,32 @@ struct EditorProbe {
     }
 };
 
+// The scripts screens' chips and tick rows are buttons to the keyboard and to assistive
+// technology alike: keyboard focus shows their ring, Space and Return press them, and a
+// disabled one says so.
+TEST(ScriptsButtons, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const ScriptsStyle style = styleFor(ui::UserInterfaceStyle::light);
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"chip", [&](QWidget*) { return style.filledButton(QStringLiteral("25 to 34"), false); }, QSize(100, 36)},
+        {"tick row",
+         [&](QWidget*) {
+             auto* row = new TickRow(style);
+             row->configure(QStringLiteral("Hook, story, offer"), QStringLiteral("Three beats"), false, true);
+             return row;
+         },
+         QSize(320, 64)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
 TEST(ScriptFieldEditorKinds, NumbersAreReadInEitherDecimalMarkAndOnlyWhenFinite)
 {
     const struct {

@@ -1,8 +1,14 @@
 // The record controls alone: the rail's open and divider rules and its touch areas, the
-// record button's looks, sweep and fill, the limit bar's floor, steps and texts, and the
-// time texts.
+// record button's looks, sweep and fill, the limit bar's floor, steps and texts, the
+// time texts, and the camera screen's buttons as every button behaves.
 
 #include "YDVideoCapture/views/CaptureRail.h"
+#include "YDVideoCapture/views/FinishButton.h"
+#include "YDVideoCapture/views/FootageButton.h"
+#include "YDVideoCapture/views/GradientButton.h"
+#include "YDVideoCapture/views/LastTakeButton.h"
+#include "YDVideoCapture/views/LookButton.h"
+#include "YDVideoCapture/views/RailButton.h"
 #include "YDVideoCapture/views/LimitBarView.h"
 #include "YDVideoCapture/views/RecordButtonView.h"
 #include "YDVideoCapture/views/RecordingTexts.h"
@@ -251,4 +257,59 @@ TEST(RecordingTexts, clocksDropTheFractionAndSpokenLengthsRound)
         {119, "1 minute 59 seconds"}, {120, "2 minutes"}, {62, "1 minute 2 seconds"}};
     for (const auto& [seconds, text] : spoken)
         EXPECT_EQ(spokenLength(seconds), text) << seconds;
+}
+
+namespace {
+
+// A button of the camera screen made and set up with the theme.
+template <class Button>
+std::function<ui::Control*(QWidget*)> setUp()
+{
+    return [](QWidget* parent) {
+        auto* button = new Button(parent);
+        button->setUp(theme());
+        return button;
+    };
+}
+
+} // namespace
+
+// Every button of the camera screen is a button to the keyboard and to assistive
+// technology alike, whether it is a YDControl or a button that draws itself.
+TEST(RecordingButtons, everyButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"finish", setUp<FinishButton>(), QSize(52, 52)},
+        {"last take", setUp<LastTakeButton>(), QSize(44, 44)},
+        {"footage", setUp<FootageButton>(), QSize(50, 50)},
+        {"gradient",
+         [](QWidget* parent) {
+             auto* button = new GradientButton(parent);
+             button->configure(QStringLiteral("Continue"), theme());
+             return button;
+         },
+         QSize(160, 52)},
+        {"look",
+         [](QWidget* parent) {
+             auto* button = new LookButton(parent);
+             button->setLook({.title = QStringLiteral("Keep"), .foreground = Qt::black, .background = Qt::white});
+             return button;
+         },
+         QSize(80, 44)},
+        {"rail",
+         [](QWidget* parent) {
+             auto* button = new RailButton(parent);
+             button->configure(RecordingIcon::grid, QStringLiteral("Grid"), theme());
+             return button;
+         },
+         QSize(44, 44)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
 }

@@ -7,17 +7,14 @@ namespace YDVideoEditor {
 namespace {
 
 // The editor's look: drawn whole, its title painted, faded only in the foreground when
-// highlighted, plain corners, no halo, space bar alone.
+// highlighted, plain corners.
 ui::ConfiguredButtonStyle editorStyle()
 {
     ui::ConfiguredButtonStyle style;
     style.highlightedAlpha = 0.5;
     style.fade = ui::ConfiguredButtonStyle::Fade::foreground;
     style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedAsMeasured;
-    style.circularCorners = true;
-    style.showsFocusHalo = false;
-    style.activatesOnReturn = false;
-    style.reportsNotEnabled = false;
+    style.curve = ui::ConfiguredButtonStyle::Curve::circular;
     return style;
 }
 

@@ -5,10 +5,11 @@
 // corner radius or capsule ends, insets). A wrapping title whose longest word is wider
 // than its line is set smaller, down to seven tenths, before a word breaks. Highlighted,
 // the foreground takes half its alpha; a disabled look is the update handler's to give.
-// No focus halo, and only the space bar (not Return) acts from the keyboard. A
+// Its focus ring, keys and accessibility are every button's (ui::ButtonControl). A
 // configuration is replaced as a whole; the update handler, when set, runs on every
 // change of the enabled or highlighted state and may replace it. A primary action (tap,
-// space bar, assistive activation) runs the actions added for primaryActionTriggered.
+// space bar or Return, assistive activation) runs the actions added for
+// primaryActionTriggered.
 // Its size is its content's as drawn at the width offered. Main thread.
 //
 //     auto* button = new EditorButton(parent);

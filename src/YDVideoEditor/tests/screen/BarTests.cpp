@@ -1,5 +1,13 @@
 #include "EditorFixture.h"
+#include "YDVideoEditor/captions/CaptionPanelViews.h"
+#include "YDVideoEditor/panels/PanelInputs.h"
+#include "YDVideoEditor/panels/PanelRows.h"
+#include "YDVideoEditor/preview/SafeZonePreview.h"
+#include "YDVideoEditor/script-panels/CutsHeaderView.h"
+#include "YDVideoEditor/script-panels/TakesPanelViews.h"
+#include "YDVideoEditor/store/look/EditorSaveChip.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
+#include "YDVideoEditor/timeline-gestures/TimelineMagnetButton.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +55,65 @@ TEST(BarButtonTest, TouchAreasGrowTowardsFortyFourPoints)
         ui::setFrame(&button, QRectF(QPointF(0, 0), c.size));
         EXPECT_EQ(button.pointInside(c.point), c.inside)
             << c.size.width() << "x" << c.size.height() << " at " << c.point.x() << "," << c.point.y();
+    }
+}
+
+// Every editor button is a button to the keyboard and to assistive technology alike:
+// keyboard focus shows its ring, Space and Return press it, and a disabled one says so,
+// whether it is the configured editor button or a pill, play button or card that draws
+// itself.
+TEST(EditorButtonsTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
+{
+    const EditorTheme theme = standardTheme();
+    const auto labelled = [theme](EditorButton* button) {
+        EditorButton::Configuration look;
+        look.image = theme.image(EditorIcon::split, 19, ui::SymbolWeight::regular);
+        look.title = QStringLiteral("Split");
+        look.titleFont = theme.uiFont(12, QFont::Medium);
+        look.foreground = theme.colors().textPrimary;
+        button->setConfiguration(look);
+        return button;
+    };
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+        QSize size;
+    } cases[] = {
+        {"editor button", [&](QWidget* parent) { return labelled(new EditorButton(parent)); }, QSize(80, 44)},
+        {"bar button", [&](QWidget* parent) { return labelled(new BarButton(parent)); }, QSize(36, 36)},
+        {"hit target", [&](QWidget* parent) { return labelled(new HitTargetButton(parent)); }, QSize(30, 30)},
+        {"swatch", [&](QWidget* parent) { return labelled(new SwatchButton(parent)); }, QSize(30, 30)},
+        {"save chip", [&](QWidget* parent) { return new EditorSaveChip(theme, parent); }, QSize(40, 30)},
+        {"magnet", [&](QWidget* parent) { return new TimelineMagnetButton(theme, parent); }, QSize(36, 36)},
+        {"safe zone",
+         [&](QWidget* parent) {
+             auto* button = new SafeZoneButton(theme, parent);
+             button->setUp();
+             return button;
+         },
+         QSize(36, 36)},
+        {"cuts pill",
+         [&](QWidget* parent) {
+             auto* pill = new CutsPillButton(theme, parent);
+             pill->setUp();
+             pill->update(2, false);
+             return pill;
+         },
+         QSize(100, 40)},
+        {"take play",
+         [&](QWidget* parent) {
+             auto* play = new TakePlayButton(parent);
+             play->applyTheme(theme);
+             play->setPlaying(false);
+             return play;
+         },
+         QSize(40, 40)},
+        {"caption look card", [&](QWidget* parent) { return new CaptionLookCard(theme, QStringLiteral("Pop"), false, parent); },
+         QSize(84, 170)},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make, c.size);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 // timing, checked here by reading the files back and with ffprobe and ffmpeg's psnr
 // and ssim filters against the sources.
 
+#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/FilterVideoComposition.h"
 
@@ -361,7 +362,9 @@ TEST_F(UndrawnFramesTest, sourcesOfEveryDepthAndRangeComeOutTaggedAndCloseToThei
                     QStringLiteral("scale=in_color_matrix=%1:in_range=%2,format=bgra,scale=320:180:out_color_matrix=bt709:"
                                    "out_range=tv,format=yuv420p")
                         .arg(c.matrix, c.range),
-                    "-c:v", "libx264", "-preset", "medium", "-crf", "18", viaBgra});
+                    "-c:v", "libx264", "-preset",
+                    QString::fromUtf8(encoder::preset.data(), qsizetype(encoder::preset.size())), "-crf",
+                    QString::number(encoder::h264Crf), viaBgra});
             floor = compare(viaBgra, sourcePath,
                             QStringLiteral("scale=320:180:flags=bicubic:in_range=%1:out_range=tv:in_color_matrix=%2:"
                                            "out_color_matrix=bt709,format=yuv420p")

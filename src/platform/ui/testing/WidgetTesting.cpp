@@ -1,6 +1,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include "platform/ui/ConfiguredButton.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -438,6 +440,101 @@ QStringList unnamedControls(QWidget* root)
     QSet<QAccessible::Id> seen;
     walkControls(QAccessible::queryAccessibleInterface(root), root, 0, seen, found);
     return found;
+}
+
+QStringList buttonBehaviourFaults(const QString& name, const std::function<Control*(QWidget* parent)>& make, QSize size)
+{
+    QStringList faults;
+    View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    Control* button = make(&window);
+    if (!button)
+        return {QStringLiteral("no button made")};
+    if (!button->parentWidget())
+        button->setParent(&window);
+    button->setGeometry(QRect(QPoint(10, 10), size));
+    button->show();
+    showWindow(&window, size + QSize(20, 20));
+    // Focus comes to the active window only.
+    window.activateWindow();
+    if (!runUntil([&] { return QApplication::activeWindow() == &window; }))
+        return {QStringLiteral("its window never became active")};
+    int presses = 0;
+    button->addAction(ControlEvent::primaryActionTriggered, [&presses] { ++presses; });
+
+    // The window may have given it the focus as it became active; Tab brings it now.
+    button->clearFocus();
+    const QImage unfocused = render(&window);
+    button->setFocus(Qt::TabFocusReason);
+    if (!button->hasFocus()) {
+        faults << QStringLiteral("takes no keyboard focus");
+    } else {
+        const auto* ring = button->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        const QImage focused = render(&window);
+        if (!ring || !ring->isVisible() || focused == unfocused)
+            faults << QStringLiteral("shows no focus ring");
+        saveScreenshot(focused, QStringLiteral("button-focus-%1").arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
+    const struct {
+        const char* name;
+        int key;
+        QString text;
+    } keys[] = {
+        {"Space", Qt::Key_Space, QStringLiteral(" ")},
+        {"Return", Qt::Key_Return, QStringLiteral("\r")},
+        {"Enter", Qt::Key_Enter, QStringLiteral("\r")},
+    };
+    for (const auto& key : keys) {
+        const QString said = QString::fromLatin1(key.name);
+        const int before = presses;
+        QKeyEvent press(QEvent::KeyPress, key.key, Qt::NoModifier, key.text);
+        press.ignore();
+        QCoreApplication::sendEvent(button, &press);
+        if (!press.isAccepted())
+            faults << said + QStringLiteral(" goes on past it");
+        if (!button->isHighlighted())
+            faults << said + QStringLiteral(" held does not highlight it");
+        QKeyEvent release(QEvent::KeyRelease, key.key, Qt::NoModifier, key.text);
+        QCoreApplication::sendEvent(button, &release);
+        if (presses != before + 1)
+            faults << said + QStringLiteral(" pressed it %1 times").arg(presses - before);
+        if (button->isHighlighted())
+            faults << said + QStringLiteral(" released leaves it highlighted");
+    }
+    {
+        const int before = presses;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(button, &release);
+        if (presses != before)
+            faults << QStringLiteral("a Return release whose press went elsewhere presses it");
+    }
+    const AccessibilityTraits enabled = button->accessibilityTraits();
+    if (!enabled.testFlag(AccessibilityTrait::button) || enabled.testFlag(AccessibilityTrait::notEnabled))
+        faults << QStringLiteral("enabled, does not read as an enabled button");
+    {
+        const int before = presses;
+        if (!button->accessibilityActivate() || presses != before + 1)
+            faults << QStringLiteral("assistive activation does not press it");
+    }
+
+    button->setEnabled(false);
+    const AccessibilityTraits disabled = button->accessibilityTraits();
+    if (!disabled.testFlag(AccessibilityTrait::button) || !disabled.testFlag(AccessibilityTrait::notEnabled))
+        faults << QStringLiteral("disabled, does not read as a button that is not enabled");
+    if (button->hasFocus() || (button->focusPolicy() & Qt::TabFocus))
+        faults << QStringLiteral("disabled, keeps or takes the focus");
+    const int before = presses;
+    if (button->accessibilityActivate())
+        faults << QStringLiteral("disabled, takes assistive activation");
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QCoreApplication::sendEvent(button, &release);
+    }
+    if (presses != before)
+        faults << QStringLiteral("disabled, is pressed");
+    return faults;
 }
 
 void saveScreenshot(const QImage& image, const QString& name)

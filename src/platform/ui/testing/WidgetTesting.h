@@ -24,6 +24,10 @@
 
 class QWidget;
 
+namespace ui {
+class Control;
+}
+
 namespace ui::test {
 
 using runtime::test::drainEvents;
@@ -137,6 +141,18 @@ QString describeWidget(const QWidget* widget);
 // as its role, its class and accessibility identifier (object name), and its place in
 // `root`. Empty when every control can be named.
 QStringList unnamedControls(QWidget* root);
+
+// How the button `make` builds (with the given parent, or none for the window to take
+// it, placed at `size` in a shown, active window of its own) strays from every button's
+// keyboard and accessibility behaviour: keyboard focus while enabled shows its ring;
+// Space, Return and Enter are taken on it, highlight it while held and press it once on
+// release; a Return release whose press it never had presses nothing; it reads as a
+// button, assistive activation presses it; disabled, it reads as not enabled, loses and
+// refuses the focus, and neither a key nor assistive activation presses it. Each stray as
+// one line; empty when it keeps them all. `name` (spaces as dashes) heads the screenshot
+// of the focused button (saveScreenshot).
+QStringList buttonBehaviourFaults(const QString& name, const std::function<Control*(QWidget* parent)>& make,
+                                  QSize size = QSize(120, 44));
 
 // Saves the image as <TOVO_SCREENSHOT_DIR>/<name>.png when that variable is set.
 void saveScreenshot(const QImage& image, const QString& name);

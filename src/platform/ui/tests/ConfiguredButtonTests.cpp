@@ -1,6 +1,8 @@
+#include "platform/ui/Button.h"
 #include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -246,7 +248,7 @@ TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessItHoldsStillForRe
 }
 
 // A look drawn whole by the button: its title painted with the image, faded only in the
-// foreground, and the space bar alone acting from the keyboard.
+// foreground.
 ui::ConfiguredButtonStyle painted()
 {
     ui::ConfiguredButtonStyle style;
@@ -254,9 +256,6 @@ ui::ConfiguredButtonStyle painted()
     style.fade = ui::ConfiguredButtonStyle::Fade::foreground;
     style.highlightedAlpha = 0.5;
     style.disabledAlpha = 0.4;
-    style.activatesOnReturn = false;
-    style.reportsNotEnabled = false;
-    style.showsFocusHalo = false;
     return style;
 }
 
@@ -307,7 +306,7 @@ TEST(ConfiguredButtonTest, AnImageOrTitleAboveSubviewsShowsOverABackgroundView)
     };
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
-        style.imageAboveSubviews = c.imageAbove;
+        style.overSubclassViews = c.imageAbove;
         style.titleDrawing = c.paintsTitle ? ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace
                                            : ui::ConfiguredButtonStyle::TitleDrawing::label;
         ui::ConfiguredButton button(style);
@@ -352,7 +351,8 @@ TEST(ConfiguredButtonTest, FixedCornersAreContinuousUnlessTheStyleAsksForCircula
     }
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style;
-        style.circularCorners = !c.continuous;
+        style.curve = c.continuous ? ui::ConfiguredButtonStyle::Curve::continuousCorners
+                                   : ui::ConfiguredButtonStyle::Curve::circular;
         QWidget window;
         auto* button = new ui::ConfiguredButton(style, &window);
         ui::ButtonConfiguration look = filled(QString());
@@ -407,7 +407,7 @@ TEST(ConfiguredButtonTest, ASpinnerLeftToTheSubclassKeepsItsPlaceUnpainted)
     std::optional<QSizeF> keptSize;
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
-        style.paintsSpinner = c.paints;
+        style.overSubclassViews = !c.paints;
         style.spinner.side = 20;
         ui::View window;
         auto* button = new ui::ConfiguredButton(style, &window);
@@ -447,7 +447,7 @@ TEST(ConfiguredButtonTest, AnImageLaidAgainstTheTitleLinesHugsTheWidestLine)
     for (const auto& c : cases) {
         ui::ConfiguredButtonStyle style = roomy();
         style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
-        style.imageAboveSubviews = true;
+        style.overSubclassViews = true;
         style.titleDrawing = c.paintsTitle ? ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace
                                            : ui::ConfiguredButtonStyle::TitleDrawing::label;
         ui::ConfiguredButton button(style);
@@ -653,23 +653,41 @@ TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
     }
 }
 
-// A look may keep Return for the window and say nothing of a disabled state.
-TEST(ConfiguredButtonTest, AStyleCanLeaveReturnAndTheDisabledTraitAlone)
+// Every button of the platform, whatever it draws, is a button to the keyboard and to
+// assistive technology alike: each configured look (drawn whole, over a subclass's views,
+// the platform's own), a bar's item, a button that draws itself.
+TEST(ConfiguredButtonTest, EveryButtonTakesFocusSpaceAndReturnAndReportsItsDisabledState)
 {
-    QWidget window;
-    auto* button = new ui::ConfiguredButton(painted(), &window);
-    button->setButtonConfiguration(paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading));
-    int runs = 0;
-    button->setPrimaryAction([&runs] { ++runs; });
-    pressAndRelease(button, Qt::Key_Return);
-    pressAndRelease(button, Qt::Key_Enter);
-    EXPECT_EQ(runs, 0);
-    pressAndRelease(button, Qt::Key_Space);
-    EXPECT_EQ(runs, 1);
-    button->setEnabled(false);
-    pressAndRelease(button, Qt::Key_Space);
-    EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(button->accessibilityTraits() & ui::AccessibilityTrait::notEnabled);
+    ui::ConfiguredButtonStyle overViews = roomy();
+    overViews.overSubclassViews = true;
+    const auto configured = [](ui::ConfiguredButtonStyle style, ui::ButtonConfiguration look) {
+        return [=](QWidget* parent) {
+            auto* button = new ui::ConfiguredButton(style, parent);
+            button->setButtonConfiguration(look);
+            return button;
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<ui::Control*(QWidget*)> make;
+    } cases[] = {
+        {"configured", configured({}, filled(QStringLiteral("Go")))},
+        {"painted as measured",
+         configured(painted(), paintedLook(QStringLiteral("Go"), ui::ButtonConfiguration::ImagePlacement::leading))},
+        {"over its subclass's views", configured(overViews, filled(QStringLiteral("Go")))},
+        {"platform", [](QWidget* parent) { return new ui::Button(QStringLiteral("Go"), parent); }},
+        {"bar item",
+         [](QWidget* parent) {
+             auto item = std::make_shared<ui::BarButtonItem>();
+             item->title = QStringLiteral("Close");
+             return new ui::BarItemButton(item, parent);
+         }},
+        {"drawn by itself", [](QWidget* parent) { return new ui::ButtonControl(parent); }},
+    };
+    for (const auto& c : cases) {
+        const QStringList faults = ui::test::buttonBehaviourFaults(QString::fromLatin1(c.name), c.make);
+        EXPECT_TRUE(faults.isEmpty()) << c.name << ": " << faults.join(QStringLiteral("; ")).toStdString();
+    }
 }
 
 } // namespace
