@@ -343,9 +343,11 @@ function(tovo_module_pch module)
   endforeach()
 endfunction()
 
-# Records a target for the layer check: its home folder (where its headers live), the
-# folder of the CMakeLists that made it, and its sources.
+# Records a target for the layer check: its home folder (the common folder of its
+# sources), the folders it owns (where its headers live: its home, or the FOLDERS a
+# library names when it shares its home with others of its module), and its sources.
 function(tovo_register target kind)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   set(home "")
   foreach(source IN LISTS sources)
@@ -361,13 +363,29 @@ function(tovo_register target kind)
       endwhile()
     endif()
   endforeach()
+  set(owned ${home})
+  if(ARG_FOLDERS)
+    set(owned "")
+    foreach(folder IN LISTS ARG_FOLDERS)
+      cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                 OUTPUT_VARIABLE absolute)
+      string(REGEX REPLACE "/$" "" absolute "${absolute}")
+      list(APPEND owned ${absolute})
+    endforeach()
+  endif()
   set_property(TARGET ${target} PROPERTY TOVO_HOME ${home})
+  set_property(TARGET ${target} PROPERTY TOVO_HOMES ${owned})
   set_property(TARGET ${target} PROPERTY TOVO_KIND ${kind})
   set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
 endfunction()
 
+# tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...] [SEPARATE ...]
+#              [FOLDERS <folder>...]): FOLDERS (relative to the CMakeLists) are the
+# folders whose files are the library's, for a library that shares its module's folder
+# with another (the application's base under its screens); without it, the common folder
+# of its sources.
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;FOLDERS" ${ARGN})
   tovo_make_pch_targets()
   # Test support stays static even then: GoogleTest exists here only as a static library,
   # and a copy of it in two shared objects runs its destructors twice.
@@ -388,7 +406,7 @@ function(tovo_library target)
   if(TOVO_PCH)
     target_precompile_headers(${target} REUSE_FROM tovo_pch)
   endif()
-  tovo_register(${target} library)
+  tovo_register(${target} library FOLDERS ${ARG_FOLDERS})
 endfunction()
 
 function(tovo_tests target)
@@ -777,6 +795,7 @@ endfunction()
 
 function(tovo_check_layers)
   tovo_check_folder_rules()
+  tovo_check_owner_rules()
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
   get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
   # Every link is made by now: read each target's lists once, and keep them for the check
@@ -789,15 +808,14 @@ function(tovo_check_layers)
   endforeach()
   tovo_place_targets(faults)
   set(unplaced "")
-  # Homes of every target, longest first, so the deepest home owns a file.
-  set(homes "")
+  set(owned "")
   foreach(target IN LISTS targets)
-    get_target_property(home ${target} TOVO_HOME)
-    string(LENGTH "${home}" length)
-    math(EXPR key "100000 - ${length}")
-    list(APPEND homes "${key}|${home}|${target}")
+    get_target_property(target_homes ${target} TOVO_HOMES)
+    foreach(home IN LISTS target_homes)
+      list(APPEND owned "${home}|${target}")
+    endforeach()
   endforeach()
-  list(SORT homes)
+  tovo_sorted_homes(homes ${owned})
 
   # Every listed source, by target: a file another target lists is that target's, even
   # when both share a home (two test programs in one tests/ folder).
@@ -861,7 +879,12 @@ function(tovo_check_layers)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
       list(APPEND files ${file})
     endforeach()
-    file(GLOB_RECURSE found ${home}/*.h ${home}/*.cpp)
+    get_target_property(target_homes ${target} TOVO_HOMES)
+    set(found "")
+    foreach(owned_home IN LISTS target_homes)
+      file(GLOB_RECURSE owned_found ${owned_home}/*.h ${owned_home}/*.cpp)
+      list(APPEND found ${owned_found})
+    endforeach()
     foreach(file IN LISTS found)
       if((file IN_LIST listed AND NOT file IN_LIST files) OR file IN_LIST not_made)
         continue()
@@ -1110,6 +1133,60 @@ function(tovo_tests_root path out)
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The "<home>|<target>" entries given as a list that tovo_owner walks: "<key>|<home>|<target>",
+# longest home first, so the deepest home owns a file.
+function(tovo_sorted_homes out)
+  set(homes "")
+  foreach(entry IN LISTS ARGN)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 home)
+    list(GET parts 1 target)
+    string(LENGTH "${home}" length)
+    math(EXPR key "100000 - ${length}")
+    list(APPEND homes "${key}|${home}|${target}")
+  endforeach()
+  list(SORT homes)
+  set(${out} ${homes} PARENT_SCOPE)
+endfunction()
+
+# The ownership rule tried on a few homes of its own each time the layers are checked: a
+# library that owns named folders of its module's folder owns their files and the files
+# below them, and the module's library keeps the rest, however the folders are named.
+function(tovo_check_owner_rules)
+  set(root /.owner-rules)
+  tovo_sorted_homes(homes
+    "${root}/app|app" "${root}/app/base|base" "${root}/app/kit|base"
+    "${root}/app/tests/area|app_tests" "${root}/app/screen|screen")
+  set(cases
+    "app/base/Store.h|base"
+    "app/base/deep/Part.h|base"
+    "app/kit/Button.h|base"
+    "app/basement/Room.h|app"
+    "app/screen/Screen.h|screen"
+    "app/window/Window.h|app"
+    "app/Root.h|app"
+    "app/tests/area/Fakes.h|app_tests"
+    "elsewhere/File.h|")
+  set(wrong "")
+  foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 file)
+    list(LENGTH parts count)
+    set(expected "")
+    if(count GREATER 1)
+      list(GET parts 1 expected)
+    endif()
+    tovo_owner("${homes}" ${root}/${file} owner)
+    if(NOT owner STREQUAL expected)
+      list(APPEND wrong "${file} is owned by \"${owner}\", not \"${expected}\"")
+    endif()
+  endforeach()
+  if(wrong)
+    list(JOIN wrong "\n  " text)
+    message(FATAL_ERROR "The layer check's ownership rule is broken (tovo_check_owner_rules):\n  ${text}")
   endif()
 endfunction()
 
