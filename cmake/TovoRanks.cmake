@@ -132,7 +132,8 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 #
 # The application: the synced stores, the small services every screen uses, the parts
 # several screens share (values, seams, kit and words) and the desktop's own parts; a
-# video's scripts entry, which the video's screen holds; then the screen families side by
+# video's scripts entry, which the video's screen holds (these five are the library
+# Pellora_base, which the rest links); then the screen families side by
 # side, none including another (what one opens of another, the composition root hands it):
 # the intake of files, relinking, the auto-edit sheet, the account with the Settings
 # window, the home and library with the main container's sheets, versions and export, a

@@ -11,7 +11,7 @@
 namespace Pellora {
 
 using YDAutoEdits::HookTake;
-using Phase = YDAutoEdits::NewHookViewModel::State::Phase;
+using HookPhase = YDAutoEdits::NewHookViewModel::State::Phase;
 
 namespace {
 
@@ -150,25 +150,25 @@ void NewHookViewController::render(const YDAutoEdits::NewHookViewModel::State& s
         body->setNeedsLayout();
 }
 
-void NewHookViewController::renderStatus(const Phase& phase)
+void NewHookViewController::renderStatus(const HookPhase& phase)
 {
     using State = PelloraUI::PelloraStateView::State;
     const PelloraUI::PelloraAction retry{hookWords("Try Again"), ui::guarded(this, [this] {
                                              viewModel_->retry();
                                          })};
     switch (phase.kind) {
-    case Phase::Kind::loading:
+    case HookPhase::Kind::loading:
         status_->setState(State::loading(hookWords("Looking for other takes…")));
         break;
-    case Phase::Kind::unfinished:
+    case HookPhase::Kind::unfinished:
         status_->setState(State::failed(hookWords("Couldn’t open this edit"), hookWords("This edit isn’t finished yet."), retry));
         break;
-    case Phase::Kind::empty:
+    case HookPhase::Kind::empty:
         status_->setState(State::noResults(
             PelloraUI::PelloraSymbol::copy, hookWords("No other takes of the first line"),
             hookWords("Film or pick more takes of it, then start a new version from the video.")));
         break;
-    case Phase::Kind::failed:
+    case HookPhase::Kind::failed:
         status_->setState(State::failed(hookWords("Couldn’t open this edit"), phase.message, retry));
         break;
     default:

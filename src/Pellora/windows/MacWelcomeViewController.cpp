@@ -26,7 +26,7 @@ constexpr double brandTileRadius = 18;
 constexpr int brandMascotSide = 59;
 
 // How tall a widget is at a width: a view's own fit, else its size hint.
-double heightAt(const QWidget* widget, double width)
+double columnItemHeight(const QWidget* widget, double width)
 {
     if (const auto* view = dynamic_cast<const ui::View*>(widget))
         return std::ceil(view->sizeThatFits(QSizeF(width, 100000)).height());
@@ -52,7 +52,7 @@ public:
         for (const Item& item : items) {
             if (item.widget->isHidden())
                 continue;
-            total += (item.fixed ? item.fixed->height() : heightAt(item.widget, columnWidth)) + item.gapAfter;
+            total += (item.fixed ? item.fixed->height() : columnItemHeight(item.widget, columnWidth)) + item.gapAfter;
             last = &item;
         }
         return last ? total - last->gapAfter : 0;
@@ -71,7 +71,7 @@ protected:
         for (const Item& item : items) {
             if (item.widget->isHidden())
                 continue;
-            const QSizeF size = item.fixed ? *item.fixed : QSizeF(columnWidth, heightAt(item.widget, columnWidth));
+            const QSizeF size = item.fixed ? *item.fixed : QSizeF(columnWidth, columnItemHeight(item.widget, columnWidth));
             item.widget->setGeometry(int(std::round((columnWidth - size.width()) / 2)), int(y), int(size.width()),
                                      int(size.height()));
             y += size.height() + item.gapAfter;
