@@ -7,6 +7,7 @@
 #include "Pellora/services/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
+#include "platform/runtime/Sources.h"
 
 #include <QGuiApplication>
 #include <QIcon>

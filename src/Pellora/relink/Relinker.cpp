@@ -38,7 +38,7 @@ struct ScopedAccess {
 };
 
 // The local path with its links resolved; the path as given when it cannot be resolved.
-QString resolvedPath(const QUrl& file)
+QString resolvedFilePath(const QUrl& file)
 {
     const QString path = file.toLocalFile();
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -113,7 +113,7 @@ runtime::Task<RelinkResult> search(QUrl folder, std::vector<WantedOriginal> want
                                    std::shared_ptr<const DAVuvuvoziz::OriginalFileReading> reader,
                                    std::shared_ptr<const MovieDurations> durations)
 {
-    const FolderWalk walk = listing->files(QUrl::fromLocalFile(resolvedPath(folder)));
+    const FolderWalk walk = listing->files(QUrl::fromLocalFile(resolvedFilePath(folder)));
 
     std::map<std::int64_t, std::vector<const WantedOriginal*>> bySize;
     for (const WantedOriginal& take : wanted)
@@ -329,7 +329,7 @@ runtime::Task<std::optional<MatchedOriginal>> Relinker::check(QUrl file, QString
     auto durations = dependencies_.durations;
     const auto caller = runtime::requireCurrentTask().executor();
     const ScopedAccess access(file);
-    const QUrl resolved = QUrl::fromLocalFile(resolvedPath(file));
+    const QUrl resolved = QUrl::fromLocalFile(resolvedFilePath(file));
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
     std::optional<MatchedOriginal> matched;
     std::exception_ptr failure;
@@ -351,7 +351,7 @@ void Relinker::keep(const RelinkResult& result)
     for (const auto& [clipId, match] : result.matched) {
         const OriginalReach reach = dependencies_.bookmarks->reach(clipId);
         if (const auto* here = std::get_if<OriginalReach::Here>(&reach.value))
-            if (resolvedPath(here->file) == resolvedPath(match.file))
+            if (resolvedFilePath(here->file) == resolvedFilePath(match.file))
                 continue;
         try {
             dependencies_.bookmarks->adopt(match.file, match.facts, clipId);
