@@ -27,7 +27,7 @@ QString deletionWords(const char* text) { return QCoreApplication::translate("De
 using PelloraUI::PelloraButton;
 using PelloraUI::PelloraLabel;
 using PelloraUI::PelloraRow;
-using Phase = DeleteAccountViewModel::Phase;
+using DeletePhase = DeleteAccountViewModel::Phase;
 
 const PelloraUI::ColorKey onWarning = PelloraUI::ColorKey::kit(QStringLiteral("pellora.onWarning"));
 
@@ -168,16 +168,16 @@ void DeleteAccountViewController::render(const DeleteAccountViewModel::State& st
     } else {
         earningsWarning_->hide();
     }
-    deleteButton_->setLoading(state.phase != Phase::idle);
-    deleteButton_->setEnabled(state.phase == Phase::idle);
-    const bool cancels = state.phase != Phase::deleting;
+    deleteButton_->setLoading(state.phase != DeletePhase::idle);
+    deleteButton_->setEnabled(state.phase == DeletePhase::idle);
+    const bool cancels = state.phase != DeletePhase::deleting;
     if (cancel_ && cancel_->isEnabled != cancels) {
         cancel_->isEnabled = cancels;
         if (auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController());
             navigation && navigation->isViewLoaded())
             navigation->navigationBar()->refreshItemStates();
     }
-    const bool modal = state.phase != Phase::idle;
+    const bool modal = state.phase != DeletePhase::idle;
     setModalInPresentation(modal);
     if (parentViewController())
         parentViewController()->setModalInPresentation(modal);

@@ -10,7 +10,7 @@
 
 namespace Pellora {
 
-using Phase = MoveToFolderViewModel::Phase;
+using MovePhase = MoveToFolderViewModel::Phase;
 using PelloraUI::PelloraRow;
 
 namespace {
@@ -74,7 +74,7 @@ void MoveToFolderViewController::render(const MoveToFolderViewModel::State& stat
             stack->updateNavigationBar();
     }
 
-    const bool picking = state.phase == Phase::picking;
+    const bool picking = state.phase == MovePhase::picking;
     if (cancelItem_.button)
         cancelItem_.button->setEnabled(picking);
     setModalInPresentation(!picking);
@@ -84,7 +84,7 @@ void MoveToFolderViewController::render(const MoveToFolderViewModel::State& stat
 
     moveButton_->setTitle(MoveToFolderViewModel::moveTitle(state));
     moveButton_->setEnabled(picking && state.picked.has_value());
-    moveButton_->setLoading(state.phase == Phase::moving);
+    moveButton_->setLoading(state.phase == MovePhase::moving);
 
     std::vector<PelloraRow> rows;
     rows.reserve(state.rows.size() + 1);
@@ -110,7 +110,7 @@ PelloraRow MoveToFolderViewController::placeRow(const MoveToFolderViewModel::Row
     made.isChosen = picked;
     made.depth = row.depth;
     made.accessibilityIdentifier = QStringLiteral("moveToFolder.place.") + row.folderId.value_or(QStringLiteral("top"));
-    if (!row.isHere && !row.isInside && state.phase == Phase::picking) {
+    if (!row.isHere && !row.isInside && state.phase == MovePhase::picking) {
         made.action = ui::guarded(this, [this, id = row.folderId] {
             viewModel_->pick(id);
         });
@@ -118,16 +118,16 @@ PelloraRow MoveToFolderViewController::placeRow(const MoveToFolderViewModel::Row
     return made;
 }
 
-PelloraRow MoveToFolderViewController::newFolderRow(Phase phase)
+PelloraRow MoveToFolderViewController::newFolderRow(MovePhase phase)
 {
     PelloraRow made;
     made.title = moveWords("New folder");
     made.leading = PelloraRow::Leading::makeSymbol(PelloraUI::PelloraSymbol::folderAdd);
-    if (phase == Phase::making)
+    if (phase == MovePhase::making)
         made.trailing = PelloraRow::Trailing::of(PelloraRow::Trailing::Kind::spinner);
-    made.isDimmed = phase == Phase::moving;
+    made.isDimmed = phase == MovePhase::moving;
     made.accessibilityIdentifier = QStringLiteral("moveToFolder.newFolder");
-    if (phase == Phase::picking) {
+    if (phase == MovePhase::picking) {
         made.action = ui::guarded(this, [this] {
             viewModel_->askFolderName();
         });

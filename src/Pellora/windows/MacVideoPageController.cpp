@@ -16,7 +16,7 @@ using PelloraUI::PelloraToolbarButton;
 
 namespace {
 
-QString pageText(const char* text) { return QCoreApplication::translate("MacVideoPageController", text); }
+QString videoPageText(const char* text) { return QCoreApplication::translate("MacVideoPageController", text); }
 
 constexpr double previewMargin = 28;
 constexpr double belowToolbar = 8;
@@ -137,23 +137,23 @@ void MacVideoPageController::viewDidLoad()
 void MacVideoPageController::makeButtons()
 {
     const auto& theme = dependencies_.theme;
-    backButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::back, pageText("Back")),
+    backButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::back, videoPageText("Back")),
                                            [this, alive = ui::watch(this)] {
                                                if (auto* navigation = alive ? navigationAbove(this) : nullptr)
                                                    navigation->popViewController(true);
                                            });
     backButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.back"));
-    cancelButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Cancel")), [this, alive = ui::watch(this)] {
+    cancelButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(videoPageText("Cancel")), [this, alive = ui::watch(this)] {
         if (alive && list_)
             list_->viewModel()->setSelecting(false);
     });
     cancelButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.cancel"));
-    selectButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(pageText("Select")), [this, alive = ui::watch(this)] {
+    selectButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(videoPageText("Select")), [this, alive = ui::watch(this)] {
         if (alive && list_)
             list_->viewModel()->setSelecting(true);
     });
     selectButton_->setAccessibilityIdentifier(QStringLiteral("videoPage.select"));
-    moreButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::more, pageText("More")),
+    moreButton_ = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withIcon(PelloraSymbol::more, videoPageText("More")),
                                            ui::guarded(this, [this] {
                                                auto* menu = new QMenu(moreButton_);
                                                menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -276,13 +276,13 @@ void MacVideoPageController::cancelSelecting()
 std::vector<PelloraMenuItem> MacVideoPageController::moreMenu()
 {
     QPointer<EditsViewController> list(list_);
-    return {PelloraMenuItem{pageText("Rename Video"), PelloraSymbol::rename,
+    return {PelloraMenuItem{videoPageText("Rename Video"), PelloraSymbol::rename,
                             [list] {
                                 if (list)
                                     list->renameVideo();
                             },
                             false},
-            PelloraMenuItem{pageText("Delete Video"), PelloraSymbol::delete_,
+            PelloraMenuItem{videoPageText("Delete Video"), PelloraSymbol::delete_,
                             [list] {
                                 if (list)
                                     list->deleteVideo();
@@ -340,7 +340,7 @@ void MacVideoPageController::viewWillDisappear(bool)
 
 QString MacVideoPageController::folderPath(const LibraryState& library, const QString& projectId)
 {
-    const QString none = pageText("Your videos");
+    const QString none = videoPageText("Your videos");
     const auto project = library.project(projectId);
     if (!project || !project->folderId)
         return none;
