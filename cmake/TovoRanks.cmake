@@ -135,8 +135,7 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # video's scripts entry, which the video's screen holds (these five are the library
 # Pellora_base, which the rest links); then the screen families side by
 # side, none including another (what one opens of another, the composition root hands it;
-# intake, relink, autoedit, onboarding, search, overlays, feedback and earnings are
-# libraries of their own over the base):
+# each family is a library of its own over the base):
 # the intake of files, relinking, the auto-edit sheet, the account with the Settings
 # window, the home and library with the main container's sheets, versions and export, a
 # video's takes, the editor's host, onboarding, search, the overlay library, feedback and

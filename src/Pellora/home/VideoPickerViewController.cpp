@@ -15,7 +15,7 @@ namespace Pellora {
 namespace {
 
 using namespace PelloraUI;
-using State = VideoPickerViewModel::State;
+using PickerState = VideoPickerViewModel::State;
 using Search = VideoPickerViewModel::Search;
 
 QString pickerText(const char* text) { return QCoreApplication::translate("VideoPickerViewController", text); }
@@ -185,7 +185,7 @@ void VideoPickerViewController::viewDidLoad()
 
     root->onLayout = [this] { relayout(); };
     setView(root);
-    GridScreen::followState(*this, viewModel_, [this, alive](const State& state) {
+    GridScreen::followState(*this, viewModel_, [this, alive](const PickerState& state) {
         if (alive)
             render(state);
     });
@@ -205,7 +205,7 @@ void VideoPickerViewController::relayout()
     ui::setFrame(status_, QRectF(0, top, root->width(), std::max(0.0, root->height() - top)));
 }
 
-void VideoPickerViewController::render(const State& state)
+void VideoPickerViewController::render(const PickerState& state)
 {
     nameBarItems();
     if (shown_ && *shown_ == state)
@@ -232,7 +232,7 @@ void VideoPickerViewController::render(const State& state)
     relayout();
 }
 
-void VideoPickerViewController::showStatus(const State& state)
+void VideoPickerViewController::showStatus(const PickerState& state)
 {
     if (!state.tiles.empty()) {
         status_->hide();

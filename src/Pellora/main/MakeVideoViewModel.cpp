@@ -20,7 +20,7 @@ namespace {
 
 QString modelWords(const char* text) { return QCoreApplication::translate("MakeVideoViewModel", text); }
 
-QString failureText(const std::exception_ptr& error)
+QString makeFailureText(const std::exception_ptr& error)
 {
     return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
 }
@@ -210,7 +210,7 @@ void MakeVideoViewModel::make(Making making, std::function<void(const QString&)>
         }
         if (auto self = weak.lock()) {
             self->making_.send(std::nullopt);
-            self->noticeSubject_.send(failureText(error));
+            self->noticeSubject_.send(makeFailureText(error));
         }
     });
 }
@@ -249,7 +249,7 @@ void MakeVideoViewModel::openInEditor()
                 error = std::current_exception();
             }
             if (error)
-                router->showNotice(videoId, MakeVideoNotice::failed(failureText(error)));
+                router->showNotice(videoId, MakeVideoNotice::failed(makeFailureText(error)));
             else if (const auto* wait = std::get_if<PlainVersionWait>(&*answer))
                 router->showNotice(videoId, MakeVideoNotice::waiting(*wait));
             else
