@@ -131,9 +131,9 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # own folder).
 #
 # The application: the synced stores, the small services every screen uses, the parts
-# several screens share (values, seams, kit and words) and the desktop's own parts; a
-# video's scripts entry, which the video's screen holds (these five are the library
-# Pellora_base, which the rest links); then the screen families side by
+# several screens share (values, seams, kit and words) and the desktop's own parts (these
+# four are the library Pellora_base, which the rest links); a video's scripts entry, which
+# the video's screen holds (Pellora_scripts, over the base); then the screen families side by
 # side, none including another (what one opens of another, the composition root hands it;
 # each family is a library of its own over the base):
 # the intake of files, relinking, the auto-edit sheet, the account with the Settings
