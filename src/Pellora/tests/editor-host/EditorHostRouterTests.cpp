@@ -22,7 +22,7 @@ using YDPresentationUI::YDAlert;
 
 namespace {
 
-YDDesignSystem::ComponentTheme lightTheme()
+YDDesignSystem::ComponentTheme hostLightTheme()
 {
     return YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider());
 }
@@ -35,7 +35,7 @@ struct RouterFixture : ::testing::Test {
 
     EditorHostRouter::Parts parts()
     {
-        EditorHostRouter::Parts parts{.dialogTheme = lightTheme()};
+        EditorHostRouter::Parts parts{.dialogTheme = hostLightTheme()};
         parts.editors = [this](const QString& id, ui::ViewController*) { log.push_back("open " + id.toStdString()); };
         parts.closesWindow = [this](QWidget*) { log.push_back("close window"); };
         parts.originalsFinding = std::make_shared<NoOriginalsFinding>();
@@ -50,7 +50,7 @@ struct RouterFixture : ::testing::Test {
         auto hostModel = std::make_shared<EditorHostViewModel>(id, EditorHostViewModel::Dependencies{}, made);
         auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(),
                                                   std::make_shared<OpenRecuts>(), EditorHostViewController::Tools{},
-                                                  lightTheme(), lightTheme());
+                                                  hostLightTheme(), hostLightTheme());
         made->controller = host;
         return host;
     }
@@ -172,7 +172,7 @@ TEST_F(RouterFixture, TheEditorsAsksOpenTheirScreensOrSayWhyNot)
     auto openRecuts = std::make_shared<OpenRecuts>();
     auto hostModel = std::make_shared<EditorHostViewModel>("first", EditorHostViewModel::Dependencies{}, router);
     auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(), openRecuts,
-                                              EditorHostViewController::Tools{}, lightTheme(), lightTheme());
+                                              EditorHostViewController::Tools{}, hostLightTheme(), hostLightTheme());
     router->controller = host;
     window.setRootViewController(host);
     showWindow(&window, QSize(900, 640));
@@ -234,7 +234,7 @@ TEST_F(RouterFixture, TheOverlayMakerAnswersTheAddedIdOrNoneWhenClosed)
     auto hostModel = std::make_shared<EditorHostViewModel>("first", EditorHostViewModel::Dependencies{}, router);
     auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(),
                                               std::make_shared<OpenRecuts>(), EditorHostViewController::Tools{},
-                                              lightTheme(), lightTheme());
+                                              hostLightTheme(), hostLightTheme());
     router->controller = host;
     window.setRootViewController(host);
     showWindow(&window, QSize(900, 640));
@@ -267,14 +267,14 @@ TEST_F(RouterFixture, TheFeedbackActionOpensTheFormWithTheEditorsPictureAndEdit)
     ui::Window window;
     auto withForm = parts();
     withForm.feedback = [api](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
-        return FeedbackFactory{{.api = api, .device = {}, .theme = lightTheme()}}.make(
+        return FeedbackFactory{{.api = api, .device = {}, .theme = hostLightTheme()}}.make(
             std::move(edit), std::move(screenshot), PickedScreenshot::Source::editor);
     };
     router = std::make_shared<EditorHostRouter>(withForm);
     auto hostModel = std::make_shared<EditorHostViewModel>("e1", EditorHostViewModel::Dependencies{}, router);
     auto* host = new EditorHostViewController(hostModel, std::make_shared<YDAutoEdits::EditorRecuts>(),
                                               std::make_shared<OpenRecuts>(), EditorHostViewController::Tools{},
-                                              lightTheme(), lightTheme());
+                                              hostLightTheme(), hostLightTheme());
     router->controller = host;
     window.setRootViewController(host);
     showWindow(&window, QSize(900, 640));
