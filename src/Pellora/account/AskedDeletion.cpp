@@ -26,7 +26,8 @@ AskedDeletion::Outcome AskedDeletion::outcome(const APIFailure& failure)
     switch (failure.kind()) {
     case APIFailure::Kind::offline:
     case APIFailure::Kind::invalidResponse:
-        return Outcome::unanswered;
+        // A request that never left deleted nothing.
+        return failure.mayHaveArrived() ? Outcome::unanswered : Outcome::notDeleted;
     case APIFailure::Kind::server:
     case APIFailure::Kind::signedOut:
         break;

@@ -3,7 +3,7 @@
 // whose end it has not seen. The mark, the account's id in the standard defaults
 // ("account.deletionAsked"), is written just before the call and stays while the service
 // may have deleted the account without saying so: the answer lost (cut off, timed out,
-// unreadable, no connection) or the process killed while it waited. A call the service
+// unreadable) or the process killed while it waited. A call the service
 // answered without deleting (refused, failing) or that never went out leaves the mark as
 // it was before the call.
 //

@@ -167,7 +167,8 @@ TEST_F(DeleteAccountTest, SignedOutIsQuietlyIdleAndARefusalAsksAppleAgainOnTheNe
 // The deletion asked is marked from before the call until its end is known, and a
 // failed one erases nothing. An answer that never came keeps the mark and asks the
 // service about the account at once; an answer that deleted nothing (a refusal, the
-// service failing, the session refused) puts back what was there before the call.
+// service failing, the session refused, a request that never left) puts back what was
+// there before the call.
 TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureErasesNothing)
 {
     const struct {
@@ -181,7 +182,9 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
         {"the proof refused", false, APIFailure::server(400, QStringLiteral("invalid_request")), false, false},
         {"the service failing", false, APIFailure::server(503), false, false},
         {"the session refused", false, APIFailure::signedOut(), false, false},
-        {"no connection", false, APIFailure::offline(), true, true},
+        {"the connection lost", false, APIFailure::offline(), true, true},
+        {"the request never left", false, APIFailure::notSent(), false, false},
+        {"the request never left after an answer lost", true, APIFailure::notSent(), true, false},
         {"the answer unreadable", false, APIFailure::invalidResponse(), true, true},
         {"the service failing after an answer lost", true, APIFailure::server(503), true, false},
         {"the session refused after an answer lost", true, APIFailure::signedOut(), true, false},

@@ -65,6 +65,8 @@ TEST_P(FailedDeletion, ErasesNothingAndTheVideoMadeHereOutlivesTheNextStart)
     runtime::test::drainEvents(10);
     EXPECT_EQ(services->signedInAs, accountText(service.options.accountId)) << "still signed in";
     EXPECT_TRUE(libraryHolds(video.id)) << "erased at once";
+    if (way == Way::nothingListens)
+        EXPECT_FALSE(services->askedDeletion->account()) << "a request that never left deleted nothing";
 
     // The next start, the service well again.
     model.reset();
