@@ -207,13 +207,14 @@ void ScriptCardView::rebuildLines(const Script& script, bool editing)
 
 void ScriptCardView::applyLines(bool reconfigure)
 {
+    // The lines and the footer `contentMargin` inside the list, `contentSpacing` apart.
     ui::CollectionLayout lines;
     lines.lineSpacing = lineSpacing;
     lines.estimatedHeight = estimatedLineHeight;
-    lines.contentInsets = ui::EdgeInsets{.top = 0, .left = contentMargin, .bottom = 0, .right = contentMargin};
+    lines.contentInsets = ui::EdgeInsets{.top = contentMargin, .left = contentMargin, .bottom = 0, .right = contentMargin};
     ui::CollectionLayout footer = lines;
     footer.contentInsets.top = contentSpacing;
-    footer.contentInsets.bottom = bottomGap;
+    footer.contentInsets.bottom = contentMargin;
 
     std::vector<QString> items;
     items.reserve(parts_.size());
