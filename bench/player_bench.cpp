@@ -31,6 +31,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/media/Asset.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
 #include "platform/player/SinkAudioOutput.h"
 #include "platform/player/testing/PrivateSoundServer.h"
@@ -109,8 +110,7 @@ void writeSource(const QString& path, int seconds, bool phone)
     const QString length = QString::number(seconds);
     const QStringList video = phone
         ? QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
-                      "log-level=error:keyint=30:min-keyint=30:scenecut=0:bframes=2", "-tag:v", "hvc1",
-                      "-metadata:s:v:0", "rotate=90"}
+                      "log-level=error:keyint=30:min-keyint=30:scenecut=0:bframes=2", "-tag:v", "hvc1"}
         : QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min",
                       "60", "-sc_threshold", "0", "-bf", "2"};
     QProcess ffmpeg;
@@ -124,6 +124,10 @@ void writeSource(const QString& path, int seconds, bool phone)
                      + video + QStringList{"-c:a", "aac", "-b:a", "128k", path});
     if (!ffmpeg.waitForFinished(600'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         throw std::runtime_error("ffmpeg could not write the source: " + ffmpeg.readAll().toStdString());
+    // Turned a quarter clockwise, as a phone held upright stores it (this ffmpeg writes
+    // no display matrix of its own).
+    if (phone)
+        media::testing::patchTrackMatrix(path, {0, 1 << 16, 0, -(1 << 16), 0, 0, 2160 << 16, 0, 1 << 30});
 }
 
 // Ten cuts of equal length from whole seconds of the source, out of order, so each
@@ -355,13 +359,22 @@ int main(int argc, char** argv)
         painter.end();
         paints.push_back(paintTimer.nsecsElapsed() / 1e6);
     });
+    // The processor time of every thread of the process (the decoder's too) while playing:
+    // what the play needs of the two cores.
+    const auto processorSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
     const double playedAt = player::testing::steadySeconds();
+    const double processorBefore = processorSeconds();
     wall.start();
     player.play();
     display.start();
     turnUntil([&] { return ended; });
     display.stop();
     const double played = wall.elapsed() / 1000.0;
+    const double playProcessor = processorSeconds() - processorBefore;
     if (monitor) {
         // The sound after the clock's end reaches the monitor a little later.
         QElapsedTimer tail;
@@ -426,6 +439,8 @@ int main(int argc, char** argv)
     std::printf("%s: played %.2f s of %.2f s: %lld of %d frames shown, %lld dropped\n",
                 sink ? "SinkAudioOutput on a private PulseAudio" : "NullAudioOutput", played, duration,
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
+    std::printf("processor time while playing: %.2f s over %.2f s (%.2f cores)\n", playProcessor, played,
+                playProcessor / std::max(played, 1e-9));
     std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
                 offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()), offsets.size());
