@@ -178,9 +178,9 @@ void Player::Core::videoLoop()
             }
         }
         auto frame = compose(next, skipAhead);
+        if (skipAhead && frame && frame->time > next)
+            next = frame->time;
         if (next > from) {
-            if (frame && frame->time > next)
-                next = frame->time;
             std::int64_t skipped = 0;
             for (media::MediaTime passed = from; passed + frameDuration <= next; passed += frameDuration)
                 ++skipped;
