@@ -28,6 +28,8 @@ constexpr int kMaximumSampleRate = 768000;
 // Speeds outside this are played at its edge: beyond it a stretch makes no sense.
 constexpr double kMinimumSpeed = 1.0 / 32;
 constexpr double kMaximumSpeed = 32;
+// How far before a seek's time decoding starts, in seconds: a few frames of any codec.
+constexpr double kSeekPreroll = 0.1;
 
 // The composition frame at `time`, rounded to the nearest, halves away from zero.
 std::int64_t frameAt(const MediaTime& time, int rate)
@@ -81,11 +83,19 @@ public:
         ended_ = false;
         demuxEnded_ = false;
         started_ = false;
+        emitted_ = false;
         held_ = false;
         owed_ = 0;
         drop_ = 0;
         next_ = frameAt(time, outputRate_);
-        const double seconds = std::max(time.seconds(), 0.0);
+        // A decoder opened at the very packet that holds the time gets that packet wrong
+        // (an AAC frame overlaps the one before it, an MP3 frame may lean on earlier bits,
+        // Opus asks for its own preroll): it starts a little before and drops the
+        // samples up to the time. Before the stream's first packet, the file's own
+        // encoder delay primes it.
+        const double preroll = std::max(kSeekPreroll, static_cast<double>(stream_->codecpar->seek_preroll)
+                                                          / std::max(stream_->codecpar->sample_rate, 1));
+        const double seconds = time.seconds() - preroll;
         const auto ticks = static_cast<std::int64_t>(std::floor(seconds / av_q2d(stream_->time_base)));
         // A failed seek (no index) reads from where the file is; the skip still finds
         // the sample, only later.
@@ -103,6 +113,7 @@ public:
                 out.insert(out.end(), static_cast<std::size_t>(now * channels_), 0.0f);
                 owed_ -= now;
                 next_ += now;
+                emitted_ = true;
                 return true;
             }
             if (held_) {
@@ -178,7 +189,8 @@ private:
     // Where the decoded frame's first sample lands against where the output stands: the
     // silence owed before it, or how much of it lies before and is dropped. Timestamps
     // within 2 ms (or two ticks) of where the output stands are rounding, not a jump;
-    // the first frame is placed exactly.
+    // until the first sample goes out (the preroll dropped on the way to it) every frame
+    // is placed exactly.
     void place()
     {
         prepareResampler(*frame_);
@@ -194,7 +206,7 @@ private:
         if (!std::isfinite(ticks) || std::abs(ticks) > 1e15)
             fail(AVERROR_INVALIDDATA);
         const auto at = static_cast<std::int64_t>(std::llround(ticks));
-        const double tolerance = started_ ? std::max(0.002 * outputRate_, 2 * av_q2d(stream_->time_base) * outputRate_) : 0;
+        const double tolerance = emitted_ ? std::max(0.002 * outputRate_, 2 * av_q2d(stream_->time_base) * outputRate_) : 0;
         started_ = true;
         owed_ = 0;
         drop_ = 0;
@@ -223,6 +235,7 @@ private:
                       out.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(dropped) * channels_));
         drop_ -= dropped;
         next_ += converted - dropped;
+        emitted_ = emitted_ || converted > dropped;
     }
 
     const std::atomic<bool>* stop_;
@@ -242,6 +255,7 @@ private:
     std::int64_t owed_ = 0;
     std::int64_t drop_ = 0;
     bool started_ = false;
+    bool emitted_ = false; // a sample of this seek has gone out
     bool held_ = false; // frame_ holds a decoded frame not yet appended
     bool demuxEnded_ = false;
     bool ended_ = false;
