@@ -160,6 +160,19 @@ TEST_F(LaunchSmokeTest, AnUnknownOptionIsRefusedWithTheUsage)
         << output.toStdString();
 }
 
+// The window shows while the stand-in service comes up, not after it.
+TEST_F(LaunchSmokeTest, TheStandInLaunchShowsItsWindowBeforeTheServiceAnswers)
+{
+    auto app = launch({QStringLiteral("--stand-in")});
+    QByteArray output;
+    ASSERT_TRUE(sees(*app, output, "The window shows the signIn screen")) << output.toStdString();
+    const qsizetype shown = output.indexOf("The window shows while the stand-in service starts");
+    const qsizetype answered = output.indexOf("The stand-in service answers at http://127.0.0.1:");
+    EXPECT_GE(shown, 0) << output.toStdString();
+    EXPECT_GT(answered, shown) << output.toStdString();
+    EXPECT_EQ(terminate(*app), 0) << output.toStdString();
+}
+
 // `--stand-in` starts the stand-in service as its child. The child ends when the
 // application ends on TERM (having kept its state) and when the application is killed
 // (its parent's death ends it); the next launch finds the state and keeps the profile,
