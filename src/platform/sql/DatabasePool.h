@@ -18,6 +18,12 @@
 // connection, on a thread of its own too, copies the log back into the database beside
 // the writer.
 //
+// A background read (an observation paced with `background`) runs on one more reader of
+// its own, whose thread yields the processor to every other thread of the process (its
+// nice value raised): work no one waits for, such as reading a whole large library behind
+// the first screen, takes what the others leave. Background reads run one at a time, in
+// the order asked for.
+//
 // Each read and each write is one transaction (BEGIN DEFERRED for reads, BEGIN
 // IMMEDIATE for writes). An exception thrown by the closure, or by SQLite, rolls the
 // whole transaction back and reaches whoever awaits the access, unchanged. The closure
@@ -75,7 +81,7 @@ struct Configuration {
 
 namespace detail {
 
-enum class AccessKind { read, write, writeDeferringSync, writeWithoutTransaction };
+enum class AccessKind { read, backgroundRead, write, writeDeferringSync, writeWithoutTransaction };
 
 // Lowers the connection's synchronous level to NORMAL while it lives (outside any
 // transaction: SQLite refuses the change inside one), then puts back the level it found.
@@ -123,6 +129,7 @@ R runAccess(Connection& db, AccessKind kind, F& work)
 {
     switch (kind) {
     case AccessKind::read:
+    case AccessKind::backgroundRead:
         return db.inTransaction(TransactionKind::deferred, [&]() -> R { return work(db); });
     case AccessKind::write:
         return db.inTransaction(TransactionKind::immediate, [&]() -> R { return work(db); });
