@@ -93,11 +93,15 @@ struct Figures {
     double walMB = 0;
 };
 
-// One start with a kept session, in seconds from the process's start.
+// One start with a kept session, in seconds from the process's start, and the processor
+// time its main thread and all its threads had taken when the first tile was found (less
+// bent by the machine's other load than the wall time).
 struct Launch {
     double connected = 0;
     double shell = 0;
     double firstTile = 0;
+    double mainThreadAtTile = 0;
+    double processAtTile = 0;
 };
 
 using first_sync::createdAt;
@@ -183,6 +187,15 @@ long long serverThreadTicks()
             total += fields[11].toLongLong() + fields[12].toLongLong();
     }
     return total;
+}
+
+// The processor time a thread has run, in seconds, from the scheduler's own account.
+double onProcessor(const QString& schedstat)
+{
+    QFile file(schedstat);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble() / 1e9;
 }
 
 std::int64_t largestWal(const QString& root)
@@ -333,6 +346,10 @@ private:
             }
             *time = double(clock.nsecsElapsed()) / 1e9;
         }
+        const qint64 pid = process_.processId();
+        times.mainThreadAtTile = onProcessor(QStringLiteral("/proc/%1/schedstat").arg(pid));
+        for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            times.processAtTile += onProcessor(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
         end();
         return times;
     }
@@ -509,8 +526,10 @@ void runCase(const Settings& settings, int keptClips)
                             figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);
-                    std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms\n",
-                                launch.connected * 1000, launch.shell * 1000, launch.firstTile * 1000);
+                    std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms "
+                                "(processor by then: main thread %.0f ms, every thread %.0f ms)\n",
+                                launch.connected * 1000, launch.shell * 1000, launch.firstTile * 1000,
+                                launch.mainThreadAtTile * 1000, launch.processAtTile * 1000);
                 }
             } catch (const std::exception& error) {
                 std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
@@ -539,17 +558,21 @@ void runCase(const Settings& settings, int keptClips)
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");
         summary("largest WAL", wal, "MB");
-        std::vector<double> connected, shell, launchTile;
+        std::vector<double> connected, shell, launchTile, mainAtTile, processAtTile;
         for (const Launch& launch : launches[executable]) {
             connected.push_back(launch.connected);
             shell.push_back(launch.shell);
             launchTile.push_back(launch.firstTile);
+            mainAtTile.push_back(launch.mainThreadAtTile);
+            processAtTile.push_back(launch.processAtTile);
         }
         if (!shell.empty()) {
             std::printf("  %zu launches with the kept session:\n", shell.size());
             summary("driver", connected, "ms", 1000);
             summary("signed-in shell", shell, "ms", 1000);
             summary("first tile", launchTile, "ms", 1000);
+            summary("main thread by it", mainAtTile, "ms", 1000);
+            summary("all threads by it", processAtTile, "ms", 1000);
         }
     }
 }
