@@ -370,6 +370,7 @@ int run(int argc, char** argv)
     std::unique_ptr<Pellora::StandInService> standIn;
     std::unique_ptr<Application> application;
     if (options.standIn && !options.standInOrigin) {
+        window->setWindowTitle(Pellora::AppRoot::windowTitle(Pellora::RootScreen::launch()));
         window->setRootViewController(new Pellora::LaunchViewController(
             YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system))));
         window->show();
