@@ -128,7 +128,9 @@ runtime::Task<std::vector<Clip>> PelloraLibraryStore::clips(std::optional<QStrin
 
 runtime::Task<std::vector<Clip>> PelloraLibraryStore::newestClips(std::int64_t count) const
 {
-    return database_->read(
+    // In the background: in a large library the newest clips are found by a pass over all
+    // of them, which must not take the processor from the first screen's own reads.
+    return database_->readInBackground(
         [count](sql::Connection& db) { return clipsInScope(std::nullopt, std::nullopt, db, std::max<std::int64_t>(count, 0)); });
 }
 

@@ -98,7 +98,8 @@ public:
     // The live clips of a scope (a project, a tag, both or neither), newest first.
     runtime::Task<std::vector<Clip>> clips(std::optional<QString> projectId, std::optional<QString> tagId) const;
     // The first `count` of the library's live clips as `clips` orders them (the newest),
-    // with their tags: what a first screen shows of a large library, read alone.
+    // with their tags: what a first screen shows of a large library, read alone, in the
+    // background (the pool's low-priority reader) like every clip's observation.
     runtime::Task<std::vector<Clip>> newestClips(std::int64_t count) const;
     // Whether the service may not yet know the project or one of the tags (made here,
     // creation not yet acknowledged).

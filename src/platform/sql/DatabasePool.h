@@ -18,7 +18,8 @@
 // connection, on a thread of its own too, copies the log back into the database beside
 // the writer.
 //
-// A background read (an observation paced with `background`) runs on one more reader of
+// A background read (`readInBackground`, or a fetch of an observation paced with
+// `background`) runs on one more reader of
 // its own, whose thread yields the processor to every other thread of the process (its
 // nice value raised): work no one waits for, such as reading a whole large library behind
 // the first screen, takes what the others leave. Background reads run one at a time, in
@@ -213,6 +214,14 @@ public:
     runtime::Task<detail::AccessResult<F>> read(F work) const
     {
         return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::read,
+                                                        std::make_shared<F>(std::move(work)));
+    }
+    // A read no one is kept waiting for: on the low-priority reader, after the background
+    // reads asked for before it.
+    template <class F>
+    runtime::Task<detail::AccessResult<F>> readInBackground(F work) const
+    {
+        return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::backgroundRead,
                                                         std::make_shared<F>(std::move(work)));
     }
     template <class F>

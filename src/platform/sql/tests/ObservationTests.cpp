@@ -114,6 +114,9 @@ TEST_F(ObservationTest, BackgroundFetchesRunOnTheLowPriorityReaderAndFollowCommi
     EXPECT_GT(niceness->load(), niceOfThisThread());
     const int plainReader = pool->readSync([niceOfThisThread](Connection&) { return niceOfThisThread(); });
     EXPECT_EQ(plainReader, niceOfThisThread());
+    const int backgroundReader = runTask(
+        [this, niceOfThisThread] { return pool->readInBackground([niceOfThisThread](Connection&) { return niceOfThisThread(); }); });
+    EXPECT_GT(backgroundReader, niceOfThisThread());
     EXPECT_TRUE(recorder.errors.empty());
 }
 
