@@ -8,7 +8,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -223,7 +225,7 @@ private:
         self->walFrames_ = frames;
         if (frames < defaultAutocheckpointFrames)
             return SQLITE_OK;
-        if (frames * self->pageSize_ > walBoundBytes) {
+        if (frames * self->pageSize_ > DatabasePool::logBoundBytes) {
             const std::lock_guard checkpointing(self->checkpointing_);
             sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         } else if (!self->checkpointQueued_.exchange(true))
@@ -254,33 +256,68 @@ private:
         sqlite3_wal_checkpoint_v2(checkpointer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
 
-    // A write that leaves the write-ahead log larger than walBoundBytes empties it (a
+    // A write that leaves the write-ahead log larger than logBoundBytes empties it (a
     // truncating checkpoint) before the observations hear of it. Readers that keep
     // reading older states keep SQLite's own checkpoints from ever finishing, and the log
     // would grow by every write (a first sync of a large library: hundreds of MB beside
     // a database of tens). While a reader is in an older state the checkpoint gives up
-    // at once and a later write tries again; past three times the bound the writer waits
-    // up to walBoundWait for those readers. Never fails the write that led here.
+    // at once and a later write tries again. Past three times the bound the pool holds
+    // new reads back and the writer waits (up to walBoundWait) for the reads in progress
+    // to end: a reader that starts again at once would otherwise take back its slot
+    // between the checkpoint's tries, on a slow machine for the whole wait, and the log
+    // would pass the bound by as much as the writes meanwhile. Never fails the write that
+    // led here.
     void boundLog()
     {
         const std::int64_t bytes = walFrames_ * pageSize_;
-        if (bytes <= walBoundBytes)
+        if (bytes <= DatabasePool::logBoundBytes)
             return;
-        // Past the bound the checkpoint only takes a moment when no reader is in an
-        // older state; past three times the bound the writer waits for them.
-        const auto wait = bytes > 3 * walBoundBytes ? walBoundWait : std::chrono::milliseconds(0);
+        const bool holding = bytes > DatabasePool::logHoldBytes;
+        const auto deadline = std::chrono::steady_clock::now() + walBoundWait;
+        if (holding) {
+            runtime::UniqueLock lock(mutex_);
+            holdingReads_ = true;
+            while (busyReaders_ != 0 && !closed_)
+                if (lock.waitUntil(readersChanged_, deadline) == std::cv_status::timeout)
+                    break;
+        }
+        const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                      deadline - std::chrono::steady_clock::now()));
         sqlite3* db = writer_->handle();
-        // SQLite refuses a checkpoint beside another at once, without waiting.
-        const std::lock_guard checkpointing(checkpointing_);
-        sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
-        const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
+        int result = SQLITE_BUSY;
+        {
+            // SQLite refuses a checkpoint beside another at once, without waiting.
+            const std::lock_guard checkpointing(checkpointing_);
+            sqlite3_busy_timeout(db, holding ? static_cast<int>(left.count()) : 0);
+            result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
+        }
         if (result == SQLITE_OK)
             walFrames_ = 0;
+        if (holding)
+            releaseReads();
+    }
+
+    // The reads held back while the log was emptied start, on as many readers as allowed.
+    void releaseReads()
+    {
+        runtime::MutexLock lock(mutex_);
+        holdingReads_ = false;
+        std::deque<Job> held;
+        held.swap(waitingReads_);
+        while (!held.empty() && !closed_) {
+            submitReadLocked(std::move(held.front()));
+            held.pop_front();
+        }
+        // The background reads held meanwhile go on one at a time, in their order.
+        if (!closed_ && !backgroundBusy_ && !waitingBackgroundReads_.empty()) {
+            Job next = std::move(waitingBackgroundReads_.front());
+            waitingBackgroundReads_.pop_front();
+            submitBackgroundReadLocked(std::move(next));
+        }
     }
 
     static constexpr int defaultAutocheckpointFrames = 1000;
-    static constexpr std::int64_t walBoundBytes = 16 * 1024 * 1024;
     static constexpr std::chrono::milliseconds walBoundWait{1000};
 
     struct Reader {
@@ -322,6 +359,10 @@ private:
     void submitReadLocked(Job job) TOVO_REQUIRES(mutex_)
     {
         Reader* reader = nullptr;
+        if (holdingReads_) {
+            waitingReads_.push_back(std::move(job));
+            return;
+        }
         if (!idleReaders_.empty()) {
             reader = idleReaders_.back();
             idleReaders_.pop_back();
@@ -347,7 +388,7 @@ private:
             // Raised once for the thread's whole life: a thread may not lower it again.
             backgroundReader_->thread->enqueue([] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
         }
-        if (backgroundBusy_) {
+        if (backgroundBusy_ || holdingReads_) {
             waitingBackgroundReads_.push_back(std::move(job));
             return;
         }
@@ -377,7 +418,7 @@ private:
             runtime::MutexLock lock(mutex_);
             const bool background = reader == backgroundReader_.get();
             auto& waiting = background ? waitingBackgroundReads_ : waitingReads_;
-            if (!closed_ && !waiting.empty()) {
+            if (!closed_ && !holdingReads_ && !waiting.empty()) {
                 job = std::move(waiting.front());
                 waiting.pop_front();
                 continue;
@@ -434,6 +475,8 @@ private:
     bool backgroundBusy_ TOVO_GUARDED_BY(mutex_) = false;
     std::deque<Job> waitingBackgroundReads_ TOVO_GUARDED_BY(mutex_);
     int busyReaders_ TOVO_GUARDED_BY(mutex_) = 0;
+    // Set by the writer while it empties a log past three times its bound: new reads wait.
+    bool holdingReads_ TOVO_GUARDED_BY(mutex_) = false;
 
     runtime::Mutex observersMutex_;
     std::vector<std::weak_ptr<ObserverBase>> observers_ TOVO_GUARDED_BY(observersMutex_);

@@ -48,6 +48,12 @@
 // writer's own thread (std::logic_error), and a read cannot wait for another read
 // from a reader's thread.
 //
+// The log is kept near `logBoundBytes` of pages: a write that leaves it larger empties it
+// (a truncating checkpoint) when no read is on an older state. Past `logHoldBytes` new
+// reads wait while the writer waits up to a second for the reads in progress to end, so
+// readers that keep reading older states cannot grow it further, however the threads
+// are timed; only a read that lasts longer than that lets it pass.
+//
 // close() lets the writes already asked for run, waits for the running reads, then
 // closes every connection; later accesses fail with DatabaseError (SQLITE_MISUSE).
 // Destroying the pool closes it. Observations of a closed pool end (ValueObservation).
@@ -208,6 +214,9 @@ public:
     DatabasePool& operator=(const DatabasePool&) = delete;
 
     const QString& path() const { return path_; }
+
+    static constexpr std::int64_t logBoundBytes = 16 * 1024 * 1024;
+    static constexpr std::int64_t logHoldBytes = 3 * logBoundBytes;
 
     // `work` is called as `work(Connection&)`; the task gives its result.
     template <class F>

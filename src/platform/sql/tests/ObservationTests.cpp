@@ -261,7 +261,8 @@ TEST_F(ObservationTest, AtMostOneValueIsOnItsWayWhileTheMainThreadIsBusy)
         while (recorder.fetches < fetches && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the last fetch hands its value on
+    // The values come in order: once the last fetch's has come, any queued before it has too.
+    ASSERT_TRUE(runUntil([&] { return recorder.values.back() == Names{"a", "b", "c", "d", "e"}; }));
     drainEvents(10);
     ASSERT_EQ(recorder.values.size(), 2u);
     EXPECT_EQ(recorder.values[1], (Names{"a", "b", "c", "d", "e"}));
