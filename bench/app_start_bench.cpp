@@ -85,13 +85,15 @@ Start startOnce(const QString& executable, Until until, bool bare)
     QTemporaryDir home;
     QProcess process;
     process.setProcessEnvironment(environmentFor(until, home.path(), bare));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // What the program says is kept, and shown only when it fails.
+    process.setProcessChannelMode(QProcess::MergedChannels);
     const double cpuBefore = cpuMsOfChildren();
     QElapsedTimer clock;
     clock.start();
     process.start(executable, argumentsFor(until, bare));
     if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(executable.toStdString() + " did not start and end cleanly");
+        throw std::runtime_error(executable.toStdString() + " did not start and end cleanly:\n" +
+                                 process.readAll().toStdString());
     Start start;
     start.wallMs = double(clock.nsecsElapsed()) / 1e6;
     start.cpuMs = cpuMsOfChildren() - cpuBefore;
@@ -109,7 +111,7 @@ int librariesAtFirstWindow(const QString& executable, bool bare)
     environment.insert("LD_DEBUG", "files");
     environment.insert("LD_DEBUG_OUTPUT", log);
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(executable, argumentsFor(Until::firstWindow, bare));
     if (!process.waitForFinished(60'000) || process.exitCode() != 0)
         throw std::runtime_error(executable.toStdString() + " did not reach its first window under LD_DEBUG");
