@@ -50,6 +50,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -369,12 +371,15 @@ int run(int argc, char** argv)
     // while it comes up.
     std::unique_ptr<Pellora::StandInService> standIn;
     std::unique_ptr<Application> application;
+    std::vector<QStringList> early;
     if (options.standIn && !options.standInOrigin) {
         window->setWindowTitle(Pellora::AppRoot::windowTitle(Pellora::RootScreen::launch()));
         window->setRootViewController(new Pellora::LaunchViewController(
             YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system))));
         window->show();
         Pellora::shellLog().info("The window shows while the stand-in service starts");
+        // A later launch's arguments that come meanwhile wait for the services.
+        instance.onArguments = [&early](const QStringList& arguments) { early.push_back(arguments); };
         runtime::spawnOnMain([&]() -> runtime::Task<void> {
             auto started = co_await Pellora::StandInService::start(
                 QCoreApplication::applicationDirPath(), DAVuvuvoziz::AppDirectories(Pellora::LaunchFacts::profileName(options)));
@@ -386,8 +391,12 @@ int run(int argc, char** argv)
             standIn = std::move(started.service);
             launch.standInOrigin = standIn->origin();
             application = startApplication(launch, app.arguments(), window, instance);
-            if (!application)
+            if (!application) {
                 QCoreApplication::exit(2);
+                co_return;
+            }
+            for (const QStringList& arguments : std::exchange(early, {}))
+                instance.onArguments(arguments);
         });
     } else {
         application = startApplication(launch, app.arguments(), window, instance);
