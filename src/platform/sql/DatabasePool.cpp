@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -93,6 +95,8 @@ public:
             if (!closed_) {
                 if (kind == AccessKind::read) {
                     submitReadLocked(std::move(job));
+                } else if (kind == AccessKind::backgroundRead) {
+                    submitBackgroundReadLocked(std::move(job));
                 } else {
                     writerThread_.enqueue([self = shared_from_this(), job = std::move(job)] { self->runWrite(job); });
                 }
@@ -104,9 +108,10 @@ public:
 
     void runSync(AccessKind kind, const std::function<void(Connection&)>& work)
     {
-        if (kind != AccessKind::read && tlRunningPool == this && tlRunningWriter)
+        const bool reading = kind == AccessKind::read || kind == AccessKind::backgroundRead;
+        if (!reading && tlRunningPool == this && tlRunningWriter)
             throw std::logic_error("sql: a write cannot wait for another write on the writer's thread");
-        if (kind == AccessKind::read && tlRunningPool == this && !tlRunningWriter)
+        if (reading && tlRunningPool == this && !tlRunningWriter)
             throw std::logic_error("sql: a read cannot wait for another read on a reader's thread");
         std::mutex mutex;
         std::condition_variable finished;
@@ -150,7 +155,12 @@ public:
                 return;
             closed_ = true;
             waiting.swap(waitingReads_);
+            for (auto& job : waitingBackgroundReads_)
+                waiting.push_back(std::move(job));
+            waitingBackgroundReads_.clear();
             idle.swap(idleReaders_);
+            if (backgroundReader_ && !backgroundBusy_)
+                idle.push_back(backgroundReader_.get());
         }
         for (auto& job : waiting)
             finish(job(nullptr, closedError()));
@@ -299,6 +309,12 @@ private:
             submitReadLocked(std::move(held.front()));
             held.pop_front();
         }
+        // The background reads held meanwhile go on one at a time, in their order.
+        if (!closed_ && !backgroundBusy_ && !waitingBackgroundReads_.empty()) {
+            Job next = std::move(waitingBackgroundReads_.front());
+            waitingBackgroundReads_.pop_front();
+            submitBackgroundReadLocked(std::move(next));
+        }
     }
 
     static constexpr int defaultAutocheckpointFrames = 1000;
@@ -364,6 +380,24 @@ private:
             [self = shared_from_this(), reader, job = std::move(job)] { self->runReads(reader, job); });
     }
 
+    void submitBackgroundReadLocked(Job job) TOVO_REQUIRES(mutex_)
+    {
+        if (!backgroundReader_) {
+            backgroundReader_ = std::make_unique<Reader>();
+            backgroundReader_->thread = std::make_unique<runtime::ThreadExecutor>("tovo-sql-background");
+            // Raised once for the thread's whole life: a thread may not lower it again.
+            backgroundReader_->thread->enqueue([] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
+        }
+        if (backgroundBusy_ || holdingReads_) {
+            waitingBackgroundReads_.push_back(std::move(job));
+            return;
+        }
+        backgroundBusy_ = true;
+        ++busyReaders_;
+        backgroundReader_->thread->enqueue([self = shared_from_this(), reader = backgroundReader_.get(),
+                                            job = std::move(job)] { self->runReads(reader, job); });
+    }
+
     // Runs `first`, then the reads that waited for a reader, on this reader's thread.
     void runReads(Reader* reader, Job first)
     {
@@ -382,13 +416,17 @@ private:
             finish(job(failure ? nullptr : reader->connection.get(), failure));
             job = nullptr;
             runtime::MutexLock lock(mutex_);
-            if (!closed_ && !holdingReads_ && !waitingReads_.empty()) {
-                job = std::move(waitingReads_.front());
-                waitingReads_.pop_front();
+            const bool background = reader == backgroundReader_.get();
+            auto& waiting = background ? waitingBackgroundReads_ : waitingReads_;
+            if (!closed_ && !holdingReads_ && !waiting.empty()) {
+                job = std::move(waiting.front());
+                waiting.pop_front();
                 continue;
             }
             if (closed_)
                 reader->connection.reset();
+            else if (background)
+                backgroundBusy_ = false;
             else
                 idleReaders_.push_back(reader);
             --busyReaders_;
@@ -433,6 +471,9 @@ private:
     std::vector<std::unique_ptr<Reader>> readers_ TOVO_GUARDED_BY(mutex_);
     std::vector<Reader*> idleReaders_ TOVO_GUARDED_BY(mutex_);
     std::deque<Job> waitingReads_ TOVO_GUARDED_BY(mutex_);
+    std::unique_ptr<Reader> backgroundReader_ TOVO_GUARDED_BY(mutex_);
+    bool backgroundBusy_ TOVO_GUARDED_BY(mutex_) = false;
+    std::deque<Job> waitingBackgroundReads_ TOVO_GUARDED_BY(mutex_);
     int busyReaders_ TOVO_GUARDED_BY(mutex_) = 0;
     // Set by the writer while it empties a log past three times its bound: new reads wait.
     bool holdingReads_ TOVO_GUARDED_BY(mutex_) = false;
