@@ -94,10 +94,6 @@ private:
     std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> engine_;
 };
 
-// The contract's limits of an audio track sent beside a take.
-constexpr std::int64_t audioTrackBytes = 10'485'760;
-constexpr std::int64_t audioTrackSeconds = 1'800;
-
 } // namespace
 
 LiveBuild LiveBuild::make(const LaunchOptions& options)
@@ -309,7 +305,9 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .store = DAVuvuvoziz::UploadRecords::File(under(supportFolder, QStringLiteral("uploads.json"))),
         .directory = uploadsFolder,
         .audioTrack = [](QUrl movie, QUrl destination) -> runtime::Task<bool> {
-            const DAVuvuvoziz::AudioTrackFile file{.maxBytes = audioTrackBytes, .maxSeconds = audioTrackSeconds};
+            // The contract's size; a take of any length whose sound fits it gets its track,
+            // so the service never has to hear the whole movie.
+            const auto file = DAVuvuvoziz::AudioTrackFile::forTakes(PelloraCore::APIOperationGroups::audioTrack().maxBytes);
             co_return (co_await file.make(std::move(movie), std::move(destination))).has_value();
         },
         .prepare = [weakCopies](DAVuvuvoziz::UploadPreparation preparation)

@@ -289,8 +289,9 @@ TEST_F(EditNotificationsTest, AClickOpensOnlyANotificationThisRunPosted)
     }
 }
 
-// The name is the user's text as the service keeps it: markup in it is shown, not read,
-// and a name longer than the application gives names is cut there, with an ellipsis.
+// The name is the user's text as the service keeps it: the summary is plain text to the
+// server, so markup in it goes as it is and is shown, not read; a name longer than the
+// application gives names is cut there, with an ellipsis.
 TEST_F(EditNotificationsTest, ANamesMarkupIsShownAndItsLengthBounded)
 {
     const struct {
@@ -298,8 +299,7 @@ TEST_F(EditNotificationsTest, ANamesMarkupIsShownAndItsLengthBounded)
         QString edit;
         QString summary;
     } cases[] = {
-        {"markup", QStringLiteral("<b>Beach</b> & <i>co</i>"),
-         QStringLiteral("“&lt;b&gt;Beach&lt;/b&gt; &amp; &lt;i&gt;co&lt;/i&gt;” is ready")},
+        {"markup", QStringLiteral("<b>Beach</b> & <i>co</i>"), QStringLiteral("“<b>Beach</b> & <i>co</i>” is ready")},
         {"the longest name the service keeps", QString(3200, QLatin1Char('a')),
          QStringLiteral("“") + QString(200, QLatin1Char('a')) + QStringLiteral("…” is ready")},
         {"a name just at the application's length", QString(200, QLatin1Char('b')),

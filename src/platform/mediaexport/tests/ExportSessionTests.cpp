@@ -458,6 +458,83 @@ TEST_F(ExportSessionTest, eachCutsSoundStartsAtItsFirstSampleInTheExport)
     }
 }
 
+// How many samples later than in `reference` the stretch of `reference` from `from` for
+// `length` samples lies in `heard`: the lag of the best match within `reach`.
+std::int64_t lagOf(const std::vector<float>& reference, const std::vector<float>& heard, std::int64_t from,
+                   std::int64_t length, std::int64_t at, std::int64_t reach)
+{
+    std::int64_t best = 0;
+    double bestScore = -1;
+    for (std::int64_t lag = -reach; lag <= reach; ++lag) {
+        double score = 0;
+        for (std::int64_t i = 0; i < length; ++i) {
+            const std::int64_t j = at + i + lag;
+            if (j >= 0 && j < std::int64_t(heard.size()))
+                score += double(reference[std::size_t(from + i)]) * heard[std::size_t(j)];
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+// A WebM take's Opus sound: the decoder's warm-up (its 312-sample pre-skip) is left out
+// at the take's start only, and a take that libavformat 59.30 or older wrote, which moved
+// its picture on by the codec delay and left the delay out of the sound's times, has its
+// sound put back under its picture, 7 ms after where ffmpeg plays it; a take of another
+// writer is read as its times say. A cut from the take's start lands to the sample; one
+// from inside it, after a seek, within the file's millisecond times.
+TEST_F(ExportSessionTest, aWebmTakesOpusSoundIsInItsPlaceToTheSample)
+{
+    const struct {
+        const char* writer;
+        QStringList options;
+        std::int64_t later; // samples after ffmpeg's reading of the take
+    } takes[] = {
+        {"libavformat 59.27", {}, 336},
+        {"a writer of no known version", {"-fflags", "+bitexact"}, 0},
+    };
+    for (const auto& test : takes) {
+        SCOPED_TRACE(test.writer);
+        const QString take = out_.filePath("take.webm");
+        QFile::remove(take);
+        ASSERT_EQ(media::testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", "color=c=black:s=160x96:r=30:d=2", "-f",
+                                                        "lavfi", "-i",
+                                                        "aevalsrc='0.6*sin(2*PI*t*t*900)*gte(t,0.25)':s=48000:d=2",
+                                                        "-c:v", "libvpx", "-b:v", "200k", "-c:a", "libopus", "-b:a",
+                                                        "128k"}
+                                            + test.options + QStringList{take}),
+                  QString());
+        const auto video = loadTrack(take, MediaType::video);
+        const auto audio = loadTrack(take, MediaType::audio);
+        ASSERT_TRUE(video && audio);
+        // Source 1.0-1.8 s at 0, then source 0-0.8 s at 0.8 s: the second seeks back to
+        // the start a decoder that has read on from elsewhere.
+        auto composition = std::make_shared<media::Composition>();
+        const auto v = composition->addMutableTrack(MediaType::video);
+        const auto a = composition->addMutableTrack(MediaType::audio);
+        for (const auto& [track, source] : {std::pair{v, video}, std::pair{a, audio}}) {
+            track->insertTimeRange({MediaTime(1, 1), MediaTime(4, 5)}, source, MediaTime::zero());
+            track->insertTimeRange({MediaTime::zero(), MediaTime(4, 5)}, source, MediaTime(4, 5));
+        }
+        auto exporting = ExportSession::make(composition, ExportPreset::highestQuality);
+        exporting->setVideoComposition(showing(v->trackID(), composition->duration()));
+        QFile::remove(output("take.mp4"));
+        exportNow(exporting, output("take.mp4"));
+
+        const std::vector<float> source = soundOf(take);
+        const std::vector<float> exported = soundOf(output("take.mp4"));
+        ASSERT_GT(source.size(), 90000u);
+        ASSERT_GT(exported.size(), 70000u);
+        // A chirp matches itself at one lag only: 0.2 s of it inside each cut, off its edges.
+        EXPECT_EQ(lagOf(source, exported, 24000, 9600, 62400, 600), test.later) << "the cut from the take's start";
+        EXPECT_NEAR(double(lagOf(source, exported, 62400, 9600, 14400, 600)), double(test.later), 24)
+            << "the cut from inside the take";
+    }
+}
+
 TEST_F(ExportSessionTest, aCustomCompositorDrawsEveryFrame)
 {
     auto video = std::make_shared<media::VideoComposition>(*videoComposition_);
