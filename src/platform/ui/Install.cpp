@@ -1,6 +1,7 @@
 #include "platform/ui/Install.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/Keyboard.h"
@@ -11,6 +12,7 @@ void install()
 {
     installAccessibility();
     installInputRouting();
+    installFocusVisibility();
     registerSystemFonts();
     installKeyboardBridge();
 }

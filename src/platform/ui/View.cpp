@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/AccessibleViews.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/TraitResolution.h"
 #include "platform/ui/ViewController.h"
 
@@ -294,21 +295,32 @@ void View::showHalo(bool shown)
     }
 }
 
+void View::refreshFocusHalo()
+{
+    const bool shown = hasFocus() && isFocusVisible();
+    if (shown == showsHalo_)
+        return;
+    showsHalo_ = shown;
+    showHalo(shown);
+    focusHaloDidChange(shown);
+    update();
+}
+
 void View::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    showsHalo_ = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
-        && reason != Qt::PopupFocusReason;
-    showHalo(showsHalo_);
+    // A click's focus never shows, even in the moment before the click itself says the
+    // user has left the keyboard; nor does the focus a window restores as it comes to
+    // the front, until a key is typed in it.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        refreshFocusHalo();
     update();
 }
 
 void View::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    showsHalo_ = false;
-    showHalo(false);
+    refreshFocusHalo();
     update();
 }
 

@@ -659,3 +659,52 @@ TEST(TextFieldTest, CapitalizesTypedWords)
 }
 
 } // namespace
+
+// The ring shows while the user works by keyboard, however the focus came: moved in by
+// a presentation or on from a view that went, after a key it shows; after a click not.
+TEST(FocusRingTest, ShowsOnlyWhileTheLastInputWasAKey)
+{
+    ui::View window;
+    auto* first = new ui::Button(QStringLiteral("First"), &window);
+    auto* second = new ui::Button(QStringLiteral("Second"), &window);
+    ui::setFrame(first, QRectF(10, 10, 100, 40));
+    ui::setFrame(second, QRectF(10, 60, 100, 40));
+    ui::test::showWindow(&window, QSize(200, 120));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    const auto ringShown = [](QWidget* button) {
+        const auto* ring = button->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        return ring && ring->isVisible();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> lastInput;
+        Qt::FocusReason reason;
+        bool shown;
+    } cases[] = {
+        {"a click, then focus moved in", [&] { ui::test::tap(&window, QPointF(150, 110)); }, Qt::OtherFocusReason, false},
+        {"a click, then focus moving on", [&] { ui::test::tap(&window, QPointF(150, 110)); }, Qt::TabFocusReason, false},
+        {"a key, then focus moved in", [&] { ui::test::typeKey(&window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); },
+         Qt::OtherFocusReason, true},
+        {"a key, then focus given back", [&] { ui::test::typeKey(&window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); },
+         Qt::PopupFocusReason, true},
+        {"a modifier alone after a click", [&] {
+             ui::test::tap(&window, QPointF(150, 110));
+             ui::test::typeKey(&window, Qt::Key_Shift, Qt::ShiftModifier);
+         }, Qt::OtherFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        first->setFocus(Qt::OtherFocusReason);
+        c.lastInput();
+        second->setFocus(c.reason);
+        EXPECT_EQ(ringShown(second), c.shown) << c.name;
+        EXPECT_FALSE(ringShown(first)) << c.name;
+    }
+    // A key while the focus rests shows its ring at once; a click hides it.
+    ui::test::tap(&window, QPointF(150, 110));
+    EXPECT_FALSE(ringShown(second));
+    ui::test::typeKey(&window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_TRUE(ringShown(second));
+    ui::test::tap(&window, QPointF(150, 110));
+    EXPECT_FALSE(ringShown(second));
+}
