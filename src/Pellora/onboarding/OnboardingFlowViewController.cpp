@@ -374,6 +374,19 @@ QWidget* OnboardingFlowViewController::makeStepView(int index, const State& stat
     return page;
 }
 
+void OnboardingFlowViewController::orderTabs(QWidget* page)
+{
+    // Reading order: the back arrow, the page's own controls (its choices, the slider,
+    // the code's field), then Continue, so that Return on the last stop goes forward.
+    std::vector<QWidget*> chain{backButton_};
+    for (QWidget* each : page->findChildren<QWidget*>())
+        if (each->focusPolicy() & Qt::TabFocus)
+            chain.push_back(each);
+    chain.push_back(continueButton_);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
 void OnboardingFlowViewController::showStep(int index, const State& state)
 {
     QWidget* page = makeStepView(index, state);
@@ -386,6 +399,7 @@ void OnboardingFlowViewController::showStep(int index, const State& state)
     ui::addSubview(stage_, page);
     ui::setFrame(page, QRectF(QPointF(0, 0), stage_->size()));
     shownStep_ = ShownStep{index, page};
+    orderTabs(page);
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, page);
     if (auto* referral = dynamic_cast<OnboardingReferralView*>(page)) {
         if (referral->isEditable())

@@ -246,7 +246,8 @@ void View::paintEvent(QPaintEvent*)
 }
 
 // The halo's layer: it covers its view, above the view's children, takes no presses and
-// is no element of its own; it draws the view's halo shape at full strength.
+// is no element of its own; it draws the view's halo shape at full strength for the focus,
+// or as a thin line for the default button's mark.
 class FocusHaloView final : public View {
 public:
     explicit FocusHaloView(View* owner) : View(owner), owner_(owner)
@@ -266,6 +267,15 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
+        QColor ring = SystemColor::systemBlue().qColor(owner_->traitCollection());
+        if (!owner_->haloForFocus_) {
+            // The default button's mark: the ring's colour, thinner and softer, so that
+            // the focus ring stays the strongest mark on the screen.
+            ring.setAlphaF(0.6f);
+            painter.setPen(QPen(ring, 1.5));
+            painter.drawPath(halo);
+            return;
+        }
         // A light line just inside the ring keeps it clear on a control filled with a
         // colour near its own (a primary button).
         painter.save();
@@ -273,7 +283,7 @@ protected:
         painter.setPen(QPen(QColor(255, 255, 255, 220), 5.5));
         painter.drawPath(halo);
         painter.restore();
-        painter.setPen(QPen(SystemColor::systemBlue().qColor(owner_->traitCollection()), 2.5));
+        painter.setPen(QPen(ring, 2.5));
         painter.drawPath(halo);
     }
 
@@ -283,7 +293,19 @@ private:
 
 void View::showHalo(bool shown)
 {
-    if (shown && !focusHaloShape().isEmpty()) {
+    haloForFocus_ = shown;
+    updateHaloLayer();
+}
+
+void View::showDefaultMark(bool shown)
+{
+    defaultMark_ = shown;
+    updateHaloLayer();
+}
+
+void View::updateHaloLayer()
+{
+    if ((haloForFocus_ || defaultMark_) && !focusHaloShape().isEmpty()) {
         if (!halo_ || halo_->parentWidget() != this)
             halo_ = new FocusHaloView(this);
         halo_->setGeometry(rect());
