@@ -109,3 +109,19 @@ TEST(HarbormateTest, WithoutThePluginTheFileManagerShowsTheFile)
     reveal.reveal(QUrl(QStringLiteral("https://example.com/Intro.mp4")));
     EXPECT_EQ(asked, QStringList{QStringLiteral("/home/me/Videos/Intro.mp4")});
 }
+
+// With no file manager to show it, the user is told where the file is; a shown file
+// says nothing more.
+TEST(HarbormateTest, AFileNoFileManagerShowedIsSaidWithItsFolder)
+{
+    for (const bool shown : {true, false}) {
+        std::vector<QUrl> told;
+        FinderReveal reveal(nullptr, [&](const QStringList&) { return shown; });
+        reveal.onNotShown = [&](const QUrl& file) { told.push_back(file); };
+        const QUrl file = QUrl::fromLocalFile(QStringLiteral("/home/me/Videos/Intro.mp4"));
+        reveal.reveal(file);
+        EXPECT_EQ(told, shown ? std::vector<QUrl>{} : std::vector<QUrl>{file}) << shown;
+    }
+    EXPECT_EQ(savedFileNotShownText(QUrl::fromLocalFile(QStringLiteral("/home/me/Videos/Intro.mp4"))),
+              QStringLiteral("No file manager opened. The file is in /home/me/Videos."));
+}
