@@ -153,7 +153,9 @@ PelloraDesktopToolbar* HomeViewController::desktopToolbar()
 void HomeViewController::viewDidLoad()
 {
     auto* root = new HomeRootView;
-    root->setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus for Escape while picking, but is no stop of the Tab chain: the
+    // collection is, at its focused item.
+    root->setFocusPolicy(Qt::ClickFocus);
     root->subscriptions().add(theme_.bindToView<ui::View>(
         root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));
 
