@@ -12,6 +12,7 @@
 // deleted on a later turn once dismissed. Main thread only.
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 
@@ -26,7 +27,6 @@
 
 namespace ui {
 
-class Control;
 class ViewController;
 class PresentationController;
 class SheetPresentationController;
