@@ -100,7 +100,7 @@ void PelloraNotificationAskSheet::loadView()
         }));
     setView(fittedContent_);
     // Takes the keyboard when it shows (viewDidAppear), so Escape reaches the sheet.
-    fittedContent_->setFocusPolicy(Qt::StrongFocus);
+    fittedContent_->setFocusPolicy(Qt::ClickFocus); // and is no stop of its Tab chain
 }
 
 bool PelloraNotificationAskSheet::accessibilityPerformEscape()

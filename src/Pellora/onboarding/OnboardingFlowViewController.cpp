@@ -15,6 +15,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TextField.h"
 
 #include <QLinearGradient>
@@ -377,14 +378,9 @@ QWidget* OnboardingFlowViewController::makeStepView(int index, const State& stat
 void OnboardingFlowViewController::orderTabs(QWidget* page)
 {
     // Reading order: the back arrow, the page's own controls (its choices, the slider,
-    // the code's field), then Continue, so that Return on the last stop goes forward.
-    std::vector<QWidget*> chain{backButton_};
-    for (QWidget* each : page->findChildren<QWidget*>())
-        if (each->focusPolicy() & Qt::TabFocus)
-            chain.push_back(each);
-    chain.push_back(continueButton_);
-    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
+    // the code's field), then Continue and Skip, so that Return on the last stop goes
+    // forward.
+    ui::orderTabChain({header_, page, footer_});
 }
 
 void OnboardingFlowViewController::showStep(int index, const State& state)

@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
@@ -707,4 +708,36 @@ TEST(FocusRingTest, ShowsOnlyWhileTheLastInputWasAKey)
     EXPECT_TRUE(ringShown(second));
     ui::test::tap(&window, QPointF(150, 110));
     EXPECT_FALSE(ringShown(second));
+}
+
+// A screen's Tab chain in the order its parts read, whatever order they were made in:
+// each part's stops keep their own order, and a view whose focus goes to another is none.
+TEST(TabOrderTest, TheChainFollowsThePartsInReadingOrder)
+{
+    ui::View window;
+    auto* content = new ui::View(&window);
+    auto* find = new ui::Button(QStringLiteral("Find"), content);
+    auto* grid = new ui::View(content);
+    grid->setFocusPolicy(Qt::StrongFocus);
+    auto* insideCell = new ui::Button(QStringLiteral("More"), grid);
+    insideCell->setFocusProxy(grid);
+    auto* sidebar = new ui::View(&window);
+    auto* make = new ui::Button(QStringLiteral("Make a Video"), sidebar);
+    auto* settings = new ui::Button(QStringLiteral("Settings"), sidebar);
+    ui::setFrame(content, QRectF(200, 0, 200, 300));
+    ui::setFrame(sidebar, QRectF(0, 0, 200, 300));
+    for (auto* each : std::initializer_list<QWidget*>{find, grid, make, settings})
+        each->resize(100, 40);
+    ui::test::showWindow(&window, QSize(400, 300));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+
+    ui::orderTabChain({sidebar, content});
+    make->setFocus(Qt::OtherFocusReason);
+    std::vector<QWidget*> walked{window.focusWidget()};
+    for (int press = 0; press < 4; ++press) {
+        ui::test::typeKey(&window, Qt::Key_Tab);
+        walked.push_back(window.focusWidget());
+    }
+    EXPECT_EQ(walked, (std::vector<QWidget*>{make, settings, find, grid, make}));
 }
