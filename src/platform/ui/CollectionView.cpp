@@ -211,7 +211,7 @@ void CollectionView::configure(CollectionViewCell& cell, const IndexPath& path, 
     const auto found = registrations_.constFind(cell.reuseIdentifier_);
     if (found != registrations_.constEnd() && found->configure)
         found->configure(cell, path, item);
-    if (takesTaps(path, item))
+    if (takesKeys(path, item))
         adoptFocus(cell);
     // Shown after its first configuring, so parts a cell builds then show with it.
     cell.show();
@@ -531,8 +531,11 @@ void CollectionView::mouseReleaseEvent(QMouseEvent* event)
 
 bool CollectionView::canBecomeFocused() const { return !keyboardItems().empty(); }
 
-bool CollectionView::takesTaps(const IndexPath& path, const QString& item) const
+bool CollectionView::takesKeys(const IndexPath& path, const QString& item) const
 {
+    const auto registration = registrations_.constFind(reuseIdentifierFor(path, item));
+    if (registration != registrations_.constEnd() && registration->holdsControls)
+        return false;
     return !shouldHighlight_ || shouldHighlight_(path, item);
 }
 
@@ -543,7 +546,7 @@ std::vector<IndexPath> CollectionView::keyboardItems() const
     for (std::size_t s = 0; s < sections.size(); ++s) {
         for (std::size_t i = 0; i < sections[s].items.size(); ++i) {
             const IndexPath path{int(s), int(i)};
-            if (takesTaps(path, sections[s].items[i]))
+            if (takesKeys(path, sections[s].items[i]))
                 paths.push_back(path);
         }
     }
@@ -558,7 +561,7 @@ std::optional<IndexPath> CollectionView::focusedIndexPath() const
 void CollectionView::setFocusedItem(const QString& item)
 {
     const auto path = snapshot_.indexPath(item);
-    if (!path || !takesTaps(*path, item))
+    if (!path || !takesKeys(*path, item))
         return;
     moveFocus(*path);
 }

@@ -26,7 +26,8 @@
 // Return, Enter and Space select it as a tap does, and the Menu key or Shift+F10 sends a
 // keyboard QContextMenuEvent at its centre (the one a screen's context menu answers for
 // a right click). Controls inside those items' cells are not stops of their own (their
-// focus proxy is the list). The focused item's cell shows the focus ring while the list
+// focus proxy is the list); a registration that holds controls keeps its items out of
+// the keys and its controls in the Tab chain. The focused item's cell shows the focus ring while the list
 // has the focus and the user works by keyboard; a tap moves the focus to the tapped item.
 
 #include "platform/runtime/Subject.h"
@@ -45,6 +46,9 @@ struct CellRegistration {
     // For items: the index path and item identifier; for headers: the section's index
     // path (item 0) and the section identifier.
     std::function<void(CollectionViewCell&, const IndexPath&, const QString&)> configure;
+    // A cell that holds controls of its own (a field, a bar of chips, a button): its item
+    // is no stop of the list's keys, and its controls keep their own Tab stops.
+    bool holdsControls = false;
 };
 
 enum class ScrollPosition { top, centeredVertically, bottom };
@@ -127,7 +131,7 @@ private:
     double measure(CollectionViewCell& cell, double width) const;
     bool accessibilityText() const;
     QString reuseIdentifierFor(const IndexPath& path, const QString& item) const;
-    bool takesTaps(const IndexPath& path, const QString& item) const;
+    bool takesKeys(const IndexPath& path, const QString& item) const;
     // The items that take taps, in order.
     std::vector<IndexPath> keyboardItems() const;
     // The item the key moves the focus to from `from`; none when there is none that way.

@@ -452,3 +452,36 @@ TEST_F(KeyboardCollection, TheRingShowsOnlyWhileTheKeyboardIsInUse)
     EXPECT_EQ(view->focusedItem(), QStringLiteral("g6"));
     EXPECT_TRUE(showsRing(focusedCell()));
 }
+
+// A cell that holds controls of its own (a footer's button) keeps them in the Tab chain,
+// and its item is no stop of the list's keys.
+TEST(KeyboardCollectionControls, ACellHoldingControlsKeepsThemInTheTabChain)
+{
+    ui::View window;
+    auto* view = new ui::CollectionView(&window);
+    ui::setFrame(view, QRectF(0, 0, 400, 400));
+    struct FooterCell : ui::CollectionViewCell {
+        FooterCell() : button(new ui::Button(QStringLiteral("New Version"), this)) {}
+        QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 60); }
+        ui::Button* button;
+    };
+    std::vector<FooterCell*> footers;
+    view->registerCell(QStringLiteral("row"), {[] { return new ui::CollectionViewCell; }, {}});
+    view->registerCell(QStringLiteral("footer"), {[&footers] { footers.push_back(new FooterCell); return footers.back(); }, {}, true});
+    view->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& id) {
+        return id == QLatin1String("footer") ? QStringLiteral("footer") : QStringLiteral("row");
+    });
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("main"), ui::CollectionLayout::list(0, 60));
+    snapshot.appendItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("footer")});
+    view->apply(snapshot, false);
+    showWindow(&window, QSize(400, 400));
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+    ASSERT_EQ(footers.size(), 1u);
+    view->setFocus(Qt::OtherFocusReason);
+    typeKey(&window, Qt::Key_End);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("b")) << "the footer is no item of the keys";
+    typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), footers.front()->button) << "its button is a stop of its own";
+}
