@@ -267,23 +267,18 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
-        QColor ring = SystemColor::systemBlue().qColor(owner_->traitCollection());
-        if (!owner_->haloForFocus_) {
-            // The default button's mark: the ring's colour, thinner and softer, so that
-            // the focus ring stays the strongest mark on the screen.
-            ring.setAlphaF(0.6f);
-            painter.setPen(QPen(ring, 1.5));
-            painter.drawPath(halo);
-            return;
-        }
+        const QColor ring = SystemColor::systemBlue().qColor(owner_->traitCollection());
+        // The default button's mark is the focus ring drawn thinner, so that the focus
+        // stays the strongest mark on the screen.
+        const bool focus = owner_->haloForFocus_;
         // A light line just inside the ring keeps it clear on a control filled with a
         // colour near its own (a primary button).
         painter.save();
         painter.setClipPath(halo);
-        painter.setPen(QPen(QColor(255, 255, 255, 220), 5.5));
+        painter.setPen(QPen(QColor(255, 255, 255, focus ? 220 : 200), focus ? 5.5 : 4));
         painter.drawPath(halo);
         painter.restore();
-        painter.setPen(QPen(ring, 2.5));
+        painter.setPen(QPen(ring, focus ? 2.5 : 1.25));
         painter.drawPath(halo);
     }
 
