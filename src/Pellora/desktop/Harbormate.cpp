@@ -93,6 +93,7 @@ FinderReveal::FinderReveal(std::shared_ptr<FinderSelecting> finder, std::functio
           return openurl::revealFiles(paths);
       })
 {
+    canShow = [] { return openurl::canRevealFiles(); };
 }
 
 void FinderReveal::reveal(const QUrl& file)
@@ -100,6 +101,11 @@ void FinderReveal::reveal(const QUrl& file)
     if (!file.isLocalFile())
         return;
     if (finder_) {
+        if (canShow && !canShow()) {
+            if (onNotShown)
+                onNotShown(file);
+            return;
+        }
         finder_->showInFinder({file});
         return;
     }

@@ -90,6 +90,9 @@ public:
     // Told when no file manager showed the file (none runs, none opens the folder), so
     // that the user hears where the file is rather than seeing nothing happen.
     std::function<void(const QUrl&)> onNotShown;
+    // Whether a file manager can show files at all, asked before the plug-in (which says
+    // nothing of how it went); openurl::canRevealFiles by default.
+    std::function<bool()> canShow;
 
 private:
     std::shared_ptr<FinderSelecting> finder_;

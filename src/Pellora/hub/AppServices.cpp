@@ -485,12 +485,14 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     // The bank page's return scheme, known to the web engine before any page loads it.
     EarningsWebWindow::declareReturnScheme();
     toaster = std::make_shared<PelloraUI::PelloraToaster>(*theme);
-    auto reveal = std::make_shared<FinderReveal>(nullptr);
-    reveal->onNotShown = [toaster = std::weak_ptr<PelloraUI::PelloraToaster>(toaster)](const QUrl& file) {
+    // No file manager showed a saved file: the toast says which folder it is in.
+    tellsSavedFileNotShown = [toaster = std::weak_ptr<PelloraUI::PelloraToaster>(toaster)](const QUrl& file) {
         if (auto held = toaster.lock())
             held->show(savedFileNotShownText(file), PelloraUI::PelloraToaster::Feel::neutral, std::nullopt,
                        QApplication::activeWindow());
     };
+    auto reveal = std::make_shared<FinderReveal>(nullptr);
+    reveal->onNotShown = tellsSavedFileNotShown;
     showsSavedFile = [reveal](QUrl file) { reveal->reveal(file); };
 
     // The per-account stores in the order ownership calls them.
