@@ -1,7 +1,5 @@
 #include "platform/ui/CollectionView.h"
 
-#include "platform/ui/FocusVisibility.h"
-
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -582,7 +580,9 @@ void CollectionView::moveFocus(const IndexPath& path)
 
 void CollectionView::refreshFocusedCell()
 {
-    const bool shows = hasFocus() && isFocusVisible();
+    // As the view's own ring would show: the focus from the keyboard or the program while
+    // the user works by keyboard, not a click's or a window's coming to the front.
+    const bool shows = showsFocusHalo();
     for (auto it = visible_.begin(); it != visible_.end(); ++it)
         it.value()->setShowsFocus(shows && it.key() == focused_);
 }

@@ -173,6 +173,7 @@ protected:
     void showDefaultMark(bool shown);
     // After refreshFocusHalo(): whether the view's own focus shows now.
     virtual void focusHaloDidChange(bool) {}
+    bool showsFocusHalo() const { return showsHalo_; }
 
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
