@@ -10,22 +10,14 @@
 // Main thread only.
 
 #include <QFileDialog>
-#include <QSize>
 #include <QString>
-
-class QScreen;
 
 namespace photos {
 
 // The movie types the picker offers: "*.mov *.mp4 *.m4v ...".
 QStringList movieNameFilters();
 
-// A dialog owned by `parent` (deleted when closed), in `root`, for existing movie files,
-// opened at videoPickerSize on the parent's screen.
+// A dialog owned by `parent` (deleted when closed), in `root`, for existing movie files.
 QFileDialog* makeVideoPicker(QWidget* parent, const QString& root);
-
-// 960 x 600 points, so that the columns of a folder of takes show whole, or nine tenths
-// of the screen where that is smaller.
-QSize videoPickerSize(const QScreen* screen);
 
 } // namespace photos

@@ -1,6 +1,7 @@
 #include "platform/ui/Install.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FileDialogSizing.h"
 #include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/InputRouting.h"
@@ -13,6 +14,7 @@ void install()
     installAccessibility();
     installInputRouting();
     installFocusVisibility();
+    installFileDialogSizing();
     registerSystemFonts();
     installKeyboardBridge();
 }

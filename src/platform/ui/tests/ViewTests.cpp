@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FileDialogSizing.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -13,6 +14,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
+#include <QScreen>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -740,4 +743,23 @@ TEST(TabOrderTest, TheChainFollowsThePartsInReadingOrder)
         walked.push_back(window.focusWidget());
     }
     EXPECT_EQ(walked, (std::vector<QWidget*>{make, settings, find, grid, make}));
+}
+
+// A file dialog opens wide enough for its columns, not at Qt's 624 x 412, within the screen;
+// one made larger keeps its size.
+TEST(FileDialogSizingTest, AFileDialogOpensWideEnoughForItsColumns)
+{
+    EXPECT_EQ(ui::fileDialogSize(nullptr), QSize(960, 600));
+    for (const QSize made : {QSize(), QSize(1200, 700)}) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (made.isValid())
+            dialog.resize(made);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QSize wanted = ui::fileDialogSize(dialog.screen());
+        EXPECT_EQ(dialog.size(), made.isValid() ? made.expandedTo(wanted) : wanted) << made.width();
+        EXPECT_LE(wanted.width(), dialog.screen()->availableGeometry().width());
+        dialog.close();
+    }
 }
