@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTreeView>
 
 namespace ui {
 
@@ -20,6 +22,12 @@ protected:
             return false;
         dialog->setProperty(sizedKey, true);
         dialog->resize(dialog->size().expandedTo(fileDialogSize(dialog->screen())));
+        // The detail columns (size, kind, date) take what their texts need, the name the rest.
+        if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* header = details->header();
+            for (int column = 0; column < header->count(); ++column)
+                header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        }
         return false;
     }
 

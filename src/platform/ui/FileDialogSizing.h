@@ -2,7 +2,8 @@
 // Every file dialog of the application (Qt's own, on this desktop) opens wide enough for
 // its columns: Qt's first size, 624 x 412, cuts the names, sizes and dates of a folder of
 // takes. As a dialog first shows it grows to fileDialogSize on its screen (never shrinks
-// one made larger). Main thread.
+// one made larger), and its detail columns take what their texts need, the name the rest.
+// Main thread.
 //
 //   ui::installFileDialogSizing(); // once, by ui::install()
 

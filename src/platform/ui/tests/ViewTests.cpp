@@ -15,6 +15,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QScreen>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
@@ -760,6 +762,10 @@ TEST(FileDialogSizingTest, AFileDialogOpensWideEnoughForItsColumns)
         const QSize wanted = ui::fileDialogSize(dialog.screen());
         EXPECT_EQ(dialog.size(), made.isValid() ? made.expandedTo(wanted) : wanted) << made.width();
         EXPECT_LE(wanted.width(), dialog.screen()->availableGeometry().width());
+        auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(details);
+        for (int column = 1; column < details->header()->count(); ++column)
+            EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
         dialog.close();
     }
 }
