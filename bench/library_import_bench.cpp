@@ -39,7 +39,7 @@ QString editId(int i)
 std::shared_ptr<sql::DatabasePool> openLibrary(const QTemporaryDir& folder)
 {
     auto pool = sql::DatabasePool::open(QDir(folder.path()).filePath(QStringLiteral("library.sqlite")));
-    libraryMigrator().migrate(*pool);
+    openLibraryDatabase(*pool);
     return pool;
 }
 

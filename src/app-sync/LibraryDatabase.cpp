@@ -200,6 +200,16 @@ sql::Migrator libraryMigrator()
     return migrator;
 }
 
+void openLibraryDatabase(const sql::DatabasePool& database)
+{
+    libraryMigrator().migrate(database);
+    database.writeSync([](sql::Connection& db) {
+        db.execute(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "clip_on_createdAt_id" ON "clip"("createdAt", "id"))"));
+        db.execute(QStringLiteral(
+            R"(CREATE INDEX IF NOT EXISTS "clip_live_on_projectId" ON "clip"("projectId") WHERE "isDeleted" = 0)"));
+    });
+}
+
 std::int64_t pendingEditCount(sql::Connection& db)
 {
     std::int64_t total = 0;

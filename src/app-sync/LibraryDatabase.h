@@ -55,6 +55,13 @@ inline const QString v5 = QStringLiteral("v5-clip-original-file");
 // The engine's migrations, then the library's five. A fresh migrator each call.
 sql::Migrator libraryMigrator();
 
+// Migrates a library database (libraryMigrator) and makes the indexes its first screen
+// reads through when they are missing: the newest clips ("clip_on_createdAt_id") and the
+// live clips' count per video ("clip_live_on_projectId", live clips only). They change
+// nothing stored, only how fast a large library answers, so a library is given them when
+// it opens rather than by a migration, once per file. Throws what migrating throws.
+void openLibraryDatabase(const sql::DatabasePool& database);
+
 // Rows of the ten synced tables that carry a pending mark (tombstones included).
 // Database errors are thrown; the first failing table ends the count.
 std::int64_t pendingEditCount(sql::Connection& db);

@@ -96,19 +96,20 @@ std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::opti
 {
     const auto folders = readFolderTree(db).records;
     // One project counts its clips through the projectId index. Every project counts them
-    // from one pass over the clip table: through the index, each clip cost a seek into the
-    // table for its isDeleted, and those seeks were most of a whole-library read.
+    // in one pass over the index of live clips' projects (openLibraryDatabase), which holds
+    // no deleted clip: through the plain index each clip cost a seek into the table for its
+    // isDeleted. The literal 0 is what lets SQLite use that partial index.
     // `clip.projectId = project.id` compares text as it is stored, as the hash does.
     std::optional<QHash<QString, std::int64_t>> counts;
     if (!projectId) {
         counts.emplace();
-        auto clips = db.prepare(QStringLiteral("SELECT projectId FROM %1 NOT INDEXED WHERE isDeleted = 0")
+        auto clips = db.prepare(QStringLiteral("SELECT projectId, COUNT(*) FROM %1 WHERE isDeleted = 0 GROUP BY projectId")
                                     .arg(sql::quotedIdentifier(LibraryTable::clip)));
         clips.bind({});
         while (clips.step()) {
             const sql::Value value = clips.column(0);
             if (value.type() == sql::Value::Type::text)
-                ++(*counts)[value.textValue()];
+                (*counts)[value.textValue()] += clips.column(1).as<std::int64_t>();
         }
     }
     const sql::Value id = projectId ? sql::Value(*projectId) : sql::Value();

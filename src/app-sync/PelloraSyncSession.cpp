@@ -47,7 +47,7 @@ std::shared_ptr<YDSync::SyncSession> PelloraSyncSession::makeSession(Dependencie
     engine.databases = std::make_shared<PelloraLibraryDatabases>(
         YDSync::SyncScopeDatabases::create(dependencies.root, directoryName, fileName,
                                            [](const std::shared_ptr<sql::DatabasePool>& database) {
-                                               libraryMigrator().migrate(*database);
+                                               openLibraryDatabase(*database);
                                            }),
         fileName);
     engine.transport = std::make_shared<PelloraSyncTransport>(dependencies.client, answers);

@@ -31,7 +31,7 @@ struct Library {
     Library()
     {
         pool = sql::DatabasePool::open(folder.filePath(QStringLiteral("library.sqlite")));
-        AppSync::libraryMigrator().migrate(*pool);
+        AppSync::openLibraryDatabase(*pool);
     }
 };
 

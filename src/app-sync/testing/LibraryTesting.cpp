@@ -9,7 +9,7 @@ namespace AppSync::testing {
 std::shared_ptr<sql::DatabasePool> openLibrary(const QString& path)
 {
     auto pool = sql::DatabasePool::open(path);
-    libraryMigrator().migrate(*pool);
+    openLibraryDatabase(*pool);
     return pool;
 }
 

@@ -16,7 +16,7 @@
 
 namespace AppSync::testing {
 
-// Opens (creating) `path` and migrates it with libraryMigrator().
+// Opens (creating) `path` as a library opens (openLibraryDatabase).
 std::shared_ptr<sql::DatabasePool> openLibrary(const QString& path);
 
 // A service row, answer or rejection from its JSON text.

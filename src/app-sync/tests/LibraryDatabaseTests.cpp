@@ -71,8 +71,9 @@ TEST_F(LibraryDatabaseTest, FirstOpeningAppliesEveryMigrationInOrderAndTheSecond
         EXPECT_EQ(columnNamesOf(db, LibraryTable::clip).back(), "originalFingerprint");
         EXPECT_EQ(db.fetchValues<QString>("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
                                           "AND tbl_name NOT LIKE 'ydSync%' ORDER BY name"),
-                  (std::vector<QString>{"clipTag_on_clipId", "clipTag_on_tagId", "clip_on_projectId",
-                                        "editCopy_on_copyOf", "project_on_folderId", "videoEdit_on_projectId",
+                  (std::vector<QString>{"clipTag_on_clipId", "clipTag_on_tagId", "clip_live_on_projectId",
+                                        "clip_on_createdAt_id", "clip_on_projectId", "editCopy_on_copyOf",
+                                        "project_on_folderId", "videoEdit_on_projectId",
                                         "videoFolder_on_parentFolderId"}));
         // Three edit-order triggers on each of the ten synced tables.
         for (const auto& table : LibraryTable::synced())
@@ -81,6 +82,32 @@ TEST_F(LibraryDatabaseTest, FirstOpeningAppliesEveryMigrationInOrderAndTheSecond
                       3)
                 << table.toStdString();
     });
+}
+
+// What the first screen reads of a large library goes through indexes, also in a library
+// its migrations made before they existed, which gets them when it opens: the newest clips
+// without a pass over every clip, the live clips' count per video without the table.
+TEST_F(LibraryDatabaseTest, TheFirstScreensReadsGoThroughIndexesAnOlderLibraryGetsAtItsOpening)
+{
+    {
+        auto pool = sql::DatabasePool::open(path());
+        libraryMigrator().migrate(*pool);
+    }
+    auto pool = openLibrary(path());
+    const auto plan = [&](const QString& query, std::vector<sql::Value> values) {
+        return pool->readSync([&](sql::Connection& db) {
+            QStringList steps;
+            auto statement = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + query);
+            statement.bind(values);
+            while (statement.step())
+                steps << statement.column(3).textValue();
+            return steps.join(QStringLiteral("; "));
+        });
+    };
+    EXPECT_EQ(plan("SELECT * FROM clip WHERE isDeleted = ? ORDER BY createdAt DESC, id DESC LIMIT 200", {false}),
+              "SCAN clip USING INDEX clip_on_createdAt_id");
+    EXPECT_EQ(plan("SELECT projectId, COUNT(*) FROM clip WHERE isDeleted = 0 GROUP BY projectId", {}),
+              "SCAN clip USING INDEX clip_live_on_projectId");
 }
 
 TEST_F(LibraryDatabaseTest, ADatabaseStoppedAtEditCopiesGetsFoldersAndOriginalFilesLater)

@@ -23,7 +23,7 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         pool = sql::DatabasePool::open(QDir(folder.path()).filePath(QStringLiteral("library.sqlite")));
-        libraryMigrator().migrate(*pool);
+        openLibraryDatabase(*pool);
     }
     void TearDown() override { pool->close(); }
 
