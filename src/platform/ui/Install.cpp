@@ -1,6 +1,7 @@
 #include "platform/ui/Install.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ApplicationPalette.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/Keyboard.h"
@@ -13,6 +14,7 @@ void install()
     installInputRouting();
     registerSystemFonts();
     installKeyboardBridge();
+    followLookInApplicationPalette();
 }
 
 } // namespace ui

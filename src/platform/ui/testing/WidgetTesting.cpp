@@ -16,9 +16,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -249,6 +251,45 @@ void useLook(const WalkedLook& look)
         settings.textSize = look.textSize;
         settings.darkAppearance = look.dark;
     });
+}
+
+const std::vector<std::pair<ShownLook, ShownLook>>& liveLookSwitches()
+{
+    static const ShownLook light{"light", false, false}, dark{"dark", true, false},
+        lightContrast{"light-contrast", false, true}, darkContrast{"dark-contrast", true, true};
+    static const std::vector<std::pair<ShownLook, ShownLook>> switches = {
+        {light, dark}, {dark, light}, {light, lightContrast}, {dark, darkContrast}};
+    return switches;
+}
+
+void useLook(const ShownLook& look)
+{
+    updateSystemSettings([&](SystemSettings& settings) {
+        settings.darkAppearance = look.dark;
+        settings.increaseContrast = look.highContrast;
+    });
+}
+
+QImage shownOnScreen(QWidget* window)
+{
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle || !handle->screen())
+        return {};
+    return handle->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return QRect(QPoint(), a.size().expandedTo(b.size()));
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect differs;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            if (!isNear(left.pixelColor(x, y), right.pixelColor(x, y), tolerance))
+                differs |= QRect(x, y, 1, 1);
+    return differs;
 }
 
 QString describeWidget(const QWidget* widget)
