@@ -21,6 +21,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;
@@ -43,8 +45,9 @@ class LiveLookTest : public AppServicesFixture {
 protected:
     // An account with a code, so that Earnings opens on its screen; signed in at the
     // start unless the test walks the screens before.
-    explicit LiveLookTest(bool onboarded = true)
-        : AppServicesFixture(AppStandIn::Options{.onboarded = onboarded, .affiliateCode = "SAM"}), signsIn_(onboarded)
+    explicit LiveLookTest(bool onboarded = true, bool earned = false)
+        : AppServicesFixture(AppStandIn::Options{.onboarded = onboarded, .affiliateCode = "SAM", .sampleEarnings = earned}),
+          signsIn_(onboarded)
     {
     }
 
@@ -195,7 +198,7 @@ public:
         return runtime::test::runUntil([&] { return front() != window && front()->isVisible(); });
     }
     // Taps the control with that identifier in the window in front, once it shows, and
-    // waits for `shown` to appear there.
+    // waits for a view whose identifier starts with `shown` to appear there.
     bool tapThenSee(const QString& control, const QString& shown)
     {
         QWidget* found = nullptr;
@@ -205,11 +208,28 @@ public:
                 return found && found->isVisible();
             }))
             return false;
+        // Scrolled into sight first, as the user would.
+        for (QWidget* up = found->parentWidget(); up; up = up->parentWidget())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(up)) {
+                scroll->scrollRectToVisible(QRectF(found->mapTo(scroll->contentView(), QPoint()), found->size()), false);
+                settle();
+            }
         ui::test::tap(found, QRectF(found->rect()).center());
         return runtime::test::runUntil([&] {
-            QWidget* made = front()->findChild<QWidget*>(shown);
-            return made && made->isVisible();
+            const auto views = front()->findChildren<QWidget*>();
+            return std::any_of(views.begin(), views.end(), [&](const QWidget* view) {
+                return view->objectName().startsWith(shown) && view->isVisible();
+            });
         });
+    }
+    // Every scroll view of the window in front at the end of its content.
+    bool scrolledToTheEnd()
+    {
+        settle();
+        for (QWidget* each : front()->findChildren<QWidget*>())
+            if (auto* scroll = dynamic_cast<ui::ScrollView*>(each); scroll && scroll->isVisible())
+                scroll->setContentOffset(scroll->maximumContentOffset());
+        return true;
     }
     bool askAboutTheChaChing()
     {
@@ -269,6 +289,12 @@ protected:
     LiveLookStartTest() : LiveLookTest(false) {}
 };
 
+// An account whose code has earned: Earnings shows its dashboard.
+class LiveLookEarnedTest : public LiveLookTest {
+protected:
+    LiveLookEarnedTest() : LiveLookTest(true, true) {}
+};
+
 } // namespace
 
 TEST_F(LiveLookTest, AScreenSwitchedLiveShowsWhatItShowsOpenedInThatLook)
@@ -280,6 +306,7 @@ TEST_F(LiveLookTest, AScreenSwitchedLiveShowsWhatItShowsOpenedInThatLook)
         {"folder", [](LiveLookTest& t) { return t.chooseSection(MainSection::folder(kLiveLookFolder)); }},
         {"library", [](LiveLookTest& t) { return t.chooseSection(MainSection::library()); }},
         {"earnings", earnings},
+        {"earnings-foot", [=](LiveLookTest& t) { return earnings(t) && t.scrolledToTheEnd(); }},
         {"earnings-notification-ask", [](LiveLookTest& t) { return t.askAboutTheChaChing(); }},
         {"earnings-scripts",
          [=](LiveLookTest& t) {
@@ -323,3 +350,17 @@ TEST_F(LiveLookStartTest, TheSignInAndEveryOnboardingStepSwitchedLiveShowWhatThe
         steps.push_back({names[index].c_str(), [index](LiveLookTest& t) { return t.onboardingAt(int(index)); }});
     compareLive(steps);
 }
+
+TEST_F(LiveLookEarnedTest, TheEarningsDashboardAndHistorySwitchedLiveShowWhatTheyShowOpenedInThatLook)
+{
+    const auto earnings = [](LiveLookTest& t) { return t.chooseSection(MainSection::earnings()); };
+    compareLive({
+        {"earnings-dashboard", earnings},
+        {"earnings-dashboard-foot", [=](LiveLookTest& t) { return earnings(t) && t.scrolledToTheEnd(); }},
+        {"earnings-history",
+         [=](LiveLookTest& t) {
+             return earnings(t) && t.tapThenSee(QStringLiteral("earnings.seeAll"), QStringLiteral("earnings.history.row."));
+         }},
+    });
+}
+
