@@ -320,6 +320,10 @@ void MacVideoPageController::updateToolbar(const QString& path, const QString& n
             root_->setFocus(Qt::OtherFocusReason);
     }
     toolbar->setNeedsLayout();
+    // A longer title or a breadcrumb at a large text size makes the bar taller: the page
+    // places it, and the parts under it, again.
+    if (root_)
+        root_->setNeedsLayout();
 }
 
 void MacVideoPageController::viewWillAppear(bool)

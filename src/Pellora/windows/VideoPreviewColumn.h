@@ -1,7 +1,9 @@
 #pragma once
 // The left column of the video page: a portrait (9:16) poster of one finished version,
 // its title and status under it and "Open in Editor"; an empty panel of the same size
-// with the muted versions mark when the video has no finished version. The page decides
+// with the muted versions mark when the video has no finished version. A column shorter
+// than all that (a large text size in a low window) keeps its words and its button whole
+// and narrows the poster, centred, in its shape. The page decides
 // what it shows and what opening means; the column draws, loads the poster (memory first,
 // then the poster store, only the latest version's load ever landing) and reports opens.
 //
@@ -58,6 +60,8 @@ protected:
 private:
     class Frame;
     void loadPoster(const std::optional<QString>& clipId);
+    // The column's height with the poster at the whole width.
+    double wholeHeight(double width) const;
 
     std::function<void()> open_;
     std::shared_ptr<PosterStoreProtocol> posters_;

@@ -376,6 +376,8 @@ TEST_F(ScreenTest, PicturesOfEachStepInLightAndDarkAtTheDefaultAndLargestText)
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::large, "light-default"},
         {PelloraUI::PelloraPalette::darkProvider(), ui::ContentSizeCategory::large, "dark-default"},
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::extraExtraExtraLarge, "light-largest-standard"},
+        {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityLarge, "light-twice-the-default"},
+        {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityLarge, "light-twice-the-default"},
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
         {PelloraUI::PelloraPalette::darkProvider(), ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
     };

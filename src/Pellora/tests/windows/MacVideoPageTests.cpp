@@ -15,6 +15,7 @@
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/NavigationController.h"
@@ -614,4 +615,25 @@ TEST_F(MacVideoPageTest, EveryControlHasAName)
         const QStringList unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The page with a finished version in the main window's usual sizes holds at every text
+// size: the poster column keeps its title, status and Open in Editor whole inside the
+// window, beside the list, and nothing else is cut or lies over its neighbour.
+TEST_F(MacVideoPageTest, ThePageWithAVersionHoldsAtEachTextSize)
+{
+    standIn.putRow(projectRow(kVideo, "Trip to Lisbon", nullptr));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    for (const QSize size : {QSize(1440, 900), QSize(1000, 640)})
+        for (const auto& look : ui::test::walkedLooks()) {
+            ui::test::useLook(look);
+            auto* page = makePage(size, look.dark ? YDDesignSystem::AppTheme::dark : YDDesignSystem::AppTheme::light);
+            ASSERT_TRUE(page->preview()->shown()) << "the column shows the finished version";
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get());
+            EXPECT_TRUE(faults.isEmpty()) << size.width() << "x" << size.height() << " at " << look.name << ":\n"
+                                          << faults.join(QLatin1Char('\n')).toStdString();
+            ui::test::saveScreenshot(ui::test::render(window.get()),
+                                     QStringLiteral("video-page-%1x%2-%3").arg(size.width()).arg(size.height()).arg(look.name));
+        }
 }

@@ -4,9 +4,17 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SheetPresentationController.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QMetaEnum>
 #include <QSet>
@@ -240,6 +248,8 @@ const std::vector<WalkedLook>& walkedLooks()
         {"default", ContentSizeCategory::large, false},
         {"default-dark", ContentSizeCategory::large, true},
         {"largest-standard", ContentSizeCategory::extraExtraExtraLarge, false},
+        // Twice the default text: a size between whose layouts neither end shows.
+        {"twice-the-default", ContentSizeCategory::accessibilityLarge, false},
         {"largest-accessibility", ContentSizeCategory::accessibilityExtraExtraExtraLarge, false},
     };
     return looks;
@@ -352,7 +362,96 @@ std::optional<QString> cutOff(const QWidget* child, const QWidget* root)
     return std::nullopt;
 }
 
-void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& walk, QStringList& found)
+// What the user presses, types in or drags: it must be reachable whole.
+bool isControl(const QWidget* widget)
+{
+    return dynamic_cast<const Control*>(widget) || qobject_cast<const QAbstractButton*>(widget)
+        || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QComboBox*>(widget);
+}
+
+// Where the control `control` cannot be reached whole inside `root`: cut by an ancestor
+// (each clips what it holds, the window's edge too), or inside a scroll view beyond the
+// content it scrolls to, or larger than the scroll view shows at once. A control inside
+// a scroll view counts as scrolled into sight (as little as needed) on its way up.
+std::optional<QString> outOfReach(const QWidget* control, const QWidget* root)
+{
+    QRectF frame(QPointF(), control->size());
+    const QWidget* inside = control;
+    const auto where = [](const QRectF& rect, const QSizeF& in) {
+        return QStringLiteral(" (%1,%2 %3x%4 in %5x%6)")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height())
+            .arg(in.width())
+            .arg(in.height());
+    };
+    for (const QWidget* up = control->parentWidget(); up; inside = up, up = up->parentWidget()) {
+        const auto* scroll = dynamic_cast<const ScrollView*>(up);
+        if (scroll && inside == scroll->contentView()) {
+            // The content's own coordinates, and the part of it the offsets can show.
+            const QPointF low = scroll->minimumContentOffset();
+            const QPointF high = scroll->maximumContentOffset();
+            const QRectF reach(low, QSizeF(high.x() - low.x() + scroll->width(), high.y() - low.y() + scroll->height()));
+            if (!reach.adjusted(-1, -1, 1, 1).contains(frame))
+                return describeWidget(control) + QStringLiteral(" lies beyond what %1 scrolls to").arg(describeWidget(up))
+                     + where(frame, reach.size());
+            if (frame.width() > scroll->width() + 1 || frame.height() > scroll->height() + 1)
+                return describeWidget(control) + QStringLiteral(" is larger than %1 shows").arg(describeWidget(up))
+                     + where(frame, scroll->size());
+            // Scrolled into sight: where it then shows in the scroll view.
+            const QPointF offset(std::clamp(scroll->contentOffset().x(), frame.right() - scroll->width(), frame.left()),
+                                 std::clamp(scroll->contentOffset().y(), frame.bottom() - scroll->height(), frame.top()));
+            frame.translate(-offset);
+            if (up == root)
+                break;
+            continue;
+        }
+        frame.translate(inside->pos());
+        const QRectF bounds(QPointF(), up->size());
+        // Frames fall on whole points: a point over is rounding.
+        if (!bounds.adjusted(-1, -1, 1, 1).contains(frame))
+            return describeWidget(control) + QStringLiteral(" is cut by %1").arg(describeWidget(up)) + where(frame, bounds.size());
+        if (up == root)
+            break;
+    }
+    return std::nullopt;
+}
+
+// The navigation bars heading a sheet under `root` whose title the sheet's grabber lies
+// on: its pill must stand clear of the sheet's top row. (A bar's title fills its frame;
+// a label's frame is taller than its lines, and a list scrolls under the bar, so only the
+// bars are held to it.)
+QStringList titlesUnderGrabbers(const QWidget* root, const std::vector<const QWidget*>& bars)
+{
+    QStringList found;
+    for (const QWidget* grabber : root->findChildren<QWidget*>(QStringLiteral("ui.sheet.grabber"))) {
+        const QWidget* sheet = grabber->parentWidget();
+        if (!grabber->isVisibleTo(root) || !sheet)
+            continue;
+        const QRectF pill = SheetPresentationController::grabberPill(QRectF(grabber->rect()))
+                                .translated(QPointF(grabber->mapTo(root, QPoint())));
+        for (const QWidget* text : bars) {
+            if (!sheet->isAncestorOf(text))
+                continue;
+            const QRectF drawn = static_cast<const NavigationBar*>(text)->titleFrame().translated(
+                QPointF(text->mapTo(root, QPoint())));
+            // Clear by a point at least.
+            if (!drawn.isEmpty() && drawn.intersects(pill.adjusted(-1, -1, 1, 1)))
+                found << describeWidget(text) + QStringLiteral(" touches the sheet's grabber (%1,%2 %3x%4 under its pill)")
+                                                    .arg(drawn.x())
+                                                    .arg(drawn.y())
+                                                    .arg(drawn.width())
+                                                    .arg(drawn.height());
+        }
+    }
+    return found;
+}
+
+void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& walk, QStringList& found,
+                std::vector<const QWidget*>& bars)
 {
     std::vector<const QWidget*> shown;
     for (const QObject* object : widget->children()) {
@@ -379,9 +478,15 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
         const std::optional<QStringList> kit = walk.kitView ? walk.kitView(child, mayShorten) : std::nullopt;
         if (kit)
             found << *kit;
-        if ((kit || showsText(child)) && !child->size().isEmpty())
+        if (const auto* bar = dynamic_cast<const NavigationBar*>(child); bar && !bar->title().isEmpty())
+            bars.push_back(child);
+        if (isControl(child) && !child->size().isEmpty()) {
+            if (const auto out = outOfReach(child, root))
+                found << *out;
+        } else if ((kit || showsText(child)) && !child->size().isEmpty()) {
             if (const auto cut = cutOff(child, root))
                 found << *cut;
+        }
         const QRectF frame = child->geometry();
         for (std::size_t other = at + 1; other < shown.size() && !takesNoRoom(child) && !liesOver(child); ++other) {
             const QWidget* sibling = shown[other];
@@ -397,7 +502,7 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
             found << describeWidget(child) + QStringLiteral(" overlaps ") + describeWidget(sibling) +
                          QStringLiteral(" by %1x%2").arg(both.width()).arg(both.height());
         }
-        walkLayout(child, root, walk, found);
+        walkLayout(child, root, walk, found, bars);
     }
 }
 
@@ -406,7 +511,9 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
 QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk)
 {
     QStringList found;
-    walkLayout(root, root, walk, found);
+    std::vector<const QWidget*> bars;
+    walkLayout(root, root, walk, found, bars);
+    found << titlesUnderGrabbers(root, bars);
     return found;
 }
 

@@ -117,10 +117,13 @@ struct LayoutWalk {
 // label or button whose text does not show whole (labelsThatDoNotFit,
 // buttonsThatDoNotFit and the walk's kit views), a text or picture that runs outside an
 // ancestor that clips it (up to the nearest scroll view, whose content scrolls out of
-// sight by design), and two shown siblings whose frames overlap where neither holds the
-// other whole (a badge on a poster, a view over its background, are held whole; scroll
-// bars, hairlines and views faded out all the way are left out). Empty when the layout
-// holds.
+// sight by design), a control (a button, switch, slider, field) that is not whole and
+// within reach inside `root` (cut by an ancestor or the window's edge, beyond what a
+// scroll view around it scrolls to, or larger than that scroll view shows at once), the
+// title of a sheet's navigation bar that the sheet's grabber lies on, and
+// two shown siblings whose frames overlap where neither holds the other whole (a badge on
+// a poster, a view over its background, are held whole; scroll bars, hairlines and views
+// faded out all the way are left out). Empty when the layout holds.
 QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk = {});
 // A look a screen's layout is walked in, by name: the default text size in the light and
 // the dark look, the largest of the standard sizes and the largest accessibility size.
