@@ -77,7 +77,11 @@ public:
     QString accessibilityValue() const override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
+    // The height it wants with the hero at its least height; with less room the hero
+    // shrinks further, to nothing at leastHeight, so the track and its end labels stay
+    // whole above the bottom.
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    double leastHeight(double width) const;
     // The start and end labels' height, each half of `width` wide.
     double endLabelsHeight(double width) const;
 
@@ -86,6 +90,8 @@ protected:
 
 private:
     int clamped(int index) const;
+    // The column's whole height at `width` with a hero `hero` points high.
+    double heightWithHero(double width, double hero) const;
     // The user's change: shown at once, then sent out.
     void moveTo(int index);
     // The big title of stop `index`: one label a stop, made on first use and kept (hidden
