@@ -1,5 +1,6 @@
 #include "Pellora/windows/MacVideoPageController.h"
 
+#include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
@@ -179,6 +180,9 @@ void MacVideoPageController::layoutPage()
         addChildViewController(list_);
         list_->view()->setParent(root_);
         list_->view()->show();
+        // The list's selection bar rests as far above the window's bottom as the column
+        // ends above it: its 8 points over this.
+        list_->setAdditionalBottomInset(previewMargin - YDDesignSystem::spacing().regular);
     }
     applyPreviewVisibility();
 }

@@ -637,3 +637,20 @@ TEST_F(MacVideoPageTest, ThePageWithAVersionHoldsAtEachTextSize)
                                      QStringLiteral("video-page-%1x%2-%3").arg(size.width()).arg(size.height()).arg(look.name));
         }
 }
+
+// The list's selection bar rests 20 points above the window's bottom (8 above the page's
+// margin of 12 under the list, which is the column's 28 less a standard spacing), not 8.
+TEST_F(MacVideoPageTest, TheSelectionBarRestsTwentyPointsAboveTheWindowsBottom)
+{
+    standIn.putRow(projectRow(kVideo, "Trip to Lisbon", nullptr));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    auto* page = makePage();
+    auto* list = page->list();
+    ASSERT_TRUE(list);
+    list->viewModel()->setSelecting(true);
+    runtime::test::drainEvents(10);
+    const QWidget* bar = list->selectionBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    EXPECT_EQ(window->height() - (bar->mapTo(window.get(), QPoint()).y() + bar->height()), 20);
+}
