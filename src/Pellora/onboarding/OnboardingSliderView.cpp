@@ -226,7 +226,9 @@ void OnboardingSliderView::layoutSubviews()
     // down to its least height, and below it (to nothing) when the host has less room
     // than that: the track and its end labels then stay whole in the room given.
     const double floor = height() + 0.5 < heightWithHero(w, metrics_.heroMinimumHeight) ? 0.0 : metrics_.heroMinimumHeight;
-    const double hero = std::clamp(trackTop - 2 * metrics_.minimumGapAboveTrack - rest, floor, metrics_.heroHeight);
+    double hero = std::clamp(trackTop - 2 * metrics_.minimumGapAboveTrack - rest, floor, metrics_.heroHeight);
+    if (hero < metrics_.heroLeastShown)
+        hero = 0;
     const double column = hero + rest;
     const double gap = std::max((trackTop - column) / 2, 0.0);
     double y = gap;

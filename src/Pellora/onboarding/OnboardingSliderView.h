@@ -46,6 +46,9 @@ public:
         double trackColumnSpacing = 12;
         double heroHeight = 240;
         double heroMinimumHeight = 150;
+        // Given less room than its least height, a hero smaller than this is not shown
+        // (a speck of a disc); its emoji still rides in the track's bubble.
+        double heroLeastShown = 64;
         double minimumGapAboveTrack = 56;
         double bottomInset = 16;
         double amountMinimumScale = 0.5;

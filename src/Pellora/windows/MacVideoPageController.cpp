@@ -258,6 +258,10 @@ std::optional<VersionPreview> MacVideoPageController::pickPreview(const std::vec
 void MacVideoPageController::refreshPreview()
 {
     const auto shown = pickPreview(finished_, chosen_);
+    // A version's title, status and Open in Editor make the column taller than its empty
+    // panel (and a new title another height): the page places it again.
+    if (shown != preview()->shown() && root_)
+        root_->setNeedsLayout();
     preview()->show(shown);
     if (list_)
         list_->setChosenEditId(showsPreview_ && shown ? std::optional(shown->id) : std::nullopt);

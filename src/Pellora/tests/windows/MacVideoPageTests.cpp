@@ -390,6 +390,12 @@ TEST_F(MacVideoPageTest, AVersionCutWhileThePageShowsBecomesReadyThenThePreview)
     EXPECT_EQ(page->preview()->shown()->id, kCutting);
     EXPECT_EQ(page->preview()->nameLabel()->text(), "Morning cut");
     EXPECT_EQ(list->recutButton()->title(), "Re-cut…");
+    // The page made room in the column for the title, status and Open in Editor that came
+    // with the version: they show whole under the poster.
+    runtime::test::drainEvents(5);
+    EXPECT_TRUE(page->preview()->openButton()->isVisible());
+    const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 
     const auto readyPath = list->collection()->indexPath(editItemId(kCutting));
     ASSERT_TRUE(readyPath);
