@@ -94,10 +94,6 @@ private:
     std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> engine_;
 };
 
-// The contract's limits of an audio track sent beside a take.
-constexpr std::int64_t audioTrackBytes = 10'485'760;
-constexpr std::int64_t audioTrackSeconds = 1'800;
-
 } // namespace
 
 LiveBuild LiveBuild::make(const LaunchOptions& options)
@@ -246,6 +242,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     clips = SyncedClipsStore::create(librarySync, keptOriginals);
 
     account = std::make_shared<PelloraCore::LiveAccountAPI>(client);
+    askedDeletion = AskedDeletion::create(defaults, account);
     onboarding = PelloraCore::OnboardingClient::create(account, session, sessionDefaults->defaults);
     pendingReferralCode = std::make_shared<PendingReferralCode>(onboarding);
     std::optional<QString> version;
@@ -308,7 +305,9 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .store = DAVuvuvoziz::UploadRecords::File(under(supportFolder, QStringLiteral("uploads.json"))),
         .directory = uploadsFolder,
         .audioTrack = [](QUrl movie, QUrl destination) -> runtime::Task<bool> {
-            const DAVuvuvoziz::AudioTrackFile file{.maxBytes = audioTrackBytes, .maxSeconds = audioTrackSeconds};
+            // The contract's size; a take of any length whose sound fits it gets its track,
+            // so the service never has to hear the whole movie.
+            const auto file = DAVuvuvoziz::AudioTrackFile::forTakes(PelloraCore::APIOperationGroups::audioTrack().maxBytes);
             co_return (co_await file.make(std::move(movie), std::move(destination))).has_value();
         },
         .prepare = [weakCopies](DAVuvuvoziz::UploadPreparation preparation)
@@ -528,17 +527,6 @@ void AppServices::start()
     updates->start();
     session->start();
     remoteConfigUser->start();
-    // A deletion asked in an earlier run whose answer never came: what this computer kept
-    // of that account goes now, before any library opens, and the mark once it has gone.
-    if (const std::optional<QString> asked = AskedDeletion(defaults).account()) {
-        keptOriginals->forgetAccount(*asked);
-        if (const QUuid account(*asked); !account.isNull())
-            librarySync->eraseAccount(account);
-        runtime::spawnOnMain([sync = librarySync->sync(), marks = defaults]() -> runtime::Task<void> {
-            co_await sync->waitForTeardown();
-            AskedDeletion(marks).forget();
-        });
-    }
     librarySync->start();
     library->start();
     clips->start();
@@ -603,6 +591,10 @@ void AppServices::sessionChanged(const SessionState& state)
     case SessionState::Kind::signedOut:
         if (signedInAs) {
             resetAccountState();
+            // A deletion whose answer never came, and now the service refuses the
+            // account's session: it is gone.
+            if (session->endedByService() && askedDeletion->isGoneWhenRefused(*signedInAs))
+                eraseDeletedAccount(*signedInAs);
         } else if (!storesPaused_) {
             // A launch that settles signed out: the last account's stores stop here too.
             ownership->pauseStores();
@@ -619,8 +611,20 @@ void AppServices::sessionChanged(const SessionState& state)
         ownership->claim(state.accountId);
         storesPaused_ = false;
         push->sessionStarted();
+        askedDeletion->check(state.accountId);
         return;
     }
+}
+
+void AppServices::eraseDeletedAccount(const QString& accountId)
+{
+    keptOriginals->forgetAccount(accountId);
+    if (const QUuid id(accountId); !id.isNull())
+        librarySync->eraseAccount(id);
+    runtime::spawnOnMain([sync = librarySync->sync(), asked = askedDeletion]() -> runtime::Task<void> {
+        co_await sync->waitForTeardown();
+        asked->forget();
+    });
 }
 
 void AppServices::resetAccountState()
@@ -658,6 +662,8 @@ void AppServices::lifecycleChanged(AppLifecycleEvent event)
 
 void AppServices::cameOnline()
 {
+    if (signedInAs)
+        askedDeletion->check(*signedInAs);
     waitingEdits->retryNow();
     overlayUploads->retryHeld();
     std::weak_ptr<PelloraCore::SupportClientProtocol> weakSupport = support;

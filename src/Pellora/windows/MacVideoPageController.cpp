@@ -103,8 +103,10 @@ void MacVideoPageController::viewDidLoad()
     }));
 
     if (list_) {
-        list_->onDrawFinished = ui::guarded(this, [this](const std::vector<EditRowModel>& rows) {
+        list_->onDrawFinished = ui::guarded(this, [this](const std::vector<EditRowModel>& rows,
+                                                          const std::optional<QString>& cover) {
             finished_ = rows;
+            cover_ = cover;
             refreshPreview();
         });
     }
@@ -262,7 +264,8 @@ void MacVideoPageController::refreshPreview()
     // panel (and a new title another height): the page places it again.
     if (shown != preview()->shown() && root_)
         root_->setNeedsLayout();
-    preview()->show(shown);
+    // Without a finished version the column shows the take a version was cut from.
+    preview()->show(shown, shown ? std::nullopt : cover_);
     if (list_)
         list_->setChosenEditId(showsPreview_ && shown ? std::optional(shown->id) : std::nullopt);
 }
