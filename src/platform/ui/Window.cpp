@@ -55,19 +55,13 @@ void Window::setRootViewController(ViewController* controller)
     layoutSubviews();
 }
 
-void Window::setMenuBar(QWidget* bar)
-{
-    menuBar_ = bar;
-    if (bar) {
-        bar->setParent(this);
-        bar->show();
-    }
-    layoutSubviews();
-}
+void Window::setMenuBar(QWidget* bar) { placeBar(menuBar_, bar); }
 
-void Window::setToolBar(QWidget* bar)
+void Window::setToolBar(QWidget* bar) { placeBar(toolBar_, bar); }
+
+void Window::placeBar(QPointer<QWidget>& slot, QWidget* bar)
 {
-    toolBar_ = bar;
+    slot = bar;
     if (bar) {
         bar->setParent(this);
         bar->show();

@@ -41,6 +41,9 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // Makes `bar` the one in `slot`, a child along the top edge.
+    void placeBar(QPointer<QWidget>& slot, QWidget* bar);
+
     QPointer<ViewController> root_;
     QPointer<QWidget> menuBar_;
     QPointer<QWidget> toolBar_;

@@ -22,6 +22,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -61,18 +62,15 @@ protected:
         ui::FrameClock::shared().setTimeSource([] { return 0.0; });
         ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = true; });
         make();
-        service.library.putRow(json::Json{{"domain", "project"},
-                                          {"id", kLiveLookVideo.toStdString()},
-                                          {"version", 1},
-                                          {"deleted", false},
-                                          {"fields", {{"name", "Morning run"}, {"createdAt", "2025-01-02T03:04:05Z"}}}}
-                                   .dump());
-        service.library.putRow(json::Json{{"domain", "video_folder"},
-                                          {"id", kLiveLookFolder.toStdString()},
-                                          {"version", 1},
-                                          {"deleted", false},
-                                          {"fields", {{"name", "Chur"}, {"createdAt", "2025-01-02T03:04:05Z"}}}}
-                                   .dump());
+        // A video and a folder, each a row of the library's feed.
+        for (const auto& [domain, id, name] : {std::tuple("project", kLiveLookVideo, "Morning run"),
+                                               std::tuple("video_folder", kLiveLookFolder, "Chur")})
+            service.library.putRow(json::Json{{"domain", domain},
+                                              {"id", id.toStdString()},
+                                              {"version", 1},
+                                              {"deleted", false},
+                                              {"fields", {{"name", name}, {"createdAt", "2025-01-02T03:04:05Z"}}}}
+                                       .dump());
         // Earnings asks about the cha-ching until the user declined three times: asked
         // only where a row wants it.
         defaults->set(PelloraNotificationPermission::declinesKey, qint64(3));

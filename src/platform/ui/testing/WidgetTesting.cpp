@@ -337,6 +337,18 @@ bool takesNoRoom(const QWidget* widget)
     return widget->width() <= 1 || widget->height() <= 1 || qobject_cast<const QScrollBar*>(widget) != nullptr;
 }
 
+// " (x,y wxh in WxH)": a frame within its ancestor's size, as the faults say them.
+QString frameWithin(const QRectF& frame, const QSizeF& within)
+{
+    return QStringLiteral(" (%1,%2 %3x%4 in %5x%6)")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(within.width())
+        .arg(within.height());
+}
+
 // Where `child` runs outside an ancestor that clips it, up to the nearest scroll view.
 std::optional<QString> cutOff(const QWidget* child, const QWidget* root)
 {
@@ -348,14 +360,8 @@ std::optional<QString> cutOff(const QWidget* child, const QWidget* root)
         const QRectF bounds(QPointF(), up->size());
         // Frames fall on whole points: a point over is rounding.
         if (!bounds.adjusted(-1, -1, 1, 1).contains(frame))
-            return describeWidget(child) + QStringLiteral(" runs outside %1 (%2,%3 %4x%5 in %6x%7)")
-                                               .arg(describeWidget(up))
-                                               .arg(frame.x())
-                                               .arg(frame.y())
-                                               .arg(frame.width())
-                                               .arg(frame.height())
-                                               .arg(bounds.width())
-                                               .arg(bounds.height());
+            return describeWidget(child) + QStringLiteral(" runs outside %1").arg(describeWidget(up))
+                 + frameWithin(frame, bounds.size());
         if (up == root)
             break;
     }
@@ -379,15 +385,6 @@ std::optional<QString> outOfReach(const QWidget* control, const QWidget* root)
 {
     QRectF frame(QPointF(), control->size());
     const QWidget* inside = control;
-    const auto where = [](const QRectF& rect, const QSizeF& in) {
-        return QStringLiteral(" (%1,%2 %3x%4 in %5x%6)")
-            .arg(rect.x())
-            .arg(rect.y())
-            .arg(rect.width())
-            .arg(rect.height())
-            .arg(in.width())
-            .arg(in.height());
-    };
     for (const QWidget* up = control->parentWidget(); up; inside = up, up = up->parentWidget()) {
         const auto* scroll = dynamic_cast<const ScrollView*>(up);
         if (scroll && inside == scroll->contentView()) {
@@ -397,10 +394,10 @@ std::optional<QString> outOfReach(const QWidget* control, const QWidget* root)
             const QRectF reach(low, QSizeF(high.x() - low.x() + scroll->width(), high.y() - low.y() + scroll->height()));
             if (!reach.adjusted(-1, -1, 1, 1).contains(frame))
                 return describeWidget(control) + QStringLiteral(" lies beyond what %1 scrolls to").arg(describeWidget(up))
-                     + where(frame, reach.size());
+                     + frameWithin(frame, reach.size());
             if (frame.width() > scroll->width() + 1 || frame.height() > scroll->height() + 1)
                 return describeWidget(control) + QStringLiteral(" is larger than %1 shows").arg(describeWidget(up))
-                     + where(frame, scroll->size());
+                     + frameWithin(frame, scroll->size());
             // Scrolled into sight: where it then shows in the scroll view.
             const QPointF offset(std::clamp(scroll->contentOffset().x(), frame.right() - scroll->width(), frame.left()),
                                  std::clamp(scroll->contentOffset().y(), frame.bottom() - scroll->height(), frame.top()));
@@ -413,7 +410,7 @@ std::optional<QString> outOfReach(const QWidget* control, const QWidget* root)
         const QRectF bounds(QPointF(), up->size());
         // Frames fall on whole points: a point over is rounding.
         if (!bounds.adjusted(-1, -1, 1, 1).contains(frame))
-            return describeWidget(control) + QStringLiteral(" is cut by %1").arg(describeWidget(up)) + where(frame, bounds.size());
+            return describeWidget(control) + QStringLiteral(" is cut by %1").arg(describeWidget(up)) + frameWithin(frame, bounds.size());
         if (up == root)
             break;
     }
