@@ -222,9 +222,9 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     // Toasts that belong to the window rather than one screen show over it.
     services->toaster->install(window);
     // Saved exports are shown through the plug-in when there is one.
-    services->showsSavedFile = [reveal = std::make_shared<Pellora::FinderReveal>(harbormate)](QUrl file) {
-        reveal->reveal(file);
-    };
+    auto reveal = std::make_shared<Pellora::FinderReveal>(harbormate);
+    reveal->onNotShown = services->tellsSavedFileNotShown;
+    services->showsSavedFile = [reveal](QUrl file) { reveal->reveal(file); };
     // An edit link is checked against the synced edits first, then with the service.
     auto editsAPI = services->editsAPI;
     auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{

@@ -64,6 +64,7 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -441,7 +442,6 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     editorReadAhead = std::make_shared<EditorReadAhead>(librarySync, editDocuments, footage);
     captions = std::make_shared<PelloraCore::LiveCaptionsAPI>(client);
     openRecuts = std::make_shared<OpenRecuts>();
-    showsSavedFile = [reveal = std::make_shared<FinderReveal>(nullptr)](QUrl file) { reveal->reveal(file); };
     softwareUpdates = std::make_shared<SoftwareUpdates>(infrastructure.updater, SoftwareUpdates::buildFeedURL());
     // The update-required floor over every window, started with the updater.
     softwareUpdates->openURL = [](QUrl url) {
@@ -484,6 +484,15 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     // The bank page's return scheme, known to the web engine before any page loads it.
     EarningsWebWindow::declareReturnScheme();
     toaster = std::make_shared<PelloraUI::PelloraToaster>(*theme);
+    // No file manager showed a saved file: the toast says which folder it is in.
+    tellsSavedFileNotShown = [toaster = std::weak_ptr<PelloraUI::PelloraToaster>(toaster)](const QUrl& file) {
+        if (auto held = toaster.lock())
+            held->show(savedFileNotShownText(file), PelloraUI::PelloraToaster::Feel::neutral, std::nullopt,
+                       QApplication::activeWindow());
+    };
+    auto reveal = std::make_shared<FinderReveal>(nullptr);
+    reveal->onNotShown = tellsSavedFileNotShown;
+    showsSavedFile = [reveal](QUrl file) { reveal->reveal(file); };
 
     // The per-account stores in the order ownership calls them.
     ownership = std::make_shared<DAVuvuvoziz::PhoneOwnership>(

@@ -249,6 +249,9 @@ public:
     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
     // Reveals a saved export in the file manager.
     std::function<void(QUrl)> showsSavedFile;
+    // What the user is told when no file manager showed a saved file (a toast naming its
+    // folder); whoever builds another showsSavedFile hands it on.
+    std::function<void(const QUrl&)> tellsSavedFileNotShown;
     // The camera the retake screen records with; absent: the computer's (a build with
     // tests may play a movie as the camera instead).
     std::function<std::shared_ptr<YDVideoCapture::CaptureSessionControlling>()> cameraSession;

@@ -185,9 +185,18 @@ void SettingsTabsController::layOut()
         ui::setFrame(shown->view(), QRectF(0, bar, root->width(), std::max(0, root->height() - bar)));
 }
 
+int SettingsTabsController::barsHeight() const
+{
+    // The window's bars above the page: its menu bar and the tabs as its tool bar.
+    if (window_ && window_->toolBar() == toolbar_)
+        return window_->contentRect().top();
+    // Not yet the window's: the tabs on the root's top, the menu bar above the root.
+    return toolbar_->sizeHint().height() + (window_ ? window_->contentRect().top() : 0);
+}
+
 QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
 {
-    const int bar = toolbar_->sizeHint().height();
+    const int bar = barsHeight();
     const int own = int(MacSettingsTabInfo::pageHeight(tab)) + bar;
     // A page whose content is taller than the tab's height (its rows at a larger text
     // size) has the window grow to it, up to the screen's height, so that its last row

@@ -88,6 +88,8 @@ private:
     void nameButtons();
     void showSelected();
     void fitWindow();
+    // The height of what stands above the page in the window: the menu bar and the tabs.
+    int barsHeight() const;
     void applyShownTabs(bool hasRows);
     void layOut();
 

@@ -331,7 +331,7 @@ void EditsViewController::viewDidLoad()
                                                       ui::guarded(alive, [this, id = *id] {
                                                           parts_.viewModel->retry(id);
                                                       }));
-                               }});
+                               }, true});
     collection_->registerCell(QStringLiteral("video"),
                               {[] { return new PelloraUI::PelloraListCell; },
                                [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
@@ -350,12 +350,12 @@ void EditsViewController::viewDidLoad()
                                    auto* state = dynamic_cast<PelloraUI::PelloraStateCell*>(&cell);
                                    if (alive && state && drawnState_)
                                        state->configure(statusState(drawnState_->edits), parts_.theme);
-                               }});
+                               }, true});
     collection_->registerCell(QStringLiteral("footer"),
                               {[] { return new FooterCell; },
                                ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                    static_cast<FooterCell&>(cell).hold(recutButton_);
-                               })});
+                               }), true});
     collection_->setReuseIdentifierProvider([this, alive = ui::watch(this)](const ui::IndexPath&, const QString& item) {
         if (item == QLatin1String("footage") || item == QLatin1String("script"))
             return QStringLiteral("video");

@@ -39,7 +39,7 @@ ui::NavigationController* navigationAbove(ui::ViewController* controller)
 // while selecting it holds the keyboard focus so Escape reaches the page.
 class MacVideoPageController::RootView final : public ui::View {
 public:
-    explicit RootView(MacVideoPageController* owner) : owner_(owner) { setFocusPolicy(Qt::StrongFocus); }
+    explicit RootView(MacVideoPageController* owner) : owner_(owner) { setFocusPolicy(Qt::ClickFocus); } // no Tab stop
 
 protected:
     void layoutSubviews() override

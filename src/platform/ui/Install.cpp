@@ -2,6 +2,8 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ApplicationPalette.h"
+#include "platform/ui/FileDialogSizing.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/Keyboard.h"
@@ -12,6 +14,8 @@ void install()
 {
     installAccessibility();
     installInputRouting();
+    installFocusVisibility();
+    installFileDialogSizing();
     registerSystemFonts();
     installKeyboardBridge();
     followLookInApplicationPalette();

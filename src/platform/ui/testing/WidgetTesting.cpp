@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -610,7 +611,7 @@ QStringList buttonBehaviourFaults(const QString& name, const std::function<Contr
     // The window may have given it the focus as it became active; Tab brings it now.
     button->clearFocus();
     const QImage unfocused = render(&window);
-    button->setFocus(Qt::TabFocusReason);
+    typeKey(&window, Qt::Key_Tab);
     if (!button->hasFocus()) {
         faults << QStringLiteral("takes no keyboard focus");
     } else {
