@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +27,24 @@ QString picturesFolder()
 }
 
 } // namespace
+
+QString OverlayImagePicker::cutText(int picked, int limit)
+{
+    return pickerWords("Only the first %1 of the %2 pictures you picked are added. Pick the others again to add them too.")
+        .arg(limit)
+        .arg(picked);
+}
+
+void OverlayImagePicker::tellCut(QWidget* window, int picked, int limit)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, pickerWords("Up to %1 Pictures at a Time").arg(limit),
+                                cutText(picked, limit), QMessageBox::Ok, window);
+    box->setObjectName(QStringLiteral("overlayPicker.cut"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    // Opened, not run: the picker never blocks.
+    box->open();
+}
 
 OverlayImagePicker::OverlayImagePicker() = default;
 
@@ -69,10 +88,15 @@ bool OverlayImagePicker::present(ui::ViewController* from, int limit)
     dialog_ = dialog;
     QPointer<QFileDialog> guard(dialog);
     const ui::OwnerWatch alive = life_.watch();
-    QObject::connect(dialog, &QDialog::finished, dialog, [this, guard, alive, limit](int result) {
+    QPointer<QWidget> window(parent->window());
+    QObject::connect(dialog, &QDialog::finished, dialog, [this, guard, alive, limit, window](int result) {
         QStringList files = guard && result == QDialog::Accepted ? guard->selectedFiles() : QStringList{};
-        if (files.size() > limit)
+        if (files.size() > limit) {
+            // The dialog cannot hold the pick to the limit: the first ones go in, and the
+            // user is told which.
+            tellCut(window, int(files.size()), limit);
             files = files.mid(0, limit);
+        }
         // Answered once the dialog has left the screen, while this picker lives.
         QTimer::singleShot(0, QCoreApplication::instance(), [this, alive, files] {
             if (alive)

@@ -6,7 +6,8 @@
 // - `pickStill`: one picture as an image, upright, its longer side at most 1800 pixels
 //   (the create-overlay sheet's photo mode, the feedback screens);
 // - `pickEach`: a series of upload-ready overlays, each handed on once it is read (the
-//   overlay library's "Add from Photos"), at most `limit` of them in the dialog's order.
+//   overlay library's "Add from Photos"), at most `limit` of them in the dialog's order;
+//   a pick of more keeps the first `limit` and says so in a message over the window.
 //
 // At most one request is pending: while one runs a new `pickEach` is ignored and a new
 // `pickStill` answers `cancelled` at once; a `pickStill` while an older still request
@@ -54,6 +55,8 @@ public:
     // A still request still waiting answers `cancelled`; an open dialog closes.
     ~OverlayImagePicker();
     OverlayImagePicker(const OverlayImagePicker&) = delete;
+    // What the user is told when a pick of `picked` pictures keeps only the first `limit`.
+    static QString cutText(int picked, int limit);
     OverlayImagePicker& operator=(const OverlayImagePicker&) = delete;
 
     // One picture, from a dialog over `from`'s window.
@@ -70,6 +73,7 @@ public:
     static QStringList pictureNameFilters();
 
 private:
+    static void tellCut(QWidget* window, int picked, int limit);
     struct Each {
         std::function<void(PelloraCore::PreparedOverlay)> handler;
         int limit = 1;

@@ -32,15 +32,20 @@ using PelloraUI::PelloraButton;
 
 } // namespace
 
+QString FeedbackViewController::footnoteText(bool hasEdit)
+{
+    const QString sent = formWords("We also get your build number and computer model, so we can find the problem.");
+    // Only a form opened over an edit has an edit to leave as it is.
+    return hasEdit ? sent + QLatin1Char(' ') + formWords("Your edit stays as it is.") : sent;
+}
+
 FeedbackViewController::FeedbackViewController(std::shared_ptr<FeedbackViewModel> viewModel,
                                                YDDesignSystem::ComponentTheme theme, PelloraUI::PelloraHaptics& haptics)
     : viewModel_(std::move(viewModel)), theme_(std::move(theme)), haptics_(haptics),
       noteHeader_(new PelloraUI::PelloraSectionHeader(theme_, formWords("What should we fix or keep?"))),
       note_(new YDScripts::ScriptsTextView(theme_, QString(), style_.noteHeight)),
       card_(new PelloraUI::PelloraGroupView(theme_, {})), screenshotRow_(new FeedbackScreenshotRow(theme_)),
-      footnote_(new PelloraUI::PelloraFootnote(
-          theme_, formWords("We also get your build number and computer model, so we can find the problem. "
-                            "Your edit stays as it is."))),
+      footnote_(new PelloraUI::PelloraFootnote(theme_, footnoteText(viewModel_->edit().has_value()))),
       sendButton_(new PelloraButton(theme_, formWords("Send Feedback"), std::nullopt, PelloraButton::Treatment::primary,
                                     PelloraButton::Size::regular, {})),
       form_(new ui::LayoutCallbackView()),

@@ -71,6 +71,8 @@ public:
     PelloraUI::PelloraGroupView* card() const { return card_; }
     FeedbackScreenshotRow* screenshotRow() const { return screenshotRow_; }
     PelloraUI::PelloraFootnote* footnote() const { return footnote_; }
+    // What else is sent; with an edit, that the edit stays as it is.
+    static QString footnoteText(bool hasEdit);
     PelloraUI::PelloraButton* sendButton() const { return sendButton_; }
     PelloraUI::PelloraButton* doneButton() const { return doneButton_; }
     ui::View* sent() const { return sent_; }

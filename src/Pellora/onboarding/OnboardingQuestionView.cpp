@@ -124,9 +124,14 @@ void OnboardingQuestionView::layoutSubviews()
     ui::setFrame(page_, QRectF(metrics_.sideInset, metrics_.verticalInset, width, textHeight));
     if (slider_) {
         // The slider page fills the visible height exactly unless its content needs more.
+        // Where the slider's hero shrinking (to nothing) makes it fit, it does, so the
+        // track and its end labels show whole above the footer; otherwise the page
+        // scrolls with the hero at its least height.
         const double visible = double(this->height()) - 2 * metrics_.verticalInset;
+        const double above = textHeight + metrics_.pageSpacing;
         const double sliderNeeds = slider_->sizeThatFits(QSizeF(width, 0)).height();
-        height = std::max(visible, textHeight + metrics_.pageSpacing + sliderNeeds);
+        const bool fits = above + slider_->leastHeight(width) <= visible;
+        height = fits ? visible : std::max(visible, above + sliderNeeds);
         const double top = metrics_.verticalInset + textHeight + metrics_.pageSpacing;
         ui::setFrame(slider_, QRectF(metrics_.sideInset, top, width, metrics_.verticalInset + height - top));
     }

@@ -228,16 +228,22 @@ double OnboardingSliderView::endLabelsHeight(double width) const
                     endLabel_->sizeThatFits(QSizeF(width / 2, 10000)).height());
 }
 
+double OnboardingSliderView::heightWithHero(double width, double hero) const
+{
+    const double amountHeight = amount_->sizeThatFits(QSizeF(width, 10000)).height();
+    const double captionHeight = caption_->sizeThatFits(QSizeF(width, 10000)).height();
+    const double labels = endLabelsHeight(width);
+    return hero + metrics_.columnSpacing + amountHeight + metrics_.afterAmount + captionHeight +
+           2 * metrics_.minimumGapAboveTrack + track_->sizeThatFits(QSizeF(width, 0)).height() +
+           metrics_.trackColumnSpacing + labels + metrics_.bottomInset;
+}
+
 QSizeF OnboardingSliderView::sizeThatFits(const QSizeF& size) const
 {
-    const double amountHeight = amount_->sizeThatFits(QSizeF(size.width(), 10000)).height();
-    const double captionHeight = caption_->sizeThatFits(QSizeF(size.width(), 10000)).height();
-    const double labels = endLabelsHeight(size.width());
-    const double needed = metrics_.heroMinimumHeight + metrics_.columnSpacing + amountHeight + metrics_.afterAmount +
-                          captionHeight + 2 * metrics_.minimumGapAboveTrack + track_->sizeThatFits(size).height() +
-                          metrics_.trackColumnSpacing + labels + metrics_.bottomInset;
-    return {size.width(), needed};
+    return {size.width(), heightWithHero(size.width(), metrics_.heroMinimumHeight)};
 }
+
+double OnboardingSliderView::leastHeight(double width) const { return heightWithHero(width, 0); }
 
 void OnboardingSliderView::layoutSubviews()
 {
@@ -255,9 +261,13 @@ void OnboardingSliderView::layoutSubviews()
     const double amountHeight = amount_->sizeThatFits(QSizeF(w, 10000)).height();
     const double captionHeight = caption_->sizeThatFits(QSizeF(w, 10000)).height();
     const double rest = metrics_.columnSpacing + amountHeight + metrics_.afterAmount + captionHeight;
-    // The column floats centred above the track, at least 56 above it; the hero gives way.
-    const double hero = std::clamp(trackTop - 2 * metrics_.minimumGapAboveTrack - rest, metrics_.heroMinimumHeight,
-                                   metrics_.heroHeight);
+    // The column floats centred above the track, at least 56 above it; the hero gives way,
+    // down to its least height, and below it (to nothing) when the host has less room
+    // than that: the track and its end labels then stay whole in the room given.
+    const double floor = height() + 0.5 < heightWithHero(w, metrics_.heroMinimumHeight) ? 0.0 : metrics_.heroMinimumHeight;
+    double hero = std::clamp(trackTop - 2 * metrics_.minimumGapAboveTrack - rest, floor, metrics_.heroHeight);
+    if (hero < metrics_.heroLeastShown)
+        hero = 0;
     const double column = hero + rest;
     const double gap = std::max((trackTop - column) / 2, 0.0);
     double y = gap;

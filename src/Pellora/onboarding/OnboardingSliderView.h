@@ -48,6 +48,9 @@ public:
         double trackColumnSpacing = 12;
         double heroHeight = 240;
         double heroMinimumHeight = 150;
+        // Given less room than its least height, a hero smaller than this is not shown
+        // (a speck of a disc); its emoji still rides in the track's bubble.
+        double heroLeastShown = 64;
         double minimumGapAboveTrack = 56;
         double bottomInset = 16;
         double amountMinimumScale = 0.5;
@@ -79,7 +82,11 @@ public:
     QString accessibilityValue() const override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
+    // The height it wants with the hero at its least height; with less room the hero
+    // shrinks further, to nothing at leastHeight, so the track and its end labels stay
+    // whole above the bottom.
     QSizeF sizeThatFits(const QSizeF& size) const override;
+    double leastHeight(double width) const;
     // The start and end labels' height, each half of `width` wide.
     double endLabelsHeight(double width) const;
 
@@ -92,6 +99,8 @@ protected:
 
 private:
     int clamped(int index) const;
+    // The column's whole height at `width` with a hero `hero` points high.
+    double heightWithHero(double width, double hero) const;
     // The stops Page Up and Down move by.
     int pageStops() const;
     // The user's change: shown at once, then sent out.

@@ -143,7 +143,10 @@ ui::ViewController* SettingsTabsController::page(MacSettingsTab tab) const
 void SettingsTabsController::loadView()
 {
     auto* root = new ui::LayoutCallbackView();
-    toolbar_->setParent(root);
+    // The window's tool bar once the controller is attached (sheets then hang under it);
+    // the root's top until then.
+    if (!window_)
+        toolbar_->setParent(root);
     root->onLayout = [this] { layOut(); };
     if (dependencies_.theme)
         root->subscriptions().add(dependencies_.theme->bindToView<ui::View>(
@@ -174,17 +177,26 @@ void SettingsTabsController::loadView()
 void SettingsTabsController::layOut()
 {
     QWidget* root = view();
-    // The tabs' bar, and the menu bar above the root view when the window has one.
-    const int bar = toolbar_->sizeHint().height() + (window_ ? window_->contentRect().top() : 0);
-    ui::setFrame(toolbar_, QRectF(0, 0, root->width(), bar));
+    // On the root's top only while no window holds the bar.
+    const int bar = toolbar_->parentWidget() == root ? toolbar_->sizeHint().height() : 0;
+    if (bar)
+        ui::setFrame(toolbar_, QRectF(0, 0, root->width(), bar));
     if (ui::ViewController* shown = page(tabs_.selected); shown && shown->isViewLoaded())
         ui::setFrame(shown->view(), QRectF(0, bar, root->width(), std::max(0, root->height() - bar)));
 }
 
+int SettingsTabsController::barsHeight() const
+{
+    // The window's bars above the page: its menu bar and the tabs as its tool bar.
+    if (window_ && window_->toolBar() == toolbar_)
+        return window_->contentRect().top();
+    // Not yet the window's: the tabs on the root's top, the menu bar above the root.
+    return toolbar_->sizeHint().height() + (window_ ? window_->contentRect().top() : 0);
+}
+
 QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
 {
-    // The tabs' bar, and the menu bar above the root view when the window has one.
-    const int bar = toolbar_->sizeHint().height() + (window_ ? window_->contentRect().top() : 0);
+    const int bar = barsHeight();
     const int own = int(MacSettingsTabInfo::pageHeight(tab)) + bar;
     // A page whose content is taller than the tab's height (its rows at a larger text
     // size) has the window grow to it, up to the screen's height, so that its last row
@@ -206,6 +218,9 @@ void SettingsTabsController::childPreferredContentSizeDidChange(ui::ViewControll
 void SettingsTabsController::attach(ui::Window* window)
 {
     window_ = window;
+    // The tabs are the window's tool bar: what the pages present lies under them.
+    if (window_)
+        window_->setToolBar(toolbar_);
     showSelected();
     subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([this](const bool& hasRows) {
         applyShownTabs(hasRows);

@@ -1,6 +1,7 @@
 #pragma once
 // SettingsTabsController: the Settings window's root: a toolbar of tabs (icon above its
-// label, not movable, one checked at a time) over the page of the selected tab. Pages
+// label, not movable, one checked at a time; the window's tool bar once attached, so the
+// sheets a page presents hang under it) over the page of the selected tab. Pages
 // are made on first show and kept for the window's life. Choosing a tab swaps the page,
 // titles the window after it, remembers it in the window manager (the next Settings
 // window opens on it) and fixes the window's size to 680 wide by the page's height plus
@@ -87,6 +88,8 @@ private:
     void nameButtons();
     void showSelected();
     void fitWindow();
+    // The height of what stands above the page in the window: the menu bar and the tabs.
+    int barsHeight() const;
     void applyShownTabs(bool hasRows);
     void layOut();
 

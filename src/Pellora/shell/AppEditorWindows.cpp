@@ -16,6 +16,12 @@ std::optional<runtime::Publisher<YDAutoEdits::EditsState>> editsOf(const std::sh
     return services->edits->statePublisher();
 }
 
+// The application's toaster, which each editor window takes when it becomes active.
+std::weak_ptr<PelloraUI::PelloraToaster> toasterOf(const std::shared_ptr<AppServices>& services)
+{
+    return services ? services->toaster : nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<AppServices>& services)
@@ -48,7 +54,7 @@ std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<A
                     },
             };
             return services->makeEditorHost(editId, parts);
-        }, editsOf(self->services_.lock()));
+        }, editsOf(self->services_.lock()), toasterOf(self->services_.lock()));
     });
     made->windows_ = std::make_shared<MacWindows>(made->scenes_, services->session);
     made->windows_->watch();

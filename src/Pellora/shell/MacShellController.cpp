@@ -233,6 +233,11 @@ bool MacShellController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == viewIfLoaded() && event->type() == QEvent::Show)
         viewDidAppear(false);
+    // The main window became the active one again (after an editor or Settings): the
+    // application's toasts show over it from now on.
+    if (watched == viewIfLoaded() && event->type() == QEvent::WindowActivate && dependencies_.main.toaster
+        && viewIfLoaded()->window())
+        dependencies_.main.toaster->install(viewIfLoaded()->window());
     return ui::ViewController::eventFilter(watched, event);
 }
 

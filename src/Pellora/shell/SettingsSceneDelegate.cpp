@@ -7,6 +7,7 @@
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
+#include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 namespace Pellora {
@@ -69,6 +70,13 @@ void SettingsSceneDelegate::willConnect(SceneSession& session)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void SettingsSceneDelegate::didBecomeActive()
+{
+    auto services = services_.lock();
+    if (services && services->toaster && window_)
+        services->toaster->install(window_);
 }
 
 } // namespace Pellora

@@ -4,6 +4,8 @@
 // in; then it builds the window for that account with the tabs controller on the tab
 // shown last, and hands the controller to the window manager. Any other scene closes with
 // one log line. A session change closes the window (the window manager does that).
+// Whenever the window becomes the active one, the application's toaster moves over it, so
+// window toasts raised meanwhile show in front of the user.
 //
 //   std::make_unique<SettingsSceneDelegate>(services, windows, scenes);
 //
@@ -26,6 +28,7 @@ public:
 
     Kind kind() const override { return Kind::settings; }
     void willConnect(SceneSession& session) override;
+    void didBecomeActive() override;
 
     ui::Window* window() const { return window_; }
     SettingsTabsController* tabs() const { return tabs_; }

@@ -162,6 +162,8 @@ AppStandIn::AppStandIn(Options options)
     service.answer("signOut", {.status = 204, .contentType = ""});
     serveFeedback();
     service.answer("setPushDevice", {.status = 204, .contentType = ""});
+    // No upgrade policy: every build is current, and a start reads that without a failure.
+    service.answer("getBootstrap", {.body = R"({"upgrade":null})"});
     serveClipRows();
     serveClipLinks();
     serveFootageSearch();

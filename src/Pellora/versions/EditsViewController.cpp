@@ -183,7 +183,9 @@ protected:
                 continue;
             const double barWidth = std::max(0.0, bounds.width() - 2 * sidePadding);
             const double barHeight = ui::fittingSize(candidate, barWidth).height();
-            ui::setFrame(candidate, QRectF(sidePadding, bounds.height() - barBottom - barHeight, barWidth, barHeight));
+            ui::setFrame(candidate, QRectF(sidePadding,
+                                           bounds.height() - owner_->additionalBottomInset_ - barBottom - barHeight,
+                                           barWidth, barHeight));
             if (!fadeOver && !candidate->isHidden())
                 fadeOver = candidate;
         }
@@ -229,6 +231,15 @@ int EditsViewController::placeholderTone(const QString& editId)
     bool ok = false;
     const int tone = editId.right(2).toInt(&ok, 16);
     return ok ? tone : 0;
+}
+
+void EditsViewController::setAdditionalBottomInset(double inset)
+{
+    if (inset == additionalBottomInset_)
+        return;
+    additionalBottomInset_ = inset;
+    if (auto* root = dynamic_cast<ui::View*>(viewIfLoaded()))
+        root->setNeedsLayout();
 }
 
 void EditsViewController::setChosenEditId(std::optional<QString> id)

@@ -70,6 +70,10 @@ public:
     std::function<void(const std::vector<EditRowModel>& ready, const std::optional<QString>& cover)> onDrawFinished;
     std::optional<QString> chosenEditId() const { return chosenEditId_; }
     void setChosenEditId(std::optional<QString> id);
+    // Room the embedding screen keeps at the list's bottom, under the selection bar and
+    // New Version (as a safe area would: the bar rests 8 points above it).
+    void setAdditionalBottomInset(double inset);
+    double additionalBottomInset() const { return additionalBottomInset_; }
 
     // "Select Versions", or the count followed by " Selected".
     static QString selectionTitle(int count);
@@ -151,6 +155,7 @@ private:
     std::shared_ptr<ui::BarButtonItem> restingLeftItem_;
     EditsDrawMemory memory_;
     std::optional<QString> chosenEditId_;
+    double additionalBottomInset_ = 0;
     std::optional<YDAutoEdits::EditsViewModel::State> drawnState_;
     std::optional<runtime::TaskHandle<void>> landingTick_;
     std::function<void()> afterMenu_;

@@ -3,14 +3,17 @@
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/windows/MacMenus.h"
+#include "PelloraUI/presentation/PelloraToast.h"
 
 #include "platform/ui/Traits.h"
 
 namespace Pellora {
 
 EditorSceneDelegate::EditorSceneDelegate(std::weak_ptr<MacWindows> windows, SceneRequesting& scenes, HostMaker makeHost,
-                                         std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits)
-    : windows_(std::move(windows)), scenes_(scenes), makeHost_(std::move(makeHost)), edits_(std::move(edits))
+                                         std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits,
+                                         std::weak_ptr<PelloraUI::PelloraToaster> toaster)
+    : windows_(std::move(windows)), scenes_(scenes), makeHost_(std::move(makeHost)), edits_(std::move(edits)),
+      toaster_(std::move(toaster))
 {
 }
 
@@ -73,6 +76,12 @@ void EditorSceneDelegate::willConnect(SceneSession& session)
                                      window->setWindowTitle(name.value_or(QObject::tr("Editor")));
                              });
     windowsLog().info("mac-windows: an editor window shows {}", runtime::pub(*key));
+}
+
+void EditorSceneDelegate::didBecomeActive()
+{
+    if (auto toaster = toaster_.lock(); toaster && window_)
+        toaster->install(window_);
 }
 
 void EditorSceneDelegate::closeWindow(std::function<void()> closed)

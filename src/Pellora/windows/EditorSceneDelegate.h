@@ -3,7 +3,9 @@
 // closes windows brought back without an edit, and builds the dark editor window around
 // the editor host. The window is titled after the edit's name while the edits' state
 // knows it ("Editor" until then and after it leaves). Closing the window goes through
-// the host's own close, which writes the edit's draft before the window goes.
+// the host's own close, which writes the edit's draft before the window goes. Whenever
+// the window becomes the active one, the application's toaster (when given) moves over
+// it, so window toasts raised meanwhile show in front of the user.
 //
 //   LiveSceneRequests scenes([&](const QString& configuration) -> std::unique_ptr<WindowSceneDelegate> {
 //       if (configuration == "Editor") return std::make_unique<EditorSceneDelegate>(windows, scenes, makeHost);
@@ -18,18 +20,25 @@
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Publisher.h"
 
+namespace PelloraUI {
+class PelloraToaster;
+}
+
 namespace Pellora {
 
 class EditorSceneDelegate final : public WindowSceneDelegate {
 public:
     using HostMaker = std::function<EditorHosting*(const QString& editId)>;
 
-    // `edits`: the edits client's state (its current value first), which the title follows.
+    // `edits`: the edits client's state (its current value first), which the title follows;
+    // `toaster`: the application's, held weakly.
     EditorSceneDelegate(std::weak_ptr<MacWindows> windows, SceneRequesting& scenes, HostMaker makeHost,
-                        std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits = std::nullopt);
+                        std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits = std::nullopt,
+                        std::weak_ptr<PelloraUI::PelloraToaster> toaster = {});
 
     Kind kind() const override { return Kind::editor; }
     void willConnect(SceneSession& session) override;
+    void didBecomeActive() override;
     void didDisconnect() override;
     std::optional<QString> editId() const override { return editId_; }
     void closeWindow(std::function<void()> closed) override;
@@ -44,6 +53,7 @@ private:
     SceneRequesting& scenes_;
     HostMaker makeHost_;
     std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits_;
+    std::weak_ptr<PelloraUI::PelloraToaster> toaster_;
     runtime::AnyCancellable nameFollowing_;
     std::optional<QString> editId_;
     QPointer<ui::Window> window_;

@@ -1,5 +1,6 @@
 #include "Pellora/windows/MacVideoPageController.h"
 
+#include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationController.h"
 
@@ -181,6 +182,9 @@ void MacVideoPageController::layoutPage()
         addChildViewController(list_);
         list_->view()->setParent(root_);
         list_->view()->show();
+        // The list's selection bar rests as far above the window's bottom as the column
+        // ends above it: its 8 points over this.
+        list_->setAdditionalBottomInset(previewMargin - YDDesignSystem::spacing().regular);
     }
     applyPreviewVisibility();
 }
@@ -256,6 +260,10 @@ std::optional<VersionPreview> MacVideoPageController::pickPreview(const std::vec
 void MacVideoPageController::refreshPreview()
 {
     const auto shown = pickPreview(finished_, chosen_);
+    // A version's title, status and Open in Editor make the column taller than its empty
+    // panel (and a new title another height): the page places it again.
+    if (shown != preview()->shown() && root_)
+        root_->setNeedsLayout();
     // Without a finished version the column shows the take a version was cut from.
     preview()->show(shown, shown ? std::nullopt : cover_);
     if (list_)
@@ -323,6 +331,10 @@ void MacVideoPageController::updateToolbar(const QString& path, const QString& n
             root_->setFocus(Qt::OtherFocusReason);
     }
     toolbar->setNeedsLayout();
+    // A longer title or a breadcrumb at a large text size makes the bar taller: the page
+    // places it, and the parts under it, again.
+    if (root_)
+        root_->setNeedsLayout();
 }
 
 void MacVideoPageController::viewWillAppear(bool)

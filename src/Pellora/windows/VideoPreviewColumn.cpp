@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace Pellora {
 
 using PelloraUI::PelloraLabel;
@@ -23,26 +27,36 @@ constexpr double frameAspect = 16.0 / 9.0;
 
 } // namespace
 
-// Holds the poster and the empty panel, both filling it: they always have one size.
+// Holds the poster and the empty panel, both in one portrait 9:16 box: they always have
+// one size. The box takes the whole width unless the column is too short for it under
+// its words and button (a large text size), then it narrows, centred, keeping its shape.
 class VideoPreviewColumn::Frame final : public ui::View {
 public:
-    QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), size.width() * frameAspect); }
+    QSizeF sizeThatFits(const QSizeF& size) const override
+    {
+        return QSizeF(size.width(), std::min(size.width() * frameAspect, mostHeight));
+    }
 
 protected:
     void layoutSubviews() override
     {
+        const double boxHeight = std::min(double(height()), width() * frameAspect);
+        const double boxWidth = boxHeight / frameAspect;
+        const QRectF box((width() - boxWidth) / 2, 0, boxWidth, boxHeight);
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (child != mark)
-                ui::setFrame(child, QRectF(0, 0, width(), height()));
+                ui::setFrame(child, box);
         if (mark) {
             const QSizeF own(mark->sizeHint());
-            ui::setFrame(mark, QRectF((width() - own.width()) / 2, (height() - own.height()) / 2, own.width(),
-                                      own.height()));
+            ui::setFrame(mark, QRectF(box.center().x() - own.width() / 2, box.center().y() - own.height() / 2,
+                                      own.width(), own.height()));
         }
     }
 
 public:
     QWidget* mark = nullptr;
+    // The tallest the box may be in the column as laid out.
+    double mostHeight = std::numeric_limits<double>::infinity();
 };
 
 VideoPreviewColumn::VideoPreviewColumn(const PelloraUI::ComponentTheme& theme,
@@ -180,13 +194,21 @@ void VideoPreviewColumn::loadPicture(PelloraUI::PelloraPosterView* into, const s
     });
 }
 
-QSizeF VideoPreviewColumn::sizeThatFits(const QSizeF& size) const
+double VideoPreviewColumn::wholeHeight(double width) const
 {
-    return QSizeF(size.width(), ui::fittingSize(stack_, size.width()).height());
+    const double kept = std::exchange(frame_->mostHeight, std::numeric_limits<double>::infinity());
+    const double whole = ui::fittingSize(stack_, width).height();
+    frame_->mostHeight = kept;
+    return whole;
 }
+
+QSizeF VideoPreviewColumn::sizeThatFits(const QSizeF& size) const { return QSizeF(size.width(), wholeHeight(size.width())); }
 
 void VideoPreviewColumn::layoutSubviews()
 {
+    // The words and the button keep their whole height; the poster takes what is left.
+    const double over = wholeHeight(width()) - double(height());
+    frame_->mostHeight = over > 0 ? std::max(0.0, width() * frameAspect - over) : std::numeric_limits<double>::infinity();
     const double height = std::min(double(this->height()), ui::fittingSize(stack_, width()).height());
     ui::setFrame(stack_, QRectF(0, 0, width(), height));
 }

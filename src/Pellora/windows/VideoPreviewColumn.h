@@ -2,10 +2,11 @@
 // The left column of the video page: a portrait (9:16) poster of one finished version,
 // its title and status under it and "Open in Editor"; when the video has no finished
 // version, the picture of the take a version was cut from (a failed or running one) in a
-// panel of the same size, or the empty panel with the muted versions mark. The page
-// decides what it shows and what opening means; the column draws, loads the picture
-// (memory first, then the poster store, only the latest load ever landing) and reports
-// opens.
+// panel of the same size, or the empty panel with the muted versions mark. A column
+// shorter than all that (a large text size in a low window) keeps its words and its
+// button whole and narrows the picture, centred, in its shape. The page decides what it
+// shows and what opening means; the column draws, loads the picture (memory first, then
+// the poster store, only the latest load ever landing) and reports opens.
 //
 //   auto* column = new VideoPreviewColumn(theme, posters, [this] { openShownVersion(); });
 //   column->show(VersionPreview{.id = id, .title = name, .status = status, .posterClipId = clip});
@@ -66,6 +67,8 @@ private:
     // Loads the clip's picture into `into`, landing only while `wanted` still says yes.
     void loadPicture(PelloraUI::PelloraPosterView* into, const std::optional<QString>& clipId,
                      std::function<bool(const QString&)> wanted);
+    // The column's height with the picture at the whole width.
+    double wholeHeight(double width) const;
 
     std::function<void()> open_;
     std::shared_ptr<PosterStoreProtocol> posters_;

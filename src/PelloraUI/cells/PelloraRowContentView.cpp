@@ -551,15 +551,16 @@ PelloraRowContentView::Plan PelloraRowContentView::plan(double width) const
     // The text column keeps at least a third of the row; a long value gives way.
     double textRight = trailing_.empty() ? right : std::max(left + (right - left) / 3,
                                                             right - trailingWidth - metrics_.gap);
-    // A trailing button that leaves the title too narrow for its longest word (a large
-    // text size) goes under the texts instead, so no word breaks inside.
+    // A trailing button that leaves the title too narrow for its longest word, or that
+    // does not fit beside the third the texts keep (a large text size), goes under the
+    // texts instead, so no word breaks inside and nothing lies over the button.
     bool trailingBelow = false;
     if (!trailing_.empty() && std::find(trailing_.begin(), trailing_.end(), value_) == trailing_.end()) {
         const QFontMetricsF metrics(title_->font());
         double longest = 0;
         for (const QString& word : title_->text().split(u' ', Qt::SkipEmptyParts))
             longest = std::max(longest, metrics.horizontalAdvance(word));
-        if (longest > textRight - left) {
+        if (longest > textRight - left || textRight > right - trailingWidth - metrics_.gap) {
             trailingBelow = true;
             textRight = right;
         }

@@ -41,7 +41,7 @@ PelloraSearchField::PelloraSearchField(const ComponentTheme& theme, QString plac
     });
     applyTextRects();
     followTextSize(this, [this] { applyLook(); });
-    subscriptions_.add(theme.bind<QWidget>(this, [this](QWidget*, const YDDesignSystem::ThemeState& state) {
+    subscriptions_.add(theme.bindToView<QWidget>(this, [this](QWidget*, const YDDesignSystem::ThemeState& state) {
         colors_ = state.colors;
         applyLook();
     }));

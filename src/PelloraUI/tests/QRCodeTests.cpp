@@ -136,11 +136,19 @@ TEST_F(QRFixture, TheCodeLooksTheSameInDark)
     PelloraQRCodeView view(theme, 8, 16);
     view.show(matrix);
     view.resize(160, 160);
-    const QImage light = ui::test::render(&view);
+    // What the view draws, without the window background a top-level widget gets from
+    // the application palette (dark in the dark look).
+    const auto drawn = [&view] {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage light = drawn();
     provider->setTheme(YDDesignSystem::AppTheme::dark);
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = true; });
     ui::test::drainEvents();
-    const QImage dark = ui::test::render(&view);
+    const QImage dark = drawn();
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = false; });
     EXPECT_EQ(light, dark);
 }

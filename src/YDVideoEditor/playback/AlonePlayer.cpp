@@ -102,7 +102,8 @@ runtime::Task<void> AlonePlayer::prepare(std::weak_ptr<AlonePlayer> weak, std::s
             onEnd();
         co_return;
     }
-    const QSize size = YDVideoEditModel::renderSize(self->seams_.storedProject().aspect,
+    // The edit's shape as the editor shows it.
+    const QSize size = YDVideoEditModel::renderSize(self->seams_.shownProject().aspect,
                                                     YDVideoEditModel::ExportSettings::Resolution::p720);
     std::optional<YDVideoEditorCore::BuiltComposition> built;
     try {

@@ -53,6 +53,8 @@ int sampleWordCount()
 
 } // namespace
 
+QString CaptionEditing::loopingBadge() { return QStringLiteral("Looping this caption"); }
+
 const QString& CaptionEditing::sampleText()
 {
     static const QString text = QStringLiteral("Three ways to style it");
@@ -304,6 +306,9 @@ void CaptionEditing::startPreview(const std::optional<CaptionLine>& line)
     const double now = playheadTime();
     if (line) {
         previewState_ = CaptionPreviewState{now, std::nullopt};
+        // Play keeps coming back to this line while the panel is open: the picture says so.
+        if (context_.preview)
+            context_.preview->setBadge(loopingBadge());
         const double from = std::max(line->start - 0.05, 0.0);
         setPlayheadTime(from);
         playLoop(from, std::max(line->end, line->start + 0.8) + 0.25);

@@ -112,6 +112,8 @@ public:
     // The sample text shown when the edit has no caption line, and its word pace.
     static const QString& sampleText();
     static constexpr double sampleWordPace = 0.45;
+    // The preview's badge while the look preview loops over a caption line of the edit.
+    static QString loopingBadge();
 
     CaptionEditing(EditorContext context, std::weak_ptr<CaptionEditingHost> host,
                    std::shared_ptr<SafeZonePreview> safeZones = nullptr);

@@ -39,7 +39,9 @@ void EditorPreviewView::setStatus(std::optional<QString> text)
 void EditorPreviewView::setBadge(std::optional<QString> text)
 {
     badge_->text = padded(text).value_or(QString());
+    badge_->setAccessibilityLabel(text.value_or(QString()));
     badge_->setHidden(!text);
+    badgeText_ = std::move(text);
     layoutStatusRow();
 }
 

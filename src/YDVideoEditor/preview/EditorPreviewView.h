@@ -123,6 +123,8 @@ public:
 
     void setStatus(std::optional<QString> text);
     void setBadge(std::optional<QString> text);
+    // The badge's text while it shows.
+    const std::optional<QString>& badgeText() const { return badgeText_; }
     // The accessory buttons shown in a row at the top of the picture (the captions
     // panel's choices); the view takes them and deletes the ones it showed before. None
     // hides the row.
@@ -261,6 +263,7 @@ private:
     TextNode* sizePill_ = nullptr;
     TextNode* canvasHint_ = nullptr;
     TextNode* badge_ = nullptr;
+    std::optional<QString> badgeText_;
     std::vector<QWidget*> accessories_;
     double accessoryRowHeight_ = 0;
     void layoutAccessories();

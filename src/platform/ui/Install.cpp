@@ -1,6 +1,7 @@
 #include "platform/ui/Install.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ApplicationPalette.h"
 #include "platform/ui/FileDialogSizing.h"
 #include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
@@ -17,6 +18,7 @@ void install()
     installFileDialogSizing();
     registerSystemFonts();
     installKeyboardBridge();
+    followLookInApplicationPalette();
 }
 
 } // namespace ui

@@ -1,4 +1,5 @@
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/SheetPresentationController.h"
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
@@ -137,8 +138,9 @@ double NavigationBar::preferredHeight() const { return itemRowHeight() + (largeT
 
 namespace {
 
-// A row holds its text with this much above and below once the text outgrows it.
-constexpr double rowTextMargin = 6;
+// A row holds its text with this much above and below once the text outgrows it: clear
+// of the grabber of a sheet the bar heads.
+constexpr double rowTextMargin = SheetPresentationController::grabberPillBottom + 2;
 
 double rowFor(const TextAttributes& text, double least)
 {

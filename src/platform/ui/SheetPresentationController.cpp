@@ -1,4 +1,5 @@
 #include "platform/ui/SheetPresentationController.h"
+#include "platform/ui/Window.h"
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"
@@ -70,7 +71,7 @@ public:
 protected:
     void draw(QPainter& painter) override
     {
-        const QRectF pill(width() / 2.0 - 18, 5, 36, 5);
+        const QRectF pill = SheetPresentationController::grabberPill(QRectF(rect()));
         painter.setPen(Qt::NoPen);
         painter.setBrush(SystemColor::systemGray().withAlphaComponent(0.6).qColor(traitCollection()));
         painter.drawRoundedRect(pill, 2.5, 2.5);
@@ -247,11 +248,13 @@ bool SheetPresentationController::fitWindow()
     }
     const QSize before = window->size();
     const double margins = isFormSheet() ? 2 * topMargin : topMargin;
-    WindowGrowth::of(window)->hold(this, int(std::ceil(content + margins)));
+    // The window's bars above the presentations (its menus, its tool bar) come on top.
+    const int bars = window->height() - presentationArea(window).height();
+    WindowGrowth::of(window)->hold(this, int(std::ceil(content + margins)) + bars);
     if (window->size() == before)
         return false;
     // The container follows the window's resize event, which may come later.
-    container_->setGeometry(window->rect());
+    container_->setGeometry(presentationArea(window));
     return true;
 }
 
@@ -260,8 +263,8 @@ void SheetPresentationController::releaseWindow()
     QWidget* window = container_ ? container_->window() : nullptr;
     if (WindowGrowth* growth = window ? WindowGrowth::existing(window) : nullptr) {
         growth->release(this);
-        if (container_ && container_->size() != window->size())
-            container_->setGeometry(window->rect());
+        if (container_ && container_->geometry() != presentationArea(window))
+            container_->setGeometry(presentationArea(window));
     }
 }
 

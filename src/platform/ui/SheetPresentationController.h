@@ -136,6 +136,13 @@ public:
     static constexpr double topMargin = 24;
     static constexpr double maximumWidth = 640;
     static constexpr double cornerRadius = 12;
+    // The grabber's pill inside its band along the sheet's top edge; the texts of the
+    // sheet's top row keep clear of its lowest point.
+    static constexpr double grabberPillBottom = 10;
+    static QRectF grabberPill(const QRectF& band)
+    {
+        return QRectF(band.center().x() - 18, band.top() + grabberPillBottom - 5, 36, 5);
+    }
 
 private:
     QRectF restingFrame() const;

@@ -90,6 +90,23 @@ void relayoutViews(QWidget* root)
             view->setNeedsLayout();
 }
 
+// Every window is painted again after the light/dark look or the contrast changed:
+// views resolve their dynamic colours as they draw, and a view whose own colours did
+// not change is never asked to draw otherwise, so the window would keep its old look
+// beside the parts that did repaint.
+void repaintWindows()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->update();
+}
+
+bool changesLook(const SystemSettings& before, const SystemSettings& after)
+{
+    return before.darkAppearance != after.darkAppearance || before.increaseContrast != after.increaseContrast;
+}
+
 // Follows the settings store and tells every registered view about changes.
 class TraitCenter {
 public:
@@ -111,10 +128,14 @@ public:
             reevaluateAll();
             if (settings.textSize != before.textSize)
                 relayoutViews(nullptr);
+            if (changesLook(before, settings))
+                repaintWindows();
         });
         reevaluateAll();
         if (last_.textSize != before.textSize)
             relayoutViews(nullptr);
+        if (changesLook(before, last_))
+            repaintWindows();
     }
 
     const SystemSettings& settings() const { return last_; }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 TransitionView::TransitionView(PresentationController* controller, QWidget* window)
@@ -21,18 +23,43 @@ TransitionView::TransitionView(PresentationController* controller, QWidget* wind
     // desktop's menus do while a sheet or an alert shows.
     if (auto* root = dynamic_cast<Window*>(window); root && root->menuBar())
         root->menuBar()->raise();
+    if (auto* root = dynamic_cast<Window*>(window))
+        toolBar_ = root->toolBar();
     show();
+}
+
+TransitionView::~TransitionView() { holdToolBar(false); }
+
+void TransitionView::holdToolBar(bool held)
+{
+    if (!toolBar_ || holdsToolBar_ == held)
+        return;
+    holdsToolBar_ = held;
+    constexpr const char* holds = "ui.presentationsOver";
+    const int count = std::max(0, toolBar_->property(holds).toInt() + (held ? 1 : -1));
+    toolBar_->setProperty(holds, count);
+    toolBar_->setEnabled(count == 0);
+}
+
+void TransitionView::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    holdToolBar(true);
+}
+
+// A presentation that ended hides its view before the view goes.
+void TransitionView::hideEvent(QHideEvent* event)
+{
+    holdToolBar(false);
+    View::hideEvent(event);
 }
 
 void TransitionView::fitWindow()
 {
-    // Below the menu bar, as the root view is: what is presented full screen lays its top
-    // edge out where the window's content starts, not under the menus.
-    QWidget* window = parentWidget();
-    if (auto* root = dynamic_cast<Window*>(window))
-        setGeometry(root->contentRect());
-    else if (window)
-        setGeometry(window->rect());
+    // Below the menu bar and tool bar, as the root view is: what is presented full screen
+    // lays its top edge out where the window's content starts, not under the bars.
+    if (QWidget* window = parentWidget())
+        setGeometry(presentationArea(window));
 }
 
 void TransitionView::layoutSubviews()

@@ -55,9 +55,13 @@ void Window::setRootViewController(ViewController* controller)
     layoutSubviews();
 }
 
-void Window::setMenuBar(QWidget* bar)
+void Window::setMenuBar(QWidget* bar) { placeBar(menuBar_, bar); }
+
+void Window::setToolBar(QWidget* bar) { placeBar(toolBar_, bar); }
+
+void Window::placeBar(QPointer<QWidget>& slot, QWidget* bar)
 {
-    menuBar_ = bar;
+    slot = bar;
     if (bar) {
         bar->setParent(this);
         bar->show();
@@ -68,19 +72,33 @@ void Window::setMenuBar(QWidget* bar)
 QRect Window::contentRect() const
 {
     QRect content = rect();
-    if (menuBar_)
-        content.setTop(menuBar_->sizeHint().height());
+    int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (toolBar_)
+        top += toolBar_->sizeHint().height();
+    content.setTop(top);
     return content;
 }
 
 void Window::layoutSubviews()
 {
+    const int menus = menuBar_ ? menuBar_->sizeHint().height() : 0;
     if (menuBar_) {
-        menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+        menuBar_->setGeometry(0, 0, width(), menus);
         menuBar_->raise();
+    }
+    if (toolBar_) {
+        toolBar_->setGeometry(0, menus, width(), toolBar_->sizeHint().height());
+        toolBar_->raise();
     }
     if (root_ && root_->viewIfLoaded())
         root_->viewIfLoaded()->setGeometry(contentRect());
+}
+
+QRect presentationArea(const QWidget* window)
+{
+    if (const auto* root = dynamic_cast<const Window*>(window))
+        return root->contentRect();
+    return window ? window->rect() : QRect();
 }
 
 } // namespace ui

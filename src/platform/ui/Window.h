@@ -28,16 +28,29 @@ public:
     // A menu bar along the top edge, above the root view (which keeps the rest).
     void setMenuBar(QWidget* bar);
     QWidget* menuBar() const { return menuBar_; }
+    // A tool bar under the menu bar, above the root view (a Settings window's tabs):
+    // like the menu bar it stays whole and usable while something is presented, which
+    // lies under it as a sheet hangs under a desktop window's tool bar.
+    void setToolBar(QWidget* bar);
+    QWidget* toolBar() const { return toolBar_; }
     // What the root view and everything presented over it keep: the window below its
-    // menu bar.
+    // menu bar and tool bar.
     QRect contentRect() const;
 
 protected:
     void layoutSubviews() override;
 
 private:
+    // Makes `bar` the one in `slot`, a child along the top edge.
+    void placeBar(QPointer<QWidget>& slot, QWidget* bar);
+
     QPointer<ViewController> root_;
     QPointer<QWidget> menuBar_;
+    QPointer<QWidget> toolBar_;
 };
+
+// Where presentations over `window` lie: a ui::Window's content rectangle, else the
+// whole window.
+QRect presentationArea(const QWidget* window);
 
 } // namespace ui

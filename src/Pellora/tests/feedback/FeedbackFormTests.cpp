@@ -8,6 +8,7 @@
 #include "Pellora/tests/feedback/FeedbackScreenFixture.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "YDScripts/views/ScriptsTextView.h"
@@ -283,6 +284,18 @@ TEST_F(FeedbackFormTest, SendingAndSentInTheLightLook)
 }
 
 } // namespace
+
+// The footnote says what else goes with the note; only a form opened over an edit (from
+// the editor) says the edit stays as it is, not one opened from Settings or the menu.
+TEST_F(FeedbackFormTest, TheFootnoteSpeaksOfAnEditOnlyWhenThereIsOne)
+{
+    const QString sent = QStringLiteral("We also get your build number and computer model, so we can find the problem.");
+    for (const bool withEdit : {false, true}) {
+        openForm(withEdit ? std::optional(introEdit) : std::nullopt, std::nullopt);
+        EXPECT_EQ(form->footnote()->label()->text(), withEdit ? sent + QStringLiteral(" Your edit stays as it is.") : sent);
+        TearDown();
+    }
+}
 
 // Every control a screen reader reaches on the feedback form has a name, with and
 // without a picture and an edit.

@@ -7,6 +7,8 @@
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
 #include "Pellora/onboarding/OnboardingQuestionView.h"
 #include "Pellora/onboarding/OnboardingReferralView.h"
+#include "Pellora/onboarding/OnboardingSlider.h"
+#include "Pellora/onboarding/OnboardingSliderView.h"
 #include "Pellora/tests/onboarding/OnboardingFakes.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChoiceButton.h"
@@ -448,6 +450,74 @@ TEST_F(ScreenTest, APastedLinkOrCodeFillsTheFieldAndOtherTextChangesNothing)
     QGuiApplication::clipboard()->clear();
 }
 
+// The income sliders' track and the labels under its ends show whole above the footer,
+// in the page as it opens, wherever the question and the slider can fit the window with
+// the emoji's disc shrunk (to nothing); and after a live change of the text size. Where
+// not even that fits (the largest size in a low window), the page scrolls to them.
+TEST_F(ScreenTest, TheIncomeSlidersShowWholeAboveTheFooterWhereverTheyFit)
+{
+    using Size = ui::ContentSizeCategory;
+    struct Case {
+        QSize window;
+        Size size;
+        bool fits;
+    };
+    // The main window's usual sizes, the larger at twice the default text (as a desktop's
+    // 2.0 text scale gives).
+    const std::vector<Case> cases{
+        {{900, 760}, Size::large, true},
+        {{900, 760}, Size::extraExtraExtraLarge, true},
+        {{1440, 880}, Size::accessibilityLarge, true},
+        {{900, 760}, Size::accessibilityExtraExtraExtraLarge, false},
+        {{1440, 880}, Size::accessibilityExtraExtraExtraLarge, false},
+    };
+    // Whole inside the stage, where the page shows: not under the footer or the header.
+    const auto shownWhole = [this](const QWidget* view) {
+        const QRect stage(screen->stage()->mapTo(window.get(), QPoint()), screen->stage()->size());
+        return stage.contains(QRect(view->mapTo(window.get(), QPoint()), view->size()));
+    };
+    for (const bool live : {false, true})
+        for (const Case& c : cases) {
+            const std::string name = std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()) + " at " +
+                                     std::to_string(int(c.size)) + (live ? ", changed live" : "");
+            ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = live ? Size::large : c.size; });
+            make();
+            window->resize(c.window);
+            for (const int step : {3, 4}) {
+                walkTo(step);
+                if (live) {
+                    ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = c.size; });
+                    runtime::test::drainEvents(5);
+                }
+                auto* page = screen->questionPage();
+                ASSERT_TRUE(page && page->slider()) << name;
+                const auto question = OnboardingStep::all()[std::size_t(step)].question;
+                const auto slider = OnboardingSlider::forQuestion(question);
+                ASSERT_TRUE(slider);
+                std::vector<const QWidget*> parts{page->slider()->track()};
+                for (const QWidget* each : page->slider()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (const auto* label = dynamic_cast<const PelloraUI::PelloraLabel*>(each);
+                        label && (label->text() == slider->startLabel || label->text() == slider->endLabel))
+                        parts.push_back(label);
+                ASSERT_EQ(parts.size(), 3u) << name;
+                for (const QWidget* part : parts)
+                    EXPECT_EQ(shownWhole(part), c.fits) << name << ", step " << step << ": " << ui::test::describeWidget(part).toStdString();
+                if (!c.fits) {
+                    // The track's parts lie over each other, its bubble stands on it.
+                    const auto* held = page->slider();
+                    const QStringList faults = PelloraUI::testing::kitLayoutFaults(
+                        window.get(), {.isOverlay = [held](const QWidget* view) {
+                            return view == held->bubble() || view->parentWidget() == held->track();
+                        }});
+                    EXPECT_TRUE(faults.isEmpty()) << name << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+                }
+                if (live)
+                    ui::updateSystemSettings([&](ui::SystemSettings& s) { s.textSize = Size::large; });
+                model->advance();
+            }
+        }
+}
+
 TEST_F(ScreenTest, PicturesOfEachStepInLightAndDarkAtTheDefaultAndLargestText)
 {
     struct Look {
@@ -459,6 +529,8 @@ TEST_F(ScreenTest, PicturesOfEachStepInLightAndDarkAtTheDefaultAndLargestText)
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::large, "light-default"},
         {PelloraUI::PelloraPalette::darkProvider(), ui::ContentSizeCategory::large, "dark-default"},
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::extraExtraExtraLarge, "light-largest-standard"},
+        {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityLarge, "light-twice-the-default"},
+        {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityLarge, "light-twice-the-default"},
         {PelloraUI::PelloraPalette::lightProvider(), ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "light-largest"},
         {PelloraUI::PelloraPalette::darkProvider(), ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "dark-largest"},
     };

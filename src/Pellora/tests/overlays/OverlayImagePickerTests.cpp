@@ -12,6 +12,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,34 @@ TEST_F(OverlayImagePickerTest, TenPicturesWithOneCorruptGiveNineInTheDialogsOrde
     EXPECT_EQ(names, (QStringList{"p0", "p1", "p2", "p3", "p5", "p6", "p7", "p8", "p9"}));
     EXPECT_EQ(got[0].width, 40);
     EXPECT_EQ(got[8].width, 49);
+}
+
+// The dialog takes any number of files: a pick of more than the library takes keeps the
+// first ten, in the dialog's order, and a message over the window says so; a pick of ten
+// says nothing.
+TEST_F(OverlayImagePickerTest, APickOfMoreThanTenKeepsTheFirstTenAndSaysSo)
+{
+    for (const int picked : {10, 12}) {
+        QStringList paths;
+        for (int n = 0; n < picked; ++n)
+            paths << picture(QStringLiteral("many%1-%2.png").arg(picked).arg(n, 2, 10, QLatin1Char('0')), QSize(20, 20));
+        std::vector<PreparedOverlay> got;
+        picker->pickEach(host, OverlayImagePicker::libraryLimit, [&](PreparedOverlay overlay) { got.push_back(overlay); });
+        answer(paths);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !picker->isPending(); }));
+        ASSERT_EQ(got.size(), 10u) << picked;
+        EXPECT_EQ(got.back().name, QStringLiteral("many%1-09").arg(picked));
+        auto* message = window->findChild<QMessageBox*>(QStringLiteral("overlayPicker.cut"));
+        EXPECT_EQ(message != nullptr, picked > 10) << picked;
+        if (message) {
+            EXPECT_TRUE(message->isVisible());
+            EXPECT_EQ(message->text(), OverlayImagePicker::cutText(12, 10));
+            EXPECT_EQ(message->text(), QStringLiteral("Only the first 10 of the 12 pictures you picked are added. "
+                                                      "Pick the others again to add them too."));
+            message->accept();
+            ui::test::drainAndDelete();
+        }
+    }
 }
 
 TEST_F(OverlayImagePickerTest, APictureWithoutANameIsCalledOverlay)

@@ -1,7 +1,8 @@
 // The desktop's look followed by the real `pellora`, driven over its test driver with a
 // settings portal of the test's own on the private session bus: a new user whose desktop
 // prefers dark with large text sees the dark look at the larger size from the first
-// screen, and the window turns light at the default size the moment the desktop changes.
+// screen, its menu bar dark too, and the window turns light at the default size the
+// moment the desktop changes.
 
 #include "Pellora/tests/road/RoadWalk.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -40,8 +41,13 @@ Seen look(RoadWalk& walk, const std::string& name)
 }
 
 // How light the window's own background is, away from every control and below the menu
-// bar (which is the desktop's).
+// bar.
 int lightness(const QImage& window) { return window.isNull() ? -1 : QColor(window.pixel(40, 120)).lightness(); }
+// How light the menu bar is, right of its menus' titles: it follows the look too.
+int menuBarLightness(const QImage& window)
+{
+    return window.isNull() ? -1 : QColor(window.pixel(window.width() - 20, 8)).lightness();
+}
 
 TEST(AppearanceRoad, ADarkLargeTextDesktopIsFollowedFromTheFirstScreenAndLiveAfter)
 {
@@ -59,6 +65,7 @@ TEST(AppearanceRoad, ADarkLargeTextDesktopIsFollowedFromTheFirstScreenAndLiveAft
         const Seen atStart = look(walk, "01-dark-large-at-start");
         EXPECT_EQ(portal.reads(), 1);
         EXPECT_LT(lightness(atStart.window), 60) << "the dark look from the first screen";
+        EXPECT_LT(menuBarLightness(atStart.window), 60) << "the menu bar in the dark look";
 
         portal.change(kAppearance, QStringLiteral("color-scheme"), 2u);
         portal.change(kGnome, QStringLiteral("text-scaling-factor"), 1.0);
@@ -67,11 +74,12 @@ TEST(AppearanceRoad, ADarkLargeTextDesktopIsFollowedFromTheFirstScreenAndLiveAft
             if (!waited.isValid())
                 waited.start();
             after = look(walk, "02-light-default-after-the-change");
-            if (lightness(after.window) > 200 && after.buttonTop < atStart.buttonTop)
+            if (lightness(after.window) > 200 && menuBarLightness(after.window) > 200 && after.buttonTop < atStart.buttonTop)
                 break;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         }
         EXPECT_GT(lightness(after.window), 200) << "the light look, without a restart";
+        EXPECT_GT(menuBarLightness(after.window), 200) << "the menu bar in the light look";
         EXPECT_LT(after.buttonTop, atStart.buttonTop) << "the default text size, without a restart";
     } catch (const RoadFailed& failure) {
         FAIL() << failure.what();

@@ -345,6 +345,20 @@ TEST_F(SettingsSceneTest, SheetsTallerThanTheWindowGrowItWhileTheyShowWithTheirL
                 EXPECT_LE(inWindow(above).bottom(), inWindow(control).top());
             above = control;
         }
+        // The sheet hangs under the tab bar, which shows whole above it and takes no
+        // clicks while the sheet is up.
+        QWidget* bar = tabs->toolbar();
+        const ui::ViewController* page = tabs->page(c.tab);
+        const QWidget* sheet = page && page->presentedViewController() ? page->presentedViewController()->viewIfLoaded() : nullptr;
+        ASSERT_TRUE(bar && sheet);
+        EXPECT_TRUE(shownWhole(bar));
+        EXPECT_GE(inWindow(sheet).top(), inWindow(bar).bottom() + 1) << "the sheet lies under the tabs";
+        for (const MacSettingsTab tab : tabs->tabs().shown) {
+            QWidget* button = named(window, MacSettingsTabInfo::toolbarIdentifier(tab));
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(reached(button)) << "nothing presented lies over the tab";
+        }
+        EXPECT_FALSE(bar->isEnabled());
         if (QDir().mkpath(folder))
             window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++shot).arg(QLatin1String(c.shot))));
 
@@ -352,6 +366,7 @@ TEST_F(SettingsSceneTest, SheetsTallerThanTheWindowGrowItWhileTheyShowWithTheirL
             if (ui::ViewController* page = tabs->page(tab); page && page->presentedViewController())
                 page->dismiss(false);
         runtime::test::drainEvents(4);
+        EXPECT_TRUE(bar->isEnabled()) << "the tabs take clicks again";
         EXPECT_EQ(window->size(), own) << "the window goes back to the tab's size";
         EXPECT_EQ(window->minimumSize(), own);
         EXPECT_EQ(window->maximumSize(), own);

@@ -15,6 +15,7 @@
 #include "platform/runtime/testing/RunTask.h"
 
 #include "Pellora/services/StandInAppleSignIn.h"
+#include "PelloraCore/UpdatePolicySource.h"
 
 #include <QDir>
 #include <QFile>
@@ -416,3 +417,15 @@ TEST(StandInServiceTest, TheChildsFirstLineIsItsOriginAndWhetherItCameBack)
 }
 
 } // namespace
+
+// A start asks the service for its upgrade policy: the stand-in has none, and says so
+// (not a 404, which the application logs as a failure at every start).
+TEST(StandInServiceTest, TheUpgradePolicyIsAnsweredWithNone)
+{
+    AppStandIn service;
+    PelloraCore::LiveUpdatePolicySource source(AppSync::testing::loopbackAPI(service.origin()));
+    const auto policy = runtime::test::runTask([&source] { return source.fetchPolicy(); });
+    EXPECT_FALSE(policy.has_value());
+    EXPECT_EQ(service.service.requests("getBootstrap").size(), 1u);
+}
+

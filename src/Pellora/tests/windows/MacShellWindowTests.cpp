@@ -1,7 +1,8 @@
 // The signed-in main window as the application makes it: the real root makers over the
 // composition root and the in-process stand-in, a library synced from it (a video and a
 // three-deep folder chain), and the shell, sidebar and main container working on it.
-// Pictures go to /tmp/shots-shell51/.
+// Pictures go to /tmp/shots-shell51/. The toaster the application shares follows the
+// window in front.
 
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/home/HomeFactory.h"
@@ -19,12 +20,15 @@
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "Pellora/desktop/MacWindows.h"
 #include "Pellora/desktop/VideoPageShowing.h"
+#include "PelloraUI/presentation/PelloraToast.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
 
@@ -692,4 +696,58 @@ TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
         }));
         walk("video-page", shot);
     }
+}
+
+// The application's toaster follows the window in front: a notice that belongs to no one
+// screen (a library problem, a waiting edit's failure) shows over the Settings window or
+// an editor window while it is the active one, and over the main window again once the
+// user comes back to it.
+TEST_F(MacShellWindowTest, WindowToastsShowOverTheWindowThatIsActive)
+{
+    auto windows = services->windows.lock();
+    ASSERT_TRUE(windows);
+    auto* registry = dynamic_cast<LiveSceneRequests*>(&windows->scenes());
+    ASSERT_TRUE(registry);
+    const auto windowOf = [&](WindowSceneDelegate::Kind kind) -> ui::Window* {
+        for (SceneSession* session : registry->sessions())
+            if (session->connected && session->delegate && session->delegate->kind() == kind && session->window)
+                return session->window;
+        return nullptr;
+    };
+    const auto activeIs = [](QWidget* shown) {
+        return runtime::test::runUntil([shown] { return shown && QGuiApplication::focusWindow() == shown->windowHandle(); });
+    };
+    // Where a window toast shows: the toaster's layer, over its window, holding the card.
+    const auto toastOver = [&](QWidget* expected, const char* text) {
+        services->toaster->showInWindow(PelloraUI::PelloraToast::error(QString::fromLatin1(text)));
+        ui::test::drainEvents();
+        auto* layer = services->toaster->window();
+        auto* card = services->toaster->showing();
+        EXPECT_TRUE(layer && layer->appWindow() == expected) << text;
+        EXPECT_TRUE(card && layer && layer->isAncestorOf(card) && card->isVisible()) << text;
+        EXPECT_TRUE(card && card->window() == expected) << text;
+    };
+
+    window->activateWindow();
+    ASSERT_TRUE(activeIs(window));
+    toastOver(window, "The main window's");
+
+    windows->showSettings(window);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return windowOf(WindowSceneDelegate::Kind::settings) != nullptr; }));
+    ui::Window* settings = windowOf(WindowSceneDelegate::Kind::settings);
+    ASSERT_TRUE(activeIs(settings));
+    toastOver(settings, "Settings'");
+
+    windows->presentEditor(QStringLiteral("4e2a9c1d-7b3f-4c8e-9a5d-2f1e0b6c7d8a"), shell);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return windowOf(WindowSceneDelegate::Kind::editor) != nullptr; }));
+    ui::Window* editor = windowOf(WindowSceneDelegate::Kind::editor);
+    ASSERT_TRUE(activeIs(editor));
+    toastOver(editor, "The editor's");
+
+    window->activateWindow();
+    ASSERT_TRUE(activeIs(window));
+    toastOver(window, "The main window's again");
+    settings->activateWindow();
+    ASSERT_TRUE(activeIs(settings));
+    toastOver(settings, "Settings' again");
 }

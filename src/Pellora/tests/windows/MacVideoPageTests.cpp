@@ -15,6 +15,7 @@
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/NavigationController.h"
@@ -390,6 +391,12 @@ TEST_F(MacVideoPageTest, AVersionCutWhileThePageShowsBecomesReadyThenThePreview)
     EXPECT_EQ(page->preview()->shown()->id, kCutting);
     EXPECT_EQ(page->preview()->nameLabel()->text(), "Morning cut");
     EXPECT_EQ(list->recutButton()->title(), "Re-cut…");
+    // The page made room in the column for the title, status and Open in Editor that came
+    // with the version: they show whole under the poster.
+    runtime::test::drainEvents(5);
+    EXPECT_TRUE(page->preview()->openButton()->isVisible());
+    const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 
     const auto readyPath = list->collection()->indexPath(editItemId(kCutting));
     ASSERT_TRUE(readyPath);
@@ -686,4 +693,42 @@ TEST_F(MacVideoPageTest, EveryControlHasAName)
         const QStringList unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The page with a finished version in the main window's usual sizes holds at every text
+// size: the poster column keeps its title, status and Open in Editor whole inside the
+// window, beside the list, and nothing else is cut or lies over its neighbour.
+TEST_F(MacVideoPageTest, ThePageWithAVersionHoldsAtEachTextSize)
+{
+    standIn.putRow(projectRow(kVideo, "Trip to Lisbon", nullptr));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    for (const QSize size : {QSize(1440, 900), QSize(1000, 640)})
+        for (const auto& look : ui::test::walkedLooks()) {
+            ui::test::useLook(look);
+            auto* page = makePage(size, look.dark ? YDDesignSystem::AppTheme::dark : YDDesignSystem::AppTheme::light);
+            ASSERT_TRUE(page->preview()->shown()) << "the column shows the finished version";
+            const QStringList faults = PelloraUI::testing::kitLayoutFaults(window.get());
+            EXPECT_TRUE(faults.isEmpty()) << size.width() << "x" << size.height() << " at " << look.name << ":\n"
+                                          << faults.join(QLatin1Char('\n')).toStdString();
+            ui::test::saveScreenshot(ui::test::render(window.get()),
+                                     QStringLiteral("video-page-%1x%2-%3").arg(size.width()).arg(size.height()).arg(look.name));
+        }
+}
+
+// The list's selection bar rests 20 points above the window's bottom (8 above the page's
+// margin of 12 under the list, which is the column's 28 less a standard spacing), not 8.
+TEST_F(MacVideoPageTest, TheSelectionBarRestsTwentyPointsAboveTheWindowsBottom)
+{
+    standIn.putRow(projectRow(kVideo, "Trip to Lisbon", nullptr));
+    standIn.putRow(editRow(kReady, "Launch cut", "ready"));
+    open();
+    auto* page = makePage();
+    auto* list = page->list();
+    ASSERT_TRUE(list);
+    list->viewModel()->setSelecting(true);
+    runtime::test::drainEvents(10);
+    const QWidget* bar = list->selectionBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    EXPECT_EQ(window->height() - (bar->mapTo(window.get(), QPoint()).y() + bar->height()), 20);
 }

@@ -205,6 +205,7 @@ TEST_F(CaptionFixture, ASampleStandsInForMissingLinesNearTheEndOfTheEdit)
         EXPECT_NEAR(loop->first, c.loop.first, 1e-9);
         EXPECT_NEAR(loop->second, c.loop.second, 1e-9);
         EXPECT_EQ(host->rebuilds, 1);
+        EXPECT_EQ(preview->badgeText(), QStringLiteral("Sample caption"));
 
         auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
         captions->addSampleCaption(root, store->project(), 720, 1280);
@@ -232,6 +233,11 @@ TEST_F(CaptionFixture, AnEditWithLinesLoopsOverTheLineAndGetsNoSample)
     auto root = layers::Layer::make(QRectF(0, 0, 720, 720));
     captions->addSampleCaption(root, store->project(), 720, 720);
     EXPECT_TRUE(root->sublayers().empty());
+    // The picture says that Play goes round this caption, until the panel closes.
+    EXPECT_EQ(preview->badgeText(), CaptionEditing::loopingBadge());
+    EXPECT_EQ(CaptionEditing::loopingBadge(), QStringLiteral("Looping this caption"));
+    captions->endPreview();
+    EXPECT_EQ(preview->badgeText(), std::nullopt);
 }
 
 TEST_F(CaptionFixture, ClosingThePanelMidPanCommitsThePanAndRestoresThePlayhead)

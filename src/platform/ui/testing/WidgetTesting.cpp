@@ -4,10 +4,18 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessible>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QMetaEnum>
 #include <QSet>
@@ -17,9 +25,11 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -239,6 +249,8 @@ const std::vector<WalkedLook>& walkedLooks()
         {"default", ContentSizeCategory::large, false},
         {"default-dark", ContentSizeCategory::large, true},
         {"largest-standard", ContentSizeCategory::extraExtraExtraLarge, false},
+        // Twice the default text: a size between whose layouts neither end shows.
+        {"twice-the-default", ContentSizeCategory::accessibilityLarge, false},
         {"largest-accessibility", ContentSizeCategory::accessibilityExtraExtraExtraLarge, false},
     };
     return looks;
@@ -250,6 +262,45 @@ void useLook(const WalkedLook& look)
         settings.textSize = look.textSize;
         settings.darkAppearance = look.dark;
     });
+}
+
+const std::vector<std::pair<ShownLook, ShownLook>>& liveLookSwitches()
+{
+    static const ShownLook light{"light", false, false}, dark{"dark", true, false},
+        lightContrast{"light-contrast", false, true}, darkContrast{"dark-contrast", true, true};
+    static const std::vector<std::pair<ShownLook, ShownLook>> switches = {
+        {light, dark}, {dark, light}, {light, lightContrast}, {dark, darkContrast}};
+    return switches;
+}
+
+void useLook(const ShownLook& look)
+{
+    updateSystemSettings([&](SystemSettings& settings) {
+        settings.darkAppearance = look.dark;
+        settings.increaseContrast = look.highContrast;
+    });
+}
+
+QImage shownOnScreen(QWidget* window)
+{
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle || !handle->screen())
+        return {};
+    return handle->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return QRect(QPoint(), a.size().expandedTo(b.size()));
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect differs;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            if (!isNear(left.pixelColor(x, y), right.pixelColor(x, y), tolerance))
+                differs |= QRect(x, y, 1, 1);
+    return differs;
 }
 
 QString describeWidget(const QWidget* widget)
@@ -287,6 +338,18 @@ bool takesNoRoom(const QWidget* widget)
     return widget->width() <= 1 || widget->height() <= 1 || qobject_cast<const QScrollBar*>(widget) != nullptr;
 }
 
+// " (x,y wxh in WxH)": a frame within its ancestor's size, as the faults say them.
+QString frameWithin(const QRectF& frame, const QSizeF& within)
+{
+    return QStringLiteral(" (%1,%2 %3x%4 in %5x%6)")
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(within.width())
+        .arg(within.height());
+}
+
 // Where `child` runs outside an ancestor that clips it, up to the nearest scroll view.
 std::optional<QString> cutOff(const QWidget* child, const QWidget* root)
 {
@@ -298,21 +361,95 @@ std::optional<QString> cutOff(const QWidget* child, const QWidget* root)
         const QRectF bounds(QPointF(), up->size());
         // Frames fall on whole points: a point over is rounding.
         if (!bounds.adjusted(-1, -1, 1, 1).contains(frame))
-            return describeWidget(child) + QStringLiteral(" runs outside %1 (%2,%3 %4x%5 in %6x%7)")
-                                               .arg(describeWidget(up))
-                                               .arg(frame.x())
-                                               .arg(frame.y())
-                                               .arg(frame.width())
-                                               .arg(frame.height())
-                                               .arg(bounds.width())
-                                               .arg(bounds.height());
+            return describeWidget(child) + QStringLiteral(" runs outside %1").arg(describeWidget(up))
+                 + frameWithin(frame, bounds.size());
         if (up == root)
             break;
     }
     return std::nullopt;
 }
 
-void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& walk, QStringList& found)
+// What the user presses, types in or drags: it must be reachable whole.
+bool isControl(const QWidget* widget)
+{
+    return dynamic_cast<const Control*>(widget) || qobject_cast<const QAbstractButton*>(widget)
+        || qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSlider*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QComboBox*>(widget);
+}
+
+// Where the control `control` cannot be reached whole inside `root`: cut by an ancestor
+// (each clips what it holds, the window's edge too), or inside a scroll view beyond the
+// content it scrolls to, or larger than the scroll view shows at once. A control inside
+// a scroll view counts as scrolled into sight (as little as needed) on its way up.
+std::optional<QString> outOfReach(const QWidget* control, const QWidget* root)
+{
+    QRectF frame(QPointF(), control->size());
+    const QWidget* inside = control;
+    for (const QWidget* up = control->parentWidget(); up; inside = up, up = up->parentWidget()) {
+        const auto* scroll = dynamic_cast<const ScrollView*>(up);
+        if (scroll && inside == scroll->contentView()) {
+            // The content's own coordinates, and the part of it the offsets can show.
+            const QPointF low = scroll->minimumContentOffset();
+            const QPointF high = scroll->maximumContentOffset();
+            const QRectF reach(low, QSizeF(high.x() - low.x() + scroll->width(), high.y() - low.y() + scroll->height()));
+            if (!reach.adjusted(-1, -1, 1, 1).contains(frame))
+                return describeWidget(control) + QStringLiteral(" lies beyond what %1 scrolls to").arg(describeWidget(up))
+                     + frameWithin(frame, reach.size());
+            if (frame.width() > scroll->width() + 1 || frame.height() > scroll->height() + 1)
+                return describeWidget(control) + QStringLiteral(" is larger than %1 shows").arg(describeWidget(up))
+                     + frameWithin(frame, scroll->size());
+            // Scrolled into sight: where it then shows in the scroll view.
+            const QPointF offset(std::clamp(scroll->contentOffset().x(), frame.right() - scroll->width(), frame.left()),
+                                 std::clamp(scroll->contentOffset().y(), frame.bottom() - scroll->height(), frame.top()));
+            frame.translate(-offset);
+            if (up == root)
+                break;
+            continue;
+        }
+        frame.translate(inside->pos());
+        const QRectF bounds(QPointF(), up->size());
+        // Frames fall on whole points: a point over is rounding.
+        if (!bounds.adjusted(-1, -1, 1, 1).contains(frame))
+            return describeWidget(control) + QStringLiteral(" is cut by %1").arg(describeWidget(up)) + frameWithin(frame, bounds.size());
+        if (up == root)
+            break;
+    }
+    return std::nullopt;
+}
+
+// The navigation bars heading a sheet under `root` whose title the sheet's grabber lies
+// on: its pill must stand clear of the sheet's top row. (A bar's title fills its frame;
+// a label's frame is taller than its lines, and a list scrolls under the bar, so only the
+// bars are held to it.)
+QStringList titlesUnderGrabbers(const QWidget* root, const std::vector<const QWidget*>& bars)
+{
+    QStringList found;
+    for (const QWidget* grabber : root->findChildren<QWidget*>(QStringLiteral("ui.sheet.grabber"))) {
+        const QWidget* sheet = grabber->parentWidget();
+        if (!grabber->isVisibleTo(root) || !sheet)
+            continue;
+        const QRectF pill = SheetPresentationController::grabberPill(QRectF(grabber->rect()))
+                                .translated(QPointF(grabber->mapTo(root, QPoint())));
+        for (const QWidget* text : bars) {
+            if (!sheet->isAncestorOf(text))
+                continue;
+            const QRectF drawn = static_cast<const NavigationBar*>(text)->titleFrame().translated(
+                QPointF(text->mapTo(root, QPoint())));
+            // Clear by a point at least.
+            if (!drawn.isEmpty() && drawn.intersects(pill.adjusted(-1, -1, 1, 1)))
+                found << describeWidget(text) + QStringLiteral(" touches the sheet's grabber (%1,%2 %3x%4 under its pill)")
+                                                    .arg(drawn.x())
+                                                    .arg(drawn.y())
+                                                    .arg(drawn.width())
+                                                    .arg(drawn.height());
+        }
+    }
+    return found;
+}
+
+void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& walk, QStringList& found,
+                std::vector<const QWidget*>& bars)
 {
     std::vector<const QWidget*> shown;
     for (const QObject* object : widget->children()) {
@@ -339,9 +476,15 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
         const std::optional<QStringList> kit = walk.kitView ? walk.kitView(child, mayShorten) : std::nullopt;
         if (kit)
             found << *kit;
-        if ((kit || showsText(child)) && !child->size().isEmpty())
+        if (const auto* bar = dynamic_cast<const NavigationBar*>(child); bar && !bar->title().isEmpty())
+            bars.push_back(child);
+        if (isControl(child) && !child->size().isEmpty()) {
+            if (const auto out = outOfReach(child, root))
+                found << *out;
+        } else if ((kit || showsText(child)) && !child->size().isEmpty()) {
             if (const auto cut = cutOff(child, root))
                 found << *cut;
+        }
         const QRectF frame = child->geometry();
         for (std::size_t other = at + 1; other < shown.size() && !takesNoRoom(child) && !liesOver(child); ++other) {
             const QWidget* sibling = shown[other];
@@ -357,7 +500,7 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
             found << describeWidget(child) + QStringLiteral(" overlaps ") + describeWidget(sibling) +
                          QStringLiteral(" by %1x%2").arg(both.width()).arg(both.height());
         }
-        walkLayout(child, root, walk, found);
+        walkLayout(child, root, walk, found, bars);
     }
 }
 
@@ -366,7 +509,9 @@ void walkLayout(const QWidget* widget, const QWidget* root, const LayoutWalk& wa
 QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk)
 {
     QStringList found;
-    walkLayout(root, root, walk, found);
+    std::vector<const QWidget*> bars;
+    walkLayout(root, root, walk, found, bars);
+    found << titlesUnderGrabbers(root, bars);
     return found;
 }
 

@@ -14,12 +14,14 @@
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QList>
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -115,10 +117,13 @@ struct LayoutWalk {
 // label or button whose text does not show whole (labelsThatDoNotFit,
 // buttonsThatDoNotFit and the walk's kit views), a text or picture that runs outside an
 // ancestor that clips it (up to the nearest scroll view, whose content scrolls out of
-// sight by design), and two shown siblings whose frames overlap where neither holds the
-// other whole (a badge on a poster, a view over its background, are held whole; scroll
-// bars, hairlines and views faded out all the way are left out). Empty when the layout
-// holds.
+// sight by design), a control (a button, switch, slider, field) that is not whole and
+// within reach inside `root` (cut by an ancestor or the window's edge, beyond what a
+// scroll view around it scrolls to, or larger than that scroll view shows at once), the
+// title of a sheet's navigation bar that the sheet's grabber lies on, and
+// two shown siblings whose frames overlap where neither holds the other whole (a badge on
+// a poster, a view over its background, are held whole; scroll bars, hairlines and views
+// faded out all the way are left out). Empty when the layout holds.
 QStringList layoutFaults(const QWidget* root, const LayoutWalk& walk = {});
 // A look a screen's layout is walked in, by name: the default text size in the light and
 // the dark look, the largest of the standard sizes and the largest accessibility size.
@@ -130,6 +135,25 @@ struct WalkedLook {
 const std::vector<WalkedLook>& walkedLooks();
 // The application's settings in that look (a screen shown follows them at once).
 void useLook(const WalkedLook& look);
+
+// A look a screen is switched to while it shows: light or dark, the contrast normal or
+// increased.
+struct ShownLook {
+    const char* name;
+    bool dark;
+    bool highContrast;
+};
+// The switches a screen is tried with while it shows, each from one look to the next:
+// light to dark, dark to light, and the contrast raised in the light and in the dark.
+const std::vector<std::pair<ShownLook, ShownLook>>& liveLookSwitches();
+// The application's settings in that look (a screen shown follows them at once).
+void useLook(const ShownLook& look);
+// What the window system shows of the top-level `window` now: its backing store, as
+// the window was painted bit by bit (not painted afresh, as render() does).
+QImage shownOnScreen(QWidget* window);
+// The bounds of the pixels of two pictures that differ by more than `tolerance` in a
+// channel; the whole of both when their sizes differ, empty when none does.
+QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance = 3);
 
 // A widget as layout faults name it: its class and, where it has them, its identifier
 // (object name) and its text or accessibility label.

@@ -4,7 +4,11 @@
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
+#include <QMenuBar>
+#include <QPainter>
 #include <QWidget>
+#include <tuple>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -260,6 +264,51 @@ TEST(TraitsTest, SettingsStoreCanBeReplacedBehindTheSameCalls)
     EXPECT_FALSE(ui::isReduceMotionEnabled());
     ASSERT_EQ(seen.size(), 1u);
     ui::setSettingsStore(original);
+}
+
+// What the window shows after a live change of the look or the contrast: every view
+// draws again, so one that resolves its colour only as it draws, and is told nothing,
+// shows the new look beside one that repainted itself; the widgets Qt draws (the menu
+// bar) take the application palette, dark in the dark look.
+TEST(TraitsTest, ALiveChangeOfTheLookRepaintsEveryViewAndTheApplicationPalette)
+{
+    struct Swatch : ui::View {
+        using ui::View::View;
+        void draw(QPainter& painter) override
+        {
+            painter.fillRect(rect(), ui::Color::dynamic([](const TraitCollection& traits) {
+                                         if (traits.accessibilityContrast == ui::AccessibilityContrast::high)
+                                             return ui::Color(QColor(255, 0, 0));
+                                         return ui::lightDark(QColor(250, 250, 250), QColor(20, 20, 20));
+                                     }).qColor(traitCollection()));
+        }
+    };
+    ui::View window;
+    auto* swatch = new Swatch(&window);
+    ui::setFrame(swatch, QRectF(0, 40, 100, 100));
+    auto* bar = new QMenuBar(&window);
+    bar->addMenu(QStringLiteral("File"));
+    bar->setGeometry(0, 0, 200, 24);
+    ui::test::showWindow(&window, QSize(200, 160));
+    const auto seen = [&] {
+        ui::test::drainEvents();
+        const QImage shown = ui::test::shownOnScreen(&window);
+        return std::pair(ui::test::pixelAt(shown, QPointF(50, 90)), ui::test::pixelAt(shown, QPointF(190, 12)));
+    };
+    const auto [lightSwatch, lightBar] = seen();
+    EXPECT_TRUE(ui::test::isNear(lightSwatch, QColor(250, 250, 250)));
+    EXPECT_GT(lightBar.lightness(), 180);
+
+    for (const auto& [look, swatchColour, darkBar] :
+         {std::tuple(ui::test::ShownLook{"dark", true, false}, QColor(20, 20, 20), true),
+          std::tuple(ui::test::ShownLook{"dark-contrast", true, true}, QColor(255, 0, 0), true),
+          std::tuple(ui::test::ShownLook{"light", false, false}, QColor(250, 250, 250), false)}) {
+        ui::test::useLook(look);
+        const auto [shownSwatch, shownBar] = seen();
+        EXPECT_TRUE(ui::test::isNear(shownSwatch, swatchColour)) << look.name << ": " << shownSwatch.name().toStdString();
+        EXPECT_EQ(shownBar.lightness() < 80, darkBar) << look.name << ": " << shownBar.name().toStdString();
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 80, darkBar) << look.name;
+    }
 }
 
 TEST(ColorTest, DynamicColoursResolvePerTraitCollectionAndCompareByIdentity)
