@@ -8,7 +8,7 @@
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsViewController.h"
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "platform/openurl/OpenURL.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"

@@ -8,7 +8,7 @@
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/synced/SyncedClipsStore.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
 #include "Pellora/desktop/VideoPageShowing.h"

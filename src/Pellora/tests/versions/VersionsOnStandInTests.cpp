@@ -3,7 +3,7 @@
 // service landing among the in-progress rows on a manual clock.
 
 #include "Pellora/versions/EditsDrawing.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "platform/runtime/Sleep.h"

@@ -4,7 +4,7 @@
 // video's page in the stack: taps on the video's name and the refresh on coming back.
 
 #include "Pellora/versions/EditsFactory.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/ScreenFakes.h"

@@ -5,7 +5,7 @@
 // then "Ready", then a ready row, then the preview); the column alone; screenshots.
 
 #include "Pellora/windows/MacVideoPageFactory.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"

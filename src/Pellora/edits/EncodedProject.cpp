@@ -1,4 +1,4 @@
-#include "Pellora/synced/EncodedProject.h"
+#include "Pellora/edits/EncodedProject.h"
 
 #include "Pellora/synced/SyncLog.h"
 #include "RUZadedaDUR/APIFailure.h"

@@ -1,4 +1,4 @@
-#include "Pellora/services/CameraScreen.h"
+#include "Pellora/camera/CameraScreen.h"
 
 #include "YDVideoCapture/live-session/LiveCaptureSession.h"
 

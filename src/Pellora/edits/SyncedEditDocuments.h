@@ -18,7 +18,7 @@
 //   auto edit = co_await documents->document(editId);
 //   auto token = documents->notices(editId).sink([](const EditorNotice& notice) { ... });
 
-#include "Pellora/synced/EditDrafts.h"
+#include "Pellora/edits/EditDrafts.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"

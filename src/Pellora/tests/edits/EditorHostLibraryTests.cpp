@@ -4,7 +4,7 @@
 // the library read. Saved again in the same window, it builds on the version the
 // service gave the first save, so only a change made elsewhere is told.
 
-#include "Pellora/synced/SyncedEditDocuments.h"
+#include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "YDAutoEdits/EditorHostOpening.h"

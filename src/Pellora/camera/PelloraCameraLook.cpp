@@ -1,4 +1,4 @@
-#include "Pellora/common/PelloraCameraLook.h"
+#include "Pellora/camera/PelloraCameraLook.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"

@@ -1,4 +1,4 @@
-#include "Pellora/common/OverlayImagePicker.h"
+#include "Pellora/picture-picker/OverlayImagePicker.h"
 
 #include "platform/ui/ViewController.h"
 

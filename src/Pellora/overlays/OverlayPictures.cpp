@@ -1,6 +1,6 @@
-#include "Pellora/services/OverlayPictures.h"
+#include "Pellora/overlays/OverlayPictures.h"
 
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/ThreadSafety.h"

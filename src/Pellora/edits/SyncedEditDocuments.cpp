@@ -1,6 +1,6 @@
-#include "Pellora/synced/SyncedEditDocuments.h"
+#include "Pellora/edits/SyncedEditDocuments.h"
 
-#include "Pellora/synced/EncodedProject.h"
+#include "Pellora/edits/EncodedProject.h"
 #include "Pellora/synced/StoreCall.h"
 #include "Pellora/synced/SyncLog.h"
 #include "PelloraCore/FailureTexts.h"

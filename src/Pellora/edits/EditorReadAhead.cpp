@@ -1,4 +1,4 @@
-#include "Pellora/synced/EditorReadAhead.h"
+#include "Pellora/edits/EditorReadAhead.h"
 
 #include "Pellora/synced/StoreCall.h"
 #include "Pellora/synced/SyncLog.h"

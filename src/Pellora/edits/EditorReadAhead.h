@@ -12,8 +12,8 @@
 //   auto readAhead = std::make_shared<Pellora::EditorReadAhead>(library, documents, footage);
 //   readAhead->start();
 
+#include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/synced/LibrarySync.h"
-#include "Pellora/synced/SyncedEditDocuments.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "app-sync/PelloraEditorTimeline.h"
 #include "platform/runtime/AnyCancellable.h"

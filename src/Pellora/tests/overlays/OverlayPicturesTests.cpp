@@ -2,9 +2,9 @@
 // memory, disk, a queued upload and the network; batched links; shared full-image reads;
 // and what outside ids, forgets and wipes may not leave behind.
 
-#include "Pellora/services/OverlayPictures.h"
+#include "Pellora/overlays/OverlayPictures.h"
 
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -1,6 +1,6 @@
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 
-#include "Pellora/synced/EncodedProject.h"
+#include "Pellora/edits/EncodedProject.h"
 #include "Pellora/synced/StampText.h"
 #include "Pellora/synced/StoreCall.h"
 #include "Pellora/synced/SyncLog.h"

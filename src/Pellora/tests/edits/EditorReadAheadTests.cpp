@@ -3,7 +3,7 @@
 // timelines of ready edits once each; an offline failure gives the run's documents back
 // to the next pass.
 
-#include "Pellora/synced/EditorReadAhead.h"
+#include "Pellora/edits/EditorReadAhead.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/LiveEditsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"

@@ -3,7 +3,7 @@
 // saving it as a row sync sends, renaming, and the service's answers to a save becoming
 // one notice each and, when refused, a draft.
 
-#include "Pellora/synced/SyncedEditDocuments.h"
+#include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "PelloraCore/FailureTexts.h"

@@ -2,7 +2,7 @@
 // compact controls, and the icons: none for the safe zone, one turned chevron for two
 // icons, the kit's image for the others.
 
-#include "Pellora/common/PelloraCameraLook.h"
+#include "Pellora/camera/PelloraCameraLook.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraType.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/common/EditRowModel.h"
+#include "Pellora/edits/EditRowModel.h"
 
 #include "Pellora/common/ListTexts.h"
 #include "PelloraUI/tokens/PelloraInflect.h"

@@ -1,4 +1,4 @@
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 
 #include "PelloraUI/tokens/PelloraHaptics.h"
 

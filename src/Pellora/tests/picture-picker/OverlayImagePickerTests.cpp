@@ -1,11 +1,9 @@
 // The overlay picture picker with Qt's own file dialog, answered as a user would (names
-// typed, OK), and the library's adding: still picks answered once, a newer still pick
-// ending an older one, pictures for the library in the dialog's order with unreadable
-// files skipped, the upright 1800-pixel still, and a picture added under its id.
+// typed, OK): still picks answered once, a newer still pick ending an older one, pictures
+// for the library in the dialog's order with unreadable files skipped, and the upright
+// 1800-pixel still.
 
-#include "Pellora/overlays/LibraryOverlayAdding.h"
-#include "Pellora/common/OverlayImagePicker.h"
-#include "Pellora/tests/overlays/RecordingOverlays.h"
+#include "Pellora/picture-picker/OverlayImagePicker.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -20,6 +18,7 @@
 namespace {
 
 using namespace Pellora;
+using PelloraCore::PreparedOverlay;
 using YDCreateOverlay::PickedPhoto;
 
 class OverlayImagePickerTest : public ::testing::Test {
@@ -206,24 +205,6 @@ TEST_F(OverlayImagePickerTest, AStillPickWhileALibraryPickRunsIsCancelled)
     EXPECT_EQ(answers, std::vector{PickedPhoto::Kind::cancelled});
     answer({});
     ASSERT_TRUE(runtime::test::runUntil([&] { return !picker->isPending(); }));
-}
-
-TEST(LibraryOverlayAddingTest, AddsUnderTheLowerCaseIdNamedPhotoWithoutANameAndSaysFalseSignedOut)
-{
-    auto overlays = std::make_shared<Pellora::testing::RecordingOverlays>();
-    LibraryOverlayAdding adding(overlays);
-    QImage picture(20, 10, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    const QUuid id = QUuid::fromString(QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
-    EXPECT_TRUE(runtime::test::runTask([&] { return adding.add(picture, id, std::nullopt); }));
-    EXPECT_TRUE(runtime::test::runTask([&] { return adding.add(picture, id, QStringLiteral("Mug")); }));
-    overlays->signedIn = false;
-    EXPECT_FALSE(runtime::test::runTask([&] { return adding.add(picture, id, std::nullopt); }));
-    EXPECT_FALSE(runtime::test::runTask([&] { return adding.add(QImage(), id, std::nullopt); })) << "nothing to prepare";
-    ASSERT_EQ(overlays->uploads.size(), 3u);
-    EXPECT_EQ(overlays->uploads[0].first, QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
-    EXPECT_EQ(overlays->uploads[0].second.name, QStringLiteral("Photo"));
-    EXPECT_EQ(overlays->uploads[1].second.name, QStringLiteral("Mug"));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // split by state in the library's order, the follower's pass every 5 s only while an edit
 // is being made and the application is active, and renames written to the library.
 
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "platform/runtime/Sleep.h"
