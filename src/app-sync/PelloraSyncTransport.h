@@ -19,7 +19,7 @@
 #include "YDSync/SyncEngine.h"
 #include "YDSync/SyncTransportError.h"
 #include "app-sync/PelloraSyncAnswers.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/SyncAPI.h"
 
 #include <exception>
 #include <memory>
@@ -28,7 +28,7 @@ namespace AppSync {
 
 class PelloraSyncTransport final : public YDSync::SyncTransport {
 public:
-    PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+    PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                          std::shared_ptr<PelloraSyncAnswers> answers);
 
     runtime::Task<YDSync::SyncResponse> send(YDSync::SyncRequest request) override;
@@ -43,7 +43,7 @@ public:
     // when it cannot be written or is over the operation's body limit.
     static PelloraAPIContract::Components::Schemas::SyncRequest body(const YDSync::SyncRequest& request);
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::SyncAPI> client;
     const std::shared_ptr<PelloraSyncAnswers> answers;
 };
 

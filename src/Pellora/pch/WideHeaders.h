@@ -31,5 +31,5 @@
 #include "YDPresentationUI/YDAlert.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Logger.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/Components.h"
 #endif
