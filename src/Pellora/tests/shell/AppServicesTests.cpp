@@ -272,11 +272,15 @@ TEST_F(AppServicesTest, TheScreensHubFillsEachRecordFromTheSameServicesAndFollow
 {
     make();
     const AppScreens screens(services);
-    const auto home = screens.homeDependencies(nullptr);
+    const auto home = screens.homeDependencies({}, SignedInReads{services->edits, services->overlays});
     EXPECT_EQ(home.library, services->library);
     EXPECT_EQ(home.edits, services->edits);
     EXPECT_EQ(home.overlays, services->overlays);
+    EXPECT_EQ(home.posters, services->posters);
     EXPECT_EQ(home.defaults, services->sessionDefaults->defaults);
+    EXPECT_EQ(screens.transfersDependencies().exports, services->exports);
+    EXPECT_EQ(screens.uploadsPopoverDependencies().uploads, services->uploads);
+    EXPECT_EQ(screens.dropControllerDependencies().library, services->library);
     EXPECT_EQ(screens.videoDependencies(nullptr).uploads, services->uploads);
     const auto takes = screens.projectDependencies(nullptr, nullptr, {});
     EXPECT_EQ(takes.firstLines, services->firstLines);

@@ -9,7 +9,7 @@
 #include "Pellora/home/HomeItemDrag.h"
 #include "Pellora/home/LibraryViewController.h"
 #include "Pellora/windows/MacMenus.h"
-#include "Pellora/shell/MacShellController.h"
+#include "Pellora/windows/MacShellController.h"
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"

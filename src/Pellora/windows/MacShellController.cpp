@@ -1,4 +1,4 @@
-#include "Pellora/shell/MacShellController.h"
+#include "Pellora/windows/MacShellController.h"
 
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/windows/MacMenus.h"

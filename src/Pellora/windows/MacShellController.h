@@ -12,7 +12,7 @@
 //
 // Main thread only. Sidebar actions and subscriptions hold the shell weakly.
 
-#include "Pellora/shell/AppRoot.h"
+#include "Pellora/windows/SignedInHome.h"
 #include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/SidebarDropTaking.h"
 #include "Pellora/windows/MacAppCommands.h"
