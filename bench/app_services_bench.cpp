@@ -11,7 +11,7 @@
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/services/LaunchFacts.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

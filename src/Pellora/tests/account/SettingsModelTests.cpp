@@ -5,7 +5,7 @@
 #include "Pellora/account/SettingsViewModel.h"
 #include "Pellora/account/SettingsRouter.h"
 #include "Pellora/tests/account/SettingsFakes.h"
-#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "Pellora/tests/desktop/RecordingNotificationClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sources.h"
 #include "platform/runtime/testing/RunTask.h"

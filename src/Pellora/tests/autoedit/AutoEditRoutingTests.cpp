@@ -15,7 +15,7 @@
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/project/ReferenceFakes.h"
+#include "Pellora/tests/autoedit/ReferenceFakes.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"

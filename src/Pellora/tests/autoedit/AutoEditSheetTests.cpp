@@ -6,7 +6,7 @@
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
-#include "Pellora/tests/project/ReferenceFakes.h"
+#include "Pellora/tests/autoedit/ReferenceFakes.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"

@@ -3,7 +3,7 @@
 // pictures of both moments in the light and dark looks.
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
-#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "Pellora/tests/desktop/RecordingNotificationClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -35,6 +35,9 @@ using DAVuvuvoziz::UploadJob;
 using DAVuvuvoziz::UploadPhase;
 using YDExports::ExportJob;
 
+// Named: these test files share unity batches.
+namespace transfers_screen {
+
 namespace {
 
 UploadJob upload(const QString& id, UploadPhase phase)
@@ -354,3 +357,5 @@ TEST_F(TransfersScreenTest, Screenshots)
         EXPECT_TRUE(navigation->view()->grab().save("/tmp/shots-sheets52a/transfers-empty-" + name + ".png"));
     }
 }
+
+} // namespace transfers_screen

@@ -15,6 +15,9 @@
 using namespace Pellora;
 using PelloraCore::OnboardingStatus;
 
+// Named: these test files share unity batches.
+namespace pending_links {
+
 namespace {
 
 const auto editA = PelloraPushDestination::edit(QStringLiteral("00000000-0000-4000-8000-00000000000a"));
@@ -156,3 +159,5 @@ TEST(AppLinkOpenerTest, OnlyANotFoundAnswerForAnUnlistedEditMeansAnotherAccount)
     }
     EXPECT_EQ(reads, 8);
 }
+
+} // namespace pending_links

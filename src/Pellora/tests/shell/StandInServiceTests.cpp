@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+// Named: these test files share unity batches.
+namespace stand_in_service {
+
 namespace {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
@@ -429,3 +432,4 @@ TEST(StandInServiceTest, TheUpgradePolicyIsAnsweredWithNone)
     EXPECT_EQ(service.service.requests("getBootstrap").size(), 1u);
 }
 
+} // namespace stand_in_service

@@ -11,6 +11,9 @@
 using namespace Pellora;
 using namespace Pellora::testing;
 
+// Named: these test files share unity batches.
+namespace versions_on_stand_in {
+
 namespace {
 
 std::string versionRow(const char* id, const char* cutState, const char* updatedAt, const char* extra = "")
@@ -125,3 +128,5 @@ TEST_F(VersionsOnStandInTest, ACutFinishingOnTheServiceLandsThenMoves)
     EXPECT_TRUE(section(EditsGroup::inProgress).isEmpty());
     EXPECT_EQ(section(EditsGroup::finished).front(), kCutting);
 }
+
+} // namespace versions_on_stand_in

@@ -29,6 +29,9 @@
 using namespace Pellora;
 using namespace Pellora::testing;
 
+// Named: these test files share unity batches.
+namespace live_look {
+
 namespace {
 
 const QString kLiveLookVideo = QStringLiteral("0b6c1f2e-3a4d-4e5f-8a9b-1c2d3e4f5a6b");
@@ -362,3 +365,4 @@ TEST_F(LiveLookEarnedTest, TheEarningsDashboardAndHistorySwitchedLiveShowWhatThe
     });
 }
 
+} // namespace live_look

@@ -37,6 +37,9 @@
 using namespace Pellora;
 using namespace Pellora::testing;
 
+// Named: these test files share unity batches.
+namespace mac_shell_window {
+
 namespace {
 
 const QString kVideo = QStringLiteral("0b6c1f2e-3a4d-4e5f-8a9b-1c2d3e4f5a6b");
@@ -751,3 +754,5 @@ TEST_F(MacShellWindowTest, WindowToastsShowOverTheWindowThatIsActive)
     ASSERT_TRUE(activeIs(settings));
     toastOver(settings, "Settings' again");
 }
+
+} // namespace mac_shell_window

@@ -28,6 +28,9 @@
 using namespace Pellora;
 using namespace Pellora::testing;
 
+// Named: these test files share unity batches.
+namespace mac_video_page {
+
 namespace {
 
 const char* const kVideo = "3c3c3c3c-0000-4000-8000-000000000001";
@@ -732,3 +735,5 @@ TEST_F(MacVideoPageTest, TheSelectionBarRestsTwentyPointsAboveTheWindowsBottom)
     ASSERT_TRUE(bar && bar->isVisible());
     EXPECT_EQ(window->height() - (bar->mapTo(window.get(), QPoint()).y() + bar->height()), 20);
 }
+
+} // namespace mac_video_page
