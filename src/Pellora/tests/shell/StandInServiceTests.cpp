@@ -8,7 +8,7 @@
 
 #include "Pellora/shell/StandInService.h"
 #include "Pellora/testing/AppStandIn.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/json/Json.h"

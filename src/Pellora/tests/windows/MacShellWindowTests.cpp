@@ -14,7 +14,7 @@
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/main/MoveToFolderViewController.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 #include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
