@@ -53,6 +53,9 @@ struct CannedAnswer {
     // Empty sends no "Content-Type".
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    // Sends the body in chunks without a length, as a streaming server or a proxy does, so
+    // that a client learns its size only as it arrives.
+    bool chunked = false;
 };
 
 class LoopbackServer {
