@@ -30,6 +30,9 @@ struct EditsAndSyncStandIn::State {
         std::int64_t position = 0;
     };
     std::map<std::pair<std::string, std::string>, FeedRow> rows TOVO_GUARDED_BY(mutex);
+    // The same rows by position, so that a page after a cursor costs its own rows and not
+    // a walk of the whole feed.
+    std::map<std::int64_t, const FeedRow*> byPosition TOVO_GUARDED_BY(mutex);
     std::map<std::string, Json> documents TOVO_GUARDED_BY(mutex); // edit id -> document
     std::int64_t position TOVO_GUARDED_BY(mutex) = 0;
     std::int64_t sequence TOVO_GUARDED_BY(mutex) = 0;
@@ -69,7 +72,16 @@ struct EditsAndSyncStandIn::State {
     void write(Json row) TOVO_REQUIRES(mutex)
     {
         const auto key = std::make_pair(row["domain"].get<std::string>(), row["id"].get<std::string>());
-        rows[key] = FeedRow{std::move(row), ++position};
+        auto& slot = rows[key];
+        byPosition.erase(slot.position);
+        slot = FeedRow{std::move(row), ++position};
+        byPosition[slot.position] = &slot;
+    }
+    void indexPositions() TOVO_REQUIRES(mutex)
+    {
+        byPosition.clear();
+        for (const auto& [key, row] : rows)
+            byPosition[row.position] = &row;
     }
     const Json* row(const std::string& domain, const std::string& id) const TOVO_REQUIRES(mutex)
     {
@@ -597,13 +609,14 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             state->sequence = std::max(state->sequence, *body->sequence);
 
         std::vector<const State::FeedRow*> after;
-        for (const auto& [key, row] : state->rows)
-            if (row.position > body->cursor)
-                after.push_back(&row);
-        std::sort(after.begin(), after.end(), [](auto* a, auto* b) { return a->position < b->position; });
-        const bool hasMore = after.size() > state->options.rowsPerAnswer;
-        if (hasMore)
-            after.resize(state->options.rowsPerAnswer);
+        bool hasMore = false;
+        for (auto it = state->byPosition.upper_bound(body->cursor); it != state->byPosition.end(); ++it) {
+            if (after.size() == state->options.rowsPerAnswer) {
+                hasMore = true;
+                break;
+            }
+            after.push_back(it->second);
+        }
         Json rows = Json::array();
         Json documents = Json::array();
         for (const auto* row : after) {
@@ -781,6 +794,7 @@ void EditsAndSyncStandIn::restore(const Json& snapshot)
     state_->edits = std::move(edits);
     state_->tags = std::move(tags);
     state_->rows = std::move(rows);
+    state_->indexPositions();
     state_->documents = std::move(documents);
     state_->position = position;
     state_->sequence = sequence;
@@ -792,6 +806,7 @@ void EditsAndSyncStandIn::erase(const std::string& feed)
     state_->edits.clear();
     state_->tags.clear();
     state_->rows.clear();
+    state_->byPosition.clear();
     state_->documents.clear();
     state_->position = 0;
     state_->sequence = 0;
