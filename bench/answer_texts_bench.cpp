@@ -273,8 +273,8 @@ void readSyncPage(benchmark::State& state, const http::testing::CannedAnswer& an
     });
 }
 
-// A page keeps the sync ceiling, so it is read and only the row whose name is past its
-// column's limit is left out.
+// A page keeps the sync ceiling, so it is read; the row's name past its column's limit is
+// cut where the library keeps it.
 void syncPageWithAFiftyMegabyteNameRead(benchmark::State& state)
 {
     readSyncPage(state, {.body = syncPage(100, std::string(50'000'000, 'a'))}, false);
