@@ -28,6 +28,8 @@ struct EditsAndSyncStandIn::State {
     struct FeedRow {
         Json row;
         std::int64_t position = 0;
+        // The row as a page writes it, written once.
+        std::string text;
     };
     std::map<std::pair<std::string, std::string>, FeedRow> rows TOVO_GUARDED_BY(mutex);
     // The same rows by position, so that a page after a cursor costs its own rows and not
@@ -74,7 +76,8 @@ struct EditsAndSyncStandIn::State {
         const auto key = std::make_pair(row["domain"].get<std::string>(), row["id"].get<std::string>());
         auto& slot = rows[key];
         byPosition.erase(slot.position);
-        slot = FeedRow{std::move(row), ++position};
+        std::string text = json::dump(row);
+        slot = FeedRow{std::move(row), ++position, std::move(text)};
         byPosition[slot.position] = &slot;
     }
     void indexPositions() TOVO_REQUIRES(mutex)
@@ -617,21 +620,30 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             }
             after.push_back(it->second);
         }
-        Json rows = Json::array();
+        // The page's rows go in as each was written when it changed: a page costs the
+        // length of its text, not a copy of its rows' trees.
+        std::string rows;
         Json documents = Json::array();
         for (const auto* row : after) {
-            rows.push_back(row->row);
-            if (row->row["domain"] == "edit" && row->row.contains("fields") && row->row["fields"].contains("documentVersion"))
+            rows += rows.empty() ? "[" : ",";
+            rows += row->text;
+            const auto fields = row->row.find("fields");
+            if (row->row["domain"] == "edit" && fields != row->row.end() && fields->is_object() &&
+                fields->contains("documentVersion"))
                 documents.push_back(Json{{"kind", "edit_project"}, {"key", row->row["id"]},
-                                         {"version", row->row["fields"]["documentVersion"]}});
+                                         {"version", (*fields)["documentVersion"]}});
         }
+        rows += rows.empty() ? "[]" : "]";
         const std::int64_t cursor = after.empty() ? std::max(body->cursor, std::int64_t(0)) : after.back()->position;
-        Json answer{{"accepted", accepted},   {"rejected", rejected}, {"rows", rows},
-                          {"documents", documents}, {"cursor", cursor},     {"hasMore", hasMore},
-                          {"feed", state->options.feed}, {"sequence", state->sequence}};
+        // The answer's keys in the service's order, "domains" last when announced.
+        std::string text = R"({"accepted":)" + json::dump(accepted) + R"(,"rejected":)" + json::dump(rejected) +
+                           R"(,"rows":)" + rows + R"(,"documents":)" + json::dump(documents) +
+                           R"(,"cursor":)" + std::to_string(cursor) + R"(,"hasMore":)" + (hasMore ? "true" : "false") +
+                           R"(,"feed":)" + json::dump(Json(state->options.feed)) +
+                           R"(,"sequence":)" + std::to_string(state->sequence);
         if (!state->options.domains.empty())
-            answer["domains"] = state->options.domains;
-        return ok(json::dump(answer));
+            text += R"(,"domains":)" + json::dump(Json(state->options.domains));
+        return ok(text + "}");
     });
 }
 
@@ -775,7 +787,7 @@ void EditsAndSyncStandIn::restore(const Json& snapshot)
         const std::int64_t at = entry.at("position").get<std::int64_t>();
         if (!row.is_object() || at < 1 || at > position)
             throw std::invalid_argument("a feed row is not a row at a place in the feed");
-        rows[{row.at("domain").get<std::string>(), row.at("id").get<std::string>()}] = State::FeedRow{row, at};
+        rows[{row.at("domain").get<std::string>(), row.at("id").get<std::string>()}] = State::FeedRow{row, at, json::dump(row)};
     }
     std::map<std::string, Json> documents;
     for (const auto& [id, document] : snapshot.at("documents").items())
