@@ -1,14 +1,25 @@
-// The start of `pellora` before any of its own work: each named executable is started with
-// TOVO_TEST_HOST set, so that it ends just after making its QApplication (offscreen), in
-// turn with a bare Qt Widgets program that makes its QApplication and ends, the anchor.
-// Per program it prints the median and spread (lowest to highest) of the wall time from
-// the start to the end of the process over --runs starts, and its processor time.
+// The start of `pellora`, in turn with a bare Qt Widgets program, the anchor, offscreen:
+// - to the end of making QApplication: each named executable is started with TOVO_TEST_HOST
+//   set, so that it ends just after making its QApplication, beside the bare program that
+//   makes its QApplication and ends;
+// - to the first window: each named executable is started on a new profile with
+//   TOVO_END_AT_WELCOME set, so that it ends once the sign-in welcome has first drawn,
+//   beside the bare program showing a window of one button until that has first drawn.
+//   Aim: the welcome within 2.5 times the bare program's first window.
+// Per program and measure it prints the median and spread (lowest to highest) of the wall
+// time from the start to the end of the process over --runs starts, and its processor
+// time; then, from one more start of each under the dynamic loader's own account
+// (LD_DEBUG=files), how many shared objects were loaded by the first window.
 //
 //   app_start_bench [--runs=15] PELLORA [PELLORA...]
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,24 +46,90 @@ double cpuMsOfChildren()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
-Start startOnce(const QString& executable)
+enum class Until { application, firstWindow };
+
+// A profile of its own (the support, caches, configuration and runtime folders), so that
+// every start to the first window meets the welcome and no other instance.
+QProcessEnvironment environmentFor(Until until, const QString& home, bool bare)
 {
-    QProcess process;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("TOVO_TEST_HOST", "1");
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (until == Until::application) {
+        environment.insert("TOVO_TEST_HOST", "1");
+        return environment;
+    }
+    if (bare)
+        return environment;
+    environment.insert("TOVO_END_AT_WELCOME", "1");
+    QDir folders(home);
+    for (const char* name : {"data", "cache", "config", "run", "home"})
+        folders.mkpath(name);
+    QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert("XDG_DATA_HOME", folders.filePath("data"));
+    environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
+    environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
+    environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
+    environment.insert("HOME", folders.filePath("home"));
+    // No desktop keyring: nobody is signed in, so the welcome shows.
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    return environment;
+}
+
+QStringList argumentsFor(Until until, bool bare)
+{
+    return until == Until::firstWindow && bare ? QStringList{QStringLiteral("--window")} : QStringList{};
+}
+
+Start startOnce(const QString& executable, Until until, bool bare)
+{
+    QTemporaryDir home;
+    QProcess process;
+    process.setProcessEnvironment(environmentFor(until, home.path(), bare));
+    // What the program says is kept, and shown only when it fails.
+    process.setProcessChannelMode(QProcess::MergedChannels);
     const double cpuBefore = cpuMsOfChildren();
     QElapsedTimer clock;
     clock.start();
-    process.start(executable, {});
+    process.start(executable, argumentsFor(until, bare));
     if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(executable.toStdString() + " did not start and end cleanly");
+        throw std::runtime_error(executable.toStdString() + " did not start and end cleanly:\n" +
+                                 process.readAll().toStdString());
     Start start;
     start.wallMs = double(clock.nsecsElapsed()) / 1e6;
     start.cpuMs = cpuMsOfChildren() - cpuBefore;
     return start;
+}
+
+// The shared objects the dynamic loader mapped by the first window, the program's own
+// file and the loader's virtual object left out.
+int librariesAtFirstWindow(const QString& executable, bool bare)
+{
+    QTemporaryDir home;
+    QProcess process;
+    auto environment = environmentFor(Until::firstWindow, home.path(), bare);
+    const QString log = QDir(home.path()).filePath("loader");
+    environment.insert("LD_DEBUG", "files");
+    environment.insert("LD_DEBUG_OUTPUT", log);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(executable, argumentsFor(Until::firstWindow, bare));
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        throw std::runtime_error(executable.toStdString() + " did not reach its first window under LD_DEBUG");
+    QSet<QByteArray> files;
+    for (const QString& name : QDir(home.path()).entryList({"loader.*"}, QDir::Files)) {
+        QFile file(QDir(home.path()).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype at = line.indexOf("file=");
+            if (at < 0 || !line.contains("generating link map"))
+                continue;
+            const QByteArray name = line.mid(at + 5, line.indexOf(' ', at) - at - 5);
+            if (!name.isEmpty())
+                files.insert(name);
+        }
+    }
+    return int(files.size());
 }
 
 double median(std::vector<double> values)
@@ -85,27 +162,47 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: app_start_bench [--runs=N] PELLORA [PELLORA...]\n");
         return 2;
     }
-    std::map<QString, std::vector<Start>> starts;
+    for (const Until until : {Until::application, Until::firstWindow}) {
+        std::map<QString, std::vector<Start>> starts;
+        try {
+            for (const QString& executable : executables) // once each, so every file is in the page cache
+                startOnce(executable, until, executable == executables.front());
+            for (int run = 0; run < runs; ++run)
+                for (const QString& executable : executables)
+                    starts[executable].push_back(startOnce(executable, until, executable == executables.front()));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "app_start_bench: %s\n", error.what());
+            return 1;
+        }
+        std::printf(until == Until::application ? "start to the end of QApplication's making, %d runs each\n"
+                                                : "start to the first window (pellora: the welcome), %d runs each\n",
+                    runs);
+        double anchor = 0;
+        for (const QString& executable : executables) {
+            std::vector<double> wall, cpu;
+            for (const Start& start : starts[executable]) {
+                wall.push_back(start.wallMs);
+                cpu.push_back(start.cpuMs);
+            }
+            const bool bare = executable == executables.front();
+            if (bare)
+                anchor = median(wall);
+            std::printf("%s%s\n", executable.toUtf8().constData(), bare ? " (anchor)" : "");
+            summary("wall", wall);
+            summary("processor", cpu);
+            if (!bare && anchor > 0)
+                std::printf("  %.2f times the anchor%s\n", median(wall) / anchor,
+                            until == Until::firstWindow ? " (aim: 2.5 at most)" : "");
+        }
+    }
     try {
-        for (const QString& executable : executables) // once each, so every file is in the page cache
-            startOnce(executable);
-        for (int run = 0; run < runs; ++run)
-            for (const QString& executable : executables)
-                starts[executable].push_back(startOnce(executable));
+        std::printf("shared objects loaded by the first window\n");
+        for (const QString& executable : executables)
+            std::printf("  %-60s %d\n", executable.toUtf8().constData(),
+                        librariesAtFirstWindow(executable, executable == executables.front()));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "app_start_bench: %s\n", error.what());
         return 1;
-    }
-    std::printf("start to the end of QApplication's making, %d runs each\n", runs);
-    for (const QString& executable : executables) {
-        std::vector<double> wall, cpu;
-        for (const Start& start : starts[executable]) {
-            wall.push_back(start.wallMs);
-            cpu.push_back(start.cpuMs);
-        }
-        std::printf("%s%s\n", executable.toUtf8().constData(), executable == executables.front() ? " (anchor)" : "");
-        summary("wall", wall);
-        summary("processor", cpu);
     }
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cxxabi.h>
@@ -67,23 +68,30 @@ double threadSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Turns the loop as the application does: it sleeps until something is due.
+// Turns the loop as the application does: it sleeps until something is due. Only a
+// timer at the end wakes it besides the application's own events: a wake-up of the
+// bench's own every few milliseconds would be counted as the paused editor's work.
 void turnFor(double seconds)
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    QTimer wake;
-    wake.start(5);
-    while (elapsed.nsecsElapsed() < seconds * 1e9)
+    QTimer end;
+    end.setSingleShot(true);
+    end.setTimerType(Qt::PreciseTimer);
+    while (elapsed.nsecsElapsed() < seconds * 1e9) {
+        end.start(std::max(1, static_cast<int>(std::ceil((seconds * 1e9 - double(elapsed.nsecsElapsed())) / 1e6))));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
+// Until `done`, looked at after each event and, for what other threads change without
+// an event, every 100 ms.
 bool turnUntil(const std::function<bool()>& done, double limit = 60)
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    QTimer wake;
-    wake.start(5);
+    QTimer look;
+    look.start(100);
     while (!done()) {
         if (elapsed.nsecsElapsed() > limit * 1e9)
             return false;

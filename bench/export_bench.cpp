@@ -19,6 +19,9 @@
 //   nothing else: no decode, no compose, no audio. The plain export's ratio to it is the
 //   share of the export's other work that does not hide behind the encoder.
 //
+// - joins: after the plain pair, the sound at each of its joins against the source's at
+//   the cut, for both sides: a cut's first sample must be its source's own.
+//
 //   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT]
 //     (--only: the pairs whose name holds TEXT, without the quality measure)
 //   build/bench/export_bench --ours <folder> <out.mp4> <job> [--short]    # one export
@@ -50,6 +53,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -451,6 +455,62 @@ std::pair<double, double> quality(const QString& file, const QString& source, do
     return {measure("psnr", "PSNR .*average:([0-9.]+)"), measure("ssim", "SSIM .*All:([0-9.]+)")};
 }
 
+// A file's sound as the ffmpeg program decodes it (honouring the encoder delay the file
+// declares): mono float at 48 kHz.
+std::vector<float> monoSound(const QString& path)
+{
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f",
+                             "f32le", "-"});
+    process.waitForFinished(-1);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// How well `count` samples of `sound` from `at` match `source` from `from`: 1 for the same
+// sound at the same loudness, sample for sample.
+double soundMatch(const std::vector<float>& sound, std::int64_t at, const std::vector<float>& source,
+                  std::int64_t from, int count)
+{
+    double both = 0, ours = 0, theirs = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t a = static_cast<std::size_t>(at + i), b = static_cast<std::size_t>(from + i);
+        const double x = a < sound.size() ? sound[a] : 0, y = b < source.size() ? source[b] : 0;
+        both += x * y;
+        ours += x * x;
+        theirs += y * y;
+    }
+    return both / std::max(std::max(ours, theirs), 1e-12);
+}
+
+// The sound of each join of the plain edit (a cut's first 10 ms) against its source's
+// there, for an export: how many joins play the cut's own sound from its first sample,
+// and the worst match with its edit second.
+void printJoins(const QString& folder, const char* side, const QString& file)
+{
+    const std::vector<float> exported = monoSound(file);
+    const std::vector<float> sources[] = {monoSound(sourcePath(folder, 0)), monoSound(sourcePath(folder, 1))};
+    const auto cuts = cutsOf(folder, QStringLiteral("plain"));
+    int matching = 0;
+    double worst = 2;
+    double worstAt = 0;
+    for (std::size_t k = 1; k < cuts.size(); ++k) {
+        const double at = double(k) * kCutSeconds;
+        const double match = soundMatch(exported, std::llround(at * 48000), sources[k % 2],
+                                        std::llround(cuts[k].start.seconds() * 48000), 480);
+        matching += match > 0.9 ? 1 : 0;
+        if (match < worst) {
+            worst = match;
+            worstAt = at;
+        }
+    }
+    std::printf("%-8s %d of %zu joins play the cut's own sound from its first sample (10 ms matched > 0.9); worst "
+                "%.2f at %g s\n",
+                side, matching, cuts.size() - 1, worst, worstAt);
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -560,6 +620,12 @@ int main(int argc, char** argv)
                     median(a), median(b), median(a) / std::max(median(b), 1e-9), pair.limit, median(ca), median(cb),
                     median(ca) / std::max(median(cb), 1e-9), *std::max_element(ma.begin(), ma.end()),
                     *std::max_element(mb.begin(), mb.end()), failures);
+    }
+
+    if (std::any_of(pairs.begin(), pairs.end(), [](const Pair& pair) { return pair.name == "plain cuts"; })) {
+        std::printf("\nthe sound at the plain edit's joins, against each source at its cut\n");
+        printJoins(folder, "ours", folder + "/ours-plain.mp4");
+        printJoins(folder, "ffmpeg", folder + "/ffmpeg-plain.mp4");
     }
 
     if (!only.isEmpty())

@@ -4,7 +4,7 @@
 // a raw SQLite insert of the same rows into the same schema in one transaction.
 //
 //   first_sync_bench [--videos=10000] [--clips=100000] [--edits=0] [--runs=3] [--launches=0]
-//                    PELLORA [PELLORA...]
+//                    [--kept-clips=N[,N...]] PELLORA [PELLORA...]
 //
 // --edits=N adds N ready edits (edit e of video e % V, made of its clip e % C); the anchor
 // inserts only the videos and clips.
@@ -29,6 +29,12 @@
 // shell and the home's first tile over the kept library. Per launch it prints the time
 // from the process's start to the driver's answer, to the shell, and to the first tile
 // (found by the bench every 5 ms), and a median and spread of each over every launch.
+//
+// With --kept-clips (say 1000,10000,100000,1000000), one case per size in place of the
+// synced clips: the first sync brings the videos alone, then the bench writes that many
+// clips into the kept library file itself (as the raw insert does, synced rows) before
+// the launches, so a start meets a library of a million clips without a million-row sync.
+// The figures of each size are printed apart.
 
 #include "Pellora/testing/AppStandIn.h"
 #include "first_sync_library.h"
@@ -72,6 +78,7 @@ struct Settings {
     int edits = 0;
     int runs = 3;
     int launches = 0;
+    std::vector<int> keptClips;
     std::vector<QString> executables;
 };
 
@@ -93,11 +100,15 @@ struct Figures {
     double longestMainThreadMs = 0;
 };
 
-// One start with a kept session, in seconds from the process's start.
+// One start with a kept session, in seconds from the process's start, and the processor
+// time its main thread and all its threads had taken when the first tile was found (less
+// bent by the machine's other load than the wall time).
 struct Launch {
     double connected = 0;
     double shell = 0;
     double firstTile = 0;
+    double mainThreadAtTile = 0;
+    double processAtTile = 0;
 };
 
 using first_sync::createdAt;
@@ -185,6 +196,15 @@ long long serverThreadTicks()
     return total;
 }
 
+// The processor time a thread has run, in seconds, from the scheduler's own account.
+double onProcessor(const QString& schedstat)
+{
+    QFile file(schedstat);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble() / 1e9;
+}
+
 std::int64_t largestWal(const QString& root)
 {
     std::int64_t largest = 0;
@@ -229,7 +249,12 @@ private:
 
 class Run {
 public:
-    Run(const Settings& settings, const QString& executable) : settings_(settings), executable_(executable) {}
+    // `keptClips` clips are written into the library after the first sync (none: no clips
+    // but the synced ones).
+    Run(const Settings& settings, const QString& executable, int keptClips = 0)
+        : settings_(settings), executable_(executable), keptClips_(keptClips)
+    {
+    }
 
     const std::vector<Launch>& launches() const { return launches_; }
 
@@ -317,6 +342,8 @@ public:
         figures.peakMB = std::max(figures.peakMB, residentMB(process_.processId(), "VmHWM:"));
         end();
         verify();
+        if (keptClips_ > 0)
+            first_sync::insertRows(libraryPath(), settings_.videos, 0, settings_.videos, settings_.clips, keptClips_);
         for (int launch = 0; launch < settings_.launches; ++launch)
             launches_.push_back(relaunch(standIn.origin(), firstTile));
         return figures;
@@ -340,6 +367,10 @@ private:
             }
             *time = double(clock.nsecsElapsed()) / 1e9;
         }
+        const qint64 pid = process_.processId();
+        times.mainThreadAtTile = onProcessor(QStringLiteral("/proc/%1/schedstat").arg(pid));
+        for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            times.processAtTile += onProcessor(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
         end();
         return times;
     }
@@ -438,8 +469,7 @@ private:
         pump();
     }
 
-    // Every row reached the library.
-    void verify()
+    QString libraryPath() const
     {
         QString library;
         for (QDirIterator files(home_.path(), {"*.sqlite"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
@@ -449,7 +479,13 @@ private:
         }
         if (library.isEmpty())
             throw std::runtime_error("no library database was found");
-        auto db = sql::Connection::open(library);
+        return library;
+    }
+
+    // Every row reached the library.
+    void verify()
+    {
+        auto db = sql::Connection::open(libraryPath());
         const auto clips = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM clip"));
         const auto projects = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM project"));
         const auto edits = db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM videoEdit"));
@@ -462,6 +498,7 @@ private:
 
     const Settings& settings_;
     const QString executable_;
+    const int keptClips_;
     secrets::testing::PrivateKeyring keyring_;
     QTemporaryDir home_;
     QString socketPath_;
@@ -486,6 +523,9 @@ Settings parse(const QStringList& arguments)
             settings.runs = std::clamp(argument.mid(7).toInt(), 1, 20);
         else if (argument.startsWith("--launches="))
             settings.launches = std::clamp(argument.mid(11).toInt(), 0, 50);
+        else if (argument.startsWith("--kept-clips="))
+            for (const QString& size : argument.mid(13).split(',', Qt::SkipEmptyParts))
+                settings.keptClips.push_back(std::clamp(size.toInt(), 1, 5'000'000));
         else
             settings.executables.push_back(argument);
     }
@@ -507,18 +547,8 @@ void summary(const char* name, const std::vector<double>& values, const char* un
     std::printf("  %-16s median %8.2f %s  (%.2f-%.2f)\n", name, median(values) * scale, unit, *low * scale, *high * scale);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void runCase(const Settings& settings, int keptClips)
 {
-    QCoreApplication app(argc, argv);
-    const Settings settings = parse(app.arguments());
-    if (settings.executables.empty()) {
-        std::fprintf(stderr,
-                     "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] PELLORA "
-                     "[PELLORA...]\n");
-        return 2;
-    }
     std::printf("first sync of %d videos, %d clips and %d edits, %d runs each\n", settings.videos, settings.clips,
                 settings.edits, settings.runs);
     std::map<QString, std::vector<Figures>> results;
@@ -529,7 +559,7 @@ int main(int argc, char** argv)
         std::printf("round %d: raw insert of the same rows %.3f s\n", round + 1, anchors.back());
         for (const QString& executable : settings.executables) {
             try {
-                Run run(settings, executable);
+                Run run(settings, executable, keptClips);
                 const Figures figures = run.go();
                 results[executable].push_back(figures);
                 std::printf("  %s: sync %.2f s (stand-in busy %.2f s; answers begun %.2f-%.2f s, longest gap %.2f s), "
@@ -542,8 +572,10 @@ int main(int argc, char** argv)
                             (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);
-                    std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms\n",
-                                launch.connected * 1000, launch.shell * 1000, launch.firstTile * 1000);
+                    std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms "
+                                "(processor by then: main thread %.0f ms, every thread %.0f ms)\n",
+                                launch.connected * 1000, launch.shell * 1000, launch.firstTile * 1000,
+                                launch.mainThreadAtTile * 1000, launch.processAtTile * 1000);
                 }
             } catch (const std::exception& error) {
                 std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
@@ -580,18 +612,47 @@ int main(int argc, char** argv)
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");
         summary("largest WAL", wal, "MB");
-        std::vector<double> connected, shell, launchTile;
+        std::vector<double> connected, shell, launchTile, mainAtTile, processAtTile;
         for (const Launch& launch : launches[executable]) {
             connected.push_back(launch.connected);
             shell.push_back(launch.shell);
             launchTile.push_back(launch.firstTile);
+            mainAtTile.push_back(launch.mainThreadAtTile);
+            processAtTile.push_back(launch.processAtTile);
         }
         if (!shell.empty()) {
             std::printf("  %zu launches with the kept session:\n", shell.size());
             summary("driver", connected, "ms", 1000);
             summary("signed-in shell", shell, "ms", 1000);
             summary("first tile", launchTile, "ms", 1000);
+            summary("main thread by it", mainAtTile, "ms", 1000);
+            summary("all threads by it", processAtTile, "ms", 1000);
         }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Settings settings = parse(app.arguments());
+    if (settings.executables.empty()) {
+        std::fprintf(stderr,
+                     "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
+                     "[--kept-clips=N[,N...]] PELLORA [PELLORA...]\n");
+        return 2;
+    }
+    // Kept clips stand in for the synced ones.
+    std::vector<int> cases = settings.keptClips;
+    if (cases.empty())
+        cases.push_back(0);
+    else
+        settings.clips = 0;
+    for (const int kept : cases) {
+        if (kept > 0)
+            std::printf("a library of %d clips written after the first sync of %d videos\n", kept, settings.videos);
+        runCase(settings, kept);
     }
     return 0;
 }

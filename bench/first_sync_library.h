@@ -27,30 +27,38 @@ inline QString createdAt(int video)
     return QDateTime(QDate(2025, 6, 1), QTime(0, 0), Qt::UTC).addSecs(-60 * qint64(video)).toString(Qt::ISODate);
 }
 
-// Clip `clip` belongs to video clip % videos and shares its date.
-inline double rawInsertSeconds(int videos, int clips)
+// Writes videos [firstVideo, firstVideo + videos) and clips [firstClip, firstClip + clips)
+// straight into the library file at `path`, in one transaction, as synced rows: clip `clip`
+// belongs to video clip % totalVideos and shares its date.
+inline void insertRows(const QString& path, int firstVideo, int videos, int totalVideos, int firstClip, int clips)
 {
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath("library.sqlite");
-    AppSync::testing::openLibrary(path)->close();
     auto db = sql::Connection::open(path);
     db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-    QElapsedTimer clock;
-    clock.start();
     db->inTransaction(sql::TransactionKind::immediate, [&] {
         auto project = db->prepare(QStringLiteral(
             "INSERT INTO project (id, name, createdAt, isDeleted, nameEdited, scriptEdited, folderEdited, version) "
             "VALUES (?, ?, ?, 0, 0, 0, 0, 1)"));
-        for (int video = 0; video < videos; ++video)
+        for (int video = firstVideo; video < firstVideo + videos; ++video)
             project.execute({uuid('a', video), QStringLiteral("Video %1").arg(video), createdAt(video)});
         auto clip = db->prepare(QStringLiteral(
             "INSERT INTO clip (id, name, projectId, contentType, size, durationSeconds, uploadState, hasAudio, "
             "hasPoster, wordsState, createdAt, isDeleted, nameEdited, projectEdited, version) "
             "VALUES (?, ?, ?, 'video/mp4', ?, 30.5, 'ready', 1, 0, 'ready', ?, 0, 0, 0, 1)"));
-        for (int index = 0; index < clips; ++index)
-            clip.execute({uuid('b', index), QStringLiteral("Take %1").arg(index), uuid('a', index % videos),
-                          50'000'000 + index, createdAt(index % videos)});
+        for (int index = firstClip; index < firstClip + clips; ++index)
+            clip.execute({uuid('b', index), QStringLiteral("Take %1").arg(index), uuid('a', index % totalVideos),
+                          50'000'000 + index, createdAt(index % totalVideos)});
     });
+}
+
+// The same rows into a new library file, timed.
+inline double rawInsertSeconds(int videos, int clips)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath("library.sqlite");
+    AppSync::testing::openLibrary(path)->close();
+    QElapsedTimer clock;
+    clock.start();
+    insertRows(path, 0, videos, videos, 0, clips);
     return double(clock.nsecsElapsed()) / 1e9;
 }
 

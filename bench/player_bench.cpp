@@ -7,6 +7,11 @@
 // the preview does). Played to its end with display frames at 60 Hz; then paused seeks,
 // tolerant (±0.05 s) and exact.
 //
+// With --hevc4k the source is what most phones shoot: 3840 × 2160 HEVC Main 10
+// (libx265, yuv420p10le) turned upright by its display matrix, a key frame each second.
+// The aim there, on two cores: each shown picture within one frame of the clock at the
+// 95th percentile.
+//
 // Prints frames shown and dropped, each shown frame's offset from the audio clock, the
 // flash-to-click offsets seen from outside the player (a flash's first display against
 // the moment the output reports the click's first sample played), and seek latencies.
@@ -15,9 +20,9 @@
 // the edit's (real time, and any gap), and the play's wall time against the sound's.
 // Not a Google Benchmark: playing takes the edit's own length.
 //
-//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
+//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N] [--hevc4k]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
-//        seeks of each kind, default 40)
+//        seeks of each kind, default 40; --hevc4k: the phone's source)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -26,6 +31,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/media/Asset.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
 #include "platform/player/SinkAudioOutput.h"
 #include "platform/player/testing/PrivateSoundServer.h"
@@ -97,21 +103,31 @@ QUuid idNumber(int n)
 
 // The source, through the ffmpeg program as a camera file would come: a moving test
 // pattern with a white flash on each second's first picture, and a click on each second.
-void writeSource(const QString& path, int seconds)
+// `phone`: 3840 × 2160 HEVC Main 10 stored on its side with a display matrix that turns
+// it upright, as phones write it.
+void writeSource(const QString& path, int seconds, bool phone)
 {
     const QString length = QString::number(seconds);
+    const QStringList video = phone
+        ? QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+                      "log-level=error:keyint=30:min-keyint=30:scenecut=0:bframes=2", "-tag:v", "hvc1"}
+        : QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min",
+                      "60", "-sc_threshold", "0", "-bf", "2"};
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc2=size=720x1280:rate=30:duration=" + length +
-                      ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n,30),0)'",
-                  "-f", "lavfi", "-i",
-                  "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.01)':s=48000:c=stereo:d=" + length, "-c:v",
-                  "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60",
-                  "-sc_threshold", "0", "-bf", "2", "-c:a", "aac", "-b:a", "128k", path});
+                 QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("testsrc2=size=%1:rate=30:duration=").arg(phone ? "3840x2160" : "720x1280") +
+                                 length + ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n,30),0)'",
+                             "-f", "lavfi", "-i",
+                             "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.01)':s=48000:c=stereo:d=" + length}
+                     + video + QStringList{"-c:a", "aac", "-b:a", "128k", path});
     if (!ffmpeg.waitForFinished(600'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         throw std::runtime_error("ffmpeg could not write the source: " + ffmpeg.readAll().toStdString());
+    // Turned a quarter clockwise, as a phone held upright stores it (this ffmpeg writes
+    // no display matrix of its own).
+    if (phone)
+        media::testing::patchTrackMatrix(path, {0, 1 << 16, 0, -(1 << 16), 0, 0, 2160 << 16, 0, 1 << 30});
 }
 
 // Ten cuts of equal length from whole seconds of the source, out of order, so each
@@ -221,11 +237,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool sink = false;
+    bool phone = false;
     int seconds = 60;
     int seeks = 40;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sink") == 0)
             sink = true;
+        else if (std::strcmp(argv[i], "--hevc4k") == 0)
+            phone = true;
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
             seeks = std::max(std::atoi(argv[++i]), 1);
         else
@@ -253,9 +272,10 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.mp4"));
-    std::printf("writing %d s of 720 x 1280 H.264 with ffmpeg ...\n", seconds);
+    std::printf("writing %d s of %s with ffmpeg ...\n", seconds,
+                phone ? "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)" : "720 x 1280 H.264");
     std::fflush(stdout);
-    writeSource(path, seconds);
+    writeSource(path, seconds, phone);
 
     const QUuid source = idNumber(1000);
     const auto sources = await<YDVideoEditorCore::LoadedSources>([&] {
@@ -339,21 +359,34 @@ int main(int argc, char** argv)
         painter.end();
         paints.push_back(paintTimer.nsecsElapsed() / 1e6);
     });
+    // The processor time of every thread of the process (the decoder's too) while playing:
+    // what the play needs of the two cores.
+    const auto processorSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
     const double playedAt = player::testing::steadySeconds();
+    const double processorBefore = processorSeconds();
     wall.start();
     player.play();
     display.start();
     turnUntil([&] { return ended; });
     display.stop();
     const double played = wall.elapsed() / 1000.0;
+    const double playProcessor = processorSeconds() - processorBefore;
     if (monitor) {
         // The sound after the clock's end reaches the monitor a little later.
         QElapsedTimer tail;
         tail.start();
         turnUntil([&] { return tail.elapsed() >= 300; });
         const auto heard = monitor->recording();
+        // From a margin before Play: the monitor dates what the sink played within a few
+        // milliseconds, so the edit's first click may be dated just before the moment of
+        // Play, and a search from that moment would miss it and number every later click
+        // one off.
         std::vector<std::int64_t> clicks;
-        std::int64_t from = heard.indexAt(playedAt);
+        std::int64_t from = heard.indexAt(playedAt - 0.25);
         while (auto onset = heard.firstAbove(0.2f, from)) {
             clicks.push_back(*onset);
             from = *onset + kRate / 2;
@@ -361,26 +394,37 @@ int main(int argc, char** argv)
         if (clicks.size() < 2) {
             std::printf("the sink played %zu clicks\n", clicks.size());
         } else {
-            // Spacing between clicks inside a cut shows the sink's rate and any gap; the
-            // spacing to and from a cut's first click also holds where the audio reader
-            // placed that cut's first sample.
+            // Each click is numbered by its edit second, counted from the first (the
+            // edit's second 0), so a click missed or early shifts no other. Spacing
+            // between clicks inside a cut shows the sink's rate and any gap; the spacing
+            // to and from a cut's first click also holds where the audio reader placed
+            // that cut's first sample.
             const int cut = seconds / 10;
+            const auto secondOf = [&](std::int64_t onset) {
+                return static_cast<int>(std::lround(double(onset - clicks.front()) / kRate));
+            };
             std::vector<double> within;
             std::vector<double> across;
             int gaps = 0;
+            int missing = secondOf(clicks.back()) + 1 - static_cast<int>(clicks.size());
             for (std::size_t k = 1; k < clicks.size(); ++k) {
-                const double off = std::abs((double(clicks[k] - clicks[k - 1]) / kRate - 1.0) * 1000);
-                const bool touchesACutStart = int(k) % cut == 0 || int(k - 1) % cut == 0;
+                const int before = secondOf(clicks[k - 1]);
+                const int after = secondOf(clicks[k]);
+                const double off =
+                    std::abs((double(clicks[k] - clicks[k - 1]) / kRate - double(after - before)) * 1000);
+                const bool touchesACutStart = before % cut == 0 || after % cut == 0;
                 (touchesACutStart ? across : within).push_back(off);
                 gaps += !touchesACutStart && off > 5 ? 1 : 0;
             }
             const double span = double(clicks.back() - clicks.front()) / kRate;
+            const int lastSecond = secondOf(clicks.back());
             const double firstHeard = heard.secondsAt(clicks.front()) - playedAt;
-            std::printf("the sink (its monitor): first click %.1f ms after play; %zu clicks over %.4f s of sink time "
-                        "for %zu s of edit = %.4f x real time; spacing within cuts off by median %.2f ms, max %.2f "
-                        "ms, gaps (off > 5 ms) %d; to and from a cut's first click off by max %.2f ms\n",
-                        firstHeard * 1000, clicks.size(), span, clicks.size() - 1, double(clicks.size() - 1) / span,
-                        percentile(within, 0.5), percentile(within, 1.0), gaps, percentile(across, 1.0));
+            std::printf("the sink (its monitor): first click %.1f ms after play; %zu clicks (%d missing) over %.4f s "
+                        "of sink time for %d s of edit = %.4f x real time; spacing within cuts off by median %.2f "
+                        "ms, max %.2f ms, gaps (off > 5 ms) %d; to and from a cut's first click off by max %.2f ms\n",
+                        firstHeard * 1000, clicks.size(), missing, span, lastSecond,
+                        double(lastSecond) / std::max(span, 1e-9), percentile(within, 0.5), percentile(within, 1.0),
+                        gaps, percentile(across, 1.0));
             std::printf("the play's wall time %.3f s against the sound's %.3f s from play to the last click's second "
                         "(%+.1f ms)\n",
                         played, firstHeard + span + 1.0, (played - (firstHeard + span + 1.0)) * 1000);
@@ -395,9 +439,15 @@ int main(int argc, char** argv)
     std::printf("%s: played %.2f s of %.2f s: %lld of %d frames shown, %lld dropped\n",
                 sink ? "SinkAudioOutput on a private PulseAudio" : "NullAudioOutput", played, duration,
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
+    std::printf("processor time while playing: %.2f s over %.2f s (%.2f cores)\n", playProcessor, played,
+                playProcessor / std::max(played, 1e-9));
     std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
                 offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()), offsets.size());
+    // The aim: the picture within one frame of the clock at the 95th percentile.
+    const double frameMs = 1000.0 / 30;
+    std::printf("aim, 95%% of shown pictures within one frame (%.1f ms) of the clock: %s\n", frameMs,
+                percentile(offsets, 0.95) <= frameMs ? "met" : "missed");
     std::vector<double> flashClick;
     std::vector<double> flashClickAbs;
     for (const auto& [second, shown] : flashShown) {

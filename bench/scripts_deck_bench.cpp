@@ -2,8 +2,8 @@
 // of 12 lines redrawn when the page's picks change (nothing is rebuilt), a deck of three
 // cards of 200 lines (the most a script may have, each at its 240 characters) drawn anew,
 // with the longest stretch the main thread went without turning its event loop until
-// every line was built, and the saved list of 100 sets of three drawn anew as after a
-// reload.
+// what it shows was laid out, a deck of 40 scripts of 200 lines opened, left alone and
+// closed, and the saved list of 100 sets of three drawn anew as after a reload.
 
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptCardView.h"
@@ -16,9 +16,20 @@
 #include "main_thread_watch.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,24 +88,61 @@ ScriptDeckViewController* shownDeck()
     QWidget* view = deck->view();
     view->resize(720, 900);
     view->show();
+    // The model's first state reaches the deck on the next turn: drawn before the states
+    // a benchmark draws, not over them.
+    QApplication::processEvents();
     return deck;
 }
 
-// A ready set of three cards of `lines` lines.
-ScriptSetViewModel::State readySet(int lines = 12, const QString& say = {})
+// A ready set of `cards` cards of `lines` lines.
+ScriptSetViewModel::State readySet(int lines = 12, const QString& say = {}, int cards = 3)
 {
     ScriptSetViewModel::State ready;
     ready.phase = ScriptSetViewModel::Phase::ready();
-    for (int card = 0; card < 3; ++card)
+    for (int card = 0; card < cards; ++card)
         ready.cards.push_back(ScriptSetCard{{benchScript(card, lines, say)}, 0});
     return ready;
 }
 
-// Whether a card of the deck has lines still to build.
-bool anyBuilding(const ScriptDeckViewController& deck)
+double residentMegabytes()
 {
-    const auto cards = deck.cardViews();
-    return std::any_of(cards.begin(), cards.end(), [](const ScriptCardView* card) { return card->isBuildingLines(); });
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Turns the event loop for `milliseconds` as the application does, asleep until
+// something is due.
+void idleFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A check that passes once the event loop has turned `turns` times after it was made:
+// the layout passes and drawing a render asked for have then run.
+std::function<bool()> afterTurns(int turns)
+{
+    auto turned = std::make_shared<int>(0);
+    auto* beat = new QTimer;
+    beat->setInterval(0);
+    QObject::connect(beat, &QTimer::timeout, [turned, beat, turns] {
+        if (++*turned >= turns) {
+            beat->stop();
+            beat->deleteLater();
+        }
+    });
+    beat->start();
+    return [turned, turns] { return *turned >= turns; };
 }
 
 // A deck on three cards; each iteration draws the next of two states that differ in the
@@ -106,7 +154,7 @@ void BM_RedrawReadyDeck(benchmark::State& state)
     ScriptSetViewModel::State picked = ready;
     picked.picked = {QStringLiteral("c0-l1"), QStringLiteral("c0-l2")};
     deck->render(ready);
-    while (anyBuilding(*deck))
+    for (const auto done = afterTurns(3); !done();)
         QApplication::processEvents();
     const int builds = deck->cardViews().front()->builds();
     bool flip = false;
@@ -121,7 +169,7 @@ void BM_RedrawReadyDeck(benchmark::State& state)
 BENCHMARK(BM_RedrawReadyDeck)->Unit(benchmark::kMillisecond);
 
 // Each iteration draws a new set of three cards of 200 lines in place of the last one and
-// turns the event loop until every card has built its lines, a slice a turn.
+// turns the event loop until the deck has laid out what it shows.
 void BM_DrawDeckOfLinesAtTheirBound(benchmark::State& state)
 {
     auto* deck = shownDeck();
@@ -133,13 +181,60 @@ void BM_DrawDeckOfLinesAtTheirBound(benchmark::State& state)
     double longest = 0;
     for (auto _ : state) {
         const ScriptSetViewModel::State ready = readySet(200, say);
-        watch.run([&] { deck->render(ready); }, [&] { return !anyBuilding(*deck); });
+        watch.run([&] { deck->render(ready); }, afterTurns(3));
         longest = std::max(longest, watch.longestMilliseconds());
     }
     state.counters["longest_main_thread_ms"] = longest;
     delete deck;
 }
 BENCHMARK(BM_DrawDeckOfLinesAtTheirBound)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A set of 40 scripts of 200 lines (one answer under its caps) opened in a deck on its
+// first card: the longest stretch the main thread went without turning its event loop
+// until the deck was built (aim: at most 50 ms), the main thread's time a second over
+// three seconds of the open deck left alone (aim: nothing), and the resident memory
+// before opening, while open, after the deck closed and once the allocator gave back
+// what it keeps free.
+void BM_OpenDeckOfFortyScriptsOf200Lines(benchmark::State& state)
+{
+    // Fonts and styles loaded, as after the screen before.
+    delete shownDeck();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const ScriptSetViewModel::State forty = readySet(200, {}, 40);
+    bench::MainThreadWatch watch;
+    double longest = 0, idle = 0, before = 0, open = 0, closed = 0, trimmed = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        before = residentMegabytes();
+        auto* deck = shownDeck();
+        watch.run([&] { deck->render(forty); }, afterTurns(3));
+        longest = std::max(longest, watch.longestMilliseconds());
+        // What the render let go is gone, and the deck drawn, before it is left alone.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        idleFor(1000);
+        QElapsedTimer wall;
+        wall.start();
+        const double start = threadCpuMilliseconds();
+        idleFor(3000);
+        idle = (threadCpuMilliseconds() - start) * 1000.0 / double(std::max<qint64>(wall.elapsed(), 1));
+        open = residentMegabytes();
+        delete deck;
+        for (int turn = 0; turn < 3; ++turn) {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        closed = residentMegabytes();
+        malloc_trim(0);
+        trimmed = residentMegabytes();
+    }
+    state.counters["longest_main_thread_ms"] = longest;
+    state.counters["idle_main_thread_ms_per_s"] = idle;
+    state.counters["resident_before_MB"] = before;
+    state.counters["resident_open_MB"] = open;
+    state.counters["resident_closed_MB"] = closed;
+    state.counters["resident_closed_trimmed_MB"] = trimmed;
+}
+BENCHMARK(BM_OpenDeckOfFortyScriptsOf200Lines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The list after a reload: 100 sets of three ready scripts drawn into an emptied list.
 void BM_ReloadSavedList(benchmark::State& state)

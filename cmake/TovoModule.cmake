@@ -118,6 +118,30 @@ function(tovo_warnings target)
   endif()
 endfunction()
 
+# Links `target` to libraries that only some sessions need (FFmpeg, OpenCV, pocketsphinx,
+# PulseAudio, libv4l2: imported targets) through `ondemand`, which binds them on their
+# first call (src/platform/ondemand/OnDemand.h): of each imported target only its headers
+# and compile options are taken. With TOVO_ONDEMAND off they are linked as they are.
+function(tovo_link_on_demand target scope)
+  foreach(library IN LISTS ARGN)
+    if(NOT TOVO_ONDEMAND)
+      target_link_libraries(${target} ${scope} ${library})
+      continue()
+    endif()
+    get_target_property(folders ${library} INTERFACE_INCLUDE_DIRECTORIES)
+    if(folders)
+      target_include_directories(${target} SYSTEM ${scope} ${folders})
+    endif()
+    get_target_property(options ${library} INTERFACE_COMPILE_OPTIONS)
+    if(options)
+      target_compile_options(${target} ${scope} ${options})
+    endif()
+  endforeach()
+  if(TOVO_ONDEMAND)
+    target_link_libraries(${target} ${scope} ondemand)
+  endif()
+endfunction()
+
 # Adds the child folders of the current folder that hold a CMakeLists.txt. Targets may
 # link targets of folders added later (CMake resolves names at generate time), so no
 # order is needed.

@@ -85,7 +85,7 @@ endfunction()
 tovo_rank(platform
   platform/apiclient platform/audio platform/audiotrack platform/capture platform/crypto platform/defaults platform/files
   platform/featureflags platform/format platform/frames platform/haptics platform/http platform/json
-  platform/layers platform/machine platform/media platform/mediaexport platform/net
+  platform/layers platform/machine platform/media platform/mediaexport platform/net platform/ondemand
   platform/openurl platform/photos platform/player platform/runtime platform/secrets
   platform/segmentation platform/speech platform/sql platform/text platform/transfers platform/ui
   platform/webauth)

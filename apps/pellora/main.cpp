@@ -7,6 +7,8 @@
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/shell/AppMacScreens.h"
+#include "Pellora/shell/LaunchViewController.h"
+#include "Pellora/shell/ShellLog.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
@@ -20,6 +22,7 @@
 #include "PelloraCore/AppleWebSignIn.h"
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/ui/DesktopSettings.h"
 #include "platform/ui/Install.h"
@@ -47,6 +50,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -88,6 +93,26 @@ std::optional<QString> syntheticCameraMovie(const QStringList& arguments)
     return std::nullopt;
 }
 
+// Ends the process once the welcome's sign-in button has first drawn (the start
+// benchmark's measure).
+class EndAtWelcome final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("macWelcome.signIn"))
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::fflush(nullptr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
 // Hands links that reach the window to the holders that keep them.
 void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& urls)
 {
@@ -126,6 +151,123 @@ std::optional<int> answerWithoutStarting(int argc, char** argv)
     const QString text = options.help ? usage() : Pellora::LaunchFacts::versionText(Pellora::buildSetting) + QLatin1Char('\n');
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
+}
+
+// What lives while the loop turns once the services are made: the services, the root
+// screen, the menu commands and the scenes they see.
+struct Application {
+    std::shared_ptr<Pellora::AppServices> services;
+    std::unique_ptr<Pellora::AppRoot> root;
+    std::shared_ptr<Pellora::MainWindowScenes> scenes;
+    std::shared_ptr<Pellora::MacAppCommands> appCommands;
+};
+
+// Makes and starts the services for `launch`, then the main window's root and the menus;
+// none (having said why) when the command line asks for what this build lacks.
+std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& launch, const QStringList& arguments,
+                                              ui::Window* window, Pellora::SingleInstance& instance)
+{
+    auto application = std::make_unique<Application>();
+    const auto build = Pellora::LiveBuild::make(launch);
+    // The plug-in, when one is installed beside the executable: the updater and the file
+    // manager's reveal.
+    const auto harbormate = Pellora::loadHarbormate(Pellora::plugInsFolder());
+    Pellora::LiveParts parts;
+    parts.updater = harbormate;
+    if (launch.usesStandIn()) {
+        parts.apple = std::make_shared<Pellora::StandInAppleSignIn>();
+        parts.allowsPlainHTTPToLoopback = true;
+    } else {
+        parts.apple = PelloraCore::AppleWebSignIn::create(build.serverURL, frontWindow,
+                                                          std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
+    }
+    auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
+    auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
+    application->services = services;
+#ifdef PELLORA_TEST_DRIVER
+    if (const auto movie = syntheticCameraMovie(arguments)) {
+        // Opened once; until it is, the retake screen has no camera.
+        auto camera = std::make_shared<std::shared_ptr<YDVideoCapture::testing::MovieCamera>>();
+        runtime::spawnOnMain([camera, movie = *movie]() -> runtime::Task<void> {
+            try {
+                *camera = co_await YDVideoCapture::testing::MovieCamera::open(movie);
+            } catch (const std::exception&) {
+                say(QStringLiteral("pellora: --camera=synthetic: cannot read ") + movie);
+            }
+        });
+        services->cameraSession = [camera]() -> std::shared_ptr<YDVideoCapture::CaptureSessionControlling> {
+            return *camera ? (*camera)->makeSession() : nullptr;
+        };
+    }
+#else
+    if (syntheticCameraMovie(arguments)) {
+        say(QStringLiteral("pellora: this build has no synthetic camera (--camera needs a build with tests)."));
+        return nullptr;
+    }
+#endif
+    services->start();
+#ifdef PELLORA_TEST_DRIVER
+    // Driven runs have no desktop browser: the links it would be handed are written down.
+    if (const QString opened = qEnvironmentVariable("TOVO_OPENED_LINKS"); !opened.isEmpty())
+        Pellora::EarningsFactory::desktopOpener() = [opened](QUrl url) -> runtime::Task<bool> {
+            QFile file(opened);
+            if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
+                co_return false;
+            co_return file.write(url.toEncoded() + '\n') > 0;
+        };
+#endif
+
+    // Where and how large the user left it last time, maximised or not.
+    Pellora::MacWindows::keepMainWindowPlace(window, services->defaults);
+    // Toasts that belong to the window rather than one screen show over it.
+    services->toaster->install(window);
+    // Saved exports are shown through the plug-in when there is one.
+    auto reveal = std::make_shared<Pellora::FinderReveal>(harbormate);
+    reveal->onNotShown = services->tellsSavedFileNotShown;
+    services->showsSavedFile = [reveal](QUrl file) { reveal->reveal(file); };
+    // An edit link is checked against the synced edits first, then with the service.
+    auto editsAPI = services->editsAPI;
+    auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{
+        .edits = [edits = services->edits] { return edits->state(); },
+        .readEdit = [editsAPI](QString editId) -> runtime::Task<void> { co_await editsAPI->getEdit(std::move(editId)); },
+        .theme = *services->theme,
+    });
+    application->root = std::make_unique<Pellora::AppRoot>(window, services, opener,
+                                                           Pellora::RootScreenMakers::standard(services));
+    application->root->start();
+    handLinks(*services, launch.urls);
+
+    // The menu bar, and the application's last responder for its commands. The main
+    // window, once closed, comes back through Window ▸ Your videos.
+    auto scenes = application->scenes = std::make_shared<Pellora::MainWindowScenes>(window, [weak = std::weak_ptr(services)]() -> Pellora::SceneRequesting* {
+        auto held = weak.lock();
+        auto windows = held ? held->windows.lock() : nullptr;
+        return windows ? &windows->scenes() : nullptr;
+    });
+    auto appCommands = application->appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
+        .session = services->session,
+        .accountSignOut = {.account = services->account, .session = services->session},
+        .updates = {.canCheck = [updates = services->softwareUpdates] { return updates->canCheckForUpdates(); },
+                     .check = [updates = services->softwareUpdates] { updates->checkForUpdates(); }},
+        .theme = *services->theme,
+        .screens = std::make_shared<Pellora::AppMacScreens>(services),
+        .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
+        .frontWindow = &Pellora::MacAppCommands::focusedWindow,
+        .windows = scenes,
+        .sessionOf = nullptr,
+        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
+    });
+    ui::CommandRouter::setLastResponder(appCommands);
+    Pellora::MacMenus::install(window);
+
+    instance.onArguments = [window, services](const QStringList& later) {
+        // As the user left it: a maximised window stays maximised.
+        Pellora::bringToFront(window);
+        handLinks(*services, Pellora::LaunchOptions::from(later).urls);
+    };
+
+    return application;
 }
 
 int run(int argc, char** argv)
@@ -180,6 +322,8 @@ int run(int argc, char** argv)
     }
     if (Pellora::LaunchFacts::isTestHost(QProcessEnvironment::systemEnvironment()))
         return 0;
+    if (QProcessEnvironment::systemEnvironment().contains(Pellora::LaunchFacts::endAtWelcomeKey))
+        app.installEventFilter(new EndAtWelcome(&app));
 #ifndef PELLORA_TEST_DRIVER
     if (driveSocket(app.arguments())) {
         say(QStringLiteral("pellora: this build has no test driver (--drive needs a build with tests)."));
@@ -218,120 +362,47 @@ int run(int argc, char** argv)
     }
 #endif
 
-    auto launch = options;
-    // The stand-in service is this process's child: it ends when the loop below has
-    // ended, and with the process should it die.
-    std::unique_ptr<Pellora::StandInService> standIn;
-    if (options.standIn && !options.standInOrigin) {
-        QString why;
-        standIn = Pellora::StandInService::start(QCoreApplication::applicationDirPath(),
-                                                 DAVuvuvoziz::AppDirectories(Pellora::LaunchFacts::profileName(options)), &why);
-        if (!standIn) {
-            say(why);
-            return why == Pellora::StandInService::unavailableText() ? 2 : 1;
-        }
-        launch.standInOrigin = standIn->origin();
-    }
-
-    const auto build = Pellora::LiveBuild::make(launch);
-    // The plug-in, when one is installed beside the executable: the updater and the file
-    // manager's reveal.
-    const auto harbormate = Pellora::loadHarbormate(Pellora::plugInsFolder());
-    Pellora::LiveParts parts;
-    parts.updater = harbormate;
-    if (launch.usesStandIn()) {
-        parts.apple = std::make_shared<Pellora::StandInAppleSignIn>();
-        parts.allowsPlainHTTPToLoopback = true;
-    } else {
-        parts.apple = PelloraCore::AppleWebSignIn::create(build.serverURL, frontWindow,
-                                                          std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
-    }
-    auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
-    auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
-#ifdef PELLORA_TEST_DRIVER
-    if (const auto movie = syntheticCameraMovie(app.arguments())) {
-        // Opened once; until it is, the retake screen has no camera.
-        auto camera = std::make_shared<std::shared_ptr<YDVideoCapture::testing::MovieCamera>>();
-        runtime::spawnOnMain([camera, movie = *movie]() -> runtime::Task<void> {
-            try {
-                *camera = co_await YDVideoCapture::testing::MovieCamera::open(movie);
-            } catch (const std::exception&) {
-                say(QStringLiteral("pellora: --camera=synthetic: cannot read ") + movie);
-            }
-        });
-        services->cameraSession = [camera]() -> std::shared_ptr<YDVideoCapture::CaptureSessionControlling> {
-            return *camera ? (*camera)->makeSession() : nullptr;
-        };
-    }
-#else
-    if (syntheticCameraMovie(app.arguments())) {
-        say(QStringLiteral("pellora: this build has no synthetic camera (--camera needs a build with tests)."));
-        return 2;
-    }
-#endif
-    services->start();
-#ifdef PELLORA_TEST_DRIVER
-    // Driven runs have no desktop browser: the links it would be handed are written down.
-    if (const QString opened = qEnvironmentVariable("TOVO_OPENED_LINKS"); !opened.isEmpty())
-        Pellora::EarningsFactory::desktopOpener() = [opened](QUrl url) -> runtime::Task<bool> {
-            QFile file(opened);
-            if (!file.open(QIODevice::Append | QIODevice::WriteOnly))
-                co_return false;
-            co_return file.write(url.toEncoded() + '\n') > 0;
-        };
-#endif
-
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     Pellora::MacWindows::setUpMainWindow(window);
-    // Where and how large the user left it last time, maximised or not.
-    Pellora::MacWindows::keepMainWindowPlace(window, services->defaults);
-    // Toasts that belong to the window rather than one screen show over it.
-    services->toaster->install(window);
-    // Saved exports are shown through the plug-in when there is one.
-    services->showsSavedFile = [reveal = std::make_shared<Pellora::FinderReveal>(harbormate)](QUrl file) {
-        reveal->reveal(file);
-    };
-    // An edit link is checked against the synced edits first, then with the service.
-    auto editsAPI = services->editsAPI;
-    auto opener = std::make_shared<Pellora::AppLinkOpener>(Pellora::AppLinkOpener::Dependencies{
-        .edits = [edits = services->edits] { return edits->state(); },
-        .readEdit = [editsAPI](QString editId) -> runtime::Task<void> { co_await editsAPI->getEdit(std::move(editId)); },
-        .theme = *services->theme,
-    });
-    Pellora::AppRoot root(window, services, opener, Pellora::RootScreenMakers::standard(services));
-    root.start();
-    handLinks(*services, launch.urls);
-
-    // The menu bar, and the application's last responder for its commands. The main
-    // window, once closed, comes back through Window ▸ Your videos.
-    auto scenes = std::make_shared<Pellora::MainWindowScenes>(window, [weak = std::weak_ptr(services)]() -> Pellora::SceneRequesting* {
-        auto held = weak.lock();
-        auto windows = held ? held->windows.lock() : nullptr;
-        return windows ? &windows->scenes() : nullptr;
-    });
-    auto appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
-        .session = services->session,
-        .accountSignOut = {.account = services->account, .session = services->session},
-        .updates = {.canCheck = [updates = services->softwareUpdates] { return updates->canCheckForUpdates(); },
-                     .check = [updates = services->softwareUpdates] { updates->checkForUpdates(); }},
-        .theme = *services->theme,
-        .screens = std::make_shared<Pellora::AppMacScreens>(services),
-        .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
-        .frontWindow = &Pellora::MacAppCommands::focusedWindow,
-        .windows = scenes,
-        .sessionOf = nullptr,
-        .asksBeforeClosing = [](ui::ViewController*) { return false; },
-        .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
-    });
-    ui::CommandRouter::setLastResponder(appCommands);
-    Pellora::MacMenus::install(window);
-
-    instance.onArguments = [&](const QStringList& arguments) {
-        // As the user left it: a maximised window stays maximised.
-        Pellora::bringToFront(window);
-        handLinks(*services, Pellora::LaunchOptions::from(arguments).urls);
-    };
+    auto launch = options;
+    // The stand-in service is this process's child: it ends when the loop below has
+    // ended (after the services), and with the process should it die. The window shows
+    // while it comes up.
+    std::unique_ptr<Pellora::StandInService> standIn;
+    std::unique_ptr<Application> application;
+    std::vector<QStringList> early;
+    if (options.standIn && !options.standInOrigin) {
+        window->setWindowTitle(Pellora::AppRoot::windowTitle(Pellora::RootScreen::launch()));
+        window->setRootViewController(new Pellora::LaunchViewController(
+            YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::system))));
+        window->show();
+        Pellora::shellLog().info("The window shows while the stand-in service starts");
+        // A later launch's arguments that come meanwhile wait for the services.
+        instance.onArguments = [&early](const QStringList& arguments) { early.push_back(arguments); };
+        runtime::spawnOnMain([&]() -> runtime::Task<void> {
+            auto started = co_await Pellora::StandInService::start(
+                QCoreApplication::applicationDirPath(), DAVuvuvoziz::AppDirectories(Pellora::LaunchFacts::profileName(options)));
+            if (!started.service) {
+                say(started.why);
+                QCoreApplication::exit(started.why == Pellora::StandInService::unavailableText() ? 2 : 1);
+                co_return;
+            }
+            standIn = std::move(started.service);
+            launch.standInOrigin = standIn->origin();
+            application = startApplication(launch, app.arguments(), window, instance);
+            if (!application) {
+                QCoreApplication::exit(2);
+                co_return;
+            }
+            for (const QStringList& arguments : std::exchange(early, {}))
+                instance.onArguments(arguments);
+        });
+    } else {
+        application = startApplication(launch, app.arguments(), window, instance);
+        if (!application)
+            return 2;
+    }
 
     const int status = app.exec();
     delete window;

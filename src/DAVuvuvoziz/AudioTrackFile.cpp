@@ -38,13 +38,17 @@ std::optional<AudioTrackFile::Kind> audioTrackKindFromRaw(const QString& raw)
 int AudioTrackFile::encoderBitRate(double durationSeconds, std::int64_t maxBytes)
 {
     const double budget = static_cast<double>(maxBytes) * 7 * 0.125;
-    if (durationSeconds * 8000 <= budget)
-        return 64000;
-    if (durationSeconds * 7000 <= budget)
-        return 56000;
-    if (durationSeconds * 6000 <= budget)
-        return 48000;
-    return 40000;
+    for (const int rate : {64000, 56000, 48000, 40000, 32000, 24000})
+        if (durationSeconds * rate * 0.125 <= budget)
+            return rate;
+    return lowestBitRate;
+}
+
+AudioTrackFile AudioTrackFile::forTakes(std::int64_t maxBytes)
+{
+    const double budget = static_cast<double>(maxBytes) * 7 * 0.125;
+    const auto longest = static_cast<std::int64_t>(std::floor(budget / (lowestBitRate * 0.125)));
+    return {.maxBytes = maxBytes, .maxSeconds = longest + 1};
 }
 
 bool AudioTrackFile::canCopy(bool isAAC, std::int64_t estimatedBitRate, double durationSeconds, std::int64_t maxBytes)

@@ -92,13 +92,32 @@ PartAnswer LiveUploadEndpoints::partAnswer(int status, const QByteArray& body) c
         try {
             return PartAnswer::stored(SchemaCoding::decodeBody<Schemas::PartResult>(body).etag);
         } catch (const std::exception&) {
-            // Not a part's answer: read as a failure below.
+            // Not a part's answer: sent again after the back-off.
+            return PartAnswer::failed(APIFailure::invalidResponse());
         }
     }
+    // A part carries only its upload token, never the session's: whatever it is refused
+    // for, the verdict is about the link or about the moment, so it never waits for a
+    // session change, and only a usage limit is final.
     const auto failure = APIFailure::fromAnswer(status, body);
-    if (failure.verdict() == APIFailure::Verdict::renewLink)
+    switch (failure.verdict()) {
+    case APIFailure::Verdict::renewLink:
         return PartAnswer::uploadGone();
-    return PartAnswer::failed(failure);
+    case APIFailure::Verdict::retrySoon:
+        return PartAnswer::failed(failure);
+    case APIFailure::Verdict::waitForAccess:
+    case APIFailure::Verdict::gone:
+    case APIFailure::Verdict::refused:
+        break;
+    }
+    if (failure.isDailyLimit())
+        return PartAnswer::failed(failure);
+    // The link refused or its upload unknown: a new link.
+    if (status == 401 || status == 403 || status == 404 || status == 410)
+        return PartAnswer::uploadGone();
+    // Anything else is no answer a part has (a redirect, which the transfer never follows,
+    // a status of another kind): the part goes again after the back-off.
+    return PartAnswer::failed(APIFailure::invalidResponse());
 }
 
 transfers::UploadRequest LiveUploadEndpoints::audioRequest(const QString& uploadToken) const

@@ -56,6 +56,22 @@ bool isRefusedService(APIFailure::Code code)
 
 // The URL codes of a network that is not there: no connection, lost, timed out, no host,
 // no DNS, roaming off, data not allowed.
+// The request never reached the network: nothing the service could have acted on.
+bool isNotSentURLCode(long code)
+{
+    switch (code) {
+    case -1009: // not connected to the internet
+    case -1003: // cannot find the host
+    case -1004: // cannot connect to the host
+    case -1006: // the name lookup failed
+    case -1018: // roaming off
+    case -1020: // data not allowed
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isOfflineURLCode(long code)
 {
     switch (code) {
@@ -94,6 +110,13 @@ APIFailure::APIFailure(Kind kind)
     : kind_(kind)
     , what_(std::string("APIFailure.") + kindName(kind))
 {
+}
+
+APIFailure APIFailure::notSent()
+{
+    APIFailure failure(Kind::offline);
+    failure.neverSent_ = true;
+    return failure;
 }
 
 const std::vector<APIFailure::Code>& APIFailure::allCodes()
@@ -152,6 +175,8 @@ APIFailure APIFailure::from(const std::exception_ptr& error)
             return server(clientError.response()->status);
         return from(clientError.underlyingError());
     } catch (const net::DomainError& domainError) {
+        if (domainError.domain() == net::URLError::domainName && isNotSentURLCode(domainError.code()))
+            return notSent();
         if (domainError.domain() == net::URLError::domainName && isOfflineURLCode(domainError.code()))
             return offline();
         return invalidResponse();

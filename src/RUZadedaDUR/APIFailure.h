@@ -56,6 +56,9 @@ public:
                              std::optional<QDateTime> resetsAt = std::nullopt);
     static APIFailure server(std::int64_t status, Code knownCode, std::optional<QDateTime> resetsAt = std::nullopt);
     static APIFailure offline() { return APIFailure(Kind::offline); }
+    // Offline, and the request never left this computer: no network, no such host, the
+    // connection refused. Equal to offline() (a caller does the same about it).
+    static APIFailure notSent();
     static APIFailure invalidResponse() { return APIFailure(Kind::invalidResponse); }
     static APIFailure signedOut() { return APIFailure(Kind::signedOut); }
 
@@ -68,6 +71,9 @@ public:
     // MARK: Reading failures
 
     Kind kind() const { return kind_; }
+    // Whether the service may have had the request: false only for notSent(), so a
+    // request with side effects that failed otherwise may have taken effect.
+    bool mayHaveArrived() const { return !neverSent_; }
     // The HTTP status of a server failure; 0 otherwise.
     std::int64_t status() const { return status_; }
     // The code text of a server failure as received.
@@ -93,6 +99,7 @@ private:
     std::int64_t status_ = 0;
     std::optional<QString> code_;
     std::optional<QDateTime> resetsAt_;
+    bool neverSent_ = false;
     std::string what_;
 };
 

@@ -56,8 +56,9 @@ constexpr std::array scriptPlaces{
     kScriptSources,
     kScriptPicks,
     AnswerListLimit{"scripts", 300},
-    // A page of saved sets, and the sets and frameworks the setup lists.
-    AnswerListLimit{"sets", 100},
+    // A page of saved sets, whose size the service chooses.
+    AnswerListLimit{"sets", AnswerListBounds::service},
+    // The sets and frameworks the setup lists.
     AnswerListLimit{"frameworks", 100},
     AnswerListLimit{"beats", 50},
     AnswerListLimit{"extras", 50},
@@ -70,10 +71,10 @@ constexpr std::array scriptPlaces{
     AnswerListLimit{"proposals", 100},
 };
 
-// The overlay library holds every overlay of the account; drafts and models fill one
-// sheet each.
+// The overlay library holds every overlay of the account, and a search of it as many;
+// drafts and models fill one sheet each.
 constexpr std::array overlayPlaces{
-    AnswerListLimit{"overlays", 5000},
+    AnswerListLimit{"overlays", AnswerListBounds::service},
     AnswerListLimit{"deleted", 5000},
     AnswerListLimit{"", 5000}, // links by overlay id
     AnswerListLimit{"drafts", 500},
@@ -89,7 +90,8 @@ constexpr std::array footagePlaces{
     kClipTags,
     AnswerListLimit{"frames", 1000},
     AnswerListLimit{"deleted", 5000},
-    AnswerListLimit{"results", 200},
+    // The take search's hits, as many as the service finds.
+    AnswerListLimit{"results", AnswerListBounds::service},
     AnswerListLimit{"moments", 100},
 };
 
@@ -115,33 +117,37 @@ constexpr std::array editPlaces{
     AnswerListLimit{"marks", 4000}, // a batch's words
 };
 
+// A page of references, whose size the service chooses.
 constexpr std::array referencePlaces{
-    AnswerListLimit{"references", 200},
+    AnswerListLimit{"references", AnswerListBounds::service},
     AnswerListLimit{"copyableParts", 10},
     AnswerListLimit{"deleted", 1000},
 };
 
-// The dashboard's "Latest" group and its promo scripts; a page of the history.
+// The dashboard's "Latest" group shows the head of the activity ("See all" opens the
+// history) and the earnings screen the head of the promo scripts: both are cut to what
+// is shown. A page of the history is as long as the service makes it.
 constexpr std::array affiliatePlaces{
-    AnswerListLimit{"latest", 50},
-    AnswerListLimit{"scripts", 50},
-    AnswerListLimit{"earnings", 500},
-    AnswerListLimit{"payouts", 500},
+    AnswerListLimit{"latest", 50, AnswerListLimit::Past::cut},
+    AnswerListLimit{"scripts", 50, AnswerListLimit::Past::cut},
+    AnswerListLimit{"earnings", AnswerListBounds::service},
+    AnswerListLimit{"payouts", AnswerListBounds::service},
 };
 
 constexpr std::array accountPlaces{
     AnswerListLimit{"platforms", 10},
 };
 
-// A page of the library's feed, ten times the largest the service sends, with the rows'
-// own lists; the request it answers carries at most a few hundred changes.
+// A page of the library's feed and its documents, whose size the service chooses, and
+// the whole library of tags, with the rows' own lists; the request it answers carries at
+// most a few hundred changes.
 constexpr std::array syncPlaces{
-    AnswerListLimit{"rows", 5000},
+    AnswerListLimit{"rows", AnswerListBounds::service},
     AnswerListLimit{"accepted", 1000},
     AnswerListLimit{"rejected", 1000},
-    AnswerListLimit{"documents", 5000},
+    AnswerListLimit{"documents", AnswerListBounds::service},
     AnswerListLimit{"domains", 50},
-    AnswerListLimit{"tags", 5000},
+    AnswerListLimit{"tags", AnswerListBounds::service},
     kEditClips,
     kReferenceParts,
     kClipTags,
@@ -194,27 +200,33 @@ AnswerListTable table(const QString& operationID)
     return tables().value(operationID);
 }
 
-std::int64_t limit(const QString& operationID, std::string_view place, bool isMembers)
+AnswerListLimit bound(const QString& operationID, std::string_view place, bool isMembers)
 {
     for (const auto& entry : table(operationID))
         if (endsAtPlace(place, entry.place))
-            return entry.limit;
+            return entry;
     if (isMembers || insideMembers(place))
-        return AnswerListBounds::members;
-    return AnswerListBounds::other;
+        return AnswerListLimit{place, AnswerListBounds::members};
+    return AnswerListLimit{place, AnswerListBounds::other};
 }
 
 void check(const QString& operationID, const apiclient::AnswerLists& lists)
 {
-    lists.forEach([&](std::string_view place, std::size_t count, bool isMembers) {
-        const std::int64_t bound = limit(operationID, place, isMembers);
-        if (static_cast<std::int64_t>(count) <= bound)
-            return;
+    lists.forEach([&](std::string_view place, std::size_t count, bool isMembers) -> std::size_t {
+        const AnswerListLimit limit = bound(operationID, place, isMembers);
+        if (static_cast<std::int64_t>(count) <= limit.limit)
+            return count;
+        const QString named = place.empty() ? QStringLiteral("answer")
+                                            : QString::fromUtf8(place.data(), qsizetype(place.size()));
+        // Only a typed list is cut (AnswerLists): a map, or a list inside one or inside
+        // free JSON, past its bound refuses whatever the entry says.
+        if (limit.past == AnswerListLimit::Past::cut && !isMembers && !insideMembers(place)) {
+            answerListsLog().notice("Cut the service's {} answer: its {} holds {} items, of which the first {} are kept",
+                                    runtime::pub(operationID), runtime::pub(named), count, limit.limit);
+            return static_cast<std::size_t>(limit.limit);
+        }
         answerListsLog().error("Refused the service's {} answer: its {} holds more than {} items",
-                               runtime::pub(operationID),
-                               runtime::pub(place.empty() ? QStringLiteral("answer")
-                                                          : QString::fromUtf8(place.data(), qsizetype(place.size()))),
-                               bound);
+                               runtime::pub(operationID), runtime::pub(named), limit.limit);
         throw APIFailure::invalidResponse();
     });
 }

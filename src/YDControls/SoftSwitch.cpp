@@ -1,6 +1,7 @@
 #include "YDControls/SoftSwitch.h"
 
 #include "platform/runtime/Operators.h"
+#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Animator.h"
 
 #include <QKeyEvent>
@@ -152,6 +153,7 @@ void SoftSwitch::flip()
     if (!isEnabled())
         return;
     isOn_ = !isOn_;
+    ui::postAccessibilityValueChange(this);
     if (callOut(feedback_.selection) && sendActions(ui::ControlEvent::valueChanged))
         updateKnob(true);
 }
@@ -256,6 +258,13 @@ void SoftSwitch::cancelTracking()
 
 void SoftSwitch::pressesBegan(QKeyEvent* event)
 {
+    // The arrows, the page keys, Home and End set it: up (or to the upper end) is on.
+    if (const auto adjustment = ui::adjustmentForKey(event, layoutDirection()); adjustment && hasFocus() && isEnabled()) {
+        event->accept();
+        if ((adjustment->direction > 0) != isOn_)
+            flip();
+        return;
+    }
     if (hasFocus() && isEnabled() && isActivationKey(event)) {
         event->accept();
         return;

@@ -4,7 +4,8 @@
 // finger when dragged; the value follows the side the knob is released on, and a tap
 // flips it. With the On/Off Labels setting the knob shows a check (on) or a ring (off).
 // Changes made by the user play the selection feedback, then send valueChanged;
-// setOn() changes silently.
+// setOn() changes silently. While focused, Space flips it, and the arrows, Page Up and
+// Down, Home and End set it (ui::adjustmentForKey: up and the upper end are on).
 
 #include "YDControls/ControlSkin.h"
 #include "design-system/YDDesignSystem/YDControl.h"

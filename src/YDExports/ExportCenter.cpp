@@ -512,14 +512,14 @@ void ExportCenter::writeProjectCopy(const QString& id, const EditProject& projec
     }
 }
 
-void ExportCenter::deleteFiles(const QString& id) const
+void ExportCenter::deleteFiles(const QString& id, const std::optional<QString>& keeping) const
 {
     if (!isJobId(id))
         return;
     const QDir folder(dependencies_.directory);
     const auto names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names)
-        if (name.section(QLatin1Char('.'), 0, 0) == id)
+        if (name.section(QLatin1Char('.'), 0, 0) == id && folder.filePath(name) != keeping)
             QFile::remove(folder.filePath(name));
 }
 
@@ -738,12 +738,21 @@ void ExportCenter::failed(const QString& id, const QUuid& runId, const std::exce
         text = NewerEditWords::updateTitle();
     else
         text = dependencies_.describe(error);
-    updateIfCurrent(id, runId, [&](ExportJob& job) {
+    if (!isCurrent(id, runId))
+        return;
+    update(id, [&](ExportJob& job) {
         job.phase = ExportJob::Phase::failed;
         job.message = text;
         if (lost)
             job.editorsProject = ExportJob::EditorsProject::lost;
     });
+    // A failed export leaves nothing behind (a whole render on a full disk), but the
+    // editor's project copy that its retry renders from; a project loaded from its edit
+    // is loaded again.
+    const auto ended = job(id);
+    const bool retriesFromCopy =
+        ended && ended->canRetry() && ended->editorsProject == ExportJob::EditorsProject::kept;
+    deleteFiles(id, retriesFromCopy ? std::optional<QString>(fileOf(id, QStringLiteral("json"))) : std::nullopt);
 }
 
 } // namespace YDExports

@@ -19,8 +19,9 @@
 // Files: only ids that are canonical lower-case UUIDs ever name files; cancel() refuses
 // any other id without touching the list or the folder, and deletes only the names
 // whose part before the first "." is the id. Files are 0600 in a 0700 folder. A job's
-// files go after its success, on cancel() and on wipe(); a failed or interrupted job
-// keeps them so that a retry finds its project copy.
+// files go after its success, on cancel() and on wipe(); a failed job keeps only the
+// editor's project copy, which its retry renders from, and an interrupted one keeps them
+// all.
 //
 // Main thread only; runs are tasks on the main thread that hold the center weakly, and
 // every change a run makes is dropped once the run is no longer its job's current run.
@@ -158,7 +159,8 @@ private:
     void applyStage(const QString& id, const QUuid& runId, RenderStage stage);
 
     void writeProjectCopy(const QString& id, const YDVideoEditModel::EditProject& project) const;
-    void deleteFiles(const QString& id) const;
+    // Every file of the job but `keeping` (a path in the jobs folder).
+    void deleteFiles(const QString& id, const std::optional<QString>& keeping = std::nullopt) const;
     QString fileOf(const QString& id, const QString& extension) const;
 
     // The work of one run (its center may go while it waits).

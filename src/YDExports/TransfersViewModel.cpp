@@ -3,6 +3,7 @@
 #include "YDExports/NewerEditWords.h"
 
 #include "DAVuvuvoziz/ByteSize.h"
+#include "platform/format/ShownNames.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Operators.h"
 #include "platform/ui/Bundle.h"
@@ -25,7 +26,8 @@ TransferRowModel uploadRow(const UploadJob& job, const std::optional<QString>& n
     row.id = job.id;
     row.clipId = job.id;
     row.kind = TransferRowModel::Kind::upload;
-    row.title = job.name;
+    // Most uploads are named after the file they came from.
+    row.title = format::shownName(job.name);
     row.symbol = QStringLiteral("arrow.up.circle");
     const double fraction = job.progress();
     switch (job.phase.kind) {

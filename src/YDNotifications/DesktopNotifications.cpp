@@ -17,6 +17,24 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 constexpr int kCallTimeoutMs = 5000;
 
+// Body markup reads "&", "<" and ">" (and nothing else) as markup.
+QString escapedForMarkup(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            escaped += QLatin1String("&amp;");
+        else if (c == u'<')
+            escaped += QLatin1String("&lt;");
+        else if (c == u'>')
+            escaped += QLatin1String("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 // One call, answered on the main thread; an error reply when the bus or service is absent.
 runtime::Task<QDBusMessage> call(QDBusConnection bus, QDBusMessage message)
 {
@@ -67,14 +85,28 @@ public:
         QStringList actions;
         if (notification.clickLabel)
             actions << QStringLiteral("default") << *notification.clickLabel;
-        // Servers read markup in the body, and many in the title too: what the caller
-        // gives is plain text, and stays plain.
-        message << identity_.appName << quint32(0) << identity_.appIcon << notification.title.toHtmlEscaped()
-                << notification.body.toHtmlEscaped() << actions << hints << qint32(-1);
+        // The summary is plain text to every server; the body is markup only to a server
+        // that says it reads body markup, and what the caller gives stays plain there too.
+        // Asked each time (the server may have been replaced since the last notification),
+        // and for every notification alike, so that they reach the server in call order.
+        const bool readsMarkup = co_await readsBodyMarkup();
+        const QString body = readsMarkup ? escapedForMarkup(notification.body) : notification.body;
+        message << identity_.appName << quint32(0) << identity_.appIcon << notification.title << body << actions
+                << hints << qint32(-1);
         const auto reply = co_await call(bus_, message);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             co_return std::nullopt;
         co_return reply.arguments().constFirst().toUInt();
+    }
+
+    // Whether the server lists "body-markup" among its capabilities; no when it does not answer.
+    runtime::Task<bool> readsBodyMarkup()
+    {
+        const auto reply = co_await call(
+            bus_, QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities")));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            co_return false;
+        co_return reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
     }
 
     void close(quint32 id) override

@@ -5,8 +5,9 @@
 // when clicked carries the "default" action; the server reports the click as an invoked
 // action of that notification's id. Each notification names the application as its
 // `DesktopIdentity` says: the name, the icon and the "desktop-entry" hint. A
-// notification's title and body are plain text: the characters a server would read as
-// markup (&, <, >) are sent escaped.
+// notification's title and body are plain text: the title goes as it is (a summary is
+// never markup), and the body has the characters markup reads (&, <, >) escaped only for
+// a server whose capabilities include "body-markup".
 
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Subject.h"

@@ -60,6 +60,9 @@ YDAlertView::YDAlertView(const YDDialogStyle& style, YDAlert alert, OnAction onA
         buttons_.push_back(button);
         buttonStack_->addArrangedSubview(button);
     }
+    // Return's button shows that it is the default.
+    if (const auto index = defaultActionIndex())
+        buttons_[*index]->setDefaultButton(true);
     buttonStack_->setSpacing(metrics_.buttonSpacing);
     stack_->addArrangedSubview(buttonStack_);
 

@@ -224,7 +224,8 @@ std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(co
 }
 
 std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>& projectId,
-                                                    const std::optional<QString>& tagId, sql::Connection& db)
+                                                    const std::optional<QString>& tagId, sql::Connection& db,
+                                                    std::optional<std::int64_t> limit)
 {
     auto query = sql::Query<PelloraClipRecord>().filter(sql::Column(QStringLiteral("isDeleted")) == false);
     if (projectId)
@@ -250,9 +251,11 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
         else
             repeated.insert(text);
     };
+    query = query.order(sql::Column(QStringLiteral("createdAt")).desc(), sql::Column(QStringLiteral("id")).desc());
+    if (limit)
+        query = query.limit(*limit);
     std::vector<Clip> clips;
-    sql::forEach(db,
-                 query.order(sql::Column(QStringLiteral("createdAt")).desc(), sql::Column(QStringLiteral("id")).desc()),
+    sql::forEach(db, query,
                  [&](const PelloraClipRecord& row) {
                      Clip clip = clipOfRow(row, deletedProjects);
                      once(clip.contentType);
@@ -264,7 +267,7 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
     for (const auto& tag : liveTags(db))
         liveTagIds.insert(tag.id);
     std::map<QString, std::vector<QString>> tagIds;
-    if (projectId || tagId) {
+    if (projectId || tagId || limit) {
         std::vector<QString> ids;
         ids.reserve(clips.size());
         for (const auto& clip : clips)

@@ -126,6 +126,14 @@ runtime::Task<std::vector<Clip>> PelloraLibraryStore::clips(std::optional<QStrin
     return database_->read([projectId, tagId](sql::Connection& db) { return clipsInScope(projectId, tagId, db); });
 }
 
+runtime::Task<std::vector<Clip>> PelloraLibraryStore::newestClips(std::int64_t count) const
+{
+    // In the background: in a large library the newest clips are found by a pass over all
+    // of them, which must not take the processor from the first screen's own reads.
+    return database_->readInBackground(
+        [count](sql::Connection& db) { return clipsInScope(std::nullopt, std::nullopt, db, std::max<std::int64_t>(count, 0)); });
+}
+
 runtime::Task<bool> PelloraLibraryStore::hasUnsentCreations(std::optional<QString> projectId,
                                                             std::vector<QString> tagIds) const
 {
@@ -170,8 +178,11 @@ runtime::Publisher<std::vector<Tag>> PelloraLibraryStore::observeTags(ErrorHandl
 runtime::Publisher<std::shared_ptr<const std::vector<Clip>>>
 PelloraLibraryStore::observeClips(std::optional<QString> projectId, std::optional<QString> tagId, ErrorHandler onError) const
 {
-    return pacedObservation<std::vector<Clip>>(
+    sql::ObservationPacing pacing = wholeLibraryPacing();
+    pacing.background = !projectId && !tagId;
+    return sql::ValueObservation<std::vector<Clip>>::tracking(
                [projectId, tagId](sql::Connection& db) { return clipsInScope(projectId, tagId, db); })
+        .paced(std::move(pacing))
         .sharedPublisher(database_, std::move(onError));
 }
 

@@ -97,6 +97,10 @@ public:
     runtime::Task<std::vector<Tag>> tags() const;
     // The live clips of a scope (a project, a tag, both or neither), newest first.
     runtime::Task<std::vector<Clip>> clips(std::optional<QString> projectId, std::optional<QString> tagId) const;
+    // The first `count` of the library's live clips as `clips` orders them (the newest),
+    // with their tags: what a first screen shows of a large library, read alone, in the
+    // background (the pool's low-priority reader) like every clip's observation.
+    runtime::Task<std::vector<Clip>> newestClips(std::int64_t count) const;
     // Whether the service may not yet know the project or one of the tags (made here,
     // creation not yet acknowledged).
     runtime::Task<bool> hasUnsentCreations(std::optional<QString> projectId, std::vector<QString> tagIds) const;
@@ -113,7 +117,9 @@ public:
     runtime::Publisher<std::vector<PelloraFolderMoveRefusal>> observeFolderMoveRefusals(ErrorHandler onError = {}) const;
     runtime::Publisher<std::vector<Tag>> observeTags(ErrorHandler onError = {}) const;
     // The clips as the value the observation keeps (read whole, a large library's clips
-    // are the largest value here): a receiver that keeps it holds no copy.
+    // are the largest value here): a receiver that keeps it holds no copy. The whole
+    // library (no scope) is read in the background (the pool's low-priority reader), so
+    // that its reading takes no processor time the screens want.
     runtime::Publisher<std::shared_ptr<const std::vector<Clip>>> observeClips(std::optional<QString> projectId,
                                                                               std::optional<QString> tagId,
                                                                               ErrorHandler onError = {}) const;
@@ -167,8 +173,9 @@ public:
     static std::map<QString, std::vector<QString>> liveTagIdsByClip(const std::vector<QString>& clipIds,
                                                                     const QSet<QString>& liveTagIds,
                                                                     sql::Connection& db);
+    // At most `limit` clips when one is given.
     static std::vector<Clip> clipsInScope(const std::optional<QString>& projectId, const std::optional<QString>& tagId,
-                                          sql::Connection& db);
+                                          sql::Connection& db, std::optional<std::int64_t> limit = std::nullopt);
     static std::vector<QString> resolveTagIds(const std::set<QString>& tagIds, sql::Connection& db);
     static Project modifyProject(const QString& projectId, const std::function<void(PelloraProjectRecord&)>& change,
                                  sql::Connection& db);

@@ -46,10 +46,15 @@ void writeWave(const QString& path, int seconds, int rate = 44100, int channels 
 
 TEST(AudioTrackFile, BitRateLadderAndCopyRule)
 {
+    // Past 40 kbit/s a long take steps down to what still fits: 45 minutes at 24 kbit/s.
     const std::pair<double, int> ladder[] = {{1146, 64000}, {1146.88, 64000}, {1147, 56000}, {1200, 56000},
-                                             {1400, 48000}, {1529, 48000},   {1600, 40000}};
+                                             {1400, 48000}, {1529, 48000},   {1600, 40000},  {1835, 40000},
+                                             {1836, 32000}, {2293, 32000},   {2700, 24000},  {3058, 24000},
+                                             {3059, 16000}, {9000, 16000}};
     for (const auto& [seconds, rate] : ladder)
         EXPECT_EQ(AudioTrackFile::encoderBitRate(seconds, 10485760), rate) << seconds;
+    // A take's limits hold any length the lowest rate fits: 4587 s of 16 kbit/s in 10 MiB.
+    EXPECT_EQ(AudioTrackFile::forTakes(10485760), (AudioTrackFile{.maxBytes = 10485760, .maxSeconds = 4588}));
     EXPECT_TRUE(AudioTrackFile::canCopy(true, 128000, 655, 10485760));
     EXPECT_FALSE(AudioTrackFile::canCopy(true, 128000, 656, 10485760));
     EXPECT_TRUE(AudioTrackFile::canCopy(true, 0, 1700, 10485760)); // unknown rate: the size check after decides
@@ -123,6 +128,29 @@ TEST_F(AudioTrackFileTest, TheSoundKeepsItsPlaceOnTheMoviesTimeline)
             EXPECT_NEAR(media::testing::firstLoudSound(destination()), heard, 0.005);
         }
     }
+}
+
+// A 45-minute take has its track as a short one does: copied when its AAC fits the
+// size, else encoded at the lower rate that fits (here a minute into a quarter of a
+// megabyte, where 40 kbit/s would not).
+TEST_F(AudioTrackFileTest, ALongTakeHasATrackToo)
+{
+    const QString piece = dir.filePath("piece.m4a");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=16000:duration=10", "-ac",
+                                         "1", "-c:a", "aac", "-b:a", "16k", piece}),
+              QString());
+    const QString long45 = dir.filePath("long.m4a");
+    ASSERT_EQ(media::testing::runFfmpeg({"-stream_loop", "269", "-i", piece, "-c", "copy", long45}), QString());
+    const double seconds = media::testing::probeFile(long45, "format=duration").value(0).toDouble();
+    ASSERT_GT(seconds, 2690);
+    EXPECT_EQ(make(AudioTrackFile::forTakes(10485760), long45), AudioTrackFile::Kind::copied);
+    EXPECT_EQ(make(contract, long45), std::nullopt) << "a reference keeps the contract's length";
+
+    const QString wave = dir.filePath("minute.wav");
+    writeWave(wave, 60, 48000, 1);
+    const AudioTrackFile small = AudioTrackFile::forTakes(240000);
+    EXPECT_EQ(make(small, wave), AudioTrackFile::Kind::encoded);
+    EXPECT_LE(QFileInfo(destination()).size(), 240000);
 }
 
 TEST_F(AudioTrackFileTest, NothingWhenThereIsNoAcceptableFile)

@@ -9,10 +9,9 @@
 
 namespace Pellora {
 
-ui::ViewController* DeleteAccountFactory::make() const
+std::shared_ptr<DeleteAccountViewModel> DeleteAccountFactory::model(std::shared_ptr<DeleteAccountRouting> router) const
 {
     const Dependencies& deps = dependencies;
-    auto router = std::make_shared<DeleteAccountRouter>();
     auto model = DeleteAccountViewModel::create({.apple = deps.apple,
                                                  .account = deps.account,
                                                  .affiliateClient = deps.affiliateClient,
@@ -20,11 +19,17 @@ ui::ViewController* DeleteAccountFactory::make() const
                                                  .session = deps.session,
                                                  .keptOriginals = deps.keptOriginals,
                                                  .library = deps.library,
-                                                 .router = router,
-                                                 .defaults = deps.defaults});
+                                                 .router = std::move(router),
+                                                 .asked = deps.asked});
     model->start();
-    auto* screen = new DeleteAccountViewController(model, deps.theme, DeleteAccountViewController::Device::mac);
-    auto* navigation = new PelloraUI::PelloraNavigationController(deps.theme, screen, false, true);
+    return model;
+}
+
+ui::ViewController* DeleteAccountFactory::make() const
+{
+    auto router = std::make_shared<DeleteAccountRouter>();
+    auto* screen = new DeleteAccountViewController(model(router), dependencies.theme, DeleteAccountViewController::Device::mac);
+    auto* navigation = new PelloraUI::PelloraNavigationController(dependencies.theme, screen, false, true);
     PelloraUI::PelloraSheet::configure(navigation, {ui::SheetPresentationController::Detent::large()});
     router->controller = navigation;
     return navigation;

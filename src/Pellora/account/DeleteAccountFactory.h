@@ -8,6 +8,7 @@
 // Main thread only. The sheet owns the screen, the screen the model, the model the
 // router, which holds the sheet weakly.
 
+#include "Pellora/account/AskedDeletion.h"
 #include "Pellora/synced/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
@@ -16,7 +17,6 @@
 #include "PelloraCore/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
-#include "platform/defaults/Defaults.h"
 
 #include <memory>
 
@@ -25,6 +25,9 @@ class ViewController;
 }
 
 namespace Pellora {
+
+class DeleteAccountRouting;
+class DeleteAccountViewModel;
 
 struct DeleteAccountFactory {
     struct Dependencies {
@@ -35,14 +38,16 @@ struct DeleteAccountFactory {
         std::shared_ptr<PelloraCore::SessionClientProtocol> session;
         std::shared_ptr<PelloraCore::KeptOriginalsProtocol> keptOriginals;
         std::shared_ptr<AccountLibraryErasing> library;
-        // The standard defaults, where an asked deletion is kept until seen through.
-        std::shared_ptr<defaults::Store> defaults;
+        // The deletion asked until it is seen through, the composition root's one.
+        std::shared_ptr<AskedDeletion> asked;
         YDDesignSystem::ComponentTheme theme;
     };
 
     Dependencies dependencies;
 
     ui::ViewController* make() const;
+    // The sheet's model alone, started, its closing going to `router`.
+    std::shared_ptr<DeleteAccountViewModel> model(std::shared_ptr<DeleteAccountRouting> router) const;
 };
 
 } // namespace Pellora

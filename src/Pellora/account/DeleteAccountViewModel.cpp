@@ -113,8 +113,9 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         co_return;
     }
     self->set([](State& state) { state.phase = Phase::deleting; });
-    AskedDeletion asked(self->dependencies_.defaults);
-    asked.remember(session.accountId);
+    const std::shared_ptr<AskedDeletion>& asked = self->dependencies_.asked;
+    if (asked)
+        asked->asking(session.accountId);
     std::optional<APIFailure> refused;
     try {
         co_await self->dependencies_.account->delete_(*proof);
@@ -124,12 +125,10 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         refused = APIFailure::invalidResponse();
     }
     if (refused) {
-        // The service refused the request itself: the account stands. Anything else (no
-        // answer, an answer unread, the session gone, the service failing) may hide a
-        // deletion done.
-        if (refused->kind() == APIFailure::Kind::server && refused->status() >= 400 && refused->status() < 500
-            && refused->status() != 401)
-            asked.forget();
+        // Nothing of this computer's goes here: a deletion whose answer was lost is seen
+        // through once the service says whether the account stands (AskedDeletion).
+        if (asked)
+            asked->answered(AskedDeletion::outcome(*refused));
         back(PelloraCore::message(*refused));
         co_return;
     }
@@ -137,7 +136,8 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         self->dependencies_.keptOriginals->forgetAccount(session.accountId);
     if (self->dependencies_.library)
         co_await self->dependencies_.library->erase();
-    asked.forget();
+    if (asked)
+        asked->answered(AskedDeletion::Outcome::deleted);
     // The service has deleted the account: there is no token left to end later.
     self->dependencies_.session->forget();
 }

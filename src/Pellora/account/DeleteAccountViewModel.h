@@ -5,10 +5,10 @@
 // ticket with its verifier and nonce, or the sheet's authorization code; a sheet without
 // a code is refused here) and, once the service has deleted the account, forgets this
 // computer's originals of the account, erases its library and clears the session, in
-// that order. A refusal returns to idle with the failure's text; the next press asks
-// Apple again, so a proof is never sent twice. The asked deletion is kept (AskedDeletion)
-// from before the call until the erasing is done, or until the service's answer shows the
-// account stands; an answer that never came leaves it for the next start.
+// that order. A refusal returns to idle with the failure's text and erases nothing; the
+// next press asks Apple again, so a proof is never sent twice. The asked deletion is kept
+// (AskedDeletion) from before the call until the erasing is done; an answer that never
+// came leaves it, to be seen through once the service says whether the account stands.
 //
 //   auto model = DeleteAccountViewModel::create(dependencies);
 //   model->start();
@@ -55,8 +55,8 @@ public:
         std::shared_ptr<PelloraCore::KeptOriginalsProtocol> keptOriginals;
         std::shared_ptr<AccountLibraryErasing> library;
         std::shared_ptr<DeleteAccountRouting> router;
-        // Where the asked deletion is kept until it is seen through (none: nowhere).
-        std::shared_ptr<defaults::Store> defaults;
+        // The deletion asked until it is seen through (none: not kept).
+        std::shared_ptr<AskedDeletion> asked;
     };
 
     static std::shared_ptr<DeleteAccountViewModel> create(Dependencies dependencies);

@@ -48,6 +48,7 @@ SupportViewController::SupportViewController(std::shared_ptr<SupportViewModel> v
                                     PelloraButton::Size::regular, {})),
       sent_(new ui::StackView()), sentFade_(1.0, [this] { sent_->setAlpha(sentFade_.value()); })
 {
+    setDefaultButton(sendButton_);
     sentTitle_->setText(sheetWords("Message sent"));
     navigationItem().title = sheetWords("How can we help?");
 }

@@ -57,6 +57,21 @@ QUrl keptFile(const QString& name)
     return QUrl::fromLocalFile(name);
 }
 
+// The file is not the one whose facts were read any more: it grew, shrank or went
+// between the read and its keeping.
+bool isChangedFile(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OriginalBookmarks::NotThisTake&) {
+        return true;
+    } catch (const DAVuvuvoziz::OriginalFileError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool isOutOfSpace(const std::exception_ptr& error)
 {
     try {
@@ -138,7 +153,7 @@ runtime::Task<IntakeReceipt> TakeIntake::intake(std::vector<DroppedItem> items, 
         co_return receipt;
     const bool signedIn = start.kind == PelloraCore::SessionState::Kind::signedIn;
     // Each new video gets its id now, so that the record below names it before it exists.
-    std::vector<QString> ids;
+    std::vector<VideoRun> runs;
     PendingIntake pending{{}, QUuid::createUuid().toString(QUuid::WithoutBraces), {}};
     for (const PlannedVideo& planned : plan.videos) {
         PendingIntakeVideo video;
@@ -153,14 +168,14 @@ runtime::Task<IntakeReceipt> TakeIntake::intake(std::vector<DroppedItem> items, 
         }
         for (const QUrl& movie : planned.movies)
             video.files.push_back(keptName(movie));
-        ids.push_back(video.projectId);
+        runs.push_back({.id = video.projectId, .mayHoldTakes = false});
         pending.videos.push_back(std::move(video));
     }
     Record record;
     if (signedIn && dependencies_.pending && !plan.videos.empty() && dependencies_.pending->add(start.accountId, pending))
         record.intakeId = pending.id;
     if (signedIn)
-        co_await takeIn(plan.videos, std::move(ids), start.accountId, receipt, record);
+        co_await takeIn(plan.videos, std::move(runs), start.accountId, receipt, record);
     std::int64_t takes = 0;
     for (const auto& video : receipt.videos)
         takes += std::int64_t(video.clipIds.size());
@@ -176,7 +191,7 @@ runtime::Task<void> TakeIntake::resumePending()
         co_return;
     for (const PendingIntake& pending : dependencies_.pending->pending(start.accountId)) {
         std::vector<PlannedVideo> videos;
-        std::vector<QString> ids;
+        std::vector<VideoRun> runs;
         for (const PendingIntakeVideo& video : pending.videos) {
             PlannedVideo planned;
             if (video.isNew)
@@ -187,11 +202,11 @@ runtime::Task<void> TakeIntake::resumePending()
                 if (std::find(video.taken.begin(), video.taken.end(), file) == video.taken.end())
                     planned.movies.push_back(keptFile(file));
             videos.push_back(std::move(planned));
-            ids.push_back(video.projectId);
+            runs.push_back({.id = video.projectId, .mayHoldTakes = !video.taken.empty()});
         }
         IntakeReceipt receipt;
         Record record{.intakeId = pending.id, .interrupted = false};
-        co_await takeIn(std::move(videos), std::move(ids), start.accountId, receipt, record);
+        co_await takeIn(std::move(videos), std::move(runs), start.accountId, receipt, record);
         std::int64_t takes = 0;
         for (const auto& video : receipt.videos)
             takes += std::int64_t(video.clipIds.size());
@@ -202,7 +217,7 @@ runtime::Task<void> TakeIntake::resumePending()
     }
 }
 
-runtime::Task<void> TakeIntake::takeIn(std::vector<PlannedVideo> videos, std::vector<QString> ids, QString accountId,
+runtime::Task<void> TakeIntake::takeIn(std::vector<PlannedVideo> videos, std::vector<VideoRun> runs, QString accountId,
                                        IntakeReceipt& receipt, Record& record)
 {
     for (std::size_t index = 0; index < videos.size(); ++index) {
@@ -210,14 +225,14 @@ runtime::Task<void> TakeIntake::takeIn(std::vector<PlannedVideo> videos, std::ve
             record.interrupted = true;
             break;
         }
-        co_await addVideo(std::move(videos[index]), ids[index], accountId, receipt, record);
+        co_await addVideo(std::move(videos[index]), std::move(runs[index]), accountId, receipt, record);
     }
     // Kept while its session ended before it was done; its account takes it up again.
     if (record.intakeId && !record.interrupted)
         dependencies_.pending->remove(accountId, *record.intakeId);
 }
 
-runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId, QString accountId,
+runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, VideoRun run, QString accountId,
                                          IntakeReceipt& receipt, Record& record)
 {
     std::set<Identity> known;
@@ -240,7 +255,7 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
     // A handled file is marked, so that an intake taken up again skips it.
     const auto handled = [&](const QUrl& movie) {
         if (record.intakeId)
-            dependencies_.pending->markTaken(accountId, *record.intakeId, plannedId, keptName(movie));
+            dependencies_.pending->markTaken(accountId, *record.intakeId, run.id, keptName(movie));
     };
 
     std::vector<QString> clipIds;
@@ -281,7 +296,7 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
         }
         if (!videoId) {
             try {
-                const auto project = co_await dependencies_.library->createProject(name, folderId, plannedId);
+                const auto project = co_await dependencies_.library->createProject(name, folderId, run.id);
                 videoId = project.id;
             } catch (const RUZadedaDUR::APIFailure& failure) {
                 // The session ending under the call leaves the video to its next sign-in.
@@ -299,14 +314,22 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, QString plannedId
         // A later copy of this file in the same video counts as already there, whether or
         // not this one starts.
         known.insert(identity);
-        if (auto clipId = addTake(movie, facts, *videoId)) {
-            clipIds.push_back(std::move(*clipId));
+        AddedTake added = addTake(movie, facts, *videoId);
+        if (added.clipId) {
+            clipIds.push_back(std::move(*added.clipId));
             link.links = nullptr; // the queue's record holds it now
+        } else if (added.fileChanged) {
+            receipt.unreadable.push_back(picked.fileName());
         } else {
             ++receipt.failed;
         }
         handled(picked);
     }
+    // A new video none of whose files became a take would stand empty in the library
+    // and on the service; the receipt says why its files are not there.
+    if (videoId && isNew && clipIds.empty() && !record.interrupted && !run.mayHoldTakes
+        && co_await removeEmptyVideo(*videoId))
+        co_return;
     if (videoId)
         receipt.videos.push_back(
             {.projectId = *videoId, .name = name, .clipIds = std::move(clipIds), .isNew = isNew});
@@ -350,8 +373,8 @@ runtime::Task<std::vector<TakeIntake::Identity>> TakeIntake::knownTakes(QString 
     co_return identities;
 }
 
-std::optional<QString> TakeIntake::addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts,
-                                           const QString& videoId)
+TakeIntake::AddedTake TakeIntake::addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts,
+                                          const QString& videoId)
 {
     QString clipId;
     try {
@@ -359,17 +382,30 @@ std::optional<QString> TakeIntake::addTake(const QUrl& file, const DAVuvuvoziz::
     } catch (...) {
         takeIntakeLog().error("intake_add_failed file={} error={}", file.toLocalFile(),
                           runtime::pub(describeIntakeError(std::current_exception())));
-        return std::nullopt;
+        return {};
     }
     try {
         dependencies_.bookmarks->adopt(file, facts, clipId);
     } catch (...) {
+        const std::exception_ptr error = std::current_exception();
         dependencies_.uploads->cancel(clipId);
         takeIntakeLog().error("intake_adopt_failed clip={} error={}", runtime::pub(clipId),
-                          runtime::pub(describeIntakeError(std::current_exception())));
-        return std::nullopt;
+                          runtime::pub(describeIntakeError(error)));
+        return {.clipId = std::nullopt, .fileChanged = isChangedFile(error)};
     }
-    return clipId;
+    return {.clipId = std::move(clipId), .fileChanged = false};
+}
+
+runtime::Task<bool> TakeIntake::removeEmptyVideo(QString videoId)
+{
+    try {
+        co_await dependencies_.library->deleteProject(videoId);
+        co_return true;
+    } catch (const RUZadedaDUR::APIFailure& failure) {
+        takeIntakeLog().error("intake_empty_video_kept video={} error={}", runtime::pub(videoId),
+                          runtime::pub(PelloraCore::message(failure)));
+        co_return false;
+    }
 }
 
 std::shared_ptr<IntakeGate> makeIntakeGate(const AppServices& services,

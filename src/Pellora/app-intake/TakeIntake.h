@@ -1,11 +1,13 @@
 #pragma once
 // Dropped or picked files into videos and takes: plans the drop, makes the new videos the
 // plan asks for (each only just before its first take, so a video whose files are all
-// unreadable or already there is never made), queues one upload per file that refers to
+// unreadable or already there is never made, and one made whose every take then failed
+// is removed again), queues one upload per file that refers to
 // the file where it lies, and keeps the file as the take's original. A file whose path
 // is not UTF-8 is read, queued and kept through a link under its lossy name (`links`),
 // which goes again when the file is not queued after all. A take is never left
-// queued without its original: when keeping fails, the upload is cancelled again. Every
+// queued without its original: when keeping fails, the upload is cancelled again, and a
+// file that changed or went since its facts were read counts as unreadable. Every
 // problem ends as a count, a name or a message in the receipt; file-level failures are
 // also logged (category "intake").
 //
@@ -89,7 +91,19 @@ public:
 
 private:
     struct Identity;
-    struct VideoRun;
+    // One planned video of a run: the id it has or is made under, and whether an earlier
+    // run of its intake may have given it takes already (a new video with files handled
+    // before a kill or the end of a session), so that it is kept even when it gets none now.
+    struct VideoRun {
+        QString id;
+        bool mayHoldTakes = false;
+    };
+    // What adding one take came to: its clip id, or none and whether that is because the
+    // file is not the one whose facts were read any more.
+    struct AddedTake {
+        std::optional<QString> clipId;
+        bool fileChanged = false;
+    };
 
     // What one run of planned videos is recorded as, and whether the session ended in it.
     struct Record {
@@ -97,12 +111,14 @@ private:
         bool interrupted = false;
     };
 
-    runtime::Task<void> takeIn(std::vector<PlannedVideo> videos, std::vector<QString> ids, QString accountId,
+    runtime::Task<void> takeIn(std::vector<PlannedVideo> videos, std::vector<VideoRun> runs, QString accountId,
                                IntakeReceipt& receipt, Record& record);
-    runtime::Task<void> addVideo(PlannedVideo planned, QString plannedId, QString accountId, IntakeReceipt& receipt,
+    runtime::Task<void> addVideo(PlannedVideo planned, VideoRun run, QString accountId, IntakeReceipt& receipt,
                                  Record& record);
     runtime::Task<std::vector<Identity>> knownTakes(QString projectId);
-    std::optional<QString> addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts, const QString& videoId);
+    AddedTake addTake(const QUrl& file, const DAVuvuvoziz::OriginalFacts& facts, const QString& videoId);
+    // Deletes a new video that got no take; false when it could not be deleted.
+    runtime::Task<bool> removeEmptyVideo(QString videoId);
     // The file to read and queue for a planned one, or the failure that left it out.
     runtime::Task<std::pair<QUrl, std::exception_ptr>> usable(QUrl file) const;
     bool stillSignedIn(const QString& accountId) const;

@@ -82,6 +82,7 @@ void AutoEditViewController::viewDidLoad()
         tapButton();
     }));
     button_->setAccessibilityIdentifier(QStringLiteral("autoEdit.submit"));
+    setDefaultButton(button_);
     line_->setTextAlignment(Qt::AlignHCenter);
     thisVersion_->setAccessibilityIdentifier(QStringLiteral("autoEdit.start.thisVersion"));
     thisVersion_->setPrimaryAction(ui::guarded(this, [this] {

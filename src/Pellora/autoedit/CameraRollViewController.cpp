@@ -144,6 +144,7 @@ void CameraRollViewController::viewDidLoad()
                                                PelloraUI::PelloraButton::Size::regular, ui::guarded(this, [this] {
                                                    viewModel_->send(viewModel_->state().picks);
                                                }));
+    setDefaultButton(nextButton_);
     previewButton_ = new PelloraUI::PelloraButton(theme_, QObject::tr("Preview"), PelloraUI::PelloraSymbol::play,
                                                   PelloraUI::PelloraButton::Treatment::secondary,
                                                   PelloraUI::PelloraButton::Size::regular, ui::guarded(this, [this] {

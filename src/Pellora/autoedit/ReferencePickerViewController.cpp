@@ -281,7 +281,7 @@ void ReferencePickerViewController::viewDidLoad()
                               {[] { return new PelloraUI::PelloraViewCell; },
                                ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                    static_cast<PelloraUI::PelloraViewCell&>(cell).host(intro_);
-                               })});
+                               }), true});
     collection_->registerCell(QStringLiteral("footnote"),
                               {[] { return new PelloraUI::PelloraFootnoteCell; },
                                ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {

@@ -5,6 +5,8 @@
 #include "platform/runtime/Logger.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 
@@ -80,11 +82,18 @@ std::shared_ptr<Harbormate> loadHarbormate(const QString& folder)
     return std::make_shared<Harbormate>(plugin, version);
 }
 
+QString savedFileNotShownText(const QUrl& file)
+{
+    return QObject::tr("No file manager opened. The file is in %1.")
+        .arg(QDir::toNativeSeparators(QFileInfo(file.toLocalFile()).absolutePath()));
+}
+
 FinderReveal::FinderReveal(std::shared_ptr<FinderSelecting> finder, std::function<bool(const QStringList&)> fallback)
     : finder_(std::move(finder)), fallback_(fallback ? std::move(fallback) : [](const QStringList& paths) {
           return openurl::revealFiles(paths);
       })
 {
+    canShow = [] { return openurl::canRevealFiles(); };
 }
 
 void FinderReveal::reveal(const QUrl& file)
@@ -92,10 +101,16 @@ void FinderReveal::reveal(const QUrl& file)
     if (!file.isLocalFile())
         return;
     if (finder_) {
+        if (canShow && !canShow()) {
+            if (onNotShown)
+                onNotShown(file);
+            return;
+        }
         finder_->showInFinder({file});
         return;
     }
-    fallback_({file.toLocalFile()});
+    if (!fallback_({file.toLocalFile()}) && onNotShown)
+        onNotShown(file);
 }
 
 } // namespace Pellora

@@ -76,6 +76,9 @@ public:
     virtual void reveal(const QUrl& file) = 0;
 };
 
+// What the user is told when no file manager showed a saved file: the folder it is in.
+QString savedFileNotShownText(const QUrl& file);
+
 class FinderReveal final : public FinderRevealing {
 public:
     // `fallback` shows files without the plug-in; the desktop file manager's by default.
@@ -83,6 +86,13 @@ public:
                           std::function<bool(const QStringList&)> fallback = {});
 
     void reveal(const QUrl& file) override;
+
+    // Told when no file manager showed the file (none runs, none opens the folder), so
+    // that the user hears where the file is rather than seeing nothing happen.
+    std::function<void(const QUrl&)> onNotShown;
+    // Whether a file manager can show files at all, asked before the plug-in (which says
+    // nothing of how it went); openurl::canRevealFiles by default.
+    std::function<bool()> canShow;
 
 private:
     std::shared_ptr<FinderSelecting> finder_;

@@ -198,7 +198,7 @@ void MacUpdateFloor::makeCover(QWidget* window)
     view->setParent(window);
     ui::setFrame(view, QRectF(QPointF(0, 0), window->size()));
     new CoverFit(window, view);
-    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFocusPolicy(Qt::ClickFocus); // it holds the keyboard, but is no Tab stop
     cover.view = view;
     cover.controller = controller;
     covers_.push_back(std::move(cover));

@@ -42,6 +42,7 @@ void MacUpdateRequiredViewController::viewDidLoad()
     detail->setText(coverWords("This version has stopped working. Update to keep making videos. Your videos and takes are safe."));
     button_ = new PelloraUI::PelloraButton(theme_, buttonTitle_, std::nullopt, PelloraUI::PelloraButton::Treatment::primary,
                                            PelloraUI::PelloraButton::Size::regular, action_);
+    setDefaultButton(button_);
     button_->setAccessibilityIdentifier(QStringLiteral("macUpdate.button"));
 
     auto* scroll = new ui::ScrollView(root);

@@ -90,6 +90,7 @@ void PelloraNotificationAskSheet::loadView()
     notNow_ = new PelloraButton(theme_, askSheetWords("Not now"), std::nullopt, PelloraButton::Treatment::text,
                                 PelloraButton::Size::regular, [this] { notNow(); });
     notNow_->setAccessibilityIdentifier(QStringLiteral("notificationAsk.notNow"));
+    setDefaultButton(notify_);
     fittedContent_ = new PelloraUI::PelloraFittedSheetView({row, titleLabel_, detail}, titleLabel_, {notify_, notNow_},
                                                            YDDesignSystem::Spacing{}.quarter);
     fittedContent_->setAccessibilityIdentifier(QStringLiteral("notificationAsk"));
@@ -99,7 +100,7 @@ void PelloraNotificationAskSheet::loadView()
         }));
     setView(fittedContent_);
     // Takes the keyboard when it shows (viewDidAppear), so Escape reaches the sheet.
-    fittedContent_->setFocusPolicy(Qt::StrongFocus);
+    fittedContent_->setFocusPolicy(Qt::ClickFocus); // and is no stop of its Tab chain
 }
 
 bool PelloraNotificationAskSheet::accessibilityPerformEscape()

@@ -53,6 +53,7 @@ PelloraButton* EarningsCitySheet::useButton()
                                        PelloraButton::Treatment::primary, PelloraButton::Size::regular, ui::guarded(this, [this] {
                                            use();
                                        }));
+        setDefaultButton(useButton_);
     }
     return useButton_;
 }

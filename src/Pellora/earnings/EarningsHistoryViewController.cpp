@@ -103,7 +103,7 @@ void EarningsHistoryViewController::viewDidLoad()
                                               cell.setAccessibilityIdentifier(QStringLiteral("earnings.history.state"));
                                               static_cast<PelloraUI::PelloraStateCell&>(cell).configure(*shown_.state,
                                                                                                          theme_);
-                                          }});
+                                          }, true});
     collection_->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& item) {
         if (item == noteItem)
             return noteCell;

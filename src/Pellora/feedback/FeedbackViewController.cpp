@@ -54,6 +54,7 @@ FeedbackViewController::FeedbackViewController(std::shared_ptr<FeedbackViewModel
                                     PelloraButton::Size::regular, {})),
       sent_(new ui::LayoutCallbackView()), sentFade_(1.0, [this] { sent_->setAlpha(sentFade_.value()); })
 {
+    setDefaultButton(sendButton_);
     navigationItem().title = formWords("Send Feedback");
 }
 

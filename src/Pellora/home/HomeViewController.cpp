@@ -153,7 +153,9 @@ PelloraDesktopToolbar* HomeViewController::desktopToolbar()
 void HomeViewController::viewDidLoad()
 {
     auto* root = new HomeRootView;
-    root->setFocusPolicy(Qt::StrongFocus);
+    // It takes the focus for Escape while picking, but is no stop of the Tab chain: the
+    // collection is, at its focused item.
+    root->setFocusPolicy(Qt::ClickFocus);
     root->subscriptions().add(theme_.bindToView<ui::View>(
         root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));
 
@@ -395,8 +397,12 @@ void HomeViewController::render(const State& state, bool animated)
 
     if (viewModel_->layout() == HomeLayout::sidebar) {
         updateDesktopToolbar();
-        if (state.picked && viewIfLoaded() && !viewIfLoaded()->hasFocus())
-            viewIfLoaded()->setFocus(Qt::OtherFocusReason);
+        // Picking takes the focus for Escape, unless it is inside already (the grid the
+        // keys pick in, which hands Escape up).
+        QWidget* root = viewIfLoaded();
+        QWidget* focus = root ? root->window()->focusWidget() : nullptr;
+        if (state.picked && root && focus != root && !root->isAncestorOf(focus))
+            root->setFocus(Qt::OtherFocusReason);
     }
     scheduleFolderTip();
 }

@@ -64,6 +64,7 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -93,10 +94,6 @@ public:
 private:
     std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> engine_;
 };
-
-// The contract's limits of an audio track sent beside a take.
-constexpr std::int64_t audioTrackBytes = 10'485'760;
-constexpr std::int64_t audioTrackSeconds = 1'800;
 
 } // namespace
 
@@ -246,6 +243,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     clips = SyncedClipsStore::create(librarySync, keptOriginals);
 
     account = std::make_shared<PelloraCore::LiveAccountAPI>(client);
+    askedDeletion = AskedDeletion::create(defaults, account);
     onboarding = PelloraCore::OnboardingClient::create(account, session, sessionDefaults->defaults);
     pendingReferralCode = std::make_shared<PendingReferralCode>(onboarding);
     std::optional<QString> version;
@@ -308,7 +306,9 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .store = DAVuvuvoziz::UploadRecords::File(under(supportFolder, QStringLiteral("uploads.json"))),
         .directory = uploadsFolder,
         .audioTrack = [](QUrl movie, QUrl destination) -> runtime::Task<bool> {
-            const DAVuvuvoziz::AudioTrackFile file{.maxBytes = audioTrackBytes, .maxSeconds = audioTrackSeconds};
+            // The contract's size; a take of any length whose sound fits it gets its track,
+            // so the service never has to hear the whole movie.
+            const auto file = DAVuvuvoziz::AudioTrackFile::forTakes(PelloraCore::APIOperationGroups::audioTrack().maxBytes);
             co_return (co_await file.make(std::move(movie), std::move(destination))).has_value();
         },
         .prepare = [weakCopies](DAVuvuvoziz::UploadPreparation preparation)
@@ -442,7 +442,6 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     editorReadAhead = std::make_shared<EditorReadAhead>(librarySync, editDocuments, footage);
     captions = std::make_shared<PelloraCore::LiveCaptionsAPI>(client);
     openRecuts = std::make_shared<OpenRecuts>();
-    showsSavedFile = [reveal = std::make_shared<FinderReveal>(nullptr)](QUrl file) { reveal->reveal(file); };
     softwareUpdates = std::make_shared<SoftwareUpdates>(infrastructure.updater, SoftwareUpdates::buildFeedURL());
     // The update-required floor over every window, started with the updater.
     softwareUpdates->openURL = [](QUrl url) {
@@ -485,6 +484,15 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     // The bank page's return scheme, known to the web engine before any page loads it.
     EarningsWebWindow::declareReturnScheme();
     toaster = std::make_shared<PelloraUI::PelloraToaster>(*theme);
+    // No file manager showed a saved file: the toast says which folder it is in.
+    tellsSavedFileNotShown = [toaster = std::weak_ptr<PelloraUI::PelloraToaster>(toaster)](const QUrl& file) {
+        if (auto held = toaster.lock())
+            held->show(savedFileNotShownText(file), PelloraUI::PelloraToaster::Feel::neutral, std::nullopt,
+                       QApplication::activeWindow());
+    };
+    auto reveal = std::make_shared<FinderReveal>(nullptr);
+    reveal->onNotShown = tellsSavedFileNotShown;
+    showsSavedFile = [reveal](QUrl file) { reveal->reveal(file); };
 
     // The per-account stores in the order ownership calls them.
     ownership = std::make_shared<DAVuvuvoziz::PhoneOwnership>(
@@ -528,17 +536,6 @@ void AppServices::start()
     updates->start();
     session->start();
     remoteConfigUser->start();
-    // A deletion asked in an earlier run whose answer never came: what this computer kept
-    // of that account goes now, before any library opens, and the mark once it has gone.
-    if (const std::optional<QString> asked = AskedDeletion(defaults).account()) {
-        keptOriginals->forgetAccount(*asked);
-        if (const QUuid account(*asked); !account.isNull())
-            librarySync->eraseAccount(account);
-        runtime::spawnOnMain([sync = librarySync->sync(), marks = defaults]() -> runtime::Task<void> {
-            co_await sync->waitForTeardown();
-            AskedDeletion(marks).forget();
-        });
-    }
     librarySync->start();
     library->start();
     clips->start();
@@ -603,6 +600,10 @@ void AppServices::sessionChanged(const SessionState& state)
     case SessionState::Kind::signedOut:
         if (signedInAs) {
             resetAccountState();
+            // A deletion whose answer never came, and now the service refuses the
+            // account's session: it is gone.
+            if (session->endedByService() && askedDeletion->isGoneWhenRefused(*signedInAs))
+                eraseDeletedAccount(*signedInAs);
         } else if (!storesPaused_) {
             // A launch that settles signed out: the last account's stores stop here too.
             ownership->pauseStores();
@@ -619,8 +620,20 @@ void AppServices::sessionChanged(const SessionState& state)
         ownership->claim(state.accountId);
         storesPaused_ = false;
         push->sessionStarted();
+        askedDeletion->check(state.accountId);
         return;
     }
+}
+
+void AppServices::eraseDeletedAccount(const QString& accountId)
+{
+    keptOriginals->forgetAccount(accountId);
+    if (const QUuid id(accountId); !id.isNull())
+        librarySync->eraseAccount(id);
+    runtime::spawnOnMain([sync = librarySync->sync(), asked = askedDeletion]() -> runtime::Task<void> {
+        co_await sync->waitForTeardown();
+        asked->forget();
+    });
 }
 
 void AppServices::resetAccountState()
@@ -658,6 +671,8 @@ void AppServices::lifecycleChanged(AppLifecycleEvent event)
 
 void AppServices::cameOnline()
 {
+    if (signedInAs)
+        askedDeletion->check(*signedInAs);
     waitingEdits->retryNow();
     overlayUploads->retryHeld();
     std::weak_ptr<PelloraCore::SupportClientProtocol> weakSupport = support;

@@ -34,6 +34,7 @@
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/services/InviteTapClaim.h"
 #include "Pellora/services/LaunchFacts.h"
+#include "Pellora/account/AskedDeletion.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "Pellora/services/PendingAppLink.h"
 #include "Pellora/services/PendingReferralCode.h"
@@ -191,6 +192,8 @@ public:
     std::shared_ptr<PelloraCore::KeptOriginals> keptOriginals;
     std::shared_ptr<SyncedClipsStore> clips;
     std::shared_ptr<PelloraCore::AccountAPIProtocol> account;
+    // A deletion of the account asked of the service whose end is not known yet.
+    std::shared_ptr<AskedDeletion> askedDeletion;
     std::shared_ptr<PelloraCore::OnboardingClient> onboarding;
     std::shared_ptr<PendingReferralCode> pendingReferralCode;
     std::shared_ptr<InviteTapClaim> inviteTapClaim;
@@ -246,6 +249,9 @@ public:
     std::shared_ptr<PelloraCore::ReferenceUploadsProtocol> referenceUploads;
     // Reveals a saved export in the file manager.
     std::function<void(QUrl)> showsSavedFile;
+    // What the user is told when no file manager showed a saved file (a toast naming its
+    // folder); whoever builds another showsSavedFile hands it on.
+    std::function<void(const QUrl&)> tellsSavedFileNotShown;
     // The camera the retake screen records with; absent: the computer's (a build with
     // tests may play a movie as the camera instead).
     std::function<std::shared_ptr<YDVideoCapture::CaptureSessionControlling>()> cameraSession;
@@ -295,6 +301,9 @@ private:
     void lifecycleChanged(YDSync::AppLifecycleEvent event);
     void cameOnline();
     void resetAccountState();
+    // What this computer kept of an account the service deleted: its originals, then its
+    // library, and the deletion's mark once the library has gone.
+    void eraseDeletedAccount(const QString& accountId);
 
     std::vector<runtime::AnyCancellable> subscriptions_;
     // The stores are paused once a launch settles signed out, even with nobody to reset.

@@ -454,7 +454,7 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .session = app.session,
             .keptOriginals = app.keptOriginals,
             .library = app.librarySync,
-            .defaults = app.defaults,
+            .asked = app.askedDeletion,
             .theme = *app.theme};
 }
 

@@ -1,5 +1,7 @@
 #include "Pellora/intake/DropPreview.h"
 
+#include "platform/format/ShownNames.h"
+
 #include <QCoreApplication>
 
 namespace Pellora {
@@ -34,8 +36,9 @@ QString DropPreview::line() const
         target = *folder;
     else
         target = tr("Your videos");
+    // The dragged folder's name is the disk's.
     const std::optional<QString> single =
-        folders.size() == 1 && files == 0 ? std::optional<QString>(folders.front()) : std::nullopt;
+        folders.size() == 1 && files == 0 ? std::optional<QString>(format::shownName(folders.front())) : std::nullopt;
     if (planned) {
         const QString takes = counted(planned->takes, "1 take", "%1 takes");
         return single ? tr("%1 from “%2” · into %3").arg(takes, *single, target)

@@ -1,5 +1,7 @@
 #include "Pellora/intake/IntakeReceipt.h"
 
+#include "platform/format/ShownNames.h"
+
 #include <set>
 
 #include <QCoreApplication>
@@ -26,13 +28,13 @@ QStringList IntakeReceipt::notes() const
     for (const QString& message : messages)
         lines << message;
     if (unreadable.size() == 1)
-        lines << receiptText("Couldn’t read %1.").arg(unreadable.front());
+        lines << receiptText("Couldn’t read %1.").arg(format::shownName(unreadable.front()));
     else if (unreadable.size() > 1)
         lines << receiptText("Couldn’t read %1 videos.").arg(unreadable.size());
     if (notInPlace > 0)
         lines << receiptText("Drag videos from your file manager to upload them.");
     if (leftOut.emptyFolders.size() == 1)
-        lines << receiptText("“%1” has no videos.").arg(leftOut.emptyFolders.front());
+        lines << receiptText("“%1” has no videos.").arg(format::shownName(leftOut.emptyFolders.front()));
     else if (leftOut.emptyFolders.size() > 1)
         lines << receiptText("%1 folders have no videos.").arg(leftOut.emptyFolders.size());
     if (leftOut.notMovies == 1)
@@ -44,7 +46,8 @@ QStringList IntakeReceipt::notes() const
     else if (alreadyThere > 1)
         lines << receiptText("%1 takes were already in this video.").arg(alreadyThere);
     for (const QString& name : leftOut.stoppedEarly)
-        lines << receiptText("Tovo AI looked at the first %1 files in “%2”.").arg(QLocale().toString(qlonglong(walkLimit)), name);
+        lines << receiptText("Tovo AI looked at the first %1 files in “%2”.")
+                     .arg(QLocale().toString(qlonglong(walkLimit)), format::shownName(name));
     if (failed == 1)
         lines << receiptText("1 take couldn’t start. Try again.");
     else if (failed > 1)

@@ -1,6 +1,7 @@
 #include "Pellora/intake/MoviesFolderDestination.h"
 
 #include "platform/files/MoveNoReplace.h"
+#include "platform/format/ShownNames.h"
 #include "platform/runtime/Logger.h"
 
 #include <cerrno>
@@ -22,11 +23,6 @@ const runtime::Logger& exportsLog()
 
 constexpr int maximumNameBytes = 200;
 constexpr int namesTried = 10'000;
-
-bool isDirectionMark(char32_t scalar)
-{
-    return (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069);
-}
 
 QString trimmed(QString text)
 {
@@ -85,7 +81,7 @@ QString MoviesFolderDestination::baseName(const QString& title)
             cleaned += QLatin1Char('-');
             continue;
         }
-        if (isDirectionMark(scalar))
+        if (format::isBidirectionalControl(scalar))
             continue;
         const QChar::Category category = QChar::category(scalar);
         if (category == QChar::Separator_Line || category == QChar::Separator_Paragraph || category == QChar::Other_Control) {

@@ -33,6 +33,7 @@ MoveToFolderViewController::MoveToFolderViewController(std::shared_ptr<MoveToFol
     , moveButton_(new PelloraUI::PelloraButton(theme_, QString(), std::nullopt, PelloraUI::PelloraButton::Treatment::primary,
                                                PelloraUI::PelloraButton::Size::regular, [] {}))
 {
+    setDefaultButton(moveButton_);
     group_->setObjectName(QStringLiteral("moveToFolder.places"));
 }
 

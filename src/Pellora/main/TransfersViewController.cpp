@@ -132,7 +132,7 @@ void TransfersViewController::viewDidLoad()
                                                               PelloraUI::PelloraGroupPositions::of(
                                                                   path.item, int(section.items.size())),
                                                               theme_);
-                                        })});
+                                        }), true});
     collection_->registerCell(noteCell, {[] { return new PelloraUI::PelloraFootnoteCell; },
                                          ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                              static_cast<PelloraUI::PelloraFootnoteCell&>(cell).configure(

@@ -15,6 +15,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TextField.h"
 
 #include <QLinearGradient>
@@ -374,6 +375,14 @@ QWidget* OnboardingFlowViewController::makeStepView(int index, const State& stat
     return page;
 }
 
+void OnboardingFlowViewController::orderTabs(QWidget* page)
+{
+    // Reading order: the back arrow, the page's own controls (its choices, the slider,
+    // the code's field), then Continue and Skip, so that Return on the last stop goes
+    // forward.
+    ui::orderTabChain({header_, page, footer_});
+}
+
 void OnboardingFlowViewController::showStep(int index, const State& state)
 {
     QWidget* page = makeStepView(index, state);
@@ -386,6 +395,7 @@ void OnboardingFlowViewController::showStep(int index, const State& state)
     ui::addSubview(stage_, page);
     ui::setFrame(page, QRectF(QPointF(0, 0), stage_->size()));
     shownStep_ = ShownStep{index, page};
+    orderTabs(page);
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, page);
     if (auto* referral = dynamic_cast<OnboardingReferralView*>(page)) {
         if (referral->isEditable())

@@ -94,6 +94,8 @@ private:
     void layout();
     void render(const State& state);
     QWidget* makeStepView(int index, const State& state);
+    // The Tab chain of a page just shown, in reading order.
+    void orderTabs(QWidget* page);
     void showStep(int index, const State& state);
     void updateReferralView(OnboardingReferralView* page, const State& state);
     void updateProgress();

@@ -4,7 +4,8 @@
 // A press or drag picks the nearest stop (a tie keeps the lower one) and sends
 // value-changed when that stop differs from the one shown; it never shows the thumb
 // between stops. While held, the thumb lifts and the host's bubble (which stands on the
-// track's top edge, so it lives in the host) rises over it. No keys. Main thread.
+// track's top edge, so it lives in the host) rises over it. Its keys are the host's (the
+// slider view takes the focus). Main thread.
 //
 //   auto* track = new OnboardingSliderTrack(theme, 9);
 //   track->addAction(ui::ControlEvent::valueChanged, [=] { pick(track->touchedIndex()); });

@@ -2,10 +2,13 @@
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
+#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Pellora {
 
@@ -37,6 +40,7 @@ OnboardingSliderView::OnboardingSliderView(const YDDesignSystem::ComponentTheme&
     bubble_ = new ui::View;
     setIsAccessibilityElement(true);
     setAccessibilityTraits(ui::AccessibilityTrait::adjustable);
+    refreshFocusability();
 }
 
 PelloraLabel* OnboardingSliderView::amountLabel(int index)
@@ -119,7 +123,42 @@ void OnboardingSliderView::moveTo(int index)
     const int old = index_;
     index_ = next;
     showStop(old, false);
+    ui::postAccessibilityValueChange(this);
     select_.send(next);
+}
+
+int OnboardingSliderView::pageStops() const { return std::max(1, int(std::ceil(double(stops_.size()) / 3.0))); }
+
+void OnboardingSliderView::keyPressEvent(QKeyEvent* event)
+{
+    const auto adjustment = ui::adjustmentForKey(event, layoutDirection());
+    if (!adjustment || track_->isTracking()) {
+        ui::View::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    switch (adjustment->kind) {
+    case ui::Adjustment::Kind::step:
+        moveTo(index_ + adjustment->direction);
+        break;
+    case ui::Adjustment::Kind::page:
+        moveTo(index_ + adjustment->direction * pageStops());
+        break;
+    case ui::Adjustment::Kind::toEnd:
+        moveTo(adjustment->direction < 0 ? 0 : int(stops_.size()) - 1);
+        break;
+    }
+}
+
+QPainterPath OnboardingSliderView::focusHaloShape() const
+{
+    // Around the track, whose thumb the keys move.
+    if (!track_->parentWidget())
+        return {};
+    const QRectF track = QRectF(track_->mapTo(this, QPoint(0, 0)), QSizeF(track_->size()));
+    const double height = track_->thumbFrame().height() + 12;
+    const QRectF ring(track.left() - 6, track.center().y() - height / 2, track.width() + 12, height);
+    return ui::roundedRect(ring.intersected(bounds().adjusted(1.25, 1.25, -1.25, -1.25)), height / 2);
 }
 
 void OnboardingSliderView::touched() { moveTo(track_->touchedIndex()); }

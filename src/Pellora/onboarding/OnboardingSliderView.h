@@ -4,8 +4,10 @@
 // rolls like an odometer on each change, a caption, the track with its bubble, and the
 // labels under the ends of the scale. Each change the user makes (a press or drag on the
 // track, or the accessible increment and decrement) is sent out as a stop index; the
-// host's setIndex never is, and does nothing while the track is held. No haptics and no
-// keys of its own. Main thread.
+// host's setIndex never is, and does nothing while the track is held. No haptics. It
+// takes the focus (ringed around the track) and answers the keys of an adjustable control
+// (ui::adjustmentForKey): the arrows a stop, Page Up and Down a third of the scale, Home
+// and End its ends; each change is told to assistive technology. Main thread.
 //
 //   auto* slider = new OnboardingSliderView(theme, stops, [=](int i) { choose(choices[i].answer); });
 //   slider->configure(*OnboardingSlider::forQuestion(question));
@@ -81,11 +83,17 @@ public:
     // The start and end labels' height, each half of `width` wide.
     double endLabelsHeight(double width) const;
 
+    bool canBecomeFocused() const override { return true; }
+
 protected:
     void layoutSubviews() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QPainterPath focusHaloShape() const override;
 
 private:
     int clamped(int index) const;
+    // The stops Page Up and Down move by.
+    int pageStops() const;
     // The user's change: shown at once, then sent out.
     void moveTo(int index);
     // The big title of stop `index`: one label a stop, made on first use and kept (hidden

@@ -7,6 +7,7 @@
 #include "Pellora/scripts/ScriptEditorViewController.h"
 #include "Pellora/project/TagsFactory.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
+#include "platform/format/ShownNames.h"
 #include "platform/runtime/Logger.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,8 @@ void ProjectRouter::confirmStopUpload(QString name, std::function<void()> stop)
 {
     if (!controller)
         return;
-    controller->present(PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::stopUpload(name, std::move(stop))),
+    controller->present(
+        PelloraUI::PelloraDialogStyle(theme_).controller(PromptAlerts::stopUpload(format::shownName(name), std::move(stop))),
                         true);
 }
 

@@ -202,12 +202,12 @@ void ProjectViewController::viewDidLoad()
                               {[] { return new PelloraUI::PelloraViewCell; },
                                ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                    static_cast<PelloraUI::PelloraViewCell&>(cell).host(scriptPanel_);
-                               })});
+                               }), true});
     collection_->registerCell(QStringLiteral("filters"),
                               {[] { return new PelloraUI::PelloraChipBarCell; },
                                ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                    static_cast<PelloraUI::PelloraChipBarCell&>(cell).host(chips_);
-                               })});
+                               }), true});
     collection_->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& item) {
         if (item == scriptItem)
             return QStringLiteral("script");

@@ -2,6 +2,7 @@
 
 #include "Pellora/synced/SharedValues.h"
 #include "PelloraCore/FailureTexts.h"
+#include "platform/format/ShownNames.h"
 #include "platform/runtime/Task.h"
 
 #include <QCoreApplication>
@@ -184,7 +185,7 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
                                                .clip = std::nullopt,
                                                .badge = ClipBadge::forJob(each),
                                                .quote = std::nullopt,
-                                               .meta = each.name,
+                                               .meta = format::shownName(each.name),
                                                .mark = std::nullopt,
                                                .isSelected = std::nullopt,
                                                .canRetry = dependencies_.uploads->canRetry(each.id),
@@ -201,7 +202,8 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
         std::optional<QString> quote;
         if (const auto line = inputs.lines.constFind(clip.id); line != inputs.lines.cend() && !line->isEmpty())
             quote = *line;
-        QString meta = clip.name;
+        // A take is named after the file it came from until it is renamed.
+        QString meta = format::shownName(clip.name);
         for (const QString& tagId : clip.tagIds)
             if (const auto name = tagNames.constFind(tagId); name != tagNames.cend()) {
                 meta += separator;

@@ -121,6 +121,7 @@ void TakesDoneViewController::viewDidLoad()
         theme_, takesDoneText("Auto Edit %1").arg(PelloraUI::inflected(static_cast<qint64>(done_.takes.size()), takesDoneText("Take"))),
         PelloraUI::PelloraSymbol::autoEdit, PelloraButton::Treatment::primary, PelloraButton::Size::regular,
         run(&TakesDoneViewController::autoEdit_));
+    setDefaultButton(autoEditButton_);
     autoEditButton_->setObjectName(QStringLiteral("takesDone.autoEdit"));
     autoEditButton_->setParent(root);
 

@@ -4,6 +4,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "platform/format/ShownNames.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ScrollView.h"
 
@@ -369,7 +370,7 @@ MatchedRowView::MatchedRowView(ComponentTheme theme, MatchedRow row, std::functi
     const bool found = row_.kind.kind == MatchedRow::Kind::Case::found;
     symbol_ = new PelloraUI::PelloraSymbolView(theme_, found ? PelloraUI::PelloraSymbol::check : PelloraUI::PelloraSymbol::warning,
                                                PelloraUI::PelloraSymbolSize::small, found ? onReadyWash : onHoldingWash, this);
-    name_ = label(theme_, PelloraType::Style::callout, &ColorTokens::textPrimary, row_.name, 1);
+    name_ = label(theme_, PelloraType::Style::callout, &ColorTokens::textPrimary, format::shownName(row_.name), 1);
     name_->setParent(this);
     if (const auto problem = row_.kind.problem()) {
         reason_ = label(theme_, PelloraType::Style::footnote, &ColorTokens::textSecondary, *problem);
@@ -396,7 +397,7 @@ MatchedRowView::MatchedRowView(ComponentTheme theme, MatchedRow row, std::functi
             if (find_)
                 find_();
         });
-        findButton->setAccessibilityLabel(screenText("Find %1").arg(row_.name));
+        findButton->setAccessibilityLabel(screenText("Find %1").arg(format::shownName(row_.name)));
         findButton->setParent(this);
         findButton_ = findButton;
     }
@@ -414,7 +415,7 @@ MatchedRowView::MatchedRowView(ComponentTheme theme, MatchedRow row, std::functi
 
 QString MatchedRowView::textLabel() const
 {
-    QStringList parts{row_.name};
+    QStringList parts{format::shownName(row_.name)};
     if (const auto problem = row_.kind.problem())
         parts << *problem;
     else if (const auto detail = row_.kind.detail())
@@ -580,7 +581,7 @@ RelinkColumn* MatchedViewController::lookingColumn(const QString& folderName)
     auto* column = new RelinkColumn;
     auto* spinner = new PelloraUI::PelloraSpinner(theme_, PelloraUI::PelloraSpinner::Size::regular);
     column->add(spinner, RelinkColumn::Placement::leadingSlot);
-    const QString title = screenText("Looking in “%1”…").arg(folderName);
+    const QString title = screenText("Looking in “%1”…").arg(format::shownName(folderName));
     column->add(heading(theme_, title));
     Actions actions = actions_;
     column->add(new ButtonRow({button(theme_, screenText("Cancel"), PelloraButton::Treatment::secondary,

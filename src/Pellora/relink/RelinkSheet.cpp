@@ -54,7 +54,7 @@ RelinkSheetController::RelinkSheetController(YDDesignSystem::ComponentTheme them
 void RelinkSheetController::viewDidLoad()
 {
     auto* root = new SheetView;
-    root->setFocusPolicy(Qt::StrongFocus);
+    root->setFocusPolicy(Qt::ClickFocus); // it takes the keyboard as it shows, but is no Tab stop
     root->setAccessibilityViewIsModal(true);
     std::shared_ptr<RelinkViewModel> model = model_;
     setView(root);

@@ -2,6 +2,7 @@
 
 #include "Pellora/services/FolderListing.h"
 #include "Pellora/common/ListTexts.h"
+#include "platform/format/ShownNames.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ QString text(const RelinkPromptBody& body)
     if (body.driveNotConnected)
         return relinkText("The original files are on “%1”, which isn’t connected. Connect it, or choose the folder "
                           "they’re in now.")
-            .arg(*body.driveNotConnected);
+            .arg(format::shownName(*body.driveNotConnected));
     return relinkText("This video was uploaded from the web as a 720p copy. Choose the folder with the original "
                       "files and Tovo AI will match them.");
 }
@@ -30,7 +31,7 @@ std::optional<QString> MatchedRow::Kind::problem() const
 {
     switch (kind) {
     case Case::onDrive:
-        return relinkText("On “%1”, which isn’t connected").arg(volumeName);
+        return relinkText("On “%1”, which isn’t connected").arg(format::shownName(volumeName));
     case Case::found:
         return std::nullopt;
     case Case::notInFolder:
@@ -59,6 +60,7 @@ std::optional<QString> MatchedRow::Kind::detail() const
 
 QString MatchedSummary::title() const
 {
+    const QString folderName = format::shownName(this->folderName);
     if (found == 0)
         return relinkText("No takes found in “%1”").arg(folderName);
     if (found != findable)

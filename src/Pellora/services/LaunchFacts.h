@@ -64,6 +64,9 @@ namespace LaunchFacts {
 // The environment key under which a test host runs the process: nothing is built then.
 inline const QString testHostKey = QStringLiteral("TOVO_TEST_HOST");
 bool isTestHost(const QProcessEnvironment& environment);
+// The environment key under which the process ends as soon as the sign-in welcome has
+// first drawn: the start benchmark's measure of a launch.
+inline const QString endAtWelcomeKey = QStringLiteral("TOVO_END_AT_WELCOME");
 
 // "Pellora", or "Pellora-stand-in" for the stand-in profile: the folder name of the
 // support, caches and configuration folders.

@@ -174,7 +174,8 @@ void SettingsTabsController::loadView()
 void SettingsTabsController::layOut()
 {
     QWidget* root = view();
-    const int bar = toolbar_->sizeHint().height();
+    // The tabs' bar, and the menu bar above the root view when the window has one.
+    const int bar = toolbar_->sizeHint().height() + (window_ ? window_->contentRect().top() : 0);
     ui::setFrame(toolbar_, QRectF(0, 0, root->width(), bar));
     if (ui::ViewController* shown = page(tabs_.selected); shown && shown->isViewLoaded())
         ui::setFrame(shown->view(), QRectF(0, bar, root->width(), std::max(0, root->height() - bar)));
@@ -182,7 +183,8 @@ void SettingsTabsController::layOut()
 
 QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
 {
-    const int bar = toolbar_->sizeHint().height();
+    // The tabs' bar, and the menu bar above the root view when the window has one.
+    const int bar = toolbar_->sizeHint().height() + (window_ ? window_->contentRect().top() : 0);
     const int own = int(MacSettingsTabInfo::pageHeight(tab)) + bar;
     // A page whose content is taller than the tab's height (its rows at a larger text
     // size) has the window grow to it, up to the screen's height, so that its last row

@@ -3,6 +3,7 @@
 #include "Pellora/shell/AppEditorWindows.h"
 #include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/LaunchViewController.h"
+#include "Pellora/shell/ShellLog.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/shell/MacShellWiring.h"
@@ -22,12 +23,6 @@ using PelloraCore::OnboardingStatus;
 using PelloraCore::SessionState;
 
 namespace {
-
-const runtime::Logger& shellLog()
-{
-    static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("shell"));
-    return log;
-}
 
 QString screenName(const RootScreen& screen)
 {

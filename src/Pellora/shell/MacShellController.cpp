@@ -6,6 +6,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/json/Json.h"
 #include "platform/ui/LifeToken.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -65,7 +66,8 @@ void MacShellController::viewDidLoad()
 {
     auto* root = new ui::LayoutCallbackView;
     root->setObjectName(QStringLiteral("macShell.root"));
-    root->setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for the window's commands, but is no stop of the Tab chain.
+    root->setFocusPolicy(Qt::ClickFocus);
     root->subscriptions().add(dependencies_.theme.bindToView<ui::View>(
         root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));
     setView(root);
@@ -212,6 +214,8 @@ void MacShellController::viewDidAppear(bool)
     QWidget* root = viewIfLoaded();
     if (!root)
         return;
+    // Tab reads the sidebar's column first, then the page beside it.
+    ui::orderTabChain({sidebar_ ? sidebar_->view() : nullptr, showSidebarButton_, main_->view()});
     root->setFocus(Qt::OtherFocusReason);
     followTitle();
     if (dependencies_.main.toaster && root->window())

@@ -57,8 +57,10 @@ void SettingsSceneDelegate::willConnect(SceneSession& session)
     auto* controller = new SettingsTabsController(std::move(tabs), windows->settingsTab);
     auto* window = new ui::Window;
     window->setRootViewController(controller);
-    // Close Window (Ctrl+W) closes it, as it does every window.
-    MacMenus::installCloseKey(window);
+    // The application's menus, as over every window: Close Window (Ctrl+W) closes it,
+    // and the Window menu's Your videos brings the main window back when Settings is
+    // the only window left.
+    MacMenus::install(window);
     controller->attach(window);
     windows->setSettings(controller, controller);
     window_ = window;

@@ -1,17 +1,22 @@
 #include "Pellora/shell/StandInService.h"
 
 #include "Pellora/services/LaunchFacts.h"
+#include "Pellora/shell/ShellLog.h"
+#include "platform/runtime/Continuation.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 
 namespace Pellora {
 
 namespace {
+
+// The most of the child's first line that is read.
+constexpr qint64 greetingLimit = 4096;
 
 // A new service knows no earlier account: the profile's folders go, its state stays.
 void emptyProfile(const DAVuvuvoziz::AppDirectories& folders)
@@ -49,39 +54,54 @@ std::optional<StandInService::Greeting> StandInService::readGreeting(const QByte
     return Greeting{.origin = origin, .restored = words[1] == "restored"};
 }
 
-std::unique_ptr<StandInService> StandInService::start(const QString& applicationFolder,
-                                                      const DAVuvuvoziz::AppDirectories& folders, QString* why)
+runtime::Task<StandInService::Started> StandInService::start(QString applicationFolder,
+                                                             DAVuvuvoziz::AppDirectories folders)
 {
     const QString program = QDir(applicationFolder).filePath(programName);
-    if (!QFileInfo(program).isExecutable()) {
-        *why = unavailableText();
-        return nullptr;
-    }
+    if (!QFileInfo(program).isExecutable())
+        co_return Started{nullptr, unavailableText()};
     auto process = std::make_unique<QProcess>();
     // Its complaints reach the application's own error output.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(program, {QStringLiteral("--state=") + stateFolder(folders),
-                             QStringLiteral("--parent=") + QString::number(QCoreApplication::applicationPid())});
-    QDeadlineTimer deadline(startWait);
-    QByteArray line;
-    while (!process->canReadLine() && process->state() != QProcess::NotRunning && !deadline.hasExpired())
-        process->waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
-    if (process->canReadLine())
-        line = process->readLine(4096);
+    const QStringList arguments{QStringLiteral("--state=") + stateFolder(folders),
+                                QStringLiteral("--parent=") + QString::number(QCoreApplication::applicationPid())};
+    // The first of a whole first line, the child's end and the deadline resumes the wait;
+    // the connections and the timer go with `watch`.
+    co_await runtime::withContinuation<void>([child = process.get(), &program, &arguments](runtime::Continuation<void> done) {
+        auto* watch = new QObject(child);
+        const auto finish = [watch, done, finished = std::make_shared<bool>(false)] {
+            if (std::exchange(*finished, true))
+                return;
+            watch->deleteLater();
+            done.resume();
+        };
+        QObject::connect(child, &QProcess::readyReadStandardOutput, watch, [child, finish] {
+            if (child->canReadLine() || child->bytesAvailable() >= greetingLimit)
+                finish();
+        });
+        QObject::connect(child, &QProcess::finished, watch, finish);
+        QObject::connect(child, &QProcess::errorOccurred, watch, [finish](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finish();
+        });
+        QTimer::singleShot(startWait, watch, finish);
+        child->start(program, arguments);
+    });
+    const QByteArray line = process->canReadLine() ? process->readLine(greetingLimit) : QByteArray();
     const auto greeting = readGreeting(line);
     if (!greeting) {
-        *why = process->state() == QProcess::NotRunning
-                   ? QStringLiteral("pellora: the stand-in service ended as it started.")
-                   : QStringLiteral("pellora: the stand-in service did not start.");
-        if (process->state() != QProcess::NotRunning) {
+        const bool running = process->state() != QProcess::NotRunning;
+        if (running) {
             process->kill();
             process->waitForFinished(5000);
         }
-        return nullptr;
+        co_return Started{nullptr, running ? QStringLiteral("pellora: the stand-in service did not start.")
+                                           : QStringLiteral("pellora: the stand-in service ended as it started.")};
     }
+    shellLog().info("The stand-in service answers at {}", runtime::pub(greeting->origin.toString()));
     if (!greeting->restored)
         emptyProfile(folders);
-    return std::unique_ptr<StandInService>(new StandInService(std::move(process), *greeting));
+    co_return Started{std::unique_ptr<StandInService>(new StandInService(std::move(process), *greeting)), {}};
 }
 
 StandInService::StandInService(std::unique_ptr<QProcess> process, Greeting greeting)

@@ -8,15 +8,15 @@
 // library. When it starts without such state it is a new service that knows no earlier
 // account, and the profile's other folders are emptied before anything reads them.
 //
-//   QString why;
-//   auto standIn = StandInService::start(QCoreApplication::applicationDirPath(), folders, &why);
-//   if (!standIn) ... say why ...
-//   launch.standInOrigin = standIn->origin();
+//   auto started = co_await StandInService::start(QCoreApplication::applicationDirPath(), folders);
+//   if (!started.service) ... say started.why ...
+//   launch.standInOrigin = started.service->origin();
 //
-// Main thread; `start` blocks for at most `startWait` while the child comes up, and
-// `end` for at most its wait.
+// Main thread. `start` does not block: the loop turns (a window shows and draws) while
+// the child comes up, for at most `startWait`. `end` blocks for at most its wait.
 
 #include "DAVuvuvoziz/AppDirectories.h"
+#include "platform/runtime/Task.h"
 
 #include <QProcess>
 #include <QString>
@@ -37,10 +37,16 @@ public:
     // "<support>/Stand-in service": the child's state, kept when the profile is emptied.
     static QString stateFolder(const DAVuvuvoziz::AppDirectories& folders);
 
-    // Starts the program beside the application on the profile's state; none, with the
-    // reason in `why`, when there is no program or it did not come up in time.
-    static std::unique_ptr<StandInService> start(const QString& applicationFolder,
-                                                 const DAVuvuvoziz::AppDirectories& folders, QString* why);
+    // The service once it came up, or none with the reason.
+    struct Started {
+        std::unique_ptr<StandInService> service;
+        QString why;
+    };
+    // Starts the program beside the application on the profile's state, and ends once
+    // the child has said its first line, ended or let `startWait` pass; none when there is
+    // no program, it ended or it did not come up in time (a child still running then is
+    // killed).
+    static runtime::Task<Started> start(QString applicationFolder, DAVuvuvoziz::AppDirectories folders);
     // The text the application says when its build has no stand-in program.
     static QString unavailableText();
 

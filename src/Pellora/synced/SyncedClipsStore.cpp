@@ -53,15 +53,35 @@ void SyncedClipsStore::observe(const std::optional<Store>& store)
     observation_.cancel();
     observation_ = {};
     hasRead_ = false;
+    const std::uint64_t opened = ++opened_;
     if (!store) {
         apply(std::make_shared<const std::vector<Clip>>());
         return;
     }
     std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
+    runtime::spawnOnMain([weak, store = *store, opened]() -> runtime::Task<void> {
+        std::optional<std::vector<Clip>> first;
+        try {
+            first = co_await store.newestClips(firstScreenClips);
+        } catch (...) {
+            // The whole library's observation says what fails.
+        }
+        auto self = weak.lock();
+        if (!self || self->opened_ != opened)
+            co_return;
+        if (first)
+            self->apply(std::make_shared<const std::vector<Clip>>(std::move(*first)));
+        self->observeEveryClip(store);
+    });
+}
+
+void SyncedClipsStore::observeEveryClip(const Store& store)
+{
+    std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
     auto onError = [](std::exception_ptr error) {
         syncLog().error("The library's clips stopped: {}", runtime::pub(errorDescription(error)));
     };
-    observation_ = store->observeClips(std::nullopt, std::nullopt, onError)
+    observation_ = store.observeClips(std::nullopt, std::nullopt, onError)
                        .receiveOnMain()
                        .sink([weak](const std::shared_ptr<const std::vector<Clip>>& clips) {
                            if (auto self = weak.lock()) {

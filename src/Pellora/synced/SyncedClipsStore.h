@@ -4,9 +4,13 @@
 // Every edit is a library write with a pending change that the next sync pass carries to
 // the service; the pages follow the library's clip rows, never the edit call itself.
 //
-// Main thread only. The pages of every scope read once share one phase: `loading` until
-// this store has the current library's rows, else the library's read state (a failure
-// shows its user text, the clips last delivered stay). The edits throw the APIFailure
+// Main thread only. Of a library just opened, what the first screen shows is read first
+// and alone: the newest `firstScreenClips` clips, published as soon as they are in; then
+// every clip, observed in the background (the library's low-priority reader), so that a
+// large library's reading takes nothing from the first screen. The pages of every scope
+// read once share one phase: `loading` until this store has the current library's rows
+// (all of them), else the library's read state (a failure shows its user text, the clips
+// last delivered stay). The edits throw the APIFailure
 // that LibrarySync::editFailure makes of the library's refusal; a failed edit writes
 // nothing.
 //
@@ -36,6 +40,9 @@ class SyncedClipsStore final : public PelloraCore::ClipsStoreProtocol,
                                public std::enable_shared_from_this<SyncedClipsStore> {
 public:
     using Clip = PelloraAPIContract::Components::Schemas::Clip;
+
+    // The clips of a library read before all the others: a first screen's worth.
+    static constexpr std::int64_t firstScreenClips = 200;
 
     static std::shared_ptr<SyncedClipsStore> create(std::shared_ptr<LibrarySync> library,
                                                     std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept);
@@ -71,6 +78,7 @@ private:
     SyncedClipsStore(std::shared_ptr<LibrarySync> library, std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept);
 
     void observe(const std::optional<AppSync::PelloraLibraryStore>& store);
+    void observeEveryClip(const AppSync::PelloraLibraryStore& store);
     void apply(std::shared_ptr<const std::vector<Clip>> clips);
     void readChanged(const LibraryRead& read);
     void publish();
@@ -81,6 +89,7 @@ private:
     std::unordered_set<PelloraCore::ClipScope, PelloraCore::ClipScope::Hash> scopes_;
     LibraryRead read_ = LibraryRead::loading();
     bool hasRead_ = false;
+    std::uint64_t opened_ = 0; // counts the library stores observed, so a late first page is dropped
     runtime::AnyCancellable observation_;
     std::vector<runtime::AnyCancellable> subscriptions_;
 };

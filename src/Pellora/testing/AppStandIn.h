@@ -11,9 +11,10 @@
 //
 // One Apple ID, so one account at a time: everything the service holds (library,
 // footage, edits, overlays, scripts, onboarding answers, the affiliate code and its
-// ledger) is that account's. Deleting the account erases all of it, and the next
-// sign-in is a new account with an id of its own, not onboarded, without a code and with
-// an empty ledger; its library's feed has a name of its own.
+// ledger) is that account's. Deleting the account erases all of it and refuses the
+// session it was deleted with (401) from then on, and the next sign-in is a new account
+// with an id of its own, not onboarded, without a code and with an empty ledger; its
+// library's feed has a name of its own. The refused sessions are not kept with the state.
 //
 //   Pellora::testing::AppStandIn service({.onboarded = true, .sampleVideo = true});
 //   QProcess::start(pellora, {"--stand-in-origin=" + service.origin().toString()});
@@ -68,6 +69,9 @@ public:
         bool sampleEarnings = false;
         // The overlay library starts with three described pictures.
         bool sampleOverlays = false;
+        // Runs on the server's thread once a deletion has erased the account and refused
+        // its session, before the answer goes; may block there to hold the answer.
+        std::function<void()> afterAccountDeleted;
     };
 
     // The sample video and its clips, in order.

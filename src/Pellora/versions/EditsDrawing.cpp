@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace Pellora {
 
 namespace {
@@ -90,6 +92,14 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
             drawing.readyRows = group.rows;
             break;
         }
+    for (const auto& group : groups) {
+        const auto row = std::find_if(group.rows.begin(), group.rows.end(),
+                                      [](const EditRowModel& each) { return each.posterClipId.has_value(); });
+        if (row != group.rows.end()) {
+            drawing.cover = row->posterClipId;
+            break;
+        }
+    }
     const int previousFinished = memory.finishedCount;
     memory.finishedCount = int(drawing.readyRows.size());
     drawing.finishedCountChanged = previousFinished != memory.finishedCount;

@@ -54,6 +54,8 @@ struct EditsDrawing {
     std::vector<QString> reload;     // item ids to reload on the list as it was before
     std::vector<EditsGroupRows> groups;
     std::vector<EditRowModel> readyRows;
+    // The take the first row in the list was cut from, where a row names one.
+    std::optional<QString> cover;
     bool selectionChanged = false;
     bool selectionModeToggled = false;
     bool finishedCountChanged = false;

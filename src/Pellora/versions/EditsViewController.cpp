@@ -320,7 +320,7 @@ void EditsViewController::viewDidLoad()
                                                       ui::guarded(alive, [this, id = *id] {
                                                           parts_.viewModel->retry(id);
                                                       }));
-                               }});
+                               }, true});
     collection_->registerCell(QStringLiteral("video"),
                               {[] { return new PelloraUI::PelloraListCell; },
                                [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {
@@ -339,12 +339,12 @@ void EditsViewController::viewDidLoad()
                                    auto* state = dynamic_cast<PelloraUI::PelloraStateCell*>(&cell);
                                    if (alive && state && drawnState_)
                                        state->configure(statusState(drawnState_->edits), parts_.theme);
-                               }});
+                               }, true});
     collection_->registerCell(QStringLiteral("footer"),
                               {[] { return new FooterCell; },
                                ui::guarded(this, [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString&) {
                                    static_cast<FooterCell&>(cell).hold(recutButton_);
-                               })});
+                               }), true});
     collection_->setReuseIdentifierProvider([this, alive = ui::watch(this)](const ui::IndexPath&, const QString& item) {
         if (item == QLatin1String("footage") || item == QLatin1String("script"))
             return QStringLiteral("video");
@@ -436,7 +436,11 @@ void EditsViewController::viewDidLoad()
     navigationItem().rightBarButtonItems = {selectItem_};
     if (parts_.video) {
         const auto makeVersion = [this, alive = ui::watch(this)] {
-            if (alive && parts_.video)
+            if (!alive || !parts_.video)
+                return;
+            if (takesHaveNoSound())
+                parts_.video->addFootage();
+            else
                 parts_.video->newVersion();
         };
         if (parts_.listLayout == EditsListLayout::wide) {
@@ -771,11 +775,11 @@ void EditsViewController::draw(const EditsViewModel::State& state)
             if (auto* header = dynamic_cast<HeaderCell*>(collection_->headerForSection(*finished)))
                 header->show(PelloraUI::PelloraSectionHeader::withCaption(
                     parts_.theme, listWords("Versions"), PelloraUI::inflected(memory_.finishedCount, listWords("version"))));
-        updateRecutButton();
     }
+    updateRecutButton();
     loadMoreIfNear();
     if (onDrawFinished)
-        onDrawFinished(drawing.readyRows);
+        onDrawFinished(drawing.readyRows, drawing.cover);
 }
 
 void EditsViewController::loadMoreIfNear()
@@ -832,20 +836,34 @@ void EditsViewController::applyVideo(const VideoViewModel::State& state)
     drawnVideo_ = state;
     if (!(drawnState_ && drawnState_->isSelecting))
         navigationItem().title = state.name;
-    if (newVersionButton_) {
-        newVersionButton_->setTitle(state.hasFootage ? listWords("New Version") : listWords("Add Footage"));
-        newVersionButton_->setSymbol(state.hasFootage ? PelloraSymbol::autoEdit : PelloraSymbol::importVideo);
-        newVersionButton_->setLoading(state.isGathering);
-    }
     updateRecutButton();
     reconfigure({QStringLiteral("footage"), QStringLiteral("script"), QStringLiteral("noVersions")});
 }
 
+bool EditsViewController::takesHaveNoSound() const
+{
+    if (!drawnVideo_ || !drawnState_ || !parts_.soundless || drawnVideo_->uploadingTakes > 0 || drawnVideo_->takes < 1)
+        return false;
+    for (const auto& edit : drawnState_->edits.processing)
+        if (std::int64_t(edit.clipIds.size()) >= drawnVideo_->takes && parts_.soundless(edit))
+            return true;
+    return false;
+}
+
 void EditsViewController::updateRecutButton()
 {
-    if (!recutButton_ || !drawnVideo_)
+    if (!drawnVideo_)
         return;
-    if (drawnVideo_->hasFootage) {
+    // Takes the service found no sound in cannot make a version either: more footage can.
+    const bool cuts = drawnVideo_->hasFootage && !takesHaveNoSound();
+    if (newVersionButton_) {
+        newVersionButton_->setTitle(cuts ? listWords("New Version") : listWords("Add Footage"));
+        newVersionButton_->setSymbol(cuts ? PelloraSymbol::autoEdit : PelloraSymbol::importVideo);
+        newVersionButton_->setLoading(drawnVideo_->isGathering);
+    }
+    if (!recutButton_)
+        return;
+    if (cuts) {
         recutButton_->setTitle(memory_.finishedCount < 1 ? listWords("New Version") : listWords("Re-cut…"));
         recutButton_->setSymbol(PelloraSymbol::recut);
     } else {

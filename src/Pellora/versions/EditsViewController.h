@@ -66,7 +66,8 @@ public:
 
     // Embedding screens: tapping a ready version chooses it instead of opening it.
     std::function<void(QString)> onChoose;
-    std::function<void(const std::vector<EditRowModel>&)> onDrawFinished;
+    // After each draw, with the ready rows and the take of the first row cut from one.
+    std::function<void(const std::vector<EditRowModel>& ready, const std::optional<QString>& cover)> onDrawFinished;
     std::optional<QString> chosenEditId() const { return chosenEditId_; }
     void setChosenEditId(std::optional<QString> id);
 
@@ -131,7 +132,10 @@ private:
     void layOut();
     void startRefresh();
     void applyVideo(const VideoViewModel::State& state);
+    // The version buttons' title and action: "New Version" (or "Re-cut…"), or "Add Footage"
+    // without takes or when every take is in a version the service found no sound in.
     void updateRecutButton();
+    bool takesHaveNoSound() const;
     PelloraUI::PelloraRow videoRow(const QString& item);
     void reconfigure(const std::vector<QString>& candidates);
     // Asks for the next page once a cell within five of the last section's end shows.

@@ -45,6 +45,7 @@ ExportPackViewController::ExportPackViewController(std::shared_ptr<ExportPackVie
                                            PelloraUI::PelloraButton::Treatment::primary,
                                            PelloraUI::PelloraButton::Size::regular, {}))
 {
+    setDefaultButton(button_);
     lede_->setNumberOfLines(0);
     navigationItem().title = packScreenWords("Export Pack");
 }

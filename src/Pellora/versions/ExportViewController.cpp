@@ -71,6 +71,7 @@ void ExportViewController::viewDidLoad()
                                                viewModel_->router->exportWith(
                                                    viewModel_->quality->state().settings);
                                            });
+    setDefaultButton(button_);
     button_->setAccessibilityIdentifier(QStringLiteral("export.export"));
 
     auto* body = new SheetColumnView(button_);

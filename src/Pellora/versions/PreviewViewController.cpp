@@ -86,7 +86,7 @@ void PreviewViewController::viewDidLoad()
     setOverrideUserInterfaceStyle(ui::UserInterfaceStyle::dark);
     auto* root = new ui::LayoutCallbackView;
     root->setObjectName(QStringLiteral("preview.pages"));
-    root->setFocusPolicy(Qt::StrongFocus);
+    root->setFocusPolicy(Qt::ClickFocus); // it holds the focus for its keys, but is no Tab stop
     root->subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) {
         view->setBackgroundColor(theme.colors.domainColor(QStringLiteral("pellora.midnight")));
     }));

@@ -111,6 +111,8 @@ VideoViewModel::State VideoViewModel::makeState(const QString& projectId, const 
     }
     state.footage = footageText(clips, open);
     state.hasFootage = clips > 0 || open > 0;
+    state.takes = clips;
+    state.uploadingTakes = open;
     state.isGathering = isGathering;
     return state;
 }
@@ -181,6 +183,12 @@ void VideoViewModel::newVersion()
         if (auto self = weak.lock())
             self->finishGathering(gathered);
     });
+}
+
+void VideoViewModel::addFootage()
+{
+    if (const auto current = video())
+        dependencies_.router->addFootage(*current);
 }
 
 void VideoViewModel::finishGathering(const TakesGathering::Gathered& gathered)

@@ -45,6 +45,8 @@ public:
         QString footage;                  // the footage line
         std::optional<QString> scriptLine; // the script's first line with text
         bool hasFootage = false;           // synced takes or open uploads
+        qint64 takes = 0;                  // synced takes
+        qint64 uploadingTakes = 0;         // open uploads
         bool isGathering = false;          // New Version is gathering takes
 
         bool operator==(const State&) const = default;
@@ -63,6 +65,8 @@ public:
     // Follows the library and the upload queue. Call once.
     void start();
     void newVersion();
+    // Add Footage: the picker for more takes of the video.
+    void addFootage();
     void rename();
     // Delete Video ("delete" is a keyword here).
     void deleteVideo();

@@ -185,26 +185,6 @@ void MacMenus::build(ui::MenuModel& menus)
     }
 }
 
-void MacMenus::installCloseKey(ui::Window* window)
-{
-    for (const MacMenuChange& change : changes(false)) {
-        const auto* close = std::get_if<MacMenuChange::Replace>(&change.value);
-        if (!close || close->identifier != QLatin1String(ui::StandardMenu::close) || close->group.items.empty())
-            continue;
-        const ui::MenuItem item = close->group.items.front().element();
-        auto* action = new QAction(item.title, window);
-        action->setObjectName(item.action);
-        action->setShortcut(item.shortcut);
-        window->addAction(action);
-        QPointer<ui::Window> owner(window);
-        QObject::connect(action, &QAction::triggered, action, [owner, command = item.action] {
-            if (owner)
-                ui::CommandRouter::send({.action = command}, owner);
-        });
-        return;
-    }
-}
-
 QMenuBar* MacMenus::install(ui::Window* window)
 {
     auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mac.menuBar"), Qt::FindDirectChildrenOnly);

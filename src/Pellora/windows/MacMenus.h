@@ -125,9 +125,6 @@ void build(ui::MenuModel& menus);
 // The window's menu bar, built from fresh standard menus (made on first use, rebuilt in
 // place after) and placed along the window's top edge.
 QMenuBar* install(ui::Window* window);
-// A window without a menu bar of its own (Settings) still answers Close Window's key,
-// through its responder chain as the menu item would.
-void installCloseKey(ui::Window* window);
 // The menu bar of an editor window, whose editor answers the editor's items (when its
 // configuration carries key commands and it can run the command now) and whose host
 // answers Find Original Files… and Rename.

@@ -38,7 +38,7 @@ ui::NavigationController* navigationAbove(ui::ViewController* controller)
 // while selecting it holds the keyboard focus so Escape reaches the page.
 class MacVideoPageController::RootView final : public ui::View {
 public:
-    explicit RootView(MacVideoPageController* owner) : owner_(owner) { setFocusPolicy(Qt::StrongFocus); }
+    explicit RootView(MacVideoPageController* owner) : owner_(owner) { setFocusPolicy(Qt::ClickFocus); } // no Tab stop
 
 protected:
     void layoutSubviews() override
@@ -102,8 +102,10 @@ void MacVideoPageController::viewDidLoad()
     }));
 
     if (list_) {
-        list_->onDrawFinished = ui::guarded(this, [this](const std::vector<EditRowModel>& rows) {
+        list_->onDrawFinished = ui::guarded(this, [this](const std::vector<EditRowModel>& rows,
+                                                          const std::optional<QString>& cover) {
             finished_ = rows;
+            cover_ = cover;
             refreshPreview();
         });
     }
@@ -254,7 +256,8 @@ std::optional<VersionPreview> MacVideoPageController::pickPreview(const std::vec
 void MacVideoPageController::refreshPreview()
 {
     const auto shown = pickPreview(finished_, chosen_);
-    preview()->show(shown);
+    // Without a finished version the column shows the take a version was cut from.
+    preview()->show(shown, shown ? std::nullopt : cover_);
     if (list_)
         list_->setChosenEditId(showsPreview_ && shown ? std::optional(shown->id) : std::nullopt);
 }

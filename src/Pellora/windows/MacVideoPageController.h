@@ -85,6 +85,8 @@ private:
     VideoPreviewColumn* preview_ = nullptr;
     bool showsPreview_ = true;
     std::vector<EditRowModel> finished_;
+    // The take of the list's first row cut from one, shown while no version is finished.
+    std::optional<QString> cover_;
     // The toolbar owns its controls and deletes replaced ones: each update makes them anew.
     QPointer<PelloraUI::PelloraToolbarButton> backButton_;
     QPointer<PelloraUI::PelloraToolbarButton> cancelButton_;

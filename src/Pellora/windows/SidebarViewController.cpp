@@ -346,6 +346,9 @@ void SidebarViewController::applySelection()
         return;
     const QString chosenId = itemId(chosen_);
     selected_ = collection_->snapshot().contains(chosenId) ? std::optional<MainSection>(chosen_) : std::nullopt;
+    // The keys choose as they move: the list's focus, and its ring, stay on the choice.
+    if (selected_)
+        collection_->setFocusedItem(chosenId);
     for (ui::CollectionViewCell* cell : collection_->visibleCells())
         if (auto* rowCell = dynamic_cast<SidebarRowCell*>(cell))
             rowCell->row->setSelected(selected_ && cell->itemIdentifier() == chosenId);

@@ -52,6 +52,11 @@ VideoPreviewColumn::VideoPreviewColumn(const PelloraUI::ComponentTheme& theme,
     frame_ = new Frame;
     poster_ = new PelloraUI::PelloraPosterView(theme, 10);
     poster_->setParent(frame_);
+    // A take's picture is no button: there is no version to open yet.
+    cover_ = new PelloraUI::PelloraPosterView(theme, 10);
+    cover_->setParent(frame_);
+    cover_->setIsAccessibilityElement(false);
+    cover_->setAccessibilityIdentifier(QStringLiteral("videoPage.preview.take"));
     emptyPanel_ = new ui::View(frame_);
     emptyPanel_->setCornerRadius(10);
     emptyPanel_->setContinuousCorners(true);
@@ -92,6 +97,7 @@ VideoPreviewColumn::VideoPreviewColumn(const PelloraUI::ComponentTheme& theme,
 
     // Empty until a version is shown.
     poster_->hide();
+    cover_->hide();
     words_->hide();
     openButton_->hide();
 
@@ -114,52 +120,63 @@ void VideoPreviewColumn::tappedPoster()
         open_();
 }
 
-void VideoPreviewColumn::show(const std::optional<VersionPreview>& preview)
+void VideoPreviewColumn::show(const std::optional<VersionPreview>& preview, const std::optional<QString>& cover)
 {
-    if (preview == shown_)
+    const std::optional<QString> newCover = preview ? std::nullopt : cover;
+    if (preview == shown_ && newCover == shownCover_)
         return;
     const bool reload = !preview || !shown_ || preview->posterClipId != shown_->posterClipId || preview->id != shown_->id;
+    const bool coverChanged = newCover != shownCover_;
     shown_ = preview;
+    shownCover_ = newCover;
     const bool has = preview.has_value();
+    const bool covered = !has && newCover && posters_;
     poster_->setHidden(!has);
+    cover_->setHidden(!covered);
     words_->setHidden(!has);
     openButton_->setHidden(!has);
-    emptyPanel_->setHidden(has);
-    emptyMark_->setHidden(has);
+    emptyPanel_->setHidden(has || covered);
+    emptyMark_->setHidden(has || covered);
     name_->setText(has ? preview->title : QString());
     status_->setText(has ? preview->status : QString());
     poster_->setAccessibilityLabel(has ? preview->title : QString());
     if (!has) {
         // A load still running for the old version must not bring its picture back.
-        if (posterLoad_) {
-            posterLoad_->cancel();
-            posterLoad_.reset();
+        if (coverChanged || reload) {
+            if (posterLoad_) {
+                posterLoad_->cancel();
+                posterLoad_.reset();
+            }
+            if (covered)
+                loadPicture(cover_, newCover, [this](const QString& id) { return !shown_ && shownCover_ == id; });
         }
     } else if (reload) {
         poster_->setTone(EditsViewController::placeholderTone(preview->id));
-        loadPoster(preview->posterClipId);
+        loadPicture(poster_, preview->posterClipId, [this](const QString& id) { return shown_ && shown_->posterClipId == id; });
     }
     setNeedsLayout();
 }
 
-void VideoPreviewColumn::loadPoster(const std::optional<QString>& clipId)
+void VideoPreviewColumn::loadPicture(PelloraUI::PelloraPosterView* into, const std::optional<QString>& clipId,
+                                     std::function<bool(const QString&)> wanted)
 {
     if (posterLoad_) {
         posterLoad_->cancel();
         posterLoad_.reset();
     }
     if (!clipId || !posters_) {
-        poster_->setImage(QImage());
+        into->setImage(QImage());
         return;
     }
     const auto cached = posters_->cachedPoster(*clipId);
-    poster_->setImage(cached.value_or(QImage()));
+    into->setImage(cached.value_or(QImage()));
     if (cached)
         return;
-    posterLoad_ = runtime::spawnOnMain([this, alive = ui::watch(this), posters = posters_, id = *clipId]() -> runtime::Task<void> {
+    posterLoad_ = runtime::spawnOnMain([into, alive = ui::watch(this), posters = posters_, id = *clipId,
+                                        wanted = std::move(wanted)]() -> runtime::Task<void> {
         const auto image = co_await posters->poster(id);
-        if (alive && shown_ && shown_->posterClipId == id)
-            poster_->setImage(image.value_or(QImage()));
+        if (alive && wanted(id))
+            into->setImage(image.value_or(QImage()));
     });
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The left column of the video page: a portrait (9:16) poster of one finished version,
-// its title and status under it and "Open in Editor"; an empty panel of the same size
-// with the muted versions mark when the video has no finished version. The page decides
-// what it shows and what opening means; the column draws, loads the poster (memory first,
-// then the poster store, only the latest version's load ever landing) and reports opens.
+// its title and status under it and "Open in Editor"; when the video has no finished
+// version, the picture of the take a version was cut from (a failed or running one) in a
+// panel of the same size, or the empty panel with the muted versions mark. The page
+// decides what it shows and what opening means; the column draws, loads the picture
+// (memory first, then the poster store, only the latest load ever landing) and reports
+// opens.
 //
 //   auto* column = new VideoPreviewColumn(theme, posters, [this] { openShownVersion(); });
 //   column->show(VersionPreview{.id = id, .title = name, .status = status, .posterClipId = clip});
+//   column->show(std::nullopt, takeClipId);   // no finished version
 //
 // Main thread only.
 
@@ -36,12 +39,15 @@ public:
                        std::function<void()> open);
     ~VideoPreviewColumn() override;
 
-    void show(const std::optional<VersionPreview>& preview);
+    // A version, or none and the clip whose picture stands in for it (none: the empty panel).
+    void show(const std::optional<VersionPreview>& preview, const std::optional<QString>& cover = std::nullopt);
     const std::optional<VersionPreview>& shown() const { return shown_; }
+    const std::optional<QString>& shownCover() const { return shownCover_; }
     // The poster's click.
     void tappedPoster();
 
     PelloraUI::PelloraPosterView* poster() const { return poster_; }
+    PelloraUI::PelloraPosterView* cover() const { return cover_; }
     ui::View* emptyPanel() const { return emptyPanel_; }
     PelloraUI::PelloraLabel* nameLabel() const { return name_; }
     PelloraUI::PelloraLabel* status() const { return status_; }
@@ -57,13 +63,16 @@ protected:
 
 private:
     class Frame;
-    void loadPoster(const std::optional<QString>& clipId);
+    // Loads the clip's picture into `into`, landing only while `wanted` still says yes.
+    void loadPicture(PelloraUI::PelloraPosterView* into, const std::optional<QString>& clipId,
+                     std::function<bool(const QString&)> wanted);
 
     std::function<void()> open_;
     std::shared_ptr<PosterStoreProtocol> posters_;
     ui::StackView* stack_ = nullptr;
     Frame* frame_ = nullptr;
     PelloraUI::PelloraPosterView* poster_ = nullptr;
+    PelloraUI::PelloraPosterView* cover_ = nullptr;
     ui::View* emptyPanel_ = nullptr;
     PelloraUI::PelloraSymbolView* emptyMark_ = nullptr;
     PelloraUI::PelloraLabel* name_ = nullptr;
@@ -72,6 +81,7 @@ private:
     ui::StackView* words_ = nullptr;
     std::optional<runtime::TaskHandle<void>> posterLoad_;
     std::optional<VersionPreview> shown_;
+    std::optional<QString> shownCover_;
     ui::SubscriptionBag themeBinding_;
 };
 

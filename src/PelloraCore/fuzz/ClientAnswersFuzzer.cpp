@@ -25,14 +25,14 @@ using PelloraCore::AnswerTextTable;
 using PelloraCore::fuzzing::readAndUse;
 namespace AnswerTexts = PelloraCore::AnswerTexts;
 
-// The answer's lists held to their bounds, as the client's configuration holds every
-// answer of `operation`.
+// The answer's lists held to their bounds (a copy of it cut where they cut), as the
+// client's configuration holds every answer of `operation`.
 template <typename T>
-void checkLists(const T& answer, const char* operation)
+void checkLists(T answer, const char* operation)
 {
     RUZadedaDUR::AnswerListLimits::check(QString::fromLatin1(operation), apiclient::AnswerLists{[&answer](const auto& visit) {
                                              SchemaCoding::forEachList(answer, [&](const SchemaCoding::ListPlace& list) {
-                                                 visit(list.path, list.count, list.isMembers);
+                                                 return visit(list.path, list.count, list.isMembers);
                                              });
                                          }});
 }

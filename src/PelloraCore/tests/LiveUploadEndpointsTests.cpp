@@ -211,17 +211,47 @@ TEST_F(Endpoints, PartAndAudioRequests)
     EXPECT_EQ(audio.headers, (http::HeaderList{{"X-Upload-Token", "T"}, {"Content-Type", "audio/mp4"}}));
 }
 
+// A part carries only its upload token: no answer waits for a session change, and only a
+// usage limit is final; a refused link is renewed, anything else is sent again later.
 TEST_F(Endpoints, PartAnswers)
 {
     const QByteArray result = R"({"n":3,"etag":"abc"})";
     EXPECT_EQ(endpoints.partAnswer(200, result), PartAnswer::stored("abc"));
-    EXPECT_EQ(endpoints.partAnswer(201, result).kind, PartAnswer::Kind::failed);
-    EXPECT_EQ(endpoints.partAnswer(410, R"({"error":{"code":"upload_gone"}})"), PartAnswer::uploadGone());
-    EXPECT_EQ(endpoints.partAnswer(403, R"({"error":{"code":"link_invalid"}})"), PartAnswer::uploadGone());
-    const auto missing = endpoints.partAnswer(404, "");
-    ASSERT_EQ(missing.kind, PartAnswer::Kind::failed);
-    EXPECT_EQ(missing.failure->verdict(), APIFailure::Verdict::gone);
-    EXPECT_EQ(endpoints.partAnswer(200, "").kind, PartAnswer::Kind::failed);
+    const auto later = std::optional(APIFailure::Verdict::retrySoon);
+    const auto final = std::optional(APIFailure::Verdict::refused);
+    const struct {
+        int status;
+        QByteArray body;
+        PartAnswer::Kind kind;
+        std::optional<APIFailure::Verdict> verdict; // for failed
+    } cases[] = {
+        {201, result, PartAnswer::Kind::failed, later},
+        {200, "", PartAnswer::Kind::failed, later},
+        {410, R"({"error":{"code":"upload_gone"}})", PartAnswer::Kind::uploadGone, {}},
+        {403, R"({"error":{"code":"link_invalid"}})", PartAnswer::Kind::uploadGone, {}},
+        {403, R"({"error":{"code":"forbidden"}})", PartAnswer::Kind::uploadGone, {}},
+        {401, R"({"error":{"code":"unauthorized"}})", PartAnswer::Kind::uploadGone, {}},
+        {401, "", PartAnswer::Kind::uploadGone, {}},
+        {404, "", PartAnswer::Kind::uploadGone, {}},
+        {307, "", PartAnswer::Kind::failed, later},
+        {308, "", PartAnswer::Kind::failed, later},
+        {301, "", PartAnswer::Kind::failed, later},
+        {400, R"({"error":{"code":"invalid_part"}})", PartAnswer::Kind::failed, later},
+        {500, "", PartAnswer::Kind::failed, later},
+        {503, R"({"error":{"code":"storage_unavailable"}})", PartAnswer::Kind::failed, later},
+        {429, R"({"error":{"code":"rate_limited"}})", PartAnswer::Kind::failed, later},
+        {403, R"({"error":{"code":"daily_limit"}})", PartAnswer::Kind::failed, final},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.body.toStdString());
+        const PartAnswer answer = endpoints.partAnswer(c.status, c.body);
+        EXPECT_EQ(answer.kind, c.kind);
+        EXPECT_EQ(answer.failure ? std::optional(answer.failure->verdict()) : std::nullopt, c.verdict);
+    }
+    // A failure the service named keeps its status and code.
+    EXPECT_EQ(*endpoints.partAnswer(503, R"({"error":{"code":"storage_unavailable"}})").failure,
+              APIFailure::server(503, APIFailure::Code::storageUnavailable));
 }
 
 TEST_F(Endpoints, AudioAnswers)

@@ -1,9 +1,11 @@
 // The real upload center, transfer service and live endpoints against a service that
-// misbehaves: parts refused while others are still being sent (401, 403, and 500 until
-// the retries run out) end the upload as the queue's stop rules say and leave the
-// process standing; a part answered with a redirect to another address sends nothing
-// there and fails as a refusal; a start answer with a part size the queue cannot use
-// backs off like any unreadable answer and then fails the record.
+// misbehaves: parts refused while others are still being sent (401 and 403 until the
+// renewed links run out, 500 until the retries do) end the upload as the queue's stop
+// rules say and leave the process standing; parts that meet a 401, a 403, a redirect, a
+// 503 or a connection cut off, and then a service well again, end with the take uploaded
+// once; a part answered with a redirect to another address sends nothing there; a start
+// answer with a part size the queue cannot use backs off like any unreadable answer and
+// then fails the record.
 
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/UploadCenter.h"
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <set>
 #include <vector>
 
 namespace {
@@ -144,38 +147,58 @@ protected:
     PelloraAPIContract::Testing::ServiceStandIn service;
 };
 
-// The service takes the parts' heads and reads their bodies slowly; whenever six parts
-// are on their way it refuses the oldest without reading the rest of it, so the other
-// five are mid-body when the queue gives the upload up and cancels them.
-TEST_F(UploadFaults, PartsRefusedWhileSixAreInFlightEndTheUploadAndNotTheProcess)
+// The service takes the parts' heads and reads their bodies slowly and refuses parts
+// without reading the rest of them while others are on their way, so those are mid-body
+// when the queue renews the link or gives the upload up and cancels them.
+TEST_F(UploadFaults, PartsRefusedWhileOthersAreInFlightEndTheUploadAndNotTheProcess)
 {
     PelloraAPIContract::Testing::FootageStandIn footage{service, {.partSize = 4 * 1024 * 1024}};
     struct Case {
         int status;
         QByteArray code;
         int startsBeforeFailing; // refusals counted before the record fails
+        QString message;
     };
     const Case cases[] = {
-        {401, "unauthorized", 1},
-        {403, "forbidden", 1},
-        {500, "internal_error", 6},
+        {401, "unauthorized", 3, UploadCenterWords::didNotUpload()},
+        {403, "forbidden", 3, UploadCenterWords::didNotUpload()},
+        {500, "internal_error", 6, QStringLiteral("refused 500")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         TricklingServer parts(8 * 1024);
         int refused = 0;
-        parts.onHead = [&](int) {
+        const auto refuse = [&](int index) {
+            parts.answer(index, TricklingServer::refusal(c.status, c.code));
+            ++refused;
+        };
+        // A failing service (500) fails the oldest part whenever six are on their way. A
+        // refused link (401, 403) is refused once two of its parts are on their way, and
+        // then for every part that carries it, as the service refuses a token.
+        std::set<QByteArray> refusedLinks;
+        const auto link = [&](int index) {
+            const QByteArray& head = parts.head(index);
+            const qsizetype at = head.indexOf("X-Upload-Token: ");
+            return at < 0 ? QByteArray() : head.mid(at + 16, head.indexOf("\r\n", at) - at - 16);
+        };
+        parts.onHead = [&](int index) {
             int open = 0;
             int oldest = -1;
-            for (int index = parts.heads() - 1; index >= 0; --index)
-                if (!parts.answered(index)) {
+            for (int other = parts.heads() - 1; other >= 0; --other)
+                if (!parts.answered(other) && (c.status == 500 || link(other) == link(index))) {
                     ++open;
-                    oldest = index;
+                    oldest = other;
                 }
-            if (open >= 6) {
-                parts.answer(oldest, TricklingServer::refusal(c.status, c.code));
-                ++refused;
+            if (c.status == 500) {
+                if (open >= 6)
+                    refuse(oldest);
+                return;
             }
+            if (open >= 2)
+                refusedLinks.insert(link(index));
+            for (int other = 0; other < parts.heads(); ++other)
+                if (!parts.answered(other) && refusedLinks.count(link(other)))
+                    refuse(other);
         };
         UploadRig rig(service.origin(), parts.url("/"), 40 * 1024 * 1024);
         ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 120s));
@@ -183,14 +206,15 @@ TEST_F(UploadFaults, PartsRefusedWhileSixAreInFlightEndTheUploadAndNotTheProcess
 
         const UploadRecord record = *rig.record();
         EXPECT_EQ(record.phase, UploadRecord::Phase::failed);
-        EXPECT_EQ(record.message, QStringLiteral("refused %1").arg(c.status));
+        EXPECT_EQ(record.message, c.message);
         EXPECT_GE(refused, c.startsBeforeFailing);
         if (c.status == 500) {
             // Five retries with the queue's back-off, then the sixth counted failure.
             EXPECT_EQ(rig.waits, (std::vector<std::chrono::milliseconds>{2s, 4s, 8s, 16s, 30s}));
             EXPECT_EQ(std::count(rig.messages.begin(), rig.messages.end(), UploadCenterWords::serverNotAnswering()), 5);
         } else {
-            EXPECT_TRUE(rig.waits.empty());
+            EXPECT_EQ(record.restarts, 2) << "the link is renewed twice before the take is given up";
+            EXPECT_EQ(refusedLinks.size(), 3u);
         }
         EXPECT_TRUE(QDir(rig.dir.filePath("Uploads/" + rig.clipId)).entryList({"part-*"}, QDir::Files).isEmpty())
             << "a slice was left";
@@ -198,7 +222,8 @@ TEST_F(UploadFaults, PartsRefusedWhileSixAreInFlightEndTheUploadAndNotTheProcess
 }
 
 // The part endpoint answers every part with a redirect to another address: the token
-// and the footage never go there, and the part is refused as the redirect's status.
+// and the footage never go there, and the part is sent again after each back-off until
+// the retries run out.
 TEST_F(UploadFaults, APartRedirectedToAnotherAddressSendsNothingThereAndFails)
 {
     PelloraAPIContract::Testing::FootageStandIn footage{service, {.partSize = 256 * 1024}};
@@ -214,8 +239,61 @@ TEST_F(UploadFaults, APartRedirectedToAnotherAddressSendsNothingThereAndFails)
         rig.settle();
         EXPECT_EQ(elsewhere.requestCount(), 0u) << "parts followed the redirect";
         EXPECT_EQ(rig.record()->phase, UploadRecord::Phase::failed);
-        EXPECT_EQ(rig.record()->message, QStringLiteral("refused %1").arg(status));
+        EXPECT_EQ(rig.record()->message, QStringLiteral("unreadable answer"));
+        EXPECT_EQ(rig.waits, (std::vector<std::chrono::milliseconds>{2s, 4s, 8s, 16s, 30s}));
     }
+}
+
+// The first parts of a take meet a fault, and then the service is well again: whatever
+// the fault, the take ends uploaded, once and whole. A refused link is renewed (a new
+// start); a redirect, a failing service and a connection cut off are waited out and the
+// part sent again; the redirect's target is never sent anything.
+TEST_F(UploadFaults, PartsThatMeetAFaultGoAgainAndTheTakeUploadsOnce)
+{
+    using http::testing::CannedAnswer;
+    http::testing::LoopbackServer elsewhere;
+    const std::string there = elsewhere.origin().toString().toStdString() + "/v1/footage/part";
+    const auto refusal = [](int status, const char* code) {
+        return CannedAnswer{.status = status, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope(code)};
+    };
+    const struct {
+        const char* name;
+        CannedAnswer answer;
+        int times;
+        bool renews;
+    } cases[] = {
+        {"401", refusal(401, "unauthorized"), 2, true},
+        {"403", refusal(403, "forbidden"), 2, true},
+        {"307 to another host", CannedAnswer{.status = 307, .body = "", .contentType = "", .headers = {{"Location", there}}}, 3,
+         false},
+        {"503", refusal(503, "storage_unavailable"), 3, false},
+        {"a reset", CannedAnswer{.status = 200, .body = "{}", .cutOff = true}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PelloraAPIContract::Testing::FootageStandIn footage{service, {.partSize = 256 * 1024}};
+        const std::size_t startsBefore = service.requests("startClip").size();
+        const std::size_t completionsBefore = service.requests("completeClip").size();
+        service.failNext("uploadClipPart", c.answer, c.times);
+        UploadRig rig(service.origin(), {}, 1024 * 1024);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+        rig.settle();
+
+        service.stopFailing("uploadClipPart");
+        EXPECT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
+        if (rig.record()->phase != UploadRecord::Phase::done)
+            continue;
+        QFile take(rig.take);
+        ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString()) << "the take arrived whole";
+        EXPECT_EQ(service.requests("completeClip").size() - completionsBefore, 1u);
+        const std::size_t starts = service.requests("startClip").size() - startsBefore;
+        if (c.renews)
+            EXPECT_GT(starts, 1u) << "the link was not renewed";
+        else
+            EXPECT_EQ(starts, 1u);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u) << "a part followed the redirect";
 }
 
 // A start answer whose part size cannot make a plan: the start is asked again after

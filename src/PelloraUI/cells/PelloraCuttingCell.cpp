@@ -177,6 +177,8 @@ void PelloraCuttingView::show(const PelloraCutting& c, std::function<void()> ret
     const bool phaseChanged = previous && !(previous->phase == c.phase);
     stepsRow_->setVisible(!failed);
     percent_->setVisible(!failed);
+    // A cut that failed made nothing: a bar standing part way would read as progress.
+    bar_->setVisible(!failed);
     retryRow_->setVisible(failed && c.phase.canRetry && bool(retryButton_->primaryAction()));
     if (animated && phaseChanged)
         PelloraMotion::animate(stepsAlpha_, failed ? 0.0 : 1.0, phaseFade, {}, QStringLiteral("cutting.phase"));

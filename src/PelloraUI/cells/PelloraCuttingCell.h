@@ -2,7 +2,7 @@
 // The cut progress card. PelloraCuttingView shows one AI cut (a PelloraCutting): a
 // thinking mascot, the edit's name, a rolling status line, the percent drawn, the sky
 // bar with its sheen and the step discs; a failed cut shows "Try Again" instead of the
-// steps. It turns the sparse values it is given into a smooth bar on the display clock:
+// steps, and no bar or percent (nothing was made). It turns the sparse values it is given into a smooth bar on the display clock:
 // the bar eases toward the value's target with a 0.3 s time constant and never moves
 // back, except when a cut starts again or reports less than before. PelloraCuttingCell
 // hosts it as a grouped list cell (position `only`) and speaks for the whole card.

@@ -83,7 +83,7 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
         // The window gave its first control the focus as it became active; Tab comes to it.
         control->clearFocus();
         const QImage unfocused = ui::test::render(&window);
-        control->setFocus(Qt::TabFocusReason);
+        ui::test::typeKey(&window, Qt::Key_Tab);
         ASSERT_TRUE(control->hasFocus());
         const QImage focused = ui::test::render(&window);
         EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(focused, onRing), blue, 24))

@@ -208,7 +208,7 @@ TEST_F(CuttingCardTest, CreepKeepsTheBarMovingBetweenValues)
     EXPECT_GT(view->drawnValue(), at20);
 }
 
-TEST_F(CuttingCardTest, FailedValueStopsTheBarAndOffersRetryOnlyWhenItCan)
+TEST_F(CuttingCardTest, FailedValueHidesTheBarAndOffersRetryOnlyWhenItCan)
 {
     view->show(cut(0.2), {});
     view->show(cut(0.6), {});
@@ -226,6 +226,7 @@ TEST_F(CuttingCardTest, FailedValueStopsTheBarAndOffersRetryOnlyWhenItCan)
         view->show(failed, c.withAction ? std::function<void()>([&] { ++retries; }) : std::function<void()>());
         view->advance(media + 10);
         EXPECT_DOUBLE_EQ(view->drawnValue(), drawn);
+        EXPECT_TRUE(view->bar()->isHidden()) << "a failed cut shows no progress";
         EXPECT_TRUE(view->percent()->isHidden());
         EXPECT_TRUE(view->stepsRow()->isHidden());
         EXPECT_EQ(!view->retryRow()->isHidden(), c.retryShown);
@@ -238,6 +239,10 @@ TEST_F(CuttingCardTest, FailedValueStopsTheBarAndOffersRetryOnlyWhenItCan)
     fresh.phase = Phase::failed(true);
     view->show(fresh, [&] { ++retries; });
     EXPECT_DOUBLE_EQ(view->drawnValue(), 0.66);
+    // Cut again, the bar is back.
+    view->show(cut(0.1, 0, QStringLiteral("edit-9")), {});
+    EXPECT_FALSE(view->bar()->isHidden());
+    view->show(fresh, [&] { ++retries; });
     ui::test::drainEvents();
     ui::test::tap(view->retryButton(), QPointF(view->retryButton()->width() / 2.0, view->retryButton()->height() / 2.0));
     EXPECT_EQ(retries, 1);

@@ -120,8 +120,14 @@ TEST(APIFailureFrom, UnwrapsAndClassifies)
               APIFailure::offline());
     EXPECT_EQ(APIFailure::from(clientError(std::nullopt, std::make_exception_ptr(APIFailure::signedOut()))),
               APIFailure::signedOut());
-    for (const long code : {-1009L, -1005L, -1001L, -1003L, -1004L, -1006L, -1018L, -1020L})
-        EXPECT_EQ(APIFailure::from(std::make_exception_ptr(net::URLError(code))), APIFailure::offline()) << code;
+    // Offline all; only a timeout or a connection lost may have reached the service.
+    for (const long code : {-1009L, -1005L, -1001L, -1003L, -1004L, -1006L, -1018L, -1020L}) {
+        const auto failure = APIFailure::from(std::make_exception_ptr(net::URLError(code)));
+        EXPECT_EQ(failure, APIFailure::offline()) << code;
+        EXPECT_EQ(failure.mayHaveArrived(), code == -1005L || code == -1001L) << code;
+    }
+    EXPECT_TRUE(APIFailure::server(503).mayHaveArrived());
+    EXPECT_TRUE(APIFailure::invalidResponse().mayHaveArrived());
     EXPECT_EQ(APIFailure::from(std::make_exception_ptr(net::URLError(Code::cancelled))), APIFailure::invalidResponse());
     EXPECT_EQ(APIFailure::from(std::make_exception_ptr(net::URLError(Code::secureConnectionFailed))),
               APIFailure::invalidResponse());

@@ -1,6 +1,7 @@
 // Every list of an answer has a bound by its operation's family and place, and an answer
 // with a longer list is refused as unreadable where it was read, before any caller sees
-// it: a long body off the main thread.
+// it (a long body off the main thread), unless the bound is a page's or a library's, far
+// above any real one, or a list the screen shows only the head of, which is cut to it.
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "RUZadedaDUR/AnswerListLimits.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 
 namespace {
@@ -27,22 +29,33 @@ using Testing::ServiceStandIn;
 
 TEST(AnswerListLimits, EachPlaceHasItsFamilysBound)
 {
+    using Past = AnswerListLimit::Past;
+    constexpr auto service = AnswerListBounds::service;
     struct Case {
         const char* operation;
         const char* place;
         bool isMembers;
         std::int64_t limit;
+        Past past = Past::refused;
     };
     const Case cases[] = {
         {"getScriptSet", "scripts.parts", false, 200},
         {"editScript", "parts", false, 200},
         {"getScriptSet", "scripts.parts.flags", false, 10},
         {"getScriptSet", "scripts", false, 300},
-        // The same key in another family is another list.
-        {"getAffiliateSummary", "scripts", false, 50},
-        {"getAffiliateSummary", "latest", false, 50},
-        {"listAffiliateEarnings", "earnings", false, 500},
-        {"sync", "rows", false, 5000},
+        // The same key in another family is another list: the promo scripts the earnings
+        // screen shows the head of.
+        {"getAffiliateSummary", "scripts", false, 50, Past::cut},
+        {"getAffiliateSummary", "latest", false, 50, Past::cut},
+        {"createAffiliateCode", "latest", false, 50, Past::cut},
+        // Pages whose size the service chooses, and whole libraries.
+        {"listAffiliateEarnings", "earnings", false, service},
+        {"listScriptSets", "sets", false, service},
+        {"listReferences", "references", false, service},
+        {"listOverlays", "overlays", false, service},
+        {"searchFootage", "results", false, service},
+        {"listTags", "tags", false, service},
+        {"sync", "rows", false, service},
         {"sync", "rows.fields.parts", false, 200},
         {"getCaptionEmphasis", "marks", false, 4000},
         // A map answer by its ids, and the lists its members hold.
@@ -61,7 +74,57 @@ TEST(AnswerListLimits, EachPlaceHasItsFamilysBound)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.place);
-        EXPECT_EQ(AnswerListLimits::limit(QString::fromLatin1(c.operation), c.place, c.isMembers), c.limit);
+        const AnswerListLimit bound = AnswerListLimits::bound(QString::fromLatin1(c.operation), c.place, c.isMembers);
+        EXPECT_EQ(bound.limit, c.limit);
+        EXPECT_EQ(bound.past, c.past);
+    }
+}
+
+// At and past each kind of bound: a list whose length is malformed refuses the answer, a
+// page or a library is kept far past any real length, and a list shown only by its head
+// is cut to it with one line; a map is never cut.
+TEST(AnswerListLimits, EachKindOfBoundKeepsCutsOrRefuses)
+{
+    constexpr std::size_t refused = std::numeric_limits<std::size_t>::max();
+    constexpr auto service = std::size_t(AnswerListBounds::service);
+    struct Case {
+        const char* operation;
+        const char* place;
+        std::size_t count;
+        std::size_t kept; // `refused` for a refused answer
+        bool isMembers = false;
+    };
+    const Case cases[] = {
+        {"getScriptSet", "scripts.parts", 200, 200},
+        {"getScriptSet", "scripts.parts", 201, refused},
+        {"getClipWords", "", 51, refused, true},
+        {"listScriptSets", "sets", 101, 101},
+        {"listReferences", "references", 201, 201},
+        {"listOverlays", "overlays", 5001, 5001},
+        {"listOverlays", "overlays", service, service},
+        {"listOverlays", "overlays", service + 1, refused},
+        {"getAffiliateSummary", "latest", 50, 50},
+        {"getAffiliateSummary", "latest", 51, 50},
+        {"getAffiliateSummary", "scripts", 20000, 50},
+        {"getAffiliateSummary", "latest", 51, refused, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + c.place + " " + std::to_string(c.count));
+        runtime::test::LogCapture log;
+        std::size_t kept = 0;
+        const apiclient::AnswerLists lists{[&](const apiclient::AnswerLists::Visit& visit) {
+            kept = visit(c.place, c.count, c.isMembers);
+        }};
+        try {
+            AnswerListLimits::check(QString::fromLatin1(c.operation), lists);
+        } catch (const APIFailure& failure) {
+            EXPECT_EQ(failure, APIFailure::invalidResponse());
+            kept = refused;
+        }
+        EXPECT_EQ(kept, c.kept);
+        const bool cut = kept != refused && kept < c.count;
+        EXPECT_EQ(log.count("Cut the service's"), cut ? 1 : 0);
+        EXPECT_EQ(log.count("Refused the service's"), kept == refused ? 1 : 0);
     }
 }
 
@@ -137,6 +200,62 @@ TEST_F(AnswerListsOverLoopback, ALongerListIsRefusedAsUnreadableWithOneLine)
         EXPECT_EQ(log.count("Refused the service's getScriptSet answer: its scripts.parts holds more than 200 items"),
                   c.logged);
     }
+}
+
+// Through the whole pipeline: a summary whose latest activity and promo scripts pass what
+// the earnings screen shows keeps their first 50 in the service's order, with one line
+// for each; an overlay library, a page of sets and a page of references past the bounds
+// once guessed at the service's page sizes are read whole.
+TEST_F(AnswerListsOverLoopback, AHeadIsCutAndPagesAndLibrariesAreReadWhole)
+{
+    namespace Schemas = Components::Schemas;
+    Schemas::AffiliateSummary summary;
+    summary.code = QStringLiteral("SAM");
+    for (int index = 0; index < 60; ++index) {
+        Schemas::AffiliateSignupsActivity signups;
+        signups.day = QStringLiteral("2026-01-01");
+        signups.code = QStringLiteral("SAM");
+        signups.count = index + 1;
+        summary.latest.push_back(Schemas::AffiliateActivity{{}, signups});
+        Schemas::AffiliateScript script;
+        script.id = QStringLiteral("s%1").arg(index);
+        script.script = QStringLiteral("Use my code {code}.");
+        summary.scripts.push_back(script);
+    }
+    service.answer("getAffiliateSummary", CannedAnswer{.body = SchemaCoding::encodeBody(summary).toStdString()});
+    auto api = client();
+    {
+        runtime::test::LogCapture log;
+        const auto output = runtime::test::runTask([api] { return api->getAffiliateSummary({Schemas::AffiliateSummaryRequest{}}); });
+        const Schemas::AffiliateSummary& read = output.ok().body.json();
+        ASSERT_EQ(read.latest.size(), 50u);
+        EXPECT_EQ(std::get<Schemas::AffiliateSignupsActivity>(read.latest.front().value).count, 1);
+        EXPECT_EQ(std::get<Schemas::AffiliateSignupsActivity>(read.latest.back().value).count, 50);
+        ASSERT_EQ(read.scripts.size(), 50u);
+        EXPECT_EQ(read.scripts.back().id, QStringLiteral("s49"));
+        EXPECT_EQ(log.count("Cut the service's getAffiliateSummary answer: its latest holds 60 items, of which the first "
+                            "50 are kept"),
+                  1);
+        EXPECT_EQ(log.count("Cut the service's getAffiliateSummary answer: its scripts holds 60 items"), 1);
+    }
+
+    Schemas::Overlays overlays;
+    overlays.overlays.resize(5001);
+    service.answer("listOverlays", CannedAnswer{.body = SchemaCoding::encodeBody(overlays).toStdString()});
+    EXPECT_EQ(runtime::test::runTask([api] { return api->listOverlays({Schemas::Empty{}}); }).ok().body.json().overlays.size(),
+              5001u);
+    Schemas::ScriptSetPage sets;
+    sets.sets.resize(101);
+    service.answer("listScriptSets", CannedAnswer{.body = SchemaCoding::encodeBody(sets).toStdString()});
+    EXPECT_EQ(runtime::test::runTask([api] { return api->listScriptSets({Schemas::ListScriptSets{}}); })
+                  .ok().body.json().sets.size(),
+              101u);
+    Schemas::ReferencePage references;
+    references.references.resize(201);
+    service.answer("listReferences", CannedAnswer{.body = SchemaCoding::encodeBody(references).toStdString()});
+    EXPECT_EQ(runtime::test::runTask([api] { return api->listReferences({Schemas::ReferencePageRequest{}}); })
+                  .ok().body.json().references.size(),
+              201u);
 }
 
 // The check runs where the answer was read: in place for a short body, on a worker for a

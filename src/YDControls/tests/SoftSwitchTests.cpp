@@ -40,6 +40,32 @@ TEST_F(SwitchFixture, ATapFlipsReleasedInsideAndNothingOutside)
     EXPECT_EQ(toggle->presentedKnobFrame().width(), 27);
 }
 
+// The keys of an adjustable control set it: up, right and the upper end are on (right
+// is off right to left); a key that asks for the side it is on changes nothing.
+TEST_F(SwitchFixture, ArrowsPagesAndEndsSetIt)
+{
+    make(false);
+    toggle->setFocus(Qt::OtherFocusReason);
+    const struct {
+        int key;
+        Qt::LayoutDirection direction;
+        bool on;
+        std::size_t changes;
+    } presses[] = {
+        {Qt::Key_Right, Qt::LeftToRight, true, 1}, {Qt::Key_Up, Qt::LeftToRight, true, 1},
+        {Qt::Key_Left, Qt::LeftToRight, false, 2}, {Qt::Key_End, Qt::LeftToRight, true, 3},
+        {Qt::Key_Home, Qt::LeftToRight, false, 4}, {Qt::Key_PageUp, Qt::LeftToRight, true, 5},
+        {Qt::Key_PageDown, Qt::LeftToRight, false, 6}, {Qt::Key_Right, Qt::RightToLeft, false, 6},
+        {Qt::Key_Left, Qt::RightToLeft, true, 7},
+    };
+    for (const auto& press : presses) {
+        toggle->setLayoutDirection(press.direction);
+        keyClick(toggle, press.key);
+        EXPECT_EQ(toggle->isOn(), press.on) << std::hex << press.key;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "valueChanged"), std::ptrdiff_t(press.changes)) << std::hex << press.key;
+    }
+}
+
 TEST_F(SwitchFixture, FourPointsIsStillATapAndMoreIsADrag)
 {
     make(false);

@@ -255,6 +255,49 @@ TEST(ExportCenterTest, EachWayARunFailsShowsInTheList)
     }
 }
 
+// "Couldn't export. Not enough space…": the render (or the clip's copy) made before the
+// save failed goes with the failure; only the editor's project copy stays, and its retry
+// renders from it and then leaves nothing either.
+TEST(ExportCenterTest, AFailedExportLeavesNothingButTheCopyItsRetryRendersFrom)
+{
+    enum class What { editorsEdit, storedEdit, clip };
+    const struct {
+        const char* name;
+        What what;
+        bool keepsCopy;
+    } cases[] = {
+        {"the editor's edit", What::editorsEdit, true},
+        {"an edit loaded from the library", What::storedEdit, false},
+        {"a clip", What::clip, false},
+    };
+    for (const auto& test : cases) {
+        CenterFixture f;
+        f.destination->failure = std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category(), "save"));
+        auto center = f.makeCenter();
+        QString id;
+        if (test.what == What::clip) {
+            f.original(clipId(1), "take.mov");
+            center->exportClips({spec(clipId(1), "Take")});
+            id = only(center).id;
+        } else {
+            std::optional<YDVideoEditModel::EditProject> project;
+            if (test.what == What::editorsEdit)
+                project = YDVideoEditModel::EditProject();
+            id = center->exportEdit("e1", "Edit", project, kSettings);
+        }
+        ASSERT_TRUE(runUntil([&] { return allEnded(center); })) << test.name;
+        ASSERT_EQ(only(center).phase, Phase::failed) << test.name;
+        EXPECT_EQ(listing(f.jobsFolder()), test.keepsCopy ? QStringList{id + ".json"} : QStringList{}) << test.name;
+
+        f.destination->failure = nullptr;
+        center->retry(id);
+        ASSERT_TRUE(runUntil([&] { return allEnded(center); })) << test.name;
+        EXPECT_EQ(only(center).phase, Phase::done) << test.name;
+        EXPECT_EQ(listing(f.jobsFolder()), QStringList{}) << test.name;
+        EXPECT_EQ(f.projects->loaded.size(), test.what == What::storedEdit ? 2u : 0u) << test.name;
+    }
+}
+
 TEST(ExportCenterTest, TheEditorsLostCopyFailsForGoodButAMissingStoredCopyIsLoadedAgain)
 {
     CenterFixture f;

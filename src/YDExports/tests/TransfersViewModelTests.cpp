@@ -156,6 +156,13 @@ TEST(TransfersViewModelTest, UploadRowsShowEachPhase)
         EXPECT_EQ(row.symbol, "arrow.up.circle");
     }
     EXPECT_EQ(state.stoppableUploadIds(), (std::vector<QString>{"a", "b", "c", "d", "e", "f"}));
+
+    // A name from a file shows its controls, not what they would make it read as.
+    UploadJob spoofed = upload("k", 1, UploadPhase::queued());
+    spoofed.name = QStringLiteral("clip\u202Evom.exe");
+    TransfersViewModel::State named;
+    named.uploads = {spoofed};
+    EXPECT_EQ(named.uploadRows().front().title, QStringLiteral("clip[U+202E]vom.exe"));
 }
 
 TEST(TransfersViewModelTest, ExportRowsAreNewestFirstWithTheirActions)

@@ -49,6 +49,9 @@ public:
     // Each new notification is clicked before Notify answers, as a quick user on a busy
     // bus can: the click arrives before the notification's id does.
     bool clicksAtOnce = false;
+    // What GetCapabilities answers ("body-markup" among them: the server reads markup in
+    // bodies).
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public Q_SLOTS:
     quint32 Notify(const QString& application, quint32 replaces, const QString& icon, const QString& summary,

@@ -72,25 +72,41 @@ TEST_F(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultAct
     EXPECT_EQ(closed, std::vector<quint32>{*clickable});
 }
 
-// The texts are plain: what a server would read as markup reaches it escaped, so a name
-// like "<b>Beach</b> & co" shows as typed.
-TEST_F(FreedesktopNotifications, TitlesAndBodiesAreSentAsPlainText)
+// The texts are plain, so a name like "<b>Q&A</b>" shows as typed: a summary is never
+// markup and goes as it is; a body is markup only to a server that says it reads body
+// markup, and only there are "&", "<" and ">" escaped.
+TEST_F(FreedesktopNotifications, TitlesGoAsTheyAreAndBodiesAreEscapedOnlyForAServerReadingMarkup)
 {
     const struct {
         QString text;
-        QString sent;
-    } cases[] = {
-        {QStringLiteral("“<b>Beach</b> & co” is ready"), QStringLiteral("“&lt;b&gt;Beach&lt;/b&gt; &amp; co” is ready")},
-        {QStringLiteral("<a href=\"https://example.com\">Open</a>"),
-         QStringLiteral("&lt;a href=&quot;https://example.com&quot;&gt;Open&lt;/a&gt;")},
+        QString escaped;
+    } texts[] = {
+        {QStringLiteral("“<b>Q&A</b> with \"Tom\"” is ready"),
+         QStringLiteral("“&lt;b&gt;Q&amp;A&lt;/b&gt; with \"Tom\"” is ready")},
+        {QStringLiteral("<a href='https://example.com'>Open</a>"),
+         QStringLiteral("&lt;a href='https://example.com'&gt;Open&lt;/a&gt;")},
         {QStringLiteral("Couldn’t cut it."), QStringLiteral("Couldn’t cut it.")},
     };
-    for (const auto& c : cases)
-        ASSERT_TRUE(runtime::test::runTask([&] { return desktop->notify({.title = c.text, .body = c.text}); }));
-    ASSERT_EQ(server->notified().size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(server->notified()[i].summary, cases[i].sent) << cases[i].text.toStdString();
-        EXPECT_EQ(server->notified()[i].body, cases[i].sent) << cases[i].text.toStdString();
+    const struct {
+        const char* server;
+        QStringList capabilities;
+        bool readsMarkup;
+    } servers[] = {
+        {"plain bodies", {QStringLiteral("actions"), QStringLiteral("body")}, false},
+        {"body markup", {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")}, true},
+    };
+    for (const auto& kind : servers) {
+        server->capabilities = kind.capabilities;
+        const std::size_t before = server->notified().size();
+        for (const auto& c : texts)
+            ASSERT_TRUE(runtime::test::runTask([&] { return desktop->notify({.title = c.text, .body = c.text}); }));
+        ASSERT_EQ(server->notified().size(), before + std::size(texts));
+        for (std::size_t i = 0; i < std::size(texts); ++i) {
+            const auto& sent = server->notified()[before + i];
+            EXPECT_EQ(sent.summary, texts[i].text) << kind.server << ": " << texts[i].text.toStdString();
+            EXPECT_EQ(sent.body, kind.readsMarkup ? texts[i].escaped : texts[i].text)
+                << kind.server << ": " << texts[i].text.toStdString();
+        }
     }
 }
 

@@ -2,19 +2,41 @@
 
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/deck/ScriptLineView.h"
+#include "YDScripts/deck/WavyTextView.h"
 #include "YDScripts/views/CardSurface.h"
 #include "YDScripts/views/PaddedLabel.h"
 #include "YDScripts/views/ScriptsButton.h"
-#include "YDScripts/views/ScriptsLayout.h"
-#include "YDScripts/views/ScriptsScrollView.h"
 #include "YDScripts/views/ScriptsStack.h"
 #include "platform/ui/LifeToken.h"
 
-#include <QPointer>
-#include <QSet>
-#include <QTimer>
+#include <QPlainTextEdit>
 
 namespace YDScripts {
+
+namespace {
+
+// The items of the lines' view: each line by its part id, then the footer.
+const QString kFooterItem = QStringLiteral("footer");
+const QString kLinesSection = QStringLiteral("lines");
+const QString kFooterSection = QStringLiteral("footer");
+const QString kLineCell = QStringLiteral("line");
+
+QString lineItem(const QString& partId) { return QStringLiteral("line/") + partId; }
+
+// The checks and Undo under the lines, as tall as they are at the list's width.
+class FooterCell final : public ui::CollectionViewCell {
+public:
+    explicit FooterCell(ScriptsStack* stack) : stack_(stack) { ui::addSubview(this, stack_); }
+    QSizeF sizeThatFits(const QSizeF& size) const override { return stack_->sizeThatFits(size); }
+
+protected:
+    void layoutSubviews() override { ui::setFrame(stack_, bounds()); }
+
+private:
+    ScriptsStack* stack_;
+};
+
+} // namespace
 
 ScriptCardView::ScriptCardView(const ScriptsStyle& style, Actions actions)
     : style_(style),
@@ -23,10 +45,10 @@ ScriptCardView::ScriptCardView(const ScriptsStyle& style, Actions actions)
       best_(new PaddedLabel(style_, style_.colors.badge, style_.colors.onBadge)),
       used_(new PaddedLabel(style_, style_.colors.surface, style_.colors.link)),
       header_(ScriptsStack::horizontal(headerSpacing)),
-      lines_(ScriptsStack::vertical(lineSpacing)),
       checks_(new ui::Label),
       undo_(style_.plainButton(style_.fonts.footnote)),
-      scroll_(nullptr),
+      footer_(nullptr),
+      lines_(new ui::CollectionView),
       surface_(new CardSurface(style_))
 {
     ui::addSubview(this, surface_);
@@ -63,12 +85,26 @@ ScriptCardView::ScriptCardView(const ScriptsStyle& style, Actions actions)
     footer->setAlignment(ui::StackView::Alignment::leading);
     footer->addArrangedSubview(checks_);
     footer->addArrangedSubview(undo_);
-    content_ = ScriptsStack::vertical(contentSpacing);
-    content_->addArrangedSubview(lines_);
-    content_->addArrangedSubview(footer);
-    scroll_ = embedInScroll(content_, contentMargin);
-    scroll_->setAlwaysBounceVertical(false);
-    ui::addSubview(this, scroll_);
+    footer_ = new FooterCell(footer);
+    footer_->hide();
+
+    lines_->setAlwaysBounceVertical(false);
+    lines_->setKeyboardDismissMode(ui::KeyboardDismissMode::interactive);
+    // A click picks a line through the line's own recognizer: the list neither
+    // highlights nor selects.
+    lines_->setShouldHighlight([](const ui::IndexPath&, const QString&) { return false; });
+    lines_->registerCell(kLineCell, {[this] { return new ScriptLineView(style_, QString(), actions_); },
+                                     [this](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {
+                                         const auto found = partIndex_.constFind(item);
+                                         if (found != partIndex_.constEnd())
+                                             showLine(parts_[*found], static_cast<ScriptLineView*>(&cell));
+                                     }});
+    // The one footer item is served by the one footer view.
+    lines_->registerCell(kFooterItem, {[this] { return footer_; }, {}});
+    lines_->setReuseIdentifierProvider(
+        [](const ui::IndexPath& path, const QString&) { return path.section == 0 ? kLineCell : kFooterItem; });
+    ui::addSubview(this, lines_);
+    applyLines(false);
 }
 
 void ScriptCardView::layoutSubviews()
@@ -78,14 +114,22 @@ void ScriptCardView::layoutSubviews()
     const double headerHeight = ui::fittingSize(header_, width).height();
     ui::setFrame(header_, QRectF(inset, inset, width, headerHeight));
     const double top = inset + headerHeight + scrollGap;
-    ui::setFrame(scroll_, QRectF(0, top, bounds().width(), std::max(0.0, bounds().height() - top - bottomGap)));
+    ui::setFrame(lines_, QRectF(0, top, bounds().width(), std::max(0.0, bounds().height() - top - bottomGap)));
+}
+
+std::map<QString, ScriptLineView*> ScriptCardView::lineViews() const
+{
+    std::map<QString, ScriptLineView*> views;
+    for (ScriptLineView* line : orderedLines())
+        views[line->partId()] = line;
+    return views;
 }
 
 std::vector<ScriptLineView*> ScriptCardView::orderedLines() const
 {
     std::vector<ScriptLineView*> ordered;
-    for (QWidget* view : lines_->arrangedSubviews())
-        if (auto* line = dynamic_cast<ScriptLineView*>(view))
+    for (std::size_t index = 0; index < parts_.size(); ++index)
+        if (auto* line = static_cast<ScriptLineView*>(lines_->cellForItem(ui::IndexPath{0, int(index)})))
             ordered.push_back(line);
     return ordered;
 }
@@ -100,30 +144,31 @@ void ScriptCardView::show(const std::vector<Script>& lineage, int shownIndex, in
     const QString title = script.estimatedSeconds
                               ? base + QStringLiteral(" · ") + ScriptsWords::clock(*script.estimatedSeconds)
                               : base;
+    const bool bestShown = script.best && state.cards.size() >= 2;
+    const bool usedShown = state.usedScriptId() == std::optional<QUuid>(script.id);
+    // The header takes the height its title and badges need now.
+    if (name_->text() != title || best_->isHidden() == bestShown || used_->isHidden() == usedShown)
+        setNeedsLayout();
     if (name_->text() != title)
         name_->setText(title);
-    const bool bestShown = script.best && state.cards.size() >= 2;
     best_->setHidden(!bestShown);
-    used_->setHidden(state.usedScriptId() != std::optional<QUuid>(script.id));
+    used_->setHidden(!usedShown);
     header_->setAccessibilityLabel(
         ScriptsWords::cardLabel(position, qsizetype(state.cards.size()), base, script.estimatedSeconds, bestShown));
 
+    // A card the deck shows at another position starts at its top.
+    if (position != position_) {
+        position_ = position;
+        lines_->setContentOffset(lines_->minimumContentOffset(), false);
+    }
     const bool current = position == state.page;
     const bool editing = state.drafts.has_value() && current;
-    if (!built_ || *built_ != std::make_tuple(script.id, script.revision, editing))
-        rebuildLines(script, editing);
-
     picked_.clear();
     if (current)
         for (const QString& id : state.picked)
             picked_.insert(id);
     editing_ = editing;
     drafts_ = editing ? *state.drafts : std::map<QString, QString>();
-    for (const ScriptPart& part : script.parts) {
-        const auto line = lineViews_.find(part.id);
-        if (line != lineViews_.end())
-            showLine(part, line->second);
-    }
 
     QStringList checks;
     for (const ScriptCheck& check : script.checks)
@@ -136,61 +181,59 @@ void ScriptCardView::show(const std::vector<Script>& lineage, int shownIndex, in
     const ScriptSetCard card{lineage, shownIndex};
     undo_->setHidden(editing || !card.canUndo());
     undo_->setEnabled(state.canAct());
+
+    if (!built_ || *built_ != std::make_tuple(script.id, script.revision, editing)) {
+        rebuildLines(script, editing);
+    } else {
+        parts_ = script.parts;
+        applyLines(true);
+    }
 }
 
 void ScriptCardView::rebuildLines(const Script& script, bool editing)
 {
-    // The lines shown so far leave with their stack, at once, and are destroyed a slice
-    // a turn: a long script's views would take as long to go as to come.
-    ScriptsStack* former = lines_;
-    lines_ = ScriptsStack::vertical(lineSpacing);
-    content_->insertArrangedSubview(lines_, 0);
-    content_->removeArrangedSubview(former);
-    former->hide();
-    retireLines(former);
-    lineViews_.clear();
-    toBuild_ = script.parts;
-    nextLine_ = 0;
+    // Entering or leaving edit mode takes the focus from the line that had it.
+    for (ScriptLineView* line : orderedLines())
+        if (line->text()->isFirstResponder())
+            line->text()->textView()->clearFocus();
+    parts_ = script.parts;
+    partIndex_.clear();
+    for (std::size_t index = 0; index < parts_.size(); ++index)
+        partIndex_.insert(lineItem(parts_[index].id), index);
     built_ = std::make_tuple(script.id, script.revision, editing);
     ++builds_;
-    buildLines();
+    applyLines(true);
 }
 
-void ScriptCardView::buildLines()
+void ScriptCardView::applyLines(bool reconfigure)
 {
-    const std::size_t end = std::min(toBuild_.size(), nextLine_ + linesPerTurn);
-    for (; nextLine_ < end; ++nextLine_) {
-        const ScriptPart& part = toBuild_[nextLine_];
-        auto* line = new ScriptLineView(style_, part.id, actions_);
-        lineViews_[part.id] = line;
-        lines_->addArrangedSubview(line);
-        showLine(part, line);
-    }
-    if (nextLine_ < toBuild_.size()) {
-        // A later rebuild starts its own slices; this one's turn then finds it done.
-        QTimer::singleShot(0, this, [this, builds = builds_] {
-            if (builds == builds_)
-                buildLines();
-        });
-    } else {
-        toBuild_.clear();
-        nextLine_ = 0;
-    }
-}
+    // The lines and the footer `contentMargin` inside the list, `contentSpacing` apart.
+    ui::CollectionLayout lines;
+    lines.lineSpacing = lineSpacing;
+    lines.estimatedHeight = estimatedLineHeight;
+    lines.contentInsets = ui::EdgeInsets{.top = contentMargin, .left = contentMargin, .bottom = 0, .right = contentMargin};
+    ui::CollectionLayout footer = lines;
+    footer.contentInsets.top = contentSpacing;
+    footer.contentInsets.bottom = contentMargin;
 
-void ScriptCardView::retireLines(ScriptsStack* former)
-{
-    const std::vector<QWidget*> lines = former->arrangedSubviews();
-    const std::size_t count = std::min(lines.size(), linesPerTurn);
-    for (std::size_t index = 0; index < count; ++index) {
-        former->removeArrangedSubview(lines[index]);
-        delete lines[index];
+    std::vector<QString> items;
+    items.reserve(parts_.size());
+    for (const ScriptPart& part : parts_)
+        items.push_back(lineItem(part.id));
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(kLinesSection, lines);
+    snapshot.appendItems(items);
+    snapshot.appendSection(kFooterSection, footer);
+    snapshot.appendItems({kFooterItem});
+    if (reconfigure) {
+        // The lines that have views, and the footer, whose checks and Undo may have
+        // changed their height.
+        std::vector<QString> shown{kFooterItem};
+        for (ScriptLineView* line : orderedLines())
+            shown.push_back(lineItem(line->partId()));
+        snapshot.reconfigureItems(shown);
     }
-    if (lines.size() <= linesPerTurn) {
-        former->deleteLater();
-        return;
-    }
-    QTimer::singleShot(0, former, [this, former] { retireLines(former); });
+    lines_->apply(snapshot, false);
 }
 
 void ScriptCardView::showLine(const ScriptPart& part, ScriptLineView* line) const

@@ -4,10 +4,12 @@
 // last), the lines, the checks the service raised and Undo (back to the version this one
 // was rewritten or remixed from). A passive view: the deck hands it every state with the
 // card's lineage, the shown version and the card's position, and it reports gestures
-// through its actions. Lines are rebuilt only when the shown script, its revision or the
-// edit mode changes, so a line being typed in keeps its text and caret across states. A
-// long script's lines are built `linesPerTurn` at a time, one slice per turn of the main
-// thread, each line showing the card's latest state once built.
+// through its actions. The lines and, after them, the checks and Undo are the items of a
+// collection view: only the lines on screen and near it have a view, and a line scrolled
+// away lends its view to the line scrolled in, so a script of hundreds of lines costs a
+// screenful of views. Lines are laid out anew only when the shown script, its revision or
+// the edit mode changes; otherwise the lines that have views are shown again in place, so
+// a line being typed in keeps its text and caret across states.
 //
 //   auto* card = new ScriptCardView(style, actions);
 //   card->show(deckCard.lineage, deckCard.shownIndex, position, state);
@@ -18,9 +20,11 @@
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "YDScripts/views/ScriptsStack.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QUuid>
@@ -35,7 +39,6 @@ namespace YDScripts {
 class PaddedLabel;
 class ScriptLineView;
 class ScriptsButton;
-class ScriptsScrollView;
 
 class ScriptCardView : public ui::View {
 public:
@@ -49,8 +52,8 @@ public:
     static constexpr double lineSpacing = 4;
     static constexpr double footerSpacing = 2;
     static constexpr double contentSpacing = 12;
-    // Line views one turn of the main thread builds.
-    static constexpr std::size_t linesPerTurn = 5;
+    // What a line is laid out at until its view has measured it.
+    static constexpr double estimatedLineHeight = 64;
 
     ScriptCardView(const ScriptsStyle& style, Actions actions);
 
@@ -62,25 +65,24 @@ public:
     ui::View* header() const { return header_; }
     ui::Label* checks() const { return checks_; }
     ScriptsButton* undoButton() const { return undo_; }
-    ScriptsScrollView* scroll() const { return scroll_; }
-    const std::map<QString, ScriptLineView*>& lineViews() const { return lineViews_; }
-    // The line views in line order.
+    // The lines' scroll view.
+    ui::CollectionView* scroll() const { return lines_; }
+    // The line views there are now (the lines on screen and near it), by part id.
+    std::map<QString, ScriptLineView*> lineViews() const;
+    // The same in line order.
     std::vector<ScriptLineView*> orderedLines() const;
-    // How many times the lines were built (tests and benchmarks: a redraw builds none).
+    // How many times the lines were laid out anew (tests and benchmarks: a redraw lays
+    // out none).
     int builds() const { return builds_; }
-    // Whether lines of the shown script are still to be built on later turns.
-    bool isBuildingLines() const { return nextLine_ < toBuild_.size(); }
 
 protected:
     void layoutSubviews() override;
 
 private:
     void rebuildLines(const Script& script, bool editing);
-    // Builds the next slice of lines and asks a later turn for the rest.
-    void buildLines();
+    // Shows the lines anew; `reconfigure` shows again the lines that have views.
+    void applyLines(bool reconfigure);
     void showLine(const ScriptPart& part, ScriptLineView* line) const;
-    // Destroys a slice of the former lines and asks a later turn for the rest.
-    void retireLines(ScriptsStack* former);
 
     ScriptsStyle style_;
     Actions actions_;
@@ -88,19 +90,19 @@ private:
     PaddedLabel* best_;
     PaddedLabel* used_;
     ScriptsStack* header_;
-    ScriptsStack* lines_;
-    ScriptsStack* content_ = nullptr;
     ui::Label* checks_;
     ScriptsButton* undo_;
-    ScriptsScrollView* scroll_;
+    // The checks and Undo, the last item of the lines' view: one view, made here.
+    ui::CollectionViewCell* footer_;
+    ui::CollectionView* lines_;
     ui::View* surface_;
-    std::map<QString, ScriptLineView*> lineViews_;
     std::optional<std::tuple<QUuid, std::int64_t, bool>> built_;
+    int position_ = -1;
     int builds_ = 0;
-    // The lines of the script being built, the next one to build, and what the latest
-    // state says of each line (its pick and draft while editing).
-    std::vector<ScriptPart> toBuild_;
-    std::size_t nextLine_ = 0;
+    // The shown script's lines, the item of each, and what the latest state says of each
+    // line (its pick and draft while editing).
+    std::vector<ScriptPart> parts_;
+    QHash<QString, std::size_t> partIndex_;
     QSet<QString> picked_;
     bool editing_ = false;
     std::map<QString, QString> drafts_;

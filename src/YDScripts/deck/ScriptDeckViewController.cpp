@@ -17,6 +17,7 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -226,8 +227,10 @@ void ScriptDeckViewController::render(const State& state)
     notice_->setHidden(!showsNotice);
     setRefusesDismissal(this, state.isEditing() || state.isBusy());
     layOut();
-    if (state.phase.kind == Phase::Kind::ready)
+    if (state.phase.kind == Phase::Kind::ready) {
         scrollToPage(state.page);
+        placeCards(true);
+    }
     updateReviseSheet(state);
     updateReplaceAlert(state);
 }
@@ -293,20 +296,92 @@ void ScriptDeckViewController::showCards(const State& state)
 {
     if (cardViews_.size() != state.cards.size() || !skeletons_.empty()) {
         clearPages();
-        const ScriptCardView::Actions actions{
-            .tapLine = ui::guarded(this, [this](const QString& id) { viewModel->togglePick(id); }),
-            .tapCue = ui::guarded(this, [this](const QString& id) { viewModel->createOverlay(id); }),
-            .editLine = ui::guarded(this, [this](const QString& id, const QString& text) { viewModel->editLine(id, text); }),
-            .undo = ui::guarded(this, [this] { viewModel->undo(); })};
-        for (std::size_t index = 0; index < state.cards.size(); ++index) {
-            auto* card = new ScriptCardView(style, actions);
-            card->setAccessibilityIdentifier(QStringLiteral("scripts.card.%1").arg(index));
-            cardViews_.push_back(card);
-            embedPage(card);
+        cardViews_.assign(state.cards.size(), nullptr);
+    }
+}
+
+std::pair<int, int> ScriptDeckViewController::nearCards() const
+{
+    const int count = int(cardViews_.size());
+    const double width = pager_->width();
+    int first = shown_ ? shown_->page : 0, last = first;
+    if (width > 0) {
+        const double left = pager_->contentOffset().x();
+        first = int(std::floor(left / width + 1e-6));
+        last = int(std::ceil((left + width) / width - 1e-6)) - 1;
+    }
+    return {std::clamp(first - 1, 0, std::max(count - 1, 0)), std::clamp(std::max(first, last) + 1, 0, count - 1)};
+}
+
+QRectF ScriptDeckViewController::pageFrame(std::size_t index) const
+{
+    const QSizeF page = pager_->size();
+    return QRectF(page.width() * double(index) + pageSideInset, pageVerticalInset,
+                  std::max(0.0, page.width() - 2 * pageSideInset), std::max(0.0, page.height() - 2 * pageVerticalInset));
+}
+
+void ScriptDeckViewController::placeCards(bool showAll)
+{
+    if (!shown_ || shown_->phase.kind != Phase::Kind::ready || cardViews_.empty()
+        || cardViews_.size() != shown_->cards.size())
+        return;
+    const State& state = *shown_;
+    const auto [first, last] = nearCards();
+    for (std::size_t index = 0; index < cardViews_.size(); ++index) {
+        ScriptCardView*& card = cardViews_[index];
+        if (card && (int(index) < first || int(index) > last)) {
+            card->hide();
+            spareCards_.push_back(card);
+            card = nullptr;
         }
     }
-    for (std::size_t index = 0; index < state.cards.size(); ++index)
-        cardViews_[index]->show(state.cards[index].lineage, state.cards[index].shownIndex, int(index), state);
+    // The card shown first, then outwards; one card gets a view a turn, so a new set
+    // holds the main thread for one card's lines at a time.
+    const int focus = std::clamp(restingPage().value_or(state.page), first, last);
+    bool placedOne = false;
+    for (int step = 0; step <= 2 * (last - first); ++step) {
+        const int index = focus + (step % 2 == 1 ? (step + 1) / 2 : -(step / 2));
+        if (index < first || index > last)
+            continue;
+        ScriptCardView*& card = cardViews_[std::size_t(index)];
+        if (!card) {
+            if (placedOne) {
+                placeLater();
+                continue;
+            }
+            placedOne = true;
+            if (!spareCards_.empty()) {
+                card = spareCards_.back();
+                spareCards_.pop_back();
+            } else {
+                const ScriptCardView::Actions actions{
+                    .tapLine = ui::guarded(this, [this](const QString& id) { viewModel->togglePick(id); }),
+                    .tapCue = ui::guarded(this, [this](const QString& id) { viewModel->createOverlay(id); }),
+                    .editLine = ui::guarded(this, [this](const QString& id, const QString& text) { viewModel->editLine(id, text); }),
+                    .undo = ui::guarded(this, [this] { viewModel->undo(); })};
+                card = new ScriptCardView(style, actions);
+                ui::addSubview(pager_->contentView(), card);
+            }
+            card->setAccessibilityIdentifier(QStringLiteral("scripts.card.%1").arg(index));
+            ui::setFrame(card, pageFrame(std::size_t(index)));
+            card->QWidget::show();
+        } else if (!showAll) {
+            continue;
+        }
+        const ScriptSetCard& shownCard = state.cards[std::size_t(index)];
+        card->show(shownCard.lineage, shownCard.shownIndex, index, state);
+    }
+}
+
+void ScriptDeckViewController::placeLater()
+{
+    if (placing_)
+        return;
+    placing_ = true;
+    QTimer::singleShot(0, this, [this] {
+        placing_ = false;
+        placeCards(false);
+    });
 }
 
 void ScriptDeckViewController::embedPage(QWidget* page)
@@ -324,8 +399,16 @@ void ScriptDeckViewController::clearPages()
         holder->hide();
         holder->deleteLater();
     }
+    for (ScriptCardView* card : cardViews_)
+        if (card)
+            spareCards_.push_back(card);
+    for (ScriptCardView* card : spareCards_) {
+        card->hide();
+        card->deleteLater();
+    }
     pages_.clear();
     cardViews_.clear();
+    spareCards_.clear();
     skeletons_.clear();
 }
 
@@ -361,13 +444,16 @@ void ScriptDeckViewController::layOut()
 void ScriptDeckViewController::layOutPages()
 {
     const QSizeF page = pager_->size();
-    pager_->setContentSize(QSizeF(page.width() * double(pages_.size()), page.height()));
+    const std::size_t count = cardViews_.empty() ? pages_.size() : cardViews_.size();
+    pager_->setContentSize(QSizeF(page.width() * double(count), page.height()));
     for (std::size_t index = 0; index < pages_.size(); ++index) {
         QWidget* holder = pages_[index]->parentWidget();
         ui::setFrame(holder, QRectF(page.width() * double(index), 0, page.width(), page.height()));
-        ui::setFrame(pages_[index], QRectF(pageSideInset, pageVerticalInset, std::max(0.0, page.width() - 2 * pageSideInset),
-                                           std::max(0.0, page.height() - 2 * pageVerticalInset)));
+        ui::setFrame(pages_[index], pageFrame(0));
     }
+    for (std::size_t index = 0; index < cardViews_.size(); ++index)
+        if (cardViews_[index])
+            ui::setFrame(cardViews_[index], pageFrame(index));
 }
 
 void ScriptDeckViewController::scrollToPage(int page)
@@ -391,6 +477,9 @@ void ScriptDeckViewController::pageDidSettle()
     if (const std::optional<int> page = restingPage())
         viewModel->setPage(*page);
 }
+
+// The cards that come into view as the pager moves get their views on the way.
+void ScriptDeckViewController::scrollViewDidScroll(ui::ScrollView*) { placeCards(false); }
 
 void ScriptDeckViewController::scrollViewDidEndDecelerating(ui::ScrollView*) { pageDidSettle(); }
 

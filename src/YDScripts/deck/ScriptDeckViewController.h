@@ -6,7 +6,9 @@
 // its model and turns every gesture into one call of it: a click on a line picks it, the
 // pager reports the page it settles on (a drag, the trackpad's horizontal scroll, or the
 // Left and Right keys while no line is edited), and it presents the revise sheet and the
-// "Replace your script?" question while the state asks for them.
+// "Replace your script?" question while the state asks for them. Only the cards on screen
+// and one on each side of them have a view: a card scrolled away lends its view to the
+// card scrolled in, so a set of forty scripts costs three or four cards.
 //
 //   auto* deck = new ScriptDeckViewController(model, style);
 //   presenter->present(host->sheet(deck, {Detent::large()}), true);
@@ -25,6 +27,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace YDScripts {
@@ -67,6 +70,7 @@ public:
     ScriptsButton* remix() const { return remix_; }
     ScriptsButton* use() const { return use_; }
     ui::View* bar() const { return bar_; }
+    // One per card, in card order: its view while it is on screen or next to it, else none.
     const std::vector<ScriptCardView*>& cardViews() const { return cardViews_; }
     const std::vector<SkeletonCardView*>& skeletons() const { return skeletons_; }
     ScriptReviseViewController* reviseSheet() const { return reviseSheet_; }
@@ -90,6 +94,15 @@ private:
     void updateReplaceAlert(const ScriptSetViewModel::State& state);
     void showSkeletons(int count);
     void showCards(const ScriptSetViewModel::State& state);
+    // Gives the cards on screen and next to it a view (one a turn, the shown card first),
+    // and takes it from the others; `showAll` shows the state on every card that has one,
+    // else only on the one given a view.
+    void placeCards(bool showAll);
+    // Places the next card on a later turn.
+    void placeLater();
+    // The first and last card on screen or next to it.
+    std::pair<int, int> nearCards() const;
+    QRectF pageFrame(std::size_t index) const;
     void embedPage(QWidget* page);
     void clearPages();
     void scrollToPage(int page);
@@ -100,12 +113,14 @@ private:
     void stopIfDismissed();
     bool handleKey(QKeyEvent* event);
 
+    void scrollViewDidScroll(ui::ScrollView*) override;
     void scrollViewDidEndDecelerating(ui::ScrollView*) override;
     void scrollViewDidEndDragging(ui::ScrollView*, bool willDecelerate) override;
 
     DeckPager* pager_;
     // The pager goes with the view, which may go first.
     QPointer<ui::ScrollView> pagerGuard_;
+    // The placeholder pages (in holders); cards have no holder.
     std::vector<QWidget*> pages_;
     PageDots* dots_;
     ui::Label* caption_;
@@ -118,6 +133,9 @@ private:
     ScriptsButton* use_;
     ui::View* bar_;
     std::vector<ScriptCardView*> cardViews_;
+    // Card views away from the cards shown, kept to show the next one that comes near.
+    std::vector<ScriptCardView*> spareCards_;
+    bool placing_ = false;
     std::vector<SkeletonCardView*> skeletons_;
     QPointer<ScriptReviseViewController> reviseSheet_;
     QPointer<ui::ViewController> replaceAlert_;

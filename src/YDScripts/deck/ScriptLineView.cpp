@@ -49,7 +49,7 @@ ScriptLineView::ScriptLineView(const ScriptsStyle& style, QString partId, Script
     setContinuousCorners(true);
     setIsAccessibilityElement(true);
 
-    text_->setAccessibilityIdentifier(QStringLiteral("scripts.line.") + partId_);
+    standFor(partId_);
     text_->setWaveColor(style_.colors.flag);
     text_->setEditable(false);
     text_->setUserInteractionEnabled(false);
@@ -99,8 +99,21 @@ ScriptLineView::ScriptLineView(const ScriptsStyle& style, QString partId, Script
     new ui::TapGestureRecognizer(this, [this](ui::GestureRecognizer&) { tapped(); });
 }
 
+void ScriptLineView::standFor(const QString& partId)
+{
+    partId_ = partId;
+    text_->setAccessibilityIdentifier(QStringLiteral("scripts.line.") + partId_);
+}
+
 void ScriptLineView::show(const ScriptPart& part, bool picked, bool editing, const std::optional<QString>& draft)
 {
+    // A line view lent to another line is not the one being typed in.
+    const bool another = part.id != partId_;
+    if (another) {
+        standFor(part.id);
+        if (text_->isFirstResponder())
+            text_->textView()->clearFocus();
+    }
     const QString shown = editing && draft ? *draft : part.say;
     if (!text_->isFirstResponder() && text_->text() != shown)
         text_->setText(shown);

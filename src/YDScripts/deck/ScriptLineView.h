@@ -4,7 +4,8 @@
 // when the line has a cue, and, while the line is picked, what its flags mean. Outside
 // edit mode a click anywhere on the line but the cue picks it; in edit mode the text is
 // typed into, Return ends the editing, a change past 240 characters is refused whole, and
-// every kept change is reported at once with the whole text.
+// every kept change is reported at once with the whole text. A cell of the card's list of
+// lines: shown with another part, it stands for that part from then on.
 //
 //   auto* line = new ScriptLineView(style, part.id, actions);
 //   line->show(part, picked, editing, draft);
@@ -15,8 +16,8 @@
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/model/Script.h"
 #include "YDScripts/views/ScriptsStack.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/View.h"
 
 #include <optional>
 
@@ -25,7 +26,7 @@ namespace YDScripts {
 class ScriptsButton;
 class WavyTextView;
 
-class ScriptLineView : public ui::View {
+class ScriptLineView : public ui::CollectionViewCell {
 public:
     static constexpr double spacing = 2;
     static constexpr double bottomMargin = 4;
@@ -57,6 +58,7 @@ protected:
 
 private:
     void tapped();
+    void standFor(const QString& partId);
 
     ScriptsStyle style_;
     QString partId_;

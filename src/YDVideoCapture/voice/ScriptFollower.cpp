@@ -14,15 +14,9 @@ constexpr std::size_t kHeardWords = 8;
 // The local window: this many words behind the cursor and ahead of it.
 constexpr int kBehind = 8;
 constexpr int kAhead = 40;
-// A local step needs this much, on one of the last heard words.
-constexpr double kLocalScore = 3;
-constexpr int kLocalMatches = 2;
-constexpr int kLocalContent = 1;
+// A local step is judged on one of the last heard words.
 constexpr std::size_t kLocalRows = 3;
-// A far step needs this much, on the last heard word, with no close rival.
-constexpr double kFarScore = 6;
-constexpr int kFarMatches = 4;
-constexpr int kFarContent = 3;
+// A far step is judged on the last heard word, and must have no close rival.
 constexpr int kRivalDistance = 8;
 constexpr double kRivalMargin = 2;
 constexpr double kGapCost = 0.7;
@@ -34,6 +28,40 @@ struct Cell {
     int matches = 0;
     int contentMatches = 0;
 };
+
+// What a step must show: points, matched words, matched content words among them, and
+// whether no other place where the same heard word ends may score close to it.
+struct Bar {
+    double score = 0;
+    int matches = 0;
+    int contentMatches = 0;
+    bool clearOfRivals = false;
+
+    bool passedBy(const Cell& cell) const
+    {
+        return cell.score >= score && cell.matches >= matches && cell.contentMatches >= contentMatches;
+    }
+};
+
+// The bar of a step grows with its length. The next few words need only two matches (one
+// on a content word), which a speaker reading on gives at once; in speech that is not
+// the script two such matches come by chance every few seconds, so a longer step inside
+// the window needs three, close together (two on content words), and a jump beyond it
+// four. Past the next few words no other place where the same heard word ends may score
+// close either. Chance matches then move the cursor a few words at most, a speaker who
+// skipped a sentence is found after three of its words, and one who says a line again is
+// not taken to where the script says it again.
+constexpr int kNextWords = 4;
+constexpr Bar kNextBar{3, 2, 1};
+constexpr Bar kNearBar{4.5, 3, 2, true};
+constexpr Bar kFarBar{6, 4, 3, true};
+
+constexpr const Bar& barFor(int distance)
+{
+    if (distance <= kNextWords)
+        return kNextBar;
+    return distance <= kAhead ? kNearBar : kFarBar;
+}
 
 struct Alignment {
     int word = 0;
@@ -153,6 +181,26 @@ const Alignment* best(const std::vector<const Alignment*>& candidates, int curso
     return chosen;
 }
 
+// Whether another alignment on the same heard word, far from `step`, scores close to it:
+// the speaker's place is then not clear.
+bool hasRival(const std::vector<Alignment>& alignments, const Alignment& step)
+{
+    for (const Alignment& rival : alignments)
+        if (rival.row == step.row && std::abs(rival.word - step.word) >= kRivalDistance &&
+            rival.cell.score > step.cell.score - kRivalMargin)
+            return true;
+    return false;
+}
+
+// Whether `step` may take the cursor there.
+bool convinces(const Alignment& step, int cursor, const std::vector<Alignment>& alignments)
+{
+    if (step.word <= cursor)
+        return false;
+    const Bar& bar = barFor(step.word - cursor);
+    return bar.passedBy(step.cell) && !(bar.clearOfRivals && hasRival(alignments, step));
+}
+
 } // namespace
 
 void ScriptFollower::follow(const std::vector<QString>& heardWords, bool partial)
@@ -178,9 +226,7 @@ void ScriptFollower::follow(const std::vector<QString>& heardWords, bool partial
     for (const Alignment& alignment : local)
         if (alignment.row >= firstRow)
             recent.push_back(&alignment);
-    if (const Alignment* step = best(recent, cursor);
-        step && step->word > cursor && step->cell.score >= kLocalScore && step->cell.matches >= kLocalMatches &&
-        step->cell.contentMatches >= kLocalContent) {
+    if (const Alignment* step = best(recent, cursor); step && convinces(*step, cursor, local)) {
         cursor = step->word;
         return;
     }
@@ -189,23 +235,12 @@ void ScriptFollower::follow(const std::vector<QString>& heardWords, bool partial
     if (cursor + kAhead >= count - 1)
         return;
     const auto whole = align(heard, partial, script, 0, count - 1);
-    std::vector<const Alignment*> lastWord;
     std::vector<const Alignment*> ahead;
-    for (const Alignment& alignment : whole) {
-        if (alignment.row + 1 != heard.size())
-            continue;
-        lastWord.push_back(&alignment);
-        if (alignment.word > windowEnd)
+    for (const Alignment& alignment : whole)
+        if (alignment.row + 1 == heard.size() && alignment.word > windowEnd)
             ahead.push_back(&alignment);
-    }
-    const Alignment* jump = best(ahead, cursor);
-    if (!jump || jump->cell.score < kFarScore || jump->cell.matches < kFarMatches ||
-        jump->cell.contentMatches < kFarContent)
-        return;
-    for (const Alignment* rival : lastWord)
-        if (std::abs(rival->word - jump->word) >= kRivalDistance && rival->cell.score > jump->cell.score - kRivalMargin)
-            return;
-    cursor = jump->word;
+    if (const Alignment* jump = best(ahead, cursor); jump && convinces(*jump, cursor, whole))
+        cursor = jump->word;
 }
 
 } // namespace YDVideoCapture

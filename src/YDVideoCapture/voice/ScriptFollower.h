@@ -2,9 +2,10 @@
 // Keeps the teleprompter where the speaker is: the last words heard are aligned against
 // a window of the script (a local alignment with a floor of zero, exact, prefix and
 // near-miss matches scored, stop words never guessed at) and the cursor moves forward
-// only when the match is convincing: three points with two matches near the cursor, or
-// six points with four matches (three on content words) far ahead when no rival place
-// comes close.
+// only when the match is convincing, and the further the step the stronger the match it
+// takes: three points with two matches (one on a content word) for the next 4 words,
+// 4.5 with three (two) further inside the window of 40 words ahead, and six with four
+// (three) beyond it; past the next 4 words no rival place may come close either.
 //
 //   ScriptFollower follower{.script = words, .cursor = -1};
 //   follower.follow({"hello", "there", "world"}, false);

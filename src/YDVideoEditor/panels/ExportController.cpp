@@ -213,6 +213,7 @@ EditorPanelController* ExportController::makePanel()
     panelRows.push_back(withGap(startRow, 20));
     auto* panel = new EditorPanelController(QStringLiteral("Export"), std::nullopt, context_.theme, panelRows);
     panel->setRowSpacing(0);
+    panel->setDefaultButton(startRow->buttons().front());
     QPointer<EditorPanelController> weakPanel = panel;
     std::weak_ptr<SheetRows> weakRows = rows;
     auto refresh = [weak, weakRows, weakPanel] {
@@ -435,12 +436,25 @@ void ExportController::showState(const std::optional<EditorExportProgress>& stat
     std::weak_ptr<ExportController> weak = weak_from_this();
     QPointer<EditorPanelController> weakDialog = dialog;
     std::vector<QWidget*> rows;
+    // Return's button in each state: Export, nothing while it runs, Show in folder after.
+    ui::Control* primary = nullptr;
+    const auto startIn = [](const std::vector<QWidget*>& list) -> ui::Control* {
+        for (QWidget* row : list) {
+            if (row->objectName() == QLatin1String("editor.export.start"))
+                return dynamic_cast<ui::Control*>(row);
+            if (auto* inside = row->findChild<ui::Control*>(QStringLiteral("editor.export.start")))
+                return inside;
+        }
+        return nullptr;
+    };
     if (!state) {
         dialog->setPanelTitle(QStringLiteral("Export"));
         rows = settingsRows(std::nullopt);
+        primary = startIn(rows);
     } else if (const auto* failed = std::get_if<EditorExportProgress::Failed>(&state->state)) {
         dialog->setPanelTitle(QStringLiteral("Export"));
         rows = settingsRows(QStringLiteral("Couldn't export. ") + failed->message);
+        primary = startIn(rows);
     } else if (const auto* exporting = std::get_if<EditorExportProgress::Exporting>(&state->state)) {
         dialog->setPanelTitle(QStringLiteral("Exporting"));
         if (!dialog->rows().empty())
@@ -470,8 +484,10 @@ void ExportController::showState(const std::optional<EditorExportProgress>& stat
                 self->showExportedFile();
         };
         view->onDone = [weakDialog] { dismissPanel(weakDialog); };
+        primary = view->showButton();
         rows = {view};
     }
+    dialog->setDefaultButton(primary);
     dialog->setRows(std::move(rows));
     refit(dialog);
 }

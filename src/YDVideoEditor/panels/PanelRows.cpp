@@ -1,5 +1,6 @@
 #include "YDVideoEditor/panels/PanelRows.h"
 
+#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/LifeToken.h"
 
@@ -90,6 +91,7 @@ PanelSliderRow::PanelSliderRow(const QString& title, SliderScale scale, double v
         p.drawEllipse(QRectF(4, 3, 22, 22));
     }
     setValue(value);
+    refreshFocusability();
 }
 
 void PanelSliderRow::setValue(double value)
@@ -197,6 +199,28 @@ void PanelSliderRow::cancelTracking()
     dragging_ = false;
     if (onEnd)
         callOut(onEnd);
+}
+
+void PanelSliderRow::keyPressEvent(QKeyEvent* event)
+{
+    const auto adjustment = ui::adjustmentForKey(event, layoutDirection());
+    if (!adjustment || !isEnabled() || dragging_) {
+        ui::Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const double by = adjustment->kind == ui::Adjustment::Kind::page ? 0.25 : 0.1;
+    const double next = adjustment->kind == ui::Adjustment::Kind::toEnd ? (adjustment->direction > 0 ? 1.0 : 0.0)
+                                                                         : double(position_) + by * adjustment->direction;
+    movePosition(std::clamp(next, 0.0, 1.0));
+    ui::postAccessibilityValueChange(this);
+}
+
+void PanelSliderRow::changeEvent(QEvent* event)
+{
+    ui::Control::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshFocusability();
 }
 
 void PanelSliderRow::accessibilityIncrement() { movePosition(std::min(1.0, double(position_) + 0.1)); }

@@ -41,7 +41,9 @@ struct SliderScale {
 };
 
 // A title and the value's text over a track with a thumb. A drag is reported as
-// begin, changes and end; an assistive adjustment as all three at once.
+// begin, changes and end; an assistive adjustment, or a key's (ui::adjustmentForKey: a
+// tenth of the track per arrow, a quarter per page, Home and End its ends), as all three
+// at once. It takes the focus while enabled.
 class PanelSliderRow : public ui::Control {
 public:
     PanelSliderRow(const QString& title, SliderScale scale, double value, EditorTheme theme);
@@ -71,10 +73,13 @@ public:
     ui::AccessibilityTraits accessibilityTraits() const override { return ui::AccessibilityTrait::adjustable; }
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
+    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool beginTracking(const QPointF& location) override;
     bool continueTracking(const QPointF& location) override;
     void endTracking(const QPointF& location) override;

@@ -2,6 +2,7 @@
 
 #include "YDVideoEditor/store/look/EditorControls.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
+#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -30,6 +31,29 @@ TimelineZoomSlider::TimelineZoomSlider(EditorTheme theme, QWidget* parent)
 {
     setAccessibilityLabel(QStringLiteral("Zoom"));
     setAccessibilityIdentifier(QStringLiteral("editor_zoom_slider"));
+    refreshFocusability();
+}
+
+void TimelineZoomSlider::keyPressEvent(QKeyEvent* event)
+{
+    const auto adjustment = ui::adjustmentForKey(event, layoutDirection());
+    if (!adjustment || !isEnabled() || isTracking()) {
+        ui::Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (adjustment->kind == ui::Adjustment::Kind::toEnd)
+        step(adjustment->direction > 0 ? 1.0 - value_ : -value_);
+    else
+        step((adjustment->kind == ui::Adjustment::Kind::page ? 0.25 : 0.1) * adjustment->direction);
+    ui::postAccessibilityValueChange(this);
+}
+
+void TimelineZoomSlider::changeEvent(QEvent* event)
+{
+    ui::Control::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshFocusability();
 }
 
 void TimelineZoomSlider::setValue(double value)

@@ -36,11 +36,16 @@ public:
     ui::AccessibilityTraits accessibilityTraits() const override;
     void accessibilityIncrement() override;
     void accessibilityDecrement() override;
+    // While enabled it takes the focus and answers the keys of an adjustable control
+    // (ui::adjustmentForKey): a tenth per arrow, a quarter per page, Home and End its ends.
+    bool canBecomeFocused() const override { return isEnabled(); }
 
 protected:
     void draw(QPainter& painter) override;
     bool beginTracking(const QPointF& location) override;
     bool continueTracking(const QPointF& location) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void moveTo(double x);

@@ -73,9 +73,9 @@ QImage coverageOf(const QImage& maskFrame)
     return coverage;
 }
 
-QRect areaOf(const QTransform& transform, QSize picture, QSize canvas)
+QRect areaOf(const QTransform& transform, QSizeF picture, QSize canvas)
 {
-    return transform.mapRect(QRectF(QPointF(0, 0), QSizeF(picture))).toAlignedRect().intersected(QRect(QPoint(), canvas));
+    return transform.mapRect(QRectF(QPointF(0, 0), picture)).toAlignedRect().intersected(QRect(QPoint(), canvas));
 }
 
 bool hasExtent(const frames::VideoFrame* frame)
@@ -94,8 +94,9 @@ void maskedLayer(Scratch& pictures, const QImage& source, const QImage& mask, co
     {
         QPainter coverage(&pictures.coverage);
         coverage.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const QTransform stretch = QTransform::fromScale(double(source.width()) / mask.width(),
-                                                         double(source.height()) / mask.height());
+        const QSizeF placed = frames::placedSize(source);
+        const QTransform stretch =
+            QTransform::fromScale(placed.width() / mask.width(), placed.height() / mask.height());
         coverage.setTransform(stretch * transform * toArea);
         coverage.drawImage(QPointF(0, 0), coverageOf(mask));
     }
@@ -103,7 +104,7 @@ void maskedLayer(Scratch& pictures, const QImage& source, const QImage& mask, co
     layer.setRenderHint(QPainter::SmoothPixmapTransform, true);
     layer.setClipRect(toArea.mapRect(clip));
     layer.setTransform(transform * toArea);
-    layer.drawImage(QPointF(0, 0), source);
+    frames::drawPlaced(layer, source);
     layer.resetTransform();
     layer.setClipping(false);
     layer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -121,12 +122,12 @@ void drawMain(QPainter& canvas, QImage& target, const LayeredInstruction& instru
     const QTransform transform = instruction.transform(time).toQTransform();
     if (!hasExtent(mask)) {
         canvas.setTransform(transform);
-        canvas.drawImage(QPointF(0, 0), source->image);
+        frames::drawPlaced(canvas, source->image);
         canvas.resetTransform();
         return;
     }
     // Where the mask is white the clip shows; where it is black, what lies below it.
-    const QRect area = areaOf(transform, source->image.size(), target.size());
+    const QRect area = areaOf(transform, frames::placedSize(source->image), target.size());
     if (area.isEmpty())
         return;
     Scratch& pictures = scratch();
@@ -150,7 +151,7 @@ void drawVideo(QPainter& canvas, QImage& target, const PlacedVideo& video, doubl
     const PlacedVideo::Placement placement = video.placement(time, instruction.renderSize());
     const frames::VideoFrame* mask = video.place.maskTrackID ? request.sourceFrame(*video.place.maskTrackID) : nullptr;
     const QTransform transform = placement.transform.toQTransform();
-    const QRect area = areaOf(transform, source->image.size(), target.size())
+    const QRect area = areaOf(transform, frames::placedSize(source->image), target.size())
                            .intersected(placement.frame.toAlignedRect());
     if (area.isEmpty())
         return;
@@ -161,7 +162,7 @@ void drawVideo(QPainter& canvas, QImage& target, const PlacedVideo& video, doubl
     if (!hasExtent(mask)) {
         canvas.setClipRect(placement.frame);
         canvas.setTransform(transform);
-        canvas.drawImage(QPointF(0, 0), source->image);
+        frames::drawPlaced(canvas, source->image);
     } else {
         Scratch& pictures = scratch();
         maskedLayer(pictures, source->image, mask->image, transform, area, placement.frame);
@@ -265,7 +266,7 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
             instruction.maskTrackID() ? request.sourceFrame(*instruction.maskTrackID()) : nullptr;
         if (source && source->opaque && !source->image.isNull() && !hasExtent(mask)) {
             const QRectF placed = instruction.transform(time).toQTransform().mapRect(
-                QRectF(QPointF(0, 0), QSizeF(source->image.size())));
+                QRectF(QPointF(0, 0), frames::placedSize(source->image)));
             if (placed.adjusted(1, 1, -1, -1).contains(QRectF(QPointF(0, 0), QSizeF(target.size()))))
                 covering = source;
         }
@@ -276,7 +277,7 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
     if (covering) {
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
         canvas.setTransform(instruction.transform(time).toQTransform());
-        canvas.drawImage(QPointF(0, 0), covering->image);
+        frames::drawPlaced(canvas, covering->image);
         canvas.resetTransform();
         canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
         first = std::size_t(main - elements.begin()) + 1;

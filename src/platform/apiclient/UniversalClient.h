@@ -53,9 +53,11 @@ public:
 
 // The lists of one decoded answer, for a check of them: `forEach` visits every list of
 // the answer's body with its place (its keys joined by "."), its number of items, and
-// whether they are a map's members.
+// whether they are a map's members. The visit answers how many of the items the answer
+// keeps: `count` for all of them, fewer to cut a typed array to its first that many (a
+// map's members, and the lists of free JSON, are kept whole whatever it answers).
 struct AnswerLists {
-    using Visit = std::function<void(std::string_view place, std::size_t count, bool isMembers)>;
+    using Visit = std::function<std::size_t(std::string_view place, std::size_t count, bool isMembers)>;
     std::function<void(const Visit& visit)> forEach;
 };
 
@@ -69,8 +71,8 @@ struct Configuration {
     std::function<QByteArray()> multipartBoundary;
     // Holds each decoded answer's lists to what the client takes, by operationId; none
     // leaves them unbounded. It runs where the answer was read (a worker thread for a
-    // long body, so it must be safe there) and throws to refuse the answer, which then
-    // fails the call as a failed deserialization.
+    // long body, so it must be safe there), may cut a list (AnswerLists), and throws to
+    // refuse the answer, which then fails the call as a failed deserialization.
     std::function<void(const QString& operationID, const AnswerLists& lists)> checkAnswerLists;
 
     static QByteArray randomBoundary();

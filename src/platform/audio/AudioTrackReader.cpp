@@ -122,6 +122,9 @@ AudioTrackReader::AudioTrackReader(const media::AssetTrack& track) : codec_(std:
         throw MediaError(MediaError::Code::cannotOpen, "The track is not audio");
     c.timeBase = stream->time_base;
     c.statedEnd = statedEndOf(stream, c.format);
+    // On the file's own timeline, as the packets are read (InputFile).
+    if (c.statedEnd)
+        *c.statedEnd += double(c.file->timeOffset(stream)) * c.timeBase.num / c.timeBase.den;
     for (unsigned i = 0; i < c.format->nb_streams; ++i)
         c.format->streams[i]->discard = int(i) == c.stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
@@ -269,6 +272,8 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                 return fail("Cannot read the media file: " + ffmpegErrorText(read));
             }
             if (c.packet->stream_index == c.stream) {
+                // On the file's own timeline, as every reader reads it.
+                c.file->placeOnTimeline(*c.packet, c.format->streams[c.stream]);
                 const int sent = avcodec_send_packet(c.decoder, c.packet);
                 // A damaged packet is skipped, as players do; anything else ends reading.
                 if (sent < 0 && sent != AVERROR_INVALIDDATA) {

@@ -1,5 +1,7 @@
 #include "platform/frames/VideoFrame.h"
 
+#include <QPainter>
+
 namespace frames {
 
 VideoFrame VideoFrame::make(QSize size, media::MediaTime time)
@@ -17,6 +19,16 @@ VideoFrame VideoFrame::fromImage(QImage image, media::MediaTime time)
     if (!image.isNull() && image.format() != kPixelFormat)
         image = image.convertToFormat(kPixelFormat);
     return {std::move(image), time, opaque};
+}
+
+QSizeF placedSize(const QImage& picture) { return picture.deviceIndependentSize(); }
+
+void drawPlaced(QPainter& painter, const QImage& picture)
+{
+    if (picture.devicePixelRatio() == 1)
+        painter.drawImage(QPointF(0, 0), picture);
+    else
+        painter.drawImage(QRectF(QPointF(0, 0), placedSize(picture)), picture);
 }
 
 } // namespace frames

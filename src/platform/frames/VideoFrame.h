@@ -12,6 +12,9 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
+
+class QPainter;
 
 namespace frames {
 
@@ -35,5 +38,12 @@ struct VideoFrame {
     QSize size() const { return image.size(); }
     qsizetype bytesPerLine() const { return image.bytesPerLine(); }
 };
+
+// A source picture's size where a compositor places it: a preview's picture decoded
+// reduced carries the ratio back to the size it is shown at (its device pixel ratio).
+QSizeF placedSize(const QImage& picture);
+// Draws a source picture at the painter's origin at its placed size (QPainter's
+// drawImage at a point ignores a ratio below 1 under a plain translation).
+void drawPlaced(QPainter& painter, const QImage& picture);
 
 } // namespace frames

@@ -264,6 +264,13 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
         track->trackID = static_cast<TrackID>(i + 1);
         track->mediaType = *type;
         track->timeRange = timeRangeOf(stream, format);
+        // The track lies where its packets are read (InputFile: a codec delay left out of
+        // the times by the muxer that wrote the file).
+        if (const std::int64_t offset = file->timeOffset(stream); offset != 0) {
+            track->timeRange.start = track->timeRange.start + streamTime(offset, stream->time_base);
+            if (!track->timeRange.end().isNumeric())
+                failUnrepresentable();
+        }
         if (*type == MediaType::video) {
             track->naturalSize = shownSize(stream);
             track->preferredTransform = displayTransform(stream);

@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/samplefmt.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <sonic.h>
@@ -28,6 +32,8 @@ constexpr int kMaximumSampleRate = 768000;
 // Speeds outside this are played at its edge: beyond it a stretch makes no sense.
 constexpr double kMinimumSpeed = 1.0 / 32;
 constexpr double kMaximumSpeed = 32;
+// How far before a seek's time decoding starts, in seconds: a few frames of any codec.
+constexpr double kSeekPreroll = 0.1;
 
 // The composition frame at `time`, rounded to the nearest, halves away from zero.
 std::int64_t frameAt(const MediaTime& time, int rate)
@@ -51,7 +57,10 @@ struct SonicDeleter {
 // chosen rate and channel count, laid out on the track's timeline. The first output
 // frame is the source time's sample: what lies before it is dropped, a gap before the
 // first decoded sample or between two (a jump in the file's timestamps) is silence, and
-// what overlaps is dropped.
+// what overlaps is dropped. What the stream says is no sound is left out here, not by
+// the decoder: a decoder's own delay (an Opus pre-skip) only at the stream's first
+// packet, wherever reading began, and what the file marks to skip or discard where it
+// marks it.
 class SourceDecoder {
 public:
     SourceDecoder(const AssetTrack& track, int outputRate, int channels, const std::atomic<bool>* stop)
@@ -63,7 +72,12 @@ public:
         if (parameters->ch_layout.nb_channels < 1 || parameters->ch_layout.nb_channels > kMaximumChannels
             || parameters->sample_rate < 1 || parameters->sample_rate > kMaximumSampleRate)
             throw MediaError(MediaError::Code::cannotOpen, "The audio's format cannot be read");
-        codec_ = file_->openDecoder(stream_, 0);
+        // The decoder would take its delay off the first packet it is given, which after a
+        // seek is sound; it leaves that to place() instead.
+        codec_ = file_->openDecoder(stream_, 0, AV_CODEC_FLAG2_SKIP_MANUAL);
+        if (std::int64_t start = 0; stream_->start_time != AV_NOPTS_VALUE
+            && !__builtin_add_overflow(stream_->start_time, file_->timeOffset(stream_), &start))
+            streamStart_ = start;
         frame_.reset(av_frame_alloc());
         if (!frame_)
             throw std::bad_alloc();
@@ -81,15 +95,24 @@ public:
         ended_ = false;
         demuxEnded_ = false;
         started_ = false;
+        emitted_ = false;
         held_ = false;
         owed_ = 0;
         drop_ = 0;
+        delayLeft_ = 0;
         next_ = frameAt(time, outputRate_);
-        const double seconds = std::max(time.seconds(), 0.0);
+        // A decoder opened at the very packet that holds the time gets that packet wrong
+        // (an AAC frame overlaps the one before it, an MP3 frame may lean on earlier bits,
+        // Opus asks for its own preroll): it starts a little before and drops the
+        // samples up to the time. Before the stream's first packet, the file's own
+        // encoder delay primes it.
+        const double preroll = std::max(kSeekPreroll, static_cast<double>(stream_->codecpar->seek_preroll)
+                                                          / std::max(stream_->codecpar->sample_rate, 1));
+        const double seconds = time.seconds() - preroll;
         const auto ticks = static_cast<std::int64_t>(std::floor(seconds / av_q2d(stream_->time_base)));
         // A failed seek (no index) reads from where the file is; the skip still finds
         // the sample, only later.
-        av_seek_frame(file_->format(), stream_->index, ticks, AVSEEK_FLAG_BACKWARD);
+        av_seek_frame(file_->format(), stream_->index, ticks - file_->timeOffset(stream_), AVSEEK_FLAG_BACKWARD);
     }
 
     // Appends output frames to `out` (silence a second at a time); false once the track
@@ -103,6 +126,7 @@ public:
                 out.insert(out.end(), static_cast<std::size_t>(now * channels_), 0.0f);
                 owed_ -= now;
                 next_ += now;
+                emitted_ = true;
                 return true;
             }
             if (held_) {
@@ -178,23 +202,28 @@ private:
     // Where the decoded frame's first sample lands against where the output stands: the
     // silence owed before it, or how much of it lies before and is dropped. Timestamps
     // within 2 ms (or two ticks) of where the output stands are rounding, not a jump;
-    // the first frame is placed exactly.
+    // until the first sample goes out (the preroll dropped on the way to it) every frame
+    // is placed exactly.
     void place()
     {
         prepareResampler(*frame_);
         std::int64_t pts = frame_->best_effort_timestamp;
+        trim(pts);
         if (pts == AV_NOPTS_VALUE) {
             // A track without times starts at zero and runs on from there.
             if (started_)
                 return;
             pts = 0;
         }
+        // The first sample kept is that much later than the frame's first.
+        if (keptFrom_ > 0)
+            pts += av_rescale_q(keptFrom_, AVRational{1, frame_->sample_rate}, stream_->time_base);
         const double ticks = static_cast<double>(pts) * av_q2d(stream_->time_base) * outputRate_
             - static_cast<double>(swr_get_delay(resampler_.get(), outputRate_));
         if (!std::isfinite(ticks) || std::abs(ticks) > 1e15)
             fail(AVERROR_INVALIDDATA);
         const auto at = static_cast<std::int64_t>(std::llround(ticks));
-        const double tolerance = started_ ? std::max(0.002 * outputRate_, 2 * av_q2d(stream_->time_base) * outputRate_) : 0;
+        const double tolerance = emitted_ ? std::max(0.002 * outputRate_, 2 * av_q2d(stream_->time_base) * outputRate_) : 0;
         started_ = true;
         owed_ = 0;
         drop_ = 0;
@@ -204,16 +233,49 @@ private:
             drop_ = next_ - at;
     }
 
+    // Which of the held frame's samples are sound (`keptFrom_`, `keptCount_`): a decoder's
+    // own delay is taken off from the stream's start only, however many frames it spans
+    // (reading that begins at a frame no later than the stream's start time begins
+    // there); other codecs, and a stream without a start time, skip what the file marks.
+    void trim(std::int64_t pts)
+    {
+        int skip = 0;
+        int discard = 0;
+        if (const AVFrameSideData* side = av_frame_get_side_data(frame_.get(), AV_FRAME_DATA_SKIP_SAMPLES);
+            side && side->size >= 8) {
+            skip = static_cast<int>(AV_RL32(side->data));
+            discard = static_cast<int>(AV_RL32(side->data + 4));
+        }
+        if (codec_->delay > 0 && streamStart_) {
+            if (!started_ && pts != AV_NOPTS_VALUE && pts <= *streamStart_)
+                delayLeft_ = codec_->delay;
+            skip = static_cast<int>(delayLeft_);
+        }
+        const int samples = std::max(frame_->nb_samples, 0);
+        keptFrom_ = std::clamp(skip, 0, samples);
+        keptCount_ = samples - keptFrom_ - std::clamp(discard, 0, samples - keptFrom_);
+        delayLeft_ = std::max<std::int64_t>(delayLeft_ - keptFrom_, 0);
+    }
+
     void append(std::vector<float>& out)
     {
-        const int capacity = swr_get_out_samples(resampler_.get(), frame_->nb_samples);
+        if (keptCount_ <= 0)
+            return;
+        const int capacity = swr_get_out_samples(resampler_.get(), keptCount_);
         if (capacity <= 0)
             return;
+        // The kept samples of each plane (or of the one interleaved plane).
+        const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame_->format));
+        const int planes = planar ? frame_->ch_layout.nb_channels : 1;
+        const int stride = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame_->format))
+            * (planar ? 1 : frame_->ch_layout.nb_channels);
+        std::vector<const std::uint8_t*> kept(static_cast<std::size_t>(planes));
+        for (int plane = 0; plane < planes; ++plane)
+            kept[static_cast<std::size_t>(plane)] = frame_->extended_data[plane] + std::ptrdiff_t(keptFrom_) * stride;
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(capacity) * channels_);
         auto* target = reinterpret_cast<std::uint8_t*>(out.data() + at);
-        const int converted = swr_convert(resampler_.get(), &target, capacity,
-                                          const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        const int converted = swr_convert(resampler_.get(), &target, capacity, kept.data(), keptCount_);
         if (converted < 0)
             fail(converted);
         out.resize(at + static_cast<std::size_t>(converted) * channels_);
@@ -223,6 +285,7 @@ private:
                       out.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(dropped) * channels_));
         drop_ -= dropped;
         next_ += converted - dropped;
+        emitted_ = emitted_ || converted > dropped;
     }
 
     const std::atomic<bool>* stop_;
@@ -241,7 +304,14 @@ private:
     std::int64_t next_ = 0;
     std::int64_t owed_ = 0;
     std::int64_t drop_ = 0;
+    // The stream's start time, and how much of the decoder's delay is still to be left
+    // out; the held frame's sound.
+    std::optional<std::int64_t> streamStart_;
+    std::int64_t delayLeft_ = 0;
+    int keptFrom_ = 0;
+    int keptCount_ = 0;
     bool started_ = false;
+    bool emitted_ = false; // a sample of this seek has gone out
     bool held_ = false; // frame_ holds a decoded frame not yet appended
     bool demuxEnded_ = false;
     bool ended_ = false;

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 extern "C" {
@@ -20,6 +21,25 @@ namespace media {
 
 using detail::ffmpegErrorText;
 using detail::MediaInput;
+
+namespace {
+
+// Whether libavformat 59.30 or older wrote the Matroska file: its muxer moved every track
+// on by an Opus track's codec delay rather than writing the delay into that track's times.
+bool codecDelayNotInTimes(const AVFormatContext* format)
+{
+    if (!std::strstr(format->iformat->name, "matroska"))
+        return false;
+    const AVDictionaryEntry* encoder = av_dict_get(format->metadata, "encoder", nullptr, 0);
+    int major = 0;
+    int minor = 0;
+    int micro = 0;
+    if (!encoder || std::sscanf(encoder->value, "Lavf%d.%d.%d", &major, &minor, &micro) != 3)
+        return false;
+    return major < 59 || (major == 59 && (minor < 30 || (minor == 30 && micro <= 100)));
+}
+
+} // namespace
 
 const char* InputFile::allowedFormats()
 {
@@ -57,7 +77,30 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     file->format_ = raw;
     if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + ffmpegErrorText(found));
+    file->timeOffsets_.assign(raw->nb_streams, 0);
+    if (codecDelayNotInTimes(raw))
+        for (unsigned i = 0; i < raw->nb_streams; ++i) {
+            const AVCodecParameters* parameters = raw->streams[i]->codecpar;
+            // The demuxer takes the delay, as Opus counts it at 48 kHz, off every time.
+            if (parameters->codec_id == AV_CODEC_ID_OPUS && parameters->initial_padding > 0)
+                file->timeOffsets_[i] =
+                    av_rescale_q(parameters->initial_padding, AVRational{1, 48000}, raw->streams[i]->time_base);
+        }
     return file;
+}
+
+void InputFile::placeOnTimeline(AVPacket& packet, const AVStream* stream) const
+{
+    if (const std::int64_t offset = timeOffset(stream); offset != 0)
+        for (std::int64_t* time : {&packet.pts, &packet.dts})
+            if (*time != AV_NOPTS_VALUE && __builtin_add_overflow(*time, offset, time))
+                *time = AV_NOPTS_VALUE;
+}
+
+std::int64_t InputFile::timeOffset(const AVStream* stream) const
+{
+    return stream && stream->index >= 0 && std::size_t(stream->index) < timeOffsets_.size() ? timeOffsets_[std::size_t(stream->index)]
+                                                                                          : 0;
 }
 
 InputFile::~InputFile()
@@ -81,7 +124,7 @@ AVStream* InputFile::selectStream(int index, int mediaType)
     return stream;
 }
 
-CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads)
+CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2)
 {
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder)
@@ -92,6 +135,7 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads)
     if (const int copied = avcodec_parameters_to_context(codec.get(), stream->codecpar); copied < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the track: " + ffmpegErrorText(copied));
     codec->pkt_timebase = stream->time_base;
+    codec->flags2 |= flags2;
     if (threads > 0) {
         codec->thread_count = threads;
         codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
@@ -125,6 +169,7 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
             av_packet_unref(packet_);
             continue;
         }
+        placeOnTimeline(*packet_, stream);
         if (beforeSend && !beforeSend(*packet_)) {
             av_packet_unref(packet_);
             continue;

@@ -8,12 +8,20 @@
 // or an image sequence names further files, which may be FIFOs, devices or the script
 // itself, and is refused as a file that cannot be opened.
 //
+// The packets `sendNextPacket` hands on are on the file's own timeline: an Opus track of a
+// Matroska file that libavformat 59.30 or older wrote has its times moved on by its codec
+// delay (`timeOffset`), since that muxer never wrote the delay into the track's times
+// that the format (and so the demuxer) takes off them; left as read, its sound would
+// play that much (6.5 ms) before its picture.
+//
 //   auto file = media::InputFile::open(url, &stop);   // throws MediaError
 //   AVFormatContext* format = file->format();
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QUrl>
 
@@ -52,15 +60,22 @@ public:
 
     AVFormatContext* format() const { return format_; }
 
+    // Ticks of the stream's time base to add to the times libavformat gives its packets
+    // (and to take off a time to seek to): see above; 0 for every other stream.
+    std::int64_t timeOffset(const AVStream* stream) const;
+    // Moves a packet of the stream, as libavformat read it, onto the file's own timeline
+    // (for a reader that reads packets itself); a time moved past the range is no time.
+    void placeOnTimeline(AVPacket& packet, const AVStream* stream) const;
+
     // The demuxers open() allows, as libavformat's comma-separated format list.
     static const char* allowedFormats();
 
     // Chooses stream `index`, which must hold `mediaType` (an AVMediaType), and stops
     // reading the others. Throws MediaError (cannotOpen).
     AVStream* selectStream(int index, int mediaType);
-    // The stream's decoder, opened; `threads` 0 leaves threading to FFmpeg's default.
-    // Throws MediaError (cannotOpen).
-    CodecContextPtr openDecoder(AVStream* stream, int threads);
+    // The stream's decoder, opened; `threads` 0 leaves threading to FFmpeg's default,
+    // `flags2` adds to the decoder's AV_CODEC_FLAG2_ flags. Throws MediaError (cannotOpen).
+    CodecContextPtr openDecoder(AVStream* stream, int threads, int flags2 = 0);
     // Hands the stream's next packet to `codec`; at the end of the file drains it and
     // returns false. A damaged packet is skipped. Throws MediaError (cannotDecode),
     // runtime::CancellationError once the stop flag is set. `beforeSend`, when set, sees
@@ -74,6 +89,7 @@ private:
 
     // Declared first, destroyed last: the format context reads through it.
     std::unique_ptr<detail::MediaInput> input_;
+    std::vector<std::int64_t> timeOffsets_; // by stream index
     AVFormatContext* format_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
     AVPacket* packet_ = nullptr;

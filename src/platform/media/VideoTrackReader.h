@@ -17,7 +17,8 @@
 // Pictures are converted with swscale to `kDecodedPixelFormat` (BGRA bytes,
 // premultiplied; decoded video is opaque) at the size they are shown at (the stored
 // size, its width scaled by the sample aspect ratio: the track's naturalSize) or at the
-// size the options ask for; the track's preferred transform is not applied. Asked for
+// size the options ask for (a size, or a longest side that larger pictures are reduced
+// to); the track's preferred transform is not applied. Asked for
 // `PictureForm::decoded`, a frame comes as the decoder gave it (its own YUV format,
 // stored size and colour tags, its sample aspect ratio the file's: `shownSize` gives
 // the size it is shown at) and nothing is converted: what an export passes on to its
@@ -77,6 +78,12 @@ public:
         int threads = 0;
         // The size pictures are scaled to; empty keeps the size they are shown at.
         QSize outputSize;
+        // Without an output size: pictures longer than this on their longer side (as
+        // shown) are scaled down to it, their shape kept, and carry the device pixel ratio
+        // that draws them at the size they are shown at (QImage::deviceIndependentSize),
+        // so a compositor places them as it would the whole picture. What a preview asks
+        // for: converting a 4K picture whole costs more than decoding it. 0: never.
+        int longestSide = 0;
     };
 
     // Opens the track's file and its decoder. Throws MediaError (cannotOpen) for a file

@@ -139,7 +139,7 @@ bool fillsByScaling(const media::AffineTransform& transform, QSize picture, QSiz
 QSize pictureSize(const media::DecodedFrame& frame)
 {
     if (!frame.image.isNull())
-        return frame.image.size();
+        return frames::placedSize(frame.image).toSize();
     if (frame.decoded)
         return media::shownSize(*frame.decoded);
     return QSize();
@@ -189,7 +189,7 @@ frames::VideoFrame FrameComposer::compose(const media::SourceFrames& sources)
     const auto* standard = dynamic_cast<const media::StandardVideoCompositionInstruction*>(sources.instruction.get());
     if (!compositor_ && sources.frames.size() == 1) {
         const auto& [id, frame] = sources.frames.front();
-        bool plain = frame.image.size() == renderSize_;
+        bool plain = frame.image.size() == renderSize_ && frame.image.devicePixelRatio() == 1;
         if (standard) {
             const auto& layers = standard->layerInstructions();
             plain = plain && layers.size() == 1 && layers.front().trackID() == id
@@ -283,7 +283,7 @@ void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& tar
                 continue;
             painter.setOpacity(std::clamp(layer->opacityAt(time), 0.0f, 1.0f));
             painter.setTransform(layer->transformAt(time).toQTransform());
-            painter.drawImage(QPointF(0, 0), frame->image);
+            frames::drawPlaced(painter, frame->image);
         }
         return;
     }
@@ -293,7 +293,7 @@ void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& tar
         const auto source = track ? media::CompositionFrameReader::sourceTimeAt(*track, time) : std::nullopt;
         const media::AffineTransform upright = source ? source->first->preferredTransform : media::AffineTransform();
         const QImage& picture = it->second.image;
-        const QRectF bounds = upright.mapRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
+        const QRectF bounds = upright.mapRect(QRectF(QPointF(0, 0), frames::placedSize(picture)));
         const double scale = std::min(target.width() / bounds.width(), target.height() / bounds.height());
         const media::AffineTransform place = upright.concatenating(media::AffineTransform::translation(-bounds.x(), -bounds.y()))
                                                  .concatenating(media::AffineTransform::scale(scale, scale))
@@ -302,7 +302,7 @@ void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& tar
                                                      (target.height() - bounds.height() * scale) / 2));
         painter.setOpacity(1);
         painter.setTransform(place.toQTransform());
-        painter.drawImage(QPointF(0, 0), picture);
+        frames::drawPlaced(painter, picture);
     }
 }
 

@@ -1,10 +1,13 @@
 #include "platform/openurl/RevealFiles.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace openurl {
 
@@ -29,6 +32,22 @@ QUrl revealFallbackFolder(const QStringList& paths)
     return QUrl::fromLocalFile(QFileInfo(items.front().toLocalFile()).absolutePath());
 }
 
+namespace {
+const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
+}
+
+bool canRevealFiles()
+{
+    if (const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface()) {
+        if (bus->isServiceRegistered(fileManagerService).value())
+            return true;
+        const QDBusReply<QStringList> activatable = bus->activatableServiceNames();
+        if (activatable.isValid() && activatable.value().contains(fileManagerService))
+            return true;
+    }
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+}
+
 bool revealFiles(const QStringList& paths)
 {
     const QList<QUrl> items = revealedItems(paths);
@@ -38,7 +57,7 @@ bool revealFiles(const QStringList& paths)
     for (const QUrl& url : items)
         uris.append(url.toString(QUrl::FullyEncoded));
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString();
     // A short wait: a missing file manager answers at once with an error.

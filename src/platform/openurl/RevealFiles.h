@@ -13,6 +13,10 @@ namespace openurl {
 // Whether the file manager or the desktop took the request (false for no usable path).
 bool revealFiles(const QStringList& paths);
 
+// Whether anything here can show a file: the freedesktop file manager on the session bus
+// (running or activatable), or the desktop's generic handler (xdg-open) for its folder.
+bool canRevealFiles();
+
 // The file URLs ShowItems is handed: the absolute, cleaned paths in order, repeats and
 // empty paths left out.
 QList<QUrl> revealedItems(const QStringList& paths);

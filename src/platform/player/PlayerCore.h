@@ -39,6 +39,9 @@ inline const runtime::Logger& playerLog()
 
 // How late a picture may be and still be drawn while playing: two frames at 30 fps.
 inline const media::MediaTime kLateLimit(1, 15);
+// How far past the clock a player that fell behind looks for a picture that decodes on
+// its own (a key frame) to go on from: phones write one every second or two.
+inline const media::MediaTime kSkipAheadWindow(1, 1);
 
 inline media::MediaTime fromDuration(runtime::Clock::Duration duration)
 {

@@ -25,10 +25,17 @@ void Player::Core::videoLoop()
     media::MediaTime end;
     bool producing = false;
     bool failed = false;
+    // Where drawing last went on at the clock after falling behind, in this run.
+    media::MediaTime lastCatchUp = media::MediaTime::invalid();
 
-    // With a tolerant seek's job, any frame inside its window will do.
+    // Any frame from `before` ahead of the time to `after` past it will do, when given (a
+    // tolerant seek's window; a picture to skip ahead to).
+    struct Window {
+        media::MediaTime before;
+        media::MediaTime after;
+    };
     const auto compose = [&](const media::MediaTime& time,
-                             const VideoJob* near = nullptr) -> std::optional<VideoOutput::Frame> {
+                             std::optional<Window> near = std::nullopt) -> std::optional<VideoOutput::Frame> {
         if (!reader || !composer || failed)
             return std::nullopt;
         try {
@@ -75,8 +82,14 @@ void Player::Core::videoLoop()
                 videoComposition = job.videoComposition;
                 if (composition && (videoComposition || !composition->tracks(media::MediaType::video).empty())) {
                     try {
-                        reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition);
                         composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                        // Pictures are drawn at most at the render size: converting a
+                        // 4K picture whole costs more than decoding it.
+                        media::CompositionFrameReader::Options options;
+                        options.trackOptions.longestSide =
+                            std::max(composer->renderSize().width(), composer->renderSize().height());
+                        reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition,
+                                                                                 options);
                     } catch (const std::exception& error) {
                         playerLog().error("The item's pictures cannot be drawn: {}",
                                           runtime::pub(std::string(error.what())));
@@ -105,14 +118,17 @@ void Player::Core::videoLoop()
             frameDuration = composition ? frameDurationOf(*composition, videoComposition.get())
                                         : media::MediaTime(1, 30);
             media::MediaTime start = job.start;
+            lastCatchUp = media::MediaTime::invalid();
             bool drawn = true;
             bool composed = false;
             if (job.seek || job.redraw) {
                 const bool tolerant =
                     job.seek && (job.before > media::MediaTime::zero() || job.after > media::MediaTime::zero());
                 const auto frameTime = start < end ? start : media::MediaTime::maximum(end - frameDuration, {0, 1});
-                auto frame =
-                    end > media::MediaTime::zero() ? compose(frameTime, tolerant ? &job : nullptr) : std::nullopt;
+                auto frame = end > media::MediaTime::zero()
+                                 ? compose(frameTime, tolerant ? std::optional(Window{job.before, job.after})
+                                                               : std::nullopt)
+                                 : std::nullopt;
                 drawn = frame.has_value() || !reader;
                 composed = frame.has_value();
                 if (frame) {
@@ -141,21 +157,35 @@ void Player::Core::videoLoop()
         }
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;
-        // Fallen behind (a busy machine): pictures whose time passed more than
-        // kLateLimit ago would only be shown late or dropped, so they are not composed;
-        // drawing goes on at the clock, and the skipped ones count as dropped.
+        // Fallen behind (a busy machine, a source slower to decode than it plays):
+        // pictures whose time passed more than kLateLimit ago would only be shown late or
+        // dropped, so they are not composed; drawing goes on at the clock, and the skipped
+        // ones count as dropped. Behind again within a second of that, the source decodes
+        // slower than it plays, and decoding every picture up to the clock would stay
+        // behind: drawing then goes on at the next picture that decodes on its own (a key
+        // frame a little ahead of the clock, shown when its time comes; the picture at the
+        // clock when none lies near).
+        std::optional<Window> skipAhead;
+        const media::MediaTime from = next;
         if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
             const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
             if (next + kLateLimit < now) {
-                std::int64_t skipped = 0;
-                while (next + frameDuration <= now && next + frameDuration < end) {
+                while (next + frameDuration <= now && next + frameDuration < end)
                     next += frameDuration;
-                    ++skipped;
-                }
-                videoOutput->noteSkipped(handled, skipped);
+                if (lastCatchUp.isNumeric() && next - lastCatchUp < kSkipAheadWindow)
+                    skipAhead = Window{media::MediaTime::zero(), kSkipAheadWindow};
+                lastCatchUp = next;
             }
         }
-        auto frame = compose(next);
+        auto frame = compose(next, skipAhead);
+        if (skipAhead && frame && frame->time > next)
+            next = frame->time;
+        if (next > from) {
+            std::int64_t skipped = 0;
+            for (media::MediaTime passed = from; passed + frameDuration <= next; passed += frameDuration)
+                ++skipped;
+            videoOutput->noteSkipped(handled, skipped);
+        }
         if (frame)
             videoOutput->push(handled, std::move(*frame));
         next += frameDuration;

@@ -80,7 +80,7 @@ std::shared_ptr<PersonSegmentationModel> PersonSegmentationModel::fromBytes(cons
     auto network = std::make_unique<Network>();
     try {
         network->net = cv::dnn::readNetFromONNX(onnx.constData(), static_cast<size_t>(onnx.size()));
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) { // cv::Exception is one; naming its type would bind OpenCV at start
         throw SegmentationFailure(std::string("the person segmentation model cannot be read: ") + error.what());
     }
     if (network->net.empty())
@@ -133,7 +133,7 @@ std::vector<ProbabilityPlane> PersonSegmentationModel::perform(const QImage& upr
         const auto* values = output.ptr<float>();
         plane.values.assign(values, values + static_cast<std::size_t>(size.width) * size.height);
         return {std::move(plane)};
-    } catch (const cv::Exception& error) {
+    } catch (const std::exception& error) { // cv::Exception is one; naming its type would bind OpenCV at start
         throw SegmentationFailure(std::string("person segmentation failed: ") + error.what());
     }
 }

@@ -125,7 +125,7 @@ std::optional<std::vector<std::uint8_t>> salientObjectMask(const QImage& picture
         for (int row = 0; row < full.rows; ++row)
             std::copy_n(full.ptr<std::uint8_t>(row), full.cols, bytes.begin() + std::ptrdiff_t(row) * full.cols);
         return bytes;
-    } catch (const cv::Exception&) {
+    } catch (const std::exception&) { // cv::Exception is one; naming its type would bind OpenCV at start
         return std::nullopt;
     }
 }

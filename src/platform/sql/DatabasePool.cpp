@@ -5,8 +5,12 @@
 #include <QtGlobal>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -91,6 +95,8 @@ public:
             if (!closed_) {
                 if (kind == AccessKind::read) {
                     submitReadLocked(std::move(job));
+                } else if (kind == AccessKind::backgroundRead) {
+                    submitBackgroundReadLocked(std::move(job));
                 } else {
                     writerThread_.enqueue([self = shared_from_this(), job = std::move(job)] { self->runWrite(job); });
                 }
@@ -102,9 +108,10 @@ public:
 
     void runSync(AccessKind kind, const std::function<void(Connection&)>& work)
     {
-        if (kind != AccessKind::read && tlRunningPool == this && tlRunningWriter)
+        const bool reading = kind == AccessKind::read || kind == AccessKind::backgroundRead;
+        if (!reading && tlRunningPool == this && tlRunningWriter)
             throw std::logic_error("sql: a write cannot wait for another write on the writer's thread");
-        if (kind == AccessKind::read && tlRunningPool == this && !tlRunningWriter)
+        if (reading && tlRunningPool == this && !tlRunningWriter)
             throw std::logic_error("sql: a read cannot wait for another read on a reader's thread");
         std::mutex mutex;
         std::condition_variable finished;
@@ -148,7 +155,12 @@ public:
                 return;
             closed_ = true;
             waiting.swap(waitingReads_);
+            for (auto& job : waitingBackgroundReads_)
+                waiting.push_back(std::move(job));
+            waitingBackgroundReads_.clear();
             idle.swap(idleReaders_);
+            if (backgroundReader_ && !backgroundBusy_)
+                idle.push_back(backgroundReader_.get());
         }
         for (auto& job : waiting)
             finish(job(nullptr, closedError()));
@@ -213,7 +225,7 @@ private:
         self->walFrames_ = frames;
         if (frames < defaultAutocheckpointFrames)
             return SQLITE_OK;
-        if (frames * self->pageSize_ > walBoundBytes) {
+        if (frames * self->pageSize_ > DatabasePool::logBoundBytes) {
             const std::lock_guard checkpointing(self->checkpointing_);
             sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         } else if (!self->checkpointQueued_.exchange(true))
@@ -244,33 +256,68 @@ private:
         sqlite3_wal_checkpoint_v2(checkpointer_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
 
-    // A write that leaves the write-ahead log larger than walBoundBytes empties it (a
+    // A write that leaves the write-ahead log larger than logBoundBytes empties it (a
     // truncating checkpoint) before the observations hear of it. Readers that keep
     // reading older states keep SQLite's own checkpoints from ever finishing, and the log
     // would grow by every write (a first sync of a large library: hundreds of MB beside
     // a database of tens). While a reader is in an older state the checkpoint gives up
-    // at once and a later write tries again; past three times the bound the writer waits
-    // up to walBoundWait for those readers. Never fails the write that led here.
+    // at once and a later write tries again. Past three times the bound the pool holds
+    // new reads back and the writer waits (up to walBoundWait) for the reads in progress
+    // to end: a reader that starts again at once would otherwise take back its slot
+    // between the checkpoint's tries, on a slow machine for the whole wait, and the log
+    // would pass the bound by as much as the writes meanwhile. Never fails the write that
+    // led here.
     void boundLog()
     {
         const std::int64_t bytes = walFrames_ * pageSize_;
-        if (bytes <= walBoundBytes)
+        if (bytes <= DatabasePool::logBoundBytes)
             return;
-        // Past the bound the checkpoint only takes a moment when no reader is in an
-        // older state; past three times the bound the writer waits for them.
-        const auto wait = bytes > 3 * walBoundBytes ? walBoundWait : std::chrono::milliseconds(0);
+        const bool holding = bytes > DatabasePool::logHoldBytes;
+        const auto deadline = std::chrono::steady_clock::now() + walBoundWait;
+        if (holding) {
+            runtime::UniqueLock lock(mutex_);
+            holdingReads_ = true;
+            while (busyReaders_ != 0 && !closed_)
+                if (lock.waitUntil(readersChanged_, deadline) == std::cv_status::timeout)
+                    break;
+        }
+        const auto left = std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                      deadline - std::chrono::steady_clock::now()));
         sqlite3* db = writer_->handle();
-        // SQLite refuses a checkpoint beside another at once, without waiting.
-        const std::lock_guard checkpointing(checkpointing_);
-        sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
-        const int result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
+        int result = SQLITE_BUSY;
+        {
+            // SQLite refuses a checkpoint beside another at once, without waiting.
+            const std::lock_guard checkpointing(checkpointing_);
+            sqlite3_busy_timeout(db, holding ? static_cast<int>(left.count()) : 0);
+            result = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            sqlite3_busy_timeout(db, static_cast<int>(configuration_.busyTimeout.count()));
+        }
         if (result == SQLITE_OK)
             walFrames_ = 0;
+        if (holding)
+            releaseReads();
+    }
+
+    // The reads held back while the log was emptied start, on as many readers as allowed.
+    void releaseReads()
+    {
+        runtime::MutexLock lock(mutex_);
+        holdingReads_ = false;
+        std::deque<Job> held;
+        held.swap(waitingReads_);
+        while (!held.empty() && !closed_) {
+            submitReadLocked(std::move(held.front()));
+            held.pop_front();
+        }
+        // The background reads held meanwhile go on one at a time, in their order.
+        if (!closed_ && !backgroundBusy_ && !waitingBackgroundReads_.empty()) {
+            Job next = std::move(waitingBackgroundReads_.front());
+            waitingBackgroundReads_.pop_front();
+            submitBackgroundReadLocked(std::move(next));
+        }
     }
 
     static constexpr int defaultAutocheckpointFrames = 1000;
-    static constexpr std::int64_t walBoundBytes = 16 * 1024 * 1024;
     static constexpr std::chrono::milliseconds walBoundWait{1000};
 
     struct Reader {
@@ -312,6 +359,10 @@ private:
     void submitReadLocked(Job job) TOVO_REQUIRES(mutex_)
     {
         Reader* reader = nullptr;
+        if (holdingReads_) {
+            waitingReads_.push_back(std::move(job));
+            return;
+        }
         if (!idleReaders_.empty()) {
             reader = idleReaders_.back();
             idleReaders_.pop_back();
@@ -327,6 +378,24 @@ private:
         ++busyReaders_;
         reader->thread->enqueue(
             [self = shared_from_this(), reader, job = std::move(job)] { self->runReads(reader, job); });
+    }
+
+    void submitBackgroundReadLocked(Job job) TOVO_REQUIRES(mutex_)
+    {
+        if (!backgroundReader_) {
+            backgroundReader_ = std::make_unique<Reader>();
+            backgroundReader_->thread = std::make_unique<runtime::ThreadExecutor>("tovo-sql-background");
+            // Raised once for the thread's whole life: a thread may not lower it again.
+            backgroundReader_->thread->enqueue([] { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); });
+        }
+        if (backgroundBusy_ || holdingReads_) {
+            waitingBackgroundReads_.push_back(std::move(job));
+            return;
+        }
+        backgroundBusy_ = true;
+        ++busyReaders_;
+        backgroundReader_->thread->enqueue([self = shared_from_this(), reader = backgroundReader_.get(),
+                                            job = std::move(job)] { self->runReads(reader, job); });
     }
 
     // Runs `first`, then the reads that waited for a reader, on this reader's thread.
@@ -347,13 +416,17 @@ private:
             finish(job(failure ? nullptr : reader->connection.get(), failure));
             job = nullptr;
             runtime::MutexLock lock(mutex_);
-            if (!closed_ && !waitingReads_.empty()) {
-                job = std::move(waitingReads_.front());
-                waitingReads_.pop_front();
+            const bool background = reader == backgroundReader_.get();
+            auto& waiting = background ? waitingBackgroundReads_ : waitingReads_;
+            if (!closed_ && !holdingReads_ && !waiting.empty()) {
+                job = std::move(waiting.front());
+                waiting.pop_front();
                 continue;
             }
             if (closed_)
                 reader->connection.reset();
+            else if (background)
+                backgroundBusy_ = false;
             else
                 idleReaders_.push_back(reader);
             --busyReaders_;
@@ -398,7 +471,12 @@ private:
     std::vector<std::unique_ptr<Reader>> readers_ TOVO_GUARDED_BY(mutex_);
     std::vector<Reader*> idleReaders_ TOVO_GUARDED_BY(mutex_);
     std::deque<Job> waitingReads_ TOVO_GUARDED_BY(mutex_);
+    std::unique_ptr<Reader> backgroundReader_ TOVO_GUARDED_BY(mutex_);
+    bool backgroundBusy_ TOVO_GUARDED_BY(mutex_) = false;
+    std::deque<Job> waitingBackgroundReads_ TOVO_GUARDED_BY(mutex_);
     int busyReaders_ TOVO_GUARDED_BY(mutex_) = 0;
+    // Set by the writer while it empties a log past three times its bound: new reads wait.
+    bool holdingReads_ TOVO_GUARDED_BY(mutex_) = false;
 
     runtime::Mutex observersMutex_;
     std::vector<std::weak_ptr<ObserverBase>> observers_ TOVO_GUARDED_BY(observersMutex_);

@@ -18,6 +18,13 @@
 // connection, on a thread of its own too, copies the log back into the database beside
 // the writer.
 //
+// A background read (`readInBackground`, or a fetch of an observation paced with
+// `background`) runs on one more reader of
+// its own, whose thread yields the processor to every other thread of the process (its
+// nice value raised): work no one waits for, such as reading a whole large library behind
+// the first screen, takes what the others leave. Background reads run one at a time, in
+// the order asked for.
+//
 // Each read and each write is one transaction (BEGIN DEFERRED for reads, BEGIN
 // IMMEDIATE for writes). An exception thrown by the closure, or by SQLite, rolls the
 // whole transaction back and reaches whoever awaits the access, unchanged. The closure
@@ -40,6 +47,12 @@
 // the main thread's everyday work. A write cannot wait for another write from the
 // writer's own thread (std::logic_error), and a read cannot wait for another read
 // from a reader's thread.
+//
+// The log is kept near `logBoundBytes` of pages: a write that leaves it larger empties it
+// (a truncating checkpoint) when no read is on an older state. Past `logHoldBytes` new
+// reads wait while the writer waits up to a second for the reads in progress to end, so
+// readers that keep reading older states cannot grow it further, however the threads
+// are timed; only a read that lasts longer than that lets it pass.
 //
 // close() lets the writes already asked for run, waits for the running reads, then
 // closes every connection; later accesses fail with DatabaseError (SQLITE_MISUSE).
@@ -75,7 +88,7 @@ struct Configuration {
 
 namespace detail {
 
-enum class AccessKind { read, write, writeDeferringSync, writeWithoutTransaction };
+enum class AccessKind { read, backgroundRead, write, writeDeferringSync, writeWithoutTransaction };
 
 // Lowers the connection's synchronous level to NORMAL while it lives (outside any
 // transaction: SQLite refuses the change inside one), then puts back the level it found.
@@ -123,6 +136,7 @@ R runAccess(Connection& db, AccessKind kind, F& work)
 {
     switch (kind) {
     case AccessKind::read:
+    case AccessKind::backgroundRead:
         return db.inTransaction(TransactionKind::deferred, [&]() -> R { return work(db); });
     case AccessKind::write:
         return db.inTransaction(TransactionKind::immediate, [&]() -> R { return work(db); });
@@ -201,11 +215,22 @@ public:
 
     const QString& path() const { return path_; }
 
+    static constexpr std::int64_t logBoundBytes = 16 * 1024 * 1024;
+    static constexpr std::int64_t logHoldBytes = 3 * logBoundBytes;
+
     // `work` is called as `work(Connection&)`; the task gives its result.
     template <class F>
     runtime::Task<detail::AccessResult<F>> read(F work) const
     {
         return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::read,
+                                                        std::make_shared<F>(std::move(work)));
+    }
+    // A read no one is kept waiting for: on the low-priority reader, after the background
+    // reads asked for before it.
+    template <class F>
+    runtime::Task<detail::AccessResult<F>> readInBackground(F work) const
+    {
+        return detail::access<detail::AccessResult<F>>(core_, detail::AccessKind::backgroundRead,
                                                         std::make_shared<F>(std::move(work)));
     }
     template <class F>

@@ -35,6 +35,7 @@
 //   reader busy throughout, and the last fetch still comes after the last commit. A
 //   commit after a quiet gap, after a quick fetch, or the first one after the first
 //   value, fetches at once.
+// - Paced with `background`, every fetch is a background read of the pool.
 // - Paced, the values of slow fetches leave much freed memory behind once they are
 //   replaced, on threads other than the ones that allocated it: `release` (by default
 //   releaseFreedMemory) runs on a pool thread `releaseAfter` after a slow fetch, once for
@@ -76,6 +77,9 @@ struct ObservationPacing {
     std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock();
     runtime::Clock::Duration releaseAfter = std::chrono::seconds(1);
     std::function<void()> release = releaseFreedMemory;
+    // Every fetch a background read (DatabasePool.h): on the pool's own low-priority
+    // reader, after the other background reads asked for before it.
+    bool background = false;
 };
 
 namespace detail {
@@ -245,7 +249,7 @@ private:
 
     void fetch()
     {
-        submit(pool_, AccessKind::read,
+        submit(pool_, pacing_.background ? AccessKind::backgroundRead : AccessKind::read,
                [self = this->shared_from_this()](Connection* db, std::exception_ptr failure) -> Completion {
                    self->fetched(db, std::move(failure));
                    return {};

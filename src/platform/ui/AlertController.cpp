@@ -200,6 +200,9 @@ void AlertController::loadView()
         button->addAction(ControlEvent::primaryActionTriggered, [this, raw] { choose(raw); });
         card->addButton(button);
     }
+    // Return's button shows that it is the default.
+    if (AlertAction* chosen = defaultAction(); chosen && chosen->button)
+        chosen->button->setDefaultButton(true);
     setView(card);
 }
 

@@ -1,6 +1,10 @@
 #include "platform/ui/CollectionView.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -15,13 +19,35 @@ constexpr double fadeDuration = 0.25;
 // Measuring may change heights, which moves what is visible: a few passes settle it.
 constexpr int layoutPasses = 3;
 
+// How far `at` lies outside [from, to]: 0 within it, so that from a wide row the first
+// item below it in reading order is the nearest.
+double acrossDistance(double at, double from, double to) { return at < from ? from - at : at > to ? at - to : 0; }
+
 bool isAccessibilitySize(ContentSizeCategory category)
 {
     return category >= ContentSizeCategory::accessibilityMedium;
 }
 } // namespace
 
-CollectionView::CollectionView(QWidget* parent) : ScrollView(parent)
+// Notes the window system's own request for a keyboard context menu.
+class CollectionView::MenuKeyWatcher final : public QObject {
+public:
+    explicit MenuKeyWatcher(CollectionView* view) : QObject(view), view_(view) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu
+            && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+            view_->menuKeyWaiting_ = false;
+        return false;
+    }
+
+private:
+    CollectionView* view_;
+};
+
+CollectionView::CollectionView(QWidget* parent) : ScrollView(parent), menuKeyWatcher_(new MenuKeyWatcher(this))
 {
     setShowsHorizontalScrollIndicator(false);
     setAccessibilityContainerType(AccessibilityContainerType::list);
@@ -129,6 +155,15 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
             }
         }
     }
+    // The focus stays on its item; when that went, on the one now nearest its place.
+    if (!focused_.isEmpty() && !snapshot_.contains(focused_)) {
+        const std::vector<IndexPath> items = keyboardItems();
+        const auto after = std::lower_bound(items.begin(), items.end(), focusedPath_);
+        focused_ = after != items.end() ? itemIdentifier(*after) : items.empty() ? QString() : itemIdentifier(items.back());
+    }
+    if (const auto path = focusedIndexPath())
+        focusedPath_ = *path;
+    refreshFocusability();
     animateNext_ = animated;
     inLayout_ = false;
     layoutCells(animated);
@@ -174,6 +209,8 @@ void CollectionView::configure(CollectionViewCell& cell, const IndexPath& path, 
     const auto found = registrations_.constFind(cell.reuseIdentifier_);
     if (found != registrations_.constEnd() && found->configure)
         found->configure(cell, path, item);
+    if (takesKeys(path, item))
+        adoptFocus(cell);
     // Shown after its first configuring, so parts a cell builds then show with it.
     cell.show();
 }
@@ -328,6 +365,7 @@ void CollectionView::layoutCells(bool animated)
     }
     movingFrom_.clear();
     inLayout_ = false;
+    refreshFocusedCell();
 }
 
 void CollectionView::settleExtent()
@@ -371,6 +409,7 @@ void CollectionView::recycle(CollectionViewCell* cell)
     }
     cell->item_.clear();
     cell->setHighlighted(false);
+    cell->setShowsFocus(false);
     cell->placement_.stop();
     pool_[cell->reuseIdentifier_].push_back(cell);
 }
@@ -480,8 +519,266 @@ void CollectionView::mouseReleaseEvent(QMouseEvent* event)
         return;
     cell->setHighlighted(false);
     const auto path = indexPathForItem(event->position());
-    if (!dragged && path && cellForItem(*path) == cell)
+    if (!dragged && path && cellForItem(*path) == cell) {
+        focused_ = itemIdentifier(*path);
+        focusedPath_ = *path;
+        refreshFocusedCell();
         selections_.send(*path);
+    }
+}
+
+bool CollectionView::canBecomeFocused() const { return !keyboardItems().empty(); }
+
+bool CollectionView::takesKeys(const IndexPath& path, const QString& item) const
+{
+    const auto registration = registrations_.constFind(reuseIdentifierFor(path, item));
+    if (registration != registrations_.constEnd() && registration->holdsControls)
+        return false;
+    return !shouldHighlight_ || shouldHighlight_(path, item);
+}
+
+std::vector<IndexPath> CollectionView::keyboardItems() const
+{
+    std::vector<IndexPath> paths;
+    const auto& sections = snapshot_.sections();
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        for (std::size_t i = 0; i < sections[s].items.size(); ++i) {
+            const IndexPath path{int(s), int(i)};
+            if (takesKeys(path, sections[s].items[i]))
+                paths.push_back(path);
+        }
+    }
+    return paths;
+}
+
+std::optional<IndexPath> CollectionView::focusedIndexPath() const
+{
+    return focused_.isEmpty() ? std::nullopt : snapshot_.indexPath(focused_);
+}
+
+void CollectionView::setFocusedItem(const QString& item)
+{
+    const auto path = snapshot_.indexPath(item);
+    if (!path || !takesKeys(*path, item))
+        return;
+    moveFocus(*path);
+}
+
+void CollectionView::moveFocus(const IndexPath& path)
+{
+    focused_ = itemIdentifier(path);
+    focusedPath_ = path;
+    // Only as far as it takes to show the item whole.
+    const QRectF target = layoutFrame(path);
+    if (target.top() < contentOffset().y())
+        scrollToItem(path, ScrollPosition::top, false);
+    else if (target.bottom() > contentOffset().y() + height())
+        scrollToItem(path, ScrollPosition::bottom, false);
+    layoutCells(false);
+    refreshFocusedCell();
+}
+
+void CollectionView::refreshFocusedCell()
+{
+    // As the view's own ring would show: the focus from the keyboard or the program while
+    // the user works by keyboard, not a click's or a window's coming to the front.
+    const bool shows = showsFocusHalo();
+    for (auto it = visible_.begin(); it != visible_.end(); ++it)
+        it.value()->setShowsFocus(shows && it.key() == focused_);
+}
+
+void CollectionView::adoptFocus(CollectionViewCell& cell)
+{
+    if (cell.focusPolicy() != Qt::NoFocus)
+        cell.setFocusProxy(this);
+    for (QWidget* child : cell.findChildren<QWidget*>()) {
+        if (child->focusPolicy() != Qt::NoFocus && child->focusProxy() != this)
+            child->setFocusProxy(this);
+    }
+}
+
+std::optional<IndexPath> CollectionView::itemForKey(int key, const IndexPath& from) const
+{
+    const std::vector<IndexPath> items = keyboardItems();
+    if (items.empty())
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_Home:
+        return items.front();
+    case Qt::Key_End:
+        return items.back();
+    default:
+        break;
+    }
+    const QRectF origin = layoutFrame(from);
+    // Page Up and Down go a screen up or down: to the item nearest that far.
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+        const double wanted = origin.top() + (key == Qt::Key_PageDown ? height() : -height());
+        std::optional<IndexPath> best;
+        double bestDistance = 0;
+        for (const IndexPath& path : items) {
+            const QRectF frame = layoutFrame(path);
+            if (key == Qt::Key_PageDown ? frame.top() <= origin.top() : frame.top() >= origin.top())
+                continue;
+            const double distance = std::abs(frame.top() - wanted) + acrossDistance(frame.center().x(), origin.left(), origin.right()) / 1000;
+            if (!best || distance < bestDistance) {
+                best = path;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+    // The arrows: the nearest row (or column) that way, then the item in it nearest
+    // across. Left and Right stay in the row.
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+    const double sign = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
+    std::optional<IndexPath> best;
+    double bestGap = 0, bestAcross = 0;
+    for (const IndexPath& path : items) {
+        if (path == from)
+            continue;
+        const QRectF frame = layoutFrame(path);
+        double gap, across;
+        if (vertical) {
+            gap = (frame.top() - origin.top()) * sign;
+            across = acrossDistance(frame.center().x(), origin.left(), origin.right());
+        } else {
+            if (frame.bottom() <= origin.top() || frame.top() >= origin.bottom())
+                continue; // another row
+            gap = (frame.center().x() - origin.center().x()) * sign;
+            across = std::abs(frame.top() - origin.top());
+        }
+        if (gap <= 0.5)
+            continue;
+        if (!best || gap < bestGap - 0.5 || (std::abs(gap - bestGap) <= 0.5 && across < bestAcross)) {
+            best = path;
+            bestGap = gap;
+            bestAcross = across;
+        }
+    }
+    return best;
+}
+
+void CollectionView::sendKeyboardContextMenu()
+{
+    const auto path = focusedIndexPath();
+    if (!path)
+        return;
+    const QPoint at = (layoutFrame(*path).center() - contentOffset()).toPoint();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    QCoreApplication::sendEvent(this, &request);
+}
+
+void CollectionView::keyPressEvent(QKeyEvent* event)
+{
+    const auto focused = focusedIndexPath();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!focused || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)) {
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+    const int key = event->key();
+    if (modifiers == Qt::ShiftModifier) {
+        if (key == Qt::Key_F10) {
+            event->accept();
+            sendKeyboardContextMenu();
+            return;
+        }
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (const auto next = itemForKey(key, *focused)) {
+            event->accept();
+            moveFocus(*next);
+            return;
+        }
+        // Past the first or the last item the key is the list's all the same; Left and
+        // Right with nothing beside go on (to a screen that answers them).
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            ScrollView::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        event->accept();
+        if (!event->isAutoRepeat())
+            selections_.send(*focused);
+        return;
+    case Qt::Key_Menu:
+        event->accept();
+        // The window system may send its own request for this key (at the place
+        // inputMethodQuery gives); one is made here only when it does not.
+        menuKeyWaiting_ = true;
+        // Installed again so that it is the first filter to see the request, before a
+        // screen's filter takes it.
+        removeEventFilter(menuKeyWatcher_);
+        installEventFilter(menuKeyWatcher_);
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(menuKeyWaiting_, false))
+                sendKeyboardContextMenu();
+        });
+        return;
+    default:
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+}
+
+void CollectionView::keyReleaseEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (focusedIndexPath()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    ScrollView::keyReleaseEvent(event);
+}
+
+void CollectionView::focusInEvent(QFocusEvent* event)
+{
+    if (!focusedIndexPath()) {
+        const std::vector<IndexPath> items = keyboardItems();
+        if (!items.empty()) {
+            focused_ = itemIdentifier(items.front());
+            focusedPath_ = items.front();
+        }
+    }
+    ScrollView::focusInEvent(event);
+    if (const auto path = focusedIndexPath(); path && event->reason() != Qt::MouseFocusReason)
+        moveFocus(*path);
+    refreshFocusedCell();
+}
+
+void CollectionView::focusHaloDidChange(bool) { refreshFocusedCell(); }
+
+QVariant CollectionView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle) {
+        if (const auto path = focusedIndexPath())
+            return layoutFrame(*path).translated(-contentOffset()).toRect();
+    }
+    return ScrollView::inputMethodQuery(query);
 }
 
 } // namespace ui

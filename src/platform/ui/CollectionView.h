@@ -18,6 +18,17 @@
 //         }});
 //     view->apply(snapshot);
 //     view->bind(view->selections(), [this](const ui::IndexPath& path) { open(path); });
+//
+// Keyboard: while the list holds an item that takes taps (those shouldHighlight allows)
+// it is one stop of the Tab chain. It comes in at its focused item (the first one at
+// first, the nearest one when that item went), the arrows move the focus to the nearest
+// item that way (Home and End to the first and the last, Page Up and Down a screen),
+// Return, Enter and Space select it as a tap does, and the Menu key or Shift+F10 sends a
+// keyboard QContextMenuEvent at its centre (the one a screen's context menu answers for
+// a right click). Controls inside those items' cells are not stops of their own (their
+// focus proxy is the list); a registration that holds controls keeps its items out of
+// the keys and its controls in the Tab chain. The focused item's cell shows the focus ring while the list
+// has the focus and the user works by keyboard; a tap moves the focus to the tapped item.
 
 #include "platform/runtime/Subject.h"
 #include "platform/ui/CollectionSnapshot.h"
@@ -35,6 +46,9 @@ struct CellRegistration {
     // For items: the index path and item identifier; for headers: the section's index
     // path (item 0) and the section identifier.
     std::function<void(CollectionViewCell&, const IndexPath&, const QString&)> configure;
+    // A cell that holds controls of its own (a field, a bar of chips, a button): its item
+    // is no stop of the list's keys, and its controls keep their own Tab stops.
+    bool holdsControls = false;
 };
 
 enum class ScrollPosition { top, centeredVertically, bottom };
@@ -73,6 +87,14 @@ public:
         shouldHighlight_ = std::move(shouldHighlight);
     }
 
+    // The item the keyboard's focus is on; none before the list was entered, or when no
+    // item takes taps.
+    std::optional<IndexPath> focusedIndexPath() const;
+    QString focusedItem() const { return focused_; }
+    // Moves the keyboard focus to `item` and scrolls it into view (a screen whose own keys
+    // choose as they move, such as a sidebar, keeps the focus on its choice).
+    void setFocusedItem(const QString& item);
+
     // Cells made since the view was built (for tests and benchmarks of recycling).
     int cellsMade() const { return made_; }
     // Lays out the cells for the current offset now.
@@ -83,8 +105,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool canBecomeFocused() const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusHaloDidChange(bool shown) override;
+    // The focused item's frame: where the window system asks for the keyboard's context
+    // menu.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    class MenuKeyWatcher;
     struct SectionState {
         std::vector<double> heights; // per item; negative = not measured
         double headerHeight = -1;
@@ -100,6 +131,17 @@ private:
     double measure(CollectionViewCell& cell, double width) const;
     bool accessibilityText() const;
     QString reuseIdentifierFor(const IndexPath& path, const QString& item) const;
+    bool takesKeys(const IndexPath& path, const QString& item) const;
+    // The items that take taps, in order.
+    std::vector<IndexPath> keyboardItems() const;
+    // The item the key moves the focus to from `from`; none when there is none that way.
+    std::optional<IndexPath> itemForKey(int key, const IndexPath& from) const;
+    void moveFocus(const IndexPath& path);
+    // After the focus, the item or the cells changed: the ring on the focused item's cell.
+    void refreshFocusedCell();
+    // Takes the Tab stops of the controls in a cell of an item that takes taps.
+    void adoptFocus(CollectionViewCell& cell);
+    void sendKeyboardContextMenu();
 
     CollectionSnapshot snapshot_;
     std::vector<SectionState> sections_;
@@ -122,6 +164,12 @@ private:
     QPointer<CollectionViewCell> pressed_;
     runtime::PassthroughSubject<IndexPath> selections_;
     std::function<bool(const IndexPath&, const QString&)> shouldHighlight_;
+    QString focused_;
+    // Where the focused item was, to take the nearest one when it goes.
+    IndexPath focusedPath_;
+    // A Menu key was pressed and the window system's context menu request has not come.
+    bool menuKeyWaiting_ = false;
+    QObject* menuKeyWatcher_;
 };
 
 } // namespace ui

@@ -4,7 +4,9 @@
 // scroll away puts them in a pool to configure for another item (prepareForReuse()
 // first). Subclasses build their subviews once and only update them on configuration.
 // The highlighted state follows a press on the cell; the cell re-draws itself in
-// updateConfiguration(). Main thread.
+// updateConfiguration(). The cell of the list's keyboard focus shows the focus ring
+// (focusHaloShape: inside its outline, at its corner radius) while the list has the focus
+// and the user works by keyboard. Main thread.
 
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/CollectionSnapshot.h"
@@ -29,9 +31,14 @@ public:
     // Called before the cell is configured for another item.
     virtual void prepareForReuse() {}
 
+    // Whether the cell shows the list's keyboard focus now.
+    bool showsFocus() const { return showsFocus_; }
+
 protected:
     // The state changed (highlight); re-apply the look.
     virtual void updateConfiguration() {}
+    // The ring of the list's keyboard focus; a cell drawn in another shape gives its own.
+    QPainterPath focusHaloShape() const override;
 
 private:
     friend class CollectionView;
@@ -39,11 +46,13 @@ private:
     void place(const QRectF& frame, bool animated, double duration);
     void fade(double from, double to, double duration, std::function<void(bool)> completion);
     bool isMoving() const { return placement_.isRunning(); }
+    void setShowsFocus(bool shown);
 
     QString reuseIdentifier_;
     QString item_;
     IndexPath indexPath_;
     bool highlighted_ = false;
+    bool showsFocus_ = false;
     // Set while the cell fades out of a snapshot it is no longer in: whether it took
     // presses before, given back when it is recycled.
     std::optional<bool> leavingFromInteractive_;

@@ -153,6 +153,24 @@ void Control::pressesCancelled()
         setHighlighted(false);
 }
 
+void Control::setDefaultButton(bool isDefault)
+{
+    if (default_ == isDefault)
+        return;
+    default_ = isDefault;
+    QObject::disconnect(focusWatch_);
+    if (isDefault)
+        focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this] { refreshDefaultMark(); });
+    refreshDefaultMark();
+}
+
+void Control::refreshDefaultMark()
+{
+    const auto* focused = dynamic_cast<const Control*>(QApplication::focusWidget());
+    const bool otherButton = focused && focused != this && focused->isButton() && focused->window() == window();
+    showDefaultMark(default_ && isEnabled() && !otherButton);
+}
+
 AccessibilityTraits Control::accessibilityTraits() const
 {
     AccessibilityTraits traits = View::accessibilityTraits();
@@ -286,6 +304,8 @@ void Control::changeEvent(QEvent* event)
             cancelCurrentTracking();
         if (button_)
             refreshFocusability();
+        if (default_)
+            refreshDefaultMark();
         stateDidChange();
     }
 }

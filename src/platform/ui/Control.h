@@ -17,6 +17,11 @@
 // action), and a key a focused view inside it passed on is not its press; it reads as a
 // button, "not enabled" while disabled, and assistive activation presses it only while
 // enabled.
+//
+// A screen's default button (ViewController::setDefaultButton) is the one Return presses
+// when no control inside the screen took the key; it shows a thin mark on its ring's
+// shape while it is enabled and the focus is on no other button (Return would press that
+// one then), as a desktop dialog's default button does.
 
 #include "platform/ui/View.h"
 
@@ -72,6 +77,9 @@ public:
 
     // Set by behaveAsButton().
     bool isButton() const { return button_; }
+    // Set by ViewController::setDefaultButton.
+    bool isDefaultButton() const { return default_; }
+    void setDefaultButton(bool isDefault);
     bool canBecomeFocused() const override { return button_ && isEnabled(); }
     AccessibilityTraits accessibilityTraits() const override;
     bool accessibilityActivate() override;
@@ -123,6 +131,7 @@ private:
     // The keys whose releases count only after their presses: the activation keys, and
     // Return for a button.
     bool isPressKey(const QKeyEvent* event) const;
+    void refreshDefaultMark();
     // A button's press key that is its own, not one a focused view inside it passed on.
     bool pressesButton(const QKeyEvent* event) const;
     std::map<ActionId, Entry> actions_;
@@ -135,6 +144,8 @@ private:
     bool touchInside_ = false;
     bool keyPressed_ = false;
     bool button_ = false;
+    bool default_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 // A control that is a button: a tap (touch up inside) sends the primary action, and its

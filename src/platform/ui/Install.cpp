@@ -1,6 +1,8 @@
 #include "platform/ui/Install.h"
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FileDialogSizing.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/Keyboard.h"
@@ -11,6 +13,8 @@ void install()
 {
     installAccessibility();
     installInputRouting();
+    installFocusVisibility();
+    installFileDialogSizing();
     registerSystemFonts();
     installKeyboardBridge();
 }

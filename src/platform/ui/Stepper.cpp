@@ -1,5 +1,7 @@
 #include "platform/ui/Stepper.h"
 
+#include "platform/ui/AdjustmentKeys.h"
+
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Shapes.h"
 #include "platform/ui/SystemSymbols.h"
@@ -46,6 +48,11 @@ protected:
 
     void pressesBegan(QKeyEvent* event) override
     {
+        if (const auto adjustment = adjustmentForKey(event, layoutDirection())) {
+            event->accept();
+            stepper_->adjust(*adjustment);
+            return;
+        }
         if (look().separateHalves && look().keyHoldShows && hasFocus() && isEnabled() && isActivationKey(event)) {
             setHighlighted(true);
             event->accept();
@@ -113,6 +120,7 @@ Stepper::Stepper(StepperStyle style, QWidget* parent)
     less_->restyle();
     more_->restyle();
     refresh();
+    refreshFocusability();
     resize(sizeHint());
 }
 
@@ -121,6 +129,7 @@ void Stepper::setStyle(StepperStyle style)
     style_ = std::move(style);
     less_->restyle();
     more_->restyle();
+    refreshFocusability();
     updateGeometry();
     setNeedsLayout();
     update();
@@ -199,7 +208,61 @@ void Stepper::step(int direction)
     if (!number_.stepBy(direction))
         return;
     refresh();
+    postAccessibilityValueChange(this);
     sendActions(ControlEvent::valueChanged);
+}
+
+void Stepper::adjust(const Adjustment& adjustment)
+{
+    if (!isEnabled())
+        return;
+    // An owner's state knows only its next step either way.
+    if (describes_ || adjustment.kind == Adjustment::Kind::step) {
+        step(adjustment.direction);
+        if (describes_)
+            postAccessibilityValueChange(this);
+        return;
+    }
+    const double before = number_.value;
+    if (adjustment.kind == Adjustment::Kind::page)
+        number_.setValue(before + pageSteps * number_.step * adjustment.direction);
+    else
+        number_.setValue(adjustment.direction < 0 ? number_.minimum : number_.maximum);
+    if (number_.value == before)
+        return;
+    refresh();
+    postAccessibilityValueChange(this);
+    sendActions(ControlEvent::valueChanged);
+}
+
+bool Stepper::canBecomeFocused() const { return !style_.separateHalves && isEnabled(); }
+
+void Stepper::keyPressEvent(QKeyEvent* event)
+{
+    if (const auto adjustment = adjustmentForKey(event, layoutDirection())) {
+        event->accept();
+        adjust(*adjustment);
+        return;
+    }
+    Control::keyPressEvent(event);
+}
+
+void Stepper::changeEvent(QEvent* event)
+{
+    Control::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        refreshFocusability();
+}
+
+QPainterPath Stepper::focusHaloShape() const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    const QRectF pill = QRectF(0, (height() - style_.pillHeight) / 2, width(), style_.pillHeight).adjusted(1.25, 1.25, -1.25, -1.25);
+    if (style_.capsule)
+        return capsule(pill);
+    const double radius = std::max(0.0, style_.cornerRadius - 1.25);
+    return style_.continuousCorners ? continuousRoundedRect(pill, radius) : roundedRect(pill, radius);
 }
 
 void Stepper::refresh()

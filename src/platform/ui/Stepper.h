@@ -14,8 +14,12 @@
 //   closure disables that side.
 // A half that can do nothing is disabled and draws its mark in the disabled colour.
 // Assistive technologies see one adjustable element (not enabled while the stepper is
-// disabled) whose value is the number in the user's locale, or the spoken text; the
-// halves are not reached on their own. Main thread.
+// disabled) whose value is the number in the user's locale, or the spoken text, told to
+// them on every change; the halves are not reached on their own.
+// Keys (ui::adjustmentForKey) while the stepper, or one of its separate halves, has the
+// focus: the arrows step it, Page Up and Down step it by ten steps and Home and End take
+// its own number to its bounds (an owner's state steps once on a page and has no ends).
+// A stepper of one press target takes the focus itself and rings its pill. Main thread.
 //
 //   auto* stepper = new ui::Stepper({}, row);
 //   stepper->setMinimumValue(1); stepper->setMaximumValue(5); stepper->setStepValue(0.5);
@@ -26,6 +30,7 @@
 //   takes->setDescribed(ui::Stepper::Described{QString::number(n), tr("%n takes", "", n),
 //                                              nullptr, [=] { setCount(n + 1); }});
 
+#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/SteppedValue.h"
@@ -126,8 +131,16 @@ public:
     AccessibilityTraits accessibilityTraits() const override;
     void accessibilityIncrement() override { step(+1); }
     void accessibilityDecrement() override { step(-1); }
+    bool canBecomeFocused() const override;
+    // A key's adjustment (see above); what the halves' keys come to as well.
+    void adjust(const Adjustment& adjustment);
+    // Page Up and Down move the stepper's own number by this many steps.
+    static constexpr int pageSteps = 10;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    QPainterPath focusHaloShape() const override;
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
     void endTracking(const QPointF& location) override;

@@ -77,8 +77,10 @@ bool TransitionView::focusNextPrevChild(bool next)
     QWidget* each = start;
     do {
         each = next ? each->nextInFocusChain() : each->previousInFocusChain();
+        // A view whose focus goes to another (a list's cell, whose proxy is the list) is
+        // no stop of its own, as in Qt's own chain.
         if (each != start && isAncestorOf(each) && each->isVisibleTo(this) && each->isEnabled()
-            && (each->focusPolicy() & Qt::TabFocus)) {
+            && (each->focusPolicy() & Qt::TabFocus) && !each->focusProxy()) {
             each->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

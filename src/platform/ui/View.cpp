@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/AccessibleViews.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/TraitResolution.h"
 #include "platform/ui/ViewController.h"
 
@@ -245,7 +246,8 @@ void View::paintEvent(QPaintEvent*)
 }
 
 // The halo's layer: it covers its view, above the view's children, takes no presses and
-// is no element of its own; it draws the view's halo shape at full strength.
+// is no element of its own; it draws the view's halo shape at full strength for the focus,
+// or as a thin line for the default button's mark.
 class FocusHaloView final : public View {
 public:
     explicit FocusHaloView(View* owner) : View(owner), owner_(owner)
@@ -265,14 +267,18 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
+        const QColor ring = SystemColor::systemBlue().qColor(owner_->traitCollection());
+        // The default button's mark is the focus ring drawn thinner, so that the focus
+        // stays the strongest mark on the screen.
+        const bool focus = owner_->haloForFocus_;
         // A light line just inside the ring keeps it clear on a control filled with a
         // colour near its own (a primary button).
         painter.save();
         painter.setClipPath(halo);
-        painter.setPen(QPen(QColor(255, 255, 255, 220), 5.5));
+        painter.setPen(QPen(QColor(255, 255, 255, focus ? 220 : 200), focus ? 5.5 : 4));
         painter.drawPath(halo);
         painter.restore();
-        painter.setPen(QPen(SystemColor::systemBlue().qColor(owner_->traitCollection()), 2.5));
+        painter.setPen(QPen(ring, focus ? 2.5 : 1.25));
         painter.drawPath(halo);
     }
 
@@ -282,7 +288,19 @@ private:
 
 void View::showHalo(bool shown)
 {
-    if (shown && !focusHaloShape().isEmpty()) {
+    haloForFocus_ = shown;
+    updateHaloLayer();
+}
+
+void View::showDefaultMark(bool shown)
+{
+    defaultMark_ = shown;
+    updateHaloLayer();
+}
+
+void View::updateHaloLayer()
+{
+    if ((haloForFocus_ || defaultMark_) && !focusHaloShape().isEmpty()) {
         if (!halo_ || halo_->parentWidget() != this)
             halo_ = new FocusHaloView(this);
         halo_->setGeometry(rect());
@@ -294,21 +312,32 @@ void View::showHalo(bool shown)
     }
 }
 
+void View::refreshFocusHalo()
+{
+    const bool shown = hasFocus() && isFocusVisible();
+    if (shown == showsHalo_)
+        return;
+    showsHalo_ = shown;
+    showHalo(shown);
+    focusHaloDidChange(shown);
+    update();
+}
+
 void View::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    const Qt::FocusReason reason = event->reason();
-    showsHalo_ = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
-        && reason != Qt::PopupFocusReason;
-    showHalo(showsHalo_);
+    // A click's focus never shows, even in the moment before the click itself says the
+    // user has left the keyboard; nor does the focus a window restores as it comes to
+    // the front, until a key is typed in it.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        refreshFocusHalo();
     update();
 }
 
 void View::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    showsHalo_ = false;
-    showHalo(false);
+    refreshFocusHalo();
     update();
 }
 

@@ -119,6 +119,10 @@ public:
     // Re-read after the view's enabled state changes; refreshFocusability() applies it.
     virtual bool canBecomeFocused() const { return false; }
     void refreshFocusability();
+    // Shows the focus ring while the view has the focus and focus is shown at all
+    // (ui::isFocusVisible: the user is working by keyboard); hides it otherwise. Called
+    // on every change of either.
+    void refreshFocusHalo();
 
     // MARK: Accessibility
     virtual bool isAccessibilityElement() const { return isElement_; }
@@ -161,6 +165,15 @@ protected:
     // The focus ring drawn while the view has keyboard focus, in its own coordinates and
     // over its children (the fills and surfaces a control is made of); empty for none.
     virtual QPainterPath focusHaloShape() const { return {}; }
+    // Shows or hides the halo's layer above the children (for a view that marks focus
+    // it holds for a part of it, such as a list's focused item).
+    void showHalo(bool shown);
+    // The default button's mark: the halo shape as a thin line, shown while no focus
+    // ring is (a control that Return presses without having the focus).
+    void showDefaultMark(bool shown);
+    // After refreshFocusHalo(): whether the view's own focus shows now.
+    virtual void focusHaloDidChange(bool) {}
+    bool showsFocusHalo() const { return showsHalo_; }
 
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -172,8 +185,7 @@ protected:
 private:
     friend void setMarkFrame(View* view, const QRectF& frame);
     friend class FocusHaloView;
-    // Shows or hides the halo's layer above the children.
-    void showHalo(bool shown);
+    void updateHaloLayer();
     void updateShadowArea();
     QRectF markBounds() const;
 
@@ -185,9 +197,11 @@ private:
     std::vector<Shadow> shadows_;
     bool layoutPending_ = false;
     bool heightFollowsWidth_ = false;
-    // The halo marks focus that came from the keyboard or the program, not a click or
-    // the window becoming active.
+    // The halo marks the focus while the user works by keyboard.
     bool showsHalo_ = false;
+    // What the halo's layer shows: the focus ring, else the default button's mark.
+    bool haloForFocus_ = false;
+    bool defaultMark_ = false;
     // The layer above the children that draws the halo, made on first use.
     QPointer<View> halo_;
 

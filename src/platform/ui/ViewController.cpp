@@ -2,6 +2,7 @@
 
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/PresentationController.h"
@@ -212,6 +213,34 @@ PopoverPresentationController* ViewController::popoverPresentationController()
 TransitionCoordinator* ViewController::transitionCoordinator() const
 {
     return transition_ ? transition_->running.get() : nullptr;
+}
+
+void ViewController::setDefaultButton(Control* button)
+{
+    if (defaultButton_ == button)
+        return;
+    if (defaultButton_)
+        defaultButton_->setDefaultButton(false);
+    defaultButton_ = button;
+    if (button)
+        button->setDefaultButton(true);
+}
+
+bool ViewController::performDefaultAction()
+{
+    if (defaultButton_) {
+        if (!defaultButton_->isVisible() || !defaultButton_->isEnabled())
+            return false;
+        defaultButton_->accessibilityActivate();
+        return true;
+    }
+    // The children that show, the last added (on top) first.
+    for (auto child = children_.rbegin(); child != children_.rend(); ++child) {
+        QWidget* shown = (*child)->viewIfLoaded();
+        if (shown && shown->isVisible() && (*child)->performDefaultAction())
+            return true;
+    }
+    return false;
 }
 
 void ViewController::setPreferredContentSize(const QSizeF& size)

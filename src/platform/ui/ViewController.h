@@ -12,6 +12,7 @@
 // deleted on a later turn once dismissed. Main thread only.
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 
@@ -150,8 +151,14 @@ public:
     // The escape gesture of assistive technologies; false when not handled.
     virtual bool accessibilityPerformEscape() { return false; }
     // Return pressed in this presented screen where no view inside took it: the screen's
-    // default action (an alert's default button); false when it has none.
-    virtual bool performDefaultAction() { return false; }
+    // default action (an alert's default button); false when it has none. By default it
+    // presses the default button while that is shown and enabled, else asks the child
+    // screens that show (a navigation stack's top screen, a card's content).
+    virtual bool performDefaultAction();
+    // The screen's primary button, which Return presses (see performDefaultAction) and
+    // which shows that it is the default (Control::setDefaultButton); null for none.
+    void setDefaultButton(Control* button);
+    Control* defaultButton() const { return defaultButton_; }
 
     // MARK: Containment
     ViewController* parentViewController() const { return parentController_; }
@@ -189,6 +196,7 @@ private:
                          const std::function<void()>& completion);
 
     QPointer<QWidget> view_;
+    QPointer<Control> defaultButton_;
     bool loadingView_ = false;
     ModalPresentationStyle style_ = ModalPresentationStyle::automatic;
     TransitioningDelegate* delegate_ = nullptr;

@@ -31,7 +31,9 @@
 // frame of any other host is never loaded and stays empty while the page goes on; the
 // page (or its redirect) going anywhere else is never loaded and ends the window as
 // `navigationRefused`, so the caller can show its own error. Above the page the window
-// says which host it shows.
+// says which host it shows; a page that comes to show what names no host of its bounds
+// ("about:blank", a blob: of its own), which no navigation check sees, ends the window as
+// `navigationRefused` too.
 //
 // A window that closes while the engine runs one of its dialogs over it (an alert, a
 // confirmation, a prompt, "leave this page?", a file chooser) answers that dialog for

@@ -354,6 +354,8 @@ public:
         return std::holds_alternative<Case>(value_);
     }
     const std::variant<Cases..., DefaultCase>& value() const { return value_; }
+    // For the reader that holds a decoded answer's lists to their bounds.
+    std::variant<Cases..., DefaultCase>& value() { return value_; }
 
     // "ok", "default(statusCode: 500)", ...
     QString description() const
@@ -511,12 +513,13 @@ inline constexpr qsizetype kWorkerReadBytes = 64 * 1024;
 
 namespace detail {
 
-// Every list of the body of the output's case, as SchemaCoding::forEachList sees it.
+// Every list of the body of the output's case, as SchemaCoding::forEachList sees it; a
+// typed list is cut where `visit` answers fewer items than it holds.
 template <typename Output, typename Visit>
-void forEachAnswerList(const Output& output, Visit& visit)
+void forEachAnswerList(Output& output, Visit& visit)
 {
     std::visit(
-        [&](const auto& answer) {
+        [&](auto& answer) {
             if constexpr (requires { answer.body.value; })
                 SchemaCoding::forEachList(answer.body.value, visit);
             else if constexpr (requires { answer.payload.body.value; })
@@ -528,8 +531,8 @@ void forEachAnswerList(const Output& output, Visit& visit)
 } // namespace detail
 
 // The output of one operation from its answer; the body is collected whole first, and
-// the lists of what it reads are held to `checkAnswerLists` where it was read. The
-// caller goes on on its own executor whichever thread read it.
+// the lists of what it reads are held to `checkAnswerLists` where it was read (and cut
+// where it says). The caller goes on on its own executor whichever thread read it.
 template <typename Output>
 runtime::Task<Output> deserialize(apiclient::HTTPResponse response, std::optional<apiclient::HTTPBody> body,
                                   QString operationID = {}, apiclient::Configuration configuration = {})
@@ -545,7 +548,7 @@ runtime::Task<Output> deserialize(apiclient::HTTPResponse response, std::optiona
     if (configuration.checkAnswerLists) {
         const apiclient::AnswerLists lists{[&output](const auto& visit) {
             const auto list = [&visit](const SchemaCoding::ListPlace& place) {
-                visit(place.path, place.count, place.isMembers);
+                return visit(place.path, place.count, place.isMembers);
             };
             detail::forEachAnswerList(output, list);
         }};

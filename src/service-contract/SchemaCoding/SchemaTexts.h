@@ -24,6 +24,9 @@
 // A list is an array (a std::vector, or an array in a free JSON value) or a map (a Map,
 // or an object in a free JSON value), at the place of the value that holds it; its items
 // are visited after it, so a walk that refuses a long list has not walked its items.
+// A list visit may answer how many of the items to keep: walking a value that may change,
+// a typed array (a std::vector outside any map) is cut to its first that many before its
+// items are walked; maps, free JSON and the lists inside them are always kept whole.
 //
 // Visits in coding order, on the calling thread; `visit` may throw to stop the walk.
 
@@ -32,6 +35,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -70,9 +74,11 @@ public:
     {
     }
 
-    template <typename T>
-    void value(const T& value)
+    // `V` is const for a walk that only looks.
+    template <typename V>
+    void value(V& value)
     {
+        using T = std::remove_const_t<V>;
         if constexpr (std::is_same_v<T, QString>) {
             texts_(TextPlace{path_, false}, QStringView(value));
         } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || IsConstant<T>::value) {
@@ -81,11 +87,15 @@ public:
             if (value)
                 this->value(*value);
         } else if constexpr (IsVector<T>::value) {
-            lists_(ListPlace{path_, value.size()});
-            for (const auto& item : value)
+            const std::size_t keep = list(ListPlace{path_, value.size()});
+            if constexpr (!std::is_const_v<V>) {
+                if (keep < value.size())
+                    value.erase(value.begin() + static_cast<std::ptrdiff_t>(keep), value.end());
+            }
+            for (auto& item : value)
                 this->value(item);
         } else if constexpr (IsMap<T>::value) {
-            lists_(ListPlace{path_, static_cast<std::size_t>(value.size()), true});
+            list(ListPlace{path_, static_cast<std::size_t>(value.size()), true});
             for (const auto& [key, member] : value) {
                 const auto at = enter("*");
                 texts_(TextPlace{path_, true}, QStringView(key));
@@ -103,6 +113,17 @@ public:
     }
 
 private:
+    // The list visited; how many of its items to keep (all, unless the visit says).
+    std::size_t list(const ListPlace& place)
+    {
+        if constexpr (std::is_convertible_v<std::invoke_result_t<Lists&, const ListPlace&>, std::size_t>) {
+            return std::min<std::size_t>(lists_(place), place.count);
+        } else {
+            lists_(place);
+            return place.count;
+        }
+    }
+
     void tree(const json::Value& node)
     {
         switch (node.kind()) {
@@ -128,34 +149,34 @@ private:
         }
     }
 
-    template <typename T, typename... F>
-    void shape(const T& value, const ObjectShape<F...>& shape)
+    template <typename V, typename... F>
+    void shape(V& value, const ObjectShape<F...>& shape)
     {
         applyList([&](const auto&... field) { (fieldValue(value, field), ...); }, shape.fields);
     }
 
-    template <typename T, typename Field>
-    void fieldValue(const T& value, const Field& field)
+    template <typename V, typename Field>
+    void fieldValue(V& value, const Field& field)
     {
         const auto at = enter(field.key);
         this->value(value.*field.member);
         leave(at);
     }
 
-    template <typename T, typename... M>
-    void shape(const T& value, const OneOfShape<T, M...>& shape)
+    template <typename V, typename T, typename... M>
+    void shape(V& value, const OneOfShape<T, M...>& shape)
     {
-        std::visit([&](const auto& member) { this->value(member); }, value.*shape.member);
+        std::visit([&](auto& member) { this->value(member); }, value.*shape.member);
     }
 
-    template <typename T, typename... M>
-    void shape(const T& value, const AnyOfShape<T, M...>& shape)
+    template <typename V, typename T, typename... M>
+    void shape(V& value, const AnyOfShape<T, M...>& shape)
     {
         applyList([&](const auto&... slot) { (this->value(value.*slot), ...); }, shape.slots);
     }
 
-    template <typename T, typename... M>
-    void shape(const T& value, const AllOfShape<T, M...>& shape)
+    template <typename V, typename T, typename... M>
+    void shape(V& value, const AllOfShape<T, M...>& shape)
     {
         applyList([&](const auto&... part) { (this->value(value.*part), ...); }, shape.parts);
     }
@@ -187,8 +208,9 @@ void forEachText(const T& value, Visit&& visit)
     walk.value(value);
 }
 
+// On a value that may change, a visit answering a number cuts a typed array to it.
 template <typename T, typename Visit>
-void forEachList(const T& value, Visit&& visit)
+void forEachList(T& value, Visit&& visit)
 {
     detail::NoVisit texts;
     detail::ContentWalk<detail::NoVisit, std::remove_reference_t<Visit>> walk(texts, visit);

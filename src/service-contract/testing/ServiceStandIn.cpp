@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 #include <stdexcept>
 
@@ -30,6 +31,14 @@ std::string text(std::string_view view)
 struct ServiceStandIn::Faults {
     runtime::Mutex mutex;
     std::map<std::string, std::deque<CannedAnswer>> queued TOVO_GUARDED_BY(mutex);
+    std::set<std::string> refusedTokens TOVO_GUARDED_BY(mutex);
+
+    bool refuses(const RecordedRequest& request)
+    {
+        const auto authorization = request.header("Authorization");
+        runtime::MutexLock lock(mutex);
+        return authorization && refusedTokens.count(*authorization) > 0;
+    }
 
     std::optional<CannedAnswer> take(const std::string& operationID)
     {
@@ -56,6 +65,8 @@ void ServiceStandIn::answerWith(std::string_view operationID, http::testing::Loo
     const auto& op = operation(operationID);
     server_.answerWith(text(op.method), text(op.path),
                        [faults = faults_, id = text(operationID), responder = std::move(responder)](const RecordedRequest& request) {
+                           if (faults->refuses(request))
+                               return CannedAnswer{.status = 401, .body = errorEnvelope("unauthorized")};
                            if (auto fault = faults->take(id))
                                return std::move(*fault);
                            return responder(request);
@@ -68,6 +79,12 @@ void ServiceStandIn::failNext(std::string_view operationID, CannedAnswer answer,
     runtime::MutexLock lock(faults_->mutex);
     for (int n = 0; n < times; ++n)
         faults_->queued[text(operationID)].push_back(answer);
+}
+
+void ServiceStandIn::refuseToken(const std::string& token)
+{
+    runtime::MutexLock lock(faults_->mutex);
+    faults_->refusedTokens.insert("Bearer " + token);
 }
 
 void ServiceStandIn::stopFailing(std::string_view operationID)

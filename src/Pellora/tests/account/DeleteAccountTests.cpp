@@ -65,7 +65,7 @@ protected:
              .keptOriginals = journaledOriginals(journal),
              .library = std::make_shared<RecordingErasing>(journal),
              .router = router,
-             .defaults = defaults});
+             .asked = AskedDeletion::create(defaults, account)});
         model->start();
         return model;
     }
@@ -164,23 +164,31 @@ TEST_F(DeleteAccountTest, SignedOutIsQuietlyIdleAndARefusalAsksAppleAgainOnTheNe
     EXPECT_TRUE(journal->said.isEmpty());
 }
 
-// The deletion asked is kept from before the call until its end is known: the erasing
-// done, or a refusal that shows the account stands. An answer that never came (or the
-// session gone, or the service failing) leaves it for the next start to erase what this
-// computer kept.
-TEST_F(DeleteAccountTest, TheAskedDeletionIsKeptUntilItsEndIsKnown)
+// The deletion asked is marked from before the call until its end is known, and a
+// failed one erases nothing. An answer that never came keeps the mark and asks the
+// service about the account at once; an answer that deleted nothing (a refusal, the
+// service failing, the session refused, a request that never left) puts back what was
+// there before the call.
+TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureErasesNothing)
 {
     const struct {
         const char* name;
+        bool markedBefore; // an earlier deletion's answer never came
         std::optional<APIFailure> failure;
-        bool kept;
+        bool marked;
+        bool checks;
     } cases[] = {
-        {"deleted and erased", std::nullopt, false},
-        {"the proof refused", APIFailure::server(400, QStringLiteral("invalid_request")), false},
-        {"the answer lost", APIFailure::invalidResponse(), true},
-        {"the connection gone", APIFailure::offline(), true},
-        {"the session gone", APIFailure::server(401), true},
-        {"the service failing", APIFailure::server(500), true},
+        {"deleted and erased", false, std::nullopt, false, false},
+        {"the proof refused", false, APIFailure::server(400, QStringLiteral("invalid_request")), false, false},
+        {"the service failing", false, APIFailure::server(503), false, false},
+        {"the session refused", false, APIFailure::signedOut(), false, false},
+        {"the connection lost", false, APIFailure::offline(), true, true},
+        {"the request never left", false, APIFailure::notSent(), false, false},
+        {"the request never left after an answer lost", true, APIFailure::notSent(), true, false},
+        {"the answer unreadable", false, APIFailure::invalidResponse(), true, true},
+        {"the service failing after an answer lost", true, APIFailure::server(503), true, false},
+        {"the session refused after an answer lost", true, APIFailure::signedOut(), true, false},
+        {"deleted after an answer lost", true, std::nullopt, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,20 +196,31 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsKeptUntilItsEndIsKnown)
         account->release();
         apple = std::make_shared<HeldApple>();
         account = std::make_shared<HeldAccount>();
-        defaults->remove(AskedDeletion::key);
+        journal->said.clear();
+        if (c.markedBefore)
+            defaults->set(AskedDeletion::key, QStringLiteral("acct-1"));
+        else
+            defaults->remove(AskedDeletion::key);
         session->set(PelloraCore::SessionState::signedIn(QStringLiteral("acct-1")));
         auto model = make();
         model->delete_();
         runtime::test::drainEvents();
         apple->answers.answer(webTicket());
         runtime::test::drainEvents();
-        EXPECT_EQ(AskedDeletion(defaults).account(), QStringLiteral("acct-1")) << "kept before the call";
+        EXPECT_EQ(defaults->value<QString>(AskedDeletion::key), QStringLiteral("acct-1")) << "marked before the call";
         if (c.failure)
             account->deletions.fail(*c.failure);
         else
             account->deletions.answer();
         runtime::test::drainEvents();
-        EXPECT_EQ(AskedDeletion(defaults).account().has_value(), c.kept);
+        EXPECT_EQ(defaults->value<QString>(AskedDeletion::key).has_value(), c.marked);
+        EXPECT_EQ(account->reads.pending() > 0, c.checks);
+        if (c.failure) {
+            EXPECT_TRUE(journal->said.isEmpty()) << journal->said.join(u", ").toStdString();
+            EXPECT_EQ(model->state().phase, Phase::idle);
+        } else {
+            EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
+        }
     }
 }
 

@@ -79,7 +79,14 @@ public:
     runtime::Task<void> renameProject(QString, QString) override { co_return; }
     runtime::Task<void> setScript(QString, QString) override { co_return; }
     void applyScript(QString, QString) override {}
-    runtime::Task<void> deleteProject(QString) override { co_return; }
+    runtime::Task<void> deleteProject(QString id) override
+    {
+        deleted.push_back(id);
+        if (refusesDeletes)
+            throw APIFailure::offline();
+        std::erase_if(current.projects, [&](const Project& project) { return project.id == id; });
+        co_return;
+    }
     runtime::Task<Pellora::VideoFolder> createFolder(QString, std::optional<QString>) override { throw APIFailure::offline(); }
     runtime::Task<void> renameFolder(QString, QString) override { co_return; }
     runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
@@ -90,7 +97,9 @@ public:
 
     LibraryState current;
     QStringList made;
+    QStringList deleted;
     QSet<QString> refused;
+    bool refusesDeletes = false;
     bool keepsIds = false;
     std::function<void(const QString& id)> onCreate;
 };
@@ -118,12 +127,15 @@ public:
     {
         if (refused.contains(file.fileName()))
             throw Pellora::OriginalBookmarks::UnreadableStore();
+        if (changed.contains(file.fileName()))
+            throw Pellora::OriginalBookmarks::NotThisTake();
         adopted << clipId + "=" + file.fileName();
     }
     Pellora::OriginalReach reach(const QString&) override { return Pellora::OriginalReach::notKept(); }
 
     QStringList adopted;
     QSet<QString> refused;
+    QSet<QString> changed; // grown since its facts were read
 };
 
 class TakeIntakeTest : public ::testing::Test {
@@ -297,6 +309,80 @@ TEST_F(TakeIntakeTest, aTakeWhoseOriginalCannotBeKeptIsTakenOutOfTheQueue)
     EXPECT_EQ(receipt.failed, 1);
     ASSERT_EQ(receipt.videos.size(), 1u);
     EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
+}
+
+// A file that grows between its facts and its keeping (a recording still being written)
+// is named as unreadable, and a new video that ends with no take goes again rather than
+// standing empty ("No clips yet") in the library and on the service.
+TEST_F(TakeIntakeTest, aFileThatChangesWhileReadIsNamedAndANewVideoWithNoTakeGoes)
+{
+    struct Case {
+        const char* what;
+        QStringList files;
+        QSet<QString> grows;
+        QSet<QString> queueRefuses;
+        bool deleteRefused;
+        QStringList deleted;
+        std::vector<QString> unreadable;
+        int failed;
+        std::vector<std::vector<QString>> videos; // the receipt's videos by their clip ids
+    };
+    const std::vector<Case> cases{
+        {"the only file grows", {"grows.mov"}, {"grows.mov"}, {}, false, {"v1"}, {"grows.mov"}, 0, {}},
+        {"the queue refuses the only file", {"a.mov"}, {}, {"a.mov"}, false, {"v1"}, {}, 1, {}},
+        {"one of two grows", {"a.mov", "grows.mov"}, {"grows.mov"}, {}, false, {}, {"grows.mov"}, 0, {{"c1"}}},
+        {"the empty video cannot be deleted", {"grows.mov"}, {"grows.mov"}, {}, true, {"v1"}, {"grows.mov"}, 0, {{}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        library = std::make_shared<Library>();
+        library->refusesDeletes = test.deleteRefused;
+        uploads = intakeUploads();
+        uploads->refused = test.queueRefuses;
+        bookmarks = std::make_shared<Bookmarks>();
+        bookmarks->changed = test.grows;
+        std::vector<DroppedItem> items;
+        for (const QString& file : test.files)
+            items.push_back(item(movie(test.files.size() > 1 ? "two/" + file : "one/" + file)));
+
+        const IntakeReceipt receipt = take(items);
+
+        EXPECT_EQ(library->deleted, test.deleted);
+        EXPECT_EQ(receipt.unreadable, test.unreadable);
+        EXPECT_EQ(receipt.failed, test.failed);
+        std::vector<std::vector<QString>> videos;
+        for (const auto& video : receipt.videos)
+            videos.push_back(video.clipIds);
+        EXPECT_EQ(videos, test.videos);
+        if (!test.unreadable.empty())
+            EXPECT_TRUE(receipt.notes().contains(QStringLiteral("Couldn’t read %1.").arg(test.unreadable.front())))
+                << receipt.notes().join('|').toStdString();
+    }
+}
+
+// Taken up again after its session ended, a video whose first run queued a take keeps it
+// even when every file left fails now.
+TEST_F(TakeIntakeTest, aVideoTakenUpAgainIsKeptWhenTheFilesLeftFail)
+{
+    const QString account = QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-901a2b3c4d5e");
+    pending = std::make_shared<const Pellora::PendingIntakes>(dir.filePath("Intakes"));
+    library->keepsIds = true;
+    session->set(SessionState::signedIn(account));
+    onRead = [&](const QUrl& file) {
+        if (file.fileName() == "b.mov")
+            session->set(SessionState::signedOut());
+    };
+    take({item(movie("a.mov")), item(movie("b.mov"))});
+    ASSERT_EQ(uploads->calls.size(), 1);
+
+    onRead = nullptr;
+    bookmarks->changed.insert("b.mov");
+    session->set(SessionState::signedIn(account));
+    auto intake = makeIntake();
+    runtime::test::runTask([&] { return intake->resumePending(); });
+    EXPECT_TRUE(library->deleted.isEmpty()) << "the video holding the first run's take was deleted";
+    EXPECT_EQ(library->current.projects.size(), 1u);
+    EXPECT_TRUE(pending->pending(account).empty());
 }
 
 TEST_F(TakeIntakeTest, nothingIsAddedWithoutTheSameAccountThroughout)

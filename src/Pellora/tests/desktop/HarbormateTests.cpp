@@ -59,6 +59,7 @@ TEST(HarbormateTest, TheTestPluginLoadsAndServesTheRevealAndTheUpdater)
     // Revealing goes to the plug-in with exactly that one file; the fallback is not used.
     int fellBack = 0;
     FinderReveal reveal(harbormate, [&](const QStringList&) { return ++fellBack > 0; });
+    reveal.canShow = [] { return true; }; // a file manager runs
     reveal.reveal(QUrl::fromLocalFile(QStringLiteral("/home/me/Videos/Intro.mp4")));
     auto* object = dynamic_cast<QObject*>(harbormate->plugin());
     ASSERT_TRUE(object);
@@ -108,4 +109,37 @@ TEST(HarbormateTest, WithoutThePluginTheFileManagerShowsTheFile)
     // Not a file: nothing is shown.
     reveal.reveal(QUrl(QStringLiteral("https://example.com/Intro.mp4")));
     EXPECT_EQ(asked, QStringList{QStringLiteral("/home/me/Videos/Intro.mp4")});
+}
+
+// With no file manager to show it, the user is told where the file is, with the plug-in
+// or without; a shown file says nothing more.
+TEST(HarbormateTest, AFileNoFileManagerShowedIsSaidWithItsFolder)
+{
+    struct Finder final : FinderSelecting {
+        int asked = 0;
+        void showInFinder(const QList<QUrl>&) override { ++asked; }
+    };
+    const struct {
+        const char* name;
+        bool plugin;
+        bool fileManager;
+        bool told;
+    } cases[] = {
+        {"the file manager showed it", false, true, false},
+        {"no file manager answered", false, false, true},
+        {"the plug-in with a file manager", true, true, false},
+        {"the plug-in with none", true, false, true},
+    };
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/home/me/Videos/Intro.mp4"));
+    for (const auto& c : cases) {
+        auto finder = std::make_shared<Finder>();
+        std::vector<QUrl> told;
+        FinderReveal reveal(c.plugin ? finder : nullptr, [&](const QStringList&) { return c.fileManager; });
+        reveal.canShow = [&] { return c.fileManager; };
+        reveal.onNotShown = [&](const QUrl& shown) { told.push_back(shown); };
+        reveal.reveal(file);
+        EXPECT_EQ(told, c.told ? std::vector<QUrl>{file} : std::vector<QUrl>{}) << c.name;
+        EXPECT_EQ(finder->asked, c.plugin && c.fileManager ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(savedFileNotShownText(file), QStringLiteral("No file manager opened. The file is in /home/me/Videos."));
 }

@@ -159,6 +159,22 @@ TEST_F(NotificationAskTest, NotifyMeAsksTheSystemAfterTheSheetAndCountsNoDecline
     EXPECT_EQ(defaults->value<QString>(PelloraNotificationPermission::decisionKey), QStringLiteral("authorized"));
 }
 
+// Return where the focus rests on the sheet itself is its Notify me, the button that
+// shows it is the default.
+TEST_F(NotificationAskTest, ReturnIsNotifyMe)
+{
+    open();
+    PelloraNotificationAskSheet* sheet = suggest();
+    ASSERT_TRUE(sheet);
+    settle();
+    EXPECT_EQ(sheet->defaultButton(), sheet->notifyButton());
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return client->authorizations == 1; }));
+    EXPECT_EQ(declines(), 0);
+}
+
 // From the press of Notify me until the desktop's answer is kept, the decision is on its
 // way: another screen's ask (Earnings opened at once, in another window here) shows
 // nothing, neither while the first sheet leaves nor while the request waits. Once the

@@ -9,6 +9,10 @@
 #include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
+#include "PelloraCore/FailureTexts.h"
+#include "app-sync/testing/LoopbackAPI.h"
+#include "platform/runtime/testing/RunTask.h"
+#include "service-contract/testing/ServiceStandIn.h"
 
 #include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -240,6 +244,36 @@ TEST_F(EarningsScreenTest, TheDashboardShowsTheFiguresAndTheLatestRows)
     open(shape, false);
     EXPECT_TRUE(screen->dashboard()->latestHeader()->isHidden());
     EXPECT_TRUE(screen->dashboard()->latest()->isHidden());
+}
+
+// A summary with more latest activity and promo scripts than the screen shows, read over
+// the whole road from the service: the screen opens (no failure), with the first 50 of
+// each.
+TEST_F(EarningsScreenTest, ASummaryPastWhatTheScreenShowsOpensWithItsHead)
+{
+    auto shape = dashboardSummary();
+    const auto activity = shape.latest;
+    shape.latest.clear();
+    shape.scripts.clear();
+    for (int index = 0; index < 60; ++index) {
+        shape.latest.push_back(activity[std::size_t(index) % activity.size()]);
+        shape.scripts.push_back(script(QStringLiteral("s%1").arg(index), QStringLiteral("Film in one go with {code}.")));
+    }
+    PelloraAPIContract::Testing::ServiceStandIn service;
+    service.answer("getAffiliateSummary",
+                   PelloraAPIContract::Testing::CannedAnswer{.body = SchemaCoding::encodeBody(shape).toStdString()});
+    PelloraCore::LiveAffiliateClient live(AppSync::testing::loopbackAPI(service.origin()), QTimeZone::utc());
+    std::optional<PelloraCore::Affiliate> read;
+    try {
+        read = runtime::test::runTask([&live] { return live.summary(); });
+    } catch (const RUZadedaDUR::APIFailure& failure) {
+        FAIL() << "the summary failed as " << PelloraCore::message(failure).toStdString();
+    }
+    ASSERT_TRUE(read);
+    open(read->summary(), false);
+    EXPECT_EQ(screen->dashboard()->latest()->rows().size(), 50u);
+    EXPECT_FALSE(screen->scriptsSection()->isHidden());
+    EXPECT_EQ(screen->scriptsSection()->tileViews().size(), 49u) << "the lead and the 49 after it";
 }
 
 TEST_F(EarningsScreenTest, CopyingTheLinkPutsTheHttpsLinkOnTheClipboard)

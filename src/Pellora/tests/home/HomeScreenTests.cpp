@@ -251,3 +251,45 @@ TEST_F(HomeScreenTest, EveryControlHasAName)
         EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
     }
 }
+
+// By keyboard alone: Tab reaches the grid once (the screen's root is no stop) and leaves
+// it in one step; the arrows move a visible focus over the videos, Return opens the
+// focused one, and while picking Space picks it as a click does.
+TEST_F(HomeScreenTest, TheGridIsOneTabStopWhoseFocusedVideoTheKeysOpenAndPick)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    QWidget* window = home->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window; }));
+    ui::CollectionView* grid = home->collection();
+    grid->setFocus(Qt::OtherFocusReason);
+    std::vector<QWidget*> walked;
+    for (int press = 0; press < 12 && (walked.empty() || window->focusWidget() != grid); ++press) {
+        ui::test::typeKey(window, Qt::Key_Tab);
+        walked.push_back(window->focusWidget());
+    }
+    EXPECT_EQ(walked.back(), grid) << "Tab comes round to the grid";
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), grid), 1) << "one stop";
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), home->view()), 0) << "the root is no stop";
+
+    const auto ids = shownIds(home.get());
+    ASSERT_GE(ids.size(), 3u);
+    const auto item = [](const QString& id) { return QStringLiteral("video:") + id; };
+    grid->setFocusedItem(item(ids[0]));
+    ASSERT_EQ(grid->focusedItem(), item(ids[0]));
+    ui::test::typeKey(window, Qt::Key_Right);
+    settle(home.get());
+    ASSERT_EQ(grid->focusedItem(), item(ids[1])) << "the next video in the row";
+    EXPECT_TRUE(grid->cellForItem(*grid->indexPath(item(ids[1])))->showsFocus());
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle(home.get());
+    ASSERT_EQ(router->opened.size(), 1);
+    EXPECT_TRUE(router->opened.front().endsWith(ids[1])) << router->opened.front().toStdString();
+
+    click(home.get(), ids[2], Qt::ControlModifier); // picking
+    grid->setFocusedItem(item(ids[1]));
+    ui::test::typeKey(window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    settle(home.get());
+    EXPECT_EQ(home->shown()->picked, (std::vector<QString>{ids[2], ids[1]}));
+    EXPECT_EQ(router->opened.size(), 1) << "picking, Space opens nothing";
+}

@@ -40,6 +40,9 @@ TEST(DropPreview, describesTheDragBeforeAndAfterPlanning)
         // A name that looks like a placeholder stays as it is.
         {{DropPreview::Into::library("%1"), {"%2"}, 0, Planned{.takes = 2, .videos = 1}}, "Drop to make a video",
          "2 takes from “%2” · into %1", "The folder becomes one video named after it."},
+        // A folder's name shows its controls, not what they would make it read as.
+        {{library, {"Tr\nip\u202E"}, 0, std::nullopt}, "Drop to make a video", "“Tr␊ip[U+202E]” · into Your videos",
+         "The folder becomes one video named after it."},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(test.preview.title(), test.title) << test.line.toStdString();
@@ -80,6 +83,11 @@ TEST(IntakeReceipt, saysAtMostThreeThingsInItsOrder)
     IntakeReceipt last;
     last.leftOut.stoppedEarly = {"Archive"};
     last.failed = 1;
+    // Names from the disk show what they hold, not what their controls would make them read as.
+    IntakeReceipt named;
+    named.unreadable = {QStringLiteral("invoice\n\u202Egpj.exe")};
+    named.leftOut.emptyFolders = {QStringLiteral("שלום")};
+    named.leftOut.stoppedEarly = {QStringLiteral("Old\u2066")};
     const std::vector<Case> cases{
         {"too many", tooMany, {"That’s 612 videos. Drop 500 or fewer at a time.", "1 take was already in this video."}},
         {"three of four", three,
@@ -92,6 +100,9 @@ TEST(IntakeReceipt, saysAtMostThreeThingsInItsOrder)
          {"Couldn’t read 2 videos.", "3 takes were already in this video.",
           "Tovo AI looked at the first 20,000 files in “Archive”."}},
         {"last", last, {"Tovo AI looked at the first 20,000 files in “Archive”.", "1 take couldn’t start. Try again."}},
+        {"names from the disk", named,
+         {QStringLiteral("Couldn’t read invoice␊[U+202E]gpj.exe."), QStringLiteral("“\u2068שלום\u2069” has no videos."),
+          QStringLiteral("Tovo AI looked at the first 20,000 files in “Old[U+2066]”.")}},
     };
     for (const Case& test : cases)
         EXPECT_EQ(test.receipt.notes(), test.notes) << test.what;

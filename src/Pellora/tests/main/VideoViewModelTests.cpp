@@ -153,7 +153,8 @@ TEST(VideoViewModelTexts, OnlyOpenUploadsOfTheVideoCount)
                                       pageJob("g", std::nullopt, UploadPhase::queued())};
     const auto state = VideoViewModel::makeState("v", library, jobs, false);
     EXPECT_EQ(state, (VideoViewModel::State{.name = "Trip", .footage = QString::fromUtf8("3 clips · 3 uploading"),
-                                            .scriptLine = "First line", .hasFootage = true, .isGathering = false}));
+                                            .scriptLine = "First line", .hasFootage = true, .takes = 3,
+                                            .uploadingTakes = 3, .isGathering = false}));
 
     // Failed and done uploads give no footage; a missing video shows "" and its uploads.
     const auto ended = VideoViewModel::makeState("v", LibraryState{}, {jobs[3], jobs[4]}, true);

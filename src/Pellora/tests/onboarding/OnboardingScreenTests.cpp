@@ -228,6 +228,89 @@ TEST_F(ScreenTest, TheFirstPageComesStillWithTheGreetingAndNoBack)
     EXPECT_FALSE(screen->questionPage()->cards()[0]->isChosen());
 }
 
+// Tab walks each question in reading order: the back arrow (once there is one), the
+// choices or the slider, then Continue, and round again; so Return on the stop before
+// the back arrow never takes the user a question back.
+TEST_F(ScreenTest, TabFollowsTheReadingOrderOnEveryQuestion)
+{
+    make();
+    const int questions = int(OnboardingQuestions::allCases().size());
+    for (int index = 0; index < questions; ++index) {
+        SCOPED_TRACE(index);
+        walkTo(index);
+        const auto step = model->currentStep();
+        ASSERT_TRUE(step);
+        model->choose(OnboardingQuestions::choices(step->question).front().answer); // Continue takes the focus
+        runtime::test::drainEvents(5);
+        OnboardingQuestionView* page = screen->questionPage();
+        ASSERT_TRUE(page);
+        std::vector<QWidget*> expected;
+        if (screen->backButton()->isEnabled())
+            expected.push_back(screen->backButton());
+        if (page->slider())
+            expected.push_back(page->slider());
+        for (auto* card : page->cards())
+            expected.push_back(card);
+        expected.push_back(screen->continueButton());
+        window->activateWindow();
+        expected.front()->setFocus(Qt::OtherFocusReason);
+        std::vector<QWidget*> walked{window->focusWidget()};
+        for (std::size_t press = 0; press < expected.size(); ++press) {
+            ui::test::typeKey(window.get(), Qt::Key_Tab);
+            walked.push_back(window->focusWidget());
+        }
+        std::vector<QWidget*> round = expected;
+        round.push_back(expected.front());
+        EXPECT_EQ(walked, round);
+        model->advance();
+    }
+}
+
+// The income slider answers the keys of a slider: a stop per arrow (mirrored right to
+// left), a third of the scale per page, its ends on Home and End; each change is the
+// user's answer.
+TEST_F(ScreenTest, TheIncomeSliderIsSetByKeys)
+{
+    make();
+    int index = 0;
+    for (const auto question : OnboardingQuestions::allCases()) {
+        walkTo(index++);
+        if (screen->questionPage() && screen->questionPage()->slider())
+            break;
+        model->choose(OnboardingQuestions::choices(question).front().answer);
+    }
+    OnboardingQuestionView* page = screen->questionPage();
+    ASSERT_TRUE(page && page->slider());
+    OnboardingSliderView* slider = page->slider();
+    const int last = int(slider->stops().size()) - 1;
+    ASSERT_GE(last, 4);
+    const int pageStops = (last + 1 + 2) / 3;
+    window->activateWindow();
+    slider->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(window->focusWidget(), slider) << "the slider takes the focus";
+    const struct {
+        int key;
+        Qt::LayoutDirection direction;
+        int index;
+    } presses[] = {
+        {Qt::Key_Home, Qt::LeftToRight, 0},  {Qt::Key_Right, Qt::LeftToRight, 1}, {Qt::Key_Up, Qt::LeftToRight, 2},   {Qt::Key_Down, Qt::LeftToRight, 1},
+        {Qt::Key_Left, Qt::LeftToRight, 0},  {Qt::Key_Left, Qt::LeftToRight, 0}, {Qt::Key_End, Qt::LeftToRight, last},
+        {Qt::Key_PageDown, Qt::LeftToRight, last - pageStops}, {Qt::Key_Home, Qt::LeftToRight, 0},
+        {Qt::Key_PageUp, Qt::LeftToRight, pageStops}, {Qt::Key_Left, Qt::RightToLeft, pageStops + 1},
+    };
+    for (const auto& press : presses) {
+        slider->setLayoutDirection(press.direction);
+        ui::test::typeKey(window.get(), press.key);
+        runtime::test::drainEvents(2);
+        EXPECT_EQ(slider->index(), press.index) << std::hex << press.key;
+        const auto chosen = model->state().answers.chosen(page->question());
+        const auto choices = OnboardingQuestions::choices(page->question());
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen.front(), choices[std::size_t(press.index)].answer) << "the key's stop is the answer";
+        EXPECT_EQ(slider->accessibilityValue(), slider->stops()[std::size_t(press.index)].title);
+    }
+}
+
 TEST_F(ScreenTest, WithACloseExitTheCloseButtonEndsTheHeaderAndClosesTheFlow)
 {
     struct Router : OnboardingFlowRouting {

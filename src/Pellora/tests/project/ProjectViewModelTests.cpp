@@ -166,14 +166,16 @@ TEST_F(ProjectModelTest, QuoteAndMetaOfClipTiles)
 {
     setTags({{"t1", "Intro"}, {"t2", "Outro"}, {"t1", "Shadowed"}});
     lines->subject.send({{"c1", "Hello there"}, {"c2", ""}});
-    setPages("v", std::nullopt, {takeClip("c1", "v", {"t2", "gone", "t1"}), takeClip("c2"), takeClip("c3")});
+    Clip fromDisk = takeClip("c3");
+    fromDisk.name = QStringLiteral("C3\u202Evom.exe"); // named after its file, whose controls show
+    setPages("v", std::nullopt, {takeClip("c1", "v", {"t2", "gone", "t1"}), takeClip("c2"), fromDisk});
     auto model = make();
     const auto tiles = model->state().tiles;
     ASSERT_EQ(tiles.size(), 3u);
     EXPECT_EQ(tiles[0].quote, std::optional<QString>("Hello there"));
     EXPECT_EQ(tiles[0].meta, QString::fromUtf8("C1 · Outro · Intro")) << "unknown tags are left out, the first of an id wins";
     EXPECT_EQ(tiles[1].quote, std::nullopt) << "an empty first line is no quote";
-    EXPECT_EQ(tiles[2].meta, QStringLiteral("C3"));
+    EXPECT_EQ(tiles[2].meta, QStringLiteral("C3[U+202E]vom.exe"));
     EXPECT_EQ(lines->asked, 3u) << "the first lines of shown clips are asked for";
 }
 

@@ -60,6 +60,8 @@
 #include <QPlainTextEdit>
 #include <QTimeZone>
 
+#include <set>
+
 using namespace YDScripts;
 using namespace std::chrono_literals;
 using RUZadedaDUR::APIFailure;
@@ -285,10 +287,15 @@ TEST_F(DeckScreens, AWrittenSetReplacesThePlaceholdersWithCardsOnce)
     EXPECT_TRUE(deck->skeletons().empty());
     EXPECT_TRUE(deck->dots()->isVisible());
     EXPECT_EQ(deck->dots()->numberOfPages(), 3);
-    int best = 0;
-    for (ScriptCardView* card : deck->cardViews())
-        best += card->best()->isHidden() ? 0 : 1;
-    EXPECT_EQ(best, 1);
+    // The first card and the one beside it have views; each marks the best pick as its
+    // script says.
+    const auto& cards = deck->viewModel->state().cards;
+    for (std::size_t index = 0; index < cards.size(); ++index) {
+        ScriptCardView* card = deck->cardViews()[index];
+        ASSERT_EQ(card != nullptr, index < 2) << index;
+        if (card)
+            EXPECT_EQ(!card->best()->isHidden(), cards[index].shownScript().best) << index;
+    }
     EXPECT_TRUE(deck->bar()->isVisible());
     EXPECT_EQ(deck->navigationItem().leftBarButtonItem, deck->closeItem());
     ASSERT_EQ(deck->navigationItem().rightBarButtonItems.size(), 1u);
@@ -372,10 +379,10 @@ TEST_F(DeckScreens, ACardTitlesItsScriptAndMarksFlaggedLinesOnly)
     }
 }
 
-// A script of 200 lines (the most an answer may hold) builds its lines a slice per turn
-// of the main thread, in line order; a line built on a later turn shows the card's state
-// as it stands then (a pick made while the slices come in).
-TEST_F(DeckScreens, ALongScriptsLinesAreBuiltASlicePerTurnWithTheLatestState)
+// A script of 200 lines (the most an answer may hold) has views only for the lines on
+// screen and near it; scrolled to its end, the last lines take the views of the first
+// ones and show the card's state as it stands then (a pick made before).
+TEST_F(DeckScreens, ALongScriptHasViewsOnlyForTheLinesOnScreen)
 {
     Script script = scriptWith(60, ScriptOrigin::written, {});
     const ScriptPart first = script.parts.front();
@@ -393,25 +400,80 @@ TEST_F(DeckScreens, ALongScriptsLinesAreBuiltASlicePerTurnWithTheLatestState)
     card.resize(600, 700);
     card.QWidget::show();
     card.show(state.cards.front().lineage, 0, 0, state);
-    EXPECT_EQ(card.lineViews().size(), ScriptCardView::linesPerTurn);
-    EXPECT_TRUE(card.isBuildingLines());
+    runtime::test::drainEvents(5);
+    const std::vector<ScriptLineView*> shown = card.orderedLines();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.size(), 40u);
+    EXPECT_EQ(shown.front()->partId(), QStringLiteral("l0"));
+    const int made = card.scroll()->cellsMade();
 
     state.picked = {QStringLiteral("l199")};
     card.show(state.cards.front().lineage, 0, 0, state);
-    EXPECT_TRUE(runtime::test::runUntil([&] { return !card.isBuildingLines(); }));
-    const std::vector<ScriptLineView*> lines = card.orderedLines();
-    ASSERT_EQ(lines.size(), 200u);
-    EXPECT_EQ(lines.back(), card.lineViews().at(QStringLiteral("l199")));
-    EXPECT_TRUE(lines.back()->isPicked());
-    EXPECT_FALSE(lines.front()->isPicked());
-    EXPECT_EQ(card.builds(), 1);
-    // The card scrolls down to the last line built.
-    runtime::test::drainEvents(5);
-    card.layoutIfNeeded();
-    EXPECT_GE(card.scroll()->contentSize().height(), 200.0 * lines.front()->height());
     card.scroll()->setContentOffset(card.scroll()->maximumContentOffset());
+    card.scroll()->layoutCellsNow();
     runtime::test::drainEvents(5);
+    const std::vector<ScriptLineView*> end = card.orderedLines();
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ(end.back(), card.lineViews().at(QStringLiteral("l199")));
+    EXPECT_TRUE(end.back()->isPicked());
+    for (ScriptLineView* line : end)
+        EXPECT_EQ(line->text()->text().toStdString(),
+                  QStringLiteral("Line %1, what the creator says.").arg(line->partId().mid(1)).toStdString());
+    EXPECT_FALSE(card.lineViews().contains(QStringLiteral("l0")));
+    EXPECT_LE(card.scroll()->cellsMade(), made + 2) << "the first lines' views are taken again";
+    EXPECT_EQ(card.builds(), 1);
+    EXPECT_GE(card.scroll()->contentSize().height(), 200.0 * end.back()->height());
     ui::test::saveScreenshot(ui::test::render(&card), QStringLiteral("deck-card-200-lines-end"));
+}
+
+// A set of 40 scripts has views for the card shown and those beside it only, given one a
+// turn, and the views go to the cards the deck pages to.
+TEST_F(DeckScreens, ALargeSetHasViewsOnlyForTheCardsNearThePage)
+{
+    ScriptSetViewModel::State state;
+    state.phase = Phase::ready();
+    for (int index = 0; index < 40; ++index) {
+        Script script = scriptWith(60, ScriptOrigin::written, {});
+        script.id = QUuid::createUuid();
+        script.best = index == 0;
+        state.cards.push_back(ScriptSetCard{{script}, 0});
+    }
+    auto model = std::make_shared<ScriptSetViewModel>(ScriptSetViewModel::Dependencies{
+        .opening = ScriptsOpening{ScriptsOpening::Start::open(QUuid::createUuid(), std::nullopt), {}}});
+    auto* deck = new ScriptDeckViewController(model, Pellora::PelloraScriptsLook::style(themeFor(look), {}));
+    root->present(deck, false);
+    runtime::test::drainEvents(5);
+    const auto withViews = [deck] {
+        std::vector<int> cards;
+        for (std::size_t index = 0; index < deck->cardViews().size(); ++index)
+            if (deck->cardViews()[index])
+                cards.push_back(int(index));
+        return cards;
+    };
+    std::set<ScriptCardView*> made;
+    const auto keep = [&] {
+        for (ScriptCardView* card : deck->cardViews())
+            if (card)
+                made.insert(card);
+    };
+    deck->render(state);
+    EXPECT_EQ(withViews(), (std::vector<int>{0})) << "the shown card first";
+    runtime::test::drainEvents(5);
+    EXPECT_EQ(withViews(), (std::vector<int>{0, 1}));
+    keep();
+    for (const int page : {20, 21, 39}) {
+        state.page = page;
+        deck->render(state);
+        runtime::test::drainEvents(5);
+        keep();
+    }
+    EXPECT_EQ(withViews(), (std::vector<int>{38, 39}));
+    EXPECT_LE(made.size(), 3u) << "views taken again";
+    EXPECT_EQ(deck->cardViews()[39]->accessibilityIdentifier(), QStringLiteral("scripts.card.39"));
+    EXPECT_FALSE(deck->cardViews()[39]->best()->isVisible());
+    EXPECT_TRUE(deck->cardViews()[39]->isVisible());
+    deck->dismiss(false);
+    ui::test::drainAndDelete();
 }
 
 TEST_F(DeckScreens, TheWaveTakesTheFlagColourOfTheLook)

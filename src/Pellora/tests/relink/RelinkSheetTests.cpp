@@ -175,6 +175,8 @@ TEST(RelinkScreens, rowsReadAsOneElementAndFindOnce)
     int finds = 0;
     Pellora::MatchedRowView drive(darkTheme(), {"d", "Drone.mov", Kind::onDrive("Archive")}, [&] { ++finds; });
     EXPECT_EQ(drive.textLabel(), "Drone.mov, On “Archive”, which isn’t connected, 720p");
+    Pellora::MatchedRowView spoofed(darkTheme(), {"s", "Drone\u202Evom.exe", Kind::onDrive("Arch\nive")}, {});
+    EXPECT_EQ(spoofed.textLabel(), "Drone[U+202E]vom.exe, On “Arch␊ive”, which isn’t connected, 720p");
     EXPECT_FALSE(drive.isAccessibilityElement()) << "its texts and its button are read apart";
     drive.resize(548, int(drive.sizeThatFits(QSizeF(548, 1000)).height()));
     drive.show();

@@ -340,6 +340,10 @@ TEST(RelinkTexts, summariesReadAsDesigned)
     EXPECT_EQ(text(RelinkPromptBody::uploadedFromWeb()),
               "This video was uploaded from the web as a 720p copy. Choose the folder with the original files and Tovo AI will match them.");
     EXPECT_EQ((MatchedSummary{.folderName = "%2 x", .found = 1, .findable = 2}.title()), "1 of 2 takes found in “%2 x”");
+    // A folder's or a drive's name shows its controls, not what they would make it read as.
+    EXPECT_EQ((MatchedSummary{.folderName = "Foo\ntage", .found = 1, .findable = 1}.title()), "1 take found in “Foo␊tage”");
+    EXPECT_EQ(text(RelinkPromptBody::onDrive("Arc\u202Eevih")),
+              "The original files are on “Arc[U+202E]evih”, which isn’t connected. Connect it, or choose the folder they’re in now.");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(MatchedSummary::stoppedEarlyText(),
               "Tovo AI looked at the first 20.000 files. Choose the folder the takes are in.");

@@ -20,7 +20,9 @@
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -77,14 +79,21 @@ TEST_F(SettingsSceneTest, RequestsAfterTheFirstRaiseTheOneWindow)
     EXPECT_EQ(log.count(kRefused), 0) << "a raise is not a refusal";
 }
 
-// The Settings window has no menu bar of its own, yet Close Window's key closes it as it
-// closes every window: through its responder chain to the application's commands.
-TEST_F(SettingsSceneTest, CloseWindowsKeyClosesIt)
+// The Settings window carries the application's menus: its Window menu has Your videos,
+// the way back to the main window once that is closed, and Close Window's key closes it
+// as it closes every window, through its responder chain to the application's commands.
+TEST_F(SettingsSceneTest, CloseWindowsKeyClosesItAndItsWindowMenuLeadsBack)
 {
     editors->windows()->showSettings(nullptr);
     runtime::test::drainEvents(3);
     ASSERT_EQ(settingsWindows().size(), 1u);
     ui::Window* window = settingsWindows().front();
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mac.menuBar"));
+    ASSERT_TRUE(bar) << "a menu bar over the Settings window";
+    bool yourVideos = false;
+    for (const QAction* each : bar->findChildren<QAction*>())
+        yourVideos = yourVideos || each->text() == QLatin1String("Your videos");
+    EXPECT_TRUE(yourVideos);
     auto commands = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
         .session = services->session,
         .accountSignOut = {},

@@ -2,16 +2,9 @@
 // The composition root over the in-process stand-in service, with its folders, defaults
 // and secrets in temporary places and a network the test switches.
 
-#include "Pellora/hub/AppServices.h"
-#include "Pellora/services/StandInAppleSignIn.h"
-#include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "Pellora/tests/shell/StandInInfrastructure.h"
 #include "Pellora/testing/AppStandIn.h"
 
-#include "PelloraCore/APIOperationGroups.h"
-#include "PelloraCore/KeychainSessionStore.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
-#include "foundation/YDRemoteConfigInterface/testing/InMemoryRemoteConfigClient.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/secrets/InMemorySecretStore.h"
 
@@ -31,16 +24,6 @@
 #include <utility>
 
 namespace Pellora::testing {
-
-inline PelloraAPIContract::Components::Schemas::SignedIn signedIn(const QUuid& account)
-{
-    PelloraAPIContract::Components::Schemas::SignedIn answer;
-    answer.session.token = QStringLiteral("token-") + account.toString(QUuid::WithoutBraces);
-    answer.session.expiresAt = QStringLiteral("2099-01-01T00:00:00Z");
-    answer.account.id = account.toString(QUuid::WithoutBraces);
-    answer.account.onboarded = true;
-    return answer;
-}
 
 // A request to the stand-in as a client sends it, by method POST and path: the status
 // and the body answered (null when empty).
@@ -64,34 +47,14 @@ protected:
     std::shared_ptr<AppServices> make(std::optional<QUrl> origin = std::nullopt)
     {
         const QUrl serverURL = origin.value_or(service.origin());
-        DAVuvuvoziz::AppDirectories folders(QStringLiteral("Pellora"));
-        folders.support = QDir(root.path()).filePath(QStringLiteral("support"));
-        folders.caches = QDir(root.path()).filePath(QStringLiteral("caches"));
-        auto http = std::make_shared<http::NetworkSession>(http::SessionConfiguration::loopbackTesting());
-        DAVuvuvoziz::BackgroundTransfers::Options transferOptions;
-        transferOptions.allowsPlainHTTPToLoopback = true;
-        AppInfrastructure infrastructure{
-            .serverURL = serverURL,
-            .http = http,
-            .transport = std::make_shared<RUZadedaDUR::URLSessionTransport>(http, PelloraCore::APIOperationGroups::bodyLimits()),
-            .sessionStore = std::make_shared<PelloraCore::KeychainSessionStore>(
-                secrets, PelloraCore::KeychainSessionStore::serviceName, QStringLiteral("127.0.0.1"), defaults),
-            .apple = std::make_shared<StandInAppleSignIn>(),
-            .network = network,
-            .transfers = DAVuvuvoziz::BackgroundTransfers::make(DAVuvuvoziz::TransferSessionKind::whileOpen(),
-                                                                QDir(folders.caches).filePath(QStringLiteral("Transfers")),
-                                                                LaunchFacts::describe, transferOptions),
-            .defaults = defaults,
-            .sessionDefaults = std::make_shared<DAVuvuvoziz::SessionDefaults>(
-                QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults"), sessionSuite),
-            .directories = folders,
-            .remoteConfig = std::make_shared<YDRemoteConfigInterface::InMemoryRemoteConfigClient>(),
-            .webDomain = QStringLiteral("tovo.example"),
-            .exportsFolder = QDir(root.path()).filePath(QStringLiteral("Videos/Tovo AI")),
-            .notifications = notifications,
-        };
         // Launched as against any stand-in: its links to this machine are taken.
-        services = AppServices::create(std::move(infrastructure), LaunchOptions{.standInOrigin = serverURL});
+        services = AppServices::create(standInInfrastructure(serverURL, {.root = root.path(),
+                                                                         .defaults = defaults,
+                                                                         .sessionSuite = sessionSuite,
+                                                                         .secrets = secrets,
+                                                                         .network = network,
+                                                                         .notifications = notifications}),
+                                       LaunchOptions{.standInOrigin = serverURL});
         return services;
     }
 

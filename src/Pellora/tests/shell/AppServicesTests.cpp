@@ -3,7 +3,6 @@
 // settles signed out.
 
 #include "Pellora/tests/shell/AppServicesFixture.h"
-#include "Pellora/account/AskedDeletion.h"
 #include "YDSync/SyncDatabaseFiles.h"
 #include "YDNotifications/UserNotificationCenter.h"
 #include "PelloraCore/DeviceFacts.h"
@@ -391,8 +390,8 @@ TEST_F(AppServicesTest, FeedbackCarriesTheBuildAndTheMachineAsADirectDownloadFro
 
 // What a run that was killed left of its own: the session folders its camera screens were
 // filming into go at the next start (a replace's kept window stays, being another's);
-// a deletion whose answer never came erases that account's library then, and its mark
-// goes once the library has.
+// a deletion whose answer never came erases nothing then: its mark and the account's
+// library stay until the service says whether the account stands.
 TEST_F(AppServicesTest, AtStartWhatAKilledRunLeftGoes)
 {
     const QString caches = QDir(root.path()).filePath(QStringLiteral("caches"));
@@ -420,6 +419,9 @@ TEST_F(AppServicesTest, AtStartWhatAKilledRunLeftGoes)
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(recorded).absolutePath()));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(replaced).absolutePath()));
     EXPECT_TRUE(QFileInfo::exists(kept));
-    EXPECT_TRUE(runtime::test::runUntil([&] { return !AskedDeletion(defaults).account(); }));
-    EXPECT_FALSE(QFileInfo::exists(library));
+    // An erasing would have run by the end of the sync's teardown.
+    runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
+    settle();
+    EXPECT_EQ(services->askedDeletion->account(), accountText(accountA));
+    EXPECT_TRUE(QFileInfo::exists(library));
 }

@@ -160,6 +160,25 @@ TEST_F(LaunchSmokeTest, AnUnknownOptionIsRefusedWithTheUsage)
         << output.toStdString();
 }
 
+// The window shows while the stand-in service comes up, not after it; a link a second
+// launch hands over meanwhile waits for the services.
+TEST_F(LaunchSmokeTest, TheStandInLaunchShowsItsWindowBeforeTheServiceAnswers)
+{
+    auto app = launch({QStringLiteral("--stand-in")});
+    QByteArray output;
+    ASSERT_TRUE(sees(*app, output, "The window shows while the stand-in service starts")) << output.toStdString();
+    auto second = launch({QStringLiteral("--stand-in"), QStringLiteral("vovuzu://edit/3f2a9c1e-7b4d-4e8a-9f10-2c3d4e5f6a7b")});
+    ASSERT_TRUE(ends(*second));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAll().toStdString();
+    ASSERT_TRUE(sees(*app, output, "The window shows the signIn screen")) << output.toStdString();
+    EXPECT_TRUE(sees(*app, output, "A link to edit is kept until the signed-in app opens it")) << output.toStdString();
+    const qsizetype shown = output.indexOf("The window shows while the stand-in service starts");
+    const qsizetype answered = output.indexOf("The stand-in service answers at http://127.0.0.1:");
+    EXPECT_GE(shown, 0) << output.toStdString();
+    EXPECT_GT(answered, shown) << output.toStdString();
+    EXPECT_EQ(terminate(*app), 0) << output.toStdString();
+}
+
 // `--stand-in` starts the stand-in service as its child. The child ends when the
 // application ends on TERM (having kept its state) and when the application is killed
 // (its parent's death ends it); the next launch finds the state and keeps the profile,

@@ -1,12 +1,14 @@
 // A ten-megabyte text in a service answer, client by client, as the application wires
 // its screens over the stand-in: each screen shows its failure (or, for the onboarding's
 // greeting, goes on without the name) instead of laying the text out, and no label under
-// it ever holds the text; and a list grown past its bound, likewise refused. The answers
-// are the clients' fuzzers' real-shaped seeds with one member replaced.
+// it ever holds the text; and a list grown past its bound, refused where its length is
+// malformed and otherwise cut to what the screen shows or read whole. The answers are the
+// clients' fuzzers' real-shaped seeds with one member replaced.
 
 #include "Pellora/earnings/EarningsCodeFactory.h"
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsHistoryFactory.h"
+#include "Pellora/earnings/EarningsHistoryViewController.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
@@ -26,6 +28,7 @@
 #include "YDScripts/entry/ScriptsRouter.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -253,19 +256,20 @@ TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfATenMegabyteText)
 
 // A list of an answer grown past its bound (its first item repeated, each with an id of
 // its own), client by client: the deck with 1,000 lines of a script (20,000 would pass the
-// set's size ceiling first), the earnings with 5,000 latest entries, all earnings with a
-// page of 600 rows. Each screen shows its failure instead of building a view or a row per
-// item.
-TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfAListPastItsBound)
+// set's size ceiling first) shows its failure instead of building a view per line; the
+// earnings with 5,000 latest entries open with the 50 the dashboard shows, and all
+// earnings with a page of 600 rows, which is as long as the service makes it.
+TEST_F(LongAnswerTexts, AListPastItsBoundIsRefusedOrCutToWhatTheScreenShows)
 {
     struct Row {
         const char* operation;
         std::string pointer;
         int count;
+        bool refused;
     };
-    const Row rows[] = {{"getScriptSet", "/scripts/0/parts", 1000},
-                        {"getAffiliateSummary", "/latest", 5000},
-                        {"listAffiliateEarnings", "/earnings", 600}};
+    const Row rows[] = {{"getScriptSet", "/scripts/0/parts", 1000, true},
+                        {"getAffiliateSummary", "/latest", 5000, false},
+                        {"listAffiliateEarnings", "/earnings", 600, false}};
     const auto screenOf = [](const char* operation) {
         const auto& screens = longTextsScreens();
         return *std::find_if(screens.begin(), screens.end(),
@@ -291,9 +295,35 @@ TEST_F(LongAnswerTexts, EveryScreenShowsItsFailureInsteadOfAListPastItsBound)
     for (const auto& row : rows) {
         const LongTextsScreen screen = screenOf(row.operation);
         SCOPED_TRACE(screen.name);
+        const std::size_t asked = service.service.requests(row.operation).size();
         screen.open(*this);
-        const bool shown = ui::test::runUntil([&] { return shownTexts().contains(screen.shows); }, std::chrono::seconds(20));
-        EXPECT_TRUE(shown) << "shown: " << shownTexts().join(" | ").toStdString();
+        if (row.refused) {
+            const bool shown =
+                ui::test::runUntil([&] { return shownTexts().contains(screen.shows); }, std::chrono::seconds(20));
+            EXPECT_TRUE(shown) << "shown: " << shownTexts().join(" | ").toStdString();
+        } else {
+            auto* navigation = dynamic_cast<ui::NavigationController*>(host->presentedViewController());
+            ASSERT_TRUE(navigation && !navigation->viewControllers().empty());
+            ui::ViewController* opened = navigation->viewControllers().front();
+            if (auto* earnings = dynamic_cast<EarningsViewController*>(opened)) {
+                EXPECT_TRUE(ui::test::runUntil([&] { return earnings->dashboard()->latest()->rows().size() == 50u; },
+                                               std::chrono::seconds(20)));
+            } else {
+                auto* history = dynamic_cast<EarningsHistoryViewController*>(opened);
+                ASSERT_TRUE(history);
+                const auto shownPage = [history] {
+                    const auto state = history->viewModel()->state();
+                    const auto* page = state.page(state.tab);
+                    return page ? std::optional(*page) : std::nullopt;
+                };
+                EXPECT_TRUE(ui::test::runUntil(
+                    [&] { return shownPage() && shownPage()->phase != EarningsHistoryViewModel::Phase::loading(); },
+                    std::chrono::seconds(20)));
+                EXPECT_EQ(shownPage()->items.size(), 600u);
+            }
+            EXPECT_GT(service.service.requests(row.operation).size(), asked);
+            EXPECT_FALSE(shownTexts().contains(screen.shows)) << "shown: " << shownTexts().join(" | ").toStdString();
+        }
         ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("long-lists-") + row.operation);
         host->dismiss(false);
         kept.reset();

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,59 @@ TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
     EXPECT_EQ(again.accountId(), next);
     EXPECT_TRUE(again.library.rows("project").empty());
     EXPECT_FALSE(postToStandIn(again, "/v1/account/affiliate", json::Json::object()).second.contains("code"));
+}
+
+// Starting the program beside the application: the loop turns while the child comes up
+// (a timer set before the start fires during it), and what the child does decides what
+// the start gives back.
+TEST(StandInServiceTest, TheStartLetsTheLoopTurnAndReadsWhatTheChildSays)
+{
+    const struct {
+        const char* name;
+        const char* program; // none: no program beside the application
+        std::optional<QString> origin;
+        const char* why;
+    } cases[] = {
+        {"greets late", "sleep 0.3\necho 'http://127.0.0.1:4321 restored'\nexec sleep 30\n",
+         QStringLiteral("http://127.0.0.1:4321"), ""},
+        {"ends silent", "exit 3\n", std::nullopt, "pellora: the stand-in service ended as it started."},
+        {"says nonsense", "echo 'hello there'\nexec sleep 30\n", std::nullopt, "pellora: the stand-in service did not start."},
+        {"missing", nullptr, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        if (c.program) {
+            QFile program(QDir(folder.path()).filePath(Pellora::StandInService::programName));
+            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+            program.write(QByteArray("#!/bin/sh\n") + c.program);
+            program.close();
+            program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        bool turned = false;
+        QTimer::singleShot(50, [&] { turned = true; });
+        struct Seen {
+            std::optional<QUrl> origin;
+            bool restored = false;
+            QString why;
+        };
+        const Seen seen = runtime::test::runTask([&]() -> runtime::Task<Seen> {
+            auto started = co_await Pellora::StandInService::start(
+                folder.path(), DAVuvuvoziz::AppDirectories(QStringLiteral("stand-in-start-test")));
+            if (!started.service)
+                co_return Seen{std::nullopt, false, started.why};
+            started.service->end(std::chrono::seconds(2));
+            co_return Seen{started.service->origin(), started.service->restored(), {}};
+        });
+        EXPECT_EQ(seen.origin.has_value(), c.origin.has_value());
+        if (seen.origin) {
+            EXPECT_EQ(*seen.origin, QUrl(*c.origin));
+            EXPECT_TRUE(seen.restored);
+            EXPECT_TRUE(turned) << "the loop stood still while the child came up";
+        } else {
+            EXPECT_EQ(seen.why, c.why ? QString::fromUtf8(c.why) : Pellora::StandInService::unavailableText());
+        }
+    }
 }
 
 TEST(StandInServiceTest, TheChildsFirstLineIsItsOriginAndWhetherItCameBack)

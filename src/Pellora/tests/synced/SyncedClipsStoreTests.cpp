@@ -119,6 +119,44 @@ TEST_F(SyncedClipsStoreTest, EveryScopeReadHasAPageAtOnceAndAllShareTheLibrarysP
     EXPECT_EQ(clips->pages().size(), 4u);
 }
 
+// A library opened with more clips than a first screen shows: its newest clips are
+// published alone, still loading, before the whole library, which then comes loaded.
+TEST_F(SyncedClipsStoreTest, TheNewestClipsComeFirstAndAloneThenTheWholeLibrary)
+{
+    const int total = int(SyncedClipsStore::firstScreenClips) + 5;
+    for (int index = 0; index < total; ++index)
+        standIn.putRow(QStringLiteral(R"({"domain":"clip","id":"c%1","version":1,"deleted":false,"fields":{)"
+                                      R"("name":"Take %1","projectId":"p%2","contentType":"video/mp4","size":1,)"
+                                      R"("durationSeconds":1.5,"uploadState":"ready","hasAudio":true,)"
+                                      R"("hasPoster":false,"wordsState":"ready","createdAt":"2026-01-01T00:%3:00Z"}})")
+                           .arg(index, 4, 10, QChar('0'))
+                           .arg(index % 7)
+                           .arg(index % 60, 2, 10, QChar('0'))
+                           .toStdString());
+    library->start();
+    openAs(accountA);
+
+    // A store that meets the library already open, as at a start with a kept session.
+    auto later = SyncedClipsStore::create(library, kept);
+    std::vector<ClipPages> published;
+    auto watch = later->pagesPublisher().sink([&](const PelloraCore::ClipPagesTable& table) {
+        if (const auto all = table.find(ClipScope::all()); all != table.end() && !all->second.clips.empty())
+            published.push_back(all->second);
+    });
+    later->start();
+    runtime::spawnOnMain([later] { return later->read(ClipScope::all()); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !published.empty() && published.back().clips.size() == std::size_t(total); }));
+
+    ASSERT_GE(published.size(), 2u);
+    EXPECT_EQ(published.front().clips.size(), std::size_t(SyncedClipsStore::firstScreenClips));
+    EXPECT_EQ(published.front().phase, ClipPages::Phase::loading());
+    EXPECT_EQ(published.back().phase, ClipPages::Phase::loaded());
+    // The first page is the start of the whole library's order.
+    const auto first = idsOf(published.front());
+    const auto whole = idsOf(published.back());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin()));
+}
+
 TEST_F(SyncedClipsStoreTest, AClipIsFoundWhateverTheLetterCaseOfItsId)
 {
     startStore();

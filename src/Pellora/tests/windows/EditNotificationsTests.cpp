@@ -62,12 +62,12 @@ protected:
             opened.push_back(to);
             return true;
         }));
+        desktop = YDNotifications::freedesktopNotifications(QDBusConnection::connectToBus(
+            qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("editPings%1").arg(++connections)));
         pings = PelloraEditNotifications::start({
             .edits = edits.publisher(),
             .permission = permission,
-            .desktop = YDNotifications::freedesktopNotifications(
-                QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                                              QStringLiteral("editPings%1").arg(++connections))),
+            .desktop = desktop,
             .delegate = delegate,
             .isInFront = [this] { return inFront; },
             .keepFollowing = [this](bool follow) { followed.push_back(follow); },
@@ -111,6 +111,8 @@ protected:
         });
     std::shared_ptr<OpenRecuts> openRecuts = std::make_shared<OpenRecuts>();
     std::shared_ptr<PelloraNotificationDelegate> delegate = std::make_shared<PelloraNotificationDelegate>(openRecuts);
+    // The pings' own connection: what reaches it has reached them.
+    std::shared_ptr<YDNotifications::DesktopNotifications> desktop;
     runtime::CurrentValueSubject<EditsState> edits{EditsState{}};
     bool inFront = false;
     std::vector<PelloraPushDestination> opened;
@@ -257,11 +259,11 @@ TEST_F(EditNotificationsTest, AClickOpensOnlyANotificationThisRunPosted)
         {"a click for an id never posted", true, false, false},
         {"a click on ours before the server's answer", false, true, true},
     };
-    // Another client on the bus, to know when the click has gone round.
-    auto watcher = YDNotifications::freedesktopNotifications(QDBusConnection::connectToBus(
-        qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("editPingsWatcher%1").arg(++connections)));
+    // Watched on the pings' own connection, after them: once the click is seen here the pings
+    // have been told of it too. Another client on the bus may see it first, while the pings'
+    // connection still holds it, and a ping posted meanwhile would race it.
     std::vector<quint32> seen;
-    const auto seeing = watcher->invokedActions().sink([&](const auto& action) { seen.push_back(action.id); });
+    const auto seeing = desktop->invokedActions().sink([&](const auto& action) { seen.push_back(action.id); });
     for (const auto& c : cases) {
         opened.clear();
         const auto next = quint32(server->notified().size() + 1);
@@ -287,8 +289,9 @@ TEST_F(EditNotificationsTest, AClickOpensOnlyANotificationThisRunPosted)
     }
 }
 
-// The name is the user's text as the service keeps it: markup in it is shown, not read,
-// and a name longer than the application gives names is cut there, with an ellipsis.
+// The name is the user's text as the service keeps it: the summary is plain text to the
+// server, so markup in it goes as it is and is shown, not read; a name longer than the
+// application gives names is cut there, with an ellipsis.
 TEST_F(EditNotificationsTest, ANamesMarkupIsShownAndItsLengthBounded)
 {
     const struct {
@@ -296,8 +299,7 @@ TEST_F(EditNotificationsTest, ANamesMarkupIsShownAndItsLengthBounded)
         QString edit;
         QString summary;
     } cases[] = {
-        {"markup", QStringLiteral("<b>Beach</b> & <i>co</i>"),
-         QStringLiteral("“&lt;b&gt;Beach&lt;/b&gt; &amp; &lt;i&gt;co&lt;/i&gt;” is ready")},
+        {"markup", QStringLiteral("<b>Beach</b> & <i>co</i>"), QStringLiteral("“<b>Beach</b> & <i>co</i>” is ready")},
         {"the longest name the service keeps", QString(3200, QLatin1Char('a')),
          QStringLiteral("“") + QString(200, QLatin1Char('a')) + QStringLiteral("…” is ready")},
         {"a name just at the application's length", QString(200, QLatin1Char('b')),

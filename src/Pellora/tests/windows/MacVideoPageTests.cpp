@@ -117,7 +117,8 @@ protected:
                        .update = {},
                        .pullsToRefresh = false,
                        .clock = clock,
-                       .now = now},
+                       .now = now,
+                       .soundless = soundlessTakes(clips)},
              .autoEditSheet = [this](std::vector<QString> clipIds, std::optional<QString> videoId,
                                      ui::ViewController* presenter) {
                  sheets.push_back({QStringList(clipIds.begin(), clipIds.end()).join(','), videoId.value_or("-")});
@@ -448,6 +449,46 @@ TEST_F(MacVideoPageTest, AFailedVersionIsListedUnderWhatFailedNotInProgress)
     ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("video-page-failed-version"));
 }
 
+// A version the service found no sound in: its card shows no bar, the column shows the
+// take it was cut from in place of an empty panel, and the page offers more footage, not
+// another version of the same soundless take, which could not be cut either.
+TEST_F(MacVideoPageTest, AVersionWithoutSoundShowsItsTakeAndOffersFootageNotAnotherVersion)
+{
+    standIn.putRow(projectRow(kVideo, "Silent walk", nullptr));
+    standIn.putRow(std::string(R"({"domain":"clip","id":"c1","version":1,"deleted":false,"fields":{"name":"Walk",)")
+                   + R"("projectId":")" + kVideo + R"(","contentType":"video/mp4","size":42,"uploadState":"ready",)"
+                   + R"("hasAudio":false,"hasPoster":true,"wordsState":"none","createdAt":"2025-01-01T00:00:00Z"}})");
+    const char* const kMute = "4d4d4d4d-0000-4000-8000-0000000000aa";
+    std::string failed = editRow(kMute, "Silent walk", "failed");
+    failed.replace(failed.find(R"("cutState")"), 0, R"("cutFailure":"no_footage",)");
+    standIn.putRow(failed);
+    PelloraAPIContract::Components::Schemas::Clip take;
+    take.id = "c1";
+    take.projectId = kVideo;
+    take.hasAudio = false;
+    clips->remember({take});
+    open();
+    auto* page = makePage(QSize(1440, 900));
+    ASSERT_TRUE(follow([&] { return section(page->list(), EditsGroup::failed) == QStringList{kMute}; }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return page->list()->video()->state().takes == 1; }));
+    runtime::test::drainEvents(10);
+
+    EXPECT_EQ(page->preview()->shownCover(), std::optional<QString>("c1"));
+    PelloraUI::PelloraCuttingView* card = nullptr;
+    for (QWidget* widget : page->view()->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<PelloraUI::PelloraCuttingView*>(widget); view && view->shown() && view->shown()->id == kMute)
+            card = view;
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->bar()->isHidden()) << "a failed cut shows no progress";
+    QStringList offers;
+    for (QWidget* widget : page->view()->findChildren<QWidget*>())
+        if (auto* button = dynamic_cast<PelloraUI::PelloraButton*>(widget);
+            button && button->accessibilityIdentifier() == QStringLiteral("edits.newVersion"))
+            offers << button->title();
+    EXPECT_EQ(offers, QStringList{"Add Footage"});
+    ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("video-page-soundless-version"));
+}
+
 namespace {
 
 // Posters in memory for some clips; the others load after one second of a manual clock.
@@ -543,6 +584,37 @@ TEST(VideoPreviewColumnTest, ShowsAVersionLoadsOnlyTheLatestPosterAndKeepsItsSha
     column.tappedPoster();
     column.openButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_EQ(opened, 2);
+}
+
+// No finished version but a take a version was cut from: its picture stands in the
+// frame, not a button; a version shown later takes its place, and a late load of the
+// take's picture lands nowhere.
+TEST(VideoPreviewColumnTest, WithoutAFinishedVersionTheTakesPictureStandsInTheFrame)
+{
+    const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto posters = std::make_shared<SlowPosters>(clock);
+    VideoPreviewColumn column(theme, posters, [] {});
+    ui::test::showWindow(&column, QSize(340, 800));
+    column.show(std::nullopt, QStringLiteral("take-1"));
+    runtime::test::drainEvents(5);
+    EXPECT_FALSE(column.cover()->isHidden());
+    EXPECT_TRUE(column.emptyPanel()->isHidden());
+    EXPECT_TRUE(column.openButton()->isHidden()) << "there is no version to open";
+    EXPECT_EQ(posters->loads, QStringList{"take-1"});
+    clock->advance(std::chrono::seconds(1));
+    runtime::test::drainEvents(10);
+    EXPECT_FALSE(column.cover()->image().isNull());
+
+    column.show(std::nullopt, QStringLiteral("take-2"));
+    runtime::test::drainEvents(5);
+    column.show(VersionPreview{.id = "edit-01", .title = "First", .status = "", .posterClipId = "clip-1"});
+    runtime::test::drainEvents(5);
+    EXPECT_TRUE(column.cover()->isHidden());
+    EXPECT_FALSE(column.poster()->isHidden());
+    column.show(std::nullopt);
+    EXPECT_FALSE(column.emptyPanel()->isHidden()) << "no take either: the empty panel";
+    EXPECT_TRUE(column.cover()->isHidden());
 }
 
 TEST_F(MacVideoPageTest, AVideoDeletedElsewhereTakesThePageBackToTheRoot)

@@ -203,6 +203,35 @@ TEST_F(SidebarTest, ArrowKeysAsTheChosenRowAllows)
     }
 }
 
+// The list's keyboard focus stays on the chosen row, so that its ring shows where the
+// arrows went, and a key shows it on a list focused by a click.
+TEST_F(SidebarTest, TheFocusRingFollowsTheChosenRow)
+{
+    setTree({});
+    ui::CollectionView* list = sidebar->collection();
+    sidebar->view()->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == sidebar->view()->window(); }));
+    click(centre(MainSection::library()));
+    list->setFocus(Qt::MouseFocusReason); // as the click's own focus
+    const auto ringOn = [&](const MainSection& chosen) {
+        const auto path = list->indexPath(SidebarViewController::itemId(chosen));
+        ui::CollectionViewCell* cell = path ? list->cellForItem(*path) : nullptr;
+        return cell && cell->showsFocus();
+    };
+    for (const MainSection& chosen : {MainSection::library(), MainSection::folder(QStringLiteral("z"))}) {
+        sidebar->setChosen(chosen);
+        settle();
+        EXPECT_EQ(list->focusedItem(), SidebarViewController::itemId(chosen));
+    }
+    EXPECT_FALSE(ringOn(MainSection::folder(QStringLiteral("z")))) << "no ring after a click";
+    ui::test::typeKey(list->window(), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(said.last(), QStringLiteral("choose:folder:a"));
+    sidebar->setChosen(MainSection::folder(QStringLiteral("a"))); // as the shell answers the choice
+    settle();
+    EXPECT_TRUE(ringOn(MainSection::folder(QStringLiteral("a"))));
+}
+
 TEST_F(SidebarTest, ClicksBesideTheChevronToggleAndOnTheTitleChoose)
 {
     setTree({});

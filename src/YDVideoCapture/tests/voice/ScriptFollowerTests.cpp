@@ -148,5 +148,130 @@ TEST(ScriptFollower, TheCursorNeverMovesBackAndStopsAtTheEnd)
     EXPECT_EQ(late.cursor, -1);
 }
 
+// What a recogniser gives while one utterance is said: the words so far as volatile
+// results (the word being said first cut short, then whole), then the utterance final.
+struct Recognized {
+    std::vector<QString> words;
+    bool isFinal = false;
+};
+
+std::vector<Recognized> recognised(const char* utterance)
+{
+    const std::vector<QString> said = words(utterance);
+    std::vector<Recognized> results;
+    for (std::size_t count = 1; count <= said.size(); ++count) {
+        std::vector<QString> partial(said.begin(), said.begin() + std::ptrdiff_t(count));
+        if (partial.back().size() > 4) {
+            std::vector<QString> cut = partial;
+            cut.back().truncate(cut.back().size() / 2 + 1);
+            results.push_back({cut, false});
+        }
+        results.push_back({partial, false});
+    }
+    results.push_back({said, true});
+    return results;
+}
+
+// One utterance and the script word its last word stands for (-1: not the script).
+struct Utterance {
+    const char* said;
+    int reaches = -1;
+};
+
+// Follows utterances as the recording model hears them (the newest eight final words,
+// then a volatile result's words) and returns the cursor after each utterance; fails
+// when the cursor ever runs ahead of what was said of the script.
+std::vector<int> followed(const QString& script, const std::vector<Utterance>& utterances)
+{
+    ScriptFollower follower{ScriptWords(script, kEnglish), -1};
+    std::vector<QString> finals;
+    std::vector<int> cursors;
+    int reached = -1;
+    for (const Utterance& utterance : utterances) {
+        reached = std::max(reached, utterance.reaches);
+        for (const Recognized& heard : recognised(utterance.said)) {
+            std::vector<QString> matched = finals;
+            matched.insert(matched.end(), heard.words.begin(), heard.words.end());
+            if (heard.isFinal) {
+                finals = matched;
+                if (finals.size() > 8)
+                    finals.erase(finals.begin(), finals.end() - 8);
+            }
+            follower.follow(matched, !heard.isFinal);
+            EXPECT_LE(follower.cursor, reached) << "ahead of the speaker after \"" << utterance.said << "\"";
+        }
+        cursors.push_back(follower.cursor);
+    }
+    return cursors;
+}
+
+// A 42-word product script, as creators write them.
+const QString kProduct = QStringLiteral(
+    "Stop scrolling if your skin feels tight by noon. This little bottle of Dewdrop serum fixed mine in a week. "
+    "Two drops every morning, before your moisturiser. It smells like cucumber and rain. "
+    "Tap the link below and try it out today.");
+
+// Speech as the recogniser hears it, with its slips ("new" for "noon", "dew drop",
+// "moist riser"): on the script, off it, skipping ahead in it, and over a line said twice.
+TEST(ScriptFollower, FollowsRealSpeechOnTheScriptAndStaysPutOffIt)
+{
+    const QString longer = kProduct
+                           + QStringLiteral(" I tried everything else first. Creams that stung, oils that sat on top, masks "
+                                            "that promised glass skin and gave me spots. Nothing lasted past lunch. "
+                                            "Dewdrop is made in small batches in Leeds with nothing you cannot "
+                                            "pronounce. Use my code GLOW for fifteen percent off your first order.");
+    const QString repeated = QStringLiteral("Tap the link below. Two drops every morning keep the dryness away. "
+                                            "Tap the link below and try it out today.");
+    const Utterance opening{"stop scrolling if your skin feels tight by new", 8};
+    const struct {
+        const char* name;
+        QString script;
+        std::vector<Utterance> said;
+        std::vector<int> cursors; // after each utterance
+    } cases[] = {
+        {"the script read through",
+         kProduct,
+         {opening,
+          {"this little bottle of dew drop serum", 14},
+          {"fixed mine in a week", 19},
+          {"two drops every morning before your moist riser", 26},
+          {"it smells like cucumber and rain", 32},
+          {"tap the link below and try it out today", 41}},
+         {7, 14, 19, 26, 32, 41}},
+        {"a novel read against the script",
+         kProduct,
+         {{"the rain had not stopped for two days and the little house by the river felt colder every hour"},
+          {"her grandmother kept a bottle of plum brandy in the cupboard for weeks like this"},
+          {"she said your feet will freeze before morning if you stand at the window all night"},
+          {"so they sat by the fire and tried to read but the light kept failing"},
+          {"by the end of the week the road to town was gone under the water"},
+          {"she told him to stop and tap the glass and he smelled the rain on his skin"},
+          {"nobody came and nobody left and the days ran together like wet ink"},
+          {"on the fourth morning she found a letter pushed under the door"}},
+         {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"a sentence skipped",
+         kProduct,
+         {opening, {"two drops every morning before your moist riser", 26}},
+         {7, 26}},
+        {"a jump past the window",
+         longer,
+         {opening, {"dewdrop is made in small batches in leeds", 75}, {"with nothing you cannot pronounce", 80}},
+         {7, 75, 80}},
+        {"a line said twice in the script",
+         repeated,
+         {{"tap the link below", 3}, {"two drops every morning keep the dryness away", 11},
+          {"tap the link below and try it out today", 20}},
+         {3, 11, 20}},
+        {"a line said again by the speaker",
+         repeated,
+         {{"tap the link below", 3}, {"tap the link below", 3}, {"two drops every morning", 7}},
+         {3, 3, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(followed(c.script, c.said), c.cursors);
+    }
+}
+
 } // namespace
 } // namespace YDVideoCapture

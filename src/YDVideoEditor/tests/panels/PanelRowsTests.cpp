@@ -100,6 +100,34 @@ TEST(PanelSliderRow, MaximumPushesTheThumbBackAndAnAdjustmentIsOneCompleteChange
     EXPECT_EQ(row->valueLabel()->text(), "3.70");
 }
 
+// Focused, it answers the keys of a slider: a tenth of the track per arrow, a quarter per
+// page, its ends on Home and End; each a complete change, none past an end.
+TEST(PanelSliderRow, KeysMoveItAsAnAdjustmentDoes)
+{
+    Shown<PanelSliderRow> shown(new PanelSliderRow(
+        QStringLiteral("Size"), SliderScale::linear(0, 1, [](double v) { return QString::number(v, 'f', 2); }, {}),
+        0.5, plainTheme()));
+    PanelSliderRow* row = shown.row;
+    EXPECT_EQ(row->focusPolicy(), Qt::StrongFocus);
+    SliderLog log;
+    log.wire(row);
+    const struct {
+        int key;
+        QStringList reported;
+    } presses[] = {
+        {Qt::Key_Right, {"begin", "0.60", "end"}}, {Qt::Key_Up, {"begin", "0.70", "end"}},
+        {Qt::Key_Down, {"begin", "0.60", "end"}},  {Qt::Key_Left, {"begin", "0.50", "end"}},
+        {Qt::Key_PageUp, {"begin", "0.75", "end"}}, {Qt::Key_End, {"begin", "1.00", "end"}},
+        {Qt::Key_Up, {}},                           {Qt::Key_Home, {"begin", "0.00", "end"}},
+        {Qt::Key_PageDown, {}},
+    };
+    for (const auto& press : presses) {
+        log.events.clear();
+        ui::test::keyClick(row, press.key);
+        EXPECT_EQ(log.events, press.reported) << std::hex << press.key;
+    }
+}
+
 TEST(PanelSliderRow, APressOnTheThumbThatDoesNotMoveReportsNoChange)
 {
     Shown<PanelSliderRow> shown(new PanelSliderRow(QStringLiteral("Loudness"),

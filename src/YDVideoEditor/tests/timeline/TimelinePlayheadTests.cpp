@@ -338,6 +338,29 @@ struct WiredHeader {
     std::vector<double> asked;
 };
 
+// The zoom slider takes the focus and the keys of a slider: a tenth per arrow, a quarter
+// per page, its ends on Home and End, each asking the timeline for that zoom.
+TEST(TimelineHeaderTest, TheZoomSliderAnswersTheKeysOfASlider)
+{
+    WiredHeader wired;
+    TimelineZoomSlider* slider = wired.header.slider();
+    EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
+    slider->setValue(0.5);
+    const struct {
+        int key;
+        double value;
+    } presses[] = {{Qt::Key_Right, 0.6}, {Qt::Key_Down, 0.5}, {Qt::Key_PageUp, 0.75}, {Qt::Key_End, 1},
+                   {Qt::Key_Home, 0},    {Qt::Key_Left, 0}};
+    for (const auto& press : presses) {
+        wired.asked.clear();
+        slider->setValue(slider->value()); // as the timeline's answer would leave it
+        ui::test::keyClick(slider, press.key);
+        EXPECT_NEAR(slider->value(), press.value, 1e-9) << std::hex << press.key;
+        ASSERT_EQ(wired.asked.size(), 1u) << std::hex << press.key;
+        EXPECT_NEAR(wired.asked.front(), TimelineHeaderView::zoomAt(press.value, wired.header.lowest), 1e-6);
+    }
+}
+
 TEST(TimelineHeaderTest, ButtonsAndSliderFollowTheZoomTheTimelineTook)
 {
     WiredHeader wired;

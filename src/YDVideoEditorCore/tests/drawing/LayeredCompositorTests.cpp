@@ -165,6 +165,57 @@ TEST(LayeredCompositorTests, videoLayersAreCroppedFadedMaskedAndBoundByTheirLane
     EXPECT_TRUE(near(cut.pixel(120, 45), Qt::blue));
 }
 
+// A preview decodes large pictures reduced, carrying the ratio back to their size: each
+// is placed, masked and cropped as the whole picture would be.
+TEST(LayeredCompositorTests, aReducedPictureIsPlacedAsTheWholePicture)
+{
+    const auto reduced = [](const QImage& picture) {
+        QImage half = picture.scaled(picture.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        half.setDevicePixelRatio(0.5);
+        return half;
+    };
+    const auto half = media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(80, 0));
+    PlacedVideo placed = videoLayer(QRectF(40, 20, 40, 45), 1, 0, 4);
+    std::get<PlacedVideo::Placement>(placed.drawing).transform =
+        media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(40, 20));
+    struct Case {
+        const char* name;
+        std::shared_ptr<const LayeredInstruction> instruction;
+        std::map<media::TrackID, QImage> frames;
+    };
+    const QImage bars = testing::colorBars(kPicture);
+    const Case cases[] = {
+        {"framed main clip", instructionWith({MainVideo{}}, kRender, half), {{1, bars}}},
+        {"masked main clip",
+         instructionWith({stillOverlay(Qt::blue, QRectF(0, 0, 60, 90)), MainVideo{}}, kRender, half, 3),
+         {{1, bars}, {3, testing::maskFrame(QSize(40, 24), QRect(10, 0, 20, 24))}}},
+        {"cropped layer", instructionWith({MainVideo{}, placed}, kRender),
+         {{1, testing::solid(kPicture, Qt::gray)}, {2, bars}}},
+        {"masked layer", instructionWith({MainVideo{}, videoLayer(QRectF(0, 0, 160, 90), 1, 0, 10, 5)}, kRender),
+         {{1, testing::solid(kPicture, Qt::blue)}, {2, bars}, {5, testing::maskFrame(kPicture, QRect(0, 0, 80, 90))}}},
+    };
+    for (const Case& c : cases) {
+        std::map<media::TrackID, QImage> small;
+        for (const auto& [track, picture] : c.frames)
+            small[track] = reduced(picture);
+        const QImage whole = compose(c.instruction, 1, c.frames);
+        const QImage fromReduced = compose(c.instruction, 1, small);
+        ASSERT_EQ(fromReduced.size(), whole.size()) << c.name;
+        // Pixels two away from any edge in the whole picture match; scaling softens edges.
+        int differing = 0;
+        for (int y = 2; y < whole.height() - 2; ++y)
+            for (int x = 2; x < whole.width() - 2; ++x) {
+                bool edge = false;
+                for (int dy = -2; dy <= 2 && !edge; ++dy)
+                    for (int dx = -2; dx <= 2 && !edge; ++dx)
+                        edge = whole.pixel(x + dx, y + dy) != whole.pixel(x, y);
+                if (!edge && !near(fromReduced.pixel(x, y), QColor::fromRgb(whole.pixel(x, y)), 12))
+                    ++differing;
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
+
 TEST(LayeredCompositorTests, flatOverlaysShowInsideTheirWindowWithAMillisecondLead)
 {
     const auto instruction = instructionWith({MainVideo{}, stillOverlay(Qt::red, QRectF(10, 10, 20, 20), 2, 5)}, kRender);

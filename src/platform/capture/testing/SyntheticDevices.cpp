@@ -162,6 +162,9 @@ void SyntheticCamera::run(CameraMode mode, double frameRate, std::uint64_t strea
                           DeviceErrorHandler onError)
 {
     const auto interval = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / std::max(frameRate, 1.0)));
+    // A picture drawn before the clock starts: the first drawing may load the media
+    // libraries (they are bound on first use), as a device is open before its first frame.
+    (void)drawPattern(mode, 0, frameRate);
     auto next = Steady::now();
     for (std::int64_t index = 0;; ++index) {
         {

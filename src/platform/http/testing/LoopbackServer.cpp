@@ -173,6 +173,21 @@ struct LoopbackServer::Impl {
     std::map<std::pair<std::string, std::string>, Route> routes TOVO_GUARDED_BY(mutex);
     std::vector<RecordedRequest> requests TOVO_GUARDED_BY(mutex);
 
+    // Declares `declaredLength` bytes of body, sends `sent` of them and closes.
+    static void cutOff(int status, std::size_t declaredLength, std::size_t sent, httplib::Response& response)
+    {
+        response.status = status;
+        response.set_content_provider(declaredLength, "application/json",
+                                      [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          if (offset == 0 && sent > 0) {
+                                              const std::string part(sent, ' ');
+                                              sink.write(part.data(), part.size());
+                                              return true;
+                                          }
+                                          return false; // closes the connection
+                                      });
+    }
+
     void handle(const httplib::Request& request, httplib::Response& response)
     {
         RecordedRequest recorded;
@@ -222,6 +237,8 @@ struct LoopbackServer::Impl {
         switch (route.behaviour) {
         case Behaviour::answer: {
             auto answer = route.responder(recorded);
+            if (answer.cutOff)
+                return cutOff(answer.status, std::max<std::size_t>(answer.body.size(), 1), 0, response);
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers)
                 response.set_header(name, value);
@@ -251,20 +268,8 @@ struct LoopbackServer::Impl {
             response.status = 503;
             return;
         }
-        case Behaviour::drop: {
-            const auto sent = route.sentBytes;
-            response.status = 200;
-            response.set_content_provider(route.declaredLength, "application/json",
-                                          [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                              if (offset == 0 && sent > 0) {
-                                                  const std::string part(sent, ' ');
-                                                  sink.write(part.data(), part.size());
-                                                  return true;
-                                              }
-                                              return false; // closes the connection
-                                          });
-            return;
-        }
+        case Behaviour::drop:
+            return cutOff(200, route.declaredLength, route.sentBytes, response);
         case Behaviour::drip: {
             response.status = 200;
             const auto body = route.body;

@@ -53,6 +53,9 @@ struct CannedAnswer {
     // Empty sends no "Content-Type".
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    // The head goes out declaring the body, and the connection closes before any of it
+    // does: an answer cut off after the request was read, as by a reset.
+    bool cutOff = false;
     // Sends the body in chunks without a length, as a streaming server or a proxy does, so
     // that a client learns its size only as it arrives.
     bool chunked = false;

@@ -305,6 +305,38 @@ TEST_F(VideoReaderTest, scalesToTheAskedSize)
     EXPECT_EQ(qAlpha(frame->image.pixel(5, 5)), 255);
 }
 
+// A longest side reduces larger pictures alone, their shape kept, and the image carries
+// the ratio that draws it at the size it is shown at (160 × 90 here).
+TEST_F(VideoReaderTest, aLongestSideReducesLargerPicturesThatStillDrawAtTheirShownSize)
+{
+    struct Case {
+        int longestSide;
+        QSize outputSize;
+        QSize pixels;
+    };
+    const Case cases[] = {
+        {0, {}, {160, 90}},
+        {160, {}, {160, 90}},
+        {400, {}, {160, 90}},
+        {80, {}, {80, 45}},
+        {120, {}, {120, 68}},
+        {80, {320, 180}, {320, 180}}, // an asked size wins, drawn at that size
+    };
+    const auto track = firstTrack(path("plain.mp4"), MediaType::video);
+    for (const Case& c : cases) {
+        VideoTrackReader reader(*track, {.outputSize = c.outputSize, .longestSide = c.longestSide});
+        const auto frame = reader.frameAt(frames30(7));
+        ASSERT_TRUE(frame) << c.longestSide;
+        EXPECT_EQ(frame->image.size(), c.pixels) << c.longestSide;
+        EXPECT_EQ(reader.outputSize(), c.pixels) << c.longestSide;
+        const QSizeF drawn = frame->image.deviceIndependentSize();
+        const QSizeF expected = c.outputSize.isEmpty() ? QSizeF(160, 90) : QSizeF(c.outputSize);
+        EXPECT_NEAR(drawn.width(), expected.width(), 1e-9) << c.longestSide;
+        EXPECT_NEAR(drawn.height(), expected.height(), 1) << c.longestSide;
+        EXPECT_EQ(readFrameNumber(frame->image), 7) << c.longestSide;
+    }
+}
+
 TEST_F(VideoReaderTest, refusesWhatIsNotAVideoFile)
 {
     AssetTrack track;

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <thread>
@@ -372,6 +373,166 @@ TEST_F(ExportSessionTest, theExportedSoundIsTheMix)
     const auto exported = loadTrack(output("quiet.mp4"), MediaType::audio);
     ASSERT_TRUE(exported);
     EXPECT_NEAR(measure(exported, MediaTime(1, 4)) / measure(audio_, MediaTime(5, 4)), 0.25, 0.02);
+}
+
+// Decodes a file's sound with the ffmpeg program, which honours the encoder delay an
+// MPEG-4 file declares: mono float at 48 kHz.
+std::vector<float> soundOf(const QString& path)
+{
+    const QString raw = path + ".f32";
+    if (!media::testing::runFfmpeg({"-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "f32le", raw})
+             .isEmpty())
+        return {};
+    QFile file(raw);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Cuts of a take whose only sounds are chirps, each starting at a cut's first sample and
+// at sample offsets that fall all over the source's AAC frames (of 1024): in the export
+// each chirp must start at its cut's first sample, whole, since a decoder opened at the
+// cut with nothing before it gets its first frame wrong.
+TEST_F(ExportSessionTest, eachCutsSoundStartsAtItsFirstSampleInTheExport)
+{
+    constexpr int kRate = 48000;
+    constexpr int kChirp = 480; // 10 ms, sweeping 500 Hz to 4.5 kHz: one sharp match
+    constexpr int kCut = 19200;
+    // Source sample of each cut's start, in edit order (out of the source's order, so
+    // each cut is reached by a seek); 0 and 131072 lie on a frame's first sample.
+    const std::vector<std::int64_t> starts = {60517, 0, 131072, 12000, 170001, 97023, 1023};
+    QString chirps = "0";
+    for (const std::int64_t start : starts)
+        chirps += QStringLiteral("+between(n,%1,%2)*0.8*sin(2*PI*(500+200000*(n-%1)/48000)*(n-%1)/48000)")
+                      .arg(start)
+                      .arg(start + kChirp - 1);
+    const QString take = out_.filePath("chirps.mp4");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "color=black:size=160x96:rate=30:duration=4", "-f",
+                                         "lavfi", "-i", "aevalsrc=exprs='" + chirps + "|" + chirps + "':s=48000:d=4",
+                                         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a",
+                                         "aac", "-b:a", "192k", "-shortest", take}),
+              QString());
+    const auto video = loadTrack(take, MediaType::video);
+    const auto audio = loadTrack(take, MediaType::audio);
+    ASSERT_TRUE(video && audio);
+    auto composition = std::make_shared<media::Composition>();
+    const auto v = composition->addMutableTrack(MediaType::video);
+    const auto a = composition->addMutableTrack(MediaType::audio);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const media::MediaTimeRange range{MediaTime(starts[k], kRate), MediaTime(kCut, kRate)};
+        const MediaTime at(static_cast<std::int64_t>(k) * kCut, kRate);
+        v->insertTimeRange(range, video, at);
+        a->insertTimeRange(range, audio, at);
+    }
+    auto exporting = ExportSession::make(composition, ExportPreset::highestQuality);
+    exporting->setVideoComposition(showing(v->trackID(), composition->duration()));
+    exportNow(exporting, output("joins.mp4"));
+
+    const std::vector<float> source = soundOf(take);
+    const std::vector<float> exported = soundOf(output("joins.mp4"));
+    ASSERT_GE(exported.size(), starts.size() * kCut);
+    // How well `exported` from `at` matches the source's chirp at `start`: 1 for the same
+    // sound at the same loudness.
+    const auto match = [&](std::int64_t at, std::int64_t start) {
+        double both = 0, ours = 0, theirs = 0;
+        for (int i = 0; i < kChirp; ++i) {
+            const float x = at + i >= 0 && at + i < std::int64_t(exported.size()) ? exported[std::size_t(at + i)] : 0;
+            const float y = source[std::size_t(start + i)];
+            both += double(x) * y;
+            ours += double(x) * x;
+            theirs += double(y) * y;
+        }
+        return both / std::max(std::max(ours, theirs), 1e-12);
+    };
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::int64_t at = static_cast<std::int64_t>(k) * kCut;
+        std::int64_t best = 0;
+        for (std::int64_t shift = -kChirp; shift <= kChirp; ++shift)
+            if (match(at + shift, starts[k]) > match(at + best, starts[k]))
+                best = shift;
+        EXPECT_EQ(best, 0) << "cut " << k << " from source sample " << starts[k];
+        EXPECT_GT(match(at, starts[k]), 0.9) << "cut " << k << " from source sample " << starts[k];
+    }
+}
+
+// How many samples later than in `reference` the stretch of `reference` from `from` for
+// `length` samples lies in `heard`: the lag of the best match within `reach`.
+std::int64_t lagOf(const std::vector<float>& reference, const std::vector<float>& heard, std::int64_t from,
+                   std::int64_t length, std::int64_t at, std::int64_t reach)
+{
+    std::int64_t best = 0;
+    double bestScore = -1;
+    for (std::int64_t lag = -reach; lag <= reach; ++lag) {
+        double score = 0;
+        for (std::int64_t i = 0; i < length; ++i) {
+            const std::int64_t j = at + i + lag;
+            if (j >= 0 && j < std::int64_t(heard.size()))
+                score += double(reference[std::size_t(from + i)]) * heard[std::size_t(j)];
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+// A WebM take's Opus sound: the decoder's warm-up (its 312-sample pre-skip) is left out
+// at the take's start only, and a take that libavformat 59.30 or older wrote, which moved
+// its picture on by the codec delay and left the delay out of the sound's times, has its
+// sound put back under its picture, 7 ms after where ffmpeg plays it; a take of another
+// writer is read as its times say. A cut from the take's start lands to the sample; one
+// from inside it, after a seek, within the file's millisecond times.
+TEST_F(ExportSessionTest, aWebmTakesOpusSoundIsInItsPlaceToTheSample)
+{
+    const struct {
+        const char* writer;
+        QStringList options;
+        std::int64_t later; // samples after ffmpeg's reading of the take
+    } takes[] = {
+        {"libavformat 59.27", {}, 336},
+        {"a writer of no known version", {"-fflags", "+bitexact"}, 0},
+    };
+    for (const auto& test : takes) {
+        SCOPED_TRACE(test.writer);
+        const QString take = out_.filePath("take.webm");
+        QFile::remove(take);
+        ASSERT_EQ(media::testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", "color=c=black:s=160x96:r=30:d=2", "-f",
+                                                        "lavfi", "-i",
+                                                        "aevalsrc='0.6*sin(2*PI*t*t*900)*gte(t,0.25)':s=48000:d=2",
+                                                        "-c:v", "libvpx", "-b:v", "200k", "-c:a", "libopus", "-b:a",
+                                                        "128k"}
+                                            + test.options + QStringList{take}),
+                  QString());
+        const auto video = loadTrack(take, MediaType::video);
+        const auto audio = loadTrack(take, MediaType::audio);
+        ASSERT_TRUE(video && audio);
+        // Source 1.0-1.8 s at 0, then source 0-0.8 s at 0.8 s: the second seeks back to
+        // the start a decoder that has read on from elsewhere.
+        auto composition = std::make_shared<media::Composition>();
+        const auto v = composition->addMutableTrack(MediaType::video);
+        const auto a = composition->addMutableTrack(MediaType::audio);
+        for (const auto& [track, source] : {std::pair{v, video}, std::pair{a, audio}}) {
+            track->insertTimeRange({MediaTime(1, 1), MediaTime(4, 5)}, source, MediaTime::zero());
+            track->insertTimeRange({MediaTime::zero(), MediaTime(4, 5)}, source, MediaTime(4, 5));
+        }
+        auto exporting = ExportSession::make(composition, ExportPreset::highestQuality);
+        exporting->setVideoComposition(showing(v->trackID(), composition->duration()));
+        QFile::remove(output("take.mp4"));
+        exportNow(exporting, output("take.mp4"));
+
+        const std::vector<float> source = soundOf(take);
+        const std::vector<float> exported = soundOf(output("take.mp4"));
+        ASSERT_GT(source.size(), 90000u);
+        ASSERT_GT(exported.size(), 70000u);
+        // A chirp matches itself at one lag only: 0.2 s of it inside each cut, off its edges.
+        EXPECT_EQ(lagOf(source, exported, 24000, 9600, 62400, 600), test.later) << "the cut from the take's start";
+        EXPECT_NEAR(double(lagOf(source, exported, 62400, 9600, 14400, 600)), double(test.later), 24)
+            << "the cut from inside the take";
+    }
 }
 
 TEST_F(ExportSessionTest, aCustomCompositorDrawsEveryFrame)

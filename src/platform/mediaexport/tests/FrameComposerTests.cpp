@@ -103,6 +103,62 @@ TEST(FrameComposerTests, withoutAVideoCompositionTracksAreDrawnUpright)
     EXPECT_EQ(passing.compose(one).image.constBits(), one.frames[0].second.image.constBits());
 }
 
+// A preview's picture decoded at half its size, carrying the ratio back to it, lands
+// where the whole picture would: under a layer's transform, turned upright without a
+// video composition, and never passed on as the frame when its pixels are the frame's.
+TEST(FrameComposerTests, aReducedPictureIsDrawnAtTheSizeItIsShownAt)
+{
+    const auto reduced = [](QSize shown, QColor color) {
+        media::DecodedFrame frame = solid(shown / 2, color);
+        frame.image.setDevicePixelRatio(0.5);
+        return frame;
+    };
+    // Landscape 64 × 36 stored, turned upright by its matrix; a red band on its left half.
+    const auto source = sourceTrack(QSizeF(64, 36), media::AffineTransform(0, 1, -1, 0, 36, 0));
+    auto composition = std::make_shared<media::Composition>();
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, source, MediaTime::zero());
+    media::DecodedFrame banded = reduced(QSize(64, 36), Qt::white);
+    for (int y = 0; y < banded.image.height(); ++y)
+        for (int x = 0; x < banded.image.width() / 2; ++x)
+            banded.image.setPixel(x, y, qRgb(255, 0, 0));
+    FrameComposer upright(composition, nullptr);
+    media::SourceFrames sources;
+    sources.compositionTime = MediaTime(1, 2);
+    sources.frames = {{track->trackID(), banded}};
+    const QImage turned = upright.compose(sources).image;
+    ASSERT_EQ(turned.size(), QSize(36, 64));
+    EXPECT_EQ(QColor(turned.pixel(18, 10)), QColor(Qt::red));
+    EXPECT_EQ(QColor(turned.pixel(18, 54)), QColor(Qt::white));
+
+    // Under a standard instruction: halved and moved right, it covers x 50-82, y 0-18.
+    media::LayerInstruction layer(track->trackID());
+    layer.setTransform(media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(50, 0)),
+                       MediaTime::zero());
+    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), MediaTime(10, 1)});
+    instruction->setLayerInstructions({layer});
+    auto video = std::make_shared<media::VideoComposition>();
+    video->setRenderSize(QSizeF(100, 60));
+    video->setInstructions({instruction});
+    FrameComposer standard(composition, video);
+    sources.instruction = instruction;
+    sources.frames = {{track->trackID(), reduced(QSize(64, 36), Qt::green)}};
+    const QImage placed = standard.compose(sources).image;
+    EXPECT_EQ(QColor(placed.pixel(80, 16)), QColor(Qt::green));
+    EXPECT_EQ(QColor(placed.pixel(84, 16)), QColor(Qt::black));
+    EXPECT_EQ(QColor(placed.pixel(60, 20)), QColor(Qt::black));
+
+    // Pixels of the render size that stand for a picture twice as large are drawn, not
+    // passed on.
+    layer.setTransform(media::AffineTransform::scale(0.5, 0.5), MediaTime::zero());
+    instruction->setLayerInstructions({layer});
+    sources.frames = {{track->trackID(), reduced(QSize(200, 120), Qt::green)}};
+    const frames::VideoFrame whole = standard.compose(sources);
+    EXPECT_NE(whole.image.constBits(), sources.frames[0].second.image.constBits());
+    EXPECT_EQ(QColor(whole.image.pixel(99, 59)), QColor(Qt::green));
+}
+
 TEST(FrameComposerTests, aPaintingFilterPaintsOverOnePictureThatFillsTheFrame)
 {
     const auto source = sourceTrack(QSizeF(100, 60), media::AffineTransform());

@@ -294,6 +294,51 @@ TEST_F(PlayerTest, PlaysInStepWithTheClockDropsLateFramesAndPausesAtTheEnd)
     EXPECT_EQ(player.rate(), 0.0);
 }
 
+// A source that decodes slower than it plays falls behind again soon after catching up
+// with the clock: drawing then goes on at the next key frame ahead (1 s here), which
+// shows when its time comes, rather than at the clock's own picture, which would be
+// reached by decoding every picture up to it.
+TEST_F(PlayerTest, BehindAgainSoonAfterCatchingUpItGoesOnAtTheNextKeyFrame)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(numbered());
+    waitForFirstFrame(player);
+    const auto& output = player.videoOutput();
+    player.play();
+    for (int tick = 1; tick <= 12; ++tick) {
+        clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        waitForQueue(player, seconds(3));
+        output->tick();
+    }
+    ASSERT_EQ(shownNumber(player), 6);
+
+    // Behind once (at 0.5 s): drawing goes on at the clock's own picture.
+    waitForQueue(player, seconds(3));
+    clock->advanceTo(500ms);
+    output->tick();
+    waitForQueue(player, seconds(3));
+    output->tick();
+    EXPECT_EQ(shownNumber(player), 15);
+
+    // Behind again 0.3 s later: the queued pictures up to 19 show, then nothing new until
+    // the key frame at 1 s; the ten pictures from 20 are never drawn.
+    waitForQueue(player, seconds(3));
+    clock->advanceTo(800ms);
+    output->tick();
+    EXPECT_EQ(shownNumber(player), 19);
+    waitForQueue(player, seconds(3));
+    output->tick();
+    EXPECT_EQ(shownNumber(player), 19);
+    const auto dropped = player.stats().droppedFrames;
+    clock->advanceTo(1s);
+    output->tick();
+    EXPECT_EQ(shownNumber(player), 30);
+    EXPECT_EQ(player.stats().droppedFrames, dropped);
+    // Each jump's tick drops three queued pictures; the catch-ups skip 11-14 and 20-29.
+    EXPECT_EQ(dropped, 3 + 4 + 3 + 10);
+}
+
 TEST_F(PlayerTest, AVideoEndingBeforeItsSoundHoldsItsLastPictureWhileTheSoundGoesOn)
 {
     // One picture over two seconds of sound; a cut from 0.5 s to 1.5 s laid in as an

@@ -2,6 +2,9 @@
 #include "platform/sql/ValueObservation.h"
 #include "platform/sql/tests/TestSupport.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <sqlite3.h>
 
@@ -86,6 +89,35 @@ TEST_F(ObservationTest, DeliversTheFirstValueOnALaterMainThreadTurn)
     EXPECT_FALSE(recorder.offMainThread);
     drainEvents();
     EXPECT_EQ(recorder.values.size(), 1u); // nothing changed, nothing more
+}
+
+// A background observation's fetches run on the pool's own reader, whose thread yields
+// to the others (a raised nice value), and follow commits as any observation does; the
+// plain readers stay as they were.
+TEST_F(ObservationTest, BackgroundFetchesRunOnTheLowPriorityReaderAndFollowCommits)
+{
+    const auto niceOfThisThread = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    auto niceness = std::make_shared<std::atomic<int>>(0);
+    Recorder recorder;
+    auto observation = ValueObservation<Names>::tracking([niceness, niceOfThisThread, fetched = recorder.fetched](Connection& db) {
+        niceness->store(niceOfThisThread());
+        ++*fetched;
+        return db.fetchValues<QString>(QStringLiteral("SELECT name FROM item ORDER BY 1"));
+    });
+    auto token = observation.paced({.clock = runtime::suspendingClock(), .release = {}, .background = true})
+                     .start(pool, recorder.onChange(), recorder.onError());
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
+    EXPECT_GT(niceness->load(), niceOfThisThread());
+    write("INSERT INTO item (name) VALUES ('a')");
+    ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 2; }));
+    EXPECT_EQ(recorder.values[1], (Names{"a"}));
+    EXPECT_GT(niceness->load(), niceOfThisThread());
+    const int plainReader = pool->readSync([niceOfThisThread](Connection&) { return niceOfThisThread(); });
+    EXPECT_EQ(plainReader, niceOfThisThread());
+    const int backgroundReader = runTask(
+        [this, niceOfThisThread] { return pool->readInBackground([niceOfThisThread](Connection&) { return niceOfThisThread(); }); });
+    EXPECT_GT(backgroundReader, niceOfThisThread());
+    EXPECT_TRUE(recorder.errors.empty());
 }
 
 TEST_F(ObservationTest, RefetchesOnlyAfterCommitsThatTouchedWhatItRead)
@@ -229,7 +261,8 @@ TEST_F(ObservationTest, AtMostOneValueIsOnItsWayWhileTheMainThreadIsBusy)
         while (recorder.fetches < fetches && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the last fetch hands its value on
+    // The values come in order: once the last fetch's has come, any queued before it has too.
+    ASSERT_TRUE(runUntil([&] { return recorder.values.back() == Names{"a", "b", "c", "d", "e"}; }));
     drainEvents(10);
     ASSERT_EQ(recorder.values.size(), 2u);
     EXPECT_EQ(recorder.values[1], (Names{"a", "b", "c", "d", "e"}));

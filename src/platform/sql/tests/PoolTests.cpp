@@ -351,8 +351,9 @@ TEST_F(PoolTest, TheWriteAheadLogGoesWithThePoolThatClosesAsReadsEnd)
 }
 
 // Readers that keep reading older states keep SQLite's own checkpoints from finishing,
-// and the log would grow by every write: the pool keeps it under 48 MB (three times its
-// 16 MB bound, past which the writer waits for those readers).
+// and the log would grow by every write: the pool keeps it within its hold bound, past
+// which new reads wait for the log to be emptied, and the one write that passed it, on a
+// slow machine as on a fast one.
 TEST_F(PoolTest, TheWriteAheadLogStaysNearItsBoundUnderOverlappingReads)
 {
     constexpr std::int64_t kBlob = 512 * 1024;
@@ -388,7 +389,11 @@ TEST_F(PoolTest, TheWriteAheadLogStaysNearItsBoundUnderOverlappingReads)
         reader.join();
     EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }),
               kWrites);
-    EXPECT_LT(largest, 52 * 1024 * 1024) << "largest log " << largest;
+    // In the file each page of the log is a frame with a 24-byte header, after the log's own
+    // 32; a write of one blob is its overflow pages and a few of the table's.
+    const std::int64_t page = pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("PRAGMA page_size"); });
+    const std::int64_t frames = DatabasePool::logHoldBytes / page + kBlob / page + 8;
+    EXPECT_LE(largest, 32 + frames * (page + 24)) << "largest log " << largest;
 }
 
 } // namespace

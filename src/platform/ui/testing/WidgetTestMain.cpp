@@ -1,7 +1,8 @@
 // The main() of widget test programs: a QApplication (widgets need one, on the
 // offscreen platform), the UI layer installed, and an animator that jumps to the end.
 // After each test the settings, the haptic feedback engine and the animator's records are
-// reset, so tests do not see each other's changes.
+// reset, and the next test starts with the pointer as the last input (no focus rings
+// until it types), so tests do not see each other's changes.
 //
 // TOVO_SCREENSHOT_TEXT_SIZE=accessibilityExtraLarge (any text size's name) starts every
 // test at that text size instead of the default, so a run with TOVO_SCREENSHOT_DIR saves
@@ -13,6 +14,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,10 @@ class ResetUiState : public ::testing::EmptyTestEventListener {
         ui::settingsStore()->update(startingSettings());
         haptics::installSystemFeedbackEngine(nullptr);
         ui::test::recordingAnimator().records.clear();
+        // A click on nothing: the keys an earlier test typed no longer show the focus.
+        QWidget nothing;
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&nothing, &click);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -465,7 +466,7 @@ QStringList buttonBehaviourFaults(const QString& name, const std::function<Contr
     // The window may have given it the focus as it became active; Tab brings it now.
     button->clearFocus();
     const QImage unfocused = render(&window);
-    button->setFocus(Qt::TabFocusReason);
+    typeKey(&window, Qt::Key_Tab);
     if (!button->hasFocus()) {
         faults << QStringLiteral("takes no keyboard focus");
     } else {

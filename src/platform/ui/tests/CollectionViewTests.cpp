@@ -1,6 +1,10 @@
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -293,3 +297,191 @@ TEST(CollectionSnapshotTest, IdentifiersAreUniqueAcrossSections)
 }
 
 } // namespace
+
+namespace {
+
+// A window with a button before and after a collection of a one-row header list and a
+// three-column grid, each cell holding a button of its own.
+class KeyboardCollection : public ::testing::Test {
+protected:
+    class ButtonCell : public ui::CollectionViewCell {
+    public:
+        ButtonCell() : inner(new ui::Button(QStringLiteral("More"), this)) {}
+        QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 60); }
+        ui::Button* inner;
+    };
+
+    void SetUp() override
+    {
+        window.resize(400, 600);
+        before = new ui::Button(QStringLiteral("Before"), &window);
+        view = new ui::CollectionView(&window);
+        after = new ui::Button(QStringLiteral("After"), &window);
+        ui::setFrame(before, QRectF(0, 0, 100, 40));
+        ui::setFrame(view, QRectF(0, 40, 400, 300));
+        ui::setFrame(after, QRectF(0, 340, 100, 40));
+        view->registerCell(QStringLiteral("cell"), {[] { return new ButtonCell; },
+                                                    [](ui::CollectionViewCell&, const ui::IndexPath&, const QString&) {}});
+        view->setShouldHighlight([](const ui::IndexPath&, const QString& id) { return id != QLatin1String("note"); });
+        ui::CollectionSnapshot snapshot;
+        snapshot.appendSection(QStringLiteral("head"), ui::CollectionLayout::list(0, 60));
+        snapshot.appendItems({QStringLiteral("note"), QStringLiteral("top")});
+        snapshot.appendSection(QStringLiteral("grid"), ui::CollectionLayout::grid(3, 10, 60));
+        snapshot.appendItems(items(8, QStringLiteral("g")));
+        view->apply(snapshot, false);
+        view->bind(view->selections(), [this](const ui::IndexPath& path) { chosen.push_back(view->itemIdentifier(path)); });
+        showWindow(&window, QSize(400, 600));
+        window.activateWindow();
+        ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+        before->setFocus(Qt::OtherFocusReason);
+    }
+
+    ButtonCell* focusedCell() const
+    {
+        const auto path = view->focusedIndexPath();
+        return path ? static_cast<ButtonCell*>(view->cellForItem(*path)) : nullptr;
+    }
+
+    static bool showsRing(const ui::CollectionViewCell* cell)
+    {
+        const auto* ring = cell ? cell->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly) : nullptr;
+        return ring && ring->isVisible();
+    }
+
+    ui::View window;
+    ui::Button* before;
+    ui::CollectionView* view;
+    ui::Button* after;
+    std::vector<QString> chosen;
+};
+
+} // namespace
+
+TEST_F(KeyboardCollection, TabEntersAtTheFocusedItemAndLeavesInOneStep)
+{
+    typeKey(&window, Qt::Key_Tab);
+    ASSERT_EQ(window.focusWidget(), view) << "the list is the stop after the button";
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("top")) << "the first item that takes taps";
+    EXPECT_TRUE(showsRing(focusedCell()));
+    typeKey(&window, Qt::Key_Right); // no item beside a list row
+    typeKey(&window, Qt::Key_Down);
+    typeKey(&window, Qt::Key_Right);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g1"));
+    typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), after) << "no button inside a cell is a stop";
+    EXPECT_FALSE(showsRing(view->cellForItem(*view->indexPath(QStringLiteral("g1")))));
+    typeKey(&window, Qt::Key_Backtab);
+    EXPECT_EQ(window.focusWidget(), view);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g1")) << "back in where it left";
+}
+
+TEST_F(KeyboardCollection, ArrowsMoveThroughTheGridAndKeysSelect)
+{
+    typeKey(&window, Qt::Key_Tab);
+    // top, then the grid: g0 g1 g2 / g3 g4 g5 / g6 g7
+    const struct {
+        int key;
+        const char* focused;
+    } steps[] = {
+        {Qt::Key_Up, "top"},      // nothing above: stays
+        {Qt::Key_Down, "g0"},     {Qt::Key_Right, "g1"}, {Qt::Key_Right, "g2"}, {Qt::Key_Right, "g2"},
+        {Qt::Key_Down, "g5"},     {Qt::Key_Down, "g7"}, // the last row is short: the nearest in it
+        {Qt::Key_Left, "g6"},     {Qt::Key_Up, "g3"},    {Qt::Key_Up, "g0"},    {Qt::Key_Up, "top"},
+        {Qt::Key_End, "g7"},      {Qt::Key_Home, "top"}, {Qt::Key_PageDown, "g6"},
+    };
+    for (const auto& step : steps) {
+        typeKey(&window, step.key);
+        EXPECT_EQ(view->focusedItem(), QString::fromLatin1(step.focused)) << "after key " << std::hex << step.key;
+    }
+    EXPECT_TRUE(showsRing(focusedCell()));
+    const struct {
+        int key;
+        QString text;
+    } presses[] = {{Qt::Key_Return, QStringLiteral("\r")}, {Qt::Key_Enter, QStringLiteral("\r")}, {Qt::Key_Space, QStringLiteral(" ")}};
+    for (const auto& press : presses)
+        typeKey(&window, press.key, Qt::NoModifier, press.text);
+    EXPECT_EQ(chosen, (std::vector<QString>(3, QStringLiteral("g6"))));
+}
+
+TEST_F(KeyboardCollection, TheMenuKeyAndShiftF10AskForTheFocusedItemsMenu)
+{
+    struct MenuWatcher : QObject {
+        std::vector<QPoint> at;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ContextMenu) {
+                at.push_back(static_cast<QContextMenuEvent*>(event)->pos());
+                return true; // a screen that answers it
+            }
+            return false;
+        }
+    } menus;
+    view->installEventFilter(&menus);
+    typeKey(&window, Qt::Key_Tab);
+    typeKey(&window, Qt::Key_Down);
+    typeKey(&window, Qt::Key_F10, Qt::ShiftModifier);
+    typeKey(&window, Qt::Key_Menu);
+    drainEvents();
+    const QRectF g0 = view->layoutFrame(*view->indexPath(QStringLiteral("g0"))).translated(-view->contentOffset());
+    ASSERT_EQ(menus.at.size(), 2u) << "one request a key";
+    for (const QPoint& at : menus.at)
+        EXPECT_TRUE(g0.contains(at)) << at.x() << "," << at.y();
+}
+
+TEST_F(KeyboardCollection, TheRingShowsOnlyWhileTheKeyboardIsInUse)
+{
+    // A click on an item focuses the list without a ring; the next key shows it.
+    ui::CollectionViewCell* g4 = view->cellForItem(*view->indexPath(QStringLiteral("g4")));
+    ASSERT_TRUE(g4);
+    tap(g4, QRectF(g4->rect()).bottomRight() - QPointF(4, 4)); // beside its button
+    view->setFocus(Qt::MouseFocusReason);                      // as the window system's click does
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g4")) << "the focus follows the tap";
+    EXPECT_FALSE(showsRing(g4));
+    typeKey(&window, Qt::Key_Right);
+    EXPECT_TRUE(showsRing(focusedCell()));
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g5"));
+    // The item goes: the focus goes to the one in its place.
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("head"), ui::CollectionLayout::list(0, 60));
+    snapshot.appendItems({QStringLiteral("note"), QStringLiteral("top")});
+    snapshot.appendSection(QStringLiteral("grid"), ui::CollectionLayout::grid(3, 10, 60));
+    for (const QString& id : items(8, QStringLiteral("g")))
+        if (id != QLatin1String("g5"))
+            snapshot.appendItems({id});
+    view->apply(snapshot, false);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g6"));
+    EXPECT_TRUE(showsRing(focusedCell()));
+}
+
+// A cell that holds controls of its own (a footer's button) keeps them in the Tab chain,
+// and its item is no stop of the list's keys.
+TEST(KeyboardCollectionControls, ACellHoldingControlsKeepsThemInTheTabChain)
+{
+    ui::View window;
+    auto* view = new ui::CollectionView(&window);
+    ui::setFrame(view, QRectF(0, 0, 400, 400));
+    struct FooterCell : ui::CollectionViewCell {
+        FooterCell() : button(new ui::Button(QStringLiteral("New Version"), this)) {}
+        QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 60); }
+        ui::Button* button;
+    };
+    std::vector<FooterCell*> footers;
+    view->registerCell(QStringLiteral("row"), {[] { return new ui::CollectionViewCell; }, {}});
+    view->registerCell(QStringLiteral("footer"), {[&footers] { footers.push_back(new FooterCell); return footers.back(); }, {}, true});
+    view->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& id) {
+        return id == QLatin1String("footer") ? QStringLiteral("footer") : QStringLiteral("row");
+    });
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("main"), ui::CollectionLayout::list(0, 60));
+    snapshot.appendItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("footer")});
+    view->apply(snapshot, false);
+    showWindow(&window, QSize(400, 400));
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+    ASSERT_EQ(footers.size(), 1u);
+    view->setFocus(Qt::OtherFocusReason);
+    typeKey(&window, Qt::Key_End);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("b")) << "the footer is no item of the keys";
+    typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), footers.front()->button) << "its button is a stop of its own";
+}

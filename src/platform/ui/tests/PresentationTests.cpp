@@ -606,6 +606,79 @@ TEST(PresentationKeysTest, ReturnTakesTheAlertsDefaultActionAndEscapeItsCancel)
     }
 }
 
+// A sheet's screen with a primary button takes Return for it where no control inside
+// took the key, also at the top of a presented stack, and marks that button; a focused
+// button answers its own Return, a disabled or hidden default does nothing, and a screen
+// without one leaves Return alone.
+TEST(PresentationKeysTest, ReturnPressesTheSheetsDefaultButtonAndTheButtonShowsIt)
+{
+    enum class Focus { inside, otherButton, defaultButton };
+    const struct {
+        const char* name;
+        bool hasDefault;
+        bool inStack;
+        Focus focus;
+        bool enabled;
+        int key;
+        int defaultPresses;
+        int otherPresses;
+        bool marked;
+    } cases[] = {
+        {"Return with the focus on the screen", true, false, Focus::inside, true, Qt::Key_Return, 1, 0, true},
+        {"Enter as Return", true, false, Focus::inside, true, Qt::Key_Enter, 1, 0, true},
+        {"the top screen of a stack", true, true, Focus::inside, true, Qt::Key_Return, 1, 0, true},
+        {"another button focused", true, false, Focus::otherButton, true, Qt::Key_Return, 0, 1, false},
+        {"the default button focused", true, false, Focus::defaultButton, true, Qt::Key_Return, 1, 0, true},
+        {"a disabled default", true, false, Focus::inside, false, Qt::Key_Return, 0, 0, false},
+        {"no default button", false, false, Focus::inside, true, Qt::Key_Return, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyStage stage;
+        auto* screen = new ui::ViewController();
+        auto* view = static_cast<ui::View*>(screen->view());
+        view->setFocusPolicy(Qt::StrongFocus);
+        auto* primary = new ui::Button(QStringLiteral("Export"), view);
+        auto* other = new ui::Button(QStringLiteral("Cancel"), view);
+        ui::setFrame(primary, QRectF(20, 20, 160, 44));
+        ui::setFrame(other, QRectF(20, 80, 160, 44));
+        int defaultPresses = 0, otherPresses = 0;
+        primary->addAction(ui::ControlEvent::primaryActionTriggered, [&] { ++defaultPresses; });
+        other->addAction(ui::ControlEvent::primaryActionTriggered, [&] { ++otherPresses; });
+        primary->setEnabled(c.enabled);
+        if (c.hasDefault)
+            screen->setDefaultButton(primary);
+        ui::ViewController* presented = screen;
+        if (c.inStack) {
+            auto* stack = new ui::NavigationController(new ui::ViewController());
+            stack->pushViewController(screen, false);
+            presented = stack;
+        }
+        ui::SheetPresentationController::configurePageSheet(presented, {fixedDetent("fit", 300.0)});
+        stage.root->present(presented, false);
+        switch (c.focus) {
+        case Focus::inside:
+            view->setFocus(Qt::OtherFocusReason);
+            break;
+        case Focus::otherButton:
+            other->setFocus(Qt::OtherFocusReason);
+            break;
+        case Focus::defaultButton:
+            primary->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        const auto* mark = primary->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(mark && mark->isVisible(), c.marked);
+        typeKey(&stage.window, c.key, Qt::NoModifier, QStringLiteral("\r"));
+        drainEvents();
+        EXPECT_EQ(defaultPresses, c.defaultPresses);
+        EXPECT_EQ(otherPresses, c.otherPresses);
+        EXPECT_EQ(stage.behindPresses, 0);
+        presented->dismiss(false);
+        drainAndDelete();
+    }
+}
+
 // A sheet that leaves the screen behind it usable (resting undimmed) holds no keyboard:
 // the focus stays where it was and the window's shortcuts go on working.
 TEST(PresentationKeysTest, AnUndimmedSheetLeavesTheKeyboardToTheScreenBehind)

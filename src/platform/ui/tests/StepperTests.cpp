@@ -206,3 +206,38 @@ TEST(StepperTest, AMaskStyleTintsEachSideInItsColourAndDimsTheSideThatCannotStep
 }
 
 } // namespace
+
+// The keys of an adjustable control, on a stepper of one press target (it takes the
+// focus itself) and through a separate half alike: the arrows step, the page keys go ten
+// steps, Home and End to the bounds; each change is sent once.
+TEST(StepperKeysTest, ArrowsPagesAndEndsMoveTheNumber)
+{
+    ui::StepperStyle halves;
+    halves.separateHalves = true;
+    for (const bool separate : {false, true}) {
+        SCOPED_TRACE(separate ? "separate halves" : "one target");
+        Stepped s(separate ? halves : ui::StepperStyle{});
+        s.stepper->setMinimumValue(0);
+        s.stepper->setMaximumValue(40);
+        s.stepper->setValue(5);
+        QWidget* focused = separate ? static_cast<QWidget*>(s.stepper->more()) : s.stepper;
+        EXPECT_EQ(focused->focusPolicy(), Qt::StrongFocus);
+        s.window.activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+        const struct {
+            int key;
+            double value;
+        } presses[] = {
+            {Qt::Key_Up, 6}, {Qt::Key_Right, 7}, {Qt::Key_Down, 6}, {Qt::Key_Left, 5}, {Qt::Key_PageUp, 15},
+            {Qt::Key_PageDown, 5}, {Qt::Key_End, 40}, {Qt::Key_Up, 40}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, 0},
+        };
+        int events = s.events;
+        for (const auto& press : presses) {
+            const double before = s.stepper->value();
+            ui::test::keyClick(focused, press.key);
+            EXPECT_EQ(s.stepper->value(), press.value) << std::hex << press.key;
+            events += before != press.value ? 1 : 0;
+            EXPECT_EQ(s.events, events) << std::hex << press.key;
+        }
+    }
+}

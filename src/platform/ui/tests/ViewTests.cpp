@@ -1,10 +1,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/FileDialogSizing.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
@@ -12,6 +14,10 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QScreen>
 #include <QAccessibleActionInterface>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -659,3 +665,107 @@ TEST(TextFieldTest, CapitalizesTypedWords)
 }
 
 } // namespace
+
+// The ring shows while the user works by keyboard, however the focus came: moved in by
+// a presentation or on from a view that went, after a key it shows; after a click not.
+TEST(FocusRingTest, ShowsOnlyWhileTheLastInputWasAKey)
+{
+    ui::View window;
+    auto* first = new ui::Button(QStringLiteral("First"), &window);
+    auto* second = new ui::Button(QStringLiteral("Second"), &window);
+    ui::setFrame(first, QRectF(10, 10, 100, 40));
+    ui::setFrame(second, QRectF(10, 60, 100, 40));
+    ui::test::showWindow(&window, QSize(200, 120));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    const auto ringShown = [](QWidget* button) {
+        const auto* ring = button->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        return ring && ring->isVisible();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> lastInput;
+        Qt::FocusReason reason;
+        bool shown;
+    } cases[] = {
+        {"a click, then focus moved in", [&] { ui::test::tap(&window, QPointF(150, 110)); }, Qt::OtherFocusReason, false},
+        {"a click, then focus moving on", [&] { ui::test::tap(&window, QPointF(150, 110)); }, Qt::TabFocusReason, false},
+        {"a key, then focus moved in", [&] { ui::test::typeKey(&window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); },
+         Qt::OtherFocusReason, true},
+        {"a key, then focus given back", [&] { ui::test::typeKey(&window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); },
+         Qt::PopupFocusReason, true},
+        {"a modifier alone after a click", [&] {
+             ui::test::tap(&window, QPointF(150, 110));
+             ui::test::typeKey(&window, Qt::Key_Shift, Qt::ShiftModifier);
+         }, Qt::OtherFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        first->setFocus(Qt::OtherFocusReason);
+        c.lastInput();
+        second->setFocus(c.reason);
+        EXPECT_EQ(ringShown(second), c.shown) << c.name;
+        EXPECT_FALSE(ringShown(first)) << c.name;
+    }
+    // A key while the focus rests shows its ring at once; a click hides it.
+    ui::test::tap(&window, QPointF(150, 110));
+    EXPECT_FALSE(ringShown(second));
+    ui::test::typeKey(&window, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_TRUE(ringShown(second));
+    ui::test::tap(&window, QPointF(150, 110));
+    EXPECT_FALSE(ringShown(second));
+}
+
+// A screen's Tab chain in the order its parts read, whatever order they were made in:
+// each part's stops keep their own order, and a view whose focus goes to another is none.
+TEST(TabOrderTest, TheChainFollowsThePartsInReadingOrder)
+{
+    ui::View window;
+    auto* content = new ui::View(&window);
+    auto* find = new ui::Button(QStringLiteral("Find"), content);
+    auto* grid = new ui::View(content);
+    grid->setFocusPolicy(Qt::StrongFocus);
+    auto* insideCell = new ui::Button(QStringLiteral("More"), grid);
+    insideCell->setFocusProxy(grid);
+    auto* sidebar = new ui::View(&window);
+    auto* make = new ui::Button(QStringLiteral("Make a Video"), sidebar);
+    auto* settings = new ui::Button(QStringLiteral("Settings"), sidebar);
+    ui::setFrame(content, QRectF(200, 0, 200, 300));
+    ui::setFrame(sidebar, QRectF(0, 0, 200, 300));
+    for (auto* each : std::initializer_list<QWidget*>{find, grid, make, settings})
+        each->resize(100, 40);
+    ui::test::showWindow(&window, QSize(400, 300));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+
+    ui::orderTabChain({sidebar, content});
+    make->setFocus(Qt::OtherFocusReason);
+    std::vector<QWidget*> walked{window.focusWidget()};
+    for (int press = 0; press < 4; ++press) {
+        ui::test::typeKey(&window, Qt::Key_Tab);
+        walked.push_back(window.focusWidget());
+    }
+    EXPECT_EQ(walked, (std::vector<QWidget*>{make, settings, find, grid, make}));
+}
+
+// A file dialog opens wide enough for its columns, not at Qt's 624 x 412, within the screen;
+// one made larger keeps its size.
+TEST(FileDialogSizingTest, AFileDialogOpensWideEnoughForItsColumns)
+{
+    EXPECT_EQ(ui::fileDialogSize(nullptr), QSize(960, 600));
+    for (const QSize made : {QSize(), QSize(1200, 700)}) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (made.isValid())
+            dialog.resize(made);
+        dialog.show();
+        QCoreApplication::processEvents();
+        const QSize wanted = ui::fileDialogSize(dialog.screen());
+        EXPECT_EQ(dialog.size(), made.isValid() ? made.expandedTo(wanted) : wanted) << made.width();
+        EXPECT_LE(wanted.width(), dialog.screen()->availableGeometry().width());
+        auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(details);
+        for (int column = 1; column < details->header()->count(); ++column)
+            EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
+        dialog.close();
+    }
+}

@@ -342,9 +342,21 @@ void WebEngineWindow::start(Page page, std::function<void(Result)> finished)
         if (!ok)
             owner->report({Result::End::loadFailed, {}});
     });
-    // Only a page within the bounds is ever committed, so the line names an allowed host.
+    // The line names the host of what the page shows. A page can show a document that no
+    // navigation check sees (it sends itself to "about:blank", or to a blob: it made),
+    // which names no host: the window then ends as a refused navigation rather than show
+    // it under an empty line.
     QObject::connect(webPage, &QWebEnginePage::urlChanged, hostLine,
-                     [hostLine, hostText = page.hostText](const QUrl& url) { hostLine->setText(hostText(url)); });
+                     [weak, hostLine, hostText = page.hostText, allows = page.allows,
+                      isCallback = page.isCallback](const QUrl& url) {
+                         if (url.isEmpty() || isCallback(url))
+                             return;
+                         if (!allows(url, true)) {
+                             Impl::reportLater(weak, {Result::End::navigationRefused, {}});
+                             return;
+                         }
+                         hostLine->setText(hostText(url));
+                     });
 
     dialog->setWindowModality(page.anchor ? Qt::WindowModal : Qt::ApplicationModal);
     if (page.anchor) {

@@ -295,6 +295,41 @@ TEST_F(AuthenticationWindowTest, APageRedirectOrFrameElsewhereIsRefusedAndNeverL
         EXPECT_NE(request.path, "/elsewhere") << "the window never loads a page of another host";
 }
 
+// A page that sends itself where no host is named ("about:blank", a blob: document of its
+// own making), which no navigation check sees: the line would name nothing, so the window
+// ends as a refused navigation.
+TEST_F(AuthenticationWindowTest, APageThatShowsWhatNamesNoHostEndsTheWindow)
+{
+    const struct {
+        const char* path;
+        const char* script;
+    } pages[] = {
+        {"/blank", "location.href = 'about:blank';"},
+        {"/replaced", "location.replace('about:blank');"},
+        {"/blob", "location.href = URL.createObjectURL(new Blob(['<p>Bank</p>'], {type: 'text/html'}));"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.path);
+        server.answer("GET", page.path,
+                      {200,
+                       std::string("<html><body>Sign in<script>setTimeout(function () {") + page.script
+                           + "}, 100);</script></body></html>",
+                       "text/html", {}});
+        result.reset();
+        QString lastLine;
+        start(page.path);
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            if (QWidget* shown = shownWindow())
+                if (auto* line = shown->findChild<QLabel*>(AuthenticationWindow::hostObjectName))
+                    lastLine = line->text();
+            return result.has_value();
+        }, 60s));
+        EXPECT_EQ(result->end, End::navigationRefused);
+        EXPECT_EQ(shownWindow(), nullptr);
+        EXPECT_FALSE(lastLine.isEmpty()) << "the line named nothing while the window was up";
+    }
+}
+
 TEST_F(AuthenticationWindowTest, AFirstPageInPlainHttpIsNeverShown)
 {
     server.answer("GET", "/page", {200, "<html><body>Sign in</body></html>", "text/html", {}});

@@ -196,6 +196,36 @@ TEST(SchemaTexts, EveryListIsVisitedWithItsCountAtItsPlace)
     EXPECT_EQ(seen, expected);
 }
 
+// A visit answering how many items to keep cuts a typed array to its head before its
+// items are walked; a map and free JSON are kept whole, and a value that may not change
+// is only looked at.
+TEST(SchemaTexts, AListVisitCutsATypedArrayOnly)
+{
+    const auto read = SchemaCoding::decode<TextsScript>(json::parse(QByteArray(R"({
+        "id": "s1", "state": "ready",
+        "parts": [{"kind": "pause", "why": "a"}, {"kind": "pause", "why": "b"}, {"kind": "pause", "why": "c"}],
+        "tags": ["a", "b"],
+        "links": {"p1": "https://x/1", "p2": "https://x/2"},
+        "aside": {"note": "n"},
+        "metadata": {"list": ["x", "y", "z"]}
+    })")));
+    const auto keepOne = [](const SchemaCoding::ListPlace& list) { return std::min<std::size_t>(list.count, 1); };
+    TextsScript script = read;
+    SchemaCoding::forEachList(script, keepOne);
+    EXPECT_EQ(script.parts.size(), 1u);
+    EXPECT_EQ(script.tags, (std::vector<QString>{"a"}));
+    EXPECT_EQ(script.links.size(), 2u);
+    EXPECT_EQ(script.metadata, read.metadata);
+    std::vector<QString> why;
+    SchemaCoding::forEachText(script, [&](const SchemaCoding::TextPlace& place, QStringView text) {
+        if (place.path == "parts.why")
+            why.push_back(text.toString());
+    });
+    EXPECT_EQ(why, (std::vector<QString>{"a"}));
+    SchemaCoding::forEachList(read, keepOne);
+    EXPECT_EQ(read.parts.size(), 3u);
+}
+
 TEST(SchemaTexts, AThrowingVisitStopsTheWalk)
 {
     TextsScript script;
