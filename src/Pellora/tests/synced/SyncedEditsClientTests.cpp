@@ -93,7 +93,7 @@ protected:
     // Moves the clock past the follower's wait and lets its pass run.
     void afterFollowInterval()
     {
-        EXPECT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; }, 5s))
+        EXPECT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; }))
             << "following " << edits->isFollowing() << " processing " << edits->state().processing.size()
             << " projects " << edits->state().projects.size();
         clock->advance(SyncedEditsClient::followInterval);
