@@ -12,24 +12,37 @@
 // - A page of 200,000 earnings history rows, refused; a page of its 500, read.
 // - An account answer of 30 MB and of 63 MB, refused.
 // - A sync page carrying a 50 MB text in a known column, refused; a page of 2,000 rows,
-//   turned into the engine's record.
+//   turned into the engine's record; a page carrying a 50 MB member no schema reads, read.
+// - A sync answer of 500 MB that comes in chunks without a length, and a 1 MB gzip body
+//   that inflates to a gigabyte: refused at the sync's ceiling.
+// - The first sync of 100,000 clips in 20 pages of 5,000 rows, through the transport, the
+//   engine and a real library file.
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AnswerTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/LiveScriptsAPI.h"
+#include "YDSync/SyncEngine.h"
 #include "YDSync/SyncTransportError.h"
+#include "YDSync/testing/SyncTesting.h"
+#include "app-sync/PelloraLibraryDomains.h"
 #include "app-sync/PelloraSyncTransport.h"
+#include "app-sync/testing/LibraryTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "main_thread_watch.h"
 #include "platform/runtime/Task.h"
+#include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,10 +78,11 @@ std::string answerTextsSet(int lines, const std::string& firstSay, const std::st
 // canned answer to `operation`, as often as the benchmark asks, with the longest
 // main-thread stretch of all runs.
 template <typename Call>
-void watchCall(benchmark::State& state, const char* operation, const std::string& body, bool refused, Call call)
+void watchCall(benchmark::State& state, const char* operation, const http::testing::CannedAnswer& answer, bool refused,
+               Call call)
 {
     PelloraAPIContract::Testing::ServiceStandIn service;
-    service.answer(operation, {.body = body});
+    service.answer(operation, answer);
     const auto api = AppSync::testing::loopbackAPI(service.origin());
     bench::MainThreadWatch watch;
     Clock::duration longest{};
@@ -80,7 +94,13 @@ void watchCall(benchmark::State& state, const char* operation, const std::string
         longest = std::max(longest, watch.longest);
     }
     state.counters["longest_main_thread_ms"] = std::chrono::duration<double, std::milli>(longest).count();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(answer.body.size()));
+}
+
+template <typename Call>
+void watchCall(benchmark::State& state, const char* operation, const std::string& body, bool refused, Call call)
+{
+    watchCall(state, operation, http::testing::CannedAnswer{.body = body}, refused, call);
 }
 
 // Whether awaiting `task` ended in an APIFailure.
@@ -240,9 +260,9 @@ std::string syncPage(int rows, const std::string& firstName)
     return text + R"(],"documents":[],"cursor":81234,"hasMore":false,"feed":"feed-1"})";
 }
 
-void readSyncPage(benchmark::State& state, const std::string& body, bool refused)
+void readSyncPage(benchmark::State& state, const http::testing::CannedAnswer& answer, bool refused)
 {
-    watchCall(state, "sync", body, refused, [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
+    watchCall(state, "sync", answer, refused, [](std::shared_ptr<PelloraAPIContract::APIProtocol> api) -> runtime::Task<bool> {
         AppSync::PelloraSyncTransport transport(std::move(api), std::make_shared<AppSync::PelloraSyncAnswers>());
         try {
             (void)co_await transport.send(YDSync::SyncRequest{});
@@ -253,16 +273,114 @@ void readSyncPage(benchmark::State& state, const std::string& body, bool refused
     });
 }
 
-// A page keeps the sync ceiling, so it is read and only the row whose name is past its
-// column's limit is left out.
+// A page keeps the sync ceiling, so it is read; the row's name past its column's limit is
+// cut where the library keeps it.
 void syncPageWithAFiftyMegabyteNameRead(benchmark::State& state)
 {
-    readSyncPage(state, syncPage(100, std::string(50'000'000, 'a')), false);
+    readSyncPage(state, {.body = syncPage(100, std::string(50'000'000, 'a'))}, false);
 }
 BENCHMARK(syncPageWithAFiftyMegabyteNameRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void syncPageOf2000RowsRead(benchmark::State& state) { readSyncPage(state, syncPage(2000, "Take 0"), false); }
+void syncPageOf2000RowsRead(benchmark::State& state) { readSyncPage(state, {.body = syncPage(2000, "Take 0")}, false); }
 BENCHMARK(syncPageOf2000RowsRead)->Unit(benchmark::kMillisecond);
+
+// A member the answer's schema does not know is read past and dropped.
+void syncPageWithAFiftyMegabyteUnknownMemberRead(benchmark::State& state)
+{
+    std::string body = syncPage(100, "Take 0");
+    body.insert(body.size() - 1, R"(,"note":")" + std::string(50'000'000, 'a') + R"(")");
+    readSyncPage(state, {.body = body}, false);
+}
+BENCHMARK(syncPageWithAFiftyMegabyteUnknownMemberRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 500 MB of a sync answer in chunks: nothing says how long it is until the sync's ceiling
+// has passed.
+void syncAnswerOf500MegabytesRefused(benchmark::State& state)
+{
+    std::string body = syncPage(100, "Take 0");
+    body.insert(body.size() - 1, R"(,"note":")" + std::string(500'000'000, 'a') + R"(")");
+    readSyncPage(state, {.body = std::move(body), .chunked = true}, true);
+}
+BENCHMARK(syncAnswerOf500MegabytesRefused)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// gzip of a sync answer that inflates to a gigabyte: about a megabyte on the wire.
+std::string gzipOfAGigabyteAnswer()
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string packed;
+    std::string out(1 << 20, '\0');
+    const auto feed = [&](const std::string& input, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        stream.avail_in = static_cast<uInt>(input.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            packed.append(out.data(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(R"({"accepted":[],"rejected":[],"rows":[],"documents":[],"cursor":1,"hasMore":false,"feed":"feed-1","note":")",
+         Z_NO_FLUSH);
+    const std::string run(16 << 20, 'a');
+    for (int piece = 0; piece < 64; ++piece)
+        feed(run, Z_NO_FLUSH);
+    feed(R"("})", Z_FINISH);
+    deflateEnd(&stream);
+    return packed;
+}
+
+void gzipBodyInflatingToAGigabyteRefused(benchmark::State& state)
+{
+    static const std::string packed = gzipOfAGigabyteAnswer();
+    readSyncPage(state, {.body = packed, .headers = {{"Content-Encoding", "gzip"}}}, true);
+}
+BENCHMARK(gzipBodyInflatingToAGigabyteRefused)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first sync of a library of 100,000 clips, served 5,000 rows a page: the pages read,
+// turned into the engine's records and applied to a real library file, while the main
+// thread keeps turning.
+void firstSyncOf100000ClipsIn20Pages(benchmark::State& state)
+{
+    PelloraAPIContract::Testing::ServiceStandIn service;
+    PelloraAPIContract::Testing::EditsAndSyncStandIn library(service, {.rowsPerAnswer = 5000});
+    for (int clip = 0; clip < 100'000; ++clip) {
+        const std::string id = "3f2b8c1e-0d4a-4e6b-9a7c-" + std::to_string(100000000000 + clip);
+        library.putRow(R"({"domain":"clip","id":")" + id + R"(","version":1,"deleted":false,"fields":{"name":"Take )" +
+                       std::to_string(clip) +
+                       R"(","projectId":"0b7e5f4a-1c2d-4e3f-9a8b-7c6d5e4f3a2b","contentType":"video/mp4",)"
+                       R"("size":50000000,"durationSeconds":30.5,"original":null,"uploadState":"ready",)"
+                       R"("hasAudio":true,"hasPoster":false,"wordsState":"ready","createdAt":"2025-06-01T00:00:00Z"}})");
+    }
+    const auto api = AppSync::testing::loopbackAPI(service.origin());
+    bench::MainThreadWatch watch;
+    Clock::duration longest{};
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        auto pool = AppSync::testing::openLibrary(QDir(folder.path()).filePath("library.sqlite"));
+        auto answers = std::make_shared<AppSync::PelloraSyncAnswers>();
+        YDSync::SyncEngine::Dependencies dependencies;
+        dependencies.database = pool;
+        dependencies.transport = std::make_shared<AppSync::PelloraSyncTransport>(api, answers);
+        dependencies.domains = AppSync::libraryDomains(answers);
+        dependencies.reachability = std::make_shared<YDSync::testing::FakeReachability>();
+        dependencies.lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
+        auto engine = YDSync::SyncEngine::create(dependencies);
+        bool passed = false;
+        auto report = engine->reports().sink([&](const YDSync::SyncPassReport&) { passed = true; });
+        watch.run([&] { engine->start(); }, [&] { return passed; });
+        longest = std::max(longest, watch.longest);
+        const auto clips = pool->readSync([](sql::Connection& db) {
+            return db.fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM clip")).value_or(0);
+        });
+        if (clips != 100'000)
+            state.SkipWithError("the library does not hold every clip");
+        YDSync::testing::stopAndAwait(engine);
+        pool->close();
+    }
+    state.counters["longest_main_thread_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+}
+BENCHMARK(firstSyncOf100000ClipsIn20Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

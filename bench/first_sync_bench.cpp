@@ -18,7 +18,11 @@
 // answers on this process's server threads: their processor time over the sync is printed
 // beside it (the stand-in's own share of the wall time, the rest being the application's
 // and the waits between them), with when its first and last sync answers began and the
-// longest time between two of them.
+// longest time between two of them. The client's share is the time from the sign-in press
+// until the library holds every row, less the stand-in's processor time, beside the raw
+// insert as a multiple of it. The longest main-thread stretch is the longest the test
+// driver took to answer a look-up, asked for again as soon as it answers all through the
+// sync until the library is whole (an upper bound: the look-up's own work is in it).
 //
 // With --launches=N, each run then quits `pellora` (as quitting does: the session stays in
 // the keyring, the library in its file) and starts it N times more, each to the signed-in
@@ -91,6 +95,9 @@ struct Figures {
     double peakMB = 0;
     double afterMB = 0;
     double walMB = 0;
+    // When the library first held every row, from the sign-in press.
+    double wholeSeconds = -1;
+    double longestMainThreadMs = 0;
 };
 
 // One start with a kept session, in seconds from the process's start, and the processor
@@ -282,11 +289,25 @@ public:
         long long lastTicks = -1;
         qint64 lastBusy = 0;
         qint64 lastTileLook = 0;
+        qint64 lastWholeLook = 0;
         for (;;) {
             pump();
             if (process_.state() == QProcess::NotRunning)
                 throw std::runtime_error("pellora ended during the sync:\n" + log_.right(4000).toStdString());
+            // Until the library is whole: the look-ups would keep the process from ever
+            // looking idle.
+            if (figures.wholeSeconds < 0) {
+                QElapsedTimer answered;
+                answered.start();
+                drive({{"command", "find"}, {"identifier", "first_sync_bench.nothing"}});
+                figures.longestMainThreadMs = std::max(figures.longestMainThreadMs, double(answered.nsecsElapsed()) / 1e6);
+            }
             const qint64 now = clock.elapsed();
+            if (figures.wholeSeconds < 0 && now - lastWholeLook > 50) {
+                lastWholeLook = now;
+                if (holdsEveryRow())
+                    figures.wholeSeconds = double(clock.elapsed()) / 1000.0;
+            }
             figures.walMB = std::max(figures.walMB, double(largestWal(home_.path())) / (1024.0 * 1024.0));
             const long long ticks = cpuTicks(process_.processId());
             if (ticks != lastTicks) {
@@ -352,6 +373,27 @@ private:
             times.processAtTile += onProcessor(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
         end();
         return times;
+    }
+
+    // Whether the library's file holds every video and clip yet, read beside the writer.
+    bool holdsEveryRow()
+    {
+        if (libraryPath_.isEmpty()) {
+            for (QDirIterator files(home_.path(), {"library.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
+                 files.hasNext();)
+                libraryPath_ = files.next();
+            if (libraryPath_.isEmpty())
+                return false;
+        }
+        try {
+            auto db = sql::Connection::open(libraryPath_);
+            const auto count = [&](const char* table) {
+                return db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).value_or(0);
+            };
+            return count("clip") >= settings_.clips && count("project") >= settings_.videos;
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
     void launch(const QUrl& origin)
@@ -460,6 +502,7 @@ private:
     secrets::testing::PrivateKeyring keyring_;
     QTemporaryDir home_;
     QString socketPath_;
+    QString libraryPath_;
     QProcess process_;
     QLocalSocket socket_;
     QByteArray log_;
@@ -520,10 +563,13 @@ void runCase(const Settings& settings, int keptClips)
                 const Figures figures = run.go();
                 results[executable].push_back(figures);
                 std::printf("  %s: sync %.2f s (stand-in busy %.2f s; answers begun %.2f-%.2f s, longest gap %.2f s), "
-                            "first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, WAL %.1f MB\n",
+                            "first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, WAL %.1f MB; library whole "
+                            "%.2f s, client's share %.2f s (%.1fx the raw insert), longest main-thread stretch %.0f ms\n",
                             executable.toUtf8().constData(), figures.syncSeconds, figures.standInSeconds,
                             figures.firstRequestSeconds, figures.lastRequestSeconds, figures.longestGapSeconds,
-                            figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB);
+                            figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB,
+                            figures.wholeSeconds, figures.wholeSeconds - figures.standInSeconds,
+                            (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);
                     std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms "
@@ -540,8 +586,11 @@ void runCase(const Settings& settings, int keptClips)
     std::printf("raw insert (anchor)\n");
     summary("wall", anchors, "s");
     for (const QString& executable : settings.executables) {
-        std::vector<double> sync, standIn, lastRequest, tile, peak, after, wal;
+        std::vector<double> sync, standIn, lastRequest, tile, peak, after, wal, whole, share, stretch;
         for (const Figures& figures : results[executable]) {
+            whole.push_back(figures.wholeSeconds);
+            share.push_back(figures.wholeSeconds - figures.standInSeconds);
+            stretch.push_back(figures.longestMainThreadMs);
             sync.push_back(figures.syncSeconds);
             standIn.push_back(figures.standInSeconds);
             lastRequest.push_back(figures.lastRequestSeconds);
@@ -552,7 +601,12 @@ void runCase(const Settings& settings, int keptClips)
         }
         std::printf("%s (%zu runs)\n", executable.toUtf8().constData(), sync.size());
         summary("first sync", sync, "s");
+        summary("library whole", whole, "s");
         summary("stand-in busy", standIn, "s");
+        summary("client's share", share, "s");
+        if (!share.empty())
+            std::printf("  %-16s median %8.2f x    (of the raw insert's median)\n", "share/raw", median(share) / median(anchors));
+        summary("main stretch", stretch, "ms");
         summary("last answer begun", lastRequest, "s");
         summary("first tile", tile, "s");
         summary("peak resident", peak, "MB");

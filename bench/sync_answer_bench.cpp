@@ -3,7 +3,14 @@
 // decoded and encoded through the service's schemas, beside nlohmann's plain parse and
 // dump of the same bytes. Also: the tree-then-dump encoding the text writer replaced, and
 // the sync engine's own hand-coded reader of the same answer.
+//
+// The transport's steps per page: the decoded answer turned into the engine's records
+// (and, beside it, the way through a JSON tree of the whole answer that it replaced), and
+// a request of 50 changes turned into the operation's body and written as it is sent
+// (beside the text round trips it replaced: the request written, read as a tree,
+// rewritten, read as the body and written again to be measured).
 #include "YDSync/SyncWire.h"
+#include "app-sync/PelloraSyncTransport.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
 
 #include <benchmark/benchmark.h>
@@ -154,6 +161,111 @@ void BM_EngineEncode(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * answer().size());
 }
 
+void BM_TransportAnswer(benchmark::State& state)
+{
+    const auto response = S::decodeBody<Schemas::SyncResponse>(answer());
+    for (auto _ : state) {
+        auto engine = AppSync::PelloraSyncTransport::engineAnswer(response);
+        benchmark::DoNotOptimize(engine);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(response.rows.size()));
+}
+
+void BM_TransportAnswerThroughTree(benchmark::State& state)
+{
+    const auto response = S::decodeBody<Schemas::SyncResponse>(answer());
+    for (auto _ : state) {
+        auto engine = YDSync::fromJsonValue<YDSync::SyncResponse>(S::encode(response));
+        benchmark::DoNotOptimize(engine);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(response.rows.size()));
+}
+
+// 50 changes as the library's domains make them: renames, moves, deletions, a tag, and
+// a few saves of an edit's document, which travel flat.
+YDSync::SyncRequest request()
+{
+    using J = YDSync::SyncJSON;
+    YDSync::SyncRequest made;
+    made.cursor = 81234;
+    made.domains = {"project", "video_folder", "tag", "clip_tag", "clip", "edit", "edit_project", "edit_copy",
+                    "overlay", "account_settings"};
+    made.feed = "feed-1";
+    made.sequence = 9;
+    J::Array clips;
+    for (int c = 0; c < 120; ++c)
+        clips.push_back(J::object({{"id", J::string(QStringLiteral("c-%1").arg(c))}, {"in", J::number(c * 1.5)},
+                                   {"out", J::number(c * 1.5 + 1.25)}, {"speed", J::integer(1)}}));
+    const J document = J::object({{"version", J::integer(3)}, {"clips", J::array(clips)}});
+    for (int i = 0; i < 50; ++i) {
+        YDSync::SyncChange change;
+        change.id = QStringLiteral("3f2b8c1e-0d4a-4e6b-9a7c-%1").arg(100000000000 + i);
+        change.mutationId = QUuid::createUuid();
+        switch (i % 5) {
+        case 0:
+            change.domain = "project";
+            change.fields = J::object({{"name", J::string(QStringLiteral("Kitchen review %1").arg(i))}});
+            break;
+        case 1:
+            change.domain = "clip";
+            change.fields = J::object({{"projectId", J::string("p-1")}, {"name", J::string("Take")}});
+            break;
+        case 2:
+            change.domain = "tag";
+            change.fields = J::object({{"name", J::string(QStringLiteral("tag %1").arg(i))}});
+            break;
+        case 3:
+            change.domain = "edit";
+            change.operation = YDSync::SyncOperation::delete_;
+            break;
+        default:
+            change.domain = "edit_project";
+            change.fields = J::object({{"baseDocumentVersion", J::integer(2)}, {"cutNumber", J::integer(1)},
+                                       {"project", document}});
+            break;
+        }
+        made.changes.push_back(std::move(change));
+    }
+    return made;
+}
+
+void BM_TransportRequest(benchmark::State& state)
+{
+    const auto sent = request();
+    for (auto _ : state) {
+        auto bytes = S::encodeBody(AppSync::PelloraSyncTransport::body(sent));
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(sent.changes.size()));
+}
+
+void BM_TransportRequestThroughText(benchmark::State& state)
+{
+    const auto sent = request();
+    for (auto _ : state) {
+        auto tree = YDSync::decodeJSON<YDSync::SyncJSON>(YDSync::encodeJSON(sent));
+        json::Value::Array changes;
+        for (const auto& change : tree.member("changes")->arrayValue()) {
+            json::Value flat = change;
+            const auto* domain = change.member("domain");
+            const auto* fields = change.member("fields");
+            if (domain->stringValue() == u"edit_project" && fields) {
+                flat.remove("fields");
+                for (const auto& [key, value] : fields->objectValue())
+                    if (!flat.member(key))
+                        flat.set(key, value);
+            }
+            changes.push_back(std::move(flat));
+        }
+        tree.set("changes", json::Value::array(std::move(changes)));
+        const auto body = YDSync::decodeJSON<Schemas::SyncRequest>(YDSync::encodeJSON(tree));
+        benchmark::DoNotOptimize(S::encodeBody(body).size());
+        auto bytes = S::encodeBody(body);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(sent.changes.size()));
+}
+
 BENCHMARK(BM_SchemaDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaEncode)->Unit(benchmark::kMillisecond);
@@ -161,6 +273,10 @@ BENCHMARK(BM_NlohmannDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemaEncodeThroughTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransportAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransportAnswerThroughTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransportRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransportRequestThroughText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -48,10 +48,13 @@ public:
     // The service asked for a reset; before the engine empties its mirror.
     virtual void reset(sql::Connection& db) const = 0;
     // Whether the engine may keep the service's copy of `row`, one of this domain's, in
-    // its mirror. False for a row the domain refuses whatever the database holds (text
-    // longer than its columns take): nothing of it is written, and `apply` still sees
-    // it. Pure, on any thread.
-    virtual bool keepsServerCopy(const SyncRow&) const { return true; }
+    // its mirror, and in what form: a domain cuts a text it only shows (a name) to its
+    // column's bound in `row` itself, so that the copy, and what `apply` then sees, hold
+    // it as the table does. False for a row the domain refuses whatever the database
+    // holds (text longer than its columns take, where cutting it would corrupt it):
+    // nothing of it is written, and `apply` still sees it. Touches no database; on any
+    // thread.
+    virtual bool keepsServerCopy(SyncRow&) const { return true; }
 };
 
 using SyncDomains = std::vector<std::shared_ptr<const SyncDomain>>;

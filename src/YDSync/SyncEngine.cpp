@@ -573,8 +573,9 @@ runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer
             SyncUnreadableRows::removeAll(db);
         }
         // A row its domain refuses whatever the database holds leaves nothing in the
-        // mirror; a row of a domain the engine does not have is kept.
-        const auto keeps = [&](const SyncRow& row) {
+        // mirror, and one whose shown text its domain cuts is kept cut; a row of a domain
+        // the engine does not have is kept as it came.
+        const auto keeps = [&](SyncRow& row) {
             for (std::size_t i = 0; i < domains.size(); ++i)
                 if (names[i] == row.domain)
                     return domains[i]->keepsServerCopy(row);
@@ -582,11 +583,11 @@ runtime::Task<void> SyncEngine::applyAnswer(std::shared_ptr<SyncResponse> answer
         };
         std::vector<const SyncRow*> kept;
         kept.reserve(answer->rows.size());
-        for (const SyncRow& row : answer->rows)
+        for (SyncRow& row : answer->rows)
             if (keeps(row))
                 kept.push_back(&row);
         SyncServerRows::store(kept, db);
-        for (const auto& rejection : answer->rejected) {
+        for (auto& rejection : answer->rejected) {
             if (!rejection.row)
                 SyncServerRows::remove(rejection.domain, rejection.id, db);
             else if (keeps(*rejection.row))

@@ -5,12 +5,16 @@
 //   SyncJSON fields = SyncJSON::init(clipColumns);     // any JSON-encodable value
 //   ClipColumns columns = row.fields->decode<ClipColumns>();
 //
+// A schema goes into and out of the tree without JSON text in between.
+//
 // The shared JSON tree (json::Value): integers and floating numbers are distinct cases
 // (1 never equals 1.0); text compares under Unicode canonical equivalence; objects
 // compare without regard to member order and hold canonically equal keys once.
 
 #include "YDSync/SyncCoding.h"
 #include "platform/json/Value.h"
+#include "service-contract/SchemaCoding/TreeDecoding.h"
+#include "service-contract/SchemaCoding/TreeEncoding.h"
 
 #include <QString>
 
@@ -40,27 +44,37 @@ public:
     // arrays and objects, in that order of preference. Keys that are canonically equal
     // are one key, holding the later value at the earlier key's place. A tree nested
     // deeper than json::maxDepth is refused (json::DecodingError).
-    static SyncJSON fromJson(const Json& value)
-    {
-        return json::Value::fromJson(value, {.numbers = json::Numbers::integers, .mergeEquivalentKeys = true});
-    }
+    static SyncJSON fromJson(const Json& value) { return json::Value::fromJson(value, readOptions); }
     // json::EncodingError for a number JSON cannot express (NaN, an infinity).
     Json toJson() const { return json::Value::toJson(json::Numbers::integers); }
 
-    // Any JSON-encodable value, through JSON text. Coding errors pass unchanged.
+    // Any JSON-encodable value as the tree its JSON text reads as: a schema (a change's
+    // fields, a wire record) written straight into the tree, anything else through the
+    // text. Coding errors pass unchanged.
     template <class T>
     static SyncJSON init(const T& value)
     {
-        return decodeJSON<SyncJSON>(encodeJSON(value));
+        if constexpr (SchemaCoding::Schema<T>)
+            return SchemaCoding::encodeTree(value, readOptions);
+        else
+            return decodeJSON<SyncJSON>(encodeJSON(value));
     }
 
-    // This tree as any JSON-decodable type, through JSON text. Coding errors pass
-    // unchanged (a missing key, a value of the wrong kind).
+    // This tree as any JSON-decodable type, as its JSON text reads: a schema read from the
+    // tree in place, anything else through the text. Coding errors pass unchanged (a
+    // missing key, a value of the wrong kind).
     template <class T>
     T decode() const
     {
-        return decodeJSON<T>(encodeJSON(*this));
+        if constexpr (SchemaCoding::Schema<T>)
+            return SchemaCoding::decodeTree<T>(*this, json::Numbers::integers);
+        else
+            return decodeJSON<T>(encodeJSON(*this));
     }
+
+private:
+    static constexpr json::Value::ReadOptions readOptions{.numbers = json::Numbers::integers,
+                                                          .mergeEquivalentKeys = true};
 };
 
 } // namespace YDSync

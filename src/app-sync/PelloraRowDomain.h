@@ -16,8 +16,10 @@
 //   one that applies, else delete the local row;
 // - `reset`: rows without a pending mark go;
 // - `applyServerRow`, the five steps of storing one service row;
-// - `keepsServerCopy`: no for a row `applyServerRow` refuses for its text or its id, so
-//   that the engine keeps no copy of it either.
+// - `keepsServerCopy`: cuts the row's shown texts (its name) to their columns' bounds, as
+//   `applyServerRow` stores them, so that the engine's copy holds them cut too; no for a
+//   row `applyServerRow` refuses for its text or its id, so that the engine keeps no copy
+//   of it either.
 //
 // Service rows are written through a `RowWrite`: one per page of rows (or per row applied
 // on its own), holding the record upsert prepared once. Under a page of an answer, the
@@ -179,11 +181,13 @@ public:
         afterReset(db);
     }
 
-    // A row `applyServerRow` refuses for its text (or its id) past their bounds: the
-    // engine keeps no copy of it either. Rows that do not read are kept, so that an
-    // acknowledgement or a set-aside still finds them.
-    bool keepsServerCopy(const YDSync::SyncRow& row) const final
+    // The engine's copy holds the row's shown texts cut as the table does; a row
+    // `applyServerRow` refuses for its text (or its id) past their bounds leaves no copy.
+    // Rows that do not read are kept, so that an acknowledgement or a set-aside still
+    // finds them.
+    bool keepsServerCopy(YDSync::SyncRow& row) const final
     {
+        cutShownTexts(row);
         RowWrite screening{typename RowWrite::Screening{}};
         return storeRow(row, screening);
     }
@@ -233,6 +237,23 @@ protected:
 
     void deleteLocalRow(const QString& id, sql::Connection& db) const { sql::deleteByKey<Row>(db, {id}); }
 
+    // Cuts the row's name in its fields (a text only shown) to the name column's bound,
+    // keeping whole characters, with one log line.
+    void cutShownTexts(YDSync::SyncRow& row) const
+    {
+        if (row.deleted || !row.fields || row.fields->kind() != json::Value::Kind::object)
+            return;
+        const QString key = QStringLiteral("name");
+        const json::Value* text = row.fields->member(key);
+        const qsizetype limit = textLimit("name");
+        if (!text || text->kind() != json::Value::Kind::string || text->stringValue().size() <= limit)
+            return;
+        const QString& whole = text->stringValue();
+        logCutRow(this->name(), row.id, {"name", whole.size(), limit});
+        QString kept = whole.left(json::graphemePrefixWithin(whole, limit));
+        row.fields->set(key, json::Value::string(std::move(kept)));
+    }
+
     // A deletion change: no fields, no base version.
     YDSync::SyncChange deletion(const Row& row, const QUuid& mutationId) const
     {
@@ -277,7 +298,8 @@ protected:
 
     // Stores one service row: a deleted row removes the local row (and its documents); a
     // row whose fields do not read as `Fields`, or whose text is longer than its columns
-    // take, is remembered as unreadable and not applied; otherwise
+    // take (once its shown texts are cut to their bounds), is remembered as unreadable and
+    // not applied; otherwise
     // `build(lowercasedId, fields)` makes the record, which gets the row's version and no
     // pending mark and replaces the local row whole. Under a write `unlessPending`,
     // nothing of this happens to a row whose local copy is pending, except that a row
@@ -315,7 +337,10 @@ protected:
             return false;
         }
         Row record = build(id, *fields);
-        if (const auto overLong = overLongColumn(record, [this](std::string_view column) { return textLimit(column); })) {
+        const auto limit = [this](std::string_view column) { return textLimit(column); };
+        if (const auto cut = cutShownColumns(record, limit); cut && !write.screens())
+            logCutRow(this->name(), row.id, *cut);
+        if (const auto overLong = overLongColumn(record, limit)) {
             if (write.screens())
                 return false;
             logOverLongRow(this->name(), row.id, *overLong);

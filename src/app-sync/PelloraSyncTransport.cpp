@@ -4,7 +4,7 @@
 #include "platform/runtime/Executor.h"
 #include "platform/net/URLError.h"
 #include "platform/runtime/Logger.h"
-#include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/SyncSchemas.h"
 
 #include <QSet>
 
@@ -22,32 +22,72 @@ const QSet<QString>& flatChangeDomains()
     return domains;
 }
 
-// Lifts a flat domain's "fields" into the change; the change's own members win.
-json::Value flattenedChange(const json::Value& change)
+// The engine's change as the object the contract's change union reads: its own keys, in
+// the wire's order, then its fields; a flat domain's fields stand beside its own keys
+// (which win), without "fields".
+json::Value changeObject(const YDSync::SyncChange& change)
 {
-    if (change.kind() != json::Value::Kind::object)
-        return change;
-    const json::Value* domain = change.member(QStringLiteral("domain"));
-    if (!domain || domain->kind() != json::Value::Kind::string || !flatChangeDomains().contains(domain->stringValue()))
-        return change;
-    json::Value flat = change;
-    const json::Value* found = change.member(QStringLiteral("fields"));
-    if (!found)
-        return flat;
-    const json::Value fields = *found;
-    flat.remove(QStringLiteral("fields"));
-    if (fields.kind() != json::Value::Kind::object)
-        return flat;
-    for (const auto& [key, value] : fields.objectValue())
-        if (!flat.member(key))
-            flat.set(key, value);
-    return flat;
+    using V = json::Value;
+    V::Object members{{QStringLiteral("domain"), V::string(change.domain)},
+                      {QStringLiteral("id"), V::string(change.id)},
+                      {QStringLiteral("mutationId"), V::string(YDSync::mutationIDText(change.mutationId))},
+                      {QStringLiteral("op"), V::string(YDSync::toRaw(change.operation))}};
+    if (change.baseVersion)
+        members.emplace_back(QStringLiteral("baseVersion"), V::integer(*change.baseVersion));
+    V object = V::object(std::move(members));
+    if (!change.fields)
+        return object;
+    if (!flatChangeDomains().contains(change.domain)) {
+        object.set(QStringLiteral("fields"), *change.fields);
+        return object;
+    }
+    if (change.fields->kind() == V::Kind::object)
+        for (const auto& [key, value] : change.fields->objectValue())
+            if (!object.member(key))
+                object.set(key, value);
+    return object;
 }
 
-std::int64_t syncBodyLimit()
+// The fields of the row members that carry them (the first one, as the union writes
+// them), as the engine's tree.
+template <typename Member>
+void takeFields(std::optional<YDSync::SyncJSON>& fields, const std::optional<Member>& member)
 {
-    return PelloraAPIContract::OperationGroups::largeBodies().value(QStringLiteral("sync"));
+    if constexpr (requires { member->fields; }) {
+        if (member && !fields)
+            fields = YDSync::SyncJSON::init(member->fields);
+    }
 }
+
+YDSync::SyncRow engineRow(const Schemas::SyncRow& row)
+{
+    // Every row that reads at all reads as the header.
+    if (!row.value20)
+        throw json::DecodingError("a sync row without its domain, id, version and deletion");
+    YDSync::SyncRow engine;
+    engine.domain = row.value20->domain;
+    engine.id = row.value20->id;
+    engine.version = row.value20->version;
+    engine.deleted = row.value20->deleted;
+    SchemaCoding::applyList([&](const auto&... slot) { (takeFields(engine.fields, row.*slot), ...); },
+                            Schemas::SyncRow::coding().slots);
+    return engine;
+}
+
+QString domainText(Schemas::SyncDomainWord domain)
+{
+    const auto raw = SchemaCoding::rawValue(domain);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+QUuid mutationID(const QString& text)
+{
+    const auto id = YDSync::parseMutationID(text.toStdString());
+    if (!id)
+        throw json::DecodingError("expected UUID in 8-4-4-4-12 hexadecimal form");
+    return *id;
+}
+
 
 std::exception_ptr statusError(int status, const std::optional<QString>& code)
 {
@@ -92,32 +132,65 @@ PelloraSyncTransport::PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::S
 {
 }
 
+YDSync::SyncResponse PelloraSyncTransport::engineAnswer(const Schemas::SyncResponse& answer)
+{
+    YDSync::SyncResponse engine;
+    engine.accepted.reserve(answer.accepted.size());
+    for (const auto& acknowledgement : answer.accepted)
+        engine.accepted.push_back({.domain = domainText(acknowledgement.domain),
+                                   .id = acknowledgement.id,
+                                   .mutationId = mutationID(acknowledgement.mutationId),
+                                   .version = acknowledgement.version});
+    engine.rejected.reserve(answer.rejected.size());
+    for (const auto& rejection : answer.rejected)
+        engine.rejected.push_back({.domain = domainText(rejection.domain),
+                                   .id = rejection.id,
+                                   .mutationId = mutationID(rejection.mutationId),
+                                   .reason = rejection.reason,
+                                   .row = rejection.row ? std::optional(engineRow(*rejection.row)) : std::nullopt});
+    engine.rows.reserve(answer.rows.size());
+    for (const auto& row : answer.rows)
+        engine.rows.push_back(engineRow(row));
+    engine.documents.reserve(answer.documents.size());
+    for (const auto& document : answer.documents)
+        engine.documents.push_back({.kind = document.kind, .key = document.key, .version = document.version});
+    engine.cursor = answer.cursor;
+    engine.hasMore = answer.hasMore;
+    engine.feed = answer.feed;
+    engine.domains = answer.domains;
+    engine.reset = answer.reset.value_or(false);
+    engine.floor = answer.floor.value_or(0);
+    engine.sequence = answer.sequence.value_or(0);
+    engine.newest = answer.newest;
+    engine.horizon = answer.horizon;
+    return engine;
+}
+
 Schemas::SyncRequest PelloraSyncTransport::body(const YDSync::SyncRequest& request)
 {
-    std::optional<Schemas::SyncRequest> converted;
+    Schemas::SyncRequest body;
+    body.cursor = request.cursor;
+    body.domains = request.domains;
+    body.feed = request.feed;
+    body.floor = request.floor;
+    body.sequence = request.sequence;
+    body.changes.reserve(request.changes.size());
     try {
-        YDSync::SyncJSON value = YDSync::SyncJSON::init(request);
-        const json::Value* changes = value.member(QStringLiteral("changes"));
-        if (value.kind() != json::Value::Kind::object || !changes || changes->kind() != json::Value::Kind::array)
-            throw SyncTransportError(SyncTransportError::Code::invalid);
-        json::Value::Array rewritten;
-        rewritten.reserve(changes->arrayValue().size());
-        for (const auto& change : changes->arrayValue())
-            rewritten.push_back(flattenedChange(change));
-        value.set(QStringLiteral("changes"), json::Value::array(std::move(rewritten)));
-        converted = value.decode<Schemas::SyncRequest>();
+        for (const auto& change : request.changes)
+            body.changes.push_back(
+                SchemaCoding::decodeTree<Schemas::SyncChange>(changeObject(change), json::Numbers::integers));
     } catch (const std::exception&) {
         throw SyncTransportError(SyncTransportError::Code::invalid);
     }
-    // Measured with the writer the client sends with: a body over the operation's limit
-    // would be refused by the client on every try.
-    if (SchemaCoding::encodeBody(*converted).size() > syncBodyLimit())
-        throw SyncTransportError(SyncTransportError::Code::invalid);
-    return std::move(*converted);
+    return body;
 }
 
 runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncRequest request)
 {
+    // Writing the body, reading the answer and turning it into the engine's records all
+    // take a while for a large page: a worker does them, the connection's own work goes
+    // to the main thread, and the engine's task goes on on its own executor afterwards.
+    co_await runtime::resumeOn(runtime::threadPoolExecutor());
     PelloraAPIContract::Operations::Sync::Input input;
     input.body.value = body(request);
 
@@ -145,15 +218,10 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
         std::rethrow_exception(statusError(answer.statusCode, answer.payload.body.value.error.code));
     }
 
-    // A page of thousands of rows takes a while to turn into the engine's record: a
-    // worker does it, and the engine's task goes on on its own executor afterwards.
-    co_await runtime::resumeOn(runtime::threadPoolExecutor());
     const Schemas::SyncResponse& answer = output->ok().body.value;
     std::optional<YDSync::SyncResponse> response;
     try {
-        // The typed answer as a JSON tree, read as the engine's record: nothing is written
-        // out as text and parsed again.
-        response = YDSync::fromJsonValue<YDSync::SyncResponse>(SchemaCoding::encode(answer));
+        response = engineAnswer(answer);
     } catch (const std::exception& error) {
         transportLog().error("The service's sync answer couldn't be read: {}", runtime::pub(QString::fromUtf8(error.what())));
         throw SyncTransportError(SyncTransportError::Code::refused);
@@ -164,6 +232,8 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
             if (const auto id = YDSync::parseMutationID(acknowledgement.mutationId.toStdString()))
                 replacedNewer.push_back(*id);
     answers->recordReplacedNewer(replacedNewer);
+    // The contract's copy of the page goes here, on the worker, not where the engine goes on.
+    output.reset();
     co_return std::move(*response);
 }
 
@@ -179,6 +249,9 @@ std::exception_ptr PelloraSyncTransport::mapError(std::exception_ptr error)
         if (clientError.underlyingError())
             return mapError(clientError.underlyingError());
         return std::make_exception_ptr(SyncTransportError(SyncTransportError::Code::refused));
+    } catch (const apiclient::TooManyBytesError&) {
+        // The body is over the operation's limit: no try would send it.
+        return std::make_exception_ptr(SyncTransportError(SyncTransportError::Code::invalid));
     } catch (const net::URLError& urlError) {
         if (urlError.urlCode() == net::URLError::Code::cancelled)
             return std::make_exception_ptr(runtime::CancellationError());

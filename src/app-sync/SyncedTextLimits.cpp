@@ -30,13 +30,33 @@ qsizetype SyncedTextLimits::defaultFor(std::string_view column)
     return otherText;
 }
 
+bool SyncedTextLimits::onlyShown(std::string_view column)
+{
+    return column == "name";
+}
+
+namespace {
+
+// An id past its own bound is shown by its start.
+QString shownId(const QString& id)
+{
+    return id.size() > SyncedTextLimits::identifier ? id.left(SyncedTextLimits::identifier) + u'…' : id;
+}
+
+} // namespace
+
 void logOverLongRow(const QString& domain, const QString& id, const OverLongColumn& column)
 {
-    // An id past its own bound is shown by its start.
-    const QString shown = id.size() > SyncedTextLimits::identifier ? id.left(SyncedTextLimits::identifier) + u'…' : id;
     syncedTextLog().error("Refused the service's {} row {}: its {} holds {} UTF-16 units, more than {}",
-                          runtime::pub(domain), runtime::pub(shown), runtime::pub(QString::fromUtf8(column.column)),
+                          runtime::pub(domain), runtime::pub(shownId(id)), runtime::pub(QString::fromUtf8(column.column)),
                           column.length, column.limit);
+}
+
+void logCutRow(const QString& domain, const QString& id, const OverLongColumn& column)
+{
+    syncedTextLog().info("Cut the service's {} row {}: its {} held {} UTF-16 units, more than {}",
+                         runtime::pub(domain), runtime::pub(shownId(id)), runtime::pub(QString::fromUtf8(column.column)),
+                         column.length, column.limit);
 }
 
 } // namespace AppSync

@@ -62,7 +62,7 @@ protected:
     // Turns the loop until the status is this one.
     void expectStatus(const OnboardingStatus& status)
     {
-        EXPECT_TRUE(runtime::test::runUntil([&] { return onboarding->status() == status; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(runtime::test::runUntil([&] { return onboarding->status() == status; }))
             << "status stayed " << static_cast<int>(onboarding->status().kind());
     }
 };

@@ -40,7 +40,7 @@ public:
         return inner_->serverRowsToForget(horizon, db);
     }
     void reset(sql::Connection& db) const override { inner_->reset(db); }
-    bool keepsServerCopy(const SyncRow& row) const override { return inner_->keepsServerCopy(row); }
+    bool keepsServerCopy(SyncRow& row) const override { return inner_->keepsServerCopy(row); }
 
 private:
     std::shared_ptr<const SyncDomain> inner_;

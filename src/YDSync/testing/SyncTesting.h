@@ -159,7 +159,7 @@ public:
         return applyNoteRowUnlessPending(name_, sql::tableName<Row>(), row, db);
     }
 
-    bool keepsServerCopy(const SyncRow& row) const override { return !keeps || keeps(row); }
+    bool keepsServerCopy(SyncRow& row) const override { return !keeps || keeps(row); }
 
     std::int64_t readerVersion_ = 1;
     std::int64_t maximumChanges_ = std::numeric_limits<std::int64_t>::max();

@@ -1,8 +1,10 @@
 // The library's domains in real passes of the sync engine through its fake transport:
 // a refused folder move reaches its row and the list of refusals in the same pass; an
 // edit made between two pages of a pass goes out in that pass; a row past its limits
-// leaves nothing in the library.
+// leaves nothing in the library, and one whose name is past its bound comes with the name
+// cut.
 
+#include "YDSync/SyncStores.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/PelloraFolderMoveRefusal.h"
 #include "app-sync/PelloraLibraryDomains.h"
@@ -141,21 +143,25 @@ TEST(EnginePass, AnEditMadeBetweenTwoPagesIsPushedInThatPassAndWins)
     runtime::test::runTask([engine] { return engine->stop(); }, 20s);
 }
 
-// A video whose name is megabytes long is refused (logged, not shown) and nothing of it
-// is written: not the table, not the engine's copy of the service's rows, so the
-// library's files stay small. Its neighbour arrives as ever.
+// A video whose name is megabytes long arrives with its name cut to its bound (logged
+// once), and the engine's copy of the service's row holds it cut too; a video whose
+// script is megabytes long is refused (logged, not shown), and nothing of it is written:
+// not the table, not the engine's copy. So the library's files stay small, and the
+// neighbour arrives as ever.
 TEST(EnginePass, AServiceRowPastItsLimitsIsNeverWritten)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("library.sqlite");
     auto pool = openLibrary(path);
     FakeLibraryService service;
-    const auto project = [](const QString& name) {
+    const auto project = [](const QString& name, const QString& script) {
         return YDSync::SyncJSON::object({{"name", YDSync::SyncJSON::string(name)},
+                                         {"script", YDSync::SyncJSON::string(script)},
                                          {"createdAt", YDSync::SyncJSON::string("2025-01-01T00:00:00Z")}});
     };
-    service.put("project", "p-long", project(QString(8 * 1024 * 1024, u'x')));
-    service.put("project", "p-fine", project("Fine"));
+    service.put("project", "p-long-name", project(QString(8 * 1024 * 1024, u'x'), "Say it."));
+    service.put("project", "p-long-script", project("Long", QString(8 * 1024 * 1024, u'x')));
+    service.put("project", "p-fine", project("Fine", "Say it."));
 
     auto transport = std::make_shared<YDSync::testing::FakeTransport>();
     transport->handler = [&](const YDSync::SyncRequest& request) { return service.answer(request); };
@@ -168,11 +174,19 @@ TEST(EnginePass, AServiceRowPastItsLimitsIsNeverWritten)
     EXPECT_EQ(reports.front().outcome, YDSync::SyncPassOutcome::idle);
     runtime::test::runTask([engine] { return engine->stop(); }, 20s);
 
-    EXPECT_EQ(log.count("Refused the service's project row p-long: its name holds 8388608 UTF-16 units, more than 200"), 1);
+    EXPECT_EQ(log.count("Cut the service's project row p-long-name: its name held 8388608 UTF-16 units, more than 200"), 1);
+    EXPECT_EQ(log.count("Refused the service's project row p-long-script: its script holds 8388608 UTF-16 units, more than 20000"),
+              1);
     pool->readSync([](sql::Connection& db) {
-        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM project"), (std::vector<QString>{"p-fine"}));
-        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncServerRow"), (std::vector<QString>{"p-fine"}));
-        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncUnreadableRow"), (std::vector<QString>{"p-long"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM project ORDER BY id"),
+                  (std::vector<QString>{"p-fine", "p-long-name"}));
+        EXPECT_EQ(db.fetchValue<QString>("SELECT name FROM project WHERE id = 'p-long-name'"), QString(200, u'x'));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncServerRow ORDER BY id"),
+                  (std::vector<QString>{"p-fine", "p-long-name"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncUnreadableRow"), (std::vector<QString>{"p-long-script"}));
+        const auto copy = YDSync::SyncServerRows::row("project", "p-long-name", db);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->fields->member("name")->stringValue(), QString(200, u'x'));
     });
     pool->close();
     qint64 written = 0;

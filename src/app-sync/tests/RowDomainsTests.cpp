@@ -63,6 +63,12 @@ const char* const clipRowJSON = R"({"domain":"clip","id":"C1","version":9,"delet
     "name":"From service","projectId":"P1","contentType":"video/mp4","size":42,"uploadState":"processing",
     "hasAudio":true,"hasPoster":false,"wordsState":"whatever","createdAt":"2025-02-02T00:00:00Z"}})";
 
+// Whether the domain lets the engine keep its copy of `row` (as the domain leaves it).
+bool keepsCopyOf(const YDSync::SyncDomain& domain, YDSync::SyncRow row)
+{
+    return domain.keepsServerCopy(row);
+}
+
 } // namespace
 
 // MARK: Service rows
@@ -118,9 +124,82 @@ TEST_F(RowDomainsTest, RowsThatCannotBeReadAreRememberedAndLeaveTheTableAlone)
     });
 }
 
-// Text longer than its column takes: the row is refused as unreadable (one log line) and
-// the table keeps what it had, and the engine may keep no copy of it; text at the limit
-// is stored.
+// A name longer than its column takes is only shown: the row is stored with the name cut
+// to the bound (whole characters, one log line), and the engine's copy is cut the same.
+TEST_F(RowDomainsTest, ServiceRowsWithANameLongerThanItsColumnTakesComeWithTheNameCut)
+{
+    const PelloraProjectSyncDomain projects;
+    const PelloraVideoFolderSyncDomain folders;
+    const PelloraTagSyncDomain tags;
+    const PelloraClipSyncDomain clips;
+    const PelloraOverlaySyncDomain overlays;
+    const PelloraVideoEditSyncDomain edits;
+    struct Case {
+        const char* what;
+        const YDSync::SyncDomain& domain;
+        std::function<bool(const YDSync::SyncRow&, sql::Connection&)> apply;
+        const char* wireName;
+        const char* table;
+        qsizetype limit;
+        std::string rest; // the fields after "name"
+    };
+    const auto by = [](const auto& domain) {
+        return [&domain](const YDSync::SyncRow& row, sql::Connection& db) { return domain.applyRow(row, db); };
+    };
+    const Case cases[] = {
+        {"a project's", projects, by(projects), "project", "project", 200, R"("createdAt":"t")"},
+        {"a folder's", folders, by(folders), "video_folder", "videoFolder", 200, R"("createdAt":"t")"},
+        {"a tag's", tags, by(tags), "tag", "tag", 60, R"("createdAt":"t")"},
+        {"a clip's", clips, by(clips), "clip", "clip", 255,
+         R"("projectId":"p1","contentType":"video/mp4","size":1,"uploadState":"ready","hasAudio":true,"hasPoster":false,"wordsState":"none","createdAt":"t")"},
+        {"an overlay's", overlays, by(overlays), "overlay", "overlay", 200,
+         R"("contentType":"image/png","width":1,"height":1,"uploadState":"ready","hasPreview":false,"createdAt":"t")"},
+        {"an edit's", edits, by(edits), "edit", "videoEdit", 3200,
+         R"("clipIds":[],"cutState":"ready","cutNumber":1,"createdAt":"t","updatedAt":"t","options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true})"},
+    };
+    // Past the bound by much, and by one character that a cut at the bound would split.
+    const auto names = [](qsizetype limit) {
+        return std::vector<std::pair<std::string, qsizetype>>{
+            {std::string(std::size_t(limit) * 40, 'x'), limit},
+            {std::string(std::size_t(limit) - 1, 'x') + "\\ud83d\\ude00", limit - 1},
+        };
+    };
+    runtime::test::LogCapture log;
+    write([&](sql::Connection& db) {
+        int version = 1;
+        for (const Case& c : cases) {
+            for (const auto& named : names(c.limit)) {
+                const std::string& name = named.first;
+                const qsizetype kept = named.second;
+                SCOPED_TRACE(std::string(c.what) + " name of " + std::to_string(name.size()) + " bytes");
+                const std::string id = std::string("00000000-0000-4000-8000-") + std::to_string(100000000000 + version);
+                const auto row = [&] {
+                    return serviceRow(R"({"domain":")" + std::string(c.wireName) + R"(","id":")" + id + R"(","version":)"
+                                      + std::to_string(++version) + R"(,"deleted":false,"fields":{"name":")" + name + "\","
+                                      + c.rest + "}}");
+                };
+                const std::int64_t unreadable = count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow");
+                const int lines = log.count("Cut the service's");
+
+                auto copy = row();
+                EXPECT_TRUE(c.domain.keepsServerCopy(copy));
+                EXPECT_EQ(copy.fields->member("name")->stringValue().size(), kept);
+                EXPECT_TRUE(c.apply(row(), db));
+                const auto stored = db.fetchValue<QString>(
+                    QStringLiteral("SELECT name FROM %1 WHERE id = ?").arg(c.table), {QString::fromStdString(id)});
+                ASSERT_TRUE(stored);
+                EXPECT_EQ(stored->size(), kept);
+                EXPECT_EQ(*stored, copy.fields->member("name")->stringValue());
+                EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow"), unreadable);
+                EXPECT_EQ(log.count("Cut the service's"), lines + 2) << "one line for the copy, one for the table";
+            }
+        }
+    });
+}
+
+// Text longer than its column takes where cutting it would change what it means: the row
+// is refused as unreadable (one log line) and the table keeps what it had, and the engine
+// may keep no copy of it; text at the limit is stored.
 TEST_F(RowDomainsTest, ServiceRowsWithTextLongerThanItsColumnTakesAreRefused)
 {
     const PelloraProjectSyncDomain projects;
@@ -149,20 +228,27 @@ TEST_F(RowDomainsTest, ServiceRowsWithTextLongerThanItsColumnTakesAreRefused)
         return [&domain](const YDSync::SyncRow& row, sql::Connection& db) { return domain.applyRow(row, db); };
     };
     const Case cases[] = {
-        {"a project's name", projects, by(projects), "project", 200, [](const auto& t) { return R"({"name":")" + t + R"(","createdAt":"t"})"; }},
         {"a project's script", projects, by(projects), "project", 20000,
          [](const auto& t) { return R"({"name":"P","script":")" + t + R"(","createdAt":"t"})"; }},
         {"a project's date", projects, by(projects), "project", 64, [](const auto& t) { return R"({"name":"P","createdAt":")" + t + R"("})"; }},
         {"a project's folder id", projects, by(projects), "project", 128,
          [](const auto& t) { return R"({"name":"P","folderId":")" + t + R"(","createdAt":"t"})"; }},
-        {"a folder's name", folders, by(folders), "video_folder", 200, [](const auto& t) { return R"({"name":")" + t + R"(","createdAt":"t"})"; }},
-        {"a tag's name", tags, by(tags), "tag", 60, [](const auto& t) { return R"({"name":")" + t + R"(","createdAt":"t"})"; }},
-        {"a clip's name", clips, by(clips), "clip", 255, [&](const auto& t) { return clipRow(t, "video/mp4", "p1"); }},
+        {"a folder's parent", folders, by(folders), "video_folder", 128,
+         [](const auto& t) { return R"({"name":"F","parentFolderId":")" + t + R"(","createdAt":"t"})"; }},
+        {"a tag's date", tags, by(tags), "tag", 64, [](const auto& t) { return R"({"name":"T","createdAt":")" + t + R"("})"; }},
         {"a clip's content type", clips, by(clips), "clip", 20000, [&](const auto& t) { return clipRow("C", t, "p1"); }},
-        {"an overlay's name", overlays, by(overlays), "overlay", 200, [](const auto& t) {
-             return R"({"name":")" + t + R"(","contentType":"image/png","width":1,"height":1,"uploadState":"ready","hasPreview":false,"createdAt":"t"})";
+        {"a clip's upload state", clips, by(clips), "clip", 64, [&](const auto& t) {
+             return R"({"name":"C","projectId":"p1","contentType":"video/mp4","size":1,"uploadState":")" + t
+                    + R"(","hasAudio":true,"hasPoster":false,"wordsState":"none","createdAt":"t"})";
          }},
-        {"an edit's name", edits, by(edits), "edit", 3200, editRow},
+        {"an overlay's description", overlays, by(overlays), "overlay", 20000, [](const auto& t) {
+             return R"({"name":"O","description":")" + t + R"(","contentType":"image/png","width":1,"height":1,"uploadState":"ready","hasPreview":false,"createdAt":"t"})";
+         }},
+        {"an edit's cut state", edits, by(edits), "edit", 64, [&](const auto& t) {
+             std::string fields = editRow("E");
+             fields.replace(fields.find("\"cutState\":\"ready\""), 18, "\"cutState\":\"" + t + "\"");
+             return fields;
+         }},
     };
     runtime::test::LogCapture log;
     write([&](sql::Connection& db) {
@@ -177,8 +263,8 @@ TEST_F(RowDomainsTest, ServiceRowsWithTextLongerThanItsColumnTakesAreRefused)
             };
             const std::int64_t unreadable = count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow");
             const int lines = log.count("Refused the service's");
-            EXPECT_TRUE(c.domain.keepsServerCopy(row(c.limit)));
-            EXPECT_FALSE(c.domain.keepsServerCopy(row(c.limit + 1)));
+            EXPECT_TRUE(keepsCopyOf(c.domain, row(c.limit)));
+            EXPECT_FALSE(keepsCopyOf(c.domain, row(c.limit + 1)));
             EXPECT_TRUE(c.apply(row(c.limit), db)) << "text at the limit is kept";
             EXPECT_FALSE(c.apply(row(c.limit + 1), db));
             EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow"), unreadable + 1);
@@ -200,20 +286,20 @@ TEST_F(RowDomainsTest, ServiceRowsWithTextLongerThanItsColumnTakesAreRefused)
         longEdit.replace(longEdit.find("\"clipIds\":[]"), 12, "\"clipIds\":[" + ids + "]");
         const auto longEditRow =
             serviceRow(R"({"domain":"edit","id":"e-long","version":1,"deleted":false,"fields":)" + longEdit + "}");
-        EXPECT_FALSE(edits.keepsServerCopy(longEditRow));
+        EXPECT_FALSE(keepsCopyOf(edits, longEditRow));
         EXPECT_FALSE(edits.applyRow(longEditRow, db));
         const std::int64_t unreadable = count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow");
         const auto longIdRow = serviceRow(R"({"domain":"project","id":")" + std::string(129, 'a')
                                           + R"(","version":1,"deleted":false,"fields":{"name":"P","createdAt":"t"}})");
-        EXPECT_FALSE(projects.keepsServerCopy(longIdRow));
+        EXPECT_FALSE(keepsCopyOf(projects, longIdRow));
         EXPECT_FALSE(projects.applyRow(longIdRow, db));
         EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow"), unreadable);
         EXPECT_EQ(count(db, "SELECT COUNT(*) FROM videoEdit WHERE id = 'e-long'"), 0);
 
         // Tombstones and rows that do not read keep their copy: an acknowledgement or a
         // set-aside reads it again.
-        EXPECT_TRUE(projects.keepsServerCopy(serviceRow(R"({"domain":"project","id":"p9","version":2,"deleted":true})")));
-        EXPECT_TRUE(projects.keepsServerCopy(
+        EXPECT_TRUE(keepsCopyOf(projects, serviceRow(R"({"domain":"project","id":"p9","version":2,"deleted":true})")));
+        EXPECT_TRUE(keepsCopyOf(projects,
             serviceRow(R"({"domain":"project","id":"p9","version":3,"deleted":false,"fields":{"name":7}})")));
 
         // A pending row's refused copy is remembered at once (the engine keeps no copy
@@ -221,8 +307,8 @@ TEST_F(RowDomainsTest, ServiceRowsWithTextLongerThanItsColumnTakesAreRefused)
         const auto mine = pending(syncedProject("p8", "Mine"));
         sql::insert(db, mine);
         YDSync::SyncDomainResult share;
-        share.rows.push_back(serviceRow(R"({"domain":"project","id":"p8","version":5,"deleted":false,"fields":{"name":")"
-                                        + std::string(201, 'x') + R"(","createdAt":"t"}})"));
+        share.rows.push_back(serviceRow(R"({"domain":"project","id":"p8","version":5,"deleted":false,"fields":{"name":"P","script":")"
+                                        + std::string(20001, 'x') + R"(","createdAt":"t"}})"));
         const int lines = log.count("Refused the service's");
         projects.apply(share, db);
         EXPECT_EQ(PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p8"), mine);

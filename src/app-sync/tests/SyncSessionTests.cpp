@@ -262,27 +262,31 @@ TEST_F(SyncSessionTest, ATakenTagNameRemovesTheTagAndItsLinksAndIsCounted)
     EXPECT_EQ(laptop.reports.back().rejected.at("tag_name_taken"), 1);
 }
 
-// The service sends a project whose name is four mebibytes: the pass stores the rows
-// around it, refuses that one as unreadable with one log line, and keeps nothing of it.
+// The service sends a project whose script is four mebibytes and one whose name is: the
+// pass stores the rows around them, refuses the script's as unreadable with one log line
+// and keeps nothing of it, and stores the other with its name cut to its bound.
 TEST_F(SyncSessionTest, AServiceRowWithTextLongerThanItsColumnTakesIsRefusedAndTheRestKept)
 {
-    const auto project = [](const char* id, const std::string& name) {
+    const auto project = [](const char* id, const std::string& name, const std::string& script) {
         return std::string(R"({"domain":"project","id":")") + id + R"(","version":1,"deleted":false,"fields":{"name":")"
-               + name + R"(","createdAt":"2025-01-31T12:00:00Z"}})";
+               + name + R"(","script":")" + script + R"(","createdAt":"2025-01-31T12:00:00Z"}})";
     };
-    library.putRow(project("11111111-1111-4111-8111-111111111111", "Before"));
-    library.putRow(project("22222222-2222-4222-8222-222222222222", std::string(4 * 1024 * 1024, 'n')));
-    library.putRow(project("33333333-3333-4333-8333-333333333333", "After"));
+    library.putRow(project("11111111-1111-4111-8111-111111111111", "Before", "Hi."));
+    library.putRow(project("22222222-2222-4222-8222-222222222222", "Long", std::string(4 * 1024 * 1024, 's')));
+    library.putRow(project("33333333-3333-4333-8333-333333333333", "After", "Hi."));
+    library.putRow(project("44444444-4444-4444-8444-444444444444", std::string(4 * 1024 * 1024, 'n'), "Hi."));
     Device device(service.origin());
     runtime::test::LogCapture log;
     EXPECT_EQ(device.sync(), YDSync::SyncStatus::idle);
     device.database->readSync([](sql::Connection& db) {
-        EXPECT_EQ(db.fetchValues<QString>("SELECT name FROM project ORDER BY name"), (std::vector<QString>{"After", "Before"}));
+        EXPECT_EQ(db.fetchValues<QString>("SELECT name FROM project ORDER BY name"),
+                  (std::vector<QString>{"After", "Before", QString(200, u'n')}));
         EXPECT_EQ(db.fetchValues<QString>("SELECT id FROM ydSyncUnreadableRow"),
                   (std::vector<QString>{"22222222-2222-4222-8222-222222222222"}));
-        EXPECT_LT(*db.fetchValue<std::int64_t>("SELECT MAX(length(name)) FROM project"), 200);
+        EXPECT_LT(*db.fetchValue<std::int64_t>("SELECT MAX(length(script)) FROM project"), 20000);
     });
-    EXPECT_EQ(log.count("Refused the service's project row 22222222-2222-4222-8222-222222222222: its name"), 1);
+    EXPECT_EQ(log.count("Refused the service's project row 22222222-2222-4222-8222-222222222222: its script"), 1);
+    EXPECT_EQ(log.count("Cut the service's project row 44444444-4444-4444-8444-444444444444: its name"), 1);
 }
 
 TEST_F(SyncSessionTest, AChangeTooLargeToSendIsSetAsideAndReported)

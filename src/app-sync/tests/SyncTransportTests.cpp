@@ -7,6 +7,7 @@
 #include "platform/runtime/testing/RunTask.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/apiclient/UniversalClient.h"
+#include "service-contract/PelloraAPIContract/SyncSchemas.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,48 @@ TEST_F(SyncTransportTest, FailedAnswersAreClassifiedByStatusAndCode)
     EXPECT_EQ(failureOf(), Code::offline);
 }
 
+// The engine gets from every answer what the contract's JSON form of the answer reads as
+// in the engine's records: rows of each kind, tombstones, rows of a domain the engine does
+// not know and rows whose fields do not read, rejections with and without rows, and the
+// optional members present and absent.
+TEST_F(SyncTransportTest, AnswersReachTheEngineAsTheirJsonReads)
+{
+    const std::string mutation = R"("mutationId":"11111111-2222-4333-8444-555555555555")";
+    const std::string rows =
+        R"({"domain":"project","id":"P1","version":3,"deleted":false,"fields":{"name":"Kitchen","script":"Say it.","folderId":null,"createdAt":"2025-03-05T14:07:09Z","later":[1,{"a":2}]}},)"
+        R"({"domain":"clip","id":"c1","version":4,"deleted":false,"fields":{"name":"Take café","projectId":"P1","contentType":"video/mp4","size":1048576,"durationSeconds":12.0,"original":{"fileName":"a.mov","byteSize":8812,"durationSeconds":12.5,"modifiedAt":"2025-03-01T10:00:00Z","fingerprint":"9f86"},"uploadState":"ready","hasAudio":true,"hasPoster":false,"wordsState":"ready","createdAt":"2025-03-05T14:07:09Z","tagIds":["t1"]}},)"
+        R"({"domain":"clip","id":"c2","version":5,"deleted":false,"fields":{"name":7}},)"
+        R"({"domain":"clip","id":"c3","version":6,"deleted":true},)"
+        R"({"domain":"edit","id":"e1","version":2,"deleted":false,"fields":{"name":"Cut","projectId":"P1","clipIds":["c1"],"cutState":"ready","options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},"durationSeconds":41,"cutNumber":2,"documentVersion":7,"createdAt":"2025-03-05T14:07:09Z","updatedAt":"2025-03-05T14:09:00Z"}},)"
+        R"({"domain":"account_settings","id":"me","version":1,"deleted":false,"fields":{"defaultCaptionLook":{"font":"Inter","case":"upper","letterSpacing":0.5,"color":"#FFFFFF","keywordColor":"#FFD400","keywords":true,"emoji":"some","animation":"pop","hideFillers":true}}},)"
+        R"({"domain":"notes","id":"n1","version":9,"deleted":false,"fields":{"text":"a domain of nobody's"}})";
+    const std::string answerTexts[] = {
+        R"({"accepted":[{"domain":"tag","id":"t1",)" + mutation + R"(,"version":2},{"domain":"edit_project","id":"e1",)" +
+            mutation + R"(,"replacedNewer":false}],"rejected":[{"domain":"clip","id":"c1",)" + mutation +
+            R"(,"reason":"clip_not_found"},{"domain":"tag","id":"t2",)" + mutation +
+            R"(,"reason":"tag_name_taken","row":{"domain":"tag","id":"t2","version":8,"deleted":false,"fields":{"name":"Mine","createdAt":"2025-01-01T00:00:00Z"}}}],"rows":[)" +
+            rows + R"(],"documents":[{"kind":"edit_project","key":"e1","version":7}],"cursor":81234,"hasMore":true,)"
+                   R"("feed":"feed-1","domains":["project","clip"],"reset":true,"floor":3,"sequence":4,"newest":90000,"horizon":"h-1"})",
+        R"({"accepted":[],"rejected":[],"rows":[)" + rows + R"(],"documents":[],"cursor":1,"hasMore":false,"feed":"f","reset":null})",
+    };
+    for (const auto& text : answerTexts) {
+        service.answer("sync", {.body = text});
+        const auto answer = send();
+        const auto contract =
+            SchemaCoding::decodeBody<PelloraAPIContract::Components::Schemas::SyncResponse>(QByteArray::fromStdString(text));
+        const auto throughJson = YDSync::fromJsonValue<YDSync::SyncResponse>(SchemaCoding::encode(contract));
+        EXPECT_EQ(answer, throughJson) << text;
+        // The rows' fields member for member, as the engine writes them into its mirror:
+        // the readable ones, never those of a row whose fields do not read or of a domain
+        // the contract does not know.
+        ASSERT_EQ(answer.rows.size(), 7u);
+        EXPECT_TRUE(answer.rows[1].fields && answer.rows[4].fields && answer.rows[5].fields);
+        EXPECT_FALSE(answer.rows[2].fields || answer.rows[3].fields || answer.rows[6].fields);
+        for (std::size_t index = 0; index < answer.rows.size(); ++index)
+            EXPECT_EQ(YDSync::encodeJSON(answer.rows[index]), YDSync::encodeJSON(throughJson.rows[index])) << index;
+    }
+}
+
 TEST_F(SyncTransportTest, AcceptedSavesThatReplacedANewerDocumentAreRecordedOnce)
 {
     const QUuid replaced = QUuid::createUuid();
@@ -223,6 +266,8 @@ TEST(SyncTransportErrors, ClientAndNetworkErrorsMapToTheEngineCases)
         {"client error with a 503", clientError(503, nullptr), name(Code::unavailable)},
         {"client error wrapping a lost connection", clientError(std::nullopt, url(URLError::Code::networkConnectionLost)),
          name(Code::offline)},
+        {"client error wrapping a body over its limit",
+         clientError(std::nullopt, std::make_exception_ptr(apiclient::TooManyBytesError(5'000'000))), name(Code::invalid)},
         {"anything else", std::make_exception_ptr(std::runtime_error("odd")), name(Code::refused)},
     };
     for (const auto& c : cases)

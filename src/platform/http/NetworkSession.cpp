@@ -10,6 +10,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 
 namespace http {
 
@@ -150,6 +152,62 @@ struct Attempt {
 
 class SendLimits;
 
+// The reading of one answer, away from the main thread: the bytes of the connection go
+// through the answer reader (framing, decoding, the ceiling) one piece after another on a
+// serial worker, so that inflating a large or hostile body, growing it and dropping it at
+// the ceiling never hold the main thread.
+class AnswerReading {
+public:
+    // Where the reading stands after a piece: still going, or finished with its answer.
+    struct Outcome {
+        bool finished = false;
+        AnswerReader::Failure failure = AnswerReader::Failure::none;
+        int status = 0;
+        HeaderList headers;
+        QByteArray body;
+    };
+
+    explicit AnswerReading(AnswerReader::Options options)
+        : worker_(runtime::SerialExecutor::create("tovo-http-answer"))
+        , reader_(options)
+    {
+    }
+
+    // Reads `piece` (or, when `end`, the end of the connection) on the worker, then hands
+    // the outcome to `done` on the main thread. Nothing is read once abandoned.
+    void read(std::shared_ptr<AnswerReading> self, QByteArray piece, bool end, std::function<void(Outcome)> done)
+    {
+        worker_->enqueue([self = std::move(self), piece = std::move(piece), end, done = std::move(done)]() mutable {
+            if (self->abandoned_.load())
+                return;
+            if (end)
+                self->reader_.end();
+            else
+                self->reader_.read(piece);
+            piece = QByteArray();
+            Outcome outcome;
+            outcome.finished = self->reader_.isFinished();
+            if (outcome.finished) {
+                outcome.failure = self->reader_.failure();
+                outcome.status = self->reader_.status();
+                outcome.headers = self->reader_.headers();
+                outcome.body = self->reader_.takeBody();
+            }
+            runtime::mainExecutor()->enqueue(
+                [done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
+        });
+    }
+
+    // The answer is no longer wanted: pieces still queued are dropped.
+    void abandon() { abandoned_.store(true); }
+
+private:
+    const std::shared_ptr<runtime::SerialExecutor> worker_;
+    std::atomic<bool> abandoned_{false};
+    // Only on the worker.
+    AnswerReader reader_;
+};
+
 // One request on a connection of its own, on the main thread, from connecting to the end
 // of the answer; it settles exactly once, and then closes its socket.
 class Exchange : public std::enable_shared_from_this<Exchange> {
@@ -157,11 +215,11 @@ public:
     Exchange(const Request& request, std::shared_ptr<SendLimits> limits, runtime::Continuation<Attempt> continuation)
         : url_(request.url)
         , wire_(wireRequest(request))
-        , reader_(AnswerReader::Options{
+        , reading_(std::make_shared<AnswerReading>(AnswerReader::Options{
               .headRequest = request.method == "HEAD",
               .decodeContent = std::none_of(request.headers.begin(), request.headers.end(),
                                             [](const auto& field) { return named(field.first, "Accept-Encoding"); }),
-              .maximumBodyBytes = request.maximumAnswerBytes})
+              .maximumBodyBytes = request.maximumAnswerBytes}))
         , idleTimeout_(request.idleTimeout)
         , ceiling_(request.maximumAnswerBytes)
         , limits_(std::move(limits))
@@ -216,11 +274,9 @@ public:
 private:
     // Read in pieces, so that no answer, however large, is read in one allocation.
     static constexpr qint64 kReadPiece = 64 * 1024;
-    // The most body one turn reads, and the slices a piece is handed to the reader in, so
-    // that a turn stops near its budget (deflate makes at most about a thousand bytes of
-    // one).
-    static constexpr std::int64_t kTurnBytes = 1024 * 1024;
-    static constexpr qint64 kFeedPiece = 1024;
+    // The most bytes of the connection handed to the reading and not yet read there: past
+    // it the socket is left to fill (and the server to wait) until the reading catches up.
+    static constexpr qint64 kQueuedBytes = 1024 * 1024;
 
     struct SocketDeleter {
         void operator()(QTcpSocket* socket) const
@@ -238,51 +294,52 @@ private:
         wire_.clear();
     }
 
-    // Reads what the socket holds, at most kTurnBytes of body (as decoded) in one turn of
-    // the main thread: a compressed body may inflate a thousandfold (a run of one letter),
-    // and one piece of it would otherwise fill megabytes at once. The rest of a piece
-    // waits for a later turn, as the socket's own buffer waits for the reader.
+    // Hands what the socket holds to the reading, a piece at a time, while the reading has
+    // less than kQueuedBytes still to read; its outcome comes back in pieceRead. Once the
+    // peer has closed and everything it sent is handed over, the end follows.
     void readAvailable()
     {
         if (settled_)
             return;
         idle_.start();
-        const std::int64_t before = reader_.bodySize();
-        while (!reader_.isFinished()) {
-            if (fed_ == pieceLength_) {
-                piece_.resize(kReadPiece);
-                const auto count = socket_->read(piece_.data(), kReadPiece);
-                if (count <= 0)
-                    break;
-                moved(count);
-                pieceLength_ = count;
-                fed_ = 0;
+        while (queued_ < kQueuedBytes) {
+            const qint64 available = socket_->bytesAvailable();
+            QByteArray piece = available > 0 ? socket_->read(std::min(available, kReadPiece)) : QByteArray();
+            const qint64 count = piece.size();
+            if (count == 0) {
+                if (peerClosed_ && !endHandedOver_) {
+                    endHandedOver_ = true;
+                    hand(QByteArray(), true);
+                }
+                return;
             }
-            while (fed_ < pieceLength_ && !reader_.isFinished()) {
-                if (reader_.bodySize() - before >= kTurnBytes)
-                    return readLater();
-                const auto slice = std::min(kFeedPiece, pieceLength_ - fed_);
-                reader_.read(QByteArrayView(piece_.constData() + fed_, slice));
-                fed_ += slice;
-            }
+            moved(count);
+            readAnything_ = true;
+            queued_ += count;
+            hand(std::move(piece), false);
         }
-        if (reader_.isFinished())
-            return answered();
-        if (peerClosed_)
-            endOfConnection();
     }
 
-    void readLater()
+    void hand(QByteArray piece, bool end)
     {
-        if (readScheduled_)
+        const qint64 count = piece.size();
+        reading_->read(reading_, std::move(piece), end,
+                       [weak = weak_from_this(), count](AnswerReading::Outcome outcome) {
+                           if (const auto self = weak.lock())
+                               self->pieceRead(count, std::move(outcome));
+                       });
+    }
+
+    void pieceRead(qint64 count, AnswerReading::Outcome outcome)
+    {
+        queued_ -= count;
+        if (settled_)
             return;
-        readScheduled_ = true;
-        runtime::mainExecutor()->enqueue([weak = weak_from_this()] {
-            if (const auto self = weak.lock()) {
-                self->readScheduled_ = false;
-                self->readAvailable();
-            }
-        });
+        if (outcome.finished)
+            return answered(std::move(outcome));
+        if (endHandedOver_)
+            return;
+        readAvailable();
     }
 
     void failed(QAbstractSocket::SocketError error)
@@ -291,35 +348,31 @@ private:
             return;
         if (error != QAbstractSocket::RemoteHostClosedError)
             return settle(urlErrorCode(error));
+        if (peerClosed_)
+            return;
         // What came before the close is read first: it may complete an answer that runs
         // to the end of the connection.
         peerClosed_ = true;
-        readAvailable();
-    }
-
-    // The peer closed and everything it sent has been read.
-    void endOfConnection()
-    {
-        if (!reader_.hasReadAnything()) {
+        if (!readAnything_ && socket_->bytesAvailable() == 0) {
+            // Closed before the first byte of an answer: a request that may go again does.
             settled_ = true;
             close();
             continuation_.resume(Attempt{});
             return;
         }
-        reader_.end();
-        answered();
+        readAvailable();
     }
 
-    void answered()
+    void answered(AnswerReading::Outcome outcome)
     {
         using Failure = AnswerReader::Failure;
-        switch (reader_.failure()) {
+        switch (outcome.failure) {
         case Failure::none: {
             Reply reply;
             reply.url = url_;
-            reply.status = reader_.status();
-            reply.headers = reader_.headers();
-            reply.body = reader_.takeBody();
+            reply.status = outcome.status;
+            reply.headers = std::move(outcome.headers);
+            reply.body = std::move(outcome.body);
             received_ = reply.body.size();
             settled_ = true;
             close();
@@ -357,6 +410,7 @@ private:
         idle_.stop();
         idle_.disconnect();
         socket_.reset();
+        reading_->abandon();
         // Whatever the answer became (read or refused for its size), what it took is freed
         // soon after, and an answer this large leaves it with the allocator: it is given
         // back then.
@@ -370,18 +424,17 @@ private:
     QUrl url_;
     QByteArray wire_;
     std::int64_t received_ = 0; // of the answer's body, once it is read or refused
-    AnswerReader reader_;
+    std::shared_ptr<AnswerReading> reading_;
     std::chrono::milliseconds idleTimeout_;
     std::int64_t ceiling_;
     std::shared_ptr<SendLimits> limits_;
     runtime::Continuation<Attempt> continuation_;
     std::unique_ptr<QTcpSocket, SocketDeleter> socket_;
     QTimer idle_;
-    QByteArray piece_;
-    qint64 pieceLength_ = 0; // bytes of piece_ read from the socket
-    qint64 fed_ = 0;         // of them, handed to the reader
+    qint64 queued_ = 0; // bytes handed to the reading that it has not read yet
+    bool readAnything_ = false;
     bool peerClosed_ = false;
-    bool readScheduled_ = false;
+    bool endHandedOver_ = false;
     bool settled_ = false;
 };
 

@@ -2,7 +2,10 @@
 // HTTP/1.1 for every part of the application that talks to a server: one request, one
 // answer, each on a connection of its own (TLS with the system's certificate
 // authorities and a check of the host name), driven on the main thread, with every
-// network failure mapped (in one place) to the URL-error families of platform/net.
+// network failure mapped (in one place) to the URL-error families of platform/net. The
+// answer's bytes are read (framing, decoding, the ceiling) on a worker of its own, at
+// most a megabyte of them waiting there at a time: a large or hostile body never holds
+// the main thread, which only moves the connection's bytes.
 //
 // Only https leaves the machine. Plain http is refused unless the session was made with
 // an explicit test configuration, and even then only to a loopback address.

@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace json {
 
 qsizetype graphemeCount(QStringView text, qsizetype stopAfter)
@@ -28,6 +30,19 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype count)
     while (seen < count && (boundary = finder.toNextBoundary()) != -1)
         ++seen;
     return seen < count ? text.size() : boundary;
+}
+
+qsizetype graphemePrefixWithin(QStringView text, qsizetype units)
+{
+    if (text.size() <= units)
+        return text.size();
+    if (units <= 0)
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    finder.setPosition(units);
+    if (finder.isAtBoundary())
+        return units;
+    return std::max<qsizetype>(finder.toPreviousBoundary(), 0);
 }
 
 } // namespace json

@@ -14,4 +14,9 @@ qsizetype graphemeCount(QStringView text, qsizetype stopAfter = -1);
 // when it has no more than that), so a cut never splits a character.
 qsizetype graphemePrefixLength(QStringView text, qsizetype count);
 
+// The UTF-16 length of the longest start of `text` that is at most `units` long and ends
+// between user-perceived characters (all of it when it is no longer), so that a text cut
+// to a bound in UTF-16 units keeps whole characters.
+qsizetype graphemePrefixWithin(QStringView text, qsizetype units);
+
 } // namespace json

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ApplicationPalette.h"
+#include "platform/ui/DrawnStandardIcons.h"
 #include "platform/ui/FileDialogSizing.h"
 #include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
@@ -12,6 +13,7 @@ namespace ui {
 
 void install()
 {
+    installDrawnStandardIcons();
     installAccessibility();
     installInputRouting();
     installFocusVisibility();

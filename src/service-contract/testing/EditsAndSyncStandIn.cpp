@@ -28,8 +28,13 @@ struct EditsAndSyncStandIn::State {
     struct FeedRow {
         Json row;
         std::int64_t position = 0;
+        // The row as a page writes it, written once.
+        std::string text;
     };
     std::map<std::pair<std::string, std::string>, FeedRow> rows TOVO_GUARDED_BY(mutex);
+    // The same rows by position, so that a page after a cursor costs its own rows and not
+    // a walk of the whole feed.
+    std::map<std::int64_t, const FeedRow*> byPosition TOVO_GUARDED_BY(mutex);
     std::map<std::string, Json> documents TOVO_GUARDED_BY(mutex); // edit id -> document
     std::int64_t position TOVO_GUARDED_BY(mutex) = 0;
     std::int64_t sequence TOVO_GUARDED_BY(mutex) = 0;
@@ -69,7 +74,17 @@ struct EditsAndSyncStandIn::State {
     void write(Json row) TOVO_REQUIRES(mutex)
     {
         const auto key = std::make_pair(row["domain"].get<std::string>(), row["id"].get<std::string>());
-        rows[key] = FeedRow{std::move(row), ++position};
+        auto& slot = rows[key];
+        byPosition.erase(slot.position);
+        std::string text = json::dump(row);
+        slot = FeedRow{std::move(row), ++position, std::move(text)};
+        byPosition[slot.position] = &slot;
+    }
+    void indexPositions() TOVO_REQUIRES(mutex)
+    {
+        byPosition.clear();
+        for (const auto& [key, row] : rows)
+            byPosition[row.position] = &row;
     }
     const Json* row(const std::string& domain, const std::string& id) const TOVO_REQUIRES(mutex)
     {
@@ -597,28 +612,38 @@ EditsAndSyncStandIn::EditsAndSyncStandIn(ServiceStandIn& service, Options option
             state->sequence = std::max(state->sequence, *body->sequence);
 
         std::vector<const State::FeedRow*> after;
-        for (const auto& [key, row] : state->rows)
-            if (row.position > body->cursor)
-                after.push_back(&row);
-        std::sort(after.begin(), after.end(), [](auto* a, auto* b) { return a->position < b->position; });
-        const bool hasMore = after.size() > state->options.rowsPerAnswer;
-        if (hasMore)
-            after.resize(state->options.rowsPerAnswer);
-        Json rows = Json::array();
+        bool hasMore = false;
+        for (auto it = state->byPosition.upper_bound(body->cursor); it != state->byPosition.end(); ++it) {
+            if (after.size() == state->options.rowsPerAnswer) {
+                hasMore = true;
+                break;
+            }
+            after.push_back(it->second);
+        }
+        // The page's rows go in as each was written when it changed: a page costs the
+        // length of its text, not a copy of its rows' trees.
+        std::string rows;
         Json documents = Json::array();
         for (const auto* row : after) {
-            rows.push_back(row->row);
-            if (row->row["domain"] == "edit" && row->row.contains("fields") && row->row["fields"].contains("documentVersion"))
+            rows += rows.empty() ? "[" : ",";
+            rows += row->text;
+            const auto fields = row->row.find("fields");
+            if (row->row["domain"] == "edit" && fields != row->row.end() && fields->is_object() &&
+                fields->contains("documentVersion"))
                 documents.push_back(Json{{"kind", "edit_project"}, {"key", row->row["id"]},
-                                         {"version", row->row["fields"]["documentVersion"]}});
+                                         {"version", (*fields)["documentVersion"]}});
         }
+        rows += rows.empty() ? "[]" : "]";
         const std::int64_t cursor = after.empty() ? std::max(body->cursor, std::int64_t(0)) : after.back()->position;
-        Json answer{{"accepted", accepted},   {"rejected", rejected}, {"rows", rows},
-                          {"documents", documents}, {"cursor", cursor},     {"hasMore", hasMore},
-                          {"feed", state->options.feed}, {"sequence", state->sequence}};
+        // The answer's keys in the service's order, "domains" last when announced.
+        std::string text = R"({"accepted":)" + json::dump(accepted) + R"(,"rejected":)" + json::dump(rejected) +
+                           R"(,"rows":)" + rows + R"(,"documents":)" + json::dump(documents) +
+                           R"(,"cursor":)" + std::to_string(cursor) + R"(,"hasMore":)" + (hasMore ? "true" : "false") +
+                           R"(,"feed":)" + json::dump(Json(state->options.feed)) +
+                           R"(,"sequence":)" + std::to_string(state->sequence);
         if (!state->options.domains.empty())
-            answer["domains"] = state->options.domains;
-        return ok(json::dump(answer));
+            text += R"(,"domains":)" + json::dump(Json(state->options.domains));
+        return ok(text + "}");
     });
 }
 
@@ -762,7 +787,7 @@ void EditsAndSyncStandIn::restore(const Json& snapshot)
         const std::int64_t at = entry.at("position").get<std::int64_t>();
         if (!row.is_object() || at < 1 || at > position)
             throw std::invalid_argument("a feed row is not a row at a place in the feed");
-        rows[{row.at("domain").get<std::string>(), row.at("id").get<std::string>()}] = State::FeedRow{row, at};
+        rows[{row.at("domain").get<std::string>(), row.at("id").get<std::string>()}] = State::FeedRow{row, at, json::dump(row)};
     }
     std::map<std::string, Json> documents;
     for (const auto& [id, document] : snapshot.at("documents").items())
@@ -781,6 +806,7 @@ void EditsAndSyncStandIn::restore(const Json& snapshot)
     state_->edits = std::move(edits);
     state_->tags = std::move(tags);
     state_->rows = std::move(rows);
+    state_->indexPositions();
     state_->documents = std::move(documents);
     state_->position = position;
     state_->sequence = sequence;
@@ -792,6 +818,7 @@ void EditsAndSyncStandIn::erase(const std::string& feed)
     state_->edits.clear();
     state_->tags.clear();
     state_->rows.clear();
+    state_->byPosition.clear();
     state_->documents.clear();
     state_->position = 0;
     state_->sequence = 0;

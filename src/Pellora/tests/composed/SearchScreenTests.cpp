@@ -139,8 +139,7 @@ protected:
         // Every control of a pictured screen can be named by a screen reader.
         const QStringList unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
-        QDir().mkpath(QStringLiteral("/work/notes/shots/overlay-library"));
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/overlay-library/") + name + QStringLiteral(".png")));
+        ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("search-") + name);
     }
 
     std::vector<SearchViewModel::Hit> hits{searchHit("0000-00ff", 3), searchHit("0000-0012", 1)};

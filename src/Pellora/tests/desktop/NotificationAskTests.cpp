@@ -79,10 +79,8 @@ protected:
     }
     void shoot(const QString& name)
     {
-        const QString folder = QStringLiteral("/work/notes/shots/feedback");
-        QDir().mkpath(folder);
         settle();
-        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        ui::test::saveScreenshot(window->grab().toImage(), name);
     }
 
     std::shared_ptr<Pellora::testing::RecordingNotificationClient> client =

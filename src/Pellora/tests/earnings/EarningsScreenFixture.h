@@ -1,7 +1,7 @@
 #pragma once
 // A window for the earnings screens in the application's light or dark look at a chosen
 // text size, with haptics that remember what played, and pictures of what it shows kept
-// under TOVO_SCREENSHOT_DIR (or /work/notes/shots/earnings-rest) for a person to look at.
+// under TOVO_SCREENSHOT_DIR for a person to look at.
 
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
@@ -117,15 +117,11 @@ protected:
 
     void shoot(const QString& name)
     {
-        QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            folder = QStringLiteral("/work/notes/shots/earnings-rest");
         settle();
         // Every control of a pictured screen can be named by a screen reader.
         const QStringList unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
-        if (QDir().mkpath(folder))
-            window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        ui::test::saveScreenshot(window->grab().toImage(), name);
     }
 
     std::shared_ptr<CountingHaptics> haptics = std::make_shared<CountingHaptics>();

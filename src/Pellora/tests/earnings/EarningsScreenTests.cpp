@@ -1,6 +1,6 @@
 // The earnings screen offscreen over a fake client, input through the real hit test:
 // which cards a summary shows, the bank prompt and where bank notices go, copying the
-// link, the city sheet and the script actions behind it. With shots on, the screen and
+// link, the city sheet and the script actions behind it. With TOVO_SCREENSHOT_DIR set, the screen and
 // its sheets are saved light and dark at the default and the largest text size.
 #include "Pellora/earnings/EarningsCityRow.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
@@ -37,8 +37,6 @@ using BankState = Schemas::AffiliateBank::StatePayload;
 using Action = EarningsScriptActions::Action;
 
 namespace {
-
-const QString shots = QStringLiteral("/work/notes/shots/earnings");
 
 Schemas::AffiliateSummary dashboardSummary()
 {
@@ -148,14 +146,13 @@ protected:
     }
     void shoot(const QString& name)
     {
-        if (qEnvironmentVariableIsEmpty("TOVO_EARNINGS_SHOTS"))
+        if (qEnvironmentVariableIsEmpty("TOVO_SCREENSHOT_DIR"))
             return;
-        QDir().mkpath(shots);
         settle();
         QImage picture = window->grab().toImage();
         if (auto* presented = screen->presentedViewController())
             picture = presented->view()->window()->grab().toImage();
-        picture.save(QDir(shots).filePath(name + QStringLiteral(".png")));
+        ui::test::saveScreenshot(picture, QStringLiteral("earnings-") + name);
     }
 
     std::shared_ptr<FakeAffiliateClient> client = std::make_shared<FakeAffiliateClient>();
@@ -644,8 +641,8 @@ TEST_F(EarningsScreenTest, EveryFaceHoldsAtEachTextSize)
 
 TEST_F(EarningsScreenTest, Screenshots)
 {
-    if (qEnvironmentVariableIsEmpty("TOVO_EARNINGS_SHOTS"))
-        GTEST_SKIP() << "TOVO_EARNINGS_SHOTS=1 saves the screenshots";
+    if (qEnvironmentVariableIsEmpty("TOVO_SCREENSHOT_DIR"))
+        GTEST_SKIP() << "TOVO_SCREENSHOT_DIR=<folder> saves the screenshots";
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
         for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
             const QString suffix = QStringLiteral("-%1-%2").arg(look == YDDesignSystem::AppTheme::dark ? "dark" : "light",
@@ -667,15 +664,14 @@ TEST_F(EarningsScreenTest, Screenshots)
             shoot(QStringLiteral("bank-prompt") + suffix);
             TearDown();
             open(shape, false, look, size, {430, 1800});
-            const QImage card = screen->linkCard()->grab().toImage();
-            card.save(QDir(shots).filePath(QStringLiteral("link-card") + suffix + QStringLiteral(".png")));
+            ui::test::saveScreenshot(screen->linkCard()->grab().toImage(), QStringLiteral("earnings-link-card") + suffix);
             tap(screen->scriptsSection()->recordButton());
             shoot(QStringLiteral("city-sheet") + suffix);
             TearDown();
             // A code the service sent in another form: a sentence in the link's place.
             open(summary(QStringLiteral("sam/2")), false, look, size, {430, 1800});
-            screen->linkCard()->grab().toImage().save(
-                QDir(shots).filePath(QStringLiteral("link-card-no-link") + suffix + QStringLiteral(".png")));
+            ui::test::saveScreenshot(screen->linkCard()->grab().toImage(),
+                                     QStringLiteral("earnings-link-card-no-link") + suffix);
             TearDown();
         }
     }

@@ -12,6 +12,7 @@
 
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "platform/runtime/Continuation.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -477,10 +478,9 @@ TEST_F(QRSheetScreenTest, Pictures)
         window.reset();
         ui::test::drainAndDelete();
     }
-    const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR", QStringLiteral("/work/notes/shots/earnings-rest"));
-    EarningsQRCardView::renderImage(QStringLiteral("MAYA"), 20, icon(), domain).save(QDir(folder).filePath("qr-card.png"));
-    EarningsQRCardView::renderImage(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 0, icon(), domain)
-        .save(QDir(folder).filePath("qr-card-long-code-no-bonus.png"));
+    ui::test::saveScreenshot(EarningsQRCardView::renderImage(QStringLiteral("MAYA"), 20, icon(), domain), "qr-card");
+    ui::test::saveScreenshot(EarningsQRCardView::renderImage(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), 0, icon(), domain),
+                             "qr-card-long-code-no-bonus");
 }
 
 } // namespace

@@ -93,7 +93,7 @@ protected:
     // Moves the clock past the follower's wait and lets its pass run.
     void afterFollowInterval()
     {
-        EXPECT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; }, 5s))
+        EXPECT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() > 0; }))
             << "following " << edits->isFollowing() << " processing " << edits->state().processing.size()
             << " projects " << edits->state().projects.size();
         clock->advance(SyncedEditsClient::followInterval);
@@ -167,6 +167,8 @@ TEST_F(SyncedEditsClientTest, RenamingWritesOnlyAChangedCleanNameAndReportsARefu
     open();
     std::vector<EditsProblem> problems;
     auto token = edits->problems().sink([&](const EditsProblem& problem) { problems.push_back(problem); });
+    // The rows' first read may come before the pass has delivered them.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return edits->state().edit(kReady).has_value(); }));
 
     EXPECT_FALSE(runtime::test::runTask([this] { return edits->rename(kReady, QStringLiteral("  \n")); }));
     const auto same = runtime::test::runTask([this] { return edits->rename(kReady, QStringLiteral(" Cut %1 ").arg(kReady)); });

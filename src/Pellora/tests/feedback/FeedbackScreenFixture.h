@@ -1,7 +1,7 @@
 #pragma once
 // A window to present the feedback screens in, in the application's light or dark look,
 // with haptics that remember what played; and pictures of what it shows, kept under
-// TOVO_SCREENSHOT_DIR (or /work/notes/shots/feedback) for a person to look at.
+// TOVO_SCREENSHOT_DIR for a person to look at.
 
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -60,13 +60,8 @@ protected:
 
     void shoot(const QString& name)
     {
-        QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            folder = QStringLiteral("/work/notes/shots/feedback");
-        if (!QDir().mkpath(folder))
-            return;
         settle();
-        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        ui::test::saveScreenshot(window->grab().toImage(), name);
     }
 
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;

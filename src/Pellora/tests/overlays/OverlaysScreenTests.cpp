@@ -171,8 +171,6 @@ protected:
         }});
         EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         ui::test::saveScreenshot(ui::test::render(window.get()), QStringLiteral("overlay-library-") + name);
-        QDir().mkpath(QStringLiteral("/work/notes/shots/overlay-library"));
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/overlay-library/") + name + QStringLiteral(".png")));
     }
 
     std::shared_ptr<ScriptedOverlays> client = std::make_shared<ScriptedOverlays>();

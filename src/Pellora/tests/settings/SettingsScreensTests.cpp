@@ -1,5 +1,5 @@
 // The settings screens drawn offscreen in both looks at the default and the largest text
-// size, saved under TOVO_SCREENSHOT_DIR (or /work/notes/shots/settings) for a person to
+// size, saved under TOVO_SCREENSHOT_DIR for a person to
 // look at: every tab of the Settings window, the deletion sheet with and without the
 // earnings card, the support sheet's form, unconfirmed send and confirmation, the cover.
 // Each shot also checks what it shows.
@@ -155,9 +155,6 @@ protected:
 
     void shoot(QWidget* window, const QString& name)
     {
-        QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            folder = QStringLiteral("/work/notes/shots/settings");
         for (int turn = 0; turn < 4; ++turn)
             runtime::test::drainEvents();
         // Every control of a pictured screen can be named by a screen reader.
@@ -166,8 +163,7 @@ protected:
         // Nothing of it is cut, runs out of its parent or lies over its neighbour.
         const QStringList faults = PelloraUI::testing::kitLayoutFaults(window);
         EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
-        if (QDir().mkpath(folder))
-            window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        ui::test::saveScreenshot(window->grab().toImage(), name);
     }
 
     // The Settings window as the application makes it, its account answered.

@@ -19,6 +19,7 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -322,9 +323,6 @@ TEST_F(SettingsSceneTest, SheetsTallerThanTheWindowGrowItWhileTheyShowWithTheirL
          },
          {deletedRows, byName("deleteAccount.delete")}},
     };
-    QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        folder = QStringLiteral("/work/notes/shots/80e");
     int shot = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,8 +360,7 @@ TEST_F(SettingsSceneTest, SheetsTallerThanTheWindowGrowItWhileTheyShowWithTheirL
             EXPECT_TRUE(reached(button)) << "nothing presented lies over the tab";
         }
         EXPECT_FALSE(bar->isEnabled());
-        if (QDir().mkpath(folder))
-            window->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++shot).arg(QLatin1String(c.shot))));
+        ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("%1-%2").arg(++shot).arg(QLatin1String(c.shot)));
 
         for (const MacSettingsTab tab : MacSettingsTabInfo::allCases())
             if (ui::ViewController* page = tabs->page(tab); page && page->presentedViewController())

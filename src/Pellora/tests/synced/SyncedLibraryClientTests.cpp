@@ -161,7 +161,12 @@ TEST_F(SyncedLibraryClientTest, FolderEditsThrowTheLibrarysRefusals)
     };
     for (const auto& c : cases)
         EXPECT_EQ(apiFailure(failureOf(c.edit)), c.expected) << c.name;
-    runtime::test::drainEvents(6);
+    // The folders listed follow the library's rows on a read of their own, which lists the
+    // inner folder once it has caught up with the last write.
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        const auto& listed = client->state().folders;
+        return std::any_of(listed.begin(), listed.end(), [&](const VideoFolder& folder) { return folder.id == inner.id; });
+    }));
     const auto folders = client->state().folders;
     EXPECT_EQ(std::count_if(folders.begin(), folders.end(),
                             [&](const VideoFolder& folder) { return folder.id == top.id && !folder.parentId; }),

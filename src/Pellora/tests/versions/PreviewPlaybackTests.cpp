@@ -740,9 +740,7 @@ TEST_F(PreviewWindowTest, Screenshots)
         }));
         EXPECT_EQ(preview->pageCell(0)->video()->gravity(), shot.gravity);
         drainEvents(10);
-        QDir().mkpath(QStringLiteral("/work/notes/shots/preview-play"));
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/preview-play/") + QString::fromUtf8(shot.name) +
-                                        QStringLiteral(".png")));
+        ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("preview-play-") + QString::fromUtf8(shot.name));
     }
 }
 

@@ -96,8 +96,6 @@ protected:
                                }});
         EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
         ui::test::saveScreenshot(ui::test::render(window.get()), name);
-        QDir().mkpath(QStringLiteral("/work/notes/shots/overlay-library"));
-        EXPECT_TRUE(window->grab().save(QStringLiteral("/work/notes/shots/overlay-library/") + name + QStringLiteral(".png")));
     }
 
     QSet<QString> picked;

@@ -75,12 +75,18 @@ const QDateTime kStart(QDate(2025, 1, 3), QTime(12, 0), QTimeZone::utc());
 
 class VersionsScreenTest : public LibraryFixture {
 protected:
+    // Opened, with every version the service holds listed: the rows' first read may come
+    // before the first pass has delivered them.
     void open()
     {
         library->start();
         edits->start();
         openAs(accountA);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return edits->state().load == EditsState::Load::loaded(); }));
+        const std::size_t held = standIn.rows("edit").size();
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            const EditsState state = edits->state();
+            return state.load == EditsState::Load::loaded() && state.projects.size() + state.processing.size() == held;
+        }));
     }
 
     EditsViewController* makeScreen(EditsListLayout layout = EditsListLayout::stack,

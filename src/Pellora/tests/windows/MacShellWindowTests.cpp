@@ -26,7 +26,6 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -673,18 +672,17 @@ TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
         walk("your-videos", shot);
         main->choose(MainSection::folder(kChur));
         walk("folder", shot);
+        // Until the user answers, a visit asks about the cha-ching first (a moment after
+        // the screen shows): waited for whenever the permission says it asks.
+        const bool asks = runtime::test::runTask([&] { return services->notificationPermission->shouldAsk(); });
         main->choose(MainSection::earnings());
         ASSERT_TRUE(runtime::test::runUntil([&] { return !main->isReadingEarnings(); }));
-        // Until the user answers, a visit asks about the cha-ching first (a moment after
-        // the screen shows).
-        QWidget* notNow = nullptr;
-        for (QElapsedTimer waited; !notNow && (!waited.isValid() || waited.elapsed() < 2000);) {
-            if (!waited.isValid())
-                waited.start();
-            ui::test::drainEvents();
-            notNow = window->findChild<QWidget*>(QStringLiteral("notificationAsk.notNow"));
-        }
-        if (notNow) {
+        if (asks) {
+            QWidget* notNow = nullptr;
+            ASSERT_TRUE(runtime::test::runUntil([&] {
+                notNow = window->findChild<QWidget*>(QStringLiteral("notificationAsk.notNow"));
+                return notNow != nullptr;
+            })) << "the cha-ching was not asked about";
             walk("earnings-notification-ask", shot);
             ui::test::tap(notNow, QPointF(notNow->rect().center()));
             ASSERT_TRUE(runtime::test::runUntil(

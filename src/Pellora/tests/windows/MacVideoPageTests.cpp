@@ -85,14 +85,19 @@ public:
 
 class MacVideoPageTest : public LibraryFixture {
 protected:
+    // Opened, with the video and every version the service holds listed: each list's first
+    // read may come before the first pass has delivered its rows.
     void open()
     {
         library->start();
         videos->start();
         edits->start();
         openAs(accountA);
+        const std::size_t held = standIn.rows("edit").size();
         ASSERT_TRUE(runtime::test::runUntil([&] {
-            return edits->state().load == EditsState::Load::loaded() && videos->state().project(kVideo);
+            const EditsState state = edits->state();
+            return state.load == EditsState::Load::loaded() && state.projects.size() + state.processing.size() == held &&
+                   videos->state().project(kVideo);
         }));
     }
 

@@ -294,8 +294,7 @@ TEST_F(SignInTest, TheWelcomeSaysWhenTheServiceEndedTheSession)
         EXPECT_EQ(welcome->errorLine()->isHidden(), !refused);
         if (refused) {
             EXPECT_EQ(welcome->errorLine()->text(), QStringLiteral("Your session ended. Sign in again."));
-            QDir().mkpath(QStringLiteral("/work/notes/shots/hardening"));
-            window.grab().save(QStringLiteral("/work/notes/shots/hardening/welcome-session-ended.png"));
+            ui::test::saveScreenshot(window.grab().toImage(), QStringLiteral("welcome-session-ended"));
         }
     }
 }

@@ -174,7 +174,7 @@ TEST_F(CaptureEndToEndTest, VoiceFollowCarriesTheTeleprompterToTheEndOfASpokenSc
     model->startRecording();
     server->speak(spoken(kScript));
     waitUntilSpoken();
-    runtime::test::runUntil([&] { return cursor() >= 26; }, 10s);
+    runtime::test::runUntil([&] { return cursor() >= 26; });
     std::cout << "followed to word " << cursor() << " of 28\n";
     EXPECT_GE(cursor(), 26);
     model->toggleRecording();

@@ -54,6 +54,8 @@ TEST_F(LiveCaptureSessionTest, WhileATakeRecordsOnlyTheCameraMayChange)
     ready();
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
     runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    waitForTheFirstPictureOf(take);
+    // The take runs 0.6 s at least from its first picture on.
     std::this_thread::sleep_for(300ms);
 
     const struct {
@@ -143,14 +145,14 @@ TEST_F(LiveCaptureSessionTest, StillsComeFromFramesSinceTheLastStart)
     make();
     EXPECT_FALSE(runtime::test::runTask([&] { return session->freezeFrame(); }));
     ready();
-    std::this_thread::sleep_for(200ms);
+    waitForFrames(1);
     const auto frozen = runtime::test::runTask([&] { return session->freezeFrame(); });
     ASSERT_TRUE(frozen);
     EXPECT_EQ(frozen->size(), QSize(320, 180));
 
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
     runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
-    std::this_thread::sleep_for(300ms);
+    waitForFrames(2);
     runtime::test::runTask([&] { return session->stopTake(take, hostNow()); });
     const auto poster = runtime::test::runTask([&] { return session->poster(take); });
     ASSERT_TRUE(poster);
@@ -198,6 +200,7 @@ TEST_F(LiveCaptureSessionTest, AFullDiskEndsTheTake)
     ready();
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
     runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    waitForTheFirstPictureOf(take);
     std::this_thread::sleep_for(1200ms);
     EXPECT_TRUE(seen().empty());
     freeBytes = 99'999'999;
@@ -236,7 +239,10 @@ TEST_F(LiveCaptureSessionTest, ACameraThatGoesAwayFailsForGoodAndEndsTheTake)
     ready();
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
     runtime::test::runTask([&] { return session->startTake(take, hostNow()); });
+    waitForTheFirstPictureOf(take);
     std::this_thread::sleep_for(500ms);
+    // The take's last frame is taken after that half second.
+    waitForFrames(2);
     front->unplug();
     ASSERT_TRUE(waitForEvent(CaptureEvent::failed(QStringLiteral("the camera was disconnected"), false)));
     // The take ends at the last frame that came.

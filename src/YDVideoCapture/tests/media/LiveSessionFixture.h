@@ -97,6 +97,24 @@ struct LiveSessionFixture {
             },
             limit);
     }
+    // Waits until `count` more camera frames have reached the session (and the takes open
+    // then); on the manual clock the wait's limit never passes, so only frames end it. The
+    // first may have been taken a moment before the call, the second was taken after it.
+    void waitForFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            runtime::test::runTask([this] { return session->firstFrame(); });
+    }
+    // Waits until the take's first picture is written, which makes its poster (taken here,
+    // once: the wait may look more than once after it came).
+    void waitForTheFirstPictureOf(const QUrl& take)
+    {
+        bool taken = false;
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            taken = taken || runtime::test::runTask([&] { return session->poster(take); }).has_value();
+            return taken;
+        }));
+    }
     // Advances the manual clock and lets the session's queues run what fell due.
     void advance(std::chrono::nanoseconds by)
     {

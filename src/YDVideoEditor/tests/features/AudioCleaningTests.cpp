@@ -10,7 +10,6 @@
 namespace YDVideoEditor::test {
 namespace {
 
-using namespace std::chrono_literals;
 using YDVideoEditModel::LevelTarget;
 using YDVideoEditorCore::AudioVariant;
 using YDVideoEditorCore::CleanedAudioTrack;
@@ -83,10 +82,11 @@ struct CleaningStage {
     {
         stage.store->apply([&](const EditProject& p) { return p.setDenoise(ids, value); });
     }
-    // Runs main-thread work until the fake has `count` requests or the run has ended.
+    // Runs main-thread work until the fake has `count` requests, then what that work
+    // queued.
     void settle(std::size_t count)
     {
-        runtime::test::runUntil([&] { return fake->calls.size() >= count; }, 200ms);
+        runtime::test::runUntil([&] { return fake->calls.size() >= count; });
         runtime::test::drainEvents();
     }
 
@@ -306,7 +306,7 @@ TEST(AudioCleaning, FailuresAtNormalSpeedGiveOneToastAndAreNotRetried)
         for (int round = 0; round < 3; ++round) {
             stage.cleaning->refresh();
             while (runtime::test::runUntil(
-                       [&] { return stage.fake->calls.size() > answered || !stage.cleaning->isRunning(); }, 500ms) &&
+                       [&] { return stage.fake->calls.size() > answered || !stage.cleaning->isRunning(); }) &&
                    stage.fake->calls.size() > answered) {
                 if (stage.fake->calls[answered].variant.speed == c.speed)
                     stage.fake->fail(answered++);

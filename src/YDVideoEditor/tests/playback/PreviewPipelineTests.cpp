@@ -412,11 +412,12 @@ TEST_F(PreviewPipelineTest, ANewerStillFrameRequestWinsOverASlowerOlderOne)
     playback->seek(2.5, true);
     pipeline->showStillFrame();
     settle();
+    ASSERT_TRUE(runUntil([&] { return !stills.empty(); }));
+    // A while more for the older request, perhaps still decoding: it must not replace it.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 1000)
         drainEvents();
-    ASSERT_FALSE(stills.empty());
     ASSERT_TRUE(stills.back());
     EXPECT_EQ(stills.back()->cacheKey(), cached->cacheKey());
 }

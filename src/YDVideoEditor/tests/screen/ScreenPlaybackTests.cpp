@@ -114,7 +114,7 @@ TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
     ASSERT_TRUE(stage.opened);
     EditorButton* play = stage.screen->playButton();
     ui::test::tap(play, QRectF(play->rect()).center());
-    ASSERT_TRUE(runUntil([&] { return stage.screen->timeline()->playheadTime() > 0.3; }, 5s))
+    ASSERT_TRUE(runUntil([&] { return stage.screen->timeline()->playheadTime() > 0.3; }))
         << "the display link moves the playhead while the player plays";
     EXPECT_EQ(play->accessibilityLabel(), QStringLiteral("Pause"));
 

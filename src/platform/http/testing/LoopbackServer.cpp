@@ -236,13 +236,22 @@ struct LoopbackServer::Impl {
         }
         switch (route.behaviour) {
         case Behaviour::answer: {
-            const auto answer = route.responder(recorded);
+            auto answer = route.responder(recorded);
             if (answer.cutOff)
                 return cutOff(answer.status, std::max<std::size_t>(answer.body.size(), 1), 0, response);
             response.status = answer.status;
             for (const auto& [name, value] : answer.headers)
                 response.set_header(name, value);
-            if (!answer.contentType.empty()) {
+            if (answer.chunked) {
+                auto body = std::make_shared<const std::string>(std::move(answer.body));
+                response.set_chunked_content_provider(answer.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+                    constexpr std::size_t piece = 64 * 1024;
+                    if (offset < body->size())
+                        return sink.write(body->data() + offset, std::min(piece, body->size() - offset));
+                    sink.done();
+                    return true;
+                });
+            } else if (!answer.contentType.empty()) {
                 response.set_content(answer.body, answer.contentType);
             } else {
                 response.body = answer.body;

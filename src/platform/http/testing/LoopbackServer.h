@@ -56,6 +56,9 @@ struct CannedAnswer {
     // The head goes out declaring the body, and the connection closes before any of it
     // does: an answer cut off after the request was read, as by a reset.
     bool cutOff = false;
+    // Sends the body in chunks without a length, as a streaming server or a proxy does, so
+    // that a client learns its size only as it arrives.
+    bool chunked = false;
 };
 
 class LoopbackServer {

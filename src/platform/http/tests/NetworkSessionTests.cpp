@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,9 +146,8 @@ TEST_F(NetworkSessionOverLoopback, TheLoopbackAnswersInGzipAndRecordsTheFieldAsS
 }
 
 // A compressed body that inflates a thousandfold (24 MiB of one letter in a few
-// kilobytes, sent at once, the connection closed after it) is read over many turns of
-// the main thread, a megabyte or so each, and comes whole; its ceiling still holds across
-// the turns.
+// kilobytes, sent at once, the connection closed after it) comes whole, whether framed by
+// its length or by the end of the connection; its ceiling still holds.
 TEST(NetworkSessionTurns, ABodyThatInflatesComesWholeOverManyTurns)
 {
     const QByteArray inflated(24 * 1024 * 1024, 'a');
@@ -172,6 +172,36 @@ TEST(NetworkSessionTurns, ABodyThatInflatesComesWholeOverManyTurns)
     } catch (const net::URLError& error) {
         EXPECT_EQ(error.urlCode(), Code::dataLengthExceedsMaximum);
     }
+}
+
+// A body in two layers of deflate whose inner layer inflates past the ceiling from a
+// piece of a few hundred bytes: it is read, inflated and dropped at the ceiling away from
+// the main thread, so a small answer asked for once the large one is on its way comes
+// first.
+TEST(NetworkSessionTurns, AnAnswerComesWhileAnotherInflatesInLayers)
+{
+    const QByteArray inner = qCompress(QByteArray(65 * 1024 * 1024, 'a')).sliced(4);
+    const QByteArray outer = qCompress(inner).sliced(4);
+    http::testing::RawServer layered("HTTP/1.1 200 OK\r\nContent-Encoding: deflate, deflate\r\nContent-Length: " +
+                                     QByteArray::number(outer.size()) + "\r\n\r\n" + outer);
+    http::testing::RawServer small("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    auto session = std::make_shared<NetworkSession>(http::SessionConfiguration::loopbackTesting());
+    std::vector<std::string> ended;
+    const auto request = [&](QUrl target, std::string name) {
+        return runtime::spawnOnMain([&, target, name]() -> runtime::Task<void> {
+            try {
+                co_await session->send(Request{.url = target});
+            } catch (const net::URLError& error) {
+                EXPECT_EQ(error.urlCode(), Code::dataLengthExceedsMaximum) << name;
+            }
+            ended.push_back(name);
+        });
+    };
+    auto large = request(layered.url(), "layered");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return layered.requestCount > 0; }));
+    auto quick = request(small.url(), "small");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return ended.size() == 2; }, 60s));
+    EXPECT_EQ(ended, (std::vector<std::string>{"small", "layered"}));
 }
 
 TEST_F(NetworkSessionOverLoopback, BodyOrNone)

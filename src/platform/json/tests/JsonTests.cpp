@@ -1,3 +1,4 @@
+#include "platform/json/Graphemes.h"
 #include "platform/json/Json.h"
 
 #include <gmock/gmock.h>
@@ -595,4 +596,33 @@ TEST(JsonParse, AgreesWithTheStrictReaderOnEdgeCases)
             EXPECT_THROW(json::parse(input), json::DecodingError) << input;
         }
     }
+}
+
+// MARK: Cutting text to a bound
+
+// A cut at a bound in UTF-16 units keeps whole characters: never half a surrogate pair,
+// never a letter without its accent, never part of a family emoji.
+TEST(Graphemes, ACutWithinABoundKeepsWholeCharacters)
+{
+    const QString family = QString::fromUtf8("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7"); // 8 units
+    const QString accented = QStringLiteral("e") + QChar(0x0301);
+    struct Case {
+        const char* what;
+        QString text;
+        qsizetype units;
+        qsizetype kept;
+    };
+    const Case cases[] = {
+        {"shorter than the bound", QStringLiteral("abc"), 5, 3},
+        {"exactly the bound", QStringLiteral("abcde"), 5, 5},
+        {"plain text past it", QStringLiteral("abcdefgh"), 5, 5},
+        {"a surrogate pair across it", QStringLiteral("abcd") + QString::fromUtf8("\xf0\x9f\x98\x80"), 5, 4},
+        {"an accent across it", QStringLiteral("abcd") + accented, 5, 4},
+        {"an emoji sequence across it", QStringLiteral("ab") + family + QStringLiteral("c"), 6, 2},
+        {"the sequence whole within it", QStringLiteral("ab") + family + QStringLiteral("c"), 10, 10},
+        {"a bound of nothing", QStringLiteral("abc"), 0, 0},
+        {"one character longer than the bound", family, 4, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(json::graphemePrefixWithin(c.text, c.units), c.kept) << c.what;
 }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <climits>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -109,27 +112,33 @@ void PrivateSoundServer::feed()
         return;
     const std::size_t block = static_cast<std::size_t>(microphone_->sampleRate / 100 * microphone_->channels);
     std::vector<std::int16_t> samples(block);
+    // Written in pieces of whole frames no larger than PIPE_BUF, each of which goes into
+    // the pipe whole or not at all.
+    const std::size_t frame = static_cast<std::size_t>(std::max(microphone_->channels, 1));
+    const std::size_t piece = std::max<std::size_t>(1, PIPE_BUF / sizeof(std::int16_t) / frame) * frame;
     auto next = std::chrono::steady_clock::now();
     while (!stopping_) {
+        std::size_t spoken = 0;
         {
             std::lock_guard lock(mutex_);
-            for (std::size_t i = 0; i < block; ++i) {
-                if (queued_.empty()) {
-                    samples[i] = 0;
-                } else {
-                    samples[i] = queued_.front();
-                    queued_.pop_front();
-                }
-            }
+            spoken = std::min(block, queued_.size());
+            std::copy_n(queued_.begin(), spoken, samples.begin());
         }
-        const auto* bytes = reinterpret_cast<const char*>(samples.data());
-        std::size_t left = samples.size() * sizeof(std::int16_t);
-        while (left > 0 && !stopping_) {
-            const ssize_t written = ::write(pipe, bytes, left);
-            if (written <= 0)
-                break; // full (nobody reads) or closed: this block is dropped
-            bytes += written;
-            left -= static_cast<std::size_t>(written);
+        std::fill(samples.begin() + static_cast<std::ptrdiff_t>(spoken), samples.end(), std::int16_t(0));
+        // A full pipe (a server a busy machine left behind, or nobody recording) drops the
+        // rest of the block's silence; what was spoken and not taken stays queued for the
+        // next block, so no word is lost to the machine's speed.
+        std::size_t taken = 0;
+        while (taken < block && !stopping_) {
+            const std::size_t count = std::min(piece, block - taken);
+            const auto bytes = static_cast<ssize_t>(count * sizeof(std::int16_t));
+            if (::write(pipe, samples.data() + taken, static_cast<std::size_t>(bytes)) != bytes)
+                break;
+            taken += count;
+        }
+        if (const std::size_t played = std::min(taken, spoken); played > 0) {
+            std::lock_guard lock(mutex_);
+            queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(played));
         }
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);

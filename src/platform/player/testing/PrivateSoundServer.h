@@ -5,7 +5,8 @@
 // its own XDG_RUNTIME_DIR, and this process pointed at it (XDG_RUNTIME_DIR and
 // PULSE_SERVER). Stopped when the object goes. Run as root, the server only warns.
 // Asked for a microphone, it also has a default source fed through a pipe: silence in
-// real time, and whatever a test speaks into it (espeak-ng's voice, say).
+// real time, and whatever a test speaks into it (espeak-ng's voice, say), which is held
+// back, never lost, while a server a busy machine left behind has the pipe full.
 //
 //   player::testing::PrivateSoundServer server;
 //   if (!server.reason().empty()) skip(server.reason());

@@ -249,17 +249,24 @@ TEST_F(ObservationTest, SeesAWriteOnlyOnceItHasCommitted)
 // newer one taking its place, instead of a queued copy per commit.
 TEST_F(ObservationTest, AtMostOneValueIsOnItsWayWhileTheMainThreadIsBusy)
 {
+    // One reader: a read queued behind a fetch runs only once that fetch has put its
+    // value on its way, so the test knows when each fetch has ended, however slow.
+    pool->close();
+    pool = DatabasePool::open(path("observed.sqlite"), Configuration{.maximumReaderCount = 1});
     Recorder recorder;
     auto token = names(recorder).start(pool, recorder.onChange(), recorder.onError());
     ASSERT_TRUE(runUntil([&] { return recorder.values.size() == 1; }));
-    // The main thread turns no event while these commit, each fetched before the next.
+    // The main thread turns no event while these commit, each fetched to its end before
+    // the next.
     int fetches = recorder.fetches;
     for (const char* name : {"a", "b", "c", "d", "e"}) {
         pool->writeSync([name](Connection& db) { db.execute("INSERT INTO item (name) VALUES (?)", {QString(name)}); });
         ++fetches;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (recorder.fetches < fetches && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(recorder.fetches, fetches) << "the commit of " << name << " was never fetched";
+        pool->readSync([](Connection&) {});
     }
     // The values come in order: once the last fetch's has come, any queued before it has too.
     ASSERT_TRUE(runUntil([&] { return recorder.values.back() == Names{"a", "b", "c", "d", "e"}; }));

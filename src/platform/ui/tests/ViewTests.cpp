@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/DrawnStandardIcons.h"
 #include "platform/ui/FileDialogSizing.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Control.h"
@@ -16,6 +17,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyle>
 #include <QTreeView>
 #include <QScreen>
 #include <QAccessibleActionInterface>
@@ -768,4 +772,32 @@ TEST(FileDialogSizingTest, AFileDialogOpensWideEnoughForItsColumns)
             EXPECT_EQ(details->header()->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
         dialog.close();
     }
+}
+
+// The extension chevrons a menu bar and a tool bar ask for as they are made come drawn,
+// in the look's text colour, at any size, from the style Qt chose, which answers
+// everything else as before.
+TEST(DrawnStandardIconsTest, TheBarsChevronsAreDrawnAndTheRestIsTheStylesOwn)
+{
+    QMenuBar bar;
+    for (const auto which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon icon = bar.style()->standardIcon(which, nullptr, &bar);
+        for (const int side : {16, 32}) {
+            const QImage picture = icon.pixmap(QSize(side, side)).toImage();
+            ASSERT_EQ(picture.size(), QSize(side, side)) << which;
+            int drawn = 0;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                    drawn += qAlpha(picture.pixel(x, y)) > 128;
+            EXPECT_GT(drawn, side / 2) << which << " at " << side;
+            EXPECT_LT(drawn, side * side / 3) << which << " at " << side;
+        }
+    }
+    // Another icon still comes from the style's own files.
+    EXPECT_FALSE(bar.style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, &bar).isNull());
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_TRUE(proxy);
+    EXPECT_FALSE(proxy->baseStyle()->name().isEmpty());
+    ui::installDrawnStandardIcons(); // once is enough: a second call wraps nothing again
+    EXPECT_EQ(QApplication::style(), proxy);
 }

@@ -1,4 +1,5 @@
 #include "service-contract/SchemaCoding/TreeDecoding.h"
+#include "service-contract/SchemaCoding/TreeEncoding.h"
 
 #include <cmath>
 #include <limits>
@@ -6,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-// Reading a schema from a tree must give what reading the tree's Json gives: the same
-// value, or the same error of the same kind. One schema holds every kind of field.
+// Reading a schema from a tree must give what reading the tree's Json gives, and writing
+// one into a tree what reading its Json gives: the same value, or the same error of the
+// same kind. One schema holds every kind of field.
 namespace treefixture {
 
 namespace S = SchemaCoding;
@@ -315,5 +317,59 @@ TEST(TreeDecoding, AClosedTopLevelRefusesUnknownKeysAsItsJsonDoes)
         const auto [throughJson, fromTree] = readBoth<Closed>(treeOf(text));
         EXPECT_EQ(fromTree.error, throughJson.error) << text;
         EXPECT_EQ(fromTree.value.has_value(), throughJson.value.has_value()) << text;
+    }
+}
+
+// Every row the reading cases read, written back as a tree: the tree its Json reads as,
+// member for member, whatever the number policy.
+TEST(TreeEncoding, WritesEveryRowAsItsJsonReads)
+{
+    const std::string texts[] = {
+        rowText(""),
+        rowText(R"("projectId":"P1","count":7,"rate":2,"ratio":0.5,"parts":[1,2],"next":{"name":"n","size":2},)"
+                R"("extra":{"a":[1,2.5,null,"x"],"b":18446744073709551615},"labels":{"a":"x","b":"y"},)"
+                R"("color":{"kind":"blue","name":"b"},"code":"abc","café":"latte")"),
+        rowText(R"("projectId":null,"count":null,"next":null,"extra":null)"),
+        rowText(R"("cafe\u0301":"au lait","seconds":-0.0,"size":-9223372036854775808)"),
+        rowText(R"("color":{"kind":"red","shade":3},"projectId":"\ufeffp\uffff\ufffe")"),
+    };
+    for (const auto& text : texts) {
+        const Row row = S::decode<Row>(json::parse(text));
+        for (const json::Value::ReadOptions options :
+             {json::Value::ReadOptions{.numbers = json::Numbers::integers, .mergeEquivalentKeys = true},
+              json::Value::ReadOptions{.numbers = json::Numbers::exact},
+              json::Value::ReadOptions{.numbers = json::Numbers::floating}}) {
+            const json::Value throughJson = json::Value::fromJson(S::encode(row), options);
+            const json::Value written = S::encodeTree(row, options);
+            EXPECT_EQ(written, throughJson) << text;
+            // Member order and exact text too, not only equality as maps.
+            EXPECT_EQ(json::dump(written.toJson(options.numbers)), json::dump(throughJson.toJson(options.numbers)))
+                << text;
+        }
+    }
+}
+
+TEST(TreeEncoding, TextAndNumbersJsonCannotHoldGoAsTheirJsonDoes)
+{
+    const auto attemptBoth = [](const Row& row) {
+        const json::Value::ReadOptions options{.numbers = json::Numbers::integers};
+        const auto throughJson = attempt<json::Value>([&] { return json::Value::fromJson(S::encode(row), options); });
+        const auto written = attempt<json::Value>([&] { return S::encodeTree(row, options); });
+        return std::pair(throughJson, written);
+    };
+    Row row = S::decode<Row>(json::parse(rowText("")));
+    row.name = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    row.ids = {QStringLiteral("x") + QChar(0xDFFF)};
+    const auto [surrogateJson, surrogateTree] = attemptBoth(row);
+    ASSERT_TRUE(surrogateTree.value) << surrogateTree.error;
+    EXPECT_EQ(*surrogateTree.value, *surrogateJson.value);
+    EXPECT_EQ(surrogateTree.value->member("name")->stringValue(), surrogateJson.value->member("name")->stringValue());
+
+    for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        Row unwritable = S::decode<Row>(json::parse(rowText("")));
+        unwritable.rate = bad;
+        const auto [throughJson, written] = attemptBoth(unwritable);
+        EXPECT_FALSE(written.value);
+        EXPECT_EQ(written.error, throughJson.error);
     }
 }
