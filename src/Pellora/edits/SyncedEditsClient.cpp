@@ -261,6 +261,11 @@ void SyncedEditsClient::startFollowerIfNeeded()
     });
 }
 
+SyncedEditsClient::~SyncedEditsClient()
+{
+    stopFollower();
+}
+
 void SyncedEditsClient::stopFollower()
 {
     if (follower_)

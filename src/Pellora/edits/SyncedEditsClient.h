@@ -58,6 +58,9 @@ public:
                                                      std::shared_ptr<EditDocumentStoring> documents,
                                                      std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
                                                      Wait wait = {});
+    // Stops the follower at once rather than at its next wake, which a clock that stands
+    // still would never bring.
+    ~SyncedEditsClient() override;
 
     EditsState state() const override;
     runtime::Publisher<EditsState> statePublisher() const override;
