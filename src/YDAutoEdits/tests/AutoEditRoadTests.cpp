@@ -5,6 +5,7 @@
 #include "YDAutoEdits/AutoEditViewModel.h"
 #include "YDAutoEdits/EditsViewModel.h"
 #include "YDAutoEdits/LiveEditsClient.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
@@ -47,24 +48,6 @@ public:
     std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
     std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
     runtime::PassthroughSubject<std::monostate> subject;
-};
-
-class NoWaiting final : public WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<WaitingEdit> waiting() const override { return {}; }
-    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<NewEdit> edits) override { added.push_back(edits); }
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::CurrentValueSubject<std::vector<WaitingEdit>> lists{{}};
-    std::vector<std::vector<NewEdit>> added;
 };
 
 class SheetRouter final : public AutoEditRouting {
@@ -134,7 +117,7 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
                      R"({"text":"this","start":1.0,"end":1.3},{"text":"works.","start":2.5,"end":2.9}])");
 
     auto defaults = std::make_shared<defaults::InMemoryStore>();
-    auto waiting = std::make_shared<NoWaiting>();
+    auto waiting = std::make_shared<test::FakeWaitingEdits>();
     auto edits = LiveEditsClient::create({.api = std::make_shared<PelloraCore::LiveEditsAPI>(api),
                                           .lifecycle = std::make_shared<ActiveLifecycle>(),
                                           .defaults = defaults});

@@ -16,6 +16,7 @@
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/autoedit/ReferenceFakes.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
@@ -158,7 +159,7 @@ protected:
         library, std::make_shared<PelloraCore::LiveEditsAPI>(AppSync::testing::loopbackAPI(service.origin())), nullptr,
         std::make_shared<YDSync::testing::FakeLifecycle>(),
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
-    std::shared_ptr<FakeWaiting> waiting = std::make_shared<FakeWaiting>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();

@@ -6,6 +6,7 @@
 #include "Pellora/editor-host/EditorHostRouter.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/LiveSearchAPI.h"
@@ -48,21 +49,16 @@ Clip clip(QString id, Clip::StatePayload state = Clip::StatePayload::ready)
 }
 
 // Every clip's poster is a plain picture of its own hue, at hand in memory.
-class PaintedPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
+std::shared_ptr<Pellora::testing::FakePosterStore> paintedPosters()
+{
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
+    posters->drawn = [](const QString& clipId) -> std::optional<QImage> {
         QImage image(90, 160, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor::fromHsv(int(qHash(clipId) % 360), 120, 200));
         return image;
-    }
-    runtime::Task<std::optional<QImage>> poster(Clip clip) override { co_return cachedPoster(clip.id); }
-    runtime::Task<std::optional<QImage>> poster(QString clipId) override { co_return cachedPoster(clipId); }
-    runtime::Task<std::optional<QImage>> localPoster(QString clipId) override { co_return cachedPoster(clipId); }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
+    };
+    return posters;
+}
 
 class VideoPickerScreenTest : public ::testing::Test {
 protected:
@@ -81,7 +77,7 @@ protected:
                                     .firstLines = lines,
                                     .search = std::make_shared<PelloraCore::LiveSearchAPI>(
                                         AppSync::testing::loopbackAPI(service.origin())),
-                                    .posters = std::make_shared<PaintedPosters>(),
+                                    .posters = paintedPosters(),
                                     .theme = theme}};
         sheet = factory.make({QStringLiteral("c1")}, QStringLiteral("video-1"), purpose,
                              [this](std::optional<QString> clipId) { answers.push_back(clipId); });
@@ -329,7 +325,7 @@ TEST_F(VideoPickerScreenTest, TheEditorsLayerPickerWaitsForTheClipPickedOnTheShe
                                 .uploads = uploads,
                                 .firstLines = lines,
                                 .search = std::make_shared<PelloraCore::LiveSearchAPI>(AppSync::testing::loopbackAPI(service.origin())),
-                                .posters = std::make_shared<PaintedPosters>(),
+                                .posters = paintedPosters(),
                                 .theme = theme}};
     QSet<QString> usedSeen;
     parts.videoPicker = [&](QSet<QString> used, std::optional<QString> videoId, VideoPickerPurpose purpose,

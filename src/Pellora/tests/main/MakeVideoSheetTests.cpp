@@ -5,6 +5,7 @@
 
 #include "Pellora/main/MakeVideoFactory.h"
 #include "Pellora/main/MakeVideoViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/main/SheetFakes.h"
@@ -125,7 +126,7 @@ protected:
     std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
     std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();
     std::shared_ptr<FakeVersions> versions = std::make_shared<FakeVersions>();
-    std::shared_ptr<MemoryPosters> posters = std::make_shared<MemoryPosters>();
+    std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::shared_ptr<RecordingEditors> editors = std::make_shared<RecordingEditors>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;

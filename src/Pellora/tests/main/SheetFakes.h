@@ -1,11 +1,9 @@
 #pragma once
 // Doubles for the bar chrome's sheets and lists: an export center whose jobs a test sets
-// and whose asks it records, a Photos stand-in that knows the identifiers a test gives it,
-// and a poster store that answers from memory and records its loads.
+// and whose asks it records, and a Photos stand-in that knows the identifiers a test gives
+// it.
 
-#include "Pellora/services/PosterStore.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"
-#include "YDAutoEdits/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"
 #include "platform/media/Asset.h"
 #include "platform/runtime/Subject.h"
@@ -51,64 +49,6 @@ public:
 
     QHash<QString, QUrl> files; // identifier → the file it stands for
     QStringList asked;
-};
-
-class MemoryPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
-        if (const auto found = cached.constFind(clipId); found != cached.cend())
-            return *found;
-        return std::nullopt;
-    }
-    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip clip) override
-    {
-        return poster(clip.id);
-    }
-    runtime::Task<std::optional<QImage>> poster(QString clipId) override
-    {
-        loads << clipId;
-        if (const auto found = stored.constFind(clipId); found != stored.cend()) {
-            cached.insert(clipId, *found);
-            co_return *found;
-        }
-        co_return std::nullopt;
-    }
-    runtime::Task<std::optional<QImage>> localPoster(QString clipId) override { return poster(std::move(clipId)); }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    // A poster of one colour that a load finds.
-    void store(const QString& clipId, QColor color)
-    {
-        QImage image(90, 160, QImage::Format_ARGB32_Premultiplied);
-        image.fill(color);
-        stored.insert(clipId, image);
-    }
-
-    QHash<QString, QImage> cached;
-    QHash<QString, QImage> stored;
-    QStringList loads;
-};
-
-// A waiting-edits queue whose messages and started edits the test sends.
-class SendingWaitingEdits final : public YDAutoEdits::WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<YDAutoEdits::WaitingEdit> waiting() const override { return {}; }
-    runtime::Publisher<std::vector<YDAutoEdits::WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<YDAutoEdits::NewEdit>) override {}
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::PassthroughSubject<std::vector<YDAutoEdits::WaitingEdit>> lists;
 };
 
 } // namespace Pellora::testing

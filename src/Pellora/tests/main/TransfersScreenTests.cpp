@@ -7,6 +7,7 @@
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/main/TransfersRouter.h"
 #include "Pellora/main/TransfersViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/cells/PelloraListCell.h"
@@ -171,7 +172,7 @@ protected:
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeExports> exports = std::make_shared<FakeExports>();
     std::shared_ptr<FakePhotos> photos = std::make_shared<FakePhotos>();
-    std::shared_ptr<MemoryPosters> posters = std::make_shared<MemoryPosters>();
+    std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;
@@ -336,7 +337,7 @@ TEST_F(TransfersScreenTest, APosterReachesEveryRowOfItsClip)
         ASSERT_NE(content->leadingPoster(), nullptr);
         EXPECT_FALSE(content->leadingPoster()->image().isNull()) << id.toStdString();
     }
-    EXPECT_EQ(posters->loads.count(QStringLiteral("e1-clip")), 1) << "one load for both rows";
+    EXPECT_EQ(posters->loads.count(QStringLiteral("id e1-clip")), 1) << "one load for both rows";
 }
 
 TEST_F(TransfersScreenTest, Screenshots)

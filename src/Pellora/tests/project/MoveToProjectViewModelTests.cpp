@@ -4,6 +4,7 @@
 // while a video is made or takes move.
 
 #include "Pellora/project/MoveToProjectViewModel.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -49,24 +50,13 @@ Clip take(const QString& id, std::optional<QString> projectId)
     return made;
 }
 
-class NoPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString&) const override { return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(Clip) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 TEST(ProjectListItemLeadingTest, EmptyVideosGetTheMarkOthersTheirCoverOnTheirTone)
 {
     QImage cached(4, 4, QImage::Format_RGB32);
     cached.fill(Qt::red);
     ImageLoads<QString> loads([&](const QString& id) { return id == "k1" ? std::optional<QImage>(cached) : std::nullopt; },
                               ImageLoads<QString>::Miss::askAgain, [](const QString&) {});
-    const auto posters = std::make_shared<NoPosters>();
+    const auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
     using Leading = PelloraUI::PelloraRow::Leading;
     struct Case {
         const char* what;

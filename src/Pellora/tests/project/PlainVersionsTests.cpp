@@ -5,6 +5,7 @@
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/project/PlainVersions.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -15,26 +16,6 @@ using namespace Pellora::testing;
 using RUZadedaDUR::APIFailure;
 
 namespace {
-
-class QueueingEdits final : public YDAutoEdits::WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<YDAutoEdits::WaitingEdit> waiting() const override { return list; }
-    runtime::Publisher<std::vector<YDAutoEdits::WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<YDAutoEdits::NewEdit> edits) override { added.push_back(std::move(edits)); }
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::vector<YDAutoEdits::WaitingEdit> list;
-    std::vector<std::vector<YDAutoEdits::NewEdit>> added;
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::PassthroughSubject<std::vector<YDAutoEdits::WaitingEdit>> lists;
-};
 
 APIFailure unknownVideo()
 {
@@ -87,7 +68,11 @@ protected:
     // Creations fail with the scripted failures first, then succeed.
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
-    std::shared_ptr<QueueingEdits> waiting = std::make_shared<QueueingEdits>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = [] {
+        auto made = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
+        made->sendsListAtOnce = false;
+        return made;
+    }();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

@@ -5,6 +5,7 @@
 
 #include "Pellora/search/VideoFilterFactory.h"
 #include "Pellora/search/VideoFilterViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/cells/PelloraListCell.h"
@@ -106,7 +107,7 @@ protected:
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
-    std::shared_ptr<MemoryPosters> posters = std::make_shared<MemoryPosters>();
+    std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::ViewController> root;
@@ -207,7 +208,7 @@ TEST_F(VideoFilterScreenTest, ACoverArrivingLaterDrawsItsRow)
     ASSERT_NE(beach, nullptr);
     ASSERT_NE(beach->leadingPoster(), nullptr);
     EXPECT_FALSE(beach->leadingPoster()->image().isNull());
-    EXPECT_EQ(posters->loads, QStringList{"c1"}) << "only the video with a cover asks";
+    EXPECT_EQ(posters->loads, QStringList{"clip c1"}) << "only the video with a cover asks";
     auto* teaser = rowOf("video.v3");
     ASSERT_NE(teaser, nullptr);
     EXPECT_NE(teaser->leadingMark(), nullptr) << "a video without takes shows the empty mark";

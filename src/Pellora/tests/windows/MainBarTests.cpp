@@ -19,6 +19,7 @@
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Window.h"
@@ -161,7 +162,11 @@ protected:
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeExports> exports = std::make_shared<FakeExports>();
-    std::shared_ptr<SendingWaitingEdits> waiting = std::make_shared<SendingWaitingEdits>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = [] {
+        auto made = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
+        made->sendsListAtOnce = false;
+        return made;
+    }();
     FakeGate gate;
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;
@@ -357,9 +362,9 @@ TEST_F(MainBarTest, TheSidebarChromeSetsNoBarButCountsLandsAndToasts)
     runtime::test::drainEvents(5);
     EXPECT_EQ(lastHaptic(), PelloraUI::PelloraHaptic::success);
 
-    waiting->texts.send(QStringLiteral("Your takes didn’t upload."));
-    waiting->ids.send({QStringLiteral("edit-1")});
-    waiting->ids.send({QStringLiteral("edit-2"), QStringLiteral("edit-3")});
+    waiting->messageTexts.send(QStringLiteral("Your takes didn’t upload."));
+    waiting->madeIds.send({QStringLiteral("edit-1")});
+    waiting->madeIds.send({QStringLiteral("edit-2"), QStringLiteral("edit-3")});
     runtime::test::drainEvents(10);
     EXPECT_EQ(toasted, (QStringList{"Your takes didn’t upload.", "Your takes are in, and your new version is being cut.",
                                     "Your takes are in, and your new version is being cut."}));
