@@ -12,6 +12,7 @@
 // Main thread only.
 
 #include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,13 +72,6 @@ public:
     runtime::Task<void> takeBack(QString) override { co_return; }
 };
 
-class NoBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString&, std::function<void()>) override { return ++next; }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier) override {}
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
-};
-
 inline void deliverPosted()
 {
     for (int round = 0; round < 8; ++round)
@@ -115,7 +109,7 @@ struct RealUploadCenter {
             .wait = [](std::chrono::milliseconds) -> runtime::Task<void> { co_return; },
             .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
             .checksum = [](QUrl) -> runtime::Task<std::uint32_t> { co_return 0; },
-            .backgroundTime = std::make_shared<NoBackgroundTime>(),
+            .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
             .isInFront = [] { return true; },
             .inspect = {},
         });

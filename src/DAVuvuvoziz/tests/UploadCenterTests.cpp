@@ -4,6 +4,7 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "platform/files/Bookmark.h"
 #include "platform/files/NativePath.h"
 #include "platform/media/testing/TestMedia.h"
@@ -127,20 +128,6 @@ public:
     std::vector<QString> takenBack;
     std::vector<QByteArray> posters;
     int asked = 0; // starts waiting at the gate
-};
-
-class FakeTime final : public BackgroundTimeProtocol {
-public:
-    BackgroundTaskIdentifier begin(const QString& name, std::function<void()>) override
-    {
-        names.push_back(name);
-        return ++next;
-    }
-    void end(BackgroundTaskIdentifier) override { ++ended; }
-
-    std::vector<QString> names;
-    BackgroundTaskIdentifier next = 0;
-    int ended = 0;
 };
 
 class FakeVideo final : public PickedVideo {
@@ -277,7 +264,7 @@ protected:
     QTemporaryDir root;
     std::shared_ptr<FakeEndpoints> endpoints = std::make_shared<FakeEndpoints>();
     std::shared_ptr<FakeTransfers> transfers = std::make_shared<FakeTransfers>();
-    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>();
+    std::shared_ptr<test::FakeBackgroundTime> time = std::make_shared<test::FakeBackgroundTime>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::vector<std::int64_t> waits;
     std::vector<std::weak_ptr<UploadCenter>> made;

@@ -3,6 +3,7 @@
 // by the failure's verdict; removal while files are written or a start call runs; and
 // the pause, resume and wipe of a per-account store.
 
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "LoopbackAPI.h" // beside this file
 #include "PelloraCore/LiveOverlaysAPI.h"
 #include "PelloraCore/OverlayUploads.h"
@@ -109,18 +110,6 @@ public:
     void refuse(std::size_t call, APIFailure failure) { calls.at(call).second.resumeThrowing(std::move(failure)); }
 };
 
-class CountingTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    std::map<DAVuvuvoziz::BackgroundTaskIdentifier, QString> open;
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString& name, std::function<void()>) override
-    {
-        open[++next] = name;
-        return next;
-    }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier identifier) override { open.erase(identifier); }
-};
-
 PreparedOverlay picture(const char* name = "Logo")
 {
     return PreparedOverlay{name, QByteArray("PNG-BYTES"), 640, 480, QByteArray("JPEG")};
@@ -131,7 +120,7 @@ protected:
     QTemporaryDir support;
     std::shared_ptr<ScriptedTransfers> transfers = std::make_shared<ScriptedTransfers>();
     std::shared_ptr<ScriptedOverlaysAPI> api = std::make_shared<ScriptedOverlaysAPI>();
-    std::shared_ptr<CountingTime> time = std::make_shared<CountingTime>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> time = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<OverlayUploads> queue;
     std::vector<std::vector<OverlayUpload>> published;
     std::vector<OverlayUpload> finished;

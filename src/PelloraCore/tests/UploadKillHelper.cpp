@@ -25,6 +25,7 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/ContinuedProcessing.h"
 #include "PelloraCore/LiveFootageAPI.h"
@@ -222,7 +223,7 @@ int main(int argc, char** argv)
         .wait = [](std::chrono::milliseconds delay) { return runtime::sleepFor(delay); },
         .freeSpace = [uploads] { return UploadFiles::freeSpace(uploads); },
         .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
-        .backgroundTime = std::make_shared<PelloraCore::testing::NoBackgroundTime>(),
+        .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
         .isInFront = [] { return true; },
     };
     auto center = UploadCenter::make(std::move(dependencies));

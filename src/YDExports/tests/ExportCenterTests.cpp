@@ -157,7 +157,7 @@ TEST(ExportCenterTest, CancelRefusesIdsThatAreNoJobIds)
     drainEvents();
     EXPECT_EQ(log.count("failed"), 0);
     EXPECT_EQ(f.background->begun, f.background->ended);
-    EXPECT_TRUE(f.backgroundTime->held.empty());
+    EXPECT_TRUE(f.backgroundTime->open.empty());
 }
 
 TEST(ExportCenterTest, ARestartPausesEditsRequeuesClipsAndDropsOldDoneJobs)
@@ -378,7 +378,7 @@ TEST(ExportCenterTest, BackgroundTimeRunningOutPausesTheRender)
     f.backgroundTime->expireAll();
     EXPECT_EQ(only(center).phase, Phase::interrupted);
     EXPECT_EQ(only(center).message, ExportCenter::pausedText());
-    EXPECT_TRUE(f.backgroundTime->held.empty());
+    EXPECT_TRUE(f.backgroundTime->open.empty());
     ASSERT_TRUE(runUntil([&] { return f.background->ended == 1; }));
     EXPECT_EQ(only(center).phase, Phase::interrupted);
 }

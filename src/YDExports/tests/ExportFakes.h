@@ -1,9 +1,10 @@
 #pragma once
 // Stand-ins for what the export center runs on, for its tests: a renderer that reports
 // scripted stages and waits at a gate the test opens, a folder destination, an originals
-// store serving local files, a project loader, background time the test can expire, and
-// background work that counts its tokens.
+// store serving local files, a project loader and background work that counts its tokens
+// (the background time is DAVuvuvoziz_testing's, which the test can expire).
 
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
 
@@ -157,28 +158,6 @@ public:
     }
 };
 
-class FakeBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    std::map<DAVuvuvoziz::BackgroundTaskIdentifier, std::function<void()>> held;
-    std::vector<QString> names;
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
-
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString& name, std::function<void()> expiry) override
-    {
-        names.push_back(name);
-        held[++next] = std::move(expiry);
-        return next;
-    }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier identifier) override { held.erase(identifier); }
-    // The platform takes every hold back.
-    void expireAll()
-    {
-        auto expiring = held;
-        for (auto& [identifier, expiry] : expiring)
-            expiry();
-    }
-};
-
 class FakeBackgroundWork final : public DAVuvuvoziz::BackgroundWork {
 public:
     int begun = 0;
@@ -198,7 +177,7 @@ struct CenterFixture {
     std::shared_ptr<FakeDestination> destination = std::make_shared<FakeDestination>(folder.filePath("Movies"));
     std::shared_ptr<FakeOriginals> originals = std::make_shared<FakeOriginals>();
     std::shared_ptr<FakeProjects> projects = std::make_shared<FakeProjects>();
-    std::shared_ptr<FakeBackgroundTime> backgroundTime = std::make_shared<FakeBackgroundTime>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<FakeBackgroundWork> background = std::make_shared<FakeBackgroundWork>();
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00Z"), Qt::ISODate);
     bool waitsForConnection = true;

@@ -19,6 +19,7 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/tests/app-intake/IntakeCrashFolder.h"
 #include "Pellora/tests/LibraryFixture.h"
@@ -94,13 +95,6 @@ public:
     runtime::Task<void> takeBack(QString) override { co_return; }
 };
 
-class NoBackgroundTime final : public BackgroundTimeProtocol {
-public:
-    BackgroundTaskIdentifier begin(const QString&, std::function<void()>) override { return ++next; }
-    void end(BackgroundTaskIdentifier) override {}
-    BackgroundTaskIdentifier next = 0;
-};
-
 // The real store, with a word to the test before each original is kept.
 class TellingBookmarks final : public Pellora::OriginalBookmarking {
 public:
@@ -170,7 +164,7 @@ int main(int argc, char** argv)
         .wait = [](std::chrono::milliseconds) -> runtime::Task<void> { co_return; },
         .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
         .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
-        .backgroundTime = std::make_shared<NoBackgroundTime>(),
+        .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
         .isInFront = [] { return true; },
     });
     center->start();
