@@ -7,10 +7,10 @@
 #include "YDAutoEdits/LiveEditsClient.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
+#include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
-#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -28,13 +28,6 @@ namespace {
 
 const QString kFirstClip = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e");
 const QString kSecondClip = QStringLiteral("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b");
-
-class ActiveLifecycle final : public YDLifecycle::AppLifecyclePublisherProtocol {
-public:
-    runtime::CurrentValueSubject<YDLifecycle::AppLifecycleEvent> subject{YDLifecycle::AppLifecycleEvent::active};
-    YDLifecycle::AppLifecycleEvent currentEvent() const override { return subject.value(); }
-    runtime::Publisher<YDLifecycle::AppLifecycleEvent> eventPublisher() const override { return subject.publisher(); }
-};
 
 // Both clips are in and titled.
 class ReadyClips final : public ClipCatalog {
@@ -119,7 +112,7 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
     auto defaults = std::make_shared<defaults::InMemoryStore>();
     auto waiting = std::make_shared<test::FakeWaitingEdits>();
     auto edits = LiveEditsClient::create({.api = std::make_shared<PelloraCore::LiveEditsAPI>(api),
-                                          .lifecycle = std::make_shared<ActiveLifecycle>(),
+                                          .lifecycle = std::make_shared<YDLifecycle::testing::FakeLifecycle>(),
                                           .defaults = defaults});
     edits->start();
     auto list = EditsViewModel::create({.scope = EditsScope::all(),
