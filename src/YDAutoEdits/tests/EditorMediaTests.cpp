@@ -1,3 +1,4 @@
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDAutoEdits/EditorMedia.h"
 
 #include "RUZadedaDUR/APIFailure.h"
@@ -44,35 +45,6 @@ public:
     std::vector<QString> asked;
 };
 
-class Originals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<OriginalSpec> specs,
-                                                  std::function<void(double)> progress) override
-    {
-        asked.push_back(specs);
-        if (failure)
-            throw *failure;
-        progress(0.5);
-        QHash<QString, QUrl> files;
-        for (const OriginalSpec& spec : specs)
-            if (spec.clipId != unavailable)
-                files.insert(spec.clipId, QUrl::fromLocalFile("/cache/" + spec.clipId + ".mov"));
-        co_return files;
-    }
-    QUrl adopt(const QUrl& file, const QString&) override { return file; }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::vector<std::vector<OriginalSpec>> asked;
-    std::optional<RUZadedaDUR::APIFailure> failure;
-    QString unavailable;
-};
-
 QUuid mediaUuid(int n) { return QUuid(static_cast<uint>(0xA0000000u + n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 1, 2, 3, 4); }
 QString text(int n) { return mediaUuid(n).toString(QUuid::WithoutBraces).toLower(); }
 
@@ -113,7 +85,11 @@ struct Rig {
     std::map<QString, QUrl> kept;
     std::shared_ptr<Registry> registry = std::make_shared<Registry>();
     std::shared_ptr<MediaLibrary> library = std::make_shared<MediaLibrary>();
-    std::shared_ptr<Originals> originals = std::make_shared<Originals>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = [] {
+        auto made = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();
+        made->everyOriginalIn = "/cache";
+        return made;
+    }();
     std::vector<std::vector<QString>> specsAsked;
     std::vector<double> progress;
     std::shared_ptr<EditorMedia> media;
@@ -156,7 +132,7 @@ TEST(EditorMedia, EachClipComesFromTheFirstPlaceThatHasIt)
 TEST(EditorMedia, MissingClipsGoToOneDownloadWithTheirSpecs)
 {
     Rig rig;
-    rig.originals->unavailable = text(4);
+    rig.originals->missing = {text(4)};
     EXPECT_EQ(rig.load({mediaUuid(4), mediaUuid(3)}), (std::map<QUuid, QString>{{mediaUuid(3), "/cache/" + text(3) + ".mov"}}));
     ASSERT_EQ(rig.originals->asked.size(), 1u);
     EXPECT_EQ(rig.originals->asked[0], (std::vector<OriginalSpec>{{text(4), "clip.mov", 1}, {text(3), "take.mov", 5000}}));
@@ -165,7 +141,7 @@ TEST(EditorMedia, MissingClipsGoToOneDownloadWithTheirSpecs)
 TEST(EditorMedia, AnOfflineDownloadFailsAsNotConnected)
 {
     Rig rig;
-    rig.originals->failure = RUZadedaDUR::APIFailure::offline();
+    rig.originals->failure = std::make_exception_ptr(RUZadedaDUR::APIFailure::offline());
     try {
         rig.load({mediaUuid(1), mediaUuid(4)});
         ADD_FAILURE() << "no failure";
@@ -174,6 +150,6 @@ TEST(EditorMedia, AnOfflineDownloadFailsAsNotConnected)
     }
 
     Rig refused;
-    refused.originals->failure = RUZadedaDUR::APIFailure::server(403);
+    refused.originals->failure = std::make_exception_ptr(RUZadedaDUR::APIFailure::server(403));
     EXPECT_THROW(refused.load({mediaUuid(4)}), RUZadedaDUR::APIFailure);
 }

@@ -66,7 +66,7 @@ TEST(ExportCenterTest, OneEditAndThreeClipsRunSideBySide)
 {
     CenterFixture f;
     f.renderer->waits = true;
-    f.originals->waits = true;
+    f.originals->holdsFetches = true;
     for (int n = 1; n <= 4; ++n)
         f.original(clipId(n), QStringLiteral("take%1.mp4").arg(n));
     auto center = f.makeCenter();
@@ -74,13 +74,13 @@ TEST(ExportCenterTest, OneEditAndThreeClipsRunSideBySide)
     const QString second = center->exportEdit("e2", "Second", YDVideoEditModel::EditProject(), kSettings);
     center->exportClips({spec(clipId(1), "take1.mp4"), spec(clipId(2), "take2.mp4"), spec(clipId(3), "take3.mp4"),
                          spec(clipId(4), "take4.mp4")});
-    ASSERT_TRUE(runUntil([&] { return f.renderer->gate.waiting() == 1 && f.originals->gate.waiting() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return f.renderer->gate.waiting() == 1 && f.originals->heldFetches() == 3; }));
     const auto jobs = center->jobs();
     EXPECT_EQ(center->runningIds(), (std::vector<QString>{first, jobs[2].id, jobs[3].id, jobs[4].id}));
     EXPECT_EQ(jobs[1].phase, Phase::queued);
     EXPECT_EQ(jobs[5].phase, Phase::queued);
 
-    f.originals->gate.open();
+    f.originals->release();
     f.renderer->gate.open();
     ASSERT_TRUE(runUntil([&] { return allEnded(center); }));
     for (const auto& job : center->jobs()) {
@@ -98,7 +98,7 @@ TEST(ExportCenterTest, OneEditAndThreeClipsRunSideBySide)
 TEST(ExportCenterTest, ProgressReachesTheListButNotTheFile)
 {
     CenterFixture f;
-    f.originals->waits = true;
+    f.originals->holdsFetches = true;
     f.original(clipId(1), "take.mov");
     auto center = f.makeCenter();
     std::vector<std::vector<ExportJob>> published;
@@ -115,7 +115,7 @@ TEST(ExportCenterTest, ProgressReachesTheListButNotTheFile)
     EXPECT_EQ(stored->front().phase, Phase::downloading);
     EXPECT_EQ(stored->front().progress, 0);
 
-    f.originals->gate.open();
+    f.originals->release();
     ASSERT_TRUE(runUntil([&] { return allEnded(center); }));
     EXPECT_EQ(ExportJobsFile(f.jobsFile()).load()->front().phase, Phase::done);
     // A clip's copy is named by the job and keeps the original's extension.

@@ -1,10 +1,11 @@
 #pragma once
 // Stand-ins for what the export center runs on, for its tests: a renderer that reports
-// scripted stages and waits at a gate the test opens, a folder destination, an originals
-// store serving local files, a project loader and background work that counts its tokens
-// (the background time is DAVuvuvoziz_testing's, which the test can expire).
+// scripted stages and waits at a gate the test opens, a folder destination, a project
+// loader and background work that counts its tokens (the store of originals and the
+// background time are DAVuvuvoziz_testing's).
 
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
 
@@ -110,39 +111,6 @@ private:
     QString folder_;
 };
 
-class FakeOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    QHash<QString, QUrl> files; // clip id → its original
-    std::exception_ptr failure;
-    Gate gate;
-    bool waits = false;
-    int fetches = 0;
-
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec> specs,
-                                                  std::function<void(double)> progress) override
-    {
-        ++fetches;
-        progress(0.5);
-        if (waits)
-            co_await gate.wait();
-        if (failure)
-            std::rethrow_exception(failure);
-        QHash<QString, QUrl> found;
-        for (const auto& spec : specs)
-            if (files.contains(spec.clipId))
-                found.insert(spec.clipId, files.value(spec.clipId));
-        co_return found;
-    }
-    QUrl adopt(const QUrl& file, const QString&) override { return file; }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 class FakeProjects final : public ProjectLoading {
 public:
     YDVideoEditModel::EditProject project;
@@ -175,7 +143,7 @@ struct CenterFixture {
     QTemporaryDir folder;
     std::shared_ptr<FakeRenderer> renderer = std::make_shared<FakeRenderer>();
     std::shared_ptr<FakeDestination> destination = std::make_shared<FakeDestination>(folder.filePath("Movies"));
-    std::shared_ptr<FakeOriginals> originals = std::make_shared<FakeOriginals>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();
     std::shared_ptr<FakeProjects> projects = std::make_shared<FakeProjects>();
     std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<FakeBackgroundWork> background = std::make_shared<FakeBackgroundWork>();
