@@ -13,6 +13,7 @@
 
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeTransfers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,21 +32,6 @@ inline QString uploadId(int series, int n)
 {
     return QStringLiteral("00000000-0000-4000-%1-%2").arg(8000 + series).arg(n, 12, 10, QLatin1Char('0'));
 }
-
-class QuietTransfers final : public DAVuvuvoziz::BackgroundTransfersProtocol {
-public:
-    QUuid begin() override { return QUuid::createUuid(); }
-    void end(const QUuid&) override {}
-    runtime::Publisher<DAVuvuvoziz::TransferEvent> events() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<QSet<DAVuvuvoziz::TransferKey>> activeKeys() override { co_return QSet<DAVuvuvoziz::TransferKey>{}; }
-    void upload(const QUrl&, const transfers::UploadRequest&, const DAVuvuvoziz::TransferKey&) override {}
-    void download(const QUrl&, const DAVuvuvoziz::TransferKey&) override {}
-    runtime::Task<void> cancel(QString) override { co_return; }
-    void handleEvents(const QString&, std::function<void()>) override {}
-
-    runtime::PassthroughSubject<DAVuvuvoziz::TransferEvent> subject;
-};
 
 // Signed out, the queue never asks the service.
 class QuietEndpoints final : public DAVuvuvoziz::UploadEndpoints {
@@ -125,7 +111,7 @@ struct RealUploadCenter {
     }
 
     QTemporaryDir root;
-    std::shared_ptr<QuietTransfers> transfers = std::make_shared<QuietTransfers>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeTransfers> transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
     std::shared_ptr<DAVuvuvoziz::UploadCenter> center;
 };
 

@@ -4,6 +4,7 @@
 // the pause, resume and wipe of a per-account store.
 
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeTransfers.h"
 #include "LoopbackAPI.h" // beside this file
 #include "PelloraCore/LiveOverlaysAPI.h"
 #include "PelloraCore/OverlayUploads.h"
@@ -34,58 +35,6 @@ using RUZadedaDUR::APIFailure;
 
 const QString idA = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000a");
 const QString idB = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000b");
-
-class ScriptedTransfers final : public DAVuvuvoziz::BackgroundTransfersProtocol {
-public:
-    struct Upload {
-        QUrl file;
-        transfers::UploadRequest request;
-        TransferKey key;
-    };
-    runtime::PassthroughSubject<TransferEvent> subject;
-    std::vector<Upload> uploads;
-    std::vector<QString> cancels;
-    QSet<TransferKey> live;
-    std::optional<runtime::Continuation<QSet<TransferKey>>> pendingLive; // when `holdLive`
-    bool holdLive = false;
-    int openWork = 0;
-
-    runtime::Publisher<TransferEvent> events() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<QSet<TransferKey>> activeKeys() override
-    {
-        if (!holdLive)
-            co_return live;
-        co_return co_await runtime::withContinuation<QSet<TransferKey>>(
-            [this](runtime::Continuation<QSet<TransferKey>> c) { pendingLive = c; });
-    }
-    void upload(const QUrl& file, const transfers::UploadRequest& request, const TransferKey& key) override
-    {
-        uploads.push_back({file, request, key});
-    }
-    void download(const QUrl&, const TransferKey&) override {}
-    runtime::Task<void> cancel(QString id) override
-    {
-        cancels.push_back(id);
-        co_return;
-    }
-    void handleEvents(const QString&, std::function<void()> completion) override { completion(); }
-    QUuid begin() override
-    {
-        ++openWork;
-        return QUuid::createUuid();
-    }
-    void end(const QUuid&) override { --openWork; }
-
-    void answer(const TransferKey& key, int status, QByteArray body = {})
-    {
-        subject.send(TransferEvent{key, TransferEvent::Uploaded{status, std::move(body), std::nullopt}});
-    }
-    void fail(const TransferKey& key, bool wasCancelled)
-    {
-        subject.send(TransferEvent{key, TransferEvent::Failed{"gone", wasCancelled}});
-    }
-};
 
 // Each start call waits until the test answers it.
 class ScriptedOverlaysAPI final : public PelloraCore::OverlaysAPIProtocol {
@@ -118,7 +67,7 @@ PreparedOverlay picture(const char* name = "Logo")
 class OverlayQueue : public ::testing::Test {
 protected:
     QTemporaryDir support;
-    std::shared_ptr<ScriptedTransfers> transfers = std::make_shared<ScriptedTransfers>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeTransfers> transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
     std::shared_ptr<ScriptedOverlaysAPI> api = std::make_shared<ScriptedOverlaysAPI>();
     std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> time = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<OverlayUploads> queue;
@@ -242,7 +191,7 @@ TEST_F(OverlayQueue, RelaunchKeepsCompleteRecordsAndSweepsTheRest)
     const OverlayUpload b{{}, idB, "B", 1, 1, 9, "t", std::nullopt, false, std::nullopt};
     DAVuvuvoziz::StoredJSON<std::vector<OverlayUpload>>(file()).save({a, b});
 
-    transfers->holdLive = true;
+    transfers->holdsActiveKeys = true;
     startAndResume();
     EXPECT_EQ(current(), std::vector<OverlayUpload>{a});
     EXPECT_EQ(saved(), std::vector<OverlayUpload>{a});
@@ -252,8 +201,8 @@ TEST_F(OverlayQueue, RelaunchKeepsCompleteRecordsAndSweepsTheRest)
 
     // The preview's transfer ends while the live transfers are read: not in flight then.
     transfers->answer(TransferKey::overlayPreview(idA), 503);
-    ASSERT_TRUE(transfers->pendingLive);
-    transfers->pendingLive->resume(QSet<TransferKey>{TransferKey::overlayPreview(idA)});
+    ASSERT_TRUE(transfers->heldActiveKeys);
+    transfers->heldActiveKeys->resume(QSet<TransferKey>{TransferKey::overlayPreview(idA)});
     runtime::test::drainEvents();
     // Held by the 503 (retry soon), then sent on retryHeld with the preview, as the image is up.
     EXPECT_TRUE(transfers->uploads.empty());
@@ -316,7 +265,7 @@ TEST_F(OverlayQueue, AnswersActByVerdict)
         SCOPED_TRACE(c.what);
         published.clear();
         finished.clear();
-        *transfers = ScriptedTransfers{};
+        *transfers = DAVuvuvoziz::test::FakeTransfers{};
         api->calls.clear();
         startAndResume();
         addWritten(idA);
@@ -389,7 +338,7 @@ TEST_F(OverlayQueue, StartCallFailuresAndTransferFailures)
     EXPECT_EQ(transfers->uploads.size(), 3u);
     queue->pause();
     runtime::test::drainEvents();
-    EXPECT_EQ(transfers->cancels, (std::vector<QString>{idA, idB}));
+    EXPECT_EQ(transfers->cancelled, (std::vector<QString>{idA, idB}));
     transfers->fail(TransferKey::overlayImage(idA), true);
     EXPECT_EQ(transfers->uploads.size(), 3u);
     queue->resume();
@@ -419,7 +368,7 @@ TEST_F(OverlayQueue, RemovingWhileWritingOrStartingLeavesNothingBehind)
     EXPECT_EQ(time->open.size(), 1u);
     queue->remove(idB);
     runtime::test::drainEvents();
-    EXPECT_EQ(transfers->cancels, std::vector<QString>{idB});
+    EXPECT_EQ(transfers->cancelled, std::vector<QString>{idB});
     api->answer(0, "late");
     runtime::test::drainEvents();
     EXPECT_TRUE(transfers->uploads.empty()); // the late token is ignored
