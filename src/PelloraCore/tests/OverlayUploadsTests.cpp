@@ -8,6 +8,7 @@
 #include "LoopbackAPI.h" // beside this file
 #include "PelloraCore/LiveOverlaysAPI.h"
 #include "PelloraCore/OverlayUploads.h"
+#include "PelloraCore/testing/FakeOverlaysAPI.h"
 #include "service-contract/testing/OverlayStandIn.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -36,29 +37,6 @@ using RUZadedaDUR::APIFailure;
 const QString idA = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000a");
 const QString idB = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000b");
 
-// Each start call waits until the test answers it.
-class ScriptedOverlaysAPI final : public PelloraCore::OverlaysAPIProtocol {
-public:
-    mutable std::vector<std::pair<OverlayUpload, runtime::Continuation<QString>>> calls;
-
-    runtime::Task<QString> start(OverlayUpload upload) const override
-    {
-        co_return co_await runtime::withContinuation<QString>(
-            [&](runtime::Continuation<QString> c) { calls.emplace_back(upload, c); });
-    }
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString>, Purpose) const override
-    {
-        co_return std::map<QString, QUrl>{};
-    }
-    runtime::Task<std::vector<Overlay>> search(QString, SearchMode) const override
-    {
-        co_return std::vector<Overlay>{};
-    }
-
-    void answer(std::size_t call, QString token) { calls.at(call).second.resume(std::move(token)); }
-    void refuse(std::size_t call, APIFailure failure) { calls.at(call).second.resumeThrowing(std::move(failure)); }
-};
-
 PreparedOverlay picture(const char* name = "Logo")
 {
     return PreparedOverlay{name, QByteArray("PNG-BYTES"), 640, 480, QByteArray("JPEG")};
@@ -68,7 +46,11 @@ class OverlayQueue : public ::testing::Test {
 protected:
     QTemporaryDir support;
     std::shared_ptr<DAVuvuvoziz::test::FakeTransfers> transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
-    std::shared_ptr<ScriptedOverlaysAPI> api = std::make_shared<ScriptedOverlaysAPI>();
+    std::shared_ptr<PelloraCore::testing::FakeOverlaysAPI> api = [] {
+        auto made = std::make_shared<PelloraCore::testing::FakeOverlaysAPI>();
+        made->holdsStarts = true;
+        return made;
+    }();
     std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> time = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<OverlayUploads> queue;
     std::vector<std::vector<OverlayUpload>> published;
@@ -115,8 +97,8 @@ TEST_F(OverlayQueue, StartCallThenImageThenPreviewThenFinished)
 {
     startAndResume();
     addWritten(idA);
-    ASSERT_EQ(api->calls.size(), 1u);
-    EXPECT_EQ(api->calls[0].first.size, 9);
+    ASSERT_EQ(api->starts.size(), 1u);
+    EXPECT_EQ(api->starts[0].size, 9);
     EXPECT_EQ(time->open.size(), 1u);
     EXPECT_EQ(time->open.begin()->second, "Overlay " + idA);
     api->answer(0, "tok-1");
@@ -152,7 +134,7 @@ TEST_F(OverlayQueue, StartCallThenImageThenPreviewThenFinished)
     // A second 204 for the same preview finds no record.
     transfers->answer(TransferKey::overlayPreview(idA), 204);
     EXPECT_EQ(finished.size(), 1u);
-    EXPECT_EQ(api->calls.size(), 1u);
+    EXPECT_EQ(api->starts.size(), 1u);
     EXPECT_EQ(transfers->openWork, 0);
 }
 
@@ -167,10 +149,10 @@ TEST_F(OverlayQueue, AddedWhilePausedIsListedSavedAndSentOnlyAfterResume)
     ASSERT_TRUE(runtime::test::runUntil([&] { return !saved().empty(); }));
     EXPECT_EQ(queue->files(idA)->preview, QUrl::fromLocalFile(folderOf(idA) + "/preview.jpg"));
     runtime::test::drainEvents();
-    EXPECT_TRUE(api->calls.empty());
+    EXPECT_TRUE(api->starts.empty());
     queue->resume();
     runtime::test::drainEvents();
-    EXPECT_EQ(api->calls.size(), 1u);
+    EXPECT_EQ(api->starts.size(), 1u);
 
     // Ids name folders: anything but a canonical lower-case UUID is not taken.
     for (const QString& bad : {QString("../x"), QString(""), idB.toUpper()})
@@ -266,7 +248,7 @@ TEST_F(OverlayQueue, AnswersActByVerdict)
         published.clear();
         finished.clear();
         *transfers = DAVuvuvoziz::test::FakeTransfers{};
-        api->calls.clear();
+        api->starts.clear();
         startAndResume();
         addWritten(idA);
         api->answer(0, "tok");
@@ -299,7 +281,7 @@ TEST_F(OverlayQueue, AnswersActByVerdict)
         case Case::renewed:
             EXPECT_FALSE(saved().at(0).token);
             runtime::test::drainEvents();
-            EXPECT_EQ(api->calls.size(), 2u); // a new start call
+            EXPECT_EQ(api->starts.size(), 2u); // a new start call
             break;
         }
         queue->wipe();
@@ -313,7 +295,7 @@ TEST_F(OverlayQueue, StartCallFailuresAndTransferFailures)
     startAndResume();
     addWritten(idA);
     addWritten(idB);
-    ASSERT_EQ(api->calls.size(), 2u);
+    ASSERT_EQ(api->starts.size(), 2u);
     api->refuse(0, APIFailure::offline());
     api->refuse(1, APIFailure::server(403, QString("spending_paused")));
     runtime::test::drainEvents();
@@ -323,8 +305,8 @@ TEST_F(OverlayQueue, StartCallFailuresAndTransferFailures)
     EXPECT_TRUE(time->open.empty());
     queue->retryHeld();
     runtime::test::drainEvents();
-    ASSERT_EQ(api->calls.size(), 3u);
-    EXPECT_EQ(api->calls[2].first.id, idA);
+    ASSERT_EQ(api->starts.size(), 3u);
+    EXPECT_EQ(api->starts[2].id, idA);
     api->answer(2, "tok");
     runtime::test::runUntil([&] { return transfers->uploads.size() == 1; });
 
@@ -361,10 +343,10 @@ TEST_F(OverlayQueue, RemovingWhileWritingOrStartingLeavesNothingBehind)
         QThread::msleep(1);
     EXPECT_TRUE(QFileInfo::exists(folderOf(idA) + "/preview.jpg"));
     EXPECT_TRUE(runtime::test::runUntil([&] { return !QFileInfo::exists(folderOf(idA)); }));
-    EXPECT_TRUE(api->calls.empty());
+    EXPECT_TRUE(api->starts.empty());
 
     addWritten(idB);
-    ASSERT_EQ(api->calls.size(), 1u);
+    ASSERT_EQ(api->starts.size(), 1u);
     EXPECT_EQ(time->open.size(), 1u);
     queue->remove(idB);
     runtime::test::drainEvents();

@@ -3,6 +3,7 @@
 // and what outside ids, forgets and wipes may not leave behind.
 
 #include "Pellora/overlays/OverlayPictures.h"
+#include "PelloraCore/testing/FakeOverlaysAPI.h"
 
 #include "Pellora/editing/EditorAdapters.h"
 #include "RUZadedaDUR/APIFailure.h"
@@ -44,28 +45,6 @@ PelloraAPIContract::Components::Schemas::Overlay overlayRecord(const QString& id
     made.hasPreview = hasPreview;
     return made;
 }
-
-class RecordingOverlayLinks final : public PelloraCore::OverlaysAPIProtocol {
-public:
-    runtime::Task<QString> start(PelloraCore::OverlayUpload) const override { co_return QString(); }
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString> ids, Purpose purpose) const override
-    {
-        calls.push_back({ids, purpose});
-        if (int(calls.size()) == failingCall)
-            throw RUZadedaDUR::APIFailure::offline();
-        std::map<QString, QUrl> answer;
-        for (const auto& id : ids)
-            if (!unlisted.contains(id))
-                answer.emplace(id, QUrl(scheme + QStringLiteral("://cdn.example/") + id));
-        co_return answer;
-    }
-    runtime::Task<std::vector<Overlay>> search(QString, SearchMode) const override { co_return std::vector<Overlay>{}; }
-
-    mutable std::vector<std::pair<std::vector<QString>, Purpose>> calls;
-    QSet<QString> unlisted;
-    QString scheme = QStringLiteral("https");
-    int failingCall = 0;
-};
 
 // The download: answers at once, or holds every answer until released.
 class HeldOverlayDownloads final : public RUZadedaDUR::SignedLinkSession {
@@ -135,7 +114,11 @@ protected:
 
     QTemporaryDir root;
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-    std::shared_ptr<RecordingOverlayLinks> links = std::make_shared<RecordingOverlayLinks>();
+    std::shared_ptr<PelloraCore::testing::FakeOverlaysAPI> links = [] {
+        auto made = std::make_shared<PelloraCore::testing::FakeOverlaysAPI>();
+        made->linkScheme = QStringLiteral("https");
+        return made;
+    }();
     std::shared_ptr<HeldOverlayDownloads> downloads = std::make_shared<HeldOverlayDownloads>();
     std::shared_ptr<QueuedOverlayUploads> uploads = std::make_shared<QueuedOverlayUploads>();
     std::shared_ptr<OverlayPictures> store = OverlayPictures::create({
@@ -154,12 +137,12 @@ TEST_F(OverlayPicturesTest, APreviewComesFromMemoryDiskQueuedUploadOrNetworkAndT
 {
     // No file, no upload, no preview on the service: no picture and no call.
     EXPECT_FALSE(ask([&] { return store->preview(overlayRecord(overlayId(1), false)); }));
-    EXPECT_TRUE(links->calls.empty());
+    EXPECT_TRUE(links->linkCalls.empty());
 
     // The network: written, held in memory, and a fresh store finds the file.
     ASSERT_TRUE(ask([&] { return store->preview(overlayRecord(overlayId(1))); }));
-    ASSERT_EQ(links->calls.size(), 1u);
-    EXPECT_EQ(links->calls[0].second, Purpose::preview);
+    ASSERT_EQ(links->linkCalls.size(), 1u);
+    EXPECT_EQ(links->linkCalls[0].second, Purpose::preview);
     EXPECT_TRUE(store->cachedPreview(overlayId(1)));
     EXPECT_EQ(files(), QStringList{overlayId(1) + ".preview.jpg"});
     auto again = OverlayPictures::create({.api = links, .uploads = uploads, .directory = folder(),
@@ -175,17 +158,17 @@ TEST_F(OverlayPicturesTest, APreviewComesFromMemoryDiskQueuedUploadOrNetworkAndT
     uploads->queued[overlayId(2)] = {QUrl::fromLocalFile(queued + "/image.png"), QUrl::fromLocalFile(queued + "/preview.jpg")};
     EXPECT_TRUE(ask([&] { return store->preview(overlayRecord(overlayId(2), false)); }));
     EXPECT_EQ(ask([&] { return store->imageData(overlayId(2)); }), QByteArray("png bytes"));
-    EXPECT_EQ(links->calls.size(), 1u);
+    EXPECT_EQ(links->linkCalls.size(), 1u);
     // Once the upload has left the queue, a missing full image is fetched.
     uploads->queued.clear();
     downloads->body = "service png";
     EXPECT_EQ(ask([&] { return store->imageData(overlayId(2)); }), QByteArray("service png"));
-    EXPECT_EQ(links->calls.back().second, Purpose::file);
+    EXPECT_EQ(links->linkCalls.back().second, Purpose::file);
 }
 
 TEST_F(OverlayPicturesTest, PreviewMissesInOneWindowAskSortedLinksTwoHundredAtATime)
 {
-    links->failingCall = 2;
+    links->failingLinks = 2;
     std::vector<runtime::TaskHandle<std::optional<QImage>>> asks;
     for (int index = 450; index >= 1; --index)
         asks.push_back(runtime::spawnOnMain([this, index] { return store->preview(overlayRecord(overlayId(index))); }));
@@ -195,15 +178,15 @@ TEST_F(OverlayPicturesTest, PreviewMissesInOneWindowAskSortedLinksTwoHundredAtAT
     for (const auto& handle : asks)
         shown += runtime::test::runUntilDone(handle) ? 1 : 0;
 
-    ASSERT_EQ(links->calls.size(), 3u);
+    ASSERT_EQ(links->linkCalls.size(), 3u);
     std::vector<QString> all;
-    for (const auto& [ids, purpose] : links->calls) {
+    for (const auto& [ids, purpose] : links->linkCalls) {
         EXPECT_EQ(purpose, Purpose::preview);
         all.insert(all.end(), ids.begin(), ids.end());
     }
-    EXPECT_EQ(links->calls[0].first.size(), 200u);
-    EXPECT_EQ(links->calls[1].first.size(), 200u);
-    EXPECT_EQ(links->calls[2].first.size(), 50u);
+    EXPECT_EQ(links->linkCalls[0].first.size(), 200u);
+    EXPECT_EQ(links->linkCalls[1].first.size(), 200u);
+    EXPECT_EQ(links->linkCalls[2].first.size(), 50u);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     // The failed second call costs only its own previews.
     EXPECT_EQ(shown, 250);
@@ -236,7 +219,7 @@ TEST_F(OverlayPicturesTest, FullImagesShareOneFetchAndAnUnlistedIdIsNotFound)
         EXPECT_EQ(failure.code(), QStringLiteral("not_found"));
     }
     // A plain http link from the service is never followed.
-    links->scheme = QStringLiteral("http");
+    links->linkScheme = QStringLiteral("http");
     EXPECT_THROW(runtime::test::runTask([&] { return store->imageData(overlayId(5)); }), RUZadedaDUR::APIFailure);
     EXPECT_FALSE(ask([&] { return store->preview(overlayRecord(overlayId(5))); }));
     EXPECT_EQ(downloads->urls.size(), 1u);
@@ -251,7 +234,7 @@ TEST_F(OverlayPicturesTest, KeptPicturesAnswerAtOnceWithoutTheDiskOrTheNetwork)
     ASSERT_TRUE(store->cachedPreview(overlayId(6)));
     EXPECT_EQ(runtime::test::runTask([&] { return store->imageData(overlayId(6)); }), prepared.png);
     runtime::test::drainEvents();
-    EXPECT_TRUE(links->calls.empty());
+    EXPECT_TRUE(links->linkCalls.empty());
     EXPECT_EQ(files(), (QStringList{overlayId(6) + ".image", overlayId(6) + ".preview.jpg"}));
 
     // The editor reads the kept image through the library adapter, at its pixel size.
