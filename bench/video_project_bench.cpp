@@ -63,7 +63,7 @@ std::shared_ptr<ProjectViewModel> startedModel(const QString& video, std::shared
                                                   .clips = std::move(clips),
                                                   .uploads = std::move(uploads),
                                                   .firstLines = std::make_shared<FakeFirstLines>(),
-                                                  .footage = std::make_shared<FakeFootage>(),
+                                                  .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                                   .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                                   .versions = std::make_shared<FakeVersions>(),
                                                   .router = std::make_shared<RecordingProjectRouter>(),

@@ -1,10 +1,10 @@
 #pragma once
 // The overlays service of a test. A start answers `token` at once, or, while
 // `holdsStarts`, waits until the test answers or refuses it by its number (counted from
-// 0 over every start; a test that clears `starts` counts again from 0). A links request fails as offline when it is the `failingLinks`-th
-// (counted from 1), else links every asked id not `unlisted` as
-// "<linkScheme>://cdn.example/<id>" when a scheme is set, and none without one. A search
-// finds nothing. Every start and links request is recorded.
+// 0 over every start; a test that clears `starts` counts again from 0). A links request
+// fails as offline when it is the `failingLinks`-th (counted from 1), else links every
+// asked id not `unlisted` as "<linkScheme>://cdn.example/<id>" when a scheme is set, and
+// none without one. A search finds nothing. Every start and links request is recorded.
 //
 //   auto api = std::make_shared<PelloraCore::testing::FakeOverlaysAPI>();
 //   api->holdsStarts = true;

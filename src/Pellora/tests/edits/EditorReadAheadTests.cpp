@@ -6,6 +6,7 @@
 #include "Pellora/edits/EditorReadAhead.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 
 #include "platform/runtime/testing/LogCapture.h"
@@ -34,31 +35,6 @@ std::string readyEdit(int clips, const std::string& id = "5a0d3e8c-1f2b-4c3d-9e8
            R"("overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},"cutNumber":2,)"
            R"("documentVersion":4,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
 }
-
-class RecordingFootage final : public PelloraCore::FootageAPIProtocol {
-public:
-    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip) override { throw APIFailure::invalidResponse(); }
-    runtime::Task<void> uploadPoster(QByteArray, QString) override { throw APIFailure::invalidResponse(); }
-    runtime::Task<Schemas::Clip> completeClip(QString, std::vector<Schemas::UploadedPart>) override
-    {
-        throw APIFailure::invalidResponse();
-    }
-    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString>, PelloraCore::ClipLinkPurpose) override
-    {
-        throw APIFailure::invalidResponse();
-    }
-    runtime::Task<PelloraCore::ClipWordsTable> clipWords(std::vector<QString> ids) override
-    {
-        requests.push_back(ids);
-        if (failOnRequest && requests.size() == *failOnRequest)
-            throw *failure;
-        co_return PelloraCore::ClipWordsTable();
-    }
-
-    std::vector<std::vector<QString>> requests;
-    std::optional<std::size_t> failOnRequest;
-    std::optional<APIFailure> failure;
-};
 
 class RecordingEditsAPI final : public FetchingEditsAPI {
 public:
@@ -118,19 +94,19 @@ protected:
     void pass(std::size_t expectedRequests)
     {
         runtime::test::runTask([this] { return library->refresh(); });
-        EXPECT_TRUE(runtime::test::runUntil([&] { return footage->requests.size() >= expectedRequests; }));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return footage->wordRequests.size() >= expectedRequests; }));
         runtime::test::drainEvents(10);
     }
 
     std::vector<std::size_t> batchSizes() const
     {
         std::vector<std::size_t> sizes;
-        for (const auto& request : footage->requests)
+        for (const auto& request : footage->wordRequests)
             sizes.push_back(request.size());
         return sizes;
     }
 
-    std::shared_ptr<RecordingFootage> footage = std::make_shared<RecordingFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<RecordingEditsAPI> api = std::make_shared<RecordingEditsAPI>();
     std::shared_ptr<SyncedEditDocuments> documents =
         SyncedEditDocuments::create(library, api, std::make_shared<NoDrafts>());
@@ -145,7 +121,7 @@ TEST_F(EditorReadAheadTest, WordsGoFiftyClipsARequestInTheLibrarysOrderAndOnceEa
     pass(3);
     EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50, 20}));
     std::vector<QString> asked;
-    for (const auto& request : footage->requests)
+    for (const auto& request : footage->wordRequests)
         asked.insert(asked.end(), request.begin(), request.end());
     std::vector<QString> unique(asked.begin(), asked.end());
     std::sort(unique.begin(), unique.end());
@@ -154,18 +130,19 @@ TEST_F(EditorReadAheadTest, WordsGoFiftyClipsARequestInTheLibrarysOrderAndOnceEa
 
     // The library still wants them (nothing came back), but they were asked for.
     pass(3);
-    EXPECT_EQ(footage->requests.size(), 3u);
+    EXPECT_EQ(footage->wordRequests.size(), 3u);
 }
 
 TEST_F(EditorReadAheadTest, AnOfflineBatchEndsTheRunAndTheNextPassTakesEverythingUpAgain)
 {
     open(120);
-    footage->failOnRequest = 2;
-    footage->failure = APIFailure::offline();
+    footage->wordsFailingRequest = 2;
+    footage->wordsFailure = APIFailure::offline();
     pass(2);
     EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50}));
 
-    footage->failOnRequest.reset();
+    footage->wordsFailingRequest.reset();
+    footage->wordsFailure.reset();
     pass(5);
     EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50, 50, 50, 20}));
 }

@@ -124,7 +124,7 @@ protected:
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
-    std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<FakeVersions> versions = std::make_shared<FakeVersions>();
     std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::shared_ptr<RecordingEditors> editors = std::make_shared<RecordingEditors>();

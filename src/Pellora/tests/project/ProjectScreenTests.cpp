@@ -84,7 +84,7 @@ struct ProjectScreenFixture : ::testing::Test {
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
-    std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
     std::shared_ptr<FakeVersions> versions = std::make_shared<FakeVersions>();
     std::shared_ptr<RecordingProjectRouter> router = std::make_shared<RecordingProjectRouter>();
@@ -459,7 +459,7 @@ TEST(ProjectFactory, MakesTheScreenWithItsRouterAndScripts)
                                       .clips = std::make_shared<FakeClipsStore>(),
                                       .uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
                                       .firstLines = std::make_shared<FakeFirstLines>(),
-                                      .footage = std::make_shared<FakeFootage>(),
+                                      .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                       .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                       .edits = nullptr,
                                       .waitingEdits = nullptr,

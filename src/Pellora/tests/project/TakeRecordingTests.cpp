@@ -70,7 +70,7 @@ struct FilmingFixture : ::testing::Test {
                                           .clips = std::make_shared<FakeClipsStore>(),
                                           .uploads = uploads,
                                           .firstLines = std::make_shared<FakeFirstLines>(),
-                                          .footage = std::make_shared<FakeFootage>(),
+                                          .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                           .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                           .edits = nullptr,
                                           .waitingEdits = nullptr,
