@@ -19,6 +19,7 @@
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDExports/testing/FakeExportCenter.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Window.h"
@@ -170,7 +171,7 @@ protected:
     }
 
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeExports> exports = std::make_shared<FakeExports>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
     std::shared_ptr<FakePhotos> photos = std::make_shared<FakePhotos>();
     std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();

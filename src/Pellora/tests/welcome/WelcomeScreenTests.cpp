@@ -23,6 +23,7 @@
 #include "PelloraUI/mascot/PelloraMascotView.h"
 #include "PelloraUI/presentation/PelloraFingertipView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDExports/testing/FakeExportCenter.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Accessibility.h"
@@ -51,7 +52,7 @@ YDDesignSystem::ComponentTheme lightTheme() { return YDDesignSystem::ComponentTh
 WelcomeShowcase::Dependencies showcaseDependencies(YDDesignSystem::ComponentTheme theme)
 {
     return {std::move(theme), std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
-            std::make_shared<Pellora::testing::RecordingExports>(), std::make_shared<Pellora::testing::AnsweringDestination>(),
+            std::make_shared<YDExports::test::FakeExportCenter>(), std::make_shared<Pellora::testing::AnsweringDestination>(),
             std::make_shared<defaults::InMemoryStore>()};
 }
 

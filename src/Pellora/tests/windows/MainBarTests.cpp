@@ -20,6 +20,7 @@
 #include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
+#include "YDExports/testing/FakeExportCenter.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Window.h"
@@ -161,7 +162,7 @@ protected:
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeExports> exports = std::make_shared<FakeExports>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
     std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = [] {
         auto made = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
         made->sendsListAtOnce = false;
