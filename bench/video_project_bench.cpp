@@ -62,7 +62,7 @@ std::shared_ptr<ProjectViewModel> startedModel(const QString& video, std::shared
     auto model = ProjectViewModel::create(video, {.library = std::move(library),
                                                   .clips = std::move(clips),
                                                   .uploads = std::move(uploads),
-                                                  .firstLines = std::make_shared<FakeFirstLines>(),
+                                                  .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
                                                   .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                                   .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                                   .versions = std::make_shared<FakeVersions>(),

@@ -1,5 +1,6 @@
 // Clip scopes, the wait for all clips to be read, and which clips have no original here.
 
+#include "DAVuvuvoziz/testing/FakeAssetRegistry.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
@@ -90,20 +91,6 @@ TEST(LoadedClips, ReadsAllClipsFirstAndWaitsWhileLoading)
     EXPECT_EQ(store.reads[0], ClipScope::all());
 }
 
-class TestRegistry : public DAVuvuvoziz::LocalAssetRegistryProtocol {
-public:
-    QHash<QString, QString> table;
-    void load() override {}
-    std::optional<QString> localIdentifier(const QString& clipId) const override
-    {
-        return table.contains(clipId) ? std::optional(table.value(clipId)) : std::nullopt;
-    }
-    void registerAsset(const QString& clipId, const QString& identifier) override { table.insert(clipId, identifier); }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 class TestPhotos : public DAVuvuvoziz::PhotoLibraryProtocol {
 public:
     std::set<QString> assets;
@@ -117,10 +104,10 @@ public:
 TEST(CloudCopiesTest, ClipsWithoutAnOriginalHere)
 {
     auto kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
-    auto registry = std::make_shared<TestRegistry>();
+    auto registry = std::make_shared<DAVuvuvoziz::test::FakeAssetRegistry>();
     auto photos = std::make_shared<TestPhotos>();
     kept->files = {"kept", "keptAndGone"};
-    registry->table = {{"keptAndGone", "gone-asset"}, {"inPhotos", "asset-1"}, {"deleted", "asset-2"}};
+    registry->identifiers = {{"keptAndGone", "gone-asset"}, {"inPhotos", "asset-1"}, {"deleted", "asset-2"}};
     photos->assets = {"asset-1"};
     const auto copies = CloudCopies::fromLookups(kept, registry, photos);
 

@@ -1,3 +1,4 @@
+#include "DAVuvuvoziz/testing/FakeAssetRegistry.h"
 #include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDAutoEdits/EditorMedia.h"
 
@@ -14,21 +15,6 @@ using namespace YDAutoEdits;
 using DAVuvuvoziz::OriginalSpec;
 
 namespace {
-
-class Registry final : public DAVuvuvoziz::LocalAssetRegistryProtocol {
-public:
-    void load() override {}
-    std::optional<QString> localIdentifier(const QString& clipId) const override
-    {
-        const auto found = ids.find(clipId);
-        return found == ids.end() ? std::nullopt : std::optional(found->second);
-    }
-    void registerAsset(const QString& clipId, const QString& local) override { ids[clipId] = local; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    std::map<QString, QString> ids;
-};
 
 class MediaLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
 public:
@@ -54,7 +40,7 @@ struct Rig {
         // Clip 1 is kept, clip 2 is in the Videos folder (and kept: the kept file wins
         // for clip 5), clip 3 has a registry entry without a file, clip 4 is unknown.
         kept = {{text(1), QUrl::fromLocalFile("/kept/1.mov")}, {text(5), QUrl::fromLocalFile("/kept/5.mov")}};
-        registry->ids = {{text(2), "L2"}, {text(3), "L3"}, {text(5), "L5"}};
+        registry->identifiers = {{text(2), "L2"}, {text(3), "L3"}, {text(5), "L5"}};
         library->files = {{"L2", QUrl::fromLocalFile("/Videos/2.mov")}, {"L5", QUrl::fromLocalFile("/Videos/5.mov")}};
         media = std::make_shared<EditorMedia>(
             [this](const QString& id) -> std::optional<QUrl> {
@@ -83,7 +69,7 @@ struct Rig {
     }
 
     std::map<QString, QUrl> kept;
-    std::shared_ptr<Registry> registry = std::make_shared<Registry>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeAssetRegistry> registry = std::make_shared<DAVuvuvoziz::test::FakeAssetRegistry>();
     std::shared_ptr<MediaLibrary> library = std::make_shared<MediaLibrary>();
     std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = [] {
         auto made = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();

@@ -142,7 +142,7 @@ protected:
     PelloraAPIContract::Testing::ServiceStandIn service;
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
+    std::shared_ptr<PelloraCore::testing::FakeFirstLines> lines = std::make_shared<PelloraCore::testing::FakeFirstLines>();
     std::unique_ptr<ui::Window> window;
     ui::ViewController* host = nullptr;
     PelloraUI::PelloraNavigationController* sheet = nullptr;

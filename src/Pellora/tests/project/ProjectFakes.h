@@ -1,9 +1,10 @@
 #pragma once
-// Doubles for the project screen's model: first lines, kept originals, a plain-version
-// maker whose answers the test gives, and a router that records (the play links are
-// PelloraCore_testing's footage service).
+// Doubles for the project screen's model: a plain-version maker whose answers the test
+// gives and a router that records (the first lines, the play links and the kept originals
+// are PelloraCore_testing's).
 
 #include "Pellora/project/ProjectViewModel.h"
+#include "PelloraCore/testing/FakeFirstLines.h"
 #include "PelloraCore/testing/FakeFootageAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "platform/runtime/Continuation.h"
@@ -11,17 +12,6 @@
 #include <QStringList>
 
 namespace Pellora::testing {
-
-class FakeFirstLines final : public PelloraCore::ClipFirstLinesProtocol {
-public:
-    PelloraCore::ClipLines lines() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::ClipLines> linesPublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void ask(const std::vector<PelloraAPIContract::Components::Schemas::Clip>& clips) override { asked = clips.size(); }
-
-    runtime::CurrentValueSubject<PelloraCore::ClipLines> subject{PelloraCore::ClipLines{}};
-    std::size_t asked = 0;
-};
 
 // Each make waits for the test's answer.
 class FakeVersions final : public PlainVersionMaking {

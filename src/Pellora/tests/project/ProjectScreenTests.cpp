@@ -83,7 +83,7 @@ struct ProjectScreenFixture : ::testing::Test {
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
+    std::shared_ptr<PelloraCore::testing::FakeFirstLines> lines = std::make_shared<PelloraCore::testing::FakeFirstLines>();
     std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
     std::shared_ptr<FakeVersions> versions = std::make_shared<FakeVersions>();
@@ -458,7 +458,7 @@ TEST(ProjectFactory, MakesTheScreenWithItsRouterAndScripts)
     ProjectFactory::Dependencies deps{.library = library,
                                       .clips = std::make_shared<FakeClipsStore>(),
                                       .uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
-                                      .firstLines = std::make_shared<FakeFirstLines>(),
+                                      .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
                                       .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                       .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                       .edits = nullptr,

@@ -103,7 +103,7 @@ protected:
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
+    std::shared_ptr<PelloraCore::testing::FakeFirstLines> lines = std::make_shared<PelloraCore::testing::FakeFirstLines>();
     std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = [] {
         auto made = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
         made->unlinked = {"unanswered"};
@@ -506,7 +506,7 @@ TEST_F(ProjectModelLibraryTest, RenameMoveAndUndoReachTheLibrary)
     auto model = ProjectViewModel::create(trip, {.library = client,
                                                  .clips = store,
                                                  .uploads = uploads,
-                                                 .firstLines = std::make_shared<FakeFirstLines>(),
+                                                 .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
                                                  .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                                  .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                                  .versions = std::make_shared<FakeVersions>(),

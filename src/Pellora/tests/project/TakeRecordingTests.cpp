@@ -69,7 +69,7 @@ struct FilmingFixture : ::testing::Test {
         ProjectFactory::Dependencies deps{.library = library,
                                           .clips = std::make_shared<FakeClipsStore>(),
                                           .uploads = uploads,
-                                          .firstLines = std::make_shared<FakeFirstLines>(),
+                                          .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
                                           .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                           .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                           .edits = nullptr,
