@@ -1,5 +1,6 @@
 #include "DAVuvuvoziz/testing/FakeAssetRegistry.h"
 #include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "YDAutoEdits/EditorMedia.h"
 
 #include "RUZadedaDUR/APIFailure.h"
@@ -15,21 +16,6 @@ using namespace YDAutoEdits;
 using DAVuvuvoziz::OriginalSpec;
 
 namespace {
-
-class MediaLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
-public:
-    runtime::Task<bool> requestAddAccess() override { co_return true; }
-    runtime::Task<std::optional<QString>> saveVideo(QUrl, bool) override { co_return std::nullopt; }
-    runtime::Task<std::shared_ptr<media::Asset>> video(QString local) override
-    {
-        asked.push_back(local);
-        const auto found = files.find(local);
-        co_return found == files.end() ? nullptr : media::Asset::make(found->second);
-    }
-    bool hasVideo(const QString& local) const override { return files.count(local) > 0; }
-    std::map<QString, QUrl> files; // local identifier -> file; others give no file-backed asset
-    std::vector<QString> asked;
-};
 
 QUuid mediaUuid(int n) { return QUuid(static_cast<uint>(0xA0000000u + n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 1, 2, 3, 4); }
 QString text(int n) { return mediaUuid(n).toString(QUuid::WithoutBraces).toLower(); }
@@ -70,7 +56,7 @@ struct Rig {
 
     std::map<QString, QUrl> kept;
     std::shared_ptr<DAVuvuvoziz::test::FakeAssetRegistry> registry = std::make_shared<DAVuvuvoziz::test::FakeAssetRegistry>();
-    std::shared_ptr<MediaLibrary> library = std::make_shared<MediaLibrary>();
+    std::shared_ptr<DAVuvuvoziz::test::FakePhotoLibrary> library = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
     std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = [] {
         auto made = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();
         made->everyOriginalIn = "/cache";
@@ -111,7 +97,7 @@ TEST(EditorMedia, EachClipComesFromTheFirstPlaceThatHasIt)
         EXPECT_EQ(rig.progress, c.progress) << c.name;
         EXPECT_EQ(rig.originals->asked.size(), c.downloads ? 1u : 0u) << c.name;
         EXPECT_EQ(rig.specsAsked.size(), c.downloads ? 1u : 0u) << c.name;
-        EXPECT_EQ(std::count(rig.library->asked.begin(), rig.library->asked.end(), "L5"), 0) << c.name;
+        EXPECT_EQ(rig.library->asked.count("L5"), 0) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The export center and its runs over stand-ins: scheduling, the jobs file and folder,
 // cancelling, restarts, and how each way a run ends shows in the list.
 
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "YDExports/tests/ExportFakes.h"
 
 #include "YDVideoEditorCore/render/VideoRendererError.h"
@@ -455,21 +456,6 @@ public:
     }
 };
 
-class FakeLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
-public:
-    bool allows = true;
-    std::vector<std::pair<QString, bool>> saved;
-    runtime::Task<bool> requestAddAccess() override { co_return allows; }
-    runtime::Task<std::optional<QString>> saveVideo(QUrl file, bool move) override
-    {
-        saved.emplace_back(file.toLocalFile(), move);
-        QFile::remove(file.toLocalFile());
-        co_return std::nullopt;
-    }
-    runtime::Task<std::shared_ptr<media::Asset>> video(QString) override { co_return nullptr; }
-    bool hasVideo(const QString&) const override { return false; }
-};
-
 } // namespace
 
 TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
@@ -512,11 +498,12 @@ TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
 
 TEST(ExportCenterTest, ThePhotosDestinationMovesTheRenderAndMayGetNoIdentifier)
 {
-    auto library = std::make_shared<FakeLibrary>();
+    auto library = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
+    library->removesSaved = true;
     auto photos = std::make_shared<PhotosDestination>(library);
     EXPECT_EQ(photos->placeName(), "Photos");
     EXPECT_FALSE(photos->keepsFiles());
-    library->allows = false;
+    library->allowsAccess = false;
     EXPECT_FALSE(runtime::test::runTask([photos] { return photos->prepare(); }));
     EXPECT_EQ(photos->refusalText("Tovo AI"), DAVuvuvoziz::PhotoLibraryError::notAllowed("Tovo AI").userText());
     EXPECT_TRUE(library->saved.empty());
@@ -535,6 +522,6 @@ TEST(ExportCenterTest, ThePhotosDestinationMovesTheRenderAndMayGetNoIdentifier)
     EXPECT_FALSE(job.savedFile);
     EXPECT_EQ(job.statusText(photos->placeName()), "Saved to Photos");
     ASSERT_EQ(library->saved.size(), 1u);
-    EXPECT_EQ(QFileInfo(library->saved[0].first).fileName(), id + ".mp4");
+    EXPECT_EQ(library->saved[0].first.fileName(), id + ".mp4");
     EXPECT_TRUE(library->saved[0].second);
 }

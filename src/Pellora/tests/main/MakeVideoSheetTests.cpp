@@ -8,7 +8,6 @@
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -4,12 +4,12 @@
 // rows (a file, a Photos item, a Photos item that cannot be read); the stop prompt; a
 // poster reaching every row of its clip; screenshots light and dark.
 
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/main/TransfersRouter.h"
 #include "Pellora/main/TransfersViewController.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraRowContentView.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
@@ -172,7 +172,7 @@ protected:
 
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
-    std::shared_ptr<FakePhotos> photos = std::make_shared<FakePhotos>();
+    std::shared_ptr<DAVuvuvoziz::test::FakePhotoLibrary> photos = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
     std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;

@@ -7,7 +7,6 @@
 #include "Pellora/search/VideoFilterViewController.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/cells/PelloraRowContentView.h"

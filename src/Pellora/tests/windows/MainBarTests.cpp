@@ -14,7 +14,6 @@
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h"
