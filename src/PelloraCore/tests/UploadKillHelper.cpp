@@ -31,6 +31,7 @@
 #include "PelloraCore/LiveFootageAPI.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
 #include "PelloraCore/WorkingCopies.h"
+#include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "PelloraCore/tests/UploadRigParts.h"
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
@@ -52,14 +53,6 @@ using namespace DAVuvuvoziz;
 using namespace PelloraCore;
 
 namespace {
-
-// The working copies' scheduler, which never launches a continued task.
-class NoContinuedProcessing final : public ContinuedProcessingProtocol {
-public:
-    void registerLaunchHandler(std::function<void(std::shared_ptr<ContinuedTaskHandle>)>) override {}
-    bool request(const QString&, const QString&, const QString&) override { return false; }
-    void withdraw(const QString&) override {}
-};
 
 // The real endpoints; the completion's answer can be held before the center sees it.
 class Endpoints final : public UploadEndpoints {
@@ -195,7 +188,7 @@ int main(int argc, char** argv)
         [](std::exception_ptr) { return QStringLiteral("The transfer failed."); }, options));
     transfers->start();
 
-    auto copies = WorkingCopies::create(std::make_shared<NoContinuedProcessing>(), [] { return true; });
+    auto copies = WorkingCopies::create(std::make_shared<PelloraCore::testing::FakeContinuedProcessing>(), [] { return true; });
     copies->start();
     const QUrl uploads = QUrl::fromLocalFile(QDir(support).filePath(QStringLiteral("Uploads")));
     UploadCenter::Dependencies dependencies{

@@ -2,6 +2,7 @@
 // cancelling, restarts, and how each way a run ends shows in the list.
 
 #include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
+#include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "YDExports/tests/ExportFakes.h"
 
 #include "YDVideoEditorCore/render/VideoRendererError.h"
@@ -415,54 +416,14 @@ TEST(ExportCenterTest, AClipWhoseOriginalIsNotReturnedFailsAsNotFound)
 
 namespace {
 
-class CenterTaskHandle final : public PelloraCore::ContinuedTaskHandle {
-public:
-    explicit CenterTaskHandle(QString identifier) : identifier_(std::move(identifier)) {}
-    QString identifier() const override { return identifier_; }
-    void update(const QString& title, const QString& subtitle, double completed) override
-    {
-        updates.push_back(title + " | " + subtitle + " | " + QString::number(completed));
-    }
-    void setExpirationHandler(std::function<void()> handler) override { expire = std::move(handler); }
-    void finish(bool success) override { finishes.push_back(success); }
-
-    std::vector<QString> updates;
-    std::vector<bool> finishes;
-    std::function<void()> expire;
-
-private:
-    QString identifier_;
-};
-
-class CenterScheduler final : public PelloraCore::ContinuedProcessingProtocol {
-public:
-    std::function<void(std::shared_ptr<PelloraCore::ContinuedTaskHandle>)> launch;
-    std::vector<QString> requests;
-    void registerLaunchHandler(std::function<void(std::shared_ptr<PelloraCore::ContinuedTaskHandle>)> handler) override
-    {
-        launch = std::move(handler);
-    }
-    bool request(const QString& identifier, const QString& title, const QString& subtitle) override
-    {
-        requests.push_back(identifier + " | " + title + " | " + subtitle);
-        return true;
-    }
-    void withdraw(const QString&) override {}
-    std::shared_ptr<CenterTaskHandle> start(const QString& identifier)
-    {
-        auto handle = std::make_shared<CenterTaskHandle>(identifier);
-        launch(handle);
-        return handle;
-    }
-};
-
 } // namespace
 
 TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
 {
     CenterFixture f;
     f.renderer->waits = true;
-    auto scheduler = std::make_shared<CenterScheduler>();
+    auto scheduler = std::make_shared<PelloraCore::testing::FakeContinuedProcessing>();
+    scheduler->grants = true;
     auto dependencies = f.dependencies();
     dependencies.scheduler = scheduler;
     auto center = ExportCenter::make(dependencies);
@@ -476,7 +437,7 @@ TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
     EXPECT_TRUE(f.backgroundTime->names.empty()); // the task carries it, no background time
     auto handle = scheduler->start(id);
     ASSERT_EQ(handle->updates.size(), 1u);
-    EXPECT_EQ(handle->updates[0], "Saving “Beach” | Rendering 50% | 0.575");
+    EXPECT_EQ(handle->updates[0].text(), "Saving “Beach” | Rendering 50% | 0.575");
 
     handle->expire();
     EXPECT_EQ(handle->finishes, std::vector<bool>{false});
@@ -493,7 +454,7 @@ TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
     EXPECT_EQ(only(center).phase, Phase::done);
     EXPECT_EQ(second->finishes, std::vector<bool>{true});
     ASSERT_FALSE(second->updates.empty());
-    EXPECT_EQ(second->updates.back(), "Saving “Beach” | Saving to Movies | 0.95");
+    EXPECT_EQ(second->updates.back().text(), "Saving “Beach” | Saving to Movies | 0.95");
 }
 
 TEST(ExportCenterTest, ThePhotosDestinationMovesTheRenderAndMayGetNoIdentifier)
