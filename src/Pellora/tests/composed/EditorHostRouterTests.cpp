@@ -4,6 +4,7 @@
 #include "Pellora/editor-host/EditorHostRouter.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackViewController.h"
+#include "PelloraCore/testing/FakeFeedbackAPI.h"
 #include "platform/ui/NavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Executor.h"
@@ -253,17 +254,7 @@ TEST_F(RouterFixture, TheOverlayMakerAnswersTheAddedIdOrNoneWhenClosed)
 // the edit attached; a host without the form says it is not here.
 TEST_F(RouterFixture, TheFeedbackActionOpensTheFormWithTheEditorsPictureAndEdit)
 {
-    struct AcceptingFeedback final : PelloraCore::FeedbackAPIProtocol {
-        runtime::Task<PelloraAPIContract::Components::Schemas::FeedbackAccepted>
-        send(PelloraAPIContract::Components::Schemas::BetaFeedback feedback) override
-        {
-            sent.push_back(feedback);
-            co_return PelloraAPIContract::Components::Schemas::FeedbackAccepted{.feedbackId = feedback.feedbackId,
-                                                                              .acceptedAt = "2026-12-27T19:00:00Z"};
-        }
-        std::vector<PelloraAPIContract::Components::Schemas::BetaFeedback> sent;
-    };
-    auto api = std::make_shared<AcceptingFeedback>();
+    auto api = std::make_shared<PelloraCore::testing::FakeFeedbackAPI>();
     ui::Window window;
     auto withForm = parts();
     withForm.feedback = [api](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
