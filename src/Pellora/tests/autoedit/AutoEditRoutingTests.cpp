@@ -162,7 +162,7 @@ protected:
     std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
-    std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     FakeGate gate;
     int pagesMade = 0;
     std::optional<QString> pickerChosen;

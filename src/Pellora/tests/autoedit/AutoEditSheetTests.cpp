@@ -86,7 +86,7 @@ protected:
     }
 
     ModelDoubles doubles;
-    std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     // The service lists no references at first; each list read is one start of the library.
     std::shared_ptr<PagedReferences> referencesAPI = [] {
         auto api = std::make_shared<PagedReferences>();

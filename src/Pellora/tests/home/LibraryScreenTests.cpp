@@ -142,7 +142,7 @@ protected:
     }
 
     std::shared_ptr<FakeClipsStore> clipStore = std::make_shared<FakeClipsStore>();
-    std::shared_ptr<HomeOverlays> overlayStore = std::make_shared<HomeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlayStore = homeOverlays();
     std::unique_ptr<ui::Window> window;
     PelloraUI::PelloraNavigationController* navigation = nullptr;
     QStringList opened;

@@ -2,7 +2,7 @@
 // when the picture has no name, and refused signed out or with nothing to prepare.
 
 #include "Pellora/overlays/LibraryOverlayAdding.h"
-#include "Pellora/tests/overlays/RecordingOverlays.h"
+#include "Pellora/testing/FakeOverlaysClient.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ using namespace Pellora;
 
 TEST(LibraryOverlayAddingTest, AddsUnderTheLowerCaseIdNamedPhotoWithoutANameAndSaysFalseSignedOut)
 {
-    auto overlays = std::make_shared<Pellora::testing::RecordingOverlays>();
+    auto overlays = std::make_shared<Pellora::testing::FakeOverlaysClient>();
     LibraryOverlayAdding adding(overlays);
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(Qt::red);
@@ -24,9 +24,9 @@ TEST(LibraryOverlayAddingTest, AddsUnderTheLowerCaseIdNamedPhotoWithoutANameAndS
     EXPECT_FALSE(runtime::test::runTask([&] { return adding.add(picture, id, std::nullopt); }));
     EXPECT_FALSE(runtime::test::runTask([&] { return adding.add(QImage(), id, std::nullopt); })) << "nothing to prepare";
     ASSERT_EQ(overlays->uploads.size(), 3u);
-    EXPECT_EQ(overlays->uploads[0].first, QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
-    EXPECT_EQ(overlays->uploads[0].second.name, QStringLiteral("Photo"));
-    EXPECT_EQ(overlays->uploads[1].second.name, QStringLiteral("Mug"));
+    EXPECT_EQ(overlays->uploadIds[0], QStringLiteral("6f9619ff-8b86-d011-b42d-00c04fc964ff"));
+    EXPECT_EQ(overlays->uploads[0].name, QStringLiteral("Photo"));
+    EXPECT_EQ(overlays->uploads[1].name, QStringLiteral("Mug"));
 }
 
 } // namespace

@@ -156,7 +156,7 @@ protected:
 
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
-    std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
