@@ -5,7 +5,7 @@
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
 #include "Pellora/testing/AppStandIn.h"
-#include "Pellora/tests/desktop/RecordingNotificationClient.h"
+#include "YDNotifications/testing/FakeNotificationClient.h"
 #include "app-sync/testing/LoopbackAPI.h"
 
 #include "RUZadedaDUR/APIFailure.h"
@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::RecordingNotificationClient;
+using YDNotifications::testing::FakeNotificationClient;
 using YDNotifications::APNsEnvironment;
 using YDNotifications::NotificationAuthorizationStatus;
 using Status = NotificationAuthorizationStatus;
@@ -79,7 +79,7 @@ TEST(NotificationPermissionTest, AsksOnlyWhileUndecidedAndDeclinedAtMostTwice)
         if (c.declines)
             defaults->set(PelloraNotificationPermission::declinesKey, *c.declines);
         int reads = 0;
-        auto client = std::make_shared<RecordingNotificationClient>();
+        auto client = std::make_shared<FakeNotificationClient>();
         PelloraNotificationPermission permission(client, c.asks, defaults, [&reads, status = c.status]() -> runtime::Task<Status> {
             ++reads;
             co_return status;
@@ -99,7 +99,7 @@ TEST(NotificationPermissionTest, TheDecisionIsKeptAndReadWithTheService)
     for (const auto& [result, kept] : {std::pair{Result::authorized, "authorized"}, std::pair{Result::denied, "denied"},
                                        std::pair{Result::deferred, "denied"}}) {
         auto defaults = std::make_shared<defaults::InMemoryStore>();
-        auto client = std::make_shared<RecordingNotificationClient>();
+        auto client = std::make_shared<FakeNotificationClient>();
         client->result = result;
         PelloraNotificationPermission permission(client, true, defaults, PelloraNotificationPermission::systemStatus(defaults));
         runtime::test::runTask([&] { return permission.requestPermission(); });
@@ -121,7 +121,7 @@ TEST(NotificationPermissionTest, TheDecisionIsKeptAndReadWithTheService)
             << c.decision.value_or("absent").toStdString() << " " << c.answers;
 
     auto defaults = std::make_shared<defaults::InMemoryStore>();
-    PelloraNotificationPermission fresh(std::make_shared<RecordingNotificationClient>(), true, defaults,
+    PelloraNotificationPermission fresh(std::make_shared<FakeNotificationClient>(), true, defaults,
                                         PelloraNotificationPermission::systemStatus(defaults));
     EXPECT_EQ(runtime::test::runTask([&] { return fresh.status(); }), Status::notDetermined);
     EXPECT_TRUE(runtime::test::runTask([&] { return fresh.shouldAsk(); }));
@@ -234,7 +234,7 @@ public:
 
 class PushRegistrationTest : public ::testing::Test {
 protected:
-    std::shared_ptr<RecordingNotificationClient> client = std::make_shared<RecordingNotificationClient>();
+    std::shared_ptr<FakeNotificationClient> client = std::make_shared<FakeNotificationClient>();
     std::shared_ptr<PushAccount> account = std::make_shared<PushAccount>();
     std::shared_ptr<PelloraPushRegistration> push = PelloraPushRegistration::create(client, account);
     const QByteArray token = QByteArray::fromHex("0a0b");
@@ -321,7 +321,7 @@ TEST_F(PushRegistrationTest, UnreadableTokensAndFailedRegistrationsAreLogged)
 TEST(PushRegistrationOnStandInTest, TheTokenGoesUpByPutAndIsKeptOnceAccepted)
 {
     Pellora::testing::AppStandIn service;
-    auto client = std::make_shared<RecordingNotificationClient>();
+    auto client = std::make_shared<FakeNotificationClient>();
     auto account = std::make_shared<PelloraCore::LiveAccountAPI>(AppSync::testing::loopbackAPI(service.origin()));
     auto push = PelloraPushRegistration::create(client, account);
     push->sessionStarted();

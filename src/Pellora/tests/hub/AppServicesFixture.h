@@ -100,7 +100,7 @@ protected:
     std::shared_ptr<defaults::InMemoryStore> sessionSuite = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<secrets::InMemorySecretStore> secrets = std::make_shared<secrets::InMemorySecretStore>();
     std::shared_ptr<FakeSystemNetwork> network = std::make_shared<FakeSystemNetwork>();
-    std::shared_ptr<RecordingNotificationClient> notifications = std::make_shared<RecordingNotificationClient>();
+    std::shared_ptr<YDNotifications::testing::FakeNotificationClient> notifications = std::make_shared<YDNotifications::testing::FakeNotificationClient>();
     std::shared_ptr<AppServices> services;
     const QUuid accountA = QUuid::createUuid();
     const QUuid accountB = QUuid::createUuid();

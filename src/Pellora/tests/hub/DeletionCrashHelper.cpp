@@ -84,7 +84,7 @@ int main(int argc, char** argv)
                  // The keyring of a run goes with it: the session is kept again below.
                  .secrets = std::make_shared<secrets::InMemorySecretStore>(),
                  .network = std::make_shared<FakeSystemNetwork>(),
-                 .notifications = std::make_shared<RecordingNotificationClient>()});
+                 .notifications = std::make_shared<YDNotifications::testing::FakeNotificationClient>()});
     if (point == u"start")
         infrastructure.sessionStore->save({signIn.session.token, signIn.account.id});
     auto services = AppServices::create(std::move(infrastructure), LaunchOptions{.standInOrigin = origin});

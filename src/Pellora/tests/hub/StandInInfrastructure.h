@@ -11,7 +11,7 @@
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/services/StandInAppleSignIn.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/desktop/RecordingNotificationClient.h"
+#include "YDNotifications/testing/FakeNotificationClient.h"
 
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/KeychainSessionStore.h"
@@ -44,7 +44,7 @@ struct StandInHome {
     std::shared_ptr<defaults::Store> sessionSuite;
     std::shared_ptr<secrets::SecretStore> secrets;
     std::shared_ptr<FakeSystemNetwork> network;
-    std::shared_ptr<RecordingNotificationClient> notifications;
+    std::shared_ptr<YDNotifications::testing::FakeNotificationClient> notifications;
 };
 
 inline AppInfrastructure standInInfrastructure(const QUrl& serverURL, const StandInHome& home)
