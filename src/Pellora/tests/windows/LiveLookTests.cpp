@@ -175,7 +175,14 @@ public:
             return false;
         auto* main = shell()->mainContainer();
         main->choose(section);
-        return runtime::test::runUntil([&] { return !main->isReadingEarnings(); });
+        // The sidebar's library count comes from a read of its own, at low priority: the
+        // pictures compared are taken once it is in, not while one of them still lacks it.
+        return runtime::test::runUntil([&] {
+            const auto pages = services->clips->pages();
+            const auto all = pages.find(PelloraCore::ClipScope::all());
+            return !main->isReadingEarnings() && all != pages.end()
+                   && all->second.phase == PelloraCore::ClipPages::Phase::loaded();
+        });
     }
     bool openVideoPage()
     {
