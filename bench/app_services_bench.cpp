@@ -10,7 +10,8 @@
 
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -135,8 +136,16 @@ bool knowsEveryVersion(const Pellora::HomeViewModel::State& state)
 std::shared_ptr<Pellora::HomeViewModel> launch(Profile& profile)
 {
     profile.make()->start();
+    const auto record = Pellora::AppScreens(profile.services)
+                            .homeDependencies({}, Pellora::SignedInReads{profile.services->edits, profile.services->overlays});
     auto home = Pellora::HomeViewModel::create(std::nullopt, Pellora::HomeLayout::sidebar,
-                                               Pellora::AppScreens(profile.services).homeDependencies(nullptr));
+                                               {.library = record.library,
+                                                .clips = record.clips,
+                                                .overlays = record.overlays,
+                                                .edits = record.edits,
+                                                .router = nullptr,
+                                                .defaults = record.defaults,
+                                                .now = &Pellora::LaunchFacts::now});
     home->start();
     return home;
 }

@@ -4,7 +4,7 @@
 // once (media excluded) and the setup built. The aim is 100 ms. With a draft equal to
 // the document, the host also compares the two projects and removes the draft.
 
-#include "Pellora/synced/SyncedEditDocuments.h"
+#include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "YDAutoEdits/EditorHostOpening.h"
 #include "long_edit.h"

@@ -8,6 +8,7 @@
 //
 //   build/bench/exports_bench [--benchmark_...]      # work folder: $TMPDIR/exports_bench
 
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDExports/EditRenderer.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
@@ -107,22 +108,6 @@ public:
     }
 };
 
-class NoOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec>, std::function<void(double)>) override
-    {
-        co_return QHash<QString, QUrl>{};
-    }
-    QUrl adopt(const QUrl& file, const QString&) override { return file; }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 class NoWork final : public DAVuvuvoziz::BackgroundWork {
 public:
     QUuid begin() override { return QUuid::createUuid(); }
@@ -164,7 +149,7 @@ void BM_ThroughTheCenter(benchmark::State& state)
         .cutouts = nullptr,
         .conditions = std::make_shared<YDVideoEditorCore::SystemCutoutConditions>(),
         .environment = {}});
-    auto center = ExportCenter::make({.originals = std::make_shared<NoOriginals>(),
+    auto center = ExportCenter::make({.originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>(),
                                       .destination = std::make_shared<KeepInPlace>(),
                                       .projects = nullptr,
                                       .renderer = renderer,

@@ -57,7 +57,7 @@ struct Library {
     std::shared_ptr<StillLibrary> library;
     std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips =
         std::make_shared<PelloraCore::testing::FakeClipsStore>();
-    std::shared_ptr<testing::HomeOverlays> overlays = std::make_shared<testing::HomeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = testing::homeOverlays();
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
 

@@ -6,6 +6,7 @@
 // with the window's players ready and the front one playing.
 #include "Pellora/overlays/OverlaysViewModel.h"
 #include "Pellora/search/SearchViewModel.h"
+#include "Pellora/testing/FakeOverlaysClient.h"
 #include "Pellora/versions/PreviewViewController.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -56,30 +57,14 @@ void overlaysApply(benchmark::State& state)
 }
 BENCHMARK(overlaysApply)->Unit(benchmark::kMillisecond);
 
-// An overlays client whose state the bench sends.
-class SentOverlays final : public OverlaysClientProtocol {
-public:
-    OverlaysState state() const override { return subject.value(); }
-    runtime::Publisher<OverlaysState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    std::optional<QString> upload(const PreparedOverlay&) override { return std::nullopt; }
-    bool upload(const PreparedOverlay&, const QString&) override { return false; }
-    void retryUpload(const QString&) override {}
-    runtime::Task<void> rename(QString, QString) override { co_return; }
-    runtime::Task<void> delete_(QString) override { co_return; }
-    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) override { co_return std::vector<Overlay>{}; }
-
-    runtime::CurrentValueSubject<OverlaysState> subject{OverlaysState{}};
-};
-
 // The open library taking each new client state as the model does (delivered on the main
 // loop, failures reported, compared with the state before and published): every state
 // describes one more overlay, so each differs from the last in one tile.
 void overlaysApplyEachState(benchmark::State& state)
 {
     OverlaysState client = benchLibrary();
-    auto overlays = std::make_shared<SentOverlays>();
+    auto overlays = std::make_shared<Pellora::testing::FakeOverlaysClient>();
+    overlays->signedIn = false;
     overlays->subject.send(client);
     auto model = std::make_shared<OverlaysViewModel>(OverlaysViewModel::Dependencies{
         .overlays = overlays,

@@ -12,6 +12,8 @@
 // Main thread only.
 
 #include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeTransfers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,21 +32,6 @@ inline QString uploadId(int series, int n)
 {
     return QStringLiteral("00000000-0000-4000-%1-%2").arg(8000 + series).arg(n, 12, 10, QLatin1Char('0'));
 }
-
-class QuietTransfers final : public DAVuvuvoziz::BackgroundTransfersProtocol {
-public:
-    QUuid begin() override { return QUuid::createUuid(); }
-    void end(const QUuid&) override {}
-    runtime::Publisher<DAVuvuvoziz::TransferEvent> events() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<QSet<DAVuvuvoziz::TransferKey>> activeKeys() override { co_return QSet<DAVuvuvoziz::TransferKey>{}; }
-    void upload(const QUrl&, const transfers::UploadRequest&, const DAVuvuvoziz::TransferKey&) override {}
-    void download(const QUrl&, const DAVuvuvoziz::TransferKey&) override {}
-    runtime::Task<void> cancel(QString) override { co_return; }
-    void handleEvents(const QString&, std::function<void()>) override {}
-
-    runtime::PassthroughSubject<DAVuvuvoziz::TransferEvent> subject;
-};
 
 // Signed out, the queue never asks the service.
 class QuietEndpoints final : public DAVuvuvoziz::UploadEndpoints {
@@ -69,13 +56,6 @@ public:
         throw RUZadedaDUR::APIFailure::offline();
     }
     runtime::Task<void> takeBack(QString) override { co_return; }
-};
-
-class NoBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString&, std::function<void()>) override { return ++next; }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier) override {}
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
 };
 
 inline void deliverPosted()
@@ -115,7 +95,7 @@ struct RealUploadCenter {
             .wait = [](std::chrono::milliseconds) -> runtime::Task<void> { co_return; },
             .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::nullopt; },
             .checksum = [](QUrl) -> runtime::Task<std::uint32_t> { co_return 0; },
-            .backgroundTime = std::make_shared<NoBackgroundTime>(),
+            .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
             .isInFront = [] { return true; },
             .inspect = {},
         });
@@ -131,7 +111,7 @@ struct RealUploadCenter {
     }
 
     QTemporaryDir root;
-    std::shared_ptr<QuietTransfers> transfers = std::make_shared<QuietTransfers>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeTransfers> transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
     std::shared_ptr<DAVuvuvoziz::UploadCenter> center;
 };
 

@@ -10,7 +10,7 @@
 //
 //   resident_memory_bench            (in build-plain or build, optimised trees)
 
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/StandInLedger.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDScripts/LiveScriptsAPI.h"

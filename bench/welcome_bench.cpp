@@ -9,6 +9,7 @@
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDExports/testing/FakeExportCenter.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Window.h"
@@ -33,7 +34,7 @@ void runTicks(benchmark::State& state, Drawing drawing)
     const YDDesignSystem::ComponentTheme theme(PelloraUI::PelloraPalette::lightProvider());
     auto model = std::make_shared<SignInViewModel>(nullptr, nullptr, nullptr, nullptr);
     WelcomeShowcase::Dependencies dependencies{theme, std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
-                                               std::make_shared<Pellora::testing::RecordingExports>(),
+                                               std::make_shared<YDExports::test::FakeExportCenter>(),
                                                std::make_shared<Pellora::testing::AnsweringDestination>(),
                                                std::make_shared<defaults::InMemoryStore>()};
     auto* screen = new WelcomeViewController(model, std::make_unique<WelcomeShowcase>(dependencies), theme);

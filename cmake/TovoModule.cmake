@@ -443,7 +443,9 @@ function(tovo_tests target)
   endif()
   tovo_make_pch_targets()
   add_executable(${target} ${ARG_SOURCES} ${ARG_SEPARATE})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} GTest::gtest GTest::gmock)
+  # Every test main runs over the test support (the event loop, tasks run to their end),
+  # so every test program may use it.
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} tovo_test_support GTest::gtest GTest::gmock)
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
   tovo_use_test_pch(${target})
@@ -820,6 +822,7 @@ endfunction()
 function(tovo_check_layers)
   tovo_check_folder_rules()
   tovo_check_owner_rules()
+  tovo_check_link_rules()
   get_property(targets GLOBAL PROPERTY TOVO_TARGETS)
   get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
   # Every link is made by now: read each target's lists once, and keep them for the check
@@ -850,6 +853,12 @@ function(tovo_check_layers)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
       list(APPEND listed ${file})
+      # A listed header belongs to the target that lists it, even where its folder is
+      # another's home too (two libraries in one folder).
+      if(file MATCHES "\\.h$")
+        string(MD5 key "${file}")
+        set_property(GLOBAL PROPERTY TOVO_LISTED_BY_${key} ${target})
+      endif()
     endforeach()
   endforeach()
 
@@ -927,6 +936,13 @@ function(tovo_check_layers)
     endforeach()
     list(REMOVE_DUPLICATES files)
 
+    # The modules whose headers the target's files include, and those its own headers
+    # include: each link must be one of the first, and each public link one of the second.
+    set(included_owners "")
+    set(header_owners "")
+    # Where the target's own files stand in its module's folder order: the highest place,
+    # which no library it links may stand above or beside as another peer.
+    set(top_place "")
     foreach(file IN LISTS files)
       if(NOT EXISTS ${file} OR NOT file MATCHES "\\.(h|cpp)$")
         continue()
@@ -952,6 +968,13 @@ function(tovo_check_layers)
               list(APPEND faults "src/${module}/${folder}: this folder of ${module} has no level in its folder order, so give it one in cmake/TovoRanks.cmake (tovo_folder_order)")
             endif()
             set(level "")
+          elseif(top_place STREQUAL "")
+            set(top_place "${place}")
+          else()
+            list(GET top_place 1 top_level)
+            if(level GREATER top_level)
+              set(top_place "${place}")
+            endif()
           endif()
         endif()
       endif()
@@ -972,9 +995,17 @@ function(tovo_check_layers)
             endif()
           endif()
         endif()
-        tovo_owner("${homes}" ${header} owner)
+        string(MD5 key "${header}")
+        get_property(owner GLOBAL PROPERTY TOVO_LISTED_BY_${key})
+        if(NOT owner)
+          tovo_owner("${homes}" ${header} owner)
+        endif()
         if(owner STREQUAL "" OR owner STREQUAL target)
           continue()
+        endif()
+        list(APPEND included_owners ${owner})
+        if(file MATCHES "\\.h$")
+          list(APPEND header_owners ${owner})
         endif()
         get_target_property(owner_home ${owner} TOVO_HOME)
         get_target_property(owner_kind ${owner} TOVO_KIND)
@@ -1002,9 +1033,19 @@ function(tovo_check_layers)
       if(TARGET ${dep})
         get_target_property(registered ${dep} TOVO_KIND)
         if(registered)
+          # A library linked for the symbols it defines rather than for a header
+          # (TOVO_SYMBOLS_ONLY) is needed without an include.
+          get_target_property(symbols_only ${dep} TOVO_SYMBOLS_ONLY)
           tovo_rank_verdict(${target} ${dep} verdict)
           if(verdict)
             list(APPEND faults "${target}: links ${dep}: ${verdict}")
+          elseif(kind STREQUAL "library" AND NOT symbols_only)
+            get_target_property(dep_homes ${dep} TOVO_HOMES)
+            tovo_link_verdict(${target} ${dep} "${dep_homes}" "${top_place}" "${included_owners}" "${header_owners}"
+                              "${public_deps}" link_verdict)
+            if(link_verdict)
+              list(APPEND faults "${target}: links ${dep}, but ${link_verdict}")
+            endif()
           endif()
         endif()
       endif()
@@ -1015,6 +1056,47 @@ function(tovo_check_layers)
     list(JOIN faults "\n  " text)
     message(FATAL_ERROR "Layer rule broken:\n  ${text}")
   endif()
+endfunction()
+
+# Why library <target> may not link <dep> (whose folders are <dep_homes>) as it does, or ""
+# when it may: a library links exactly what its files include, so no file of it including
+# a header of <dep> (<included>: the owners of the headers its files include;
+# <header_included>: those its headers include) makes the link needless, and a public link
+# (<public>) that only its sources use belongs in DEPS; and a library of a module with a
+# folder order links no library of that module whose folders stand above its own highest
+# one (<top_place>, as tovo_folder_place gives it), nor another peer of its level, as no
+# file of it may include their headers.
+function(tovo_link_verdict target dep dep_homes top_place included header_included public out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT dep IN_LIST included)
+    set(${out} "no file of ${target} includes a header of it: drop the link" PARENT_SCOPE)
+    return()
+  endif()
+  if(dep IN_LIST public AND NOT dep IN_LIST header_included)
+    set(${out} "only the sources of ${target} include its headers: link it through DEPS" PARENT_SCOPE)
+    return()
+  endif()
+  if(top_place STREQUAL "")
+    return()
+  endif()
+  list(GET top_place 0 module)
+  foreach(dep_home IN LISTS dep_homes)
+    string(FIND "${dep_home}/" "${TOVO_SOURCE_ROOT}/${module}/" at)
+    if(NOT at EQUAL 0)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT}/${module} ${dep_home})
+    tovo_folder_place(${module} "${relative}" dep_place)
+    list(GET dep_place 1 dep_level)
+    if(dep_level LESS 0)
+      continue()
+    endif()
+    tovo_folder_verdict("${top_place}" "${dep_place}" verdict)
+    if(verdict)
+      set(${out} "${verdict}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # Where a file stands in its module's folder order (tovo_folder_order): the list
@@ -1131,6 +1213,53 @@ function(tovo_check_folder_rules)
   if(wrong)
     list(JOIN wrong "\n  " text)
     message(FATAL_ERROR "The folder order's rules are broken (tovo_check_folder_rules):\n  ${text}")
+  endif()
+endfunction()
+
+# The link rule tried on a few links of its own each time the layers are checked, over
+# the small folder order of tovo_check_folder_rules: a link no file includes is needless,
+# a public one only sources include belongs in DEPS, and a library links neither one of a
+# higher folder nor another peer of its level.
+function(tovo_check_link_rules)
+  set(root ${TOVO_SOURCE_ROOT}/.folder-rules)
+  # "<target's highest folder>|<dep's folder>|<included>|<header-included>|<public>|<expected>"
+  set(cases
+    "left|low|dep|dep|dep|"
+    "left|low|dep||dep|DEPS"
+    "left|low|||dep|drop"
+    "left|low|dep||-|"
+    "left|right/deep|dep|dep|dep|peers"
+    "middle|inner|dep|dep|dep|"
+    "low|high|dep||-|above"
+    "high|left|dep||-|")
+  set(wrong "")
+  foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 from)
+    list(GET parts 1 to)
+    list(GET parts 2 included)
+    list(GET parts 3 header_included)
+    list(GET parts 4 public)
+    list(GET parts 5 expected)
+    tovo_folder_place(.folder-rules ${from} place)
+    tovo_link_verdict(library dep "${root}/${to}" "${place}" "${included}" "${header_included}" "${public}" verdict)
+    set(found "")
+    if(verdict MATCHES "are peers")
+      set(found peers)
+    elseif(verdict MATCHES "stands above")
+      set(found above)
+    elseif(verdict MATCHES "through DEPS")
+      set(found DEPS)
+    elseif(verdict MATCHES "drop the link")
+      set(found drop)
+    endif()
+    if(NOT found STREQUAL expected)
+      list(APPEND wrong "${from}/ linking ${to}/ gave \"${found}\", not \"${expected}\"")
+    endif()
+  endforeach()
+  if(wrong)
+    list(JOIN wrong "\n  " text)
+    message(FATAL_ERROR "The layer check's link rule is broken (tovo_check_link_rules):\n  ${text}")
   endif()
 endfunction()
 

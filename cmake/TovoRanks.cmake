@@ -148,7 +148,7 @@ tovo_folder_order(Pellora
   services
   common
   desktop
-  scripts
+  "edits editing camera picture-picker scripts"
   PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
          overlays feedback earnings"
   welcome

@@ -21,7 +21,7 @@
 #include "PelloraCore/AppleAuthorizing.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/AccountAPI.h"
 
 #include <memory>
 #include <optional>
@@ -56,7 +56,7 @@ public:
 
 class LiveAccountAPI final : public AccountAPIProtocol {
 public:
-    explicit LiveAccountAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client) : client(std::move(client)) {}
+    explicit LiveAccountAPI(std::shared_ptr<PelloraAPIContract::AccountAPI> client) : client(std::move(client)) {}
 
     runtime::Task<PelloraAPIContract::Components::Schemas::SignedIn> signIn(AppleCredential credential) override;
     runtime::Task<PelloraAPIContract::Components::Schemas::Account> read() override;
@@ -71,7 +71,7 @@ public:
     runtime::Task<PelloraAPIContract::Components::Schemas::Account> setVisualSearch(bool onUpload) override;
     runtime::Task<void> delete_(AppleDeletionProof proof) override;
 
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    std::shared_ptr<PelloraAPIContract::AccountAPI> client;
 };
 
 } // namespace PelloraCore

@@ -16,7 +16,7 @@ std::optional<Affiliate> Affiliate::make(Schemas::AffiliateSummary summary)
     return Affiliate(std::move(code), std::move(summary));
 }
 
-LiveAffiliateClient::LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QTimeZone timeZone,
+LiveAffiliateClient::LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::AffiliateAPI> client, QTimeZone timeZone,
                                          std::function<QDateTime()> now, std::optional<QUrl> loopbackOrigin)
     : client(std::move(client)), timeZone(std::move(timeZone)), loopbackOrigin(std::move(loopbackOrigin)),
       now_(std::move(now))

@@ -15,7 +15,7 @@
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/AffiliateAPI.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,7 +81,7 @@ public:
     // `now` is the clock the UTC offset is read at (tests pin it). `loopbackOrigin`, given
     // only when the service itself is a loopback stand-in, is the one plain-http origin
     // a bank link may also lead to.
-    LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QTimeZone timeZone,
+    LiveAffiliateClient(std::shared_ptr<PelloraAPIContract::AffiliateAPI> client, QTimeZone timeZone,
                         std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc,
                         std::optional<QUrl> loopbackOrigin = std::nullopt);
 
@@ -100,7 +100,7 @@ public:
     // truncated toward zero; positive east of UTC.
     static std::int64_t utcOffsetMinutes(const QTimeZone& timeZone, const QDateTime& at);
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::AffiliateAPI> client;
     const QTimeZone timeZone;
     const std::optional<QUrl> loopbackOrigin;
 

@@ -11,7 +11,7 @@
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/AccountAPI.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +30,7 @@ public:
     // The most JPEG bytes a screenshot may carry.
     static constexpr std::int64_t maxScreenshotBytes = 500'000;
 
-    explicit LiveFeedbackAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client) : client(std::move(client)) {}
+    explicit LiveFeedbackAPI(std::shared_ptr<PelloraAPIContract::AccountAPI> client) : client(std::move(client)) {}
 
     // A screenshot over maxScreenshotBytes is refused before anything is sent, with the
     // failure the service gives such a body: server(413, "invalid_screenshot").
@@ -41,7 +41,7 @@ public:
     // it would give.
     static std::int64_t decodedLength(const QString& base64);
 
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    std::shared_ptr<PelloraAPIContract::AccountAPI> client;
 };
 
 } // namespace PelloraCore

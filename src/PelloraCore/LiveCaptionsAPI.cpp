@@ -6,7 +6,7 @@ namespace PelloraCore {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-LiveCaptionsAPI::LiveCaptionsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveCaptionsAPI::LiveCaptionsAPI(std::shared_ptr<PelloraAPIContract::EditsAPI> client)
     : client_(std::move(client))
 {
 }

@@ -6,7 +6,7 @@
 // state and retries nothing (EmphasisBatches splits long captions).
 
 #include "PelloraCore/CaptionsAPIProtocol.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/EditsAPI.h"
 
 #include <memory>
 
@@ -14,13 +14,13 @@ namespace PelloraCore {
 
 class LiveCaptionsAPI final : public CaptionsAPIProtocol {
 public:
-    explicit LiveCaptionsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveCaptionsAPI(std::shared_ptr<PelloraAPIContract::EditsAPI> client);
 
     runtime::Task<std::vector<PelloraAPIContract::Components::Schemas::EmphasisMark>> getCaptionEmphasis(
         QString editId, std::vector<PelloraAPIContract::Components::Schemas::EmphasisWord> words) override;
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client_;
+    std::shared_ptr<PelloraAPIContract::EditsAPI> client_;
 };
 
 } // namespace PelloraCore

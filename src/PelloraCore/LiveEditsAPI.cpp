@@ -121,7 +121,7 @@ runtime::Task<EditSaveResult> saveResult(Output output, bool bare403)
 
 } // namespace
 
-LiveEditsAPI::LiveEditsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveEditsAPI::LiveEditsAPI(std::shared_ptr<PelloraAPIContract::EditsAPI> client)
     : client_(std::move(client))
 {
 }

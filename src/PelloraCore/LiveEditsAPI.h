@@ -11,7 +11,7 @@
 // 403 of create and redo, nor for a 409 conflict body). Keeps no state, retries nothing.
 
 #include "PelloraCore/EditsAPIProtocol.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/EditsAPI.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ namespace PelloraCore {
 
 class LiveEditsAPI final : public EditsAPIProtocol {
 public:
-    explicit LiveEditsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveEditsAPI(std::shared_ptr<PelloraAPIContract::EditsAPI> client);
 
     runtime::Task<EditsPage> listEdits(EditsSection section, std::optional<EditsCursor> cursor, std::int64_t limit,
                                        std::optional<QString> groupId) override;
@@ -42,7 +42,7 @@ public:
         const ReferenceOverlay& overlay);
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client_;
+    std::shared_ptr<PelloraAPIContract::EditsAPI> client_;
 };
 
 } // namespace PelloraCore

@@ -7,7 +7,7 @@ namespace PelloraCore {
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
 
-LiveFootageAPI::LiveFootageAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveFootageAPI::LiveFootageAPI(std::shared_ptr<PelloraAPIContract::FootageAPI> client)
     : client(std::move(client))
 {
 }

@@ -10,7 +10,7 @@
 //   const auto words = co_await footage.clipWords({clipId});
 
 #include "PelloraCore/FootageAPIProtocol.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/FootageAPI.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ namespace PelloraCore {
 
 class LiveFootageAPI final : public FootageAPIProtocol {
 public:
-    explicit LiveFootageAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveFootageAPI(std::shared_ptr<PelloraAPIContract::FootageAPI> client);
 
     runtime::Task<PelloraAPIContract::Components::Schemas::ClipStart> startClip(
         PelloraAPIContract::Components::Schemas::StartClip body) override;
@@ -28,7 +28,7 @@ public:
     runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString> ids, ClipLinkPurpose purpose) override;
     runtime::Task<ClipWordsTable> clipWords(std::vector<QString> ids) override;
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::FootageAPI> client;
 };
 
 } // namespace PelloraCore

@@ -7,7 +7,7 @@
 //   co_await LiveFramesAPI(client).uploadFrames(batch, clipId);
 
 #include "PelloraCore/FrameUploads.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/FootageAPI.h"
 
 #include <memory>
 
@@ -15,11 +15,11 @@ namespace PelloraCore {
 
 class LiveFramesAPI final : public FramesAPIProtocol {
 public:
-    explicit LiveFramesAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client) : client(std::move(client)) {}
+    explicit LiveFramesAPI(std::shared_ptr<PelloraAPIContract::FootageAPI> client) : client(std::move(client)) {}
 
     runtime::Task<void> uploadFrames(std::vector<SampledFrame> frames, QString clipId) override;
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::FootageAPI> client;
 };
 
 } // namespace PelloraCore

@@ -67,7 +67,7 @@ auto createAnswer(const Output& output)
 
 } // namespace
 
-LiveOverlayDrafts::LiveOverlayDrafts(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveOverlayDrafts::LiveOverlayDrafts(std::shared_ptr<PelloraAPIContract::OverlayAPI> client)
     : client_(std::move(client))
 {
 }

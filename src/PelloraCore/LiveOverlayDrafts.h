@@ -10,7 +10,7 @@
 // time. Keeps no state and retries nothing; OverlayDrafts.h follows drafts over time.
 
 #include "PelloraCore/OverlayDrafting.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/OverlayAPI.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ namespace PelloraCore {
 
 class LiveOverlayDrafts final : public OverlayBatchDrafting {
 public:
-    explicit LiveOverlayDrafts(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveOverlayDrafts(std::shared_ptr<PelloraAPIContract::OverlayAPI> client);
 
     runtime::Task<OverlayModelMenu> models() override;
     runtime::Task<OverlayDraft> createDraft(QUuid id, QString words, QString model) override;
@@ -33,7 +33,7 @@ public:
     static OverlayDraftBatch converted(const PelloraAPIContract::Components::Schemas::OverlayDraftBatch& batch);
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client_;
+    std::shared_ptr<PelloraAPIContract::OverlayAPI> client_;
 };
 
 } // namespace PelloraCore

@@ -10,7 +10,7 @@ namespace PelloraCore {
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
 
-LiveOverlaysAPI::LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api)
+LiveOverlaysAPI::LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::OverlayAPI> api)
     : api_(std::move(api))
 {
 }

@@ -2,7 +2,7 @@
 // The application's client of the overlay operations it sends itself (the two picture
 // uploads go as background transfers, the library comes from sync): the upload start,
 // links, search, image models and the recent AI drafts. The start call's 403 carries
-// the body's code and no reset time (that refusal has none). Holds the API client as an APIProtocol; every
+// the body's code and no reset time (that refusal has none). Holds the API client as its overlay family (OverlayAPI); every
 // documented refusal and the default answer become APIFailure::server with the status,
 // the envelope's code and its reset time; anything thrown becomes APIFailure::from. An
 // answer with a text past its limit (AnswerTexts.h) is APIFailure::invalidResponse.
@@ -12,7 +12,7 @@
 #include "PelloraCore/OverlaysAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/OverlayAPI.h"
 
 #include <map>
 #include <memory>
@@ -31,7 +31,7 @@ public:
     // Ids asked for in one request at most; longer lists go in consecutive slices.
     static constexpr std::size_t kLinksPerRequest = 200;
 
-    explicit LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api);
+    explicit LiveOverlaysAPI(std::shared_ptr<PelloraAPIContract::OverlayAPI> api);
 
     runtime::Task<QString> start(OverlayUpload upload) const override;
     // Overlay id to link, the answers of every slice merged. A link that is no absolute
@@ -46,7 +46,7 @@ public:
     runtime::Task<std::vector<Draft>> recentDrafts() const;
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> api_;
+    std::shared_ptr<PelloraAPIContract::OverlayAPI> api_;
 };
 
 } // namespace PelloraCore

@@ -7,7 +7,7 @@ namespace PelloraCore {
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
 
-LiveReferencesAPI::LiveReferencesAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api)
+LiveReferencesAPI::LiveReferencesAPI(std::shared_ptr<PelloraAPIContract::ReferenceAPI> api)
     : api_(std::move(api))
 {
 }

@@ -6,7 +6,7 @@
 // time; anything thrown becomes APIFailure::from. Keeps no state and retries nothing.
 
 #include "PelloraCore/ReferencesAPIProtocol.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/ReferenceAPI.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace PelloraCore {
 
 class LiveReferencesAPI final : public ReferencesAPIProtocol {
 public:
-    explicit LiveReferencesAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> api);
+    explicit LiveReferencesAPI(std::shared_ptr<PelloraAPIContract::ReferenceAPI> api);
 
     runtime::Task<QString> startReference(QString id, QString name, double durationSeconds,
                                           std::int64_t frameCount) override;
@@ -28,7 +28,7 @@ public:
     runtime::Task<std::vector<QString>> deleteReferences(std::vector<QString> ids) override;
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> api_;
+    std::shared_ptr<PelloraAPIContract::ReferenceAPI> api_;
 };
 
 } // namespace PelloraCore

@@ -8,7 +8,7 @@ namespace PelloraCore {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-LiveScriptProfiles::LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveScriptProfiles::LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::ScriptEndpointsAPI> client)
     : client_(std::move(client))
 {
 }

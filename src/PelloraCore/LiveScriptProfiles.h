@@ -7,7 +7,7 @@
 // account's. Keeps no state and retries nothing.
 
 #include "PelloraCore/ScriptProfileSaving.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/ScriptEndpointsAPI.h"
 
 #include <memory>
 
@@ -15,12 +15,12 @@ namespace PelloraCore {
 
 class LiveScriptProfiles final : public ScriptProfileSaving {
 public:
-    explicit LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveScriptProfiles(std::shared_ptr<PelloraAPIContract::ScriptEndpointsAPI> client);
 
     runtime::Task<CreatorProfile> save(CreatorProfile profile) override;
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client_;
+    std::shared_ptr<PelloraAPIContract::ScriptEndpointsAPI> client_;
 };
 
 } // namespace PelloraCore

@@ -7,7 +7,7 @@ namespace PelloraCore {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-LiveSearchAPI::LiveSearchAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveSearchAPI::LiveSearchAPI(std::shared_ptr<PelloraAPIContract::FootageAPI> client)
     : client_(std::move(client))
 {
 }

@@ -7,7 +7,7 @@
 // invalidResponse. Keeps no state and retries nothing.
 
 #include "PelloraCore/SearchAPIProtocol.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/FootageAPI.h"
 
 #include <memory>
 
@@ -15,12 +15,12 @@ namespace PelloraCore {
 
 class LiveSearchAPI final : public SearchAPIProtocol {
 public:
-    explicit LiveSearchAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveSearchAPI(std::shared_ptr<PelloraAPIContract::FootageAPI> client);
 
     runtime::Task<std::vector<PelloraAPIContract::Components::Schemas::SearchHit>> search(SearchQuery query) override;
 
 private:
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client_;
+    std::shared_ptr<PelloraAPIContract::FootageAPI> client_;
 };
 
 } // namespace PelloraCore

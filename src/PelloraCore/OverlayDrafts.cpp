@@ -36,20 +36,20 @@ bool isGone(const APIFailure& failure)
     return failure.kind() == APIFailure::Kind::server && (failure.status() == 404 || failure.status() == 410);
 }
 
-runtime::Task<Schemas::OverlayDraft> createDraft(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
+runtime::Task<Schemas::OverlayDraft> createDraft(std::shared_ptr<PelloraAPIContract::OverlayAPI> api,
                                                  Schemas::CreateOverlayDraft request)
 {
     const auto output = co_await serviceCall([&] { return api->createOverlayDraft({request}); });
     co_return checked(withinTextLimits(okAnswer(output), Operations::CreateOverlayDraft::id, AnswerTexts::overlays()));
 }
 
-runtime::Task<Schemas::OverlayDraft> readDraft(std::shared_ptr<PelloraAPIContract::APIProtocol> api, QString id)
+runtime::Task<Schemas::OverlayDraft> readDraft(std::shared_ptr<PelloraAPIContract::OverlayAPI> api, QString id)
 {
     const auto output = co_await serviceCall([&] { return api->getOverlayDraft({Schemas::OverlayDraftId{{}, id}}); });
     co_return checked(withinTextLimits(okAnswer(output), Operations::GetOverlayDraft::id, AnswerTexts::overlays()));
 }
 
-runtime::Task<Schemas::OverlayDraftBatch> createBatch(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
+runtime::Task<Schemas::OverlayDraftBatch> createBatch(std::shared_ptr<PelloraAPIContract::OverlayAPI> api,
                                                       Schemas::CreateOverlayDraftBatch request)
 {
     const auto output = co_await serviceCall([&] { return api->createOverlayDraftBatch({request}); });
@@ -57,7 +57,7 @@ runtime::Task<Schemas::OverlayDraftBatch> createBatch(std::shared_ptr<PelloraAPI
                                        AnswerTexts::overlays()));
 }
 
-runtime::Task<Schemas::OverlayDraftBatch> readBatch(std::shared_ptr<PelloraAPIContract::APIProtocol> api, QString id)
+runtime::Task<Schemas::OverlayDraftBatch> readBatch(std::shared_ptr<PelloraAPIContract::OverlayAPI> api, QString id)
 {
     const auto output =
         co_await serviceCall([&] { return api->getOverlayDraftBatch({Schemas::OverlayDraftBatchId{{}, id}}); });
@@ -143,7 +143,7 @@ Schemas::CreateOverlayDraftBatch batchRequest(const QString& typedWords,
     return request;
 }
 
-runtime::Task<DraftOutcome> followDraft(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
+runtime::Task<DraftOutcome> followDraft(std::shared_ptr<PelloraAPIContract::OverlayAPI> api,
                                         Schemas::CreateOverlayDraft request, std::shared_ptr<runtime::Clock> clock)
 {
     const auto start = clock->now();
@@ -182,7 +182,7 @@ runtime::Task<DraftOutcome> followDraft(std::shared_ptr<PelloraAPIContract::APIP
     }
 }
 
-runtime::Task<BatchOutcome> followBatch(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
+runtime::Task<BatchOutcome> followBatch(std::shared_ptr<PelloraAPIContract::OverlayAPI> api,
                                         Schemas::CreateOverlayDraftBatch request, std::shared_ptr<runtime::Clock> clock)
 {
     const auto start = clock->now();

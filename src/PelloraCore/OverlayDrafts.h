@@ -18,7 +18,7 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/OverlayAPI.h"
 
 #include <chrono>
 #include <functional>
@@ -87,11 +87,11 @@ Schemas::CreateOverlayDraftBatch batchRequest(const QString& typedWords,
                                               const QSet<QString>& chosenKeys, int variations,
                                               const std::function<QString()>& makeId = newId);
 
-runtime::Task<DraftOutcome> followDraft(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
+runtime::Task<DraftOutcome> followDraft(std::shared_ptr<PelloraAPIContract::OverlayAPI> api,
                                         Schemas::CreateOverlayDraft request,
                                         std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock());
 
-runtime::Task<BatchOutcome> followBatch(std::shared_ptr<PelloraAPIContract::APIProtocol> api,
+runtime::Task<BatchOutcome> followBatch(std::shared_ptr<PelloraAPIContract::OverlayAPI> api,
                                         Schemas::CreateOverlayDraftBatch request,
                                         std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock());
 

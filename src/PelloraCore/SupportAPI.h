@@ -5,7 +5,7 @@
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/AccountAPI.h"
 
 #include <memory>
 
@@ -20,12 +20,12 @@ public:
 
 class LiveSupportAPI final : public SupportAPIProtocol {
 public:
-    explicit LiveSupportAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client) : client(std::move(client)) {}
+    explicit LiveSupportAPI(std::shared_ptr<PelloraAPIContract::AccountAPI> client) : client(std::move(client)) {}
 
     runtime::Task<PelloraAPIContract::Components::Schemas::SupportAccepted> submit(
         PelloraAPIContract::Components::Schemas::SupportMessage message) override;
 
-    std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    std::shared_ptr<PelloraAPIContract::AccountAPI> client;
 };
 
 } // namespace PelloraCore

@@ -6,7 +6,7 @@
 
 namespace PelloraCore {
 
-UpdateGate::Dependencies UpdateGate::liveDependencies(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+UpdateGate::Dependencies UpdateGate::liveDependencies(std::shared_ptr<PelloraAPIContract::AccountAPI> client,
                                                       std::shared_ptr<defaults::Store> defaults, const QUrl& origin,
                                                       std::optional<QString> currentVersion)
 {

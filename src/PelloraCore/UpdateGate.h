@@ -61,7 +61,7 @@ public:
 
     // The composition root's: the live source over `client`, the desktop's link
     // handler, and a report that logs "Couldn't read the update policy: ...".
-    static Dependencies liveDependencies(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+    static Dependencies liveDependencies(std::shared_ptr<PelloraAPIContract::AccountAPI> client,
                                          std::shared_ptr<defaults::Store> defaults, const QUrl& origin,
                                          std::optional<QString> currentVersion);
 

@@ -53,7 +53,7 @@ std::optional<UpdatePolicy> UpdatePolicy::fromJSON(const QByteArray& bytes)
     return policy;
 }
 
-LiveUpdatePolicySource::LiveUpdatePolicySource(std::shared_ptr<PelloraAPIContract::APIProtocol> client)
+LiveUpdatePolicySource::LiveUpdatePolicySource(std::shared_ptr<PelloraAPIContract::AccountAPI> client)
     : client(std::move(client))
 {
 }

@@ -8,7 +8,7 @@
 // fetchPolicy() runs on the main thread and fails only with APIFailure.
 
 #include "platform/runtime/Task.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/AccountAPI.h"
 
 #include <memory>
 #include <optional>
@@ -40,13 +40,13 @@ public:
 
 class LiveUpdatePolicySource final : public UpdatePolicySource {
 public:
-    explicit LiveUpdatePolicySource(std::shared_ptr<PelloraAPIContract::APIProtocol> client);
+    explicit LiveUpdatePolicySource(std::shared_ptr<PelloraAPIContract::AccountAPI> client);
 
     // A bootstrap without "upgrade" is no policy; an App Store link that is not a URL is
     // invalidResponse; any other answer a server failure with its envelope's code.
     runtime::Task<std::optional<UpdatePolicy>> fetchPolicy() override;
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::AccountAPI> client;
 };
 
 } // namespace PelloraCore

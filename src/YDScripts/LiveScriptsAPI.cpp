@@ -153,7 +153,7 @@ Model modelOf(const Answer& answer)
 
 } // namespace
 
-LiveScriptsAPI::LiveScriptsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QString projectId)
+LiveScriptsAPI::LiveScriptsAPI(std::shared_ptr<PelloraAPIContract::ScriptEndpointsAPI> client, QString projectId)
     : client(std::move(client))
     , projectId(std::move(projectId))
 {

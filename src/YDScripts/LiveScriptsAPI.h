@@ -20,7 +20,7 @@
 // Main thread; keeps no state.
 
 #include "YDScripts/ScriptsAPI.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/ScriptEndpointsAPI.h"
 
 #include <memory>
 
@@ -28,7 +28,7 @@ namespace YDScripts {
 
 class LiveScriptsAPI final : public ScriptsAPI {
 public:
-    LiveScriptsAPI(std::shared_ptr<PelloraAPIContract::APIProtocol> client, QString projectId);
+    LiveScriptsAPI(std::shared_ptr<PelloraAPIContract::ScriptEndpointsAPI> client, QString projectId);
 
     runtime::Task<ScriptsContext> context() override;
     runtime::Task<ProductContext> saveProduct(ScriptFieldValues values, ScriptFieldOrigins origins,
@@ -45,7 +45,7 @@ public:
     runtime::Task<ScriptSet> set(QUuid id) override;
     runtime::Task<ScriptSetPage> sets(std::optional<QString> before) override;
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::ScriptEndpointsAPI> client;
     const QString projectId;
 };
 

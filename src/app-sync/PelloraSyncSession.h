@@ -20,7 +20,7 @@
 
 #include "YDSync/SyncSession.h"
 #include "app-sync/PelloraSyncAnswers.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/SyncAPI.h"
 
 #include <QDateTime>
 #include <QString>
@@ -54,7 +54,7 @@ public:
         QString root;
         // The signed-in account, none when nobody is; callable from any thread.
         std::function<runtime::Task<std::optional<QUuid>>()> accountID;
-        std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+        std::shared_ptr<PelloraAPIContract::SyncAPI> client;
         std::shared_ptr<YDSync::NetworkReachabilityClientProtocol> reachability;
         std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
         YDSync::SyncRetryPolicy retryPolicy;

@@ -125,7 +125,7 @@ void logUnreadableAnswer(const std::exception_ptr& failure)
 
 } // namespace
 
-PelloraSyncTransport::PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+PelloraSyncTransport::PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                                            std::shared_ptr<PelloraSyncAnswers> answers)
     : client(std::move(client))
     , answers(std::move(answers))

@@ -21,7 +21,7 @@
 #include "YDSync/SyncEngine.h"
 #include "YDSync/SyncTransportError.h"
 #include "app-sync/PelloraSyncAnswers.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/SyncAPI.h"
 
 #include <exception>
 #include <memory>
@@ -30,7 +30,7 @@ namespace AppSync {
 
 class PelloraSyncTransport final : public YDSync::SyncTransport {
 public:
-    PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+    PelloraSyncTransport(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                          std::shared_ptr<PelloraSyncAnswers> answers);
 
     runtime::Task<YDSync::SyncResponse> send(YDSync::SyncRequest request) override;
@@ -49,7 +49,7 @@ public:
     // does not read as the engine's (a mutation id that is no UUID).
     static YDSync::SyncResponse engineAnswer(const PelloraAPIContract::Components::Schemas::SyncResponse& answer);
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::SyncAPI> client;
     const std::shared_ptr<PelloraSyncAnswers> answers;
 };
 

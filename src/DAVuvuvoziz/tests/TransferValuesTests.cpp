@@ -5,6 +5,7 @@
 #include "DAVuvuvoziz/TransferKey.h"
 #include "DAVuvuvoziz/UploadPreparation.h"
 #include "DAVuvuvoziz/UploadRecord.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 
 #include <gtest/gtest.h>
 
@@ -173,24 +174,9 @@ TEST(UploadPreparationValues, PreparedUploadNeedsBothKeys)
     EXPECT_EQ(toRaw(UploadRecord::Phase::failed), "failed");
 }
 
-class FakeBackgroundTime final : public BackgroundTimeProtocol {
-public:
-    BackgroundTaskIdentifier begin(const QString& name, std::function<void()> expiry) override
-    {
-        calls.push_back("begin " + name);
-        expiries.push_back(std::move(expiry));
-        return grant ? static_cast<BackgroundTaskIdentifier>(expiries.size()) : invalidBackgroundTask;
-    }
-    void end(BackgroundTaskIdentifier identifier) override { calls.push_back("end " + QString::number(identifier)); }
-
-    bool grant = true;
-    QStringList calls;
-    std::vector<std::function<void()>> expiries;
-};
-
 TEST(BackgroundTimeHolds, OneRequestPerKeyUntilReleasedOrExpired)
 {
-    auto platform = std::make_shared<FakeBackgroundTime>();
+    auto platform = std::make_shared<test::FakeBackgroundTime>();
     auto holds = BackgroundTimeHolds::make(platform);
     holds->hold("c1", "Upload c1", {});
     holds->hold("c1", "Upload again", {});
@@ -210,13 +196,13 @@ TEST(BackgroundTimeHolds, OneRequestPerKeyUntilReleasedOrExpired)
     EXPECT_EQ(platform->calls.last(), "begin Upload c2");
 
     // No time granted: held with the invalid identifier all the same.
-    platform->grant = false;
+    platform->grants = false;
     holds->hold("c3", "Render c3", {});
     holds->release("c3");
     EXPECT_EQ(platform->calls.last(), "end 0");
 
     // Gone holds: a late expiry still runs the caller's action but ends nothing.
-    platform->grant = true;
+    platform->grants = true;
     bool ran = false;
     holds->hold("c4", "Overlay c4", [&] { ran = true; });
     auto late = platform->expiries.back();

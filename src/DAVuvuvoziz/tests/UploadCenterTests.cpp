@@ -4,6 +4,8 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeTransfers.h"
 #include "platform/files/Bookmark.h"
 #include "platform/files/NativePath.h"
 #include "platform/media/testing/TestMedia.h"
@@ -33,38 +35,6 @@ using RUZadedaDUR::APIFailure;
 using Phase = UploadRecord::Phase;
 
 namespace {
-
-class FakeTransfers final : public BackgroundTransfersProtocol {
-public:
-    QUuid begin() override { return QUuid::createUuid(); }
-    void end(const QUuid&) override {}
-    runtime::Publisher<TransferEvent> events() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<QSet<TransferKey>> activeKeys() override { co_return running; }
-    void upload(const QUrl& file, const transfers::UploadRequest& request, const TransferKey& key) override
-    {
-        QFile slice(file.toLocalFile());
-        EXPECT_TRUE(slice.open(QIODevice::ReadOnly)) << file.toLocalFile().toStdString();
-        uploads.push_back({key, request.url, slice.readAll()});
-    }
-    void download(const QUrl&, const TransferKey&) override {}
-    runtime::Task<void> cancel(QString id) override
-    {
-        cancelled.push_back(id);
-        co_return;
-    }
-    void handleEvents(const QString&, std::function<void()>) override {}
-
-    runtime::PassthroughSubject<TransferEvent> subject;
-    struct Upload {
-        TransferKey key;
-        QUrl url;
-        QByteArray bytes;
-    };
-    QSet<TransferKey> running;
-    std::vector<QString> cancelled;
-    std::vector<Upload> uploads;
-};
 
 class FakeEndpoints final : public UploadEndpoints {
 public:
@@ -129,20 +99,6 @@ public:
     int asked = 0; // starts waiting at the gate
 };
 
-class FakeTime final : public BackgroundTimeProtocol {
-public:
-    BackgroundTaskIdentifier begin(const QString& name, std::function<void()>) override
-    {
-        names.push_back(name);
-        return ++next;
-    }
-    void end(BackgroundTaskIdentifier) override { ++ended; }
-
-    std::vector<QString> names;
-    BackgroundTaskIdentifier next = 0;
-    int ended = 0;
-};
-
 class FakeVideo final : public PickedVideo {
 public:
     FakeVideo(QString name, QByteArray bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
@@ -172,6 +128,7 @@ protected:
     // Runs still waiting on a gate or a retry end while the fakes they call still exist.
     ~UploadCenterTest() override
     {
+        EXPECT_TRUE(transfers->unreadable.isEmpty()) << "every part's slice is there when it is handed over";
         for (const auto& weak : made)
             if (auto center = weak.lock())
                 center->wipe();
@@ -276,8 +233,8 @@ protected:
 
     QTemporaryDir root;
     std::shared_ptr<FakeEndpoints> endpoints = std::make_shared<FakeEndpoints>();
-    std::shared_ptr<FakeTransfers> transfers = std::make_shared<FakeTransfers>();
-    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>();
+    std::shared_ptr<test::FakeTransfers> transfers = std::make_shared<test::FakeTransfers>();
+    std::shared_ptr<test::FakeBackgroundTime> time = std::make_shared<test::FakeBackgroundTime>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::vector<std::int64_t> waits;
     std::vector<std::weak_ptr<UploadCenter>> made;
@@ -487,7 +444,7 @@ TEST_F(UploadCenterTest, AClipWithPartsInFlightRunsWithoutATurn)
         records.push_back(r);
     }
     records[2].partRun = 3;
-    transfers->running = {TransferKey::part(uuid(3), 1, 2), TransferKey::part(uuid(4), 2, 0)};
+    transfers->live = {TransferKey::part(uuid(3), 1, 2), TransferKey::part(uuid(4), 2, 0)};
     file().save(records);
 
     auto center = running();
@@ -763,7 +720,7 @@ TEST_F(UploadCenterTest, EachMissingPartIsSlicedAndSentAndTheLastStoredPartCompl
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(transfers->uploads[i].key, TransferKey::part(id, std::int64_t(i) + 1, 0));
         EXPECT_EQ(transfers->uploads[i].bytes, slices[i]);
-        EXPECT_EQ(transfers->uploads[i].url.query(), QStringLiteral("token&%1").arg(i + 1));
+        EXPECT_EQ(transfers->uploads[i].request.url.query(), QStringLiteral("token&%1").arg(i + 1));
     }
     const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
         transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
@@ -1032,7 +989,7 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
         const auto audio = std::find_if(transfers->uploads.begin(), transfers->uploads.end(),
                                         [&](const auto& u) { return u.key == TransferKey::audio(id); });
         EXPECT_EQ(audio->bytes, "m4a");
-        EXPECT_EQ(audio->url.query(), "token");
+        EXPECT_EQ(audio->request.url.query(), "token");
         std::int64_t part = 1;
         for (const int status : c.answers) {
             if (status == 0)

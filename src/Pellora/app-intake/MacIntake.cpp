@@ -39,18 +39,9 @@ MacIntake::MacIntake(std::shared_ptr<TakeIntaking> intake, MacDropController::De
 }
 
 std::shared_ptr<MacIntake> MacIntake::make(const AppServices& services,
-                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads, Window window)
+                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads,
+                                           MacDropController::Dependencies drops, Window window)
 {
-    auto listing = std::make_shared<LiveFolderListing>();
-    MacDropController::Dependencies drops{
-        .intake = nullptr,
-        .library = services.library,
-        .listing = listing,
-        .router = nullptr,
-        .theme = *services.theme,
-        .shown = nullptr,
-        .now = [] { return QDateTime::currentDateTimeUtc(); },
-    };
     return std::make_shared<MacIntake>(makeIntakeGate(services, std::move(uploads)), std::move(drops), std::move(window));
 }
 

@@ -44,9 +44,11 @@ public:
 
     MacIntake(std::shared_ptr<TakeIntaking> intake, MacDropController::Dependencies drops, Window window);
 
-    // Over the application's services and its upload center.
+    // Over the application's services and its upload center, with the drop controller's
+    // record as the hub fills it.
     static std::shared_ptr<MacIntake> make(const AppServices& services,
-                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads, Window window);
+                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads,
+                                           MacDropController::Dependencies drops, Window window);
 
     // Takes drags over the window's main area.
     void attach(QWidget* mainArea) { drops_->attach(mainArea); }

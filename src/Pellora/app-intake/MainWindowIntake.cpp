@@ -1,17 +1,15 @@
 #include "Pellora/app-intake/MainWindowIntake.h"
 
 #include "Pellora/hub/AppServices.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/app-intake/MacIntake.h"
 
 namespace Pellora {
 
-MainWindowIntake::Made MainWindowIntake::make(const AppServices& services, Window window)
+MainWindowIntake::Made MainWindowIntake::make(const std::shared_ptr<AppServices>& services, Window window)
 {
-    auto router = std::make_shared<MacDropRouter>(MacDropRouter::Dependencies{
-        .toast = window.toast,
-        .openPage = window.openPage,
-        .autoEdit = window.autoEdit,
-    });
+    const AppScreens screens(services);
+    auto router = std::make_shared<MacDropRouter>(screens.dropRouterDependencies(window.toast, window.openPage, window.autoEdit));
     auto shown = [window]() {
         FinderDropTaking::Shown shown;
         shown.folderId = window.shownFolder ? window.shownFolder() : std::nullopt;
@@ -19,7 +17,7 @@ MainWindowIntake::Made MainWindowIntake::make(const AppServices& services, Windo
         shown.foldersOpen = window.foldersOpen && window.foldersOpen();
         return shown;
     };
-    auto intake = MacIntake::make(services, services.uploads,
+    auto intake = MacIntake::make(*services, services->uploads, screens.dropControllerDependencies(),
                                   MacIntake::Window{.window = window.window,
                                                     .router = router,
                                                     .shown = shown,

@@ -4,7 +4,7 @@
 // new video made of them opens its page with the auto-edit sheet over it. Kept apart from
 // the shell's own headers, which name the sidebar's drop interface differently.
 //
-//   auto take = MainWindowIntake::make(*services, {.window = shell->view(), ...});
+//   auto take = MainWindowIntake::make(services, {.window = shell->view(), ...});
 //   take(pickedItems, DropTarget::library(std::nullopt));
 //
 // Main thread only; what it makes lives as long as the returned function.
@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,7 @@ struct MainWindowIntake {
         SidebarDrops sidebar;
     };
 
-    static Made make(const AppServices& services, Window window);
+    static Made make(const std::shared_ptr<AppServices>& services, Window window);
 };
 
 } // namespace Pellora

@@ -14,7 +14,7 @@
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/common/VideoPickerPurpose.h"
-#include "Pellora/common/OriginalsFinding.h"
+#include "Pellora/editing/OriginalsFinding.h"
 #include "YDAutoEdits/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Publisher.h"

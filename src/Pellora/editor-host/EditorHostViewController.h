@@ -14,10 +14,10 @@
 //
 // Main thread; every subscription delivers there and ends with the screen.
 
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "Pellora/editor-host/EditorHosting.h"
 #include "Pellora/desktop/OpenRecuts.h"
-#include "Pellora/common/OriginalsFinding.h"
+#include "Pellora/editing/OriginalsFinding.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraUI/controls/PelloraButton.h"

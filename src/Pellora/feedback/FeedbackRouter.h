@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "Pellora/feedback/FeedbackRouting.h"
-#include "Pellora/common/OverlayImagePicker.h"
+#include "Pellora/picture-picker/OverlayImagePicker.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <QPointer>

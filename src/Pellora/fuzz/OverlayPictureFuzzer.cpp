@@ -5,7 +5,7 @@
 // own file or the upload's fallback, and decodes as a preview or as nothing. Anything
 // else (a crash, a sanitizer report, a file outside the folder) is a finding.
 
-#include "Pellora/services/OverlayPictures.h"
+#include "Pellora/overlays/OverlayPictures.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Pellora/home/HomeViewModel.h"
 
-#include "Pellora/common/EditRowModel.h"
+#include "Pellora/edits/EditRowModel.h"
 #include "Pellora/main/FolderTexts.h"
 #include "Pellora/main/FolderTree.h"
 #include "Pellora/common/ListTexts.h"

@@ -20,7 +20,7 @@
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/relink/MovieProbes.h"
 #include "Pellora/hub/ScreensHub.h"

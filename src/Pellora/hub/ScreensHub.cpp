@@ -2,13 +2,17 @@
 
 #include "platform/runtime/Subject.h"
 
+#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/services/FolderListing.h"
+#include "RUZadedaDUR/APIFailure.h"
+
 #include "Pellora/account/SettingsViewController.h"
 #include "Pellora/account/SupportFactory.h"
 #include "Pellora/earnings/EarningsCodeFactory.h"
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsViewController.h"
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "platform/openurl/OpenURL.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
@@ -50,7 +54,62 @@ bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
     return defaults->value<bool>(QStringLiteral("editor.replaceClips")).value_or(true);
 }
 
+class QuietOverlays final : public OverlaysClientProtocol {
+public:
+    OverlaysState state() const override { return subject_.value(); }
+    runtime::Publisher<OverlaysState> statePublisher() const override { return subject_.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    std::optional<QString> upload(const PreparedOverlay&) override { return std::nullopt; }
+    bool upload(const PreparedOverlay&, const QString&) override { return false; }
+    void retryUpload(const QString&) override {}
+    runtime::Task<void> rename(QString, QString) override { co_return; }
+    runtime::Task<void> delete_(QString) override { co_return; }
+    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) override { co_return std::vector<Overlay>{}; }
+
+private:
+    runtime::CurrentValueSubject<OverlaysState> subject_{OverlaysState::initial()};
+};
+
+class QuietEdits final : public YDAutoEdits::EditsClientProtocol {
+public:
+    using Edit = YDAutoEdits::Edit;
+    runtime::Task<Edit> document(QString) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
+    runtime::Task<YDAutoEdits::EditSaveResult> save(QString, std::int64_t, std::optional<QString>, YDVideoEditModel::EditProject) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+    runtime::Task<std::optional<Edit>> rename(QString, QString) override { co_return std::nullopt; }
+    YDAutoEdits::EditsState state() const override { return subject_.value(); }
+    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return subject_.publisher(); }
+    runtime::Publisher<YDAutoEdits::EditsProblem> problems() const override { return problems_.publisher(); }
+    runtime::Publisher<std::vector<Edit>> finished() const override { return finished_.publisher(); }
+    void start() override {}
+    runtime::Task<void> refresh() override { co_return; }
+    void loadMore() override {}
+    void setSort(YDAutoEdits::EditsSortOption) override {}
+    void reset() override {}
+    runtime::Task<std::vector<Edit>> create(std::vector<YDAutoEdits::NewEdit>) override { co_return std::vector<Edit>{}; }
+    runtime::Task<bool> redo(QString, YDAutoEdits::EditOptions, std::optional<QString>, std::vector<YDAutoEdits::ReferencePart>) override
+    {
+        co_return false;
+    }
+    void deleteEdits(std::vector<QString>) override {}
+    runtime::Task<std::vector<Edit>> groupEdits(QString) override { co_return std::vector<Edit>{}; }
+    runtime::Task<Edit> duplicate(QString, QString, QString, YDVideoEditModel::EditProject) override
+    {
+        throw RUZadedaDUR::APIFailure::invalidResponse();
+    }
+
+private:
+    runtime::CurrentValueSubject<YDAutoEdits::EditsState> subject_{YDAutoEdits::EditsState{}};
+    runtime::PassthroughSubject<YDAutoEdits::EditsProblem> problems_;
+    runtime::PassthroughSubject<std::vector<Edit>> finished_;
+};
+
 } // namespace
+
+SignedInReads SignedInReads::quiet() { return {std::make_shared<QuietEdits>(), std::make_shared<QuietOverlays>()}; }
 
 RemoteSetting<bool> AppScreens::alwaysOn()
 {
@@ -86,16 +145,132 @@ OnboardingFlowFactory AppScreens::onboarding(std::optional<QString> firstName) c
     };
 }
 
-HomeViewModel::Dependencies AppScreens::homeDependencies(std::shared_ptr<HomeRouting> router) const
+HomeFactory::Dependencies AppScreens::homeDependencies(HomeScreens screens, SignedInReads reads) const
 {
     const AppServices& app = *services;
     return {.library = app.library,
             .clips = app.clips,
-            .overlays = app.overlays,
-            .edits = app.edits,
-            .router = std::move(router),
+            .overlays = std::move(reads.overlays),
+            .edits = std::move(reads.edits),
+            .posters = app.posters,
             .defaults = app.sessionDefaults->defaults,
-            .now = &LaunchFacts::now};
+            .theme = *app.theme,
+            .screens = std::move(screens)};
+}
+
+LibraryFactory::Dependencies AppScreens::libraryDependencies(LibraryScreens pages,
+                                                             std::shared_ptr<OverlaysClientProtocol> overlays) const
+{
+    const AppServices& app = *services;
+    return {.clips = app.clips, .overlays = std::move(overlays), .theme = *app.theme, .pages = std::move(pages)};
+}
+
+TransfersFactory::Dependencies AppScreens::transfersDependencies() const
+{
+    const AppServices& app = *services;
+    return {.uploads = app.uploads,
+            .exports = app.exports,
+            .photos = app.photos,
+            .placeName = app.exportDestination ? app.exportDestination->placeName() : QString(),
+            .showsSavedFile = app.showsSavedFile,
+            .posters = app.posters,
+            .theme = *app.theme};
+}
+
+ui::ViewController* AppScreens::moveToFolder(FolderMoveSubject subject, std::function<void(MovedToFolder)> moved) const
+{
+    return MoveToFolderFactory::make(std::move(subject), std::move(moved), services->library, *services->theme);
+}
+
+MacVideoPageFactory::Dependencies AppScreens::videoPageDependencies(
+    std::shared_ptr<EditorPresenting> editors,
+    std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet,
+    std::function<ui::ViewController*(QString videoId)> takesScreen) const
+{
+    const AppServices& app = *services;
+    return {.library = app.library,
+            .posters = app.posters,
+            .theme = *app.theme,
+            .clips = app.clips,
+            .uploads = app.uploads,
+            .edits = editsDependencies(std::move(editors)),
+            .autoEditSheet = std::move(autoEditSheet),
+            .takesScreen = std::move(takesScreen)};
+}
+
+MacShellFactory::Dependencies AppScreens::shellDependencies(std::shared_ptr<EditorPresenting> editors,
+                                                           MainScreens screens) const
+{
+    const AppServices& app = *services;
+    MacShellFactory::Dependencies made{
+        .clips = app.clips,
+        .library = app.library,
+        .defaults = app.sessionDefaults->defaults,
+        .theme = *app.theme,
+        .editors = editors,
+        .main = mainDependencies(editors, std::move(screens)),
+    };
+    made.openSettings = [weak = std::weak_ptr<AppServices>(services)](MacShellController& shell) {
+        auto held = weak.lock();
+        if (auto windows = held ? held->windows.lock() : nullptr)
+            windows->showSettings(dynamic_cast<ui::Window*>(shell.view() ? shell.view()->window() : nullptr));
+    };
+    return made;
+}
+
+UploadsPopoverDependencies AppScreens::uploadsPopoverDependencies() const
+{
+    const AppServices& app = *services;
+    return {.uploads = app.uploads, .library = app.library, .theme = *app.theme, .posters = app.posters};
+}
+
+MacSettingsFactory::Dependencies AppScreens::settingsWindowDependencies(HelpTabViewController::Actions help) const
+{
+    const AppScreens screens = *this;
+    return {.updates = services->softwareUpdates,
+            .theme = *services->theme,
+            .settings = [screens] { return screens.settingsDependencies(); },
+            .settingsScreens = [screens] { return screens.settingsScreens(); },
+            .help = std::move(help)};
+}
+
+SettingsTabsController::Dependencies AppScreens::settingsTabsDependencies(MacSettingsFactory factory, QString accountId,
+                                                                          std::shared_ptr<MacWindows> windows) const
+{
+    return {.makeTab = [factory = std::move(factory), accountId = std::move(accountId)](MacSettingsTab tab) {
+                return factory.makeTab(tab, accountId);
+            },
+            .searchAndEditorHasRows = SettingsFactory{settingsDependencies()}.searchAndEditorHasRows(),
+            .windows = std::move(windows),
+            .theme = *services->theme};
+}
+
+MacWelcomeFactory::Dependencies AppScreens::welcomeDependencies() const
+{
+    const AppServices& app = *services;
+    return {app.apple, app.account, app.onboarding, app.session, *app.theme};
+}
+
+MacDropController::Dependencies AppScreens::dropControllerDependencies() const
+{
+    const AppServices& app = *services;
+    return {
+        .intake = nullptr,
+        .library = app.library,
+        .listing = std::make_shared<LiveFolderListing>(),
+        .router = nullptr,
+        .theme = *app.theme,
+        .shown = nullptr,
+        .now = [] { return QDateTime::currentDateTimeUtc(); },
+    };
+}
+
+MacDropRouter::Dependencies AppScreens::dropRouterDependencies(
+    std::function<void(const QString& text)> toast,
+    std::function<void(const QString& projectId, std::function<void(ui::ViewController* topPage)> whenShown)> openPage,
+    std::function<void(YDAutoEdits::AutoEditOrigin origin, ui::ViewController* over)> autoEdit) const
+{
+    return {.toast = std::move(toast), .openPage = std::move(openPage), .autoEdit = std::move(autoEdit)};
 }
 
 VideoViewModel::Dependencies AppScreens::videoDependencies(std::shared_ptr<VideoRouting> router) const

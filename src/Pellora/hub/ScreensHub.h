@@ -26,7 +26,19 @@
 #include "Pellora/search/SearchFactory.h"
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/versions/ExportFactory.h"
-#include "Pellora/home/HomeViewModel.h"
+#include "Pellora/home/HomeFactory.h"
+#include "Pellora/home/LibraryFactory.h"
+#include "Pellora/intake/MacDropController.h"
+#include "Pellora/main/MoveToFolderFactory.h"
+#include "Pellora/main/TransfersFactory.h"
+#include "Pellora/settings/MacSettingsFactory.h"
+#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/windows/MacShellController.h"
+#include "Pellora/windows/MacVideoPageFactory.h"
+#include "Pellora/windows/MacWelcomeViewController.h"
+#include "Pellora/windows/UploadsPopoverViewController.h"
+#include "YDAutoEdits/EditsClientProtocol.h"
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/account/DeleteAccountFactory.h"
@@ -40,12 +52,56 @@
 
 namespace Pellora {
 
+// The edits and overlays the home screen reads beside the library.
+struct SignedInReads {
+    std::shared_ptr<YDAutoEdits::EditsClientProtocol> edits;
+    std::shared_ptr<OverlaysClientProtocol> overlays;
+
+    // Reads that know of no edits and no overlays, for a window whose composition root
+    // keeps none yet.
+    static SignedInReads quiet();
+};
+
 class AppScreens {
 public:
     explicit AppScreens(std::shared_ptr<AppServices> services) : services(std::move(services)) {}
 
-    // The signed-in home's model; `router` is the home screen's.
-    HomeViewModel::Dependencies homeDependencies(std::shared_ptr<HomeRouting> router) const;
+    // The signed-in home screen over `reads`; `screens` are what it opens.
+    HomeFactory::Dependencies homeDependencies(HomeScreens screens, SignedInReads reads) const;
+    // The library section over `overlays`; `pages` are what its rows open.
+    LibraryFactory::Dependencies libraryDependencies(LibraryScreens pages,
+                                                     std::shared_ptr<OverlaysClientProtocol> overlays) const;
+    // The transfers list: the upload and export queues, where saves go, the posters.
+    TransfersFactory::Dependencies transfersDependencies() const;
+    // The move-to-folder sheet for `subject` over the library; `moved` hears the move.
+    ui::ViewController* moveToFolder(FolderMoveSubject subject, std::function<void(MovedToFolder)> moved) const;
+    // The page of one video; `editors` opens an edit's editor window, `autoEditSheet` the
+    // auto-edit sheet over the page and `takesScreen` the screen of the video's takes.
+    MacVideoPageFactory::Dependencies videoPageDependencies(
+        std::shared_ptr<EditorPresenting> editors,
+        std::function<void(std::vector<QString>, std::optional<QString>, ui::ViewController*)> autoEditSheet,
+        std::function<ui::ViewController*(QString videoId)> takesScreen) const;
+    // The signed-in main window: the library it follows, the main container beside the
+    // sidebar (`editors` and `screens` as for mainDependencies) and the sidebar's Settings,
+    // which opens the Settings window or raises it. Where the window's other parts join
+    // (drops, picked files, the uploads card) its composition root adds.
+    MacShellFactory::Dependencies shellDependencies(std::shared_ptr<EditorPresenting> editors, MainScreens screens) const;
+    // The uploads popover over the upload queue and the library.
+    UploadsPopoverDependencies uploadsPopoverDependencies() const;
+    // The Settings window of the signed-in `accountId`: the page under each tab (with the
+    // Help tab's `help`) and the window's tabs over `windows`.
+    MacSettingsFactory::Dependencies settingsWindowDependencies(HelpTabViewController::Actions help) const;
+    SettingsTabsController::Dependencies settingsTabsDependencies(MacSettingsFactory factory, QString accountId,
+                                                                  std::shared_ptr<MacWindows> windows) const;
+    // The signed-out welcome with Sign in with Apple.
+    MacWelcomeFactory::Dependencies welcomeDependencies() const;
+    // A main window's drop controller and the router of what it shows: `toast` says a text,
+    // `openPage` opens a video's page, `autoEdit` starts the auto-edit sheet.
+    MacDropController::Dependencies dropControllerDependencies() const;
+    MacDropRouter::Dependencies dropRouterDependencies(
+        std::function<void(const QString& text)> toast,
+        std::function<void(const QString& projectId, std::function<void(ui::ViewController* topPage)> whenShown)> openPage,
+        std::function<void(YDAutoEdits::AutoEditOrigin origin, ui::ViewController* over)> autoEdit) const;
     // The model of one video's page; `router` is the page's.
     VideoViewModel::Dependencies videoDependencies(std::shared_ptr<VideoRouting> router) const;
     // The takes of one video; `router` is the screen's, `versions` makes its plain versions

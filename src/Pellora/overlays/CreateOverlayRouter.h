@@ -11,7 +11,7 @@
 // Main thread only. The added-overlay action runs once per `added`, on the main thread,
 // after the sheet's dismissal has finished.
 
-#include "Pellora/common/OverlayImagePicker.h"
+#include "Pellora/picture-picker/OverlayImagePicker.h"
 #include "YDCreateOverlay/drafting/CreateOverlayRouting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 

@@ -11,7 +11,7 @@
 // router, which holds the screen weakly.
 
 #include "Pellora/overlays/CreateOverlayFactory.h"
-#include "Pellora/services/OverlayPictures.h"
+#include "Pellora/overlays/OverlayPictures.h"
 #include "Pellora/synced/OverlaysClientProtocol.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"

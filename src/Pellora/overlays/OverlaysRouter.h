@@ -11,7 +11,7 @@
 // are not shown while the screen already presents something.
 
 #include "Pellora/overlays/CreateOverlayFactory.h"
-#include "Pellora/common/OverlayImagePicker.h"
+#include "Pellora/picture-picker/OverlayImagePicker.h"
 #include "Pellora/overlays/OverlaysRouting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include "Pellora/overlays/OverlaysViewModel.h"
 
-#include "Pellora/common/OverlayImagePicker.h"
+#include "Pellora/picture-picker/OverlayImagePicker.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Sleep.h"
 #include "service-contract/PelloraAPIContract/ContractText.h"

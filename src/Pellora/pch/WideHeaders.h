@@ -27,12 +27,9 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
-#include "YDAutoEdits/EditsRouting.h"
-#include "YDAutoEdits/WaitingEdits.h"
 #include "YDControls/ControlSkin.h"
-#include "YDExports/ExportCenter.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Logger.h"
-#include "service-contract/PelloraAPIContract/APIProtocol.h"
+#include "service-contract/PelloraAPIContract/Components.h"
 #endif

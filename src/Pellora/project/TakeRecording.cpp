@@ -1,8 +1,8 @@
 #include "Pellora/project/TakeRecording.h"
 
-#include "Pellora/common/PelloraCameraLook.h"
-#include "Pellora/services/CameraScreen.h"
-#include "Pellora/services/EditorAdapters.h"
+#include "Pellora/camera/CameraScreen.h"
+#include "Pellora/camera/PelloraCameraLook.h"
+#include "Pellora/editing/EditorAdapters.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Logger.h"

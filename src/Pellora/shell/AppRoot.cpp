@@ -65,7 +65,7 @@ RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& 
     return RootScreenMakers{
         .welcome = [weak]() -> ui::ViewController* {
             auto held = weak.lock();
-            return MacWelcomeFactory{{held->apple, held->account, held->onboarding, held->session, *held->theme}}.make();
+            return MacWelcomeFactory{AppScreens(held).welcomeDependencies()}.make();
         },
         // Onboarding: the questions, the referral step and the one save.
         .onboarding = [weak](std::optional<QString> firstName) -> ui::ViewController* {

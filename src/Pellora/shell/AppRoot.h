@@ -13,6 +13,7 @@
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/windows/SignedInHome.h"
 #include "PelloraCore/OnboardingClient.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
@@ -40,16 +41,6 @@ struct RootScreen {
     static RootScreen signIn() { return {Kind::signIn, {}, std::nullopt}; }
 
     bool operator==(const RootScreen&) const = default;
-};
-
-// The signed-in home: edits open in their editor window, everything else in the main
-// container.
-class SignedInHome {
-public:
-    virtual ~SignedInHome() = default;
-    virtual ui::ViewController* controller() = 0;
-    virtual void open(const PelloraPushDestination& destination) = 0;
-    virtual void presentEditor(const QString& editId) = 0;
 };
 
 // Opens a link's destination from the home (held weakly: it may go meanwhile).

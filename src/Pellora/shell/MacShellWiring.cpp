@@ -29,59 +29,6 @@ namespace {
 
 QString wiringText(const char* text) { return QCoreApplication::translate("MacShellController", text); }
 
-class QuietOverlays final : public OverlaysClientProtocol {
-public:
-    OverlaysState state() const override { return subject_.value(); }
-    runtime::Publisher<OverlaysState> statePublisher() const override { return subject_.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    std::optional<QString> upload(const PreparedOverlay&) override { return std::nullopt; }
-    bool upload(const PreparedOverlay&, const QString&) override { return false; }
-    void retryUpload(const QString&) override {}
-    runtime::Task<void> rename(QString, QString) override { co_return; }
-    runtime::Task<void> delete_(QString) override { co_return; }
-    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) override { co_return std::vector<Overlay>{}; }
-
-private:
-    runtime::CurrentValueSubject<OverlaysState> subject_{OverlaysState::initial()};
-};
-
-class QuietEdits final : public YDAutoEdits::EditsClientProtocol {
-public:
-    using Edit = YDAutoEdits::Edit;
-    runtime::Task<Edit> document(QString) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
-    runtime::Task<YDAutoEdits::EditSaveResult> save(QString, std::int64_t, std::optional<QString>, YDVideoEditModel::EditProject) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<std::optional<Edit>> rename(QString, QString) override { co_return std::nullopt; }
-    YDAutoEdits::EditsState state() const override { return subject_.value(); }
-    runtime::Publisher<YDAutoEdits::EditsState> statePublisher() const override { return subject_.publisher(); }
-    runtime::Publisher<YDAutoEdits::EditsProblem> problems() const override { return problems_.publisher(); }
-    runtime::Publisher<std::vector<Edit>> finished() const override { return finished_.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    void loadMore() override {}
-    void setSort(YDAutoEdits::EditsSortOption) override {}
-    void reset() override {}
-    runtime::Task<std::vector<Edit>> create(std::vector<YDAutoEdits::NewEdit>) override { co_return std::vector<Edit>{}; }
-    runtime::Task<bool> redo(QString, YDAutoEdits::EditOptions, std::optional<QString>, std::vector<YDAutoEdits::ReferencePart>) override
-    {
-        co_return false;
-    }
-    void deleteEdits(std::vector<QString>) override {}
-    runtime::Task<std::vector<Edit>> groupEdits(QString) override { co_return std::vector<Edit>{}; }
-    runtime::Task<Edit> duplicate(QString, QString, QString, YDVideoEditModel::EditProject) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-
-private:
-    runtime::CurrentValueSubject<YDAutoEdits::EditsState> subject_{YDAutoEdits::EditsState{}};
-    runtime::PassthroughSubject<YDAutoEdits::EditsProblem> problems_;
-    runtime::PassthroughSubject<std::vector<Edit>> finished_;
-};
-
 // The shell a widget of the main window belongs to.
 MacShellController* shellAbove(QWidget* widget)
 {
@@ -131,8 +78,6 @@ struct ShellIntake {
 
 } // namespace
 
-SignedInReads SignedInReads::quiet() { return {std::make_shared<QuietEdits>(), std::make_shared<QuietOverlays>()}; }
-
 MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads,
                                                    std::shared_ptr<EditorPresenting> editors)
 {
@@ -170,20 +115,13 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
     // The page of one video, pushed by home, by links and after Make a Video.
     std::function<ui::ViewController*(QString projectId)> videoPage;
     if (services->edits) {
-        pages->make = [services, hub, editors, footageSheet](QString projectId) -> ui::ViewController* {
-            MacVideoPageFactory factory{.dependencies = {
-                                            .library = services->library,
-                                            .posters = services->posters,
-                                            .theme = *services->theme,
-                                            .clips = services->clips,
-                                            .uploads = services->uploads,
-                                            .edits = hub.editsDependencies(editors),
-                                            .autoEditSheet = footageSheet,
+        pages->make = [hub, editors, footageSheet](QString projectId) -> ui::ViewController* {
+            MacVideoPageFactory factory{.dependencies = hub.videoPageDependencies(
+                                            editors, footageSheet,
                                             // The video's takes, from the page's footage row.
-                                            .takesScreen = [hub, editors, footageSheet](QString videoId) -> ui::ViewController* {
+                                            [hub, editors, footageSheet](QString videoId) -> ui::ViewController* {
                                                 return ProjectFactory{hub.projectFactoryDependencies(editors, footageSheet)}.make(videoId);
-                                            },
-                                        }};
+                                            })};
             return factory.makeVideoPage(projectId);
         };
         videoPage = [pages](QString projectId) { return pages->make(std::move(projectId)); };
@@ -202,19 +140,10 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
     }
     // The overlay library, pushed to manage it.
     libraryPages.overlays = [hub]() -> ui::ViewController* { return OverlaysFactory{hub.overlaysDependencies()}.makeLibrary(); };
-    const auto library = [services, reads, theme, hub, libraryPages]() -> ui::ViewController* {
-        return LibraryFactory{{.clips = services->clips, .overlays = reads.overlays, .theme = theme, .pages = libraryPages}}
-            .make();
+    const auto library = [reads, hub, libraryPages]() -> ui::ViewController* {
+        return LibraryFactory{hub.libraryDependencies(libraryPages, reads.overlays)}.make();
     };
-    HomeFactory::Dependencies home{
-        .library = services->library,
-        .clips = services->clips,
-        .overlays = reads.overlays,
-        .edits = reads.edits,
-        .posters = services->posters,
-        .defaults = services->sessionDefaults->defaults,
-        .theme = theme,
-        .screens =
+    const HomeFactory::Dependencies home = hub.homeDependencies(
             HomeScreens{
                 .editors = editors,
                 .library = library,
@@ -228,13 +157,12 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                     },
                 // The move-to-folder sheet over the home screen that asked.
                 .moveToFolder =
-                    [library = services->library, theme](FolderMoveSubject subject, std::function<void(MovedToFolder)> moved,
-                                                         ui::ViewController* from) {
+                    [hub](FolderMoveSubject subject, std::function<void(MovedToFolder)> moved, ui::ViewController* from) {
                         if (from)
-                            from->present(MoveToFolderFactory::make(std::move(subject), std::move(moved), library, theme), true);
+                            from->present(hub.moveToFolder(std::move(subject), std::move(moved)), true);
                     },
             },
-    };
+            reads);
     MainScreens screens{
         .home = [home](std::optional<QString> folderId, HomeLayout layout) { return HomeFactory{home}.make(std::move(folderId), layout); },
         .library = library,
@@ -251,18 +179,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
                                               wiringText("Earnings come to this window in a later version of this app."));
             },
         .videoPage = videoPage,
-        .transfers =
-            [services]() -> ui::ViewController* {
-                return TransfersFactory{{.uploads = services->uploads,
-                                         .exports = services->exports,
-                                         .photos = services->photos,
-                                         .placeName = services->exportDestination ? services->exportDestination->placeName()
-                                                                                  : QString(),
-                                         .showsSavedFile = services->showsSavedFile,
-                                         .posters = services->posters,
-                                         .theme = *services->theme}}
-                    .make();
-            },
+        .transfers = [hub]() -> ui::ViewController* { return TransfersFactory{hub.transfersDependencies()}.make(); },
         // The take search, which only the bar chrome opens.
         .search = [hub, weakPages = std::weak_ptr<PageMaker>(pages)]() -> ui::ViewController* {
             AutoEditScreens screens{
@@ -279,22 +196,9 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             return SearchFactory{hub.searchDependencies(std::move(screens))}.make();
         },
         // The bar chrome's Settings list (the desktop's own way in is the Settings window).
-        .settings = [services](QString accountId) { return AppScreens(services).settingsList(accountId); },
+        .settings = [hub](QString accountId) { return hub.settingsList(accountId); },
     };
-    MacShellFactory::Dependencies made{
-        .clips = services->clips,
-        .library = services->library,
-        .defaults = services->sessionDefaults->defaults,
-        .theme = theme,
-        .editors = editors,
-        .main = hub.mainDependencies(editors, std::move(screens)),
-    };
-    // The sidebar's Settings opens the Settings window, or raises it.
-    made.openSettings = [weak = std::weak_ptr<AppServices>(services)](MacShellController& shell) {
-        auto app = weak.lock();
-        if (auto windows = app ? app->windows.lock() : nullptr)
-            windows->showSettings(dynamic_cast<ui::Window*>(shell.view() ? shell.view()->window() : nullptr));
-    };
+    MacShellFactory::Dependencies made = hub.shellDependencies(editors, std::move(screens));
     if (!services->uploads)
         return made;
     // Footage comes in through the intake: drops on the main area and the sidebar, and
@@ -306,7 +210,7 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         QPointer<MacShellController> self(&shell);
         auto* toaster = new PelloraUI::PelloraToaster(theme, &shell);
         auto made = MainWindowIntake::make(
-            *services,
+            services,
             {.window = shell.view(),
              .mainArea = shell.mainContainer()->view(),
              .toast =
@@ -345,11 +249,10 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
             joined->take(std::move(items), std::move(target));
     };
     // The uploads card at the sidebar's foot, following the upload queue, and its popover.
-    const auto openUploads = [services, theme](MacShellController& shell, QWidget* anchor) {
+    const auto openUploads = [hub](MacShellController& shell, QWidget* anchor) {
         if (shell.presentedViewController())
             return;
-        presentUploadsPopover({.uploads = services->uploads, .library = services->library, .theme = theme, .posters = services->posters},
-                              &shell, anchor);
+        presentUploadsPopover(hub.uploadsPopoverDependencies(), &shell, anchor);
     };
     made.openUploads = openUploads;
     made.uploadsCard = [services, theme, openUploads]() -> QWidget* {

@@ -8,25 +8,14 @@
 // Main thread only.
 
 #include "Pellora/hub/AppServices.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/desktop/DesktopToolbarOwning.h"
-#include "Pellora/shell/MacShellController.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/windows/MacShellController.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
-#include "YDAutoEdits/EditsClientProtocol.h"
 
 #include <memory>
 
 namespace Pellora {
-
-// The edits and overlays the home screen reads beside the library.
-struct SignedInReads {
-    std::shared_ptr<YDAutoEdits::EditsClientProtocol> edits;
-    std::shared_ptr<OverlaysClientProtocol> overlays;
-
-    // Reads that know of no edits and no overlays, for a window whose composition root
-    // keeps none yet.
-    static SignedInReads quiet();
-};
 
 // `editors` opens an edit's editor window; none: editing opens nothing (logged).
 MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServices>& services, SignedInReads reads,

@@ -1,6 +1,5 @@
 #include "Pellora/shell/SettingsSceneDelegate.h"
 
-#include "Pellora/account/SettingsFactory.h"
 #include "Pellora/settings/MacSettingsFactory.h"
 #include "Pellora/shell/MacHelp.h"
 #include "Pellora/settings/SettingsTabsController.h"
@@ -45,17 +44,9 @@ void SettingsSceneDelegate::willConnect(SceneSession& session)
     }
     const QString accountId = state.accountId;
     const AppScreens screens(services);
-    const MacSettingsFactory factory{{.updates = services->softwareUpdates,
-                                      .theme = *services->theme,
-                                      .settings = [screens] { return screens.settingsDependencies(); },
-                                      .settingsScreens = [screens] { return screens.settingsScreens(); },
-                                      .help = MacHelp{screens, windows}.actions()}};
-    SettingsTabsController::Dependencies tabs{
-        .makeTab = [factory, accountId](MacSettingsTab tab) { return factory.makeTab(tab, accountId); },
-        .searchAndEditorHasRows = SettingsFactory{screens.settingsDependencies()}.searchAndEditorHasRows(),
-        .windows = windows,
-        .theme = *services->theme};
-    auto* controller = new SettingsTabsController(std::move(tabs), windows->settingsTab);
+    const MacSettingsFactory factory{screens.settingsWindowDependencies(MacHelp{screens, windows}.actions())};
+    auto* controller = new SettingsTabsController(screens.settingsTabsDependencies(factory, accountId, windows),
+                                                  windows->settingsTab);
     auto* window = new ui::Window;
     window->setRootViewController(controller);
     // The application's menus, as over every window: Close Window (Ctrl+W) closes it,

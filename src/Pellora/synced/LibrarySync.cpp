@@ -35,7 +35,7 @@ constexpr std::int64_t largePassExchanges = 10;
 
 } // namespace
 
-std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                                                  std::shared_ptr<PelloraCore::SessionClientProtocol> session,
                                                  std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
                                                  std::shared_ptr<PausableNetwork> network, QString environment,
@@ -47,7 +47,7 @@ std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContr
                                                         std::move(retryPolicy), std::move(clock)));
 }
 
-LibrarySync::LibrarySync(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+LibrarySync::LibrarySync(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                          std::shared_ptr<PelloraCore::SessionClientProtocol> session,
                          std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
                          std::shared_ptr<PausableNetwork> network, QString environment, QString root,

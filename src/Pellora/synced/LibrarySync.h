@@ -59,7 +59,7 @@ public:
     using Store = AppSync::PelloraLibraryStore;
 
     // Reads and opens nothing. `root` is the support folder's "Database" folder.
-    static std::shared_ptr<LibrarySync> create(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+    static std::shared_ptr<LibrarySync> create(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                                                std::shared_ptr<PelloraCore::SessionClientProtocol> session,
                                                std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
                                                std::shared_ptr<PausableNetwork> network, QString environment,
@@ -156,7 +156,7 @@ public:
         return runWith<true>(account, std::move(body));
     }
 
-    const std::shared_ptr<PelloraAPIContract::APIProtocol> client;
+    const std::shared_ptr<PelloraAPIContract::SyncAPI> client;
     const std::shared_ptr<PelloraCore::SessionClientProtocol> session;
     const std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
     const std::shared_ptr<PausableNetwork> network;
@@ -176,7 +176,7 @@ private:
         std::exception_ptr error;
     };
 
-    LibrarySync(std::shared_ptr<PelloraAPIContract::APIProtocol> client,
+    LibrarySync(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                 std::shared_ptr<PelloraCore::SessionClientProtocol> session,
                 std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
                 std::shared_ptr<PausableNetwork> network, QString environment, QString root,

@@ -1,10 +1,8 @@
 #pragma once
 // Doubles for the screen models' tests: a library client whose state a test sets and
-// whose edits it records (and refuses on demand) and a store of originals that keeps what
-// it adopts; the clips store is PelloraCore_testing's, the upload queue
-// DAVuvuvoziz_testing's.
+// whose edits it records (and refuses on demand); the clips store is PelloraCore_testing's,
+// the upload queue and the store of originals DAVuvuvoziz_testing's.
 
-#include "DAVuvuvoziz/OriginalsStore.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "Pellora/synced/LibraryClientProtocol.h"
@@ -95,39 +93,6 @@ public:
     QStringList calls;
     std::optional<APIFailure> refusal; // the next edit throws it
     bool makesProjects = false;
-};
-
-// Keeps adopted files by moving them into a folder of its own, or refuses as a full disk.
-class FakeOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    explicit FakeOriginals(QString folder) : folder_(std::move(folder)) { QDir().mkpath(folder_); }
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec>, std::function<void(double)>) override
-    {
-        co_return QHash<QString, QUrl>{};
-    }
-    QUrl adopt(const QUrl& file, const QString& clipId) override
-    {
-        if (refuses)
-            throw std::system_error(std::make_error_code(std::errc::no_space_on_device));
-        const QString kept = QDir(folder_).filePath(clipId + QStringLiteral(".mov"));
-        if (!QFile::rename(file.toLocalFile(), kept))
-            throw std::system_error(std::make_error_code(std::errc::io_error));
-        adopted << clipId;
-        return QUrl::fromLocalFile(kept);
-    }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    QStringList adopted;
-    bool refuses = false;
-
-private:
-    QString folder_;
 };
 
 } // namespace Pellora::testing

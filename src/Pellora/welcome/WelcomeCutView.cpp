@@ -3,7 +3,7 @@
 #include "Pellora/common/ListTexts.h"
 #include "Pellora/welcome/WelcomeDissolve.h"
 #include "Pellora/welcome/WelcomeSamples.h"
-#include "Pellora/common/EditRowModel.h"
+#include "Pellora/edits/EditRowModel.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"

@@ -13,6 +13,7 @@
 #include "PelloraCore/LiveOverlayDrafts.h"
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "RUZadedaDUR/AnswerListLimits.h"
+#include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/SchemaCoding/SchemaTexts.h"
 
 #include <cstddef>

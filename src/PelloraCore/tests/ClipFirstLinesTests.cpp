@@ -2,6 +2,7 @@
 // wait on a manual clock, and a sign-out that drops reads in flight.
 
 #include "PelloraCore/ClipFirstLines.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
@@ -18,39 +19,6 @@ using runtime::test::drainEvents;
 using runtime::test::runUntil;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 using Ready = Schemas::Clip::WordsStatePayload;
-
-// Words for every asked id ("<id> says hi."), after `delay` on the manual clock; or a
-// failure while `failing`.
-class TestFootage : public FootageAPIProtocol {
-public:
-    std::vector<std::vector<QString>> wordRequests;
-    bool failing = false;
-    std::chrono::seconds delay{0};
-    std::shared_ptr<runtime::ManualClock> clock;
-
-    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip) override { throw APIFailure::offline(); }
-    runtime::Task<void> uploadPoster(QByteArray, QString) override { throw APIFailure::offline(); }
-    runtime::Task<Schemas::Clip> completeClip(QString, std::vector<Schemas::UploadedPart>) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString>, ClipLinkPurpose) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<ClipWordsTable> clipWords(std::vector<QString> ids) override
-    {
-        wordRequests.push_back(ids);
-        if (delay.count() > 0)
-            co_await runtime::sleepFor(delay, clock);
-        if (failing)
-            throw APIFailure::offline();
-        ClipWordsTable table;
-        for (const auto& id : ids)
-            table.set(id, {Schemas::Word{{}, id, 0, 0.1}, Schemas::Word{{}, "says hi.", 0.1, 0.2}});
-        co_return table;
-    }
-};
 
 Schemas::Clip clip(QString id, Ready words = Ready::ready)
 {
@@ -71,8 +39,10 @@ std::vector<Schemas::Clip> clips(int count, const QString& prefix = "c")
 class FirstLines : public ::testing::Test {
 protected:
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-    std::shared_ptr<TestFootage> footage = [this] {
-        auto f = std::make_shared<TestFootage>();
+    // Words for every asked id ("<id> says hi."), after `wordsDelay` on the manual clock.
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = [this] {
+        auto f = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
+        f->wordsSayHi = true;
         f->clock = clock;
         return f;
     }();
@@ -147,16 +117,8 @@ TEST_F(FirstLines, ClipsWithoutReadyWordsWaitForALaterAsk)
 
 TEST_F(FirstLines, AnIdTheAnswerLeavesOutGetsAnEmptyLine)
 {
-    struct LeavesOut : TestFootage {
-        runtime::Task<ClipWordsTable> clipWords(std::vector<QString> ids) override
-        {
-            wordRequests.push_back(ids);
-            ClipWordsTable table;
-            table.set("a", {Schemas::Word{{}, "Yes.", 0, 1}});
-            co_return table;
-        }
-    };
-    auto api = std::make_shared<LeavesOut>();
+    auto api = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
+    api->words = {{"a", {Schemas::Word{{}, "Yes.", 0, 1}}}};
     auto firstLines = ClipFirstLines::create(api, session, std::chrono::seconds(30), clock);
     firstLines->ask({clip("a"), clip("b")});
     ASSERT_TRUE(runUntil([&] { return firstLines->lines().size() == 2; }));
@@ -171,7 +133,7 @@ TEST_F(FirstLines, AFailedReadWaitsItsDelayBeforeAskingAgain)
     ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));
     published.clear();
 
-    footage->failing = true;
+    footage->wordsFailure = APIFailure::offline();
     lines->ask({clip("b")});
     ASSERT_TRUE(runUntil([&] { return footage->wordRequests.size() == 2; }));
     drainEvents();
@@ -184,7 +146,7 @@ TEST_F(FirstLines, AFailedReadWaitsItsDelayBeforeAskingAgain)
     drainEvents();
     EXPECT_EQ(footage->wordRequests.size(), 2u);
 
-    footage->failing = false;
+    footage->wordsFailure.reset();
     clock->advance(std::chrono::seconds(1));
     drainEvents();
     EXPECT_EQ(footage->wordRequests.size(), 2u); // nothing reads by itself
@@ -198,7 +160,7 @@ TEST_F(FirstLines, SigningOutDropsReadsInFlightAndForgetsWhatWasAsked)
     lines->ask({clip("a")});
     ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));
 
-    footage->delay = std::chrono::seconds(5);
+    footage->wordsDelay = std::chrono::seconds(5);
     lines->ask({clip("b")});
     ASSERT_TRUE(runUntil([&] { return footage->wordRequests.size() == 2; }));
     published.clear();
@@ -213,7 +175,7 @@ TEST_F(FirstLines, SigningOutDropsReadsInFlightAndForgetsWhatWasAsked)
 
     // The next signed-in period reads "a" again.
     session->set(SessionState::signedIn("acct"));
-    footage->delay = std::chrono::seconds(0);
+    footage->wordsDelay = std::chrono::seconds(0);
     lines->ask({clip("a")});
     ASSERT_TRUE(runUntil([&] { return lines->lines().contains("a"); }));
     EXPECT_EQ(footage->wordRequests.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include "DAVuvuvoziz/MediaTypes.h"
 #include "PelloraCore/ClipLinks.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -15,39 +16,6 @@ using namespace PelloraCore;
 using RUZadedaDUR::APIFailure;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-// Links "https://cdn.example/<id>?v=<request>" for every asked id; the requests listed
-// in `failing` (counted from 1) fail; no request overlaps another.
-class LinkFootage : public FootageAPIProtocol {
-public:
-    std::vector<std::pair<std::vector<QString>, ClipLinkPurpose>> requests;
-    std::set<std::size_t> failing;
-    int inFlight = 0;
-    bool overlapped = false;
-
-    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip) override { throw APIFailure::offline(); }
-    runtime::Task<void> uploadPoster(QByteArray, QString) override { throw APIFailure::offline(); }
-    runtime::Task<Schemas::Clip> completeClip(QString, std::vector<Schemas::UploadedPart>) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<ClipWordsTable> clipWords(std::vector<QString>) override { throw APIFailure::offline(); }
-    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString> ids, ClipLinkPurpose purpose) override
-    {
-        overlapped = overlapped || inFlight > 0;
-        ++inFlight;
-        requests.emplace_back(ids, purpose);
-        const auto number = requests.size();
-        co_await runtime::yield();
-        --inFlight;
-        if (failing.contains(number))
-            throw APIFailure::server(503, QString("unavailable"), std::nullopt);
-        QHash<QString, QUrl> links;
-        for (const auto& id : ids)
-            links.insert(id, QUrl(QString("https://cdn.example/%1?v=%2").arg(id).arg(number)));
-        co_return links;
-    }
-};
-
 std::vector<QString> ids(int count)
 {
     std::vector<QString> list;
@@ -56,9 +24,19 @@ std::vector<QString> ids(int count)
     return list;
 }
 
+// Links "https://cdn.example/<id>?v=<request>" for every asked id, each request a turn
+// later, so that overlapping requests would show.
+std::shared_ptr<PelloraCore::testing::FakeFootageAPI> numberedLinks()
+{
+    auto footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
+    footage->numbersLinks = true;
+    footage->linksWaitATurn = true;
+    return footage;
+}
+
 class PosterLinks : public ::testing::Test {
 protected:
-    std::shared_ptr<LinkFootage> footage = std::make_shared<LinkFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = numberedLinks();
     QDateTime clock = QDateTime(QDate(2025, 5, 1), QTime(12, 0), Qt::UTC);
     std::shared_ptr<LivePosterLinks> posters = LivePosterLinks::make(footage, [this] { return clock; });
 
@@ -71,18 +49,18 @@ protected:
 TEST_F(PosterLinks, AsksInChunksOfAHundredOneAfterTheOther)
 {
     const auto result = links(ids(250));
-    ASSERT_EQ(footage->requests.size(), 3u);
-    EXPECT_EQ(footage->requests[0].first.size(), 100u);
-    EXPECT_EQ(footage->requests[1].first.size(), 100u);
-    EXPECT_EQ(footage->requests[2].first.size(), 50u);
-    EXPECT_EQ(footage->requests[2].second, ClipLinkPurpose::poster);
-    EXPECT_FALSE(footage->overlapped);
+    ASSERT_EQ(footage->linkRequests.size(), 3u);
+    EXPECT_EQ(footage->linkRequests[0].first.size(), 100u);
+    EXPECT_EQ(footage->linkRequests[1].first.size(), 100u);
+    EXPECT_EQ(footage->linkRequests[2].first.size(), 50u);
+    EXPECT_EQ(footage->linkRequests[2].second, ClipLinkPurpose::poster);
+    EXPECT_FALSE(footage->linksOverlapped);
     EXPECT_EQ(result.size(), 250);
     EXPECT_EQ(result.value("c249"), QUrl("https://cdn.example/c249?v=3"));
 
     // Every id fresh: nothing is asked.
     EXPECT_EQ(links(ids(250)).size(), 250);
-    EXPECT_EQ(footage->requests.size(), 3u);
+    EXPECT_EQ(footage->linkRequests.size(), 3u);
 }
 
 TEST_F(PosterLinks, FreshForJustUnderFiveHours)
@@ -90,30 +68,30 @@ TEST_F(PosterLinks, FreshForJustUnderFiveHours)
     links({"a"});
     clock = clock.addSecs(17999);
     EXPECT_EQ(links({"a"}).value("a"), QUrl("https://cdn.example/a?v=1"));
-    EXPECT_EQ(footage->requests.size(), 1u);
+    EXPECT_EQ(footage->linkRequests.size(), 1u);
     clock = clock.addSecs(1);
     EXPECT_EQ(links({"a"}).value("a"), QUrl("https://cdn.example/a?v=2"));
 
     // A clock that went back keeps the link fresh.
     clock = clock.addSecs(-86400);
     links({"a"});
-    EXPECT_EQ(footage->requests.size(), 2u);
+    EXPECT_EQ(footage->linkRequests.size(), 2u);
 }
 
 TEST_F(PosterLinks, AFailedChunkIsSkippedAndAskedForNextTime)
 {
-    footage->failing = {2};
+    footage->failingLinkRequests = {2};
     const auto result = links(ids(250));
-    EXPECT_EQ(footage->requests.size(), 3u);
+    EXPECT_EQ(footage->linkRequests.size(), 3u);
     EXPECT_EQ(result.size(), 150);
     EXPECT_TRUE(result.contains("c0"));
     EXPECT_FALSE(result.contains("c100"));
     EXPECT_TRUE(result.contains("c200"));
 
     const auto again = links(ids(250));
-    ASSERT_EQ(footage->requests.size(), 4u);
-    EXPECT_EQ(footage->requests[3].first.front(), "c100");
-    EXPECT_EQ(footage->requests[3].first.size(), 100u);
+    ASSERT_EQ(footage->linkRequests.size(), 4u);
+    EXPECT_EQ(footage->linkRequests[3].first.front(), "c100");
+    EXPECT_EQ(footage->linkRequests[3].first.size(), 100u);
     EXPECT_EQ(again.size(), 250);
 }
 
@@ -122,20 +100,20 @@ TEST_F(PosterLinks, ForgettingAsksForEverythingAgain)
     links({"a", "b"});
     posters->forgetAll();
     links({"a", "b"});
-    ASSERT_EQ(footage->requests.size(), 2u);
-    EXPECT_EQ(footage->requests[1].first, (std::vector<QString>{"a", "b"}));
+    ASSERT_EQ(footage->linkRequests.size(), 2u);
+    EXPECT_EQ(footage->linkRequests[1].first, (std::vector<QString>{"a", "b"}));
 }
 
 TEST(DownloadLinks, PassTheListAndTheFailureOnUnchanged)
 {
-    auto footage = std::make_shared<LinkFootage>();
+    auto footage = numberedLinks();
     LiveDownloadLinks downloads(footage);
     EXPECT_TRUE(runtime::test::runTask([&] { return downloads.links({}); }).isEmpty());
-    ASSERT_EQ(footage->requests.size(), 1u);
-    EXPECT_TRUE(footage->requests[0].first.empty());
-    EXPECT_EQ(footage->requests[0].second, ClipLinkPurpose::download);
+    ASSERT_EQ(footage->linkRequests.size(), 1u);
+    EXPECT_TRUE(footage->linkRequests[0].first.empty());
+    EXPECT_EQ(footage->linkRequests[0].second, ClipLinkPurpose::download);
 
-    footage->failing = {2};
+    footage->failingLinkRequests = {2};
     try {
         runtime::test::runTask([&] { return downloads.links({"a"}); });
         ADD_FAILURE() << "no failure";

@@ -1,5 +1,7 @@
 // Clip scopes, the wait for all clips to be read, and which clips have no original here.
 
+#include "DAVuvuvoziz/testing/FakeAssetRegistry.h"
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
@@ -90,45 +92,21 @@ TEST(LoadedClips, ReadsAllClipsFirstAndWaitsWhileLoading)
     EXPECT_EQ(store.reads[0], ClipScope::all());
 }
 
-class TestRegistry : public DAVuvuvoziz::LocalAssetRegistryProtocol {
-public:
-    QHash<QString, QString> table;
-    void load() override {}
-    std::optional<QString> localIdentifier(const QString& clipId) const override
-    {
-        return table.contains(clipId) ? std::optional(table.value(clipId)) : std::nullopt;
-    }
-    void registerAsset(const QString& clipId, const QString& identifier) override { table.insert(clipId, identifier); }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
-class TestPhotos : public DAVuvuvoziz::PhotoLibraryProtocol {
-public:
-    std::set<QString> assets;
-    bool allowed = true;
-    runtime::Task<bool> requestAddAccess() override { co_return allowed; }
-    runtime::Task<std::optional<QString>> saveVideo(QUrl, bool) override { co_return std::nullopt; }
-    runtime::Task<std::shared_ptr<media::Asset>> video(QString) override { co_return nullptr; }
-    bool hasVideo(const QString& identifier) const override { return allowed && assets.contains(identifier); }
-};
-
 TEST(CloudCopiesTest, ClipsWithoutAnOriginalHere)
 {
     auto kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
-    auto registry = std::make_shared<TestRegistry>();
-    auto photos = std::make_shared<TestPhotos>();
+    auto registry = std::make_shared<DAVuvuvoziz::test::FakeAssetRegistry>();
+    auto photos = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
     kept->files = {"kept", "keptAndGone"};
-    registry->table = {{"keptAndGone", "gone-asset"}, {"inPhotos", "asset-1"}, {"deleted", "asset-2"}};
-    photos->assets = {"asset-1"};
+    registry->identifiers = {{"keptAndGone", "gone-asset"}, {"inPhotos", "asset-1"}, {"deleted", "asset-2"}};
+    photos->files = {{"asset-1", QUrl()}};
     const auto copies = CloudCopies::fromLookups(kept, registry, photos);
 
     EXPECT_EQ(copies.withoutOriginals({"kept", "keptAndGone", "inPhotos", "deleted", "unknown"}),
               (std::set<QString>{"deleted", "unknown"}));
     EXPECT_TRUE(copies.withoutOriginals({}).empty());
     // Photos access withdrawn: the asset no longer counts.
-    photos->allowed = false;
+    photos->allowsAccess = false;
     EXPECT_EQ(copies.withoutOriginals({"kept", "inPhotos"}), (std::set<QString>{"inPhotos"}));
 }
 

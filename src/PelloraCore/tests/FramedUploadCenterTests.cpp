@@ -2,6 +2,7 @@
 // also reach the frame uploads and the kept originals, under the engine's ids, after it.
 
 #include "PelloraCore/FramedUploadCenter.h"
+#include "PelloraCore/testing/FakeFrameUploads.h"
 
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "PelloraCore/FramedVideo.h"
@@ -60,20 +61,6 @@ std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> engineUploads(Calls& calls)
     return engine;
 }
 
-class Frames final : public PelloraCore::FrameUploadsProtocol {
-public:
-    explicit Frames(Calls& calls) : calls(calls) {}
-    void start() override {}
-    void addFile(const QUrl& file, const QString& id) override { calls.push_back("frames file " + file.fileName() + " " + id); }
-    void addOriginal(const QUrl& file, const QString& id) override { calls.push_back("frames original " + file.fileName() + " " + id); }
-    void remove(const QString& id) override { calls.push_back("frames remove " + id); }
-    void refresh() override {}
-    void pause() override { calls.push_back("frames signed out"); }
-    void resume() override {}
-    void wipe() override { calls.push_back("frames wipe"); }
-    Calls& calls;
-};
-
 class Picked final : public PickedVideo {
 public:
     explicit Picked(QString name) : name_(std::move(name)) {}
@@ -90,7 +77,9 @@ struct FramedUploadCenterTest : ::testing::Test {
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> engine = engineUploads(calls);
     std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> kept =
         std::make_shared<PelloraCore::testing::FakeKeptOriginals>([this](const QString& line) { calls.push_back(line); });
-    FramedUploadCenter center{engine, std::make_shared<Frames>(calls), kept};
+    std::shared_ptr<PelloraCore::testing::FakeFrameUploads> frames = std::make_shared<PelloraCore::testing::FakeFrameUploads>(
+        [this](const QString& line) { calls.push_back("frames " + line); });
+    FramedUploadCenter center{engine, frames, kept};
 };
 
 TEST_F(FramedUploadCenterTest, PickedVideosLearnTheirIdsInOrderAndTheirCopiesAreKeptAndFramed)

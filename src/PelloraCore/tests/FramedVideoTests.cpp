@@ -2,6 +2,7 @@
 // to the frame uploads under the clip's id, and nothing is handed on when a step fails.
 
 #include "PelloraCore/FramedVideo.h"
+#include "PelloraCore/testing/FakeFrameUploads.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -24,19 +25,6 @@ public:
     }
 };
 
-class Frames final : public PelloraCore::FrameUploadsProtocol {
-public:
-    std::vector<std::pair<QUrl, QString>> added;
-    void start() override {}
-    void addFile(const QUrl& file, const QString& clipId) override { added.emplace_back(file, clipId); }
-    void addOriginal(const QUrl&, const QString&) override { ADD_FAILURE(); }
-    void remove(const QString&) override {}
-    void refresh() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 TEST(FramedVideo, TheCopyIsKeptAndHandedOnUnderTheClipIdOnlyWhenEveryStepWorked)
 {
     struct Case {
@@ -55,7 +43,7 @@ TEST(FramedVideo, TheCopyIsKeptAndHandedOnUnderTheClipIdOnlyWhenEveryStepWorked)
         SCOPED_TRACE(c.name);
         auto picked = std::make_shared<Picked>();
         auto kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
-        auto frames = std::make_shared<Frames>();
+        auto frames = std::make_shared<PelloraCore::testing::FakeFrameUploads>();
         picked->fails = c.copyFails;
         kept->fails = c.keepFails;
         FramedVideo framed(picked, frames, kept);
@@ -69,6 +57,7 @@ TEST(FramedVideo, TheCopyIsKeptAndHandedOnUnderTheClipIdOnlyWhenEveryStepWorked)
             EXPECT_EQ(runtime::test::runTask([&] { return framed.copyFile(base); }), copy);
             EXPECT_EQ(kept->keeps, (std::vector<std::pair<QUrl, QString>>{{copy, "clip-2"}}));
             EXPECT_EQ(frames->added, (std::vector<std::pair<QUrl, QString>>{{copy, "clip-2"}}));
+            EXPECT_TRUE(frames->originals.empty()) << "a picked video's copy is a file, not an original";
             continue;
         }
         bool threw = false;
@@ -83,6 +72,7 @@ TEST(FramedVideo, TheCopyIsKeptAndHandedOnUnderTheClipIdOnlyWhenEveryStepWorked)
         }
         EXPECT_TRUE(threw);
         EXPECT_TRUE(frames->added.empty());
+        EXPECT_TRUE(frames->originals.empty());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "PelloraCore/LiveUploadEndpoints.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -18,40 +19,9 @@ using DAVuvuvoziz::PartAnswer;
 using RUZadedaDUR::APIFailure;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-class RecordingFootage : public FootageAPIProtocol {
-public:
-    std::vector<Schemas::StartClip> starts;
-    std::vector<std::pair<QString, std::vector<Schemas::UploadedPart>>> completions;
-    std::optional<Schemas::ClipStart> startAnswer;
-    std::optional<APIFailure> failure;
-
-    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip body) override
-    {
-        starts.push_back(body);
-        if (failure)
-            throw *failure;
-        co_return *startAnswer;
-    }
-    runtime::Task<void> uploadPoster(QByteArray, QString) override { co_return; }
-    runtime::Task<Schemas::Clip> completeClip(QString id, std::vector<Schemas::UploadedPart> parts) override
-    {
-        completions.emplace_back(id, parts);
-        if (failure)
-            throw *failure;
-        Schemas::Clip clip;
-        clip.id = id;
-        co_return clip;
-    }
-    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString>, ClipLinkPurpose) override
-    {
-        co_return QHash<QString, QUrl>{};
-    }
-    runtime::Task<ClipWordsTable> clipWords(std::vector<QString>) override { co_return ClipWordsTable{}; }
-};
-
 class Endpoints : public ::testing::Test {
 protected:
-    std::shared_ptr<RecordingFootage> footage = std::make_shared<RecordingFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     int refreshes = 0;
     bool librarySent = true;

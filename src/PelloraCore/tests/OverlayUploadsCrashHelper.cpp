@@ -6,6 +6,7 @@
 //   overlay_uploads_crash_helper <support folder> <port> <fd>
 
 #include "PelloraCore/OverlayUploads.h"
+#include "PelloraCore/testing/FakeOverlaysAPI.h"
 #include "platform/runtime/testing/CrashChild.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,12 @@ using namespace PelloraCore;
 namespace {
 
 // Every overlay starts with the same token: the test's server checks nothing else.
-class FixedToken final : public OverlaysAPIProtocol {
-public:
-    runtime::Task<QString> start(OverlayUpload) const override { co_return QStringLiteral("tok"); }
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString>, Purpose) const override
-    {
-        co_return std::map<QString, QUrl>{};
-    }
-    runtime::Task<std::vector<Overlay>> search(QString, SearchMode) const override { co_return std::vector<Overlay>{}; }
-};
+std::shared_ptr<PelloraCore::testing::FakeOverlaysAPI> tokenOnly()
+{
+    auto api = std::make_shared<PelloraCore::testing::FakeOverlaysAPI>();
+    api->token = QStringLiteral("tok");
+    return api;
+}
 
 } // namespace
 
@@ -44,7 +42,7 @@ int main(int argc, char** argv)
     auto transfers = DAVuvuvoziz::BackgroundTransfers::make(
         DAVuvuvoziz::TransferSessionKind::whileOpen(), support.filePath("Transfers"),
         [](std::exception_ptr) { return QStringLiteral("failed"); }, options);
-    auto queue = OverlayUploads::make(std::make_shared<FixedToken>(), transfers,
+    auto queue = OverlayUploads::make(tokenOnly(), transfers,
                                       std::make_shared<DAVuvuvoziz::BackgroundTime>(), origin,
                                       support.filePath("overlay-uploads.json"), support.filePath("OverlayUploads"),
                                       DeviceWords::mac);

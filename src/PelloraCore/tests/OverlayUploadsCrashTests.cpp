@@ -3,6 +3,7 @@
 // then preview.
 
 #include "PelloraCore/OverlayUploads.h"
+#include "PelloraCore/testing/FakeOverlaysAPI.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/CrashChild.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -27,21 +28,6 @@ using PelloraCore::OverlayUpload;
 using PelloraCore::OverlayUploads;
 
 const QString id = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000a");
-
-class FixedToken final : public PelloraCore::OverlaysAPIProtocol {
-public:
-    mutable int starts = 0;
-    runtime::Task<QString> start(OverlayUpload) const override
-    {
-        ++starts;
-        co_return QStringLiteral("tok");
-    }
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString>, Purpose) const override
-    {
-        co_return std::map<QString, QUrl>{};
-    }
-    runtime::Task<std::vector<Overlay>> search(QString, SearchMode) const override { co_return std::vector<Overlay>{}; }
-};
 
 TEST(OverlayUploadsCrash, KilledMidImageTheNextProcessFinishesItOnce)
 {
@@ -81,7 +67,8 @@ TEST(OverlayUploadsCrash, KilledMidImageTheNextProcessFinishesItOnce)
     auto transfers = DAVuvuvoziz::BackgroundTransfers::make(
         DAVuvuvoziz::TransferSessionKind::whileOpen(), support.filePath("Transfers"),
         [](std::exception_ptr) { return QStringLiteral("failed"); }, options);
-    auto api = std::make_shared<FixedToken>();
+    auto api = std::make_shared<PelloraCore::testing::FakeOverlaysAPI>();
+    api->token = QStringLiteral("tok");
     auto queue = OverlayUploads::make(api, transfers, std::make_shared<DAVuvuvoziz::BackgroundTime>(),
                                       QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port())),
                                       support.filePath("overlay-uploads.json"), support.filePath("OverlayUploads"),
@@ -95,7 +82,7 @@ TEST(OverlayUploadsCrash, KilledMidImageTheNextProcessFinishesItOnce)
     runtime::test::drainEvents();
     EXPECT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].id, id);
-    EXPECT_EQ(api->starts, 0); // the saved token was used
+    EXPECT_TRUE(api->starts.empty()); // the saved token was used
     std::size_t images = 0, previews = 0;
     for (const auto& request : server.requests()) {
         images += request.path == "/v1/overlays/file";

@@ -3,9 +3,12 @@
 // by the failure's verdict; removal while files are written or a start call runs; and
 // the pause, resume and wipe of a per-account store.
 
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeTransfers.h"
 #include "LoopbackAPI.h" // beside this file
 #include "PelloraCore/LiveOverlaysAPI.h"
 #include "PelloraCore/OverlayUploads.h"
+#include "PelloraCore/testing/FakeOverlaysAPI.h"
 #include "service-contract/testing/OverlayStandIn.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -34,93 +37,6 @@ using RUZadedaDUR::APIFailure;
 const QString idA = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000a");
 const QString idB = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000b");
 
-class ScriptedTransfers final : public DAVuvuvoziz::BackgroundTransfersProtocol {
-public:
-    struct Upload {
-        QUrl file;
-        transfers::UploadRequest request;
-        TransferKey key;
-    };
-    runtime::PassthroughSubject<TransferEvent> subject;
-    std::vector<Upload> uploads;
-    std::vector<QString> cancels;
-    QSet<TransferKey> live;
-    std::optional<runtime::Continuation<QSet<TransferKey>>> pendingLive; // when `holdLive`
-    bool holdLive = false;
-    int openWork = 0;
-
-    runtime::Publisher<TransferEvent> events() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<QSet<TransferKey>> activeKeys() override
-    {
-        if (!holdLive)
-            co_return live;
-        co_return co_await runtime::withContinuation<QSet<TransferKey>>(
-            [this](runtime::Continuation<QSet<TransferKey>> c) { pendingLive = c; });
-    }
-    void upload(const QUrl& file, const transfers::UploadRequest& request, const TransferKey& key) override
-    {
-        uploads.push_back({file, request, key});
-    }
-    void download(const QUrl&, const TransferKey&) override {}
-    runtime::Task<void> cancel(QString id) override
-    {
-        cancels.push_back(id);
-        co_return;
-    }
-    void handleEvents(const QString&, std::function<void()> completion) override { completion(); }
-    QUuid begin() override
-    {
-        ++openWork;
-        return QUuid::createUuid();
-    }
-    void end(const QUuid&) override { --openWork; }
-
-    void answer(const TransferKey& key, int status, QByteArray body = {})
-    {
-        subject.send(TransferEvent{key, TransferEvent::Uploaded{status, std::move(body), std::nullopt}});
-    }
-    void fail(const TransferKey& key, bool wasCancelled)
-    {
-        subject.send(TransferEvent{key, TransferEvent::Failed{"gone", wasCancelled}});
-    }
-};
-
-// Each start call waits until the test answers it.
-class ScriptedOverlaysAPI final : public PelloraCore::OverlaysAPIProtocol {
-public:
-    mutable std::vector<std::pair<OverlayUpload, runtime::Continuation<QString>>> calls;
-
-    runtime::Task<QString> start(OverlayUpload upload) const override
-    {
-        co_return co_await runtime::withContinuation<QString>(
-            [&](runtime::Continuation<QString> c) { calls.emplace_back(upload, c); });
-    }
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString>, Purpose) const override
-    {
-        co_return std::map<QString, QUrl>{};
-    }
-    runtime::Task<std::vector<Overlay>> search(QString, SearchMode) const override
-    {
-        co_return std::vector<Overlay>{};
-    }
-
-    void answer(std::size_t call, QString token) { calls.at(call).second.resume(std::move(token)); }
-    void refuse(std::size_t call, APIFailure failure) { calls.at(call).second.resumeThrowing(std::move(failure)); }
-};
-
-class CountingTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    std::map<DAVuvuvoziz::BackgroundTaskIdentifier, QString> open;
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString& name, std::function<void()>) override
-    {
-        open[++next] = name;
-        return next;
-    }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier identifier) override { open.erase(identifier); }
-};
-
 PreparedOverlay picture(const char* name = "Logo")
 {
     return PreparedOverlay{name, QByteArray("PNG-BYTES"), 640, 480, QByteArray("JPEG")};
@@ -129,9 +45,13 @@ PreparedOverlay picture(const char* name = "Logo")
 class OverlayQueue : public ::testing::Test {
 protected:
     QTemporaryDir support;
-    std::shared_ptr<ScriptedTransfers> transfers = std::make_shared<ScriptedTransfers>();
-    std::shared_ptr<ScriptedOverlaysAPI> api = std::make_shared<ScriptedOverlaysAPI>();
-    std::shared_ptr<CountingTime> time = std::make_shared<CountingTime>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeTransfers> transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
+    std::shared_ptr<PelloraCore::testing::FakeOverlaysAPI> api = [] {
+        auto made = std::make_shared<PelloraCore::testing::FakeOverlaysAPI>();
+        made->holdsStarts = true;
+        return made;
+    }();
+    std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> time = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<OverlayUploads> queue;
     std::vector<std::vector<OverlayUpload>> published;
     std::vector<OverlayUpload> finished;
@@ -177,8 +97,8 @@ TEST_F(OverlayQueue, StartCallThenImageThenPreviewThenFinished)
 {
     startAndResume();
     addWritten(idA);
-    ASSERT_EQ(api->calls.size(), 1u);
-    EXPECT_EQ(api->calls[0].first.size, 9);
+    ASSERT_EQ(api->starts.size(), 1u);
+    EXPECT_EQ(api->starts[0].size, 9);
     EXPECT_EQ(time->open.size(), 1u);
     EXPECT_EQ(time->open.begin()->second, "Overlay " + idA);
     api->answer(0, "tok-1");
@@ -214,7 +134,7 @@ TEST_F(OverlayQueue, StartCallThenImageThenPreviewThenFinished)
     // A second 204 for the same preview finds no record.
     transfers->answer(TransferKey::overlayPreview(idA), 204);
     EXPECT_EQ(finished.size(), 1u);
-    EXPECT_EQ(api->calls.size(), 1u);
+    EXPECT_EQ(api->starts.size(), 1u);
     EXPECT_EQ(transfers->openWork, 0);
 }
 
@@ -229,10 +149,10 @@ TEST_F(OverlayQueue, AddedWhilePausedIsListedSavedAndSentOnlyAfterResume)
     ASSERT_TRUE(runtime::test::runUntil([&] { return !saved().empty(); }));
     EXPECT_EQ(queue->files(idA)->preview, QUrl::fromLocalFile(folderOf(idA) + "/preview.jpg"));
     runtime::test::drainEvents();
-    EXPECT_TRUE(api->calls.empty());
+    EXPECT_TRUE(api->starts.empty());
     queue->resume();
     runtime::test::drainEvents();
-    EXPECT_EQ(api->calls.size(), 1u);
+    EXPECT_EQ(api->starts.size(), 1u);
 
     // Ids name folders: anything but a canonical lower-case UUID is not taken.
     for (const QString& bad : {QString("../x"), QString(""), idB.toUpper()})
@@ -253,7 +173,7 @@ TEST_F(OverlayQueue, RelaunchKeepsCompleteRecordsAndSweepsTheRest)
     const OverlayUpload b{{}, idB, "B", 1, 1, 9, "t", std::nullopt, false, std::nullopt};
     DAVuvuvoziz::StoredJSON<std::vector<OverlayUpload>>(file()).save({a, b});
 
-    transfers->holdLive = true;
+    transfers->holdsActiveKeys = true;
     startAndResume();
     EXPECT_EQ(current(), std::vector<OverlayUpload>{a});
     EXPECT_EQ(saved(), std::vector<OverlayUpload>{a});
@@ -263,8 +183,8 @@ TEST_F(OverlayQueue, RelaunchKeepsCompleteRecordsAndSweepsTheRest)
 
     // The preview's transfer ends while the live transfers are read: not in flight then.
     transfers->answer(TransferKey::overlayPreview(idA), 503);
-    ASSERT_TRUE(transfers->pendingLive);
-    transfers->pendingLive->resume(QSet<TransferKey>{TransferKey::overlayPreview(idA)});
+    ASSERT_TRUE(transfers->heldActiveKeys);
+    transfers->heldActiveKeys->resume(QSet<TransferKey>{TransferKey::overlayPreview(idA)});
     runtime::test::drainEvents();
     // Held by the 503 (retry soon), then sent on retryHeld with the preview, as the image is up.
     EXPECT_TRUE(transfers->uploads.empty());
@@ -327,8 +247,8 @@ TEST_F(OverlayQueue, AnswersActByVerdict)
         SCOPED_TRACE(c.what);
         published.clear();
         finished.clear();
-        *transfers = ScriptedTransfers{};
-        api->calls.clear();
+        *transfers = DAVuvuvoziz::test::FakeTransfers{};
+        api->starts.clear();
         startAndResume();
         addWritten(idA);
         api->answer(0, "tok");
@@ -361,7 +281,7 @@ TEST_F(OverlayQueue, AnswersActByVerdict)
         case Case::renewed:
             EXPECT_FALSE(saved().at(0).token);
             runtime::test::drainEvents();
-            EXPECT_EQ(api->calls.size(), 2u); // a new start call
+            EXPECT_EQ(api->starts.size(), 2u); // a new start call
             break;
         }
         queue->wipe();
@@ -375,7 +295,7 @@ TEST_F(OverlayQueue, StartCallFailuresAndTransferFailures)
     startAndResume();
     addWritten(idA);
     addWritten(idB);
-    ASSERT_EQ(api->calls.size(), 2u);
+    ASSERT_EQ(api->starts.size(), 2u);
     api->refuse(0, APIFailure::offline());
     api->refuse(1, APIFailure::server(403, QString("spending_paused")));
     runtime::test::drainEvents();
@@ -385,8 +305,8 @@ TEST_F(OverlayQueue, StartCallFailuresAndTransferFailures)
     EXPECT_TRUE(time->open.empty());
     queue->retryHeld();
     runtime::test::drainEvents();
-    ASSERT_EQ(api->calls.size(), 3u);
-    EXPECT_EQ(api->calls[2].first.id, idA);
+    ASSERT_EQ(api->starts.size(), 3u);
+    EXPECT_EQ(api->starts[2].id, idA);
     api->answer(2, "tok");
     runtime::test::runUntil([&] { return transfers->uploads.size() == 1; });
 
@@ -400,7 +320,7 @@ TEST_F(OverlayQueue, StartCallFailuresAndTransferFailures)
     EXPECT_EQ(transfers->uploads.size(), 3u);
     queue->pause();
     runtime::test::drainEvents();
-    EXPECT_EQ(transfers->cancels, (std::vector<QString>{idA, idB}));
+    EXPECT_EQ(transfers->cancelled, (std::vector<QString>{idA, idB}));
     transfers->fail(TransferKey::overlayImage(idA), true);
     EXPECT_EQ(transfers->uploads.size(), 3u);
     queue->resume();
@@ -423,14 +343,14 @@ TEST_F(OverlayQueue, RemovingWhileWritingOrStartingLeavesNothingBehind)
         QThread::msleep(1);
     EXPECT_TRUE(QFileInfo::exists(folderOf(idA) + "/preview.jpg"));
     EXPECT_TRUE(runtime::test::runUntil([&] { return !QFileInfo::exists(folderOf(idA)); }));
-    EXPECT_TRUE(api->calls.empty());
+    EXPECT_TRUE(api->starts.empty());
 
     addWritten(idB);
-    ASSERT_EQ(api->calls.size(), 1u);
+    ASSERT_EQ(api->starts.size(), 1u);
     EXPECT_EQ(time->open.size(), 1u);
     queue->remove(idB);
     runtime::test::drainEvents();
-    EXPECT_EQ(transfers->cancels, std::vector<QString>{idB});
+    EXPECT_EQ(transfers->cancelled, std::vector<QString>{idB});
     api->answer(0, "late");
     runtime::test::drainEvents();
     EXPECT_TRUE(transfers->uploads.empty()); // the late token is ignored

@@ -9,6 +9,7 @@
 
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "PelloraCore/tests/UploadRigParts.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/http/testing/TricklingServer.h"
@@ -87,7 +88,7 @@ public:
             },
             .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::int64_t(1) << 40; },
             .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
-            .backgroundTime = std::make_shared<PelloraCore::testing::NoBackgroundTime>(),
+            .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
             .isInFront = [] { return true; },
             .inspect = [](QUrl) -> runtime::Task<UploadFiles::Inspection> { co_return UploadFiles::Inspection{}; },
         });

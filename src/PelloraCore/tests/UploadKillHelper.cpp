@@ -25,11 +25,13 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/ContinuedProcessing.h"
 #include "PelloraCore/LiveFootageAPI.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
 #include "PelloraCore/WorkingCopies.h"
+#include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "PelloraCore/tests/UploadRigParts.h"
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
@@ -51,14 +53,6 @@ using namespace DAVuvuvoziz;
 using namespace PelloraCore;
 
 namespace {
-
-// The working copies' scheduler, which never launches a continued task.
-class NoContinuedProcessing final : public ContinuedProcessingProtocol {
-public:
-    void registerLaunchHandler(std::function<void(std::shared_ptr<ContinuedTaskHandle>)>) override {}
-    bool request(const QString&, const QString&, const QString&) override { return false; }
-    void withdraw(const QString&) override {}
-};
 
 // The real endpoints; the completion's answer can be held before the center sees it.
 class Endpoints final : public UploadEndpoints {
@@ -194,7 +188,7 @@ int main(int argc, char** argv)
         [](std::exception_ptr) { return QStringLiteral("The transfer failed."); }, options));
     transfers->start();
 
-    auto copies = WorkingCopies::create(std::make_shared<NoContinuedProcessing>(), [] { return true; });
+    auto copies = WorkingCopies::create(std::make_shared<PelloraCore::testing::FakeContinuedProcessing>(), [] { return true; });
     copies->start();
     const QUrl uploads = QUrl::fromLocalFile(QDir(support).filePath(QStringLiteral("Uploads")));
     UploadCenter::Dependencies dependencies{
@@ -222,7 +216,7 @@ int main(int argc, char** argv)
         .wait = [](std::chrono::milliseconds delay) { return runtime::sleepFor(delay); },
         .freeSpace = [uploads] { return UploadFiles::freeSpace(uploads); },
         .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
-        .backgroundTime = std::make_shared<PelloraCore::testing::NoBackgroundTime>(),
+        .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
         .isInFront = [] { return true; },
     };
     auto center = UploadCenter::make(std::move(dependencies));

@@ -1,9 +1,8 @@
 #pragma once
 // What the tests that run the real upload center against the footage stand-in share: a
-// clips store with no clips, background time that is always granted, and the live upload
-// endpoints over a client of the stand-in with a fixed bearer token.
+// clips store with no clips, and the live upload endpoints over a client of the stand-in
+// with a fixed bearer token.
 
-#include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "PelloraCore/APIOperationGroups.h"
 #include "PelloraCore/LiveFootageAPI.h"
 #include "PelloraCore/LiveUploadEndpoints.h"
@@ -18,13 +17,6 @@
 #include <memory>
 
 namespace PelloraCore::testing {
-
-class NoBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString&, std::function<void()>) override { return ++next; }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier) override {}
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
-};
 
 // The live endpoints: starts and completions go to `service`, the part and audio
 // requests to `partOrigin` (the service's own origin unless told otherwise).

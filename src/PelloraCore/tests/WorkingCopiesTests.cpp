@@ -4,6 +4,7 @@
 // with one that grants.
 
 #include "PelloraCore/WorkingCopies.h"
+#include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -18,45 +19,6 @@ using DAVuvuvoziz::PreparedUpload;
 using DAVuvuvoziz::PrepareLater;
 using DAVuvuvoziz::UploadJob;
 using DAVuvuvoziz::UploadPhase;
-using PelloraCore::ContinuedTaskHandle;
-
-class Handle final : public ContinuedTaskHandle {
-public:
-    explicit Handle(QString id) : id(std::move(id)) {}
-    QString id;
-    std::vector<std::pair<QString, double>> updates;
-    std::function<void()> expire;
-    std::optional<bool> finished;
-
-    QString identifier() const override { return id; }
-    void update(const QString&, const QString& subtitle, double completed) override
-    {
-        updates.emplace_back(subtitle, completed);
-    }
-    void setExpirationHandler(std::function<void()> handler) override { expire = std::move(handler); }
-    void finish(bool success) override { finished = success; }
-};
-
-// Refuses every request unless told to grant; a granted request is launched by the test.
-class Scheduler final : public PelloraCore::ContinuedProcessingProtocol {
-public:
-    bool grants = false;
-    int requests = 0;
-    int withdrawals = 0;
-    std::function<void(std::shared_ptr<ContinuedTaskHandle>)> launch;
-
-    void registerLaunchHandler(std::function<void(std::shared_ptr<ContinuedTaskHandle>)> handler) override
-    {
-        launch = std::move(handler);
-    }
-    bool request(const QString& identifier, const QString&, const QString&) override
-    {
-        EXPECT_EQ(identifier, "uploads");
-        ++requests;
-        return grants;
-    }
-    void withdraw(const QString&) override { ++withdrawals; }
-};
 
 UploadJob job(const char* id, UploadPhase phase, std::int64_t size = 100, std::optional<double> preparing = {})
 {
@@ -71,12 +33,18 @@ UploadJob job(const char* id, UploadPhase phase, std::int64_t size = 100, std::o
 
 class Copies : public ::testing::Test {
 protected:
-    std::shared_ptr<Scheduler> scheduler = std::make_shared<Scheduler>();
+    std::shared_ptr<PelloraCore::testing::FakeContinuedProcessing> scheduler = std::make_shared<PelloraCore::testing::FakeContinuedProcessing>();
     bool inFront = true;
     // Each copy waits here until the test ends it.
     std::vector<QString> started;
     std::map<QString, runtime::Continuation<void>> pending;
     std::shared_ptr<PelloraCore::WorkingCopies> copies;
+
+    ~Copies() override
+    {
+        for (const QString& identifier : scheduler->requested)
+            EXPECT_EQ(identifier, "uploads");
+    }
 
     void SetUp() override
     {
@@ -179,7 +147,7 @@ TEST_F(Copies, ARefusedRequestIsNotAskedAgainUntilTheBatchEnds)
 {
     copies->refresh({job("a", UploadPhase::queued())}, false);
     copies->refresh({job("a", UploadPhase::uploading(5))}, false);
-    EXPECT_EQ(scheduler->requests, 1);
+    EXPECT_EQ(scheduler->requested.size(), 1u);
     for (const bool paused : {true, false}) {
         SCOPED_TRACE(paused);
         copies->refresh(paused ? std::vector<UploadJob>{job("a", UploadPhase::queued())}
@@ -190,8 +158,8 @@ TEST_F(Copies, ARefusedRequestIsNotAskedAgainUntilTheBatchEnds)
         EXPECT_TRUE(copies->subtitle().isEmpty());
         copies->refresh({job("b", UploadPhase::queued())}, false);
     }
-    EXPECT_EQ(scheduler->requests, 3);
-    EXPECT_EQ(scheduler->withdrawals, 0);
+    EXPECT_EQ(scheduler->requested.size(), 3u);
+    EXPECT_TRUE(scheduler->withdrawn.empty());
 }
 
 TEST_F(Copies, AGrantedTaskShowsTheBatchAndEndsWithIt)
@@ -200,40 +168,40 @@ TEST_F(Copies, AGrantedTaskShowsTheBatchAndEndsWithIt)
     copies->refresh({job("a", UploadPhase::uploading(50)), job("b", UploadPhase::queued())}, false);
     ASSERT_TRUE(std::holds_alternative<PelloraCore::WorkingCopies::Asked>(copies->request()));
 
-    auto stranger = std::make_shared<Handle>("export-1");
+    auto stranger = std::make_shared<PelloraCore::testing::FakeContinuedTask>("export-1");
     scheduler->launch(stranger);
-    EXPECT_EQ(stranger->finished, false);
+    EXPECT_EQ(stranger->finishes, std::vector<bool>{false});
 
-    auto task = std::make_shared<Handle>("uploads");
+    auto task = std::make_shared<PelloraCore::testing::FakeContinuedTask>("uploads");
     scheduler->launch(task);
     ASSERT_EQ(task->updates.size(), 1u);
-    EXPECT_NEAR(task->updates[0].second, (0.65 + 0) / 2, 1e-9);
+    EXPECT_NEAR(task->updates[0].completed, (0.65 + 0) / 2, 1e-9);
     // A second launch while one runs is finished at once and changes nothing.
-    auto late = std::make_shared<Handle>("uploads");
+    auto late = std::make_shared<PelloraCore::testing::FakeContinuedTask>("uploads");
     scheduler->launch(late);
-    EXPECT_EQ(late->finished, true);
+    EXPECT_EQ(late->finishes, std::vector<bool>{true});
 
     // One take failed: the batch ends unsuccessfully.
     copies->refresh({job("a", UploadPhase::done()), job("b", UploadPhase::failed("x"))}, false);
-    EXPECT_EQ(task->finished, false);
+    EXPECT_EQ(task->finishes, std::vector<bool>{false});
 
     // An asked request that was never launched is withdrawn when the batch ends.
     copies->refresh({job("c", UploadPhase::queued())}, false);
     copies->refresh({}, false);
-    EXPECT_EQ(scheduler->withdrawals, 1);
+    EXPECT_EQ(scheduler->withdrawn.size(), 1u);
 
-    auto clean = std::make_shared<Handle>("uploads");
+    auto clean = std::make_shared<PelloraCore::testing::FakeContinuedTask>("uploads");
     copies->refresh({job("c", UploadPhase::queued())}, false);
     scheduler->launch(clean);
     copies->refresh({job("c", UploadPhase::done())}, false);
-    EXPECT_EQ(clean->finished, true);
+    EXPECT_EQ(clean->finishes, std::vector<bool>{true});
 }
 
 TEST_F(Copies, ExpiryOfTheRunningTaskTurnsItsCopiesIntoPrepareLater)
 {
     scheduler->grants = true;
     copies->refresh({job("a", UploadPhase::queued())}, false);
-    auto task = std::make_shared<Handle>("uploads");
+    auto task = std::make_shared<PelloraCore::testing::FakeContinuedTask>("uploads");
     scheduler->launch(task);
     inFront = false; // a granted task still lets copies start
     const auto a = prepare("a");
@@ -241,7 +209,7 @@ TEST_F(Copies, ExpiryOfTheRunningTaskTurnsItsCopiesIntoPrepareLater)
     ASSERT_TRUE(runtime::test::runUntil([&] { return pending.contains("a"); }));
 
     task->expire();
-    EXPECT_EQ(task->finished, false);
+    EXPECT_EQ(task->finishes, std::vector<bool>{false});
     EXPECT_TRUE(std::holds_alternative<PelloraCore::WorkingCopies::None>(copies->request()));
     task->expire(); // no longer the running one
     end("a", true);

@@ -5,11 +5,12 @@
 #include "YDAutoEdits/AutoEditViewModel.h"
 #include "YDAutoEdits/EditsViewModel.h"
 #include "YDAutoEdits/LiveEditsClient.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
+#include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
-#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -28,13 +29,6 @@ namespace {
 const QString kFirstClip = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e");
 const QString kSecondClip = QStringLiteral("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b");
 
-class ActiveLifecycle final : public YDLifecycle::AppLifecyclePublisherProtocol {
-public:
-    runtime::CurrentValueSubject<YDLifecycle::AppLifecycleEvent> subject{YDLifecycle::AppLifecycleEvent::active};
-    YDLifecycle::AppLifecycleEvent currentEvent() const override { return subject.value(); }
-    runtime::Publisher<YDLifecycle::AppLifecycleEvent> eventPublisher() const override { return subject.publisher(); }
-};
-
 // Both clips are in and titled.
 class ReadyClips final : public ClipCatalog {
 public:
@@ -47,24 +41,6 @@ public:
     std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
     std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
     runtime::PassthroughSubject<std::monostate> subject;
-};
-
-class NoWaiting final : public WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<WaitingEdit> waiting() const override { return {}; }
-    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<NewEdit> edits) override { added.push_back(edits); }
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::CurrentValueSubject<std::vector<WaitingEdit>> lists{{}};
-    std::vector<std::vector<NewEdit>> added;
 };
 
 class SheetRouter final : public AutoEditRouting {
@@ -134,9 +110,9 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
                      R"({"text":"this","start":1.0,"end":1.3},{"text":"works.","start":2.5,"end":2.9}])");
 
     auto defaults = std::make_shared<defaults::InMemoryStore>();
-    auto waiting = std::make_shared<NoWaiting>();
+    auto waiting = std::make_shared<test::FakeWaitingEdits>();
     auto edits = LiveEditsClient::create({.api = std::make_shared<PelloraCore::LiveEditsAPI>(api),
-                                          .lifecycle = std::make_shared<ActiveLifecycle>(),
+                                          .lifecycle = std::make_shared<YDLifecycle::testing::FakeLifecycle>(),
                                           .defaults = defaults});
     edits->start();
     auto list = EditsViewModel::create({.scope = EditsScope::all(),

@@ -1,4 +1,5 @@
 #include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 
 #include "platform/defaults/Defaults.h"
@@ -46,27 +47,6 @@ public:
     {
         return titles.contains(id) ? std::optional<QString>(titles.value(id)) : std::nullopt;
     }
-};
-
-class FakeWaiting final : public WaitingEditsProtocol {
-public:
-    std::vector<WaitingEdit> list;
-    std::vector<std::vector<NewEdit>> added;
-
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<WaitingEdit> waiting() const override { return list; }
-    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<NewEdit> edits) override { added.push_back(edits); }
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::PassthroughSubject<std::vector<WaitingEdit>> lists;
 };
 
 class FakeRouter final : public AutoEditRouting {
@@ -136,7 +116,7 @@ protected:
 
     std::shared_ptr<FakeCatalog> catalog = std::make_shared<FakeCatalog>();
     std::shared_ptr<test::FakeEditsClient> store = test::editsHoldingCreates();
-    std::shared_ptr<FakeWaiting> waiting = std::make_shared<FakeWaiting>();
+    std::shared_ptr<test::FakeWaitingEdits> waiting = std::make_shared<test::FakeWaitingEdits>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<FakeRouter> router = std::make_shared<FakeRouter>();

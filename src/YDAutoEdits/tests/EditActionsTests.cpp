@@ -1,5 +1,6 @@
 #include "YDAutoEdits/EditActions.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
+#include "YDExports/testing/FakeExportCenter.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -38,36 +39,6 @@ public:
     std::vector<std::pair<QString, EditorNoticeTone>> notices;
 };
 
-class ActionsExports final : public YDExports::ExportCenterProtocol {
-public:
-    std::vector<ExportJob> jobs() const override { return {}; }
-    runtime::Publisher<std::vector<ExportJob>> jobsPublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void exportClips(std::vector<DAVuvuvoziz::OriginalSpec>) override {}
-    QString exportEdit(QString editId, QString title, std::optional<YDVideoEditModel::EditProject> project,
-                       ExportSettings settings) override
-    {
-        queued.push_back({editId, title, project.has_value(), settings});
-        return editId + "-job";
-    }
-    void retry(const QString&) override {}
-    void cancel(const QString&) override {}
-    void clearFinished() override {}
-    void resumeInterrupted() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    struct Queued {
-        QString editId, title;
-        bool withProject;
-        ExportSettings settings;
-        bool operator==(const Queued&) const = default;
-    };
-    std::vector<Queued> queued;
-    runtime::CurrentValueSubject<std::vector<ExportJob>> subject{{}};
-};
-
 class ActionsDestination final : public YDExports::ExportDestination {
 public:
     ActionsDestination(QString place, bool allowed) : place_(std::move(place)), allowed_(allowed) {}
@@ -103,7 +74,7 @@ struct ActionsFixture {
     {
     }
     std::shared_ptr<test::FakeEditsClient> store = test::editsHoldingCreates();
-    std::shared_ptr<ActionsExports> exports = std::make_shared<ActionsExports>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
     std::shared_ptr<ActionsDestination> destination;
     std::shared_ptr<ActionsRouter> router = std::make_shared<ActionsRouter>();
     EditActions actions;
@@ -138,9 +109,9 @@ TEST(EditActions, SavingQueuesOneJobPerFinishedEditInOrder)
         EXPECT_TRUE(f.exports->queued.empty()) << c.name << ": nothing before the choice";
         f.router->choose({k4K});
         runtime::test::drainEvents(30);
-        std::vector<ActionsExports::Queued> expected;
+        std::vector<YDExports::test::FakeExportCenter::Queued> expected;
         for (const QString& id : c.queued)
-            expected.push_back({id, "Edit " + id, false, k4K});
+            expected.push_back({id, "Edit " + id, std::nullopt, k4K});
         EXPECT_EQ(f.exports->queued, expected) << c.name;
         EXPECT_EQ(thens, 1) << c.name;
         ASSERT_EQ(f.router->notices.size(), 1u) << c.name;

@@ -3,6 +3,7 @@
 // emphasis, fonts and looks; feedback, re-cuts, the originals check and the pictures
 // a reference left unmatched.
 #include "YDAutoEdits/tests/EditorHostFakes.h"
+#include "YDExports/testing/FakeExportCenter.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -21,31 +22,6 @@ using Progress = YDVideoEditor::EditorExportProgress;
 namespace {
 
 const QDateTime kNow = QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30), Qt::UTC);
-
-class Exports final : public YDExports::ExportCenterProtocol {
-public:
-    std::vector<ExportJob> jobs() const override { return list.value(); }
-    runtime::Publisher<std::vector<ExportJob>> jobsPublisher() const override { return list.publisher(); }
-    void start() override {}
-    void exportClips(std::vector<DAVuvuvoziz::OriginalSpec>) override {}
-    QString exportEdit(QString, QString title, std::optional<EditProject>, ExportSettings) override
-    {
-        started.push_back(title);
-        return QStringLiteral("job-%1").arg(started.size());
-    }
-    void retry(const QString&) override {}
-    void cancel(const QString& id) override { cancelled.push_back(id); }
-    void clearFinished() override {}
-    void resumeInterrupted() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    void show(std::vector<ExportJob> jobs) { list.send(std::move(jobs)); }
-    runtime::CurrentValueSubject<std::vector<ExportJob>> list{{}};
-    std::vector<QString> started;
-    std::vector<QString> cancelled;
-};
 
 // Answers access when the test says so.
 class HeldDestination final : public YDExports::ExportDestination {
@@ -101,7 +77,7 @@ const QUuid kB = QUuid::fromString(QStringLiteral("bbbbbbbb-0000-4000-8000-00000
 
 struct Host {
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
-    std::shared_ptr<Exports> exports = std::make_shared<Exports>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
     std::shared_ptr<HeldDestination> destination = std::make_shared<HeldDestination>();
     std::shared_ptr<KnownSources> sources = std::make_shared<KnownSources>();
     std::shared_ptr<Looks> looks = std::make_shared<Looks>();
@@ -181,7 +157,7 @@ TEST(EditorHostExports, AStartAsksTheDestinationFirstAndTheEditorSaysWhetherItFo
         if (c.cancelWhileAsking)
             host.model->cancelExport();
         host.answerAccess(c.allowed);
-        EXPECT_EQ(host.exports->started, c.started);
+        EXPECT_EQ(host.exports->titles(), QStringList(c.started.begin(), c.started.end()));
         EXPECT_EQ(host.notices, c.notices);
         EXPECT_EQ(host.progress, c.progress);
         EXPECT_EQ(host.model->followsExport(), c.follows);

@@ -1,3 +1,6 @@
+#include "DAVuvuvoziz/testing/FakeAssetRegistry.h"
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "YDAutoEdits/EditorMedia.h"
 
 #include "RUZadedaDUR/APIFailure.h"
@@ -14,65 +17,6 @@ using DAVuvuvoziz::OriginalSpec;
 
 namespace {
 
-class Registry final : public DAVuvuvoziz::LocalAssetRegistryProtocol {
-public:
-    void load() override {}
-    std::optional<QString> localIdentifier(const QString& clipId) const override
-    {
-        const auto found = ids.find(clipId);
-        return found == ids.end() ? std::nullopt : std::optional(found->second);
-    }
-    void registerAsset(const QString& clipId, const QString& local) override { ids[clipId] = local; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    std::map<QString, QString> ids;
-};
-
-class MediaLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
-public:
-    runtime::Task<bool> requestAddAccess() override { co_return true; }
-    runtime::Task<std::optional<QString>> saveVideo(QUrl, bool) override { co_return std::nullopt; }
-    runtime::Task<std::shared_ptr<media::Asset>> video(QString local) override
-    {
-        asked.push_back(local);
-        const auto found = files.find(local);
-        co_return found == files.end() ? nullptr : media::Asset::make(found->second);
-    }
-    bool hasVideo(const QString& local) const override { return files.count(local) > 0; }
-    std::map<QString, QUrl> files; // local identifier -> file; others give no file-backed asset
-    std::vector<QString> asked;
-};
-
-class Originals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<OriginalSpec> specs,
-                                                  std::function<void(double)> progress) override
-    {
-        asked.push_back(specs);
-        if (failure)
-            throw *failure;
-        progress(0.5);
-        QHash<QString, QUrl> files;
-        for (const OriginalSpec& spec : specs)
-            if (spec.clipId != unavailable)
-                files.insert(spec.clipId, QUrl::fromLocalFile("/cache/" + spec.clipId + ".mov"));
-        co_return files;
-    }
-    QUrl adopt(const QUrl& file, const QString&) override { return file; }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::vector<std::vector<OriginalSpec>> asked;
-    std::optional<RUZadedaDUR::APIFailure> failure;
-    QString unavailable;
-};
-
 QUuid mediaUuid(int n) { return QUuid(static_cast<uint>(0xA0000000u + n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 1, 2, 3, 4); }
 QString text(int n) { return mediaUuid(n).toString(QUuid::WithoutBraces).toLower(); }
 
@@ -82,7 +26,7 @@ struct Rig {
         // Clip 1 is kept, clip 2 is in the Videos folder (and kept: the kept file wins
         // for clip 5), clip 3 has a registry entry without a file, clip 4 is unknown.
         kept = {{text(1), QUrl::fromLocalFile("/kept/1.mov")}, {text(5), QUrl::fromLocalFile("/kept/5.mov")}};
-        registry->ids = {{text(2), "L2"}, {text(3), "L3"}, {text(5), "L5"}};
+        registry->identifiers = {{text(2), "L2"}, {text(3), "L3"}, {text(5), "L5"}};
         library->files = {{"L2", QUrl::fromLocalFile("/Videos/2.mov")}, {"L5", QUrl::fromLocalFile("/Videos/5.mov")}};
         media = std::make_shared<EditorMedia>(
             [this](const QString& id) -> std::optional<QUrl> {
@@ -111,9 +55,13 @@ struct Rig {
     }
 
     std::map<QString, QUrl> kept;
-    std::shared_ptr<Registry> registry = std::make_shared<Registry>();
-    std::shared_ptr<MediaLibrary> library = std::make_shared<MediaLibrary>();
-    std::shared_ptr<Originals> originals = std::make_shared<Originals>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeAssetRegistry> registry = std::make_shared<DAVuvuvoziz::test::FakeAssetRegistry>();
+    std::shared_ptr<DAVuvuvoziz::test::FakePhotoLibrary> library = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = [] {
+        auto made = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();
+        made->everyOriginalIn = "/cache";
+        return made;
+    }();
     std::vector<std::vector<QString>> specsAsked;
     std::vector<double> progress;
     std::shared_ptr<EditorMedia> media;
@@ -149,14 +97,14 @@ TEST(EditorMedia, EachClipComesFromTheFirstPlaceThatHasIt)
         EXPECT_EQ(rig.progress, c.progress) << c.name;
         EXPECT_EQ(rig.originals->asked.size(), c.downloads ? 1u : 0u) << c.name;
         EXPECT_EQ(rig.specsAsked.size(), c.downloads ? 1u : 0u) << c.name;
-        EXPECT_EQ(std::count(rig.library->asked.begin(), rig.library->asked.end(), "L5"), 0) << c.name;
+        EXPECT_EQ(rig.library->asked.count("L5"), 0) << c.name;
     }
 }
 
 TEST(EditorMedia, MissingClipsGoToOneDownloadWithTheirSpecs)
 {
     Rig rig;
-    rig.originals->unavailable = text(4);
+    rig.originals->missing = {text(4)};
     EXPECT_EQ(rig.load({mediaUuid(4), mediaUuid(3)}), (std::map<QUuid, QString>{{mediaUuid(3), "/cache/" + text(3) + ".mov"}}));
     ASSERT_EQ(rig.originals->asked.size(), 1u);
     EXPECT_EQ(rig.originals->asked[0], (std::vector<OriginalSpec>{{text(4), "clip.mov", 1}, {text(3), "take.mov", 5000}}));
@@ -165,7 +113,7 @@ TEST(EditorMedia, MissingClipsGoToOneDownloadWithTheirSpecs)
 TEST(EditorMedia, AnOfflineDownloadFailsAsNotConnected)
 {
     Rig rig;
-    rig.originals->failure = RUZadedaDUR::APIFailure::offline();
+    rig.originals->failure = std::make_exception_ptr(RUZadedaDUR::APIFailure::offline());
     try {
         rig.load({mediaUuid(1), mediaUuid(4)});
         ADD_FAILURE() << "no failure";
@@ -174,6 +122,6 @@ TEST(EditorMedia, AnOfflineDownloadFailsAsNotConnected)
     }
 
     Rig refused;
-    refused.originals->failure = RUZadedaDUR::APIFailure::server(403);
+    refused.originals->failure = std::make_exception_ptr(RUZadedaDUR::APIFailure::server(403));
     EXPECT_THROW(refused.load({mediaUuid(4)}), RUZadedaDUR::APIFailure);
 }

@@ -2,6 +2,7 @@
 // move them along, and one event per finished re-cut.
 #include "YDAutoEdits/EditorRecuts.h"
 #include "YDAutoEdits/testing/FakeEditsClient.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -11,24 +12,6 @@ using namespace YDAutoEdits;
 using Event = EditorRecuts::Event;
 
 namespace {
-
-class Queue final : public WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<WaitingEdit> waiting() const override { return lists.value(); }
-    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<NewEdit>) override {}
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::CurrentValueSubject<std::vector<WaitingEdit>> lists{{}};
-};
 
 Edit recutEdit(const QString& id, EditState state)
 {
@@ -49,7 +32,7 @@ WaitingEdit queued(const QString& id, std::vector<QString> uploading)
 
 struct Recuts {
     std::shared_ptr<test::FakeEditsClient> store = std::make_shared<test::FakeEditsClient>();
-    std::shared_ptr<Queue> queue = std::make_shared<Queue>();
+    std::shared_ptr<test::FakeWaitingEdits> queue = std::make_shared<test::FakeWaitingEdits>();
     std::shared_ptr<EditorRecuts> recuts = std::make_shared<EditorRecuts>(store, queue);
     std::vector<std::optional<QString>> titles;
     std::vector<Event> events;
@@ -75,7 +58,7 @@ struct Recuts {
     }
     void wait(std::vector<WaitingEdit> entries)
     {
-        queue->lists.send(std::move(entries));
+        queue->publish(std::move(entries));
         runtime::test::drainEvents();
     }
     std::optional<QString> title() const

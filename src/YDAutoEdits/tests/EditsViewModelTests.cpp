@@ -1,5 +1,6 @@
 #include "YDAutoEdits/EditsViewModel.h"
 #include "YDAutoEdits/testing/FakeEditsClient.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -12,24 +13,6 @@ using namespace YDAutoEdits;
 using RUZadedaDUR::APIFailure;
 
 namespace {
-
-class Waiting final : public WaitingEditsProtocol {
-public:
-    std::vector<WaitingEdit> list;
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<WaitingEdit> waiting() const override { return list; }
-    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<NewEdit>) override {}
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::PassthroughSubject<std::vector<WaitingEdit>> lists;
-};
 
 class Router final : public EditsRouting {
 public:
@@ -140,7 +123,11 @@ struct Fixture {
         made->holdsGroupReads = true;
         return made;
     }();
-    std::shared_ptr<Waiting> waiting = std::make_shared<Waiting>();
+    std::shared_ptr<test::FakeWaitingEdits> waiting = [] {
+        auto made = std::make_shared<test::FakeWaitingEdits>();
+        made->sendsListAtOnce = false;
+        return made;
+    }();
     std::shared_ptr<Router> router = std::make_shared<Router>();
     // The highlight timer's sleeps, ended by the test; may outlive the fixture.
     struct Sleeps {

@@ -1,4 +1,5 @@
 #include "YDAutoEdits/LiveEditsClient.h"
+#include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Continuation.h"
@@ -139,13 +140,6 @@ public:
     }
 };
 
-class FakeLifecycle final : public YDLifecycle::AppLifecyclePublisherProtocol {
-public:
-    runtime::CurrentValueSubject<YDLifecycle::AppLifecycleEvent> subject{YDLifecycle::AppLifecycleEvent::active};
-    YDLifecycle::AppLifecycleEvent currentEvent() const override { return subject.value(); }
-    runtime::Publisher<YDLifecycle::AppLifecycleEvent> eventPublisher() const override { return subject.publisher(); }
-};
-
 class LiveEditsClientTest : public ::testing::Test {
 protected:
     std::shared_ptr<LiveEditsClient> started()
@@ -165,7 +159,7 @@ protected:
     }
 
     std::shared_ptr<FakeEditsAPI> api = std::make_shared<FakeEditsAPI>();
-    std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    std::shared_ptr<YDLifecycle::testing::FakeLifecycle> lifecycle = std::make_shared<YDLifecycle::testing::FakeLifecycle>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     runtime::test::Recorder<EditsProblem> problems;
@@ -360,14 +354,14 @@ TEST_F(LiveEditsClientTest, FollowsRunningEditsOnlyWhileActiveAndAnnouncesFinish
     EXPECT_TRUE(client->isFollowing());
     const auto callsBefore = api->calls.size();
 
-    lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::background);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::background);
     drainLiveEvents();
     EXPECT_FALSE(client->isFollowing());
     clock->advance(10s);
     drainLiveEvents();
     EXPECT_EQ(api->calls.size(), callsBefore);
 
-    lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::active);
     drainLiveEvents();
     api->processing[0].progress = EditProgress{1, 2};
     clock->advance(5s);

@@ -1,6 +1,7 @@
 // One recording run's takes: names, uploads started at once or retried by Done, deleted
 // takes' uploads removed, the hand-off, and takes that never uploaded moved to the
 // library with a notice counting them.
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "YDAutoEdits/RecordViewModel.h"
 
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
@@ -27,22 +28,6 @@ std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> recordingUploads()
     uploads->makeId = [](const DAVuvuvoziz::test::FakeUploadCenter::Call& call) { return QStringLiteral("upload-%1").arg(call.number); };
     return uploads;
 }
-
-class Library final : public DAVuvuvoziz::PhotoLibraryProtocol {
-public:
-    runtime::Task<bool> requestAddAccess() override { co_return true; }
-    runtime::Task<std::optional<QString>> saveVideo(QUrl file, bool move) override
-    {
-        saved.push_back({file, move});
-        if (refused.contains(file))
-            throw DAVuvuvoziz::PhotoLibraryError::saveFailed();
-        co_return QStringLiteral("video-1");
-    }
-    runtime::Task<std::shared_ptr<media::Asset>> video(QString) override { co_return nullptr; }
-    bool hasVideo(const QString&) const override { return false; }
-    QSet<QUrl> refused;
-    std::vector<std::pair<QUrl, bool>> saved;
-};
 
 class RecordRouter final : public RecordRouting {
 public:
@@ -72,7 +57,11 @@ RecordedTake take(int number)
 
 struct Recording {
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = recordingUploads();
-    std::shared_ptr<Library> library = std::make_shared<Library>();
+    std::shared_ptr<DAVuvuvoziz::test::FakePhotoLibrary> library = [] {
+        auto made = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
+        made->savedIdentifier = QStringLiteral("video-1");
+        return made;
+    }();
     std::shared_ptr<RecordRouter> router = std::make_shared<RecordRouter>();
     std::optional<QString> title;
     std::vector<QUrl> removed;

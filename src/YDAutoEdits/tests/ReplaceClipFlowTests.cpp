@@ -2,6 +2,7 @@
 // export of a generated take: the configuration the screen opens with, the take kept
 // as the clip's original and queued under its "Retake" name, a full disk, the first
 // answer standing, and the take's words followed until the service has them.
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDAutoEdits/ReplaceClipsSetting.h"
 #include "YDAutoEdits/WordsFollower.h"
@@ -33,38 +34,6 @@ using YDVideoEditor::ClipReplacement;
 using YDVideoEditor::ClipReplacementPick;
 
 namespace {
-
-// Moves an adopted take into its own folder, or finds the disk full.
-class Originals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    explicit Originals(QString folder) : folder(std::move(folder)) { QDir().mkpath(this->folder); }
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec>,
-                                                  std::function<void(double)>) override
-    {
-        co_return QHash<QString, QUrl>{};
-    }
-    QUrl adopt(const QUrl& file, const QString& clipId) override
-    {
-        if (diskFull)
-            throw std::system_error(std::make_error_code(std::errc::no_space_on_device));
-        const QString kept = QDir(folder).filePath(clipId + ".mov");
-        if (!QFile::rename(file.toLocalFile(), kept))
-            throw std::system_error(std::make_error_code(std::errc::io_error));
-        adopted.push_back(clipId);
-        return QUrl::fromLocalFile(kept);
-    }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    QString folder;
-    bool diskFull = false;
-    std::vector<QString> adopted;
-};
 
 class Target final : public ReplaceWordsTarget {
 public:
@@ -127,7 +96,7 @@ struct Stage {
         uploads->answer = QStringLiteral("0b7c4a1e-2f7d-4e55-9a8b-1c2d3e4f5a6b");
         return uploads;
     }();
-    std::shared_ptr<Originals> originals = std::make_shared<Originals>(tmp.filePath("originals"));
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>(tmp.filePath("originals"));
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
     std::shared_ptr<KnownSources> sources = std::make_shared<KnownSources>();
     ui::Window window;
@@ -333,7 +302,7 @@ TEST(ReplaceClipFlow, ATakeThatCannotBeKeptLeavesNothingBehind)
     const RecordedWindow window{.files = {QUrl::fromLocalFile(take)}, .start = 0.5, .length = 1.0};
     {
         SCOPED_TRACE("the disk is full when the take is kept");
-        stage.originals->diskFull = true;
+        stage.originals->refusesAdoption = true;
         const auto flow = stage.flow();
         EXPECT_FALSE(runtime::test::runTask([&] { return flow->keepRecording(window, "Retake 1", std::nullopt); },
                                             std::chrono::seconds(60)));
@@ -342,7 +311,7 @@ TEST(ReplaceClipFlow, ATakeThatCannotBeKeptLeavesNothingBehind)
     }
     {
         SCOPED_TRACE("the queue answers no clip id");
-        stage.originals->diskFull = false;
+        stage.originals->refusesAdoption = false;
         stage.uploads->answer = "not-a-uuid";
         const auto flow = stage.flow();
         EXPECT_FALSE(runtime::test::runTask([&] { return flow->keepRecording(window, "Retake 1", std::nullopt); },
@@ -390,13 +359,13 @@ TEST(ReplaceClipFlow, TheHostNamesRetakesAndCountsOnlyTheKeptOnes)
         return pick;
     };
 
-    stage.originals->diskFull = true;
+    stage.originals->refusesAdoption = true;
     EXPECT_FALSE(replaceOnce());
     EXPECT_EQ(notices, (std::vector<EditorNotice>{
                            {"Couldn't keep that take. Free up some space and try again.", EditorNoticeTone::problem, false}}));
     EXPECT_EQ(host->retakes(), 0);
 
-    stage.originals->diskFull = false;
+    stage.originals->refusesAdoption = false;
     const auto pick = replaceOnce();
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->source.name, "Launch cut · Retake 1") << "the failed take used no number";

@@ -1,6 +1,7 @@
 // The editor's background work over a scheduler that grants tasks (a fake), and over
 // the one this application installs, which grants none.
 
+#include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "YDExports/ContinuedEditorWork.h"
 #include "YDExports/ForegroundProcessing.h"
 
@@ -12,58 +13,12 @@ using namespace YDExports;
 
 namespace {
 
-class Handle final : public ContinuedTaskHandle {
-public:
-    explicit Handle(QString identifier) : identifier_(std::move(identifier)) {}
-    QString identifier() const override { return identifier_; }
-    void update(const QString& title, const QString& subtitle, double completed) override
-    {
-        updates.push_back({title, subtitle, completed});
-    }
-    void setExpirationHandler(std::function<void()> handler) override { expire = std::move(handler); }
-    void finish(bool success) override { finishes.push_back(success); }
-
-    struct Update {
-        QString title;
-        QString subtitle;
-        double completed;
-    };
-    std::vector<Update> updates;
-    std::vector<bool> finishes;
-    std::function<void()> expire;
-
-private:
-    QString identifier_;
-};
-
-class GrantingScheduler final : public ContinuedProcessingProtocol {
-public:
-    void registerLaunchHandler(std::function<void(std::shared_ptr<ContinuedTaskHandle>)> handler) override
-    {
-        launch = std::move(handler);
-    }
-    bool request(const QString& identifier, const QString&, const QString&) override
-    {
-        requested.push_back(identifier);
-        return true;
-    }
-    void withdraw(const QString& identifier) override { withdrawn.push_back(identifier); }
-
-    // Starts the task asked for under `identifier`.
-    std::shared_ptr<Handle> start(const QString& identifier)
-    {
-        auto handle = std::make_shared<Handle>(identifier);
-        launch(handle);
-        return handle;
-    }
-
-    std::function<void(std::shared_ptr<ContinuedTaskHandle>)> launch;
-    std::vector<QString> requested;
-    std::vector<QString> withdrawn;
-};
-
 struct WorkFixture {
-    std::shared_ptr<GrantingScheduler> scheduler = std::make_shared<GrantingScheduler>();
+    std::shared_ptr<PelloraCore::testing::FakeContinuedProcessing> scheduler = [] {
+        auto made = std::make_shared<PelloraCore::testing::FakeContinuedProcessing>();
+        made->grants = true;
+        return made;
+    }();
     bool active = true;
     std::shared_ptr<ContinuedEditorWork> work = ContinuedEditorWork::make(scheduler, [this] { return active; });
 };

@@ -1,6 +1,8 @@
 // The export center and its runs over stand-ins: scheduling, the jobs file and folder,
 // cancelling, restarts, and how each way a run ends shows in the list.
 
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
+#include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "YDExports/tests/ExportFakes.h"
 
 #include "YDVideoEditorCore/render/VideoRendererError.h"
@@ -66,7 +68,7 @@ TEST(ExportCenterTest, OneEditAndThreeClipsRunSideBySide)
 {
     CenterFixture f;
     f.renderer->waits = true;
-    f.originals->waits = true;
+    f.originals->holdsFetches = true;
     for (int n = 1; n <= 4; ++n)
         f.original(clipId(n), QStringLiteral("take%1.mp4").arg(n));
     auto center = f.makeCenter();
@@ -74,13 +76,13 @@ TEST(ExportCenterTest, OneEditAndThreeClipsRunSideBySide)
     const QString second = center->exportEdit("e2", "Second", YDVideoEditModel::EditProject(), kSettings);
     center->exportClips({spec(clipId(1), "take1.mp4"), spec(clipId(2), "take2.mp4"), spec(clipId(3), "take3.mp4"),
                          spec(clipId(4), "take4.mp4")});
-    ASSERT_TRUE(runUntil([&] { return f.renderer->gate.waiting() == 1 && f.originals->gate.waiting() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return f.renderer->gate.waiting() == 1 && f.originals->heldFetches() == 3; }));
     const auto jobs = center->jobs();
     EXPECT_EQ(center->runningIds(), (std::vector<QString>{first, jobs[2].id, jobs[3].id, jobs[4].id}));
     EXPECT_EQ(jobs[1].phase, Phase::queued);
     EXPECT_EQ(jobs[5].phase, Phase::queued);
 
-    f.originals->gate.open();
+    f.originals->release();
     f.renderer->gate.open();
     ASSERT_TRUE(runUntil([&] { return allEnded(center); }));
     for (const auto& job : center->jobs()) {
@@ -98,7 +100,7 @@ TEST(ExportCenterTest, OneEditAndThreeClipsRunSideBySide)
 TEST(ExportCenterTest, ProgressReachesTheListButNotTheFile)
 {
     CenterFixture f;
-    f.originals->waits = true;
+    f.originals->holdsFetches = true;
     f.original(clipId(1), "take.mov");
     auto center = f.makeCenter();
     std::vector<std::vector<ExportJob>> published;
@@ -115,7 +117,7 @@ TEST(ExportCenterTest, ProgressReachesTheListButNotTheFile)
     EXPECT_EQ(stored->front().phase, Phase::downloading);
     EXPECT_EQ(stored->front().progress, 0);
 
-    f.originals->gate.open();
+    f.originals->release();
     ASSERT_TRUE(runUntil([&] { return allEnded(center); }));
     EXPECT_EQ(ExportJobsFile(f.jobsFile()).load()->front().phase, Phase::done);
     // A clip's copy is named by the job and keeps the original's extension.
@@ -157,7 +159,7 @@ TEST(ExportCenterTest, CancelRefusesIdsThatAreNoJobIds)
     drainEvents();
     EXPECT_EQ(log.count("failed"), 0);
     EXPECT_EQ(f.background->begun, f.background->ended);
-    EXPECT_TRUE(f.backgroundTime->held.empty());
+    EXPECT_TRUE(f.backgroundTime->open.empty());
 }
 
 TEST(ExportCenterTest, ARestartPausesEditsRequeuesClipsAndDropsOldDoneJobs)
@@ -378,7 +380,7 @@ TEST(ExportCenterTest, BackgroundTimeRunningOutPausesTheRender)
     f.backgroundTime->expireAll();
     EXPECT_EQ(only(center).phase, Phase::interrupted);
     EXPECT_EQ(only(center).message, ExportCenter::pausedText());
-    EXPECT_TRUE(f.backgroundTime->held.empty());
+    EXPECT_TRUE(f.backgroundTime->open.empty());
     ASSERT_TRUE(runUntil([&] { return f.background->ended == 1; }));
     EXPECT_EQ(only(center).phase, Phase::interrupted);
 }
@@ -414,69 +416,14 @@ TEST(ExportCenterTest, AClipWhoseOriginalIsNotReturnedFailsAsNotFound)
 
 namespace {
 
-class CenterTaskHandle final : public PelloraCore::ContinuedTaskHandle {
-public:
-    explicit CenterTaskHandle(QString identifier) : identifier_(std::move(identifier)) {}
-    QString identifier() const override { return identifier_; }
-    void update(const QString& title, const QString& subtitle, double completed) override
-    {
-        updates.push_back(title + " | " + subtitle + " | " + QString::number(completed));
-    }
-    void setExpirationHandler(std::function<void()> handler) override { expire = std::move(handler); }
-    void finish(bool success) override { finishes.push_back(success); }
-
-    std::vector<QString> updates;
-    std::vector<bool> finishes;
-    std::function<void()> expire;
-
-private:
-    QString identifier_;
-};
-
-class CenterScheduler final : public PelloraCore::ContinuedProcessingProtocol {
-public:
-    std::function<void(std::shared_ptr<PelloraCore::ContinuedTaskHandle>)> launch;
-    std::vector<QString> requests;
-    void registerLaunchHandler(std::function<void(std::shared_ptr<PelloraCore::ContinuedTaskHandle>)> handler) override
-    {
-        launch = std::move(handler);
-    }
-    bool request(const QString& identifier, const QString& title, const QString& subtitle) override
-    {
-        requests.push_back(identifier + " | " + title + " | " + subtitle);
-        return true;
-    }
-    void withdraw(const QString&) override {}
-    std::shared_ptr<CenterTaskHandle> start(const QString& identifier)
-    {
-        auto handle = std::make_shared<CenterTaskHandle>(identifier);
-        launch(handle);
-        return handle;
-    }
-};
-
-class FakeLibrary final : public DAVuvuvoziz::PhotoLibraryProtocol {
-public:
-    bool allows = true;
-    std::vector<std::pair<QString, bool>> saved;
-    runtime::Task<bool> requestAddAccess() override { co_return allows; }
-    runtime::Task<std::optional<QString>> saveVideo(QUrl file, bool move) override
-    {
-        saved.emplace_back(file.toLocalFile(), move);
-        QFile::remove(file.toLocalFile());
-        co_return std::nullopt;
-    }
-    runtime::Task<std::shared_ptr<media::Asset>> video(QString) override { co_return nullptr; }
-    bool hasVideo(const QString&) const override { return false; }
-};
-
 } // namespace
 
 TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
 {
     CenterFixture f;
     f.renderer->waits = true;
-    auto scheduler = std::make_shared<CenterScheduler>();
+    auto scheduler = std::make_shared<PelloraCore::testing::FakeContinuedProcessing>();
+    scheduler->grants = true;
     auto dependencies = f.dependencies();
     dependencies.scheduler = scheduler;
     auto center = ExportCenter::make(dependencies);
@@ -490,7 +437,7 @@ TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
     EXPECT_TRUE(f.backgroundTime->names.empty()); // the task carries it, no background time
     auto handle = scheduler->start(id);
     ASSERT_EQ(handle->updates.size(), 1u);
-    EXPECT_EQ(handle->updates[0], "Saving “Beach” | Rendering 50% | 0.575");
+    EXPECT_EQ(handle->updates[0].text(), "Saving “Beach” | Rendering 50% | 0.575");
 
     handle->expire();
     EXPECT_EQ(handle->finishes, std::vector<bool>{false});
@@ -507,16 +454,17 @@ TEST(ExportCenterTest, AGrantedTaskFollowsItsJobAndEndsWithIt)
     EXPECT_EQ(only(center).phase, Phase::done);
     EXPECT_EQ(second->finishes, std::vector<bool>{true});
     ASSERT_FALSE(second->updates.empty());
-    EXPECT_EQ(second->updates.back(), "Saving “Beach” | Saving to Movies | 0.95");
+    EXPECT_EQ(second->updates.back().text(), "Saving “Beach” | Saving to Movies | 0.95");
 }
 
 TEST(ExportCenterTest, ThePhotosDestinationMovesTheRenderAndMayGetNoIdentifier)
 {
-    auto library = std::make_shared<FakeLibrary>();
+    auto library = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
+    library->removesSaved = true;
     auto photos = std::make_shared<PhotosDestination>(library);
     EXPECT_EQ(photos->placeName(), "Photos");
     EXPECT_FALSE(photos->keepsFiles());
-    library->allows = false;
+    library->allowsAccess = false;
     EXPECT_FALSE(runtime::test::runTask([photos] { return photos->prepare(); }));
     EXPECT_EQ(photos->refusalText("Tovo AI"), DAVuvuvoziz::PhotoLibraryError::notAllowed("Tovo AI").userText());
     EXPECT_TRUE(library->saved.empty());
@@ -535,6 +483,6 @@ TEST(ExportCenterTest, ThePhotosDestinationMovesTheRenderAndMayGetNoIdentifier)
     EXPECT_FALSE(job.savedFile);
     EXPECT_EQ(job.statusText(photos->placeName()), "Saved to Photos");
     ASSERT_EQ(library->saved.size(), 1u);
-    EXPECT_EQ(QFileInfo(library->saved[0].first).fileName(), id + ".mp4");
+    EXPECT_EQ(library->saved[0].first.fileName(), id + ".mp4");
     EXPECT_TRUE(library->saved[0].second);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Stand-ins for what the export center runs on, for its tests: a renderer that reports
-// scripted stages and waits at a gate the test opens, a folder destination, an originals
-// store serving local files, a project loader, background time the test can expire, and
-// background work that counts its tokens.
+// scripted stages and waits at a gate the test opens, a folder destination, a project
+// loader and background work that counts its tokens (the store of originals and the
+// background time are DAVuvuvoziz_testing's).
 
+#include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
 
@@ -109,39 +111,6 @@ private:
     QString folder_;
 };
 
-class FakeOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    QHash<QString, QUrl> files; // clip id → its original
-    std::exception_ptr failure;
-    Gate gate;
-    bool waits = false;
-    int fetches = 0;
-
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec> specs,
-                                                  std::function<void(double)> progress) override
-    {
-        ++fetches;
-        progress(0.5);
-        if (waits)
-            co_await gate.wait();
-        if (failure)
-            std::rethrow_exception(failure);
-        QHash<QString, QUrl> found;
-        for (const auto& spec : specs)
-            if (files.contains(spec.clipId))
-                found.insert(spec.clipId, files.value(spec.clipId));
-        co_return found;
-    }
-    QUrl adopt(const QUrl& file, const QString&) override { return file; }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 class FakeProjects final : public ProjectLoading {
 public:
     YDVideoEditModel::EditProject project;
@@ -154,28 +123,6 @@ public:
         if (failure)
             std::rethrow_exception(failure);
         co_return project;
-    }
-};
-
-class FakeBackgroundTime final : public DAVuvuvoziz::BackgroundTimeProtocol {
-public:
-    std::map<DAVuvuvoziz::BackgroundTaskIdentifier, std::function<void()>> held;
-    std::vector<QString> names;
-    DAVuvuvoziz::BackgroundTaskIdentifier next = 0;
-
-    DAVuvuvoziz::BackgroundTaskIdentifier begin(const QString& name, std::function<void()> expiry) override
-    {
-        names.push_back(name);
-        held[++next] = std::move(expiry);
-        return next;
-    }
-    void end(DAVuvuvoziz::BackgroundTaskIdentifier identifier) override { held.erase(identifier); }
-    // The platform takes every hold back.
-    void expireAll()
-    {
-        auto expiring = held;
-        for (auto& [identifier, expiry] : expiring)
-            expiry();
     }
 };
 
@@ -196,9 +143,9 @@ struct CenterFixture {
     QTemporaryDir folder;
     std::shared_ptr<FakeRenderer> renderer = std::make_shared<FakeRenderer>();
     std::shared_ptr<FakeDestination> destination = std::make_shared<FakeDestination>(folder.filePath("Movies"));
-    std::shared_ptr<FakeOriginals> originals = std::make_shared<FakeOriginals>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();
     std::shared_ptr<FakeProjects> projects = std::make_shared<FakeProjects>();
-    std::shared_ptr<FakeBackgroundTime> backgroundTime = std::make_shared<FakeBackgroundTime>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeBackgroundTime> backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>();
     std::shared_ptr<FakeBackgroundWork> background = std::make_shared<FakeBackgroundWork>();
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00Z"), Qt::ISODate);
     bool waitsForConnection = true;

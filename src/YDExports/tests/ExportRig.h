@@ -92,7 +92,7 @@ struct ExportRig {
         std::make_shared<YDVideoEditorCore::testing::FakeCutoutSegmenterFactory>();
     std::shared_ptr<YDVideoEditorCore::testing::ScriptedCutoutConditions> conditions =
         std::make_shared<YDVideoEditorCore::testing::ScriptedCutoutConditions>();
-    std::shared_ptr<FakeOriginals> originals = std::make_shared<FakeOriginals>();
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>();
     std::shared_ptr<FakeBackgroundWork> background = std::make_shared<FakeBackgroundWork>();
 
     explicit ExportRig(QString folder) : work(std::move(folder))

@@ -2,6 +2,7 @@
 // it follows both queues.
 
 #include "YDExports/TransfersViewModel.h"
+#include "YDExports/testing/FakeExportCenter.h"
 
 #include "DAVuvuvoziz/ByteSize.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
@@ -20,31 +21,6 @@ using Tone = TransferRowModel::Tone;
 using namespace std::chrono_literals;
 
 namespace {
-
-class Exports final : public ExportCenterProtocol {
-public:
-    runtime::CurrentValueSubject<std::vector<ExportJob>> subject{{}};
-    std::vector<QString> cancelled;
-    std::vector<QString> retried;
-    int cleared = 0;
-
-    std::vector<ExportJob> jobs() const override { return subject.value(); }
-    runtime::Publisher<std::vector<ExportJob>> jobsPublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void exportClips(std::vector<DAVuvuvoziz::OriginalSpec>) override {}
-    QString exportEdit(QString, QString, std::optional<YDVideoEditModel::EditProject>,
-                       YDVideoEditModel::ExportSettings) override
-    {
-        return {};
-    }
-    void retry(const QString& id) override { retried.push_back(id); }
-    void cancel(const QString& id) override { cancelled.push_back(id); }
-    void clearFinished() override { ++cleared; }
-    void resumeInterrupted() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
 
 class Router final : public TransfersRouting {
 public:
@@ -90,7 +66,7 @@ ExportJob exportJob(const QString& id, bool edit, ExportJob::Phase phase, qint64
 
 struct ModelFixture {
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<Exports> exports = std::make_shared<Exports>();
+    std::shared_ptr<test::FakeExportCenter> exports = std::make_shared<test::FakeExportCenter>();
     std::shared_ptr<Router> router = std::make_shared<Router>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::shared_ptr<TransfersViewModel> model =
@@ -213,7 +189,7 @@ TEST(TransfersViewModelTest, EveryRowSymbolHasAPicture)
 TEST(TransfersViewModelTest, StoppingAnExportIsAtOnceAndAnUploadAsksFirst)
 {
     ModelFixture f;
-    f.exports->subject.send({exportJob("x", true, ExportJob::Phase::rendering, 0)});
+    f.exports->list.send({exportJob("x", true, ExportJob::Phase::rendering, 0)});
     f.uploads->subject.send({{upload("u", 10, UploadPhase::uploading(1)), upload("v", 10, UploadPhase::done())}, false});
     f.model = TransfersViewModel::make(f.uploads, f.exports, "Movies", f.router, f.clock);
     const auto exportRow = f.model->state().exportRows().front();
@@ -266,7 +242,7 @@ TEST(TransfersViewModelTest, PickingASavedExportOpensWhereItWent)
     auto photos = exportJob("photos", true, ExportJob::Phase::done, 1);
     photos.photosIdentifier = QStringLiteral("Tovo AI/Edit.mp4");
     auto neither = exportJob("neither", true, ExportJob::Phase::done, 2);
-    f.exports->subject.send({file, photos, neither});
+    f.exports->list.send({file, photos, neither});
     f.model = TransfersViewModel::make(f.uploads, f.exports, "Movies", f.router, f.clock);
     for (const auto& row : f.model->state().exportRows()) {
         f.model->openSaved(row);
@@ -290,7 +266,7 @@ TEST(TransfersViewModelTest, ABurstOfChangesIsOneUpdateWithTheLastState)
 
     for (int n = 1; n <= 3; ++n) {
         f.uploads->subject.send({{upload("a", 10, UploadPhase::queued()), upload("b", 10, UploadPhase::failed("x"))}, false});
-        f.exports->subject.send({exportJob(QString::number(n), true, ExportJob::Phase::queued, n)});
+        f.exports->list.send({exportJob(QString::number(n), true, ExportJob::Phase::queued, n)});
     }
     runtime::test::drainEvents();
     EXPECT_EQ(exportUpdates, 0);
@@ -320,7 +296,7 @@ TEST(TransfersViewModelTest, ABurstAfterAQuietSpellIsOneUpdateWithTheLastState)
     shown.clear();
 
     for (int n = 1; n <= 3; ++n)
-        f.exports->subject.send({exportJob(QString::number(n), true, ExportJob::Phase::queued, n)});
+        f.exports->list.send({exportJob(QString::number(n), true, ExportJob::Phase::queued, n)});
     f.clock->advance(199ms);
     runtime::test::drainEvents();
     EXPECT_TRUE(shown.empty()) << "the burst's first state was drawn at once";

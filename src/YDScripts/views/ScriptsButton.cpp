@@ -55,7 +55,6 @@ ui::ConfiguredButtonStyle ScriptsButton::buttonStyle()
     style.spinner.turnSeconds = 0.9;
     // The scripts screens were laid out with an absent image or title one point narrower.
     style.absentPartSide = -1;
-    style.spinnerHoldsStillForReducedMotion = true;
     return style;
 }
 

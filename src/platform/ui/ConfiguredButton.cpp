@@ -56,9 +56,9 @@ const EdgeInsets& ConfiguredButtonStyle::insets(ButtonConfiguration::Size size) 
 ConfiguredButton::ConfiguredButton(ConfiguredButtonStyle style, QWidget* parent)
     : ButtonControl(parent), style_(std::move(style)), title_(new Label(QString(), this)),
       spin_(new DisplayLink(this, [this](const FrameTick& tick) {
-          const double angle = Spinner::angleAfter(style_.spinner, tick.timestamp - spinStartedAt_);
-          // A stepped mark repaints only when it moves on.
-          if (angle != spinAngle_ || style_.spinner.stepsPerTurn == 0) {
+          const double angle = Spinner::shownAngle(style_.spinner, tick.timestamp - spinStartedAt_);
+          // A stepped mark, or one kept still, repaints only when it moves on.
+          if (angle != spinAngle_ || (style_.spinner.stepsPerTurn == 0 && angle != 0)) {
               spinAngle_ = angle;
               update();
           }
@@ -140,8 +140,7 @@ void ConfiguredButton::apply()
         title_->setTextColor(look.foreground);
         setAlpha(fadeAlpha());
     }
-    const bool still = style_.spinnerHoldsStillForReducedMotion && isReduceMotionEnabled();
-    spin(look.showsActivityIndicator && !still && !style_.overSubclassViews);
+    spin(look.showsActivityIndicator && !style_.overSubclassViews);
     updateGeometry();
     setNeedsLayout();
     update();

@@ -156,8 +156,6 @@ struct ConfiguredButtonStyle {
     // The side an absent image or title is measured at; -1 (an empty QSizeF's) keeps a
     // layout that was made with that measure where it was.
     double absentPartSide = 0;
-    // With Reduce Motion on, the spinner shows without turning.
-    bool spinnerHoldsStillForReducedMotion = false;
 
     // How the title is drawn.
     enum class TitleDrawing {

@@ -1,6 +1,7 @@
 #include "platform/ui/Spinner.h"
 
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/Traits.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -22,9 +23,9 @@ SpinnerStyle SpinnerStyle::scaled(double factor) const
 Spinner::Spinner(SpinnerStyle style, QWidget* parent)
     : View(parent), style_(style), color_(SystemColor::secondaryLabel()),
       link_(new DisplayLink(this, [this](const FrameTick& tick) {
-          const double angle = angleAfter(style_, tick.timestamp - startedAt_);
-          // A stepped mark repaints only when it moves on.
-          if (angle != angle_ || style_.stepsPerTurn == 0) {
+          const double angle = shownAngle(style_, tick.timestamp - startedAt_);
+          // A stepped mark, or one kept still, repaints only when it moves on.
+          if (angle != angle_ || (style_.stepsPerTurn == 0 && angle != 0)) {
               angle_ = angle;
               update();
           }
@@ -60,6 +61,11 @@ double Spinner::angleAfter(const SpinnerStyle& style, double seconds)
     if (style.stepsPerTurn > 0)
         turns = std::floor(turns * style.stepsPerTurn) / style.stepsPerTurn;
     return turns * 2 * std::numbers::pi;
+}
+
+double Spinner::shownAngle(const SpinnerStyle& style, double seconds)
+{
+    return isReduceMotionEnabled() ? 0 : angleAfter(style, seconds);
 }
 
 int Spinner::step() const

@@ -3,7 +3,8 @@
 // value: a ring (an arc turning over an optional full-circle track) or spokes (the
 // brightest one stepping round, those behind it fading), its side and stroke, how long a
 // turn takes and whether the mark turns smoothly or in steps. It turns on the frame
-// clock, from angle 0 at each start. By default it shows only between startAnimating()
+// clock, from angle 0 at each start, and keeps still at that angle while Reduce Motion is
+// on (whatever its style; it turns again when the setting goes off). By default it shows only between startAnimating()
 // and stopAnimating(); a style that follows its window turns instead for as long as it
 // is part of a shown window (hiding it alone does not stop it). Not an accessibility
 // element: its host says what is awaited. Main thread.
@@ -15,7 +16,7 @@
 //     spinner->startAnimating();
 //
 // A control that draws the mark inside its own bounds (a button's busy state) calls
-// Spinner::paint with the angle from Spinner::angleAfter.
+// Spinner::paint with the angle from Spinner::shownAngle.
 
 #include "platform/ui/Color.h"
 #include "platform/ui/View.h"
@@ -82,6 +83,9 @@ public:
 
     // The angle after `seconds` of turning.
     static double angleAfter(const SpinnerStyle& style, double seconds);
+    // The angle a turning mark shows `seconds` after its start: angleAfter, or its start
+    // (0) while Reduce Motion is on, since no spinner turns then.
+    static double shownAngle(const SpinnerStyle& style, double seconds);
     // Draws the mark centred in `box` at `angle`.
     static void paint(QPainter& painter, const SpinnerStyle& style, const QRectF& box, const QColor& color,
                       std::optional<QColor> track, double angle);

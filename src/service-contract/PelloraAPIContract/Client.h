@@ -187,19 +187,19 @@ public:
     using ReferenceAPI::getReference;
     using ReferenceAPI::renameReference;
     using ReferenceAPI::deleteReferences;
-    using EditsAndSyncAPI::createEdits;
-    using EditsAndSyncAPI::listEdits;
-    using EditsAndSyncAPI::getEdit;
-    using EditsAndSyncAPI::renameEdit;
-    using EditsAndSyncAPI::saveEdit;
-    using EditsAndSyncAPI::duplicateEdit;
-    using EditsAndSyncAPI::redoEdit;
-    using EditsAndSyncAPI::deleteEdits;
-    using EditsAndSyncAPI::getCaptionEmphasis;
-    using EditsAndSyncAPI::listTags;
-    using EditsAndSyncAPI::createTag;
-    using EditsAndSyncAPI::deleteTag;
-    using EditsAndSyncAPI::sync;
+    using EditsAPI::createEdits;
+    using EditsAPI::listEdits;
+    using EditsAPI::getEdit;
+    using EditsAPI::renameEdit;
+    using EditsAPI::saveEdit;
+    using EditsAPI::duplicateEdit;
+    using EditsAPI::redoEdit;
+    using EditsAPI::deleteEdits;
+    using EditsAPI::getCaptionEmphasis;
+    using SyncAPI::listTags;
+    using SyncAPI::createTag;
+    using SyncAPI::deleteTag;
+    using SyncAPI::sync;
 
     // The generic client every call goes through.
     std::shared_ptr<const apiclient::UniversalClient> client;

@@ -5,7 +5,7 @@
 #include "Pellora/account/SettingsViewModel.h"
 #include "Pellora/account/SettingsRouter.h"
 #include "Pellora/tests/account/SettingsFakes.h"
-#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "YDNotifications/testing/FakeNotificationClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sources.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -259,7 +259,7 @@ namespace {
 
 TEST_F(SettingsModelTest, TheNotificationsRowTurnsTheApplicationsOwnDecision)
 {
-    auto client = std::make_shared<RecordingNotificationClient>();
+    auto client = std::make_shared<YDNotifications::testing::FakeNotificationClient>();
     auto permission = std::make_shared<PelloraNotificationPermission>(
         client, true, store, [this]() -> runtime::Task<YDNotifications::NotificationAuthorizationStatus> {
             co_return PelloraNotificationPermission::decidedStatus(store->value<QString>(PelloraNotificationPermission::decisionKey),

@@ -5,6 +5,7 @@
 #include "Pellora/account/YourInfoViewController.h"
 #include "Pellora/account/YourInfoViewModel.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeSupportClient.h"
 
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -176,32 +177,9 @@ TEST(SupportModel, EachNoticeHasItsText)
     }
 }
 
-class RecordingSupport final : public PelloraCore::SupportClientProtocol {
-public:
-    PelloraCore::SupportState state() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::SupportState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void edit(QString, QString) override {}
-    runtime::Task<void> submit() override
-    {
-        calls << QStringLiteral("submit");
-        co_return;
-    }
-    runtime::Task<void> resendUnconfirmed() override
-    {
-        calls << QStringLiteral("resend ") + subject.value().draft.submissionId;
-        co_return;
-    }
-    void acknowledgeSent() override { calls << QStringLiteral("acknowledge"); }
-    void reset() override {}
-
-    runtime::CurrentValueSubject<PelloraCore::SupportState> subject{PelloraCore::SupportState{}};
-    QStringList calls;
-};
-
 TEST(SupportModel, APressSubmitsAFreshDraftResendsAnUnconfirmedOneAndIgnoresTheRest)
 {
-    auto client = std::make_shared<RecordingSupport>();
+    auto client = std::make_shared<PelloraCore::testing::FakeSupportClient>();
     auto model = std::make_shared<SupportViewModel>(client, nullptr);
     model->start();
     model->send();

@@ -26,6 +26,9 @@
 
 #include <map>
 
+// Named: these test files share unity batches.
+namespace take_intake {
+
 namespace {
 
 using DAVuvuvoziz::OriginalFacts;
@@ -669,3 +672,5 @@ TEST_F(TakeIntakeTest, makeAVideoAnsweredWithTwoMoviesMakesOneVideoOpensItAndOff
 }
 
 } // namespace
+
+} // namespace take_intake

@@ -6,6 +6,7 @@
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
 #include "YDAutoEdits/testing/FakeEditsClient.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "platform/defaults/Defaults.h"
 
 #include <QStringList>
@@ -27,25 +28,6 @@ public:
     }
     std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
     std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
-};
-
-class FakeWaiting final : public WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<WaitingEdit> waiting() const override { return {}; }
-    runtime::Publisher<std::vector<WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<NewEdit> edits) override { added.push_back(std::move(edits)); }
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::vector<std::vector<NewEdit>> added;
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::PassthroughSubject<std::vector<WaitingEdit>> lists;
 };
 
 class RecordingRouter final : public AutoEditRouting {
@@ -72,7 +54,7 @@ struct ModelDoubles {
         made->holdsCreates = true;
         return made;
     }();
-    std::shared_ptr<FakeWaiting> waiting = std::make_shared<FakeWaiting>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();

@@ -8,14 +8,15 @@
 #include "Pellora/autoedit/AutoEditFactory.h"
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/synced/SyncedClipsStore.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/project/ReferenceFakes.h"
+#include "Pellora/tests/autoedit/ReferenceFakes.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
@@ -158,10 +159,10 @@ protected:
         library, std::make_shared<PelloraCore::LiveEditsAPI>(AppSync::testing::loopbackAPI(service.origin())), nullptr,
         std::make_shared<YDSync::testing::FakeLifecycle>(),
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
-    std::shared_ptr<FakeWaiting> waiting = std::make_shared<FakeWaiting>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
-    std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     FakeGate gate;
     int pagesMade = 0;
     std::optional<QString> pickerChosen;

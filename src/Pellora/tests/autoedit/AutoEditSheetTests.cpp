@@ -6,7 +6,7 @@
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
-#include "Pellora/tests/project/ReferenceFakes.h"
+#include "Pellora/tests/autoedit/ReferenceFakes.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
@@ -86,7 +86,7 @@ protected:
     }
 
     ModelDoubles doubles;
-    std::shared_ptr<FakeOverlays> overlays = std::make_shared<FakeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     // The service lists no references at first; each list read is one start of the library.
     std::shared_ptr<PagedReferences> referencesAPI = [] {
         auto api = std::make_shared<PagedReferences>();

@@ -4,7 +4,7 @@
 // reference operations.
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/tests/project/ReferenceFakes.h"
+#include "Pellora/tests/autoedit/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/LiveReferencesAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"

@@ -3,6 +3,7 @@
 // that have a clip or a kept poster.
 
 #include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -13,48 +14,6 @@ using DAVuvuvoziz::UploadPhase;
 using Clip = PelloraAPIContract::Components::Schemas::Clip;
 
 namespace {
-
-class CountingPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
-        if (cached.contains(clipId))
-            return cached.value(clipId);
-        return std::nullopt;
-    }
-    runtime::Task<std::optional<QImage>> poster(Clip clip) override
-    {
-        loads << QStringLiteral("clip %1").arg(clip.id);
-        co_return answer(clip.id);
-    }
-    runtime::Task<std::optional<QImage>> poster(QString clipId) override
-    {
-        loads << QStringLiteral("id %1").arg(clipId);
-        co_return answer(clipId);
-    }
-    runtime::Task<std::optional<QImage>> localPoster(QString clipId) override
-    {
-        loads << QStringLiteral("local %1").arg(clipId);
-        co_return answer(clipId);
-    }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::optional<QImage> answer(const QString& id)
-    {
-        if (!found)
-            return std::nullopt;
-        QImage image(2, 2, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        cached.insert(id, image);
-        return image;
-    }
-
-    QHash<QString, QImage> cached;
-    QStringList loads;
-    bool found = true;
-};
 
 Clip tileClip(const QString& id, Clip::StatePayload state = Clip::StatePayload::ready, std::optional<double> duration = 65)
 {
@@ -129,7 +88,9 @@ TEST(ClipBadge, UploadsAndClipsRead)
 
 TEST(ClipGridTiles, UpdateReportsOnlyChangedTilesThatWereDrawn)
 {
-    auto posters = std::make_shared<CountingPosters>();
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
+    posters->everyPoster = QImage(2, 2, QImage::Format_RGB32);
+    posters->everyPoster->fill(Qt::red);
     ClipGridTiles tiles(posters, {}, [](const QString&) {});
     EXPECT_TRUE(tiles.update({uploadItem("u1", 40), clipItem("c1")}).empty()) << "the first update reports nothing";
     EXPECT_TRUE(tiles.update({uploadItem("u1", 40), clipItem("c1")}).empty());
@@ -147,7 +108,9 @@ TEST(ClipGridTiles, UpdateReportsOnlyChangedTilesThatWereDrawn)
 
 TEST(ClipGridTiles, TilesCarryToneBadgeAndPlayOnlyForReadyClips)
 {
-    auto posters = std::make_shared<CountingPosters>();
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
+    posters->everyPoster = QImage(2, 2, QImage::Format_RGB32);
+    posters->everyPoster->fill(Qt::red);
     QStringList played;
     ClipGridTiles tiles(posters, [&](QString id) { played << id; }, [](const QString&) {});
     auto selected = clipItem("c-ff");
@@ -180,7 +143,9 @@ TEST(ClipGridTiles, TilesCarryToneBadgeAndPlayOnlyForReadyClips)
 
 TEST(ClipGridTiles, PostersLoadOncePerTileWithAClipOrAKeptPoster)
 {
-    auto posters = std::make_shared<CountingPosters>();
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
+    posters->everyPoster = QImage(2, 2, QImage::Format_RGB32);
+    posters->everyPoster->fill(Qt::red);
     QStringList redrawn;
     ClipGridTiles tiles(posters, {}, [&](const QString& id) { redrawn << id; });
     tiles.update({clipItem("c1"), uploadItem("kept", 5, true), uploadItem("bare", 5)});
@@ -195,12 +160,12 @@ TEST(ClipGridTiles, PostersLoadOncePerTileWithAClipOrAKeptPoster)
     EXPECT_FALSE(tiles.configure("c1")->poster.isNull());
 
     // The bare upload shows the memory cache only.
-    posters->cached.insert("bare", QImage(1, 1, QImage::Format_RGB32));
+    posters->memory.insert("bare", QImage(1, 1, QImage::Format_RGB32));
     EXPECT_FALSE(tiles.configure("bare")->poster.isNull());
     EXPECT_EQ(posters->loads.size(), 2);
 
     // A load that finds nothing is asked again next time.
-    posters->found = false;
+    posters->everyPoster.reset();
     tiles.update({clipItem("c2")});
     tiles.configure("c2");
     runtime::test::drainEvents();

@@ -3,7 +3,7 @@
 // pictures of both moments in the light and dark looks.
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
-#include "Pellora/tests/shell/RecordingNotificationClient.h"
+#include "YDNotifications/testing/FakeNotificationClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -24,22 +24,6 @@ using Moment = PelloraNotificationAsk::Moment;
 using Status = YDNotifications::NotificationAuthorizationStatus;
 
 namespace {
-
-// The desktop's notification service, answering a request only when the test says.
-class NotificationAskHeldService final : public YDNotifications::NotificationClientProtocol {
-public:
-    using Result = YDNotifications::NotificationAuthorizationResult;
-    void registerForRemoteNotifications() override {}
-    runtime::Task<Result> requestAuthorization() override
-    {
-        co_return co_await runtime::withContinuation<Result>([this](runtime::Continuation<Result> continuation) {
-            waiting.push_back(std::move(continuation));
-        });
-    }
-    YDNotifications::APNsDeviceToken deviceToken(const QByteArray&) override { return {}; }
-
-    std::vector<runtime::Continuation<Result>> waiting;
-};
 
 class NotificationAskTest : public ::testing::Test {
 protected:
@@ -83,8 +67,8 @@ protected:
         ui::test::saveScreenshot(window->grab().toImage(), name);
     }
 
-    std::shared_ptr<Pellora::testing::RecordingNotificationClient> client =
-        std::make_shared<Pellora::testing::RecordingNotificationClient>();
+    std::shared_ptr<YDNotifications::testing::FakeNotificationClient> client =
+        std::make_shared<YDNotifications::testing::FakeNotificationClient>();
     // What the permission asks: `client` unless a test holds the answers.
     std::shared_ptr<YDNotifications::NotificationClientProtocol> service = client;
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
@@ -179,7 +163,8 @@ TEST_F(NotificationAskTest, ReturnIsNotifyMe)
 // answer is in, the status alone decides again.
 TEST_F(NotificationAskTest, NoOtherAskWhileAYesIsOnItsWay)
 {
-    auto held = std::make_shared<NotificationAskHeldService>();
+    auto held = std::make_shared<YDNotifications::testing::FakeNotificationClient>();
+    held->holdsRequests = true;
     service = held;
     open();
     ui::Window other;
@@ -201,7 +186,7 @@ TEST_F(NotificationAskTest, NoOtherAskWhileAYesIsOnItsWay)
     EXPECT_FALSE(suggestElsewhere()) << "while the request waits";
 
     // The service answered, but this status reader still says undecided.
-    held->waiting.front().resume(NotificationAskHeldService::Result::denied);
+    held->waiting.front().resume(YDNotifications::NotificationAuthorizationResult::denied);
     settle();
     EXPECT_EQ(defaults->value<QString>(PelloraNotificationPermission::decisionKey), QStringLiteral("denied"));
     PelloraNotificationAskSheet* again = suggestElsewhere();

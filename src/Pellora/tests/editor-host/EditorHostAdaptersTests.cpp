@@ -2,6 +2,7 @@
 // words and the service; the default look and fonts; caption emphasis in batches.
 #include "Pellora/editor-host/EditorHostAdapters.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -37,36 +38,6 @@ std::vector<Schemas::Word> spoken(std::initializer_list<const char*> texts)
     }
     return words;
 }
-
-class WordsService final : public PelloraCore::FootageAPIProtocol {
-public:
-    runtime::Task<Schemas::ClipStart> startClip(Schemas::StartClip) override { throw APIFailure::invalidResponse(); }
-    runtime::Task<void> uploadPoster(QByteArray, QString) override { throw APIFailure::invalidResponse(); }
-    runtime::Task<Schemas::Clip> completeClip(QString, std::vector<Schemas::UploadedPart>) override
-    {
-        throw APIFailure::invalidResponse();
-    }
-    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString>, PelloraCore::ClipLinkPurpose) override
-    {
-        throw APIFailure::invalidResponse();
-    }
-    runtime::Task<PelloraCore::ClipWordsTable> clipWords(std::vector<QString> ids) override
-    {
-        requests.push_back(ids);
-        if (offline)
-            throw APIFailure::offline();
-        PelloraCore::ClipWordsTable table;
-        for (const QString& id : ids)
-            if (const auto found = answers.find(id.toLower()); found != answers.end())
-                table.set(answerInUpperCase ? id.toUpper() : id, found->second);
-        co_return table;
-    }
-
-    std::map<QString, std::vector<Schemas::Word>> answers;
-    std::vector<std::vector<QString>> requests;
-    bool offline = false;
-    bool answerInUpperCase = false;
-};
 
 class KeptWords final : public EditorWordsLibrary {
 public:
@@ -106,7 +77,7 @@ struct SourcesFixture : ::testing::Test {
         store->setAll({});
         return store;
     }();
-    std::shared_ptr<WordsService> service = std::make_shared<WordsService>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> service = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<KeptWords> kept = std::make_shared<KeptWords>();
     ClipEditorSources sources{clips, service, kept};
 
@@ -142,8 +113,8 @@ TEST_F(SourcesFixture, OneSourcePerIdWithNamesDurationsAndWordsFromWhereTheyAre)
     add(stored, "Intro", 4.0, Schemas::Clip::WordsStatePayload::ready);
     add(transcribed, "Walk", 2.0, Schemas::Clip::WordsStatePayload::ready);
     add(silent, "B-roll", 3.0, Schemas::Clip::WordsStatePayload::none);
-    service->answers[lower(stored)] = spoken({"hello", "there"});
-    service->answers[lower(unknown)] = spoken({"found"});
+    service->words[lower(stored)] = spoken({"hello", "there"});
+    service->words[lower(unknown)] = spoken({"found"});
 
     EditProject project;
     project.transcripts.set(transcribed, YDVideoEditModel::TranscriptWords{EditWord("mine", 0, 1)});
@@ -166,8 +137,8 @@ TEST_F(SourcesFixture, OneSourcePerIdWithNamesDurationsAndWordsFromWhereTheyAre)
     EXPECT_EQ(texts(result[3].words), QStringList({"found"}));
 
     // Only the clips without a transcript and with words to come reach the service.
-    ASSERT_EQ(service->requests.size(), 1u);
-    EXPECT_EQ(service->requests[0], std::vector<QString>({lower(stored), lower(unknown)}));
+    ASSERT_EQ(service->wordRequests.size(), 1u);
+    EXPECT_EQ(service->wordRequests[0], std::vector<QString>({lower(stored), lower(unknown)}));
     ASSERT_EQ(kept->kept.size(), 1u);
     EXPECT_EQ(kept->kept[0].size(), 2u);
 }
@@ -187,18 +158,18 @@ TEST_F(SourcesFixture, KeptWordsCurrentOutdatedAndMissing)
         QStringList outdatedWords;
         QStringList missingWords;
     };
-    service->answers[lower(outdated)] = spoken({"new"});
+    service->words[lower(outdated)] = spoken({"new"});
     for (const Case& c : {Case{"online", false, {"new"}, {}}, Case{"offline", true, {"old"}, {}}}) {
-        service->offline = c.offline;
-        service->requests.clear();
+        service->wordsFailure = c.offline ? std::optional<APIFailure>(APIFailure::offline()) : std::nullopt;
+        service->wordRequests.clear();
         const auto result = run({current, outdated, missing});
         ASSERT_EQ(result.size(), 3u) << c.name;
         EXPECT_EQ(texts(result[0].words), QStringList({"kept"})) << c.name; // current copies win
         EXPECT_EQ(texts(result[1].words), c.outdatedWords) << c.name;
         EXPECT_EQ(texts(result[2].words), c.missingWords) << c.name;
         // A current kept copy is never asked for again.
-        ASSERT_EQ(service->requests.size(), 1u) << c.name;
-        EXPECT_EQ(service->requests[0], std::vector<QString>({lower(outdated), lower(missing)})) << c.name;
+        ASSERT_EQ(service->wordRequests.size(), 1u) << c.name;
+        EXPECT_EQ(service->wordRequests[0], std::vector<QString>({lower(outdated), lower(missing)})) << c.name;
     }
 }
 
@@ -224,21 +195,21 @@ TEST_F(SourcesFixture, WordsOfOneSourceFollowTheLibraryState)
     };
     for (const Case& c : cases) {
         kept->states[lower(id)] = c.state;
-        service->answers.clear();
-        service->requests.clear();
+        service->words.clear();
+        service->wordRequests.clear();
         if (c.answer)
-            service->answers[lower(id)] = *c.answer;
+            service->words[lower(id)] = *c.answer;
         const SourceWords words = wordsOf(id);
         EXPECT_EQ(words.kind, c.expected) << c.name;
-        EXPECT_EQ(!service->requests.empty(), c.asksService) << c.name;
+        EXPECT_EQ(!service->wordRequests.empty(), c.asksService) << c.name;
     }
 }
 
 TEST_F(SourcesFixture, AnAnswerInAnotherLetterCaseStillMatches)
 {
     const QUuid id = QUuid::createUuid();
-    service->answerInUpperCase = true;
-    service->answers[lower(id)] = spoken({"loud"});
+    service->answersInUpperCase = true;
+    service->words[lower(id)] = spoken({"loud"});
     const auto result = run({id});
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(texts(result[0].words), QStringList({"loud"}));

@@ -1,6 +1,7 @@
 // The feedback form as the factory builds it, presented in a window and used through the
 // real hit test: the note's limit, the card's rows, the send's locks and the thank-you
 // view; with pictures of each state in the application's light and dark looks.
+#include "PelloraCore/testing/FakeFeedbackAPI.h"
 #include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackScreenshotRow.h"
@@ -26,19 +27,6 @@ using PelloraUI::PelloraHaptic;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
 namespace {
-
-// A feedback client that keeps each record and answers when the test says.
-class HeldFeedbackAPI final : public PelloraCore::FeedbackAPIProtocol {
-public:
-    runtime::Task<Schemas::FeedbackAccepted> send(Schemas::BetaFeedback feedback) override
-    {
-        sent.push_back(feedback);
-        co_await runtime::withContinuation<void>([this](runtime::Continuation<void> go) { waiting.push_back(go); });
-        co_return Schemas::FeedbackAccepted{.feedbackId = feedback.feedbackId, .acceptedAt = "2026-12-27T19:00:00Z"};
-    }
-    std::vector<Schemas::BetaFeedback> sent;
-    std::vector<runtime::Continuation<void>> waiting;
-};
 
 QImage editorPicture()
 {
@@ -69,7 +57,11 @@ protected:
         settle(2);
     }
 
-    std::shared_ptr<HeldFeedbackAPI> api = std::make_shared<HeldFeedbackAPI>();
+    std::shared_ptr<PelloraCore::testing::FakeFeedbackAPI> api = [] {
+        auto made = std::make_shared<PelloraCore::testing::FakeFeedbackAPI>();
+        made->holdsSends = true;
+        return made;
+    }();
     ui::ViewController* sheet = nullptr;
     FeedbackViewController* form = nullptr;
 };

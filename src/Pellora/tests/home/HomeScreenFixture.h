@@ -236,7 +236,7 @@ protected:
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(library, [] { return QDateTime::currentDateTimeUtc(); });
     std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>(client);
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
-    std::shared_ptr<HomeOverlays> overlays = std::make_shared<HomeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = homeOverlays();
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<ScreenRouter> router = std::make_shared<ScreenRouter>();

@@ -159,7 +159,7 @@ protected:
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
     std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>(client);
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
-    std::shared_ptr<HomeOverlays> overlays = std::make_shared<HomeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = homeOverlays();
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
     std::shared_ptr<HomeRecordingRouter> router = std::make_shared<HomeRecordingRouter>();

@@ -5,6 +5,7 @@
 
 #include "Pellora/home/LibraryFactory.h"
 #include "Pellora/common/ListTexts.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/home/HomeStores.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/cells/PelloraTileCell.h"
@@ -45,18 +46,6 @@ OverlaysState overlays(int count, OverlaysState::Phase phase)
     state.phase = phase;
     return state;
 }
-
-// A poster store that never has a picture.
-class FakePosterless final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString&) const override { return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(Clip) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
 
 struct CountCase {
     const char* name;
@@ -153,7 +142,7 @@ protected:
     }
 
     std::shared_ptr<FakeClipsStore> clipStore = std::make_shared<FakeClipsStore>();
-    std::shared_ptr<HomeOverlays> overlayStore = std::make_shared<HomeOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlayStore = homeOverlays();
     std::unique_ptr<ui::Window> window;
     PelloraUI::PelloraNavigationController* navigation = nullptr;
     QStringList opened;
@@ -257,7 +246,7 @@ TEST(ProjectListItem, TheLeadingElementIsTheEmptyMarkOrTheCoverPosterInTheVideos
             item.cover = cover;
         }
         // A store is there only to load what the loads do not hold; none here.
-        const Leading leading = ProjectListItem::leading(item, loads, c.cover ? std::make_shared<FakePosterless>() : posters);
+        const Leading leading = ProjectListItem::leading(item, loads, c.cover ? std::make_shared<Pellora::testing::FakePosterStore>() : posters);
         EXPECT_EQ(leading.kind, c.kind);
         if (c.kind == Leading::Kind::mark)
             EXPECT_EQ(leading.symbol, PelloraUI::PelloraSymbol::emptyProject);

@@ -6,6 +6,7 @@
 #include "Pellora/tests/home/HomeStores.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
+#include "PelloraCore/testing/FakeFirstLines.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "service-contract/testing/ServiceStandIn.h"
@@ -30,17 +31,6 @@ std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> pickerUploads()
     };
     return uploads;
 }
-
-class PickerLines final : public PelloraCore::ClipFirstLinesProtocol {
-public:
-    PelloraCore::ClipLines lines() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::ClipLines> linesPublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void ask(const std::vector<Clip>& clips) override { asked = clips.size(); }
-
-    runtime::CurrentValueSubject<PelloraCore::ClipLines> subject{PelloraCore::ClipLines{}};
-    std::size_t asked = 0;
-};
 
 class PickerRouter final : public VideoPickerRouting {
 public:
@@ -103,7 +93,7 @@ protected:
     PelloraAPIContract::Testing::ServiceStandIn service;
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = pickerUploads();
-    std::shared_ptr<PickerLines> lines = std::make_shared<PickerLines>();
+    std::shared_ptr<PelloraCore::testing::FakeFirstLines> lines = std::make_shared<PelloraCore::testing::FakeFirstLines>();
     std::shared_ptr<PickerRouter> router = std::make_shared<PickerRouter>();
     int haptics = 0;
 };

@@ -1,3 +1,4 @@
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "Pellora/intake/MoviesFolderDestination.h"
 
 #include "YDExports/ExportCenter.h"
@@ -163,23 +164,6 @@ private:
     QByteArray bytes_;
 };
 
-class NoOriginals final : public DAVuvuvoziz::OriginalsStoreProtocol {
-public:
-    void start() override {}
-    runtime::Task<QHash<QString, QUrl>> originals(std::vector<DAVuvuvoziz::OriginalSpec>,
-                                                  std::function<void(double)>) override
-    {
-        co_return QHash<QString, QUrl>{};
-    }
-    QUrl adopt(const QUrl& file, const QString&) override { return file; }
-    std::optional<QUrl> storedOriginal(const QString&) override { return std::nullopt; }
-    std::optional<QUrl> adoptedOriginal(const QString&) override { return std::nullopt; }
-    void discard(const std::vector<QString>&) override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 class NoProjects final : public YDExports::ProjectLoading {
 public:
     runtime::Task<YDVideoEditModel::EditProject> load(QString) override
@@ -200,7 +184,7 @@ std::shared_ptr<YDExports::ExportCenter> exportCenter(const QTemporaryDir& work,
                                                      std::function<QString(std::exception_ptr)> describe)
 {
     return YDExports::ExportCenter::make({
-        .originals = std::make_shared<NoOriginals>(),
+        .originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>(),
         .destination = std::make_shared<MoviesFolderDestination>(folder),
         .projects = std::make_shared<NoProjects>(),
         .renderer = std::move(renderer),

@@ -4,11 +4,12 @@
 // rows (a file, a Photos item, a Photos item that cannot be read); the stop prompt; a
 // poster reaching every row of its clip; screenshots light and dark.
 
+#include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/main/TransfersRouter.h"
 #include "Pellora/main/TransfersViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/main/SheetFakes.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraRowContentView.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
@@ -18,6 +19,7 @@
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDExports/testing/FakeExportCenter.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Window.h"
@@ -34,6 +36,9 @@ using namespace Pellora::testing;
 using DAVuvuvoziz::UploadJob;
 using DAVuvuvoziz::UploadPhase;
 using YDExports::ExportJob;
+
+// Named: these test files share unity batches.
+namespace transfers_screen {
 
 namespace {
 
@@ -166,9 +171,9 @@ protected:
     }
 
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeExports> exports = std::make_shared<FakeExports>();
-    std::shared_ptr<FakePhotos> photos = std::make_shared<FakePhotos>();
-    std::shared_ptr<MemoryPosters> posters = std::make_shared<MemoryPosters>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
+    std::shared_ptr<DAVuvuvoziz::test::FakePhotoLibrary> photos = std::make_shared<DAVuvuvoziz::test::FakePhotoLibrary>();
+    std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;
@@ -333,7 +338,7 @@ TEST_F(TransfersScreenTest, APosterReachesEveryRowOfItsClip)
         ASSERT_NE(content->leadingPoster(), nullptr);
         EXPECT_FALSE(content->leadingPoster()->image().isNull()) << id.toStdString();
     }
-    EXPECT_EQ(posters->loads.count(QStringLiteral("e1-clip")), 1) << "one load for both rows";
+    EXPECT_EQ(posters->loads.count(QStringLiteral("id e1-clip")), 1) << "one load for both rows";
 }
 
 TEST_F(TransfersScreenTest, Screenshots)
@@ -354,3 +359,5 @@ TEST_F(TransfersScreenTest, Screenshots)
         EXPECT_TRUE(navigation->view()->grab().save("/tmp/shots-sheets52a/transfers-empty-" + name + ".png"));
     }
 }
+
+} // namespace transfers_screen

@@ -6,6 +6,7 @@
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
 #include "Pellora/tests/onboarding/OnboardingFakes.h"
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeOnboardingClient.h"
 #include "platform/runtime/Sources.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -297,23 +298,7 @@ TEST_F(FlowTest, AFailedSaveShowsItsTextUntilTheNextChoiceAndContinueTriesAgain)
     EXPECT_EQ(phase(), Kind::saved);
 
     // The account save refuses answers that are not complete, calling nothing.
-    struct Refusing : PelloraCore::OnboardingClientProtocol {
-        PelloraCore::OnboardingStatus status() const override { return PelloraCore::OnboardingStatus::unknown(); }
-        runtime::Publisher<PelloraCore::OnboardingStatus> statusPublisher() const override
-        {
-            return runtime::just(PelloraCore::OnboardingStatus::unknown());
-        }
-        void start() override {}
-        void learn(const PelloraAPIContract::Components::Schemas::Account&) override {}
-        runtime::Task<void> save(Body) override
-        {
-            ++calls;
-            co_return;
-        }
-        runtime::Task<void> refer(QString) override { co_return; }
-        int calls = 0;
-    };
-    auto client = std::make_shared<Refusing>();
+    auto client = std::make_shared<PelloraCore::testing::FakeOnboardingClient>();
     OnboardingAccountSave save(client, nullptr);
     auto task = runtime::spawnOnMain([&]() -> runtime::Task<bool> {
         try {
@@ -325,7 +310,7 @@ TEST_F(FlowTest, AFailedSaveShowsItsTextUntilTheNextChoiceAndContinueTriesAgain)
     });
     ASSERT_TRUE(runtime::test::runUntil([&] { return task.isFinished(); }));
     EXPECT_TRUE(task.get());
-    EXPECT_EQ(client->calls, 0);
+    EXPECT_EQ(client->saves, 0);
 }
 
 TEST_F(FlowTest, ProgressStartsSmallAndIsFullWhileSaving)

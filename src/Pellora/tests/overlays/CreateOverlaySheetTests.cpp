@@ -6,7 +6,7 @@
 #include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/overlays/CreateOverlayRouter.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
-#include "Pellora/tests/overlays/RecordingOverlays.h"
+#include "Pellora/testing/FakeOverlaysClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/SlidingSegmentedControl.h"
@@ -138,7 +138,7 @@ protected:
         ui::test::saveScreenshot(ui::test::render(window.get()), shotsName(name, look, largest));
     }
 
-    std::shared_ptr<Pellora::testing::RecordingOverlays> library = std::make_shared<Pellora::testing::RecordingOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> library = std::make_shared<Pellora::testing::FakeOverlaysClient>();
     std::shared_ptr<YDCreateOverlay::testing::FakeCutter> cutter = std::make_shared<YDCreateOverlay::testing::FakeCutter>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;
@@ -220,7 +220,7 @@ TEST_F(CreateOverlaySheetTest, OneImageCreatesWaitsCropsAndAddsToTheVideo)
     tapCentre(screen->primary());
     ASSERT_TRUE(runtime::test::runUntil([&] { return added.size() == 1; }));
     ASSERT_EQ(library->uploads.size(), 1u);
-    EXPECT_EQ(library->uploads[0].first, added[0].toString(QUuid::WithoutBraces).toLower());
+    EXPECT_EQ(library->uploadIds[0], added[0].toString(QUuid::WithoutBraces).toLower());
     EXPECT_FALSE(host->presentedViewController());
 }
 

@@ -3,6 +3,7 @@
 // the delete confirmation, an overlay's choices), the picking sheet's one answer, and
 // screenshots light and dark.
 
+#include "Pellora/testing/FakeOverlaysClient.h"
 #include "PelloraUI/cells/PelloraOverlayCells.h"
 #include "PelloraUI/testing/KitLayout.h"
 #include "Pellora/overlays/OverlaysFactory.h"
@@ -173,7 +174,7 @@ protected:
         ui::test::saveScreenshot(ui::test::render(window.get()), QStringLiteral("overlay-library-") + name);
     }
 
-    std::shared_ptr<ScriptedOverlays> client = std::make_shared<ScriptedOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> client = std::make_shared<Pellora::testing::FakeOverlaysClient>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;
     std::unique_ptr<ui::Window> window;

@@ -3,6 +3,7 @@
 // and what each tap asks of the router in both purposes.
 
 #include "Pellora/overlays/OverlaysViewModel.h"
+#include "Pellora/testing/FakeOverlaysClient.h"
 #include "Pellora/tests/overlays/OverlaysFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Sleep.h"
@@ -91,7 +92,7 @@ protected:
         runtime::test::drainEvents(6);
     }
 
-    std::shared_ptr<ScriptedOverlays> client = std::make_shared<ScriptedOverlays>();
+    std::shared_ptr<Pellora::testing::FakeOverlaysClient> client = std::make_shared<Pellora::testing::FakeOverlaysClient>();
     std::shared_ptr<RecordingOverlaysRouter> router = std::make_shared<RecordingOverlaysRouter>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::vector<OverlaysViewModel::Notice> notices;

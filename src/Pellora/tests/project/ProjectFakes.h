@@ -1,53 +1,17 @@
 #pragma once
-// Doubles for the project screen's model: first lines, play links, kept originals, a
-// plain-version maker whose answers the test gives, and a router that records.
+// Doubles for the project screen's model: a plain-version maker whose answers the test
+// gives and a router that records (the first lines, the play links and the kept originals
+// are PelloraCore_testing's).
 
 #include "Pellora/project/ProjectViewModel.h"
+#include "PelloraCore/testing/FakeFirstLines.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "platform/runtime/Continuation.h"
 
 #include <QStringList>
 
 namespace Pellora::testing {
-
-class FakeFirstLines final : public PelloraCore::ClipFirstLinesProtocol {
-public:
-    PelloraCore::ClipLines lines() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::ClipLines> linesPublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void ask(const std::vector<PelloraAPIContract::Components::Schemas::Clip>& clips) override { asked = clips.size(); }
-
-    runtime::CurrentValueSubject<PelloraCore::ClipLines> subject{PelloraCore::ClipLines{}};
-    std::size_t asked = 0;
-};
-
-class FakeFootage final : public PelloraCore::FootageAPIProtocol {
-public:
-    using Schemas = PelloraAPIContract::Components::Schemas::Clip;
-    runtime::Task<PelloraAPIContract::Components::Schemas::ClipStart> startClip(
-        PelloraAPIContract::Components::Schemas::StartClip) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<void> uploadPoster(QByteArray, QString) override { co_return; }
-    runtime::Task<PelloraAPIContract::Components::Schemas::Clip> completeClip(
-        QString, std::vector<PelloraAPIContract::Components::Schemas::UploadedPart>) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<QHash<QString, QUrl>> clipLinks(std::vector<QString> ids, PelloraCore::ClipLinkPurpose) override
-    {
-        asked.insert(asked.end(), ids.begin(), ids.end());
-        QHash<QString, QUrl> links;
-        for (const auto& id : ids)
-            if (id != QStringLiteral("unanswered"))
-                links.insert(id, QUrl(QStringLiteral("https://cdn.example/") + id));
-        co_return links;
-    }
-    runtime::Task<PelloraCore::ClipWordsTable> clipWords(std::vector<QString>) override { co_return PelloraCore::ClipWordsTable{}; }
-
-    std::vector<QString> asked;
-};
 
 // Each make waits for the test's answer.
 class FakeVersions final : public PlainVersionMaking {

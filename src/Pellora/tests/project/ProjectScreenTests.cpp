@@ -7,6 +7,7 @@
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/ProjectRouter.h"
 #include "Pellora/project/ProjectViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/presentation/PelloraBottomFade.h"
@@ -41,30 +42,6 @@ void shootProject(QWidget* widget, const QString& name)
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
-// Posters in memory for ready clips: a soft two-tone picture per id.
-class PaintedPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
-        if (!clipId.startsWith(QLatin1Char('c')))
-            return std::nullopt;
-        QImage image(90, 160, QImage::Format_RGB32);
-        const int hue = (clipId.right(1).toInt() * 47) % 360;
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 0, 160);
-        gradient.setColorAt(0, QColor::fromHsv(hue, 90, 220));
-        gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 140, 120));
-        painter.fillRect(image.rect(), gradient);
-        return image;
-    }
-    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 Clip readyClip(const QString& id, std::optional<QString> video = QStringLiteral("v"), std::vector<QString> tags = {})
 {
     Clip made;
@@ -83,16 +60,35 @@ UploadJob job(const QString& id, UploadPhase phase)
                      .phase = std::move(phase)};
 }
 
+// Posters in memory for ready clips: a soft two-tone picture per id.
+std::shared_ptr<Pellora::testing::FakePosterStore> paintedPosters()
+{
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
+    posters->drawn = [](const QString& clipId) -> std::optional<QImage> {
+        if (!clipId.startsWith(QLatin1Char('c')))
+            return std::nullopt;
+        QImage image(90, 160, QImage::Format_RGB32);
+        const int hue = (clipId.right(1).toInt() * 47) % 360;
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 0, 160);
+        gradient.setColorAt(0, QColor::fromHsv(hue, 90, 220));
+        gradient.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 140, 120));
+        painter.fillRect(image.rect(), gradient);
+        return image;
+    };
+    return posters;
+}
+
 struct ProjectScreenFixture : ::testing::Test {
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
-    std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFirstLines> lines = std::make_shared<PelloraCore::testing::FakeFirstLines>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
     std::shared_ptr<FakeVersions> versions = std::make_shared<FakeVersions>();
     std::shared_ptr<RecordingProjectRouter> router = std::make_shared<RecordingProjectRouter>();
-    std::shared_ptr<PaintedPosters> posters = std::make_shared<PaintedPosters>();
+    std::shared_ptr<Pellora::testing::FakePosterStore> posters = paintedPosters();
     runtime::CurrentValueSubject<bool> gate{false};
     std::vector<PelloraUI::PelloraHaptic> played;
     ui::Window window;
@@ -462,12 +458,12 @@ TEST(ProjectFactory, MakesTheScreenWithItsRouterAndScripts)
     ProjectFactory::Dependencies deps{.library = library,
                                       .clips = std::make_shared<FakeClipsStore>(),
                                       .uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
-                                      .firstLines = std::make_shared<FakeFirstLines>(),
-                                      .footage = std::make_shared<FakeFootage>(),
+                                      .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
+                                      .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                       .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                       .edits = nullptr,
                                       .waitingEdits = nullptr,
-                                      .posters = std::make_shared<PaintedPosters>(),
+                                      .posters = paintedPosters(),
                                       .writesScripts = {[&] { return gate.value(); }, gate.publisher()},
                                       .theme = theme,
                                       .scripts = ScriptsFactory::Dependencies{.library = library, .theme = theme},

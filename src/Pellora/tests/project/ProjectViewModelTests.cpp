@@ -103,8 +103,12 @@ protected:
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeFirstLines> lines = std::make_shared<FakeFirstLines>();
-    std::shared_ptr<FakeFootage> footage = std::make_shared<FakeFootage>();
+    std::shared_ptr<PelloraCore::testing::FakeFirstLines> lines = std::make_shared<PelloraCore::testing::FakeFirstLines>();
+    std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = [] {
+        auto made = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
+        made->unlinked = {"unanswered"};
+        return made;
+    }();
     std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>();
     std::shared_ptr<FakeVersions> versions = std::make_shared<FakeVersions>();
     std::shared_ptr<RecordingProjectRouter> router = std::make_shared<RecordingProjectRouter>();
@@ -326,7 +330,7 @@ TEST_F(ProjectModelTest, PreviewListsPlayableTakesAndLinksPreferKeptFiles)
               QUrl::fromLocalFile("/tmp/u-kept.mov"));
     EXPECT_EQ(runtime::test::runTask([&] { return router->links("c3"); }), QUrl("https://cdn.example/c3"));
     EXPECT_EQ(runtime::test::runTask([&] { return model->playableLink("unanswered"); }), std::nullopt);
-    EXPECT_EQ(footage->asked, (std::vector<QString>{"c3", "unanswered"}));
+    EXPECT_EQ(footage->linksAsked(), (std::vector<QString>{"c3", "unanswered"}));
 
     // Picking from the preview goes through the model while it lives.
     router->pickTake("c1");
@@ -502,8 +506,8 @@ TEST_F(ProjectModelLibraryTest, RenameMoveAndUndoReachTheLibrary)
     auto model = ProjectViewModel::create(trip, {.library = client,
                                                  .clips = store,
                                                  .uploads = uploads,
-                                                 .firstLines = std::make_shared<FakeFirstLines>(),
-                                                 .footage = std::make_shared<FakeFootage>(),
+                                                 .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
+                                                 .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                                  .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                                  .versions = std::make_shared<FakeVersions>(),
                                                  .router = router,

@@ -4,6 +4,7 @@
 
 #include "Pellora/project/TakePosters.h"
 #include "Pellora/project/TakesDone.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -16,29 +17,6 @@ using DAVuvuvoziz::UploadPhase;
 using Upload = TakePosters::Upload;
 
 namespace {
-
-class MemoryPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
-        return memory.contains(clipId) ? std::optional<QImage>(memory.value(clipId)) : std::nullopt;
-    }
-    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> localPoster(QString clipId) override
-    {
-        asked << clipId;
-        if (disk.contains(clipId))
-            co_return disk.value(clipId);
-        co_return std::nullopt;
-    }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    QHash<QString, QImage> memory, disk;
-    QStringList asked;
-};
 
 QImage posterPicture()
 {
@@ -93,10 +71,10 @@ TEST(TakePosters, RingOfEachPhase)
 
 TEST(TakePosters, FollowsUntilSettledWithPostersFromMemoryOrTheUpload)
 {
-    auto posters = std::make_shared<MemoryPosters>();
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
     auto uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     posters->memory.insert("cached", posterPicture());
-    posters->disk.insert("made", posterPicture());
+    posters->stored.insert("made", posterPicture());
     uploads->setJobs({doneJob("cached", UploadPhase::uploading(50)), doneJob("made", UploadPhase::queued()),
                       doneJob("broken", UploadPhase::queued())});
     auto follower = TakePosters::create(posters, uploads);
@@ -117,7 +95,7 @@ TEST(TakePosters, FollowsUntilSettledWithPostersFromMemoryOrTheUpload)
                       doneJob("broken", UploadPhase::failed("x"), true)});
     runtime::test::drainEvents(3);
     EXPECT_EQ(seen.posters, (QStringList{"cached", "made"}));
-    EXPECT_EQ(posters->asked, (QStringList{"made", "broken"}));
+    EXPECT_EQ(posters->loads, (QStringList{"local made", "local broken"}));
     EXPECT_EQ(seen.rings.value("broken"), std::nullopt);
     EXPECT_EQ(seen.settled, std::vector<bool>{false}) << "one failed";
     EXPECT_FALSE(follower->isFollowing());
@@ -125,7 +103,7 @@ TEST(TakePosters, FollowsUntilSettledWithPostersFromMemoryOrTheUpload)
 
 TEST(TakePosters, NoTakesSettleAtOnceAndATakeNeverQueuedNever)
 {
-    auto posters = std::make_shared<MemoryPosters>();
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
     auto uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     auto none = TakePosters::create(posters, uploads);
     SeenTakes seen;

@@ -3,6 +3,7 @@
 // and kept as their originals), closing keeps nothing, a take that cannot be kept is not
 // left queued and the user is told, and Record's words fit at every text size.
 
+#include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/TakeRecording.h"
 #include "Pellora/tests/project/ProjectFakes.h"
@@ -34,7 +35,7 @@ struct FilmingFixture : ::testing::Test {
     QTemporaryDir folder;
     std::shared_ptr<FakeLibrary> library = std::make_shared<FakeLibrary>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
-    std::shared_ptr<FakeOriginals> originals = std::make_shared<FakeOriginals>(folder.filePath(QStringLiteral("Originals")));
+    std::shared_ptr<DAVuvuvoziz::test::FakeOriginalsStore> originals = std::make_shared<DAVuvuvoziz::test::FakeOriginalsStore>(folder.filePath(QStringLiteral("Originals")));
     std::shared_ptr<YDVideoCapture::testing::FakeCaptureSession> camera =
         std::make_shared<YDVideoCapture::testing::FakeCaptureSession>();
     runtime::CurrentValueSubject<bool> gate{false};
@@ -68,8 +69,8 @@ struct FilmingFixture : ::testing::Test {
         ProjectFactory::Dependencies deps{.library = library,
                                           .clips = std::make_shared<FakeClipsStore>(),
                                           .uploads = uploads,
-                                          .firstLines = std::make_shared<FakeFirstLines>(),
-                                          .footage = std::make_shared<FakeFootage>(),
+                                          .firstLines = std::make_shared<PelloraCore::testing::FakeFirstLines>(),
+                                          .footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>(),
                                           .kept = std::make_shared<PelloraCore::testing::FakeKeptOriginals>(),
                                           .edits = nullptr,
                                           .waitingEdits = nullptr,
@@ -159,7 +160,7 @@ TEST_F(FilmingFixture, ClosingTheCameraKeepsNothing)
     pressOnCamera(QStringLiteral("recording.close"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return !cameraScreen(); }, 20s));
     EXPECT_TRUE(uploads->calls.isEmpty());
-    EXPECT_TRUE(originals->adopted.isEmpty());
+    EXPECT_TRUE(originals->adopted.empty());
 }
 
 // The camera opened with the mouse takes the keyboard: Escape is its close button, so it
@@ -186,7 +187,7 @@ TEST_F(FilmingFixture, ATakeThatCannotBeKeptIsNotLeftQueuedAndTheUserIsTold)
     QFile take(takes.filePath(QStringLiteral("take-01.mov")));
     ASSERT_TRUE(take.open(QIODevice::WriteOnly));
     take.close();
-    originals->refuses = true;
+    originals->refusesAdoption = true;
     uploads->nextIds = {QStringLiteral("0b0e6f64-8bdd-4c3d-a2be-5a0f0e0b6f64")};
     recording->recordingFinished({YDVideoCapture::RecordedTake{.url = QUrl::fromLocalFile(take.fileName())}});
     ASSERT_TRUE(runtime::test::runUntil([&] { return page->presentedViewController() && !cameraScreen(); }, 20s));

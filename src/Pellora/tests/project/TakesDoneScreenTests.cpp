@@ -3,6 +3,7 @@
 // light and dark (under /tmp/shots-video53/).
 
 #include "Pellora/project/TakesDoneViewController.h"
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/cells/PelloraTakeTile.h"
 #include "PelloraUI/controls/PelloraButton.h"
@@ -23,17 +24,6 @@ using DAVuvuvoziz::UploadPhase;
 
 namespace {
 
-class NoPosters final : public PosterStoreProtocol {
-public:
-    std::optional<QImage> cachedPoster(const QString&) const override { return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
-
 UploadJob screenJob(const QString& id, UploadPhase phase)
 {
     return UploadJob{.id = id, .name = id, .size = 100, .phase = std::move(phase)};
@@ -53,7 +43,7 @@ TEST(TakesDoneScreen, FollowsTheQueueAndRunsItsActions)
         ui::Window window;
         auto* screen = new TakesDoneViewController(
             TakesDone{.takes = {{"take-3f", 12.4}, {"take-a1", 65}, {"take-zz", std::nullopt}}, .destination = "Morning vlog"},
-            theme, TakePosters::create(std::make_shared<NoPosters>(), uploads), [&] { ran << "autoEdit"; },
+            theme, TakePosters::create(std::make_shared<Pellora::testing::FakePosterStore>(), uploads), [&] { ran << "autoEdit"; },
             [&] { ran << "filmAnother"; }, [&] { ran << "done"; });
         screen->setOverrideUserInterfaceStyle(dark ? ui::UserInterfaceStyle::dark : ui::UserInterfaceStyle::light);
         window.setRootViewController(screen);
@@ -92,7 +82,7 @@ TEST(TakesDoneScreen, EveryControlHasAName)
     uploads->setJobs({screenJob("take-3f", UploadPhase::uploading(40)), screenJob("take-a1", UploadPhase::queued())});
     ui::Window window;
     auto* screen = new TakesDoneViewController(TakesDone{.takes = {{"take-3f", 12.4}, {"take-a1", 65}}, .destination = "Morning vlog"},
-                                               theme, TakePosters::create(std::make_shared<NoPosters>(), uploads), [] {}, [] {},
+                                               theme, TakePosters::create(std::make_shared<Pellora::testing::FakePosterStore>(), uploads), [] {}, [] {},
                                                [] {});
     window.setRootViewController(screen);
     ui::test::showWindow(&window, QSize(390, 560));

@@ -194,11 +194,27 @@ public:
         }
     }
     void tap(const std::string& identifier) { must({{"command", "tap"}, {"identifier", identifier}}); }
-    // Taps a view that slides or fades in, once it has come into its window.
+    // Taps a view that slides or fades in, once it has come to rest in its window: pressed
+    // on its way in, the press lands on whatever it is passing over, and a loaded machine
+    // makes that way long.
     void tapOnceOnScreen(const std::string& identifier)
     {
-        until("\"" + identifier + "\" to come on screen",
-              [&] { return drive({{"command", "tap"}, {"identifier", identifier}}).value("ok", false); });
+        using namespace std::chrono_literals;
+        json::Json frame;
+        auto still = std::chrono::steady_clock::now();
+        until("\"" + identifier + "\" to come to rest on screen and take the press", [&] {
+            const json::Json found = drive({{"command", "find"}, {"identifier", identifier}});
+            const json::Json now = found.value("ok", false) ? found["view"].value("frame", json::Json()) : json::Json();
+            if (now != frame || now.is_null()) {
+                frame = now;
+                still = std::chrono::steady_clock::now();
+                return false;
+            }
+            if (std::chrono::steady_clock::now() - still < 200ms)
+                return false;
+            const json::Json tapped = drive({{"command", "tap"}, {"identifier", identifier}});
+            return tapped.value("ok", false) && tapped.value("reached", true);
+        });
     }
     // From and to as fractions of the view's width; the heights' fractions likewise.
     void drag(const std::string& identifier, double from, double to, double fromY = 0.5, double toY = 0.5)

@@ -15,6 +15,7 @@
 #include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeSupportClient.h"
 #include "YDScripts/views/ScriptsTextView.h"
 
 #include "PelloraUI/cells/PelloraCardView.h"
@@ -52,19 +53,6 @@ using Pellora::testing::RecordingSettingsRouter;
 
 namespace {
 
-
-class ShownSupport final : public PelloraCore::SupportClientProtocol {
-public:
-    PelloraCore::SupportState state() const override { return subject.value(); }
-    runtime::Publisher<PelloraCore::SupportState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void edit(QString, QString) override {}
-    runtime::Task<void> submit() override { co_return; }
-    runtime::Task<void> resendUnconfirmed() override { co_return; }
-    void acknowledgeSent() override {}
-    void reset() override {}
-    runtime::CurrentValueSubject<PelloraCore::SupportState> subject{PelloraCore::SupportState{}};
-};
 
 struct Look {
     YDDesignSystem::AppTheme theme;
@@ -305,7 +293,7 @@ TEST_F(SettingsScreensTest, TheSupportSheetsThreeFacesAndTheCover)
 {
     for (const Look& look : looks) {
         use(look);
-        auto client = std::make_shared<ShownSupport>();
+        auto client = std::make_shared<PelloraCore::testing::FakeSupportClient>();
         auto model = std::make_shared<SupportViewModel>(client, nullptr);
         model->start();
         auto* screen = new SupportViewController(model, *theme, PelloraUI::PelloraHaptics::shared());
@@ -319,7 +307,7 @@ TEST_F(SettingsScreensTest, TheSupportSheetsThreeFacesAndTheCover)
         unconfirmed.draft.attempted = true;
         unconfirmed.notice = PelloraCore::SupportNotice::unconfirmed();
         // A sheet opened on a send whose answer was lost: the saved draft, locked.
-        auto doubtful = std::make_shared<ShownSupport>();
+        auto doubtful = std::make_shared<PelloraCore::testing::FakeSupportClient>();
         doubtful->subject.send(unconfirmed);
         auto reopened = std::make_shared<SupportViewModel>(doubtful, nullptr);
         reopened->start();

@@ -20,6 +20,9 @@
 
 using namespace std::chrono_literals;
 
+// Named: these test files share unity batches.
+namespace launch_smoke {
+
 namespace {
 
 class LaunchSmokeTest : public ::testing::Test {
@@ -219,3 +222,4 @@ TEST_F(LaunchSmokeTest, TheStandInServiceEndsWithTheApplicationAndWhatItHoldsSta
     }
 }
 
+} // namespace launch_smoke

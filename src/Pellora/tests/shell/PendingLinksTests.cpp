@@ -3,6 +3,7 @@
 #include "Pellora/services/PendingAppLink.h"
 #include "Pellora/services/PendingReferralCode.h"
 #include "Pellora/shell/AppLinkOpener.h"
+#include "PelloraCore/testing/FakeOnboardingClient.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -15,22 +16,13 @@
 using namespace Pellora;
 using PelloraCore::OnboardingStatus;
 
+// Named: these test files share unity batches.
+namespace pending_links {
+
 namespace {
 
 const auto editA = PelloraPushDestination::edit(QStringLiteral("00000000-0000-4000-8000-00000000000a"));
 const auto editB = PelloraPushDestination::edit(QStringLiteral("00000000-0000-4000-8000-00000000000b"));
-
-class FakeOnboarding final : public PelloraCore::OnboardingClientProtocol {
-public:
-    OnboardingStatus status() const override { return subject.value(); }
-    runtime::Publisher<OnboardingStatus> statusPublisher() const override { return subject.publisher(); }
-    void start() override {}
-    void learn(const PelloraAPIContract::Components::Schemas::Account&) override {}
-    runtime::Task<void> save(PelloraAPIContract::Components::Schemas::Onboarding) override { co_return; }
-    runtime::Task<void> refer(QString) override { co_return; }
-
-    runtime::CurrentValueSubject<OnboardingStatus> subject{OnboardingStatus::unknown()};
-};
 
 } // namespace
 
@@ -78,7 +70,7 @@ TEST(PendingAppLinkTest, TheNewestLinkWaitsUntilAReceiverTakesIt)
 
 TEST(PendingReferralCodeTest, KeepsTheLatestCodeUntilOnboardingIsDoneAndDropsLateOnes)
 {
-    auto onboarding = std::make_shared<FakeOnboarding>();
+    auto onboarding = std::make_shared<PelloraCore::testing::FakeOnboardingClient>();
     auto pending = std::make_shared<PendingReferralCode>(onboarding);
     pending->start();
 
@@ -156,3 +148,5 @@ TEST(AppLinkOpenerTest, OnlyANotFoundAnswerForAnUnlistedEditMeansAnotherAccount)
     }
     EXPECT_EQ(reads, 8);
 }
+
+} // namespace pending_links

@@ -6,7 +6,7 @@
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -19,6 +19,9 @@ using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::SessionState;
 using Event = YDSync::AppLifecycleEvent;
+
+// Named: these test files share unity batches.
+namespace shell_window {
 
 namespace {
 
@@ -156,3 +159,5 @@ TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)
     EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
     shoot(&window, QStringLiteral("onboarding-first-question"));
 }
+
+} // namespace shell_window

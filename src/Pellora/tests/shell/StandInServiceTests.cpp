@@ -8,7 +8,7 @@
 
 #include "Pellora/shell/StandInService.h"
 #include "Pellora/testing/AppStandIn.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/json/Json.h"
@@ -23,6 +23,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+// Named: these test files share unity batches.
+namespace stand_in_service {
 
 namespace {
 
@@ -429,3 +432,4 @@ TEST(StandInServiceTest, TheUpgradePolicyIsAnsweredWithNone)
     EXPECT_EQ(service.service.requests("getBootstrap").size(), 1u);
 }
 
+} // namespace stand_in_service

@@ -5,6 +5,7 @@
 
 #include "Pellora/synced/SyncedOverlaysClient.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeOverlaysAPI.h"
 
 #include "app-sync/PelloraOverlaysStore.h"
 
@@ -63,16 +64,6 @@ public:
     std::vector<QString> cancelled;
 };
 
-class NoSearch final : public OverlaysAPIProtocol {
-public:
-    runtime::Task<QString> start(OverlayUpload) const override { co_return QString(); }
-    runtime::Task<std::map<QString, QUrl>> links(std::vector<QString>, Purpose) const override
-    {
-        co_return std::map<QString, QUrl>{};
-    }
-    runtime::Task<std::vector<Overlay>> search(QString, OverlaySearchMode) const override { co_return std::vector<Overlay>{}; }
-};
-
 PreparedOverlay picture(const QString& name)
 {
     PreparedOverlay prepared;
@@ -117,7 +108,7 @@ protected:
     std::vector<QString> kept;
     std::vector<QString> forgotten;
     std::shared_ptr<SyncedOverlaysClient> overlays = SyncedOverlaysClient::create(
-        {library, sessions, std::make_shared<NoSearch>(), uploads,
+        {library, sessions, std::make_shared<PelloraCore::testing::FakeOverlaysAPI>(), uploads,
          [this](const PreparedOverlay&, const QString& id) { kept.push_back(id); },
          [this](const QString& id) { forgotten.push_back(id); },
          [] { return QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6, 789), QTimeZone::utc()); }});

@@ -1,7 +1,7 @@
 #pragma once
-// Small stand-ins for the export screens' tests: an export center that records what is
-// queued and a destination that answers as told (the edit store holding documents by id
-// is YDAutoEdits_testing's).
+// Small stand-ins for the export screens' tests: a destination that answers as told (the
+// edit store holding documents by id is YDAutoEdits_testing's, the export center that
+// records what is queued YDExports_testing's).
 
 #include "YDAutoEdits/testing/FakeEditsClient.h"
 #include "YDExports/ExportCenter.h"
@@ -15,38 +15,6 @@ inline QUuid testUuid(int n)
     return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')));
 }
 inline QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
-
-class RecordingExports final : public YDExports::ExportCenterProtocol {
-public:
-    struct Queued {
-        QString editId;
-        QString title;
-        std::optional<YDVideoEditModel::EditProject> project;
-        YDVideoEditModel::ExportSettings settings;
-    };
-    std::vector<Queued> queued;
-
-    std::vector<YDExports::ExportJob> jobs() const override { return {}; }
-    runtime::Publisher<std::vector<YDExports::ExportJob>> jobsPublisher() const override { return list_.publisher(); }
-    void start() override {}
-    void exportClips(std::vector<DAVuvuvoziz::OriginalSpec>) override {}
-    QString exportEdit(QString editId, QString title, std::optional<YDVideoEditModel::EditProject> project,
-                       YDVideoEditModel::ExportSettings settings) override
-    {
-        queued.push_back({editId, title, std::move(project), settings});
-        return QStringLiteral("job-%1").arg(queued.size());
-    }
-    void retry(const QString&) override {}
-    void cancel(const QString&) override {}
-    void clearFinished() override {}
-    void resumeInterrupted() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-private:
-    runtime::CurrentValueSubject<std::vector<YDExports::ExportJob>> list_{{}};
-};
 
 class AnsweringDestination final : public YDExports::ExportDestination {
 public:

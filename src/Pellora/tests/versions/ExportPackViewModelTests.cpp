@@ -3,6 +3,7 @@
 
 #include "Pellora/versions/ExportPackViewModel.h"
 #include "Pellora/tests/versions/ExportFakes.h"
+#include "YDExports/testing/FakeExportCenter.h"
 
 #include "platform/runtime/testing/RunTask.h"
 
@@ -42,7 +43,7 @@ EditProject tripProject()
 struct PackFixture : ::testing::Test {
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
-    std::shared_ptr<RecordingExports> exports = std::make_shared<RecordingExports>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
     std::shared_ptr<AnsweringDestination> destination = std::make_shared<AnsweringDestination>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<ExportQualityModel> quality = ExportQualityModel::create(ExportQuality{store});
@@ -83,14 +84,6 @@ struct PackFixture : ::testing::Test {
     }
 };
 
-QStringList titles(const std::vector<RecordingExports::Queued>& queued)
-{
-    QStringList out;
-    for (const auto& job : queued)
-        out << job.title;
-    return out;
-}
-
 } // namespace
 
 TEST_F(PackFixture, SixVideosQueueSixJobsInPackOrderWithTheirShapesAndCaptions)
@@ -103,7 +96,7 @@ TEST_F(PackFixture, SixVideosQueueSixJobsInPackOrderWithTheirShapesAndCaptions)
     EXPECT_DOUBLE_EQ(quality->state().videos.videos.front().seconds, 6);
 
     run(&ExportPackViewModel::exportPack);
-    EXPECT_EQ(titles(exports->queued), (QStringList{"Trip · 9:16", "Trip · 9:16 · no captions", "Trip · 4:5",
+    EXPECT_EQ(exports->titles(), (QStringList{"Trip · 9:16", "Trip · 9:16 · no captions", "Trip · 4:5",
                                                      "Trip · 4:5 · no captions", "Trip · 1:1",
                                                      "Trip · 1:1 · no captions"}));
     for (std::size_t index = 0; index < exports->queued.size(); ++index) {

@@ -6,6 +6,7 @@
 #include "Pellora/versions/ExportPackViewController.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "PelloraCore/FailureTexts.h"
+#include "YDExports/testing/FakeExportCenter.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/NavigationController.h"
@@ -53,7 +54,7 @@ struct SheetsFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
     PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(GetParam())};
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
-    std::shared_ptr<RecordingExports> exports = std::make_shared<RecordingExports>();
+    std::shared_ptr<YDExports::test::FakeExportCenter> exports = std::make_shared<YDExports::test::FakeExportCenter>();
     std::shared_ptr<AnsweringDestination> destination = std::make_shared<AnsweringDestination>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::set<QString> cloud;

@@ -2,6 +2,7 @@
 // letters that follow a pick, making a copy (rows frozen, sheet held), a failed save that
 // keeps the copy's id, and a poster arriving later. Screenshots in light and dark.
 
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/versions/NewHookFactory.h"
 #include "Pellora/versions/NewHookViewController.h"
 #include "Pellora/tests/versions/ExportFakes.h"
@@ -27,25 +28,6 @@ using YDVideoEditModel::ProjectLine;
 using YDVideoEditModel::TranscriptWords;
 
 namespace {
-
-class HeldPosters final : public PosterStoreProtocol {
-public:
-    std::map<QString, QImage> memory;
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
-        const auto found = memory.find(clipId);
-        return found == memory.end() ? std::nullopt : std::optional<QImage>(found->second);
-    }
-    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip) override
-    {
-        co_return std::nullopt;
-    }
-    runtime::Task<std::optional<QImage>> poster(QString) override { co_return std::nullopt; }
-    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-};
 
 const QUuid hookSource = testUuid(901);
 
@@ -73,7 +55,7 @@ struct HookFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {
     PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(GetParam())};
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
         std::make_shared<YDAutoEdits::test::FakeEditsClient>();
-    std::shared_ptr<HeldPosters> posters = std::make_shared<HeldPosters>();
+    std::shared_ptr<Pellora::testing::FakePosterStore> posters = std::make_shared<Pellora::testing::FakePosterStore>();
     ui::Window window;
     ui::ViewController* root = new ui::ViewController();
     std::vector<QString> made;

@@ -2,6 +2,7 @@
 // one page's playback on generated takes with their frame numbers drawn in (a manual
 // clock moves them), and the pager's window of players through the real hit test.
 
+#include "DAVuvuvoziz/testing/FakeTransfers.h"
 #include "Pellora/common/ListTexts.h"
 #include "Pellora/versions/PreviewCache.h"
 #include "Pellora/versions/PreviewDragDown.h"
@@ -202,23 +203,6 @@ TEST_F(PreviewCacheTest, AWipeEmptiesTheFolderAndAFetchUnderWayLandsNowhere)
     EXPECT_THROW(open(*small, kClipC), std::runtime_error);
 }
 
-// The transfer service as the cache sees it: downloads recorded, events sent by the test.
-class FakeTransfers final : public DAVuvuvoziz::BackgroundTransfersProtocol {
-public:
-    runtime::PassthroughSubject<DAVuvuvoziz::TransferEvent> subject;
-    std::vector<std::pair<QUrl, DAVuvuvoziz::TransferKey>> downloads;
-
-    runtime::Publisher<DAVuvuvoziz::TransferEvent> events() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<QSet<DAVuvuvoziz::TransferKey>> activeKeys() override { co_return QSet<DAVuvuvoziz::TransferKey>{}; }
-    void upload(const QUrl&, const transfers::UploadRequest&, const DAVuvuvoziz::TransferKey&) override {}
-    void download(const QUrl& url, const DAVuvuvoziz::TransferKey& key) override { downloads.emplace_back(url, key); }
-    runtime::Task<void> cancel(QString) override { co_return; }
-    void handleEvents(const QString&, std::function<void()> completion) override { completion(); }
-    QUuid begin() override { return QUuid::createUuid(); }
-    void end(const QUuid&) override {}
-};
-
 TEST_F(PreviewCacheTest, ThroughTheTransferServiceOnlyAFinishedDownloadOfTheTakesPreviewKeyIsKept)
 {
     using DAVuvuvoziz::TransferEvent;
@@ -242,7 +226,7 @@ TEST_F(PreviewCacheTest, ThroughTheTransferServiceOnlyAFinishedDownloadOfTheTake
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto transfers = std::make_shared<FakeTransfers>();
+        auto transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
         auto cache = PreviewCache::make({.directory = dir.filePath(QStringLiteral("Previews-") + c.name),
                                          .download = PreviewCache::throughTransfers(transfers)});
         const QUrl link(QStringLiteral("https://cdn.test/a.mp4"));
@@ -267,7 +251,7 @@ TEST_F(PreviewCacheTest, ThroughTheTransferServiceOnlyAFinishedDownloadOfTheTake
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("b")))) << "a refused download is not left behind";
 
     // A wait that is cancelled ends at once.
-    auto transfers = std::make_shared<FakeTransfers>();
+    auto transfers = std::make_shared<DAVuvuvoziz::test::FakeTransfers>();
     auto cache = PreviewCache::make({.directory = dir.filePath(QStringLiteral("Previews-cancelled")),
                                      .download = PreviewCache::throughTransfers(transfers)});
     auto handle = runtime::spawnOnMain([cache]() { return cache->open(kClipB, QUrl(QStringLiteral("https://cdn.test/b.mp4"))); });

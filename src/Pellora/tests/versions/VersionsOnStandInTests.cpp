@@ -3,13 +3,16 @@
 // service landing among the in-progress rows on a manual clock.
 
 #include "Pellora/versions/EditsDrawing.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "platform/runtime/Sleep.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;
+
+// Named: these test files share unity batches.
+namespace versions_on_stand_in {
 
 namespace {
 
@@ -125,3 +128,5 @@ TEST_F(VersionsOnStandInTest, ACutFinishingOnTheServiceLandsThenMoves)
     EXPECT_TRUE(section(EditsGroup::inProgress).isEmpty());
     EXPECT_EQ(section(EditsGroup::finished).front(), kCutting);
 }
+
+} // namespace versions_on_stand_in

@@ -4,10 +4,11 @@
 // video's page in the stack: taps on the video's name and the refresh on coming back.
 
 #include "Pellora/versions/EditsFactory.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/ScreenFakes.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
@@ -43,26 +44,6 @@ const char* const kRetry = "2b2b2b2b-0000-4000-8000-000000000004";
 class ListingEditsAPI final : public FetchingEditsAPI {
 public:
     runtime::Task<Edit> getEdit(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
-};
-
-class NoWaiting final : public YDAutoEdits::WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<YDAutoEdits::WaitingEdit> waiting() const override { return lists.value(); }
-    runtime::Publisher<std::vector<YDAutoEdits::WaitingEdit>> waitingPublisher() const override
-    {
-        return lists.publisher();
-    }
-    void start() override {}
-    void add(std::vector<YDAutoEdits::NewEdit>) override {}
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::CurrentValueSubject<std::vector<YDAutoEdits::WaitingEdit>> lists{{}};
 };
 
 class RecordingEditor final : public EditorPresenting {
@@ -164,7 +145,7 @@ protected:
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
         library, std::make_shared<ListingEditsAPI>(), nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
-    std::shared_ptr<NoWaiting> waiting = std::make_shared<NoWaiting>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
     std::unique_ptr<ui::Window> window;
 
@@ -364,7 +345,7 @@ protected:
     {
         const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
         EditsFactory factory{{.edits = edits,
-                              .waitingEdits = std::make_shared<NoWaiting>(),
+                              .waitingEdits = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>(),
                               .exports = nullptr,
                               .destination = std::make_shared<AnsweringDestination>(),
                               .posters = nullptr,

@@ -33,6 +33,9 @@ using YDAutoEdits::EditsState;
 using YDAutoEdits::EditState;
 using Status = YDNotifications::NotificationAuthorizationStatus;
 
+// Named: these test files share unity batches.
+namespace edit_notifications {
+
 namespace {
 
 Edit edit(const QString& id, const QString& name, EditState state,
@@ -358,3 +361,5 @@ TEST(NotificationIdentity, NamesTheApplicationWithItsIconAndDesktopEntry)
 }
 
 } // namespace
+
+} // namespace edit_notifications

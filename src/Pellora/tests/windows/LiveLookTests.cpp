@@ -7,8 +7,8 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/shell/MacShellController.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/windows/MacShellController.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
@@ -28,6 +28,9 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+
+// Named: these test files share unity batches.
+namespace live_look {
 
 namespace {
 
@@ -172,7 +175,14 @@ public:
             return false;
         auto* main = shell()->mainContainer();
         main->choose(section);
-        return runtime::test::runUntil([&] { return !main->isReadingEarnings(); });
+        // The sidebar's library count comes from a read of its own, at low priority: the
+        // pictures compared are taken once it is in, not while one of them still lacks it.
+        return runtime::test::runUntil([&] {
+            const auto pages = services->clips->pages();
+            const auto all = pages.find(PelloraCore::ClipScope::all());
+            return !main->isReadingEarnings() && all != pages.end()
+                   && all->second.phase == PelloraCore::ClipPages::Phase::loaded();
+        });
     }
     bool openVideoPage()
     {
@@ -362,3 +372,4 @@ TEST_F(LiveLookEarnedTest, TheEarningsDashboardAndHistorySwitchedLiveShowWhatThe
     });
 }
 
+} // namespace live_look

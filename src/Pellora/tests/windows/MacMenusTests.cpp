@@ -16,6 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+// Named: these test files share unity batches.
+namespace mac_menus {
+
 namespace {
 
 using Pellora::MacAppCommands;
@@ -443,3 +446,5 @@ TEST(AccountSignOut, alwaysEndsTheSessionHereForgettingItOnlyWhenTheServiceConfi
 }
 
 } // namespace
+
+} // namespace mac_menus

@@ -9,12 +9,12 @@
 #include "Pellora/home/HomeItemDrag.h"
 #include "Pellora/home/LibraryViewController.h"
 #include "Pellora/windows/MacMenus.h"
-#include "Pellora/shell/MacShellController.h"
+#include "Pellora/windows/MacShellController.h"
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/main/MoveToFolderViewController.h"
-#include "Pellora/tests/shell/AppServicesFixture.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 #include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
@@ -35,6 +35,9 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+
+// Named: these test files share unity batches.
+namespace mac_shell_window {
 
 namespace {
 
@@ -749,3 +752,5 @@ TEST_F(MacShellWindowTest, WindowToastsShowOverTheWindowThatIsActive)
     ASSERT_TRUE(activeIs(settings));
     toastOver(settings, "Settings' again");
 }
+
+} // namespace mac_shell_window

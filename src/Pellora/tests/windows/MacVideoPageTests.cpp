@@ -4,12 +4,14 @@
 // opening the auto-edit sheet, and a version cut while the page shows (a cutting card,
 // then "Ready", then a ready row, then the preview); the column alone; screenshots.
 
+#include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/windows/MacVideoPageFactory.h"
-#include "Pellora/synced/SyncedEditsClient.h"
+#include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/ScreenFakes.h"
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
@@ -27,6 +29,9 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+
+// Named: these test files share unity batches.
+namespace mac_video_page {
 
 namespace {
 
@@ -55,23 +60,6 @@ std::string projectRow(const char* id, const char* name, const char* folder)
 class ListingEditsAPI final : public FetchingEditsAPI {
 public:
     runtime::Task<Edit> getEdit(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
-};
-
-class NoWaiting final : public YDAutoEdits::WaitingEditsProtocol {
-public:
-    runtime::Publisher<QString> messages() const override { return texts.publisher(); }
-    runtime::Publisher<std::vector<QString>> made() const override { return ids.publisher(); }
-    std::vector<YDAutoEdits::WaitingEdit> waiting() const override { return {}; }
-    runtime::Publisher<std::vector<YDAutoEdits::WaitingEdit>> waitingPublisher() const override { return lists.publisher(); }
-    void start() override {}
-    void add(std::vector<YDAutoEdits::NewEdit>) override {}
-    void retryNow() override {}
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-    runtime::PassthroughSubject<QString> texts;
-    runtime::PassthroughSubject<std::vector<QString>> ids;
-    runtime::CurrentValueSubject<std::vector<YDAutoEdits::WaitingEdit>> lists{{}};
 };
 
 class RecordingEditor final : public EditorPresenting {
@@ -174,7 +162,7 @@ protected:
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
         library, std::make_shared<ListingEditsAPI>(), nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
-    std::shared_ptr<NoWaiting> waiting = std::make_shared<NoWaiting>();
+    std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
@@ -504,37 +492,15 @@ TEST_F(MacVideoPageTest, AVersionWithoutSoundShowsItsTakeAndOffersFootageNotAnot
 namespace {
 
 // Posters in memory for some clips; the others load after one second of a manual clock.
-class SlowPosters final : public PosterStoreProtocol {
-public:
-    explicit SlowPosters(std::shared_ptr<runtime::ManualClock> clock) : clock_(std::move(clock)) {}
-    std::optional<QImage> cachedPoster(const QString& clipId) const override
-    {
-        const auto found = memory.find(clipId);
-        return found == memory.end() ? std::nullopt : std::optional<QImage>(found->second);
-    }
-    runtime::Task<std::optional<QImage>> poster(PelloraAPIContract::Components::Schemas::Clip) override
-    {
-        co_return std::nullopt;
-    }
-    runtime::Task<std::optional<QImage>> poster(QString clipId) override
-    {
-        loads << clipId;
-        co_await runtime::sleepFor(std::chrono::seconds(1), clock_);
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        co_return image;
-    }
-    runtime::Task<std::optional<QImage>> localPoster(QString) override { co_return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::map<QString, QImage> memory;
-    QStringList loads;
-
-private:
-    std::shared_ptr<runtime::ManualClock> clock_;
-};
+std::shared_ptr<Pellora::testing::FakePosterStore> slowPosters(std::shared_ptr<runtime::ManualClock> clock)
+{
+    auto posters = std::make_shared<Pellora::testing::FakePosterStore>();
+    posters->everyPoster = QImage(8, 8, QImage::Format_RGB32);
+    posters->everyPoster->fill(Qt::red);
+    posters->clock = std::move(clock);
+    posters->delay = std::chrono::seconds(1);
+    return posters;
+}
 
 } // namespace
 
@@ -542,7 +508,7 @@ TEST(VideoPreviewColumnTest, ShowsAVersionLoadsOnlyTheLatestPosterAndKeepsItsSha
 {
     const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
     auto clock = std::make_shared<runtime::ManualClock>();
-    auto posters = std::make_shared<SlowPosters>(clock);
+    auto posters = slowPosters(clock);
     int opened = 0;
     VideoPreviewColumn column(theme, posters, [&] { ++opened; });
     ui::test::showWindow(&column, QSize(340, 800));
@@ -557,7 +523,7 @@ TEST(VideoPreviewColumnTest, ShowsAVersionLoadsOnlyTheLatestPosterAndKeepsItsSha
     show(launch);
     EXPECT_TRUE(column.emptyPanel()->isHidden());
     EXPECT_EQ(column.poster()->tone(), 255);
-    EXPECT_EQ(posters->loads, QStringList{"clip-1"});
+    EXPECT_EQ(posters->loads, QStringList{"id clip-1"});
     show(launch);
     EXPECT_EQ(posters->loads.size(), 1) << "the same version again does nothing";
 
@@ -605,7 +571,7 @@ TEST(VideoPreviewColumnTest, WithoutAFinishedVersionTheTakesPictureStandsInTheFr
 {
     const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
     auto clock = std::make_shared<runtime::ManualClock>();
-    auto posters = std::make_shared<SlowPosters>(clock);
+    auto posters = slowPosters(clock);
     VideoPreviewColumn column(theme, posters, [] {});
     ui::test::showWindow(&column, QSize(340, 800));
     column.show(std::nullopt, QStringLiteral("take-1"));
@@ -613,7 +579,7 @@ TEST(VideoPreviewColumnTest, WithoutAFinishedVersionTheTakesPictureStandsInTheFr
     EXPECT_FALSE(column.cover()->isHidden());
     EXPECT_TRUE(column.emptyPanel()->isHidden());
     EXPECT_TRUE(column.openButton()->isHidden()) << "there is no version to open";
-    EXPECT_EQ(posters->loads, QStringList{"take-1"});
+    EXPECT_EQ(posters->loads, QStringList{"id take-1"});
     clock->advance(std::chrono::seconds(1));
     runtime::test::drainEvents(10);
     EXPECT_FALSE(column.cover()->image().isNull());
@@ -657,7 +623,7 @@ TEST(VersionsPagingTest, TheNextPageIsAskedForOnceTheLastFiveVersionsComeIntoVie
                                                    .state = YDAutoEdits::EditState::ready});
     edits->publish(state);
     EditsFactory factory{{.edits = edits,
-                          .waitingEdits = std::make_shared<NoWaiting>(),
+                          .waitingEdits = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>(),
                           .exports = nullptr,
                           .destination = std::make_shared<AnsweringDestination>(),
                           .posters = nullptr,
@@ -737,3 +703,5 @@ TEST_F(MacVideoPageTest, TheSelectionBarRestsTwentyPointsAboveTheWindowsBottom)
     ASSERT_TRUE(bar && bar->isVisible());
     EXPECT_EQ(window->height() - (bar->mapTo(window.get(), QPoint()).y() + bar->height()), 20);
 }
+
+} // namespace mac_video_page

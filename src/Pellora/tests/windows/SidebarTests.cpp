@@ -18,6 +18,9 @@
 using namespace Pellora;
 using Access = SidebarViewController::FolderAccess;
 
+// Named: these test files share unity batches.
+namespace sidebar {
+
 namespace {
 
 VideoFolder treeFolder(const char* id, const char* name, std::optional<QString> parent = std::nullopt)
@@ -434,3 +437,5 @@ TEST(SidebarBandTest, TheColumnStartsInTheTitleBarBand)
     EXPECT_DOUBLE_EQ(SidebarViewController::columnTop(8, 28), 0);
     EXPECT_DOUBLE_EQ(SidebarViewController::columnTop(8, 0), 14);
 }
+
+} // namespace sidebar

@@ -27,6 +27,9 @@ using DAVuvuvoziz::UploadPhase;
 using Model = UploadsPopoverViewModel;
 using Take = UploadsPopoverViewModel::Take;
 
+// Named: these test files share unity batches.
+namespace uploads_popover {
+
 namespace {
 
 UploadJob job(QString id, std::optional<QString> group, UploadPhase phase, qint64 size = 100,
@@ -440,3 +443,5 @@ TEST_F(UploadsPopoverScreenTest, Screenshots)
         ui::test::drainAndDelete();
     }
 }
+
+} // namespace uploads_popover

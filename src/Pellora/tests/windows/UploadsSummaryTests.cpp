@@ -9,6 +9,9 @@ using namespace Pellora;
 using DAVuvuvoziz::UploadJob;
 using DAVuvuvoziz::UploadPhase;
 
+// Named: these test files share unity batches.
+namespace uploads_summary {
+
 namespace {
 
 UploadJob job(UploadPhase phase, qint64 size, std::optional<double> preparing = std::nullopt,
@@ -89,3 +92,5 @@ TEST(UploadsSummaryTest, TheLineAndItsLabelFollowTheFirstCaseThatHolds)
     }
     EXPECT_EQ(UploadsLine::waitingTail(2), QStringLiteral("· 2 waiting"));
 }
+
+} // namespace uploads_summary

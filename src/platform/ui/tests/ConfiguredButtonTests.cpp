@@ -208,13 +208,13 @@ TEST(ConfiguredButtonTest, TheReleaseOfAKeyAShortcutTookDoesNotPressIt)
 }
 
 // The spinner turns on the frame clock in the image's place, from angle 0 at each start,
-// and holds still under Reduce Motion when the style asks.
-TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessItHoldsStillForReducedMotion)
+// and holds still under Reduce Motion, whatever the look.
+TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessReduceMotionHoldsItStill)
 {
     double now = 100;
     ui::FrameClock::shared().setTimeSource([&now] { return now; });
-    ui::ConfiguredButtonStyle holds = roomy();
-    holds.spinnerHoldsStillForReducedMotion = true;
+    ui::ConfiguredButtonStyle stepped = roomy();
+    stepped.spinner.stepsPerTurn = 8;
     const struct {
         const char* name;
         ui::ConfiguredButtonStyle style;
@@ -222,8 +222,9 @@ TEST(ConfiguredButtonTest, ItsSpinnerTurnsOnTheFrameClockUnlessItHoldsStillForRe
         bool turns;
     } cases[] = {
         {"turns", roomy(), false, true},
-        {"turns under reduced motion when the style lets it", roomy(), true, true},
-        {"holds still under reduced motion", holds, true, false},
+        {"turns in steps", stepped, false, true},
+        {"holds still under reduced motion", roomy(), true, false},
+        {"holds still in steps under reduced motion", stepped, true, false},
     };
     for (const auto& c : cases) {
         ui::updateSystemSettings([&](ui::SystemSettings& settings) { settings.reduceMotion = c.reduceMotion; });

@@ -1,5 +1,6 @@
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/Spinner.h"
+#include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -122,6 +123,38 @@ TEST_F(SpinnerFixture, StartingTurnsFromZeroOnTheFrameClockAndStoppingHides)
     spinner->startAnimating();
     EXPECT_EQ(spinner->step(), 0) << "each start begins at angle 0";
     EXPECT_EQ(spinner->animationStarts(), 2);
+}
+
+// Under Reduce Motion every spinner shows its mark at its start and keeps still, and turns
+// again once the setting goes off.
+TEST_F(SpinnerFixture, ReduceMotionKeepsEverySpinnerStillUntilItGoesOff)
+{
+    ui::SpinnerStyle smooth;
+    ui::SpinnerStyle windowed = spokes(8, 20);
+    windowed.followsWindow = true;
+    const struct {
+        const char* name;
+        ui::SpinnerStyle style;
+    } cases[] = {{"smooth ring", smooth}, {"stepped spokes", spokes(8, 20)}, {"following its window", windowed}};
+    for (const auto& c : cases) {
+        ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = true; });
+        ui::View window;
+        auto* spinner = new ui::Spinner(c.style, &window);
+        ui::test::showWindow(&window, QSize(40, 40));
+        spinner->startAnimating();
+        ASSERT_TRUE(spinner->isAnimating()) << c.name;
+        EXPECT_FALSE(spinner->isHidden()) << c.name << ": the mark still shows";
+        const QImage start = ui::test::render(spinner);
+        now += 0.3;
+        ui::FrameClock::shared().fireFrame();
+        EXPECT_EQ(spinner->angle(), 0) << c.name;
+        EXPECT_TRUE(ui::test::render(spinner) == start) << c.name;
+
+        ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = false; });
+        now += 0.3;
+        ui::FrameClock::shared().fireFrame();
+        EXPECT_GT(spinner->angle(), 0) << c.name << ": it turns again";
+    }
 }
 
 TEST_F(SpinnerFixture, AWindowFollowingSpinnerTurnsWhileInAShownWindow)

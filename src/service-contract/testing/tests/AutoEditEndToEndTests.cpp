@@ -5,7 +5,7 @@
 #include "PelloraCore/LiveEditsAPI.h"
 #include "YDAutoEdits/LiveEditsClient.h"
 #include "app-sync/testing/LoopbackAPI.h"
-#include "foundation/YDLifecycle/YDLifecycle.h"
+#include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -24,13 +24,6 @@ namespace {
 
 namespace Schemas = Components::Schemas;
 using runtime::test::runTask;
-
-class ActiveLifecycle final : public YDLifecycle::AppLifecyclePublisherProtocol {
-public:
-    runtime::CurrentValueSubject<YDLifecycle::AppLifecycleEvent> subject{YDLifecycle::AppLifecycleEvent::active};
-    YDLifecycle::AppLifecycleEvent currentEvent() const override { return subject.value(); }
-    runtime::Publisher<YDLifecycle::AppLifecycleEvent> eventPublisher() const override { return subject.publisher(); }
-};
 
 const QString spokenClip = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e");
 const QString wordsClip = QStringLiteral("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b");
@@ -81,7 +74,7 @@ TEST(AutoEditEndToEnd, ClipsInACutEditOut)
 
     auto defaults = std::make_shared<defaults::InMemoryStore>();
     auto edits = YDAutoEdits::LiveEditsClient::create({.api = std::make_shared<PelloraCore::LiveEditsAPI>(api),
-                                                       .lifecycle = std::make_shared<ActiveLifecycle>(),
+                                                       .lifecycle = std::make_shared<YDLifecycle::testing::FakeLifecycle>(),
                                                        .defaults = defaults});
     edits->start();
     PelloraCore::NewEdit wanted{.id = QStringLiteral("3a1f0c9e-2b4d-4c6e-8f0a-1b2c3d4e5f60"),

@@ -1,0 +1,240 @@
+// The editor host over the account's library and the loopback stand-in: an edit opened
+// through the synced edit documents, changed (a clip deleted) and saved through the
+// host, reaches the service as its saved document; the host's version stays the base
+// the library read. Saved again in the same window, it builds on the version the
+// service gave the first save, so only a change made elsewhere is told.
+
+#include "Pellora/edits/SyncedEditDocuments.h"
+#include "Pellora/tests/LibraryFixture.h"
+
+#include "YDAutoEdits/EditorHostOpening.h"
+#include "app-sync/PelloraEditorStore.h"
+
+#include <functional>
+
+using namespace Pellora;
+using namespace Pellora::testing;
+using YDAutoEdits::EditorHostViewModel;
+using YDVideoEditModel::EditClip;
+using YDVideoEditModel::EditProject;
+
+// Named: these test files share unity batches.
+namespace editor_host_library {
+
+const QString kHostedEdit = QStringLiteral("5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f");
+const QUuid kHostedTake = QUuid::fromString(QStringLiteral("7c0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e60"));
+
+std::string editRow(int documentVersion)
+{
+    return std::string(R"({"domain":"edit","id":"5a0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e5f","version":)") +
+           std::to_string(documentVersion + 10) +
+           R"(,"deleted":false,"fields":{"name":"Launch cut","clipIds":["7c0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e60"],)"
+           R"("cutState":"ready","options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,)"
+           R"("captions":true},"cutNumber":1,"documentVersion":)" +
+           std::to_string(documentVersion) + R"(,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
+}
+
+// Two stretches of one take.
+EditProject twoClips()
+{
+    EditProject project;
+    project.clips = {EditClip{.id = QUuid::createUuid(), .source = kHostedTake, .inPoint = 0, .outPoint = 1.5},
+                     EditClip{.id = QUuid::createUuid(), .source = kHostedTake, .inPoint = 2, .outPoint = 3.5}};
+    return project;
+}
+
+// The project with its first clip changed.
+EditProject withFirstClip(EditProject project, const std::function<void(EditClip&)>& change)
+{
+    change(project.clips.mutate().front());
+    return project;
+}
+
+class CutEditsAPI final : public FetchingEditsAPI {
+public:
+    runtime::Task<Edit> getEdit(QString id) override
+    {
+        Edit edit;
+        edit.id = id;
+        edit.name = QStringLiteral("Launch cut");
+        edit.state = YDAutoEdits::EditState::ready;
+        edit.version = 1;
+        edit.document = YDAutoEdits::EditDocument{served};
+        co_return edit;
+    }
+    EditProject served = twoClips();
+};
+
+class NoDrafts final : public YDAutoEdits::EditDraftStoring {
+public:
+    std::optional<YDAutoEdits::EditDraft> draft(const QString&) override { return std::nullopt; }
+    void save(const YDAutoEdits::EditDraft&) override { ++saves; }
+    void remove(const QString&) override {}
+    void pause() override {}
+    void resume() override {}
+    void wipe() override {}
+    int saves = 0;
+};
+
+class QuietRouter final : public YDAutoEdits::EditorHostRouting {
+public:
+    void closeEditor() override {}
+    runtime::Task<std::vector<QString>> pickMainTrackClips(QSet<QString>, std::optional<QString>) override
+    {
+        co_return std::vector<QString>{};
+    }
+    runtime::Task<std::optional<QString>> pickLayerVideo(QSet<QString>, std::optional<QString>) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QString>> pickOverlayImage(QString) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QString>> makeOverlay(QString) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QString>> pickReplacementTake(YDVideoEditor::ClipReplacement) override { co_return std::nullopt; }
+    runtime::Task<std::optional<QUrl>> pickFontFile() override { co_return std::nullopt; }
+    void askNewName(QString, std::function<void(QString)>) override {}
+    runtime::Task<bool> askRestoreDraft(QDateTime, bool) override { co_return false; }
+    void showFeedback(YDAutoEdits::FeedbackEdit, QImage) override {}
+    void startRecut(PelloraCore::Edit) override {}
+    void openNext(QString) override {}
+    void showSavedFile(QUrl) override {}
+    runtime::Task<YDVideoEditor::EditorOriginalsAnswer> findOriginals(std::vector<QString>,
+                                                                     YDVideoEditor::EditorOriginalsMoment) override
+    {
+        co_return YDVideoEditor::EditorOriginalsAnswer::stay;
+    }
+};
+
+class EditorHostLibraryTest : public LibraryFixture {
+protected:
+    // Opens the edit (document version 4) in a host over the library, with its notices.
+    std::shared_ptr<EditorHostViewModel> openHost()
+    {
+        standIn.putRow(editRow(4));
+        library->start();
+        openAs(accountA);
+        EditorHostViewModel::Dependencies deps;
+        deps.edits = documents;
+        deps.drafts = drafts;
+        deps.appName = QStringLiteral("Tovo AI");
+        deps.describe = [](std::exception_ptr) { return QStringLiteral("failed"); };
+        auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
+        model->load = YDAutoEdits::editorHostOpening(model);
+        model->start();
+        EXPECT_TRUE(runtime::test::runUntil(
+            [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }));
+        noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
+            notices.push_back(notice);
+        });
+        return model;
+    }
+
+    void save(EditorHostViewModel& model, const EditProject& project)
+    {
+        runtime::test::runTask([&]() -> runtime::Task<void> { co_await model.save(project); });
+        runtime::test::runTask([this] { return library->refresh(); });
+    }
+
+    std::optional<AppSync::PelloraAnsweredSave> answer()
+    {
+        return runtime::test::runTask(
+            [editor = AppSync::PelloraEditorStore(library->librarySubject.value()->database())] {
+                return editor.answeredSave(kHostedEdit);
+            });
+    }
+
+    // Turns the loop until the notices have taken every answer the service gave.
+    void settle()
+    {
+        for (int turn = 0; turn < 100 && answer(); ++turn)
+            runtime::test::drainEvents();
+        runtime::test::drainEvents(6);
+    }
+
+    std::optional<EditProject> servicesDocument() const
+    {
+        const auto json = standIn.documentJSON(kHostedEdit.toStdString());
+        return json ? std::optional(EditProject::read(std::string_view(*json))) : std::nullopt;
+    }
+
+    std::shared_ptr<CutEditsAPI> api = std::make_shared<CutEditsAPI>();
+    std::shared_ptr<NoDrafts> drafts = std::make_shared<NoDrafts>();
+    std::shared_ptr<SyncedEditDocuments> documents = SyncedEditDocuments::create(library, api, drafts);
+    std::vector<YDAutoEdits::EditorNotice> notices;
+    runtime::AnyCancellable noticeToken;
+};
+
+} // namespace editor_host_library
+
+using namespace editor_host_library;
+
+TEST_F(EditorHostLibraryTest, AClipDeletedInTheEditorIsTheServicesSavedDocument)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EXPECT_EQ(model->version, 4) << "the base version the library read";
+
+    EditProject changed = model->state.value().phase.setup->project;
+    ASSERT_EQ(changed.clips.size(), 2u);
+    const EditClip kept = changed.clips[1];
+    changed.clips = {kept};
+    runtime::test::runTask([&]() -> runtime::Task<void> { co_await model->save(changed); });
+    EXPECT_EQ(drafts->saves, 0) << "a plain save keeps no draft";
+
+    runtime::test::runTask([this] { return library->refresh(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return standIn.documentJSON(kHostedEdit.toStdString()).has_value(); }));
+    const EditProject saved = EditProject::read(std::string_view(*standIn.documentJSON(kHostedEdit.toStdString())));
+    ASSERT_EQ(saved.clips.size(), 1u);
+    EXPECT_EQ(saved.clips[0].id, kept.id);
+    EXPECT_GE(model->version, 4);
+}
+
+TEST_F(EditorHostLibraryTest, ASecondSaveInTheSameWindowReachesTheServiceUntold)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EditProject first = model->state.value().phase.setup->project;
+    ASSERT_EQ(first.clips.size(), 2u);
+    first.clips = {first.clips[0]};
+    save(*model, first);
+    ASSERT_EQ(servicesDocument(), first);
+    settle();
+
+    const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
+    save(*model, second);
+    EXPECT_EQ(servicesDocument(), second) << "the second save reached the service";
+    settle();
+    EXPECT_TRUE(notices.empty()) << "the newer document the second save replaced was this window's own";
+    EXPECT_FALSE(answer()) << "both saves were taken plainly";
+    EXPECT_EQ(model->version, 5) << "the version the service gave the first save";
+
+    // A third save builds on the second's version in turn.
+    const EditProject third = withFirstClip(second, [](EditClip& clip) { clip.inPoint = 0.25; });
+    save(*model, third);
+    EXPECT_EQ(servicesDocument(), third);
+    settle();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(model->version, 6);
+}
+
+TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
+{
+    auto model = openHost();
+    ASSERT_EQ(model->state.value().phase.kind, EditorHostViewModel::Phase::Kind::ready);
+    EditProject first = model->state.value().phase.setup->project;
+    first.clips = {first.clips[0]};
+    save(*model, first);
+    settle();
+    ASSERT_TRUE(notices.empty());
+
+    // Another device saves the edit: the service's document moves on to version 6.
+    standIn.putRow(editRow(6));
+    runtime::test::runTask([this] { return library->refresh(); });
+
+    const EditProject second = withFirstClip(first, [](EditClip& clip) { clip.outPoint = 1.25; });
+    save(*model, second);
+    EXPECT_EQ(servicesDocument(), second) << "this window's version is kept over the other";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }));
+    settle();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.front().words,
+              QStringLiteral("This edit changed somewhere else. Your version is kept and saved over it."));
+    EXPECT_EQ(notices.front().tone, YDAutoEdits::EditorNoticeTone::info);
+    EXPECT_FALSE(answer());
+}

@@ -1,0 +1,30 @@
+#include "YDAutoEdits/testing/FakeWaitingEdits.h"
+
+#include "platform/runtime/Operators.h"
+
+#include <utility>
+
+namespace YDAutoEdits::test {
+
+runtime::Publisher<QString> FakeWaitingEdits::messages() const { return messageTexts.publisher(); }
+
+runtime::Publisher<std::vector<QString>> FakeWaitingEdits::made() const { return madeIds.publisher(); }
+
+std::vector<WaitingEdit> FakeWaitingEdits::waiting() const { return list; }
+
+runtime::Publisher<std::vector<WaitingEdit>> FakeWaitingEdits::waitingPublisher() const
+{
+    if (sendsListAtOnce)
+        return lists_.publisher().prepend(list);
+    return lists_.publisher();
+}
+
+void FakeWaitingEdits::add(std::vector<NewEdit> edits) { added.push_back(std::move(edits)); }
+
+void FakeWaitingEdits::publish(std::vector<WaitingEdit> edits)
+{
+    list = std::move(edits);
+    lists_.send(list);
+}
+
+} // namespace YDAutoEdits::test
