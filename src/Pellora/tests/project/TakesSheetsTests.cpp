@@ -299,7 +299,8 @@ TEST_F(TakesSheetsTest, MovingTakesFailsAtTheSecondAndTryAgainMovesTheRestIntoTh
     ASSERT_TRUE(screen->toaster()->showing());
     EXPECT_EQ(screen->toaster()->showing()->label()->text(),
               QStringLiteral("Moved 1 of 3 takes. ") + PelloraCore::message(APIFailure::server(503)));
-    EXPECT_EQ(videoOf("c1"), city) << "what moved stays moved";
+    // The store reads its rows again after each write, at its own pace.
+    EXPECT_TRUE(runtime::test::runUntil([&] { return videoOf("c1") == city; })) << "what moved stays moved";
     EXPECT_EQ(videoOf("c2"), trip);
     EXPECT_TRUE(moved.empty());
 
