@@ -104,8 +104,8 @@ protected:
                                 .references =
                                     [] {
                                         // No references listed: these sheets never read one.
-                                        auto api = std::make_shared<PagedReferences>();
-                                        api->pages.push_back(PagedReferences::page({}, std::nullopt));
+                                        auto api = std::make_shared<FakeReferencesAPI>();
+                                        api->pages.push_back(FakeReferencesAPI::page({}, std::nullopt));
                                         return ReferenceLibrary::create(api, std::make_shared<FakeReferenceUploads>(),
                                                                         [](std::exception_ptr) { return QString(); });
                                     },

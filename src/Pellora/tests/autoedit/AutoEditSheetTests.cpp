@@ -88,9 +88,9 @@ protected:
     ModelDoubles doubles;
     std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     // The service lists no references at first; each list read is one start of the library.
-    std::shared_ptr<PagedReferences> referencesAPI = [] {
-        auto api = std::make_shared<PagedReferences>();
-        api->pages.push_back(PagedReferences::page({}, std::nullopt));
+    std::shared_ptr<FakeReferencesAPI> referencesAPI = [] {
+        auto api = std::make_shared<FakeReferencesAPI>();
+        api->pages.push_back(FakeReferencesAPI::page({}, std::nullopt));
         return api;
     }();
     std::shared_ptr<FakeReferenceUploads> referenceUploads = std::make_shared<FakeReferenceUploads>();

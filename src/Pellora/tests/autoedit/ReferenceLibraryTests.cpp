@@ -61,7 +61,7 @@ protected:
         return made;
     }
 
-    std::shared_ptr<PagedReferences> api = std::make_shared<PagedReferences>();
+    std::shared_ptr<FakeReferencesAPI> api = std::make_shared<FakeReferencesAPI>();
     std::shared_ptr<FakeReferenceUploads> uploads = std::make_shared<FakeReferenceUploads>();
     QStringList notices;
     std::vector<runtime::AnyCancellable> tokens;
@@ -111,12 +111,12 @@ TEST_F(ReferenceLibraryTest, UploadsFromHereComeFirstNewestFirstThenThePagedList
     EXPECT_EQ(library->state(), ReferenceLibrary::State{}) << "nothing until something changes";
 
     // Uploads running from an earlier sheet show at once, while the list still loads.
-    api->pages = {PagedReferences::page({reference("a"), reference("sent", Reference::StatePayload::uploading)}, "p2"),
-                  PagedReferences::page({reference("b", Reference::StatePayload::ready, {"overlays", "pacing"}),
+    api->pages = {FakeReferencesAPI::page({reference("a"), reference("sent", Reference::StatePayload::uploading)}, "p2"),
+                  FakeReferencesAPI::page({reference("b", Reference::StatePayload::ready, {"overlays", "pacing"}),
                                          reference("c", Reference::StatePayload::ready, {"other"}),
                                          reference("d", Reference::StatePayload::uploading)},
                                         "p3"),
-                  PagedReferences::page({}, std::nullopt)};
+                  FakeReferencesAPI::page({}, std::nullopt)};
     uploads->list.send({ReferenceUpload{.id = "sent", .name = "First", .stage = ReferenceUpload::Stage::uploading()},
                         ReferenceUpload{.id = "later",
                                         .name = "Second",
@@ -146,13 +146,13 @@ TEST_F(ReferenceLibraryTest, UploadsFromHereComeFirstNewestFirstThenThePagedList
 TEST_F(ReferenceLibraryTest, AFailedReadFailsOnlyBeforeASuccess)
 {
     auto library = make();
-    api->pages = {PagedReferences::page({reference("a")}, "p2"), std::nullopt};
+    api->pages = {FakeReferencesAPI::page({reference("a")}, "p2"), std::nullopt};
     library->start();
     runtime::test::drainEvents(3);
     EXPECT_EQ(library->state().phase, ReadPhase::failed(PelloraCore::message(APIFailure::offline())));
     EXPECT_TRUE(library->state().items.empty()) << "pages before the failure are dropped";
 
-    api->pages = {PagedReferences::page({reference("a")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({reference("a")}, std::nullopt)};
     library->read();
     runtime::test::drainEvents(3);
     EXPECT_EQ(library->state().phase, ReadPhase::loaded());
@@ -167,7 +167,7 @@ TEST_F(ReferenceLibraryTest, AFailedReadFailsOnlyBeforeASuccess)
 TEST_F(ReferenceLibraryTest, DeletingHidesAtOnceAndARefusalBringsItBack)
 {
     auto library = make();
-    api->pages = {PagedReferences::page({reference("a"), reference("b")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({reference("a"), reference("b")}, std::nullopt)};
     uploads->list.send({ReferenceUpload{.id = "up", .name = "Up", .stage = ReferenceUpload::Stage::sampling()}});
     library->start();
     runtime::test::drainEvents(3);
@@ -186,7 +186,7 @@ TEST_F(ReferenceLibraryTest, DeletingHidesAtOnceAndARefusalBringsItBack)
     EXPECT_EQ(uploads->removed, QStringList{"up"});
     library->deleteReference("b");
     runtime::test::drainEvents(3);
-    api->pages = {PagedReferences::page({reference("a"), reference("b")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({reference("a"), reference("b")}, std::nullopt)};
     library->read();
     runtime::test::drainEvents(3);
     EXPECT_EQ(shown(library->state()), QStringList{"A:ready"});

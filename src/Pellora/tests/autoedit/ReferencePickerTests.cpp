@@ -79,7 +79,7 @@ Reference saved(const QString& id, Reference::StatePayload state = Reference::St
 QString pickerFailure(std::exception_ptr error) { return PelloraCore::message(APIFailure::from(error)); }
 
 struct PickerFixture : ::testing::Test {
-    std::shared_ptr<PagedReferences> api = std::make_shared<PagedReferences>();
+    std::shared_ptr<FakeReferencesAPI> api = std::make_shared<FakeReferencesAPI>();
     std::shared_ptr<SendingUploads> uploads = std::make_shared<SendingUploads>();
     std::shared_ptr<ReferenceLibrary> library = ReferenceLibrary::create(api, uploads, pickerFailure);
     std::shared_ptr<RecordingPickerRouter> router = std::make_shared<RecordingPickerRouter>();
@@ -92,7 +92,7 @@ struct PickerFixture : ::testing::Test {
     // and one whose send the service refused, and one the sampler refused.
     void mixedList()
     {
-        api->pages = {PagedReferences::page({saved("a1"), saved("b2", Reference::StatePayload::ready, {}),
+        api->pages = {FakeReferencesAPI::page({saved("a1"), saved("b2", Reference::StatePayload::ready, {}),
                                              saved("c3", Reference::StatePayload::uploading)},
                                             std::nullopt)};
         uploads->list.send({ReferenceUpload{.id = "s4", .name = "Sending", .stage = ReferenceUpload::Stage::uploading()},
@@ -177,7 +177,7 @@ TEST_F(PickerFixture, OnlyReadyAndSendingRowsCanBeChosen)
 
 TEST_F(PickerFixture, AddedVideosUploadNewestFirstAndTheFirstIsChosen)
 {
-    api->pages = {PagedReferences::page({saved("a1")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({saved("a1")}, std::nullopt)};
     library->start();
     makeModel();
     router->files = {std::make_shared<FakePicked>("one.mov"), std::make_shared<FakePicked>("two.mov"),
@@ -215,7 +215,7 @@ TEST_F(PickerFixture, StateViewsWhileNothingIsListed)
     EXPECT_TRUE(screen->collection()->isHidden());
 
     // Try Again reads again; an empty list offers both add actions.
-    api->pages = {PagedReferences::page({}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({}, std::nullopt)};
     model->reload();
     ASSERT_TRUE(ui::test::runUntil([&] { return statusShows("No videos yet"); }));
     EXPECT_EQ(api->lists, 2);
