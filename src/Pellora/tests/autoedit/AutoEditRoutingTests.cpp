@@ -15,7 +15,8 @@
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
@@ -30,6 +31,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using Clip = PelloraAPIContract::Components::Schemas::Clip;

@@ -6,7 +6,8 @@
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::ReferencePart;

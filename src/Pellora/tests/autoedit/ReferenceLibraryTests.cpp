@@ -4,9 +4,10 @@
 // reference operations.
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/LiveReferencesAPI.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -17,6 +18,8 @@
 
 #include <deque>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::ReferencePart;
@@ -183,7 +186,7 @@ TEST_F(ReferenceLibraryTest, DeletingHidesAtOnceAndARefusalBringsItBack)
     // stays hidden even when a later read still lists it.
     api->refuseDeletes = false;
     library->deleteReference("up");
-    EXPECT_EQ(uploads->removed, QStringList{"up"});
+    EXPECT_EQ(uploads->calls, QStringList{"remove up"});
     library->deleteReference("b");
     runtime::test::drainEvents(3);
     api->pages = {FakeReferencesAPI::page({reference("a"), reference("b")}, std::nullopt)};

@@ -6,8 +6,9 @@
 
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/tests/autoedit/CameraRollFakes.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::ReferencePart;
@@ -29,27 +32,6 @@ using Readiness = YDAutoEdits::AutoEditReference::Readiness;
 using Reference = ReferenceLibrary::Reference;
 
 namespace {
-
-// Records what the picker hands to the uploads service.
-class SendingUploads final : public PelloraCore::ReferenceUploadsProtocol {
-public:
-    runtime::Publisher<std::vector<ReferenceUpload>> uploads() const override { return list.publisher(); }
-    runtime::Publisher<Reference> finished() const override { return done.publisher(); }
-    void start() override {}
-    void add(std::shared_ptr<DAVuvuvoziz::PickedVideo> video, const QString& id) override
-    {
-        calls << QStringLiteral("add %1 %2").arg(video->name(), id);
-    }
-    void retry(const QString& id) override { calls << QStringLiteral("retry ") + id; }
-    void remove(const QString& id) override { calls << QStringLiteral("remove ") + id; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    runtime::CurrentValueSubject<std::vector<ReferenceUpload>> list{std::vector<ReferenceUpload>{}};
-    runtime::PassthroughSubject<Reference> done;
-    QStringList calls;
-};
 
 class RecordingPickerRouter final : public ReferencePickerRouting {
 public:
@@ -80,7 +62,7 @@ QString pickerFailure(std::exception_ptr error) { return PelloraCore::message(AP
 
 struct PickerFixture : ::testing::Test {
     std::shared_ptr<FakeReferencesAPI> api = std::make_shared<FakeReferencesAPI>();
-    std::shared_ptr<SendingUploads> uploads = std::make_shared<SendingUploads>();
+    std::shared_ptr<FakeReferenceUploads> uploads = std::make_shared<FakeReferenceUploads>();
     std::shared_ptr<ReferenceLibrary> library = ReferenceLibrary::create(api, uploads, pickerFailure);
     std::shared_ptr<RecordingPickerRouter> router = std::make_shared<RecordingPickerRouter>();
     std::vector<PelloraUI::PelloraHaptic> played;
