@@ -2,6 +2,7 @@
 // clips, 2,000 edits), as on every store change; and one new state applied to the
 // screen and painted at 1440 × 900.
 #include "Pellora/home/HomeViewController.h"
+#include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/home/HomeStores.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
@@ -12,30 +13,6 @@
 namespace {
 
 using namespace Pellora;
-
-class StillLibrary final : public LibraryClientProtocol {
-public:
-    explicit StillLibrary(LibraryState state) : subject(std::move(state)) {}
-    LibraryState state() const override { return subject.value(); }
-    runtime::Publisher<LibraryState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    runtime::Task<Project> createProject(QString) override { co_return Project{}; }
-    runtime::Task<Project> createProject(QString, std::optional<QString>) override { co_return Project{}; }
-    runtime::Task<void> renameProject(QString, QString) override { co_return; }
-    runtime::Task<void> setScript(QString, QString) override { co_return; }
-    void applyScript(QString, QString) override {}
-    runtime::Task<void> deleteProject(QString) override { co_return; }
-    runtime::Task<VideoFolder> createFolder(QString, std::optional<QString>) override { co_return VideoFolder{}; }
-    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
-    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
-    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteFolder(QString) override { co_return; }
-    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
-    runtime::Task<Tag> createTag(QString) override { co_return Tag{}; }
-
-    runtime::CurrentValueSubject<LibraryState> subject;
-};
 
 class NoRoutes final : public HomeRouting {
 public:
@@ -54,7 +31,7 @@ public:
 };
 
 struct Library {
-    std::shared_ptr<StillLibrary> library;
+    std::shared_ptr<Pellora::testing::FakeLibrary> library;
     std::shared_ptr<PelloraCore::testing::FakeClipsStore> clips =
         std::make_shared<PelloraCore::testing::FakeClipsStore>();
     std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = testing::homeOverlays();
@@ -77,7 +54,7 @@ struct Library {
             video.clipCount = 20;
             state.projects.push_back(video);
         }
-        library = std::make_shared<StillLibrary>(state);
+        library = std::make_shared<Pellora::testing::FakeLibrary>(state);
         std::vector<PelloraCore::testing::FakeClipsStore::Clip> all;
         for (int i = 0; i < 10000; ++i) {
             PelloraCore::testing::FakeClipsStore::Clip clip;

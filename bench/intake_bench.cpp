@@ -77,7 +77,8 @@ void replanFiveHundred(benchmark::State& state)
 }
 BENCHMARK(replanFiveHundred)->Unit(benchmark::kMillisecond);
 
-// The neighbours of an intake, answering at once: only the intake's own work is measured.
+// The neighbours of an intake, answering at once: only the intake's own work is measured
+// (the tests' library, which logs every call and keeps every video made, would add to it).
 class Library final : public Pellora::LibraryClientProtocol {
 public:
     Pellora::LibraryState state() const override { return {}; }

@@ -30,6 +30,7 @@ constexpr int kScreenful = 24;
 
 QString clip(int index) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0')); }
 
+// Links nothing, and records nothing that the store's own work would be measured with.
 class NoLinks final : public PelloraCore::PosterLinksProtocol {
 public:
     runtime::Task<QHash<QString, QUrl>> links(std::vector<QString>) override { co_return QHash<QString, QUrl>(); }

@@ -5,6 +5,7 @@
 
 #include "PelloraCore/DocumentPickerVideo.h"
 #include "PelloraCore/ReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -23,69 +24,16 @@ using namespace std::chrono_literals;
 using PelloraCore::ReferenceFrame;
 using PelloraCore::ReferenceUpload;
 using PelloraCore::ReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using RUZadedaDUR::APIFailure;
 
 const QString idA = QStringLiteral("3f2c1b0a-9e8d-4c7b-a6f5-00000000000a");
-
-// Records every call; fails each operation with its queued failures first.
-class ScriptedReferences final : public PelloraCore::ReferencesAPIProtocol {
-public:
-    std::vector<std::string> calls;
-    std::map<std::string, std::deque<APIFailure>> failures;
-    std::vector<QString> tokens; // the token of each upload call
-    std::vector<std::size_t> frameBatches;
-    int starts = 0;
-
-    runtime::Task<QString> startReference(QString, QString, double, std::int64_t) override
-    {
-        note("start");
-        co_return QStringLiteral("tok-%1").arg(++starts);
-    }
-    runtime::Task<void> uploadAudio(QByteArray bytes, QString token) override { return upload("audio", bytes, token); }
-    runtime::Task<void> uploadStrip(QByteArray bytes, QString token) override { return upload("strip", bytes, token); }
-    runtime::Task<void> uploadPoster(QByteArray bytes, QString token) override { return upload("poster", bytes, token); }
-    runtime::Task<void> uploadFrames(std::vector<ReferenceFrame> frames, QString token) override
-    {
-        frameBatches.push_back(frames.size());
-        return upload("frames", frames.empty() ? QByteArray() : frames.front().jpeg, token);
-    }
-    runtime::Task<Reference> completeReference(QString id) override
-    {
-        note("complete");
-        Reference reference;
-        reference.id = id;
-        co_return reference;
-    }
-    runtime::Task<ReferencePage> listReferences(std::optional<PageCursor>) override { co_return ReferencePage{}; }
-    runtime::Task<Reference> getReference(QString) override { co_return Reference{}; }
-    runtime::Task<std::vector<QString>> deleteReferences(std::vector<QString> ids) override { co_return ids; }
-
-private:
-    void note(const std::string& call)
-    {
-        calls.push_back(call);
-        auto& queued = failures[call];
-        if (!queued.empty()) {
-            const auto failure = queued.front();
-            queued.pop_front();
-            throw failure;
-        }
-    }
-    runtime::Task<void> upload(std::string call, QByteArray bytes, QString token)
-    {
-        tokens.push_back(token);
-        note(call);
-        if (bytes.isEmpty())
-            throw std::logic_error("an empty sample was sent");
-        co_return;
-    }
-};
 
 class ReferenceQueue : public ::testing::Test {
 protected:
     QTemporaryDir caches;
     QString movie;
-    std::shared_ptr<ScriptedReferences> api = std::make_shared<ScriptedReferences>();
+    std::shared_ptr<FakeReferencesAPI> api = std::make_shared<FakeReferencesAPI>();
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
     std::shared_ptr<ReferenceUploads> queue;
     std::vector<std::vector<ReferenceUpload>> published;
@@ -189,7 +137,7 @@ TEST_F(ReferenceQueue, StaleTokensAndIncompleteUploads)
                           Case{"two stale tokens", {{"strip", {stale}}, {"poster", {stale}}}, true, 2},
                           Case{"incomplete", {{"complete", {incomplete}}}, true, 1}}) {
         SCOPED_TRACE(c.what);
-        *api = ScriptedReferences{};
+        *api = FakeReferencesAPI{};
         api->failures = c.failures;
         finished.clear();
         queue->wipe();

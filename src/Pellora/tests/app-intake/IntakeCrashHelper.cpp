@@ -40,47 +40,7 @@ namespace {
 using namespace DAVuvuvoziz;
 using RUZadedaDUR::APIFailure;
 
-// Makes every video asked for, "video-1", "video-2", …
-class MakingLibrary final : public Pellora::LibraryClientProtocol {
-public:
-    Pellora::LibraryState state() const override { return subject.value(); }
-    runtime::Publisher<Pellora::LibraryState> statePublisher() const override { return subject.publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    runtime::Task<Project> createProject(QString name) override { return createProject(std::move(name), std::nullopt); }
-    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
-    {
-        return createProject(std::move(name), std::move(folderId),
-                             QStringLiteral("video-%1").arg(subject.value().projects.size() + 1));
-    }
-    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId, QString id) override
-    {
-        Pellora::LibraryState now = subject.value();
-        for (const auto& project : now.projects)
-            if (project.id == id)
-                co_return project;
-        Project project;
-        project.id = std::move(id);
-        project.name = std::move(name);
-        project.folderId = std::move(folderId);
-        now.projects.push_back(project);
-        subject.send(now);
-        co_return project;
-    }
-    runtime::Task<void> renameProject(QString, QString) override { co_return; }
-    runtime::Task<void> setScript(QString, QString) override { co_return; }
-    void applyScript(QString, QString) override {}
-    runtime::Task<void> deleteProject(QString) override { co_return; }
-    runtime::Task<Pellora::VideoFolder> createFolder(QString, std::optional<QString>) override { throw APIFailure::offline(); }
-    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
-    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
-    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteFolder(QString) override { co_return; }
-    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
-    runtime::Task<Tag> createTag(QString) override { throw APIFailure::offline(); }
-
-    runtime::CurrentValueSubject<Pellora::LibraryState> subject{Pellora::LibraryState{}};
-};
+;
 
 // The queue stays paused, so the service is never asked.
 class Unreachable final : public UploadEndpoints {
@@ -176,9 +136,13 @@ int main(int argc, char** argv)
             .reader = std::make_shared<OriginalFileReader>(),
             .volumes = std::make_shared<Pellora::LiveMountedVolumes>()}),
         point);
+    // Makes every video asked for, "video-1", "video-2", …, keeping the ids chosen.
+    auto library = std::make_shared<Pellora::testing::FakeLibrary>();
+    library->makesProjects = true;
+    library->keepsIds = true;
     int reads = 0;
     auto intake = std::make_shared<Pellora::TakeIntake>(Pellora::TakeIntake::Dependencies{
-        .library = std::make_shared<MakingLibrary>(),
+        .library = library,
         .session = session,
         .uploads = center,
         .bookmarks = bookmarks,

@@ -41,71 +41,14 @@ using PelloraCore::SessionState;
 using PelloraCore::testing::FakeSessionClient;
 using RUZadedaDUR::APIFailure;
 
-// A library that makes videos "v1", "v2", … and refuses the names a test lists.
-class Library final : public Pellora::LibraryClientProtocol {
-public:
-    LibraryState state() const override { return current; }
-    runtime::Publisher<LibraryState> statePublisher() const override { return runtime::CurrentValueSubject<LibraryState>(current).publisher(); }
-    void start() override {}
-    runtime::Task<void> refresh() override { co_return; }
-    runtime::Task<Project> createProject(QString name) override { return createProject(std::move(name), std::nullopt); }
-    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
-    {
-        made.push_back(name + "@" + folderId.value_or("-"));
-        if (refused.contains(name))
-            throw APIFailure::server(500);
-        Project project;
-        project.id = QStringLiteral("v%1").arg(made.size());
-        project.name = name;
-        project.folderId = folderId;
-        current.projects.push_back(project);
-        co_return project;
-    }
-    // Under a chosen id when it keeps them: the video already there, else a new one.
-    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId, QString id) override
-    {
-        if (!keepsIds)
-            co_return co_await createProject(std::move(name), std::move(folderId));
-        if (onCreate)
-            onCreate(id);
-        for (const auto& project : current.projects)
-            if (project.id == id)
-                co_return project;
-        made.push_back(name + "@" + folderId.value_or("-"));
-        Project project;
-        project.id = id;
-        project.name = name;
-        project.folderId = folderId;
-        current.projects.push_back(project);
-        co_return project;
-    }
-    runtime::Task<void> renameProject(QString, QString) override { co_return; }
-    runtime::Task<void> setScript(QString, QString) override { co_return; }
-    void applyScript(QString, QString) override {}
-    runtime::Task<void> deleteProject(QString id) override
-    {
-        deleted.push_back(id);
-        if (refusesDeletes)
-            throw APIFailure::offline();
-        std::erase_if(current.projects, [&](const Project& project) { return project.id == id; });
-        co_return;
-    }
-    runtime::Task<Pellora::VideoFolder> createFolder(QString, std::optional<QString>) override { throw APIFailure::offline(); }
-    runtime::Task<void> renameFolder(QString, QString) override { co_return; }
-    runtime::Task<void> moveFolder(QString, std::optional<QString>) override { co_return; }
-    runtime::Task<void> moveProjects(std::vector<QString>, std::optional<QString>) override { co_return; }
-    runtime::Task<void> deleteFolder(QString) override { co_return; }
-    runtime::Task<void> forgetRefusals(std::vector<std::int64_t>) override { co_return; }
-    runtime::Task<Tag> createTag(QString) override { throw APIFailure::offline(); }
-
-    LibraryState current;
-    QStringList made;
-    QStringList deleted;
-    QSet<QString> refused;
-    bool refusesDeletes = false;
-    bool keepsIds = false;
-    std::function<void(const QString& id)> onCreate;
-};
+// A library that makes videos "v1", "v2", …; each test lists the names it refuses.
+std::shared_ptr<Pellora::testing::FakeLibrary> makingLibrary()
+{
+    auto library = std::make_shared<Pellora::testing::FakeLibrary>();
+    library->makesProjects = true;
+    library->idPrefix = QStringLiteral("v");
+    return library;
+}
 
 // Writes every queued original as "queue <id> <name>→<video>" and a cancel as
 // "cancel <id>", and hands out "c1", "c2", …
@@ -199,6 +142,16 @@ protected:
         });
     }
 
+    // The library's log of one kind of call: "create" or "delete".
+    QStringList asked(const QString& verb) const
+    {
+        QStringList out;
+        for (const QString& call : library->calls)
+            if (call.startsWith(verb + QLatin1Char(' ')))
+                out << call;
+        return out;
+    }
+
     IntakeReceipt take(std::vector<DroppedItem> items, DropTarget target = DropTarget::library(std::nullopt),
                        std::int64_t notInPlace = 0)
     {
@@ -210,7 +163,7 @@ protected:
     QHash<QString, QString> contentsOf;
     QSet<QString> unreadable;
     std::function<void(const QUrl&)> onRead;
-    std::shared_ptr<Library> library = std::make_shared<Library>();
+    std::shared_ptr<Pellora::testing::FakeLibrary> library = makingLibrary();
     std::shared_ptr<FakeSessionClient> session = std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = intakeUploads();
     std::shared_ptr<Bookmarks> bookmarks = std::make_shared<Bookmarks>();
@@ -231,7 +184,7 @@ TEST_F(TakeIntakeTest, twoLooseMoviesMakeOneNewVideoWithBothTakesQueuedAndKept)
     const QUrl second = movie("dunes.mp4");
     const IntakeReceipt receipt = take({item(first), item(second)}, DropTarget::library("f1"), 1);
 
-    EXPECT_EQ(library->made, QStringList{"Video · Dec 16@f1"});
+    EXPECT_EQ(asked("create"), QStringList{"create Video · Dec 16 in f1"});
     EXPECT_EQ(uploads->calls, (QStringList{"queue c1 beach→v1", "queue c2 dunes→v1"}));
     EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=beach.mov", "c2=dunes.mp4"}));
     ASSERT_EQ(receipt.videos.size(), 1u);
@@ -246,10 +199,12 @@ TEST_F(TakeIntakeTest, filesAlreadyInTheVideoOrTwiceInTheDropAreNotQueuedAgain)
     const QUrl known = movie("intro.mov", "same-as-take");
     const QUrl fresh = movie("outro.mov");
     const QUrl copy = movie("outro copy.mov", "outro.mov");
-    Library::Project video;
+    Pellora::LibraryClientProtocol::Project video;
     video.id = "p";
     video.name = "Intro";
-    library->current.projects.push_back(video);
+    LibraryState state = library->state();
+    state.projects.push_back(video);
+    library->send(state);
     PelloraAPIContract::Components::Schemas::Clip clip;
     clip.id = "old";
     clip.projectId = "p";
@@ -270,7 +225,7 @@ TEST_F(TakeIntakeTest, filesAlreadyInTheVideoOrTwiceInTheDropAreNotQueuedAgain)
     const IntakeReceipt receipt = take({item(known), item(fresh), item(copy)}, DropTarget::video("p"));
 
     EXPECT_EQ(clips->reads, std::vector<PelloraCore::ClipScope>{scope});
-    EXPECT_TRUE(library->made.isEmpty());
+    EXPECT_TRUE(asked("create").isEmpty());
     EXPECT_TRUE(uploads->calls.isEmpty());
     EXPECT_EQ(receipt.alreadyThere, 2);
     EXPECT_EQ(receipt.failed, 1);
@@ -286,16 +241,16 @@ TEST_F(TakeIntakeTest, aVideoIsMadeOnlyForItsFirstReadableFileAndAFailedMakeIsNa
     movie("Trip/clip 2.mov");
     const QUrl loose = movie("loose.mkv");
     unreadable = {"a.mov", "b.mov"};
-    library->refused.insert("Trip");
+    library->refusedNames.insert("Trip");
 
     const IntakeReceipt receipt = take({folder("Lost"), folder("Trip"), item(loose)});
 
     // Lost is never made; Trip fails and its files are not read further; the loose video is still made.
-    EXPECT_EQ(library->made, (QStringList{"Trip@-", "Video · Dec 16@-"}));
+    EXPECT_EQ(asked("create"), (QStringList{"create Trip in -", "create Video · Dec 16 in -"}));
     EXPECT_EQ(receipt.unreadable, (std::vector<QString>{"a.mov", "b.mov"}));
     EXPECT_EQ(receipt.unmade, (std::map<QString, QString>{{"Trip", PelloraCore::message(APIFailure::server(500))}}));
     ASSERT_EQ(receipt.videos.size(), 1u);
-    EXPECT_EQ(receipt.videos[0].projectId, "v2");
+    EXPECT_EQ(receipt.videos[0].projectId, "v1"); // the one video made
     EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
 }
 
@@ -325,20 +280,20 @@ TEST_F(TakeIntakeTest, aFileThatChangesWhileReadIsNamedAndANewVideoWithNoTakeGoe
         QSet<QString> grows;
         QSet<QString> queueRefuses;
         bool deleteRefused;
-        QStringList deleted;
+        QStringList deleted; // the library's delete calls
         std::vector<QString> unreadable;
         int failed;
         std::vector<std::vector<QString>> videos; // the receipt's videos by their clip ids
     };
     const std::vector<Case> cases{
-        {"the only file grows", {"grows.mov"}, {"grows.mov"}, {}, false, {"v1"}, {"grows.mov"}, 0, {}},
-        {"the queue refuses the only file", {"a.mov"}, {}, {"a.mov"}, false, {"v1"}, {}, 1, {}},
+        {"the only file grows", {"grows.mov"}, {"grows.mov"}, {}, false, {"delete v1"}, {"grows.mov"}, 0, {}},
+        {"the queue refuses the only file", {"a.mov"}, {}, {"a.mov"}, false, {"delete v1"}, {}, 1, {}},
         {"one of two grows", {"a.mov", "grows.mov"}, {"grows.mov"}, {}, false, {}, {"grows.mov"}, 0, {{"c1"}}},
-        {"the empty video cannot be deleted", {"grows.mov"}, {"grows.mov"}, {}, true, {"v1"}, {"grows.mov"}, 0, {{}}},
+        {"the empty video cannot be deleted", {"grows.mov"}, {"grows.mov"}, {}, true, {"delete v1"}, {"grows.mov"}, 0, {{}}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        library = std::make_shared<Library>();
+        library = makingLibrary();
         library->refusesDeletes = test.deleteRefused;
         uploads = intakeUploads();
         uploads->refused = test.queueRefuses;
@@ -350,7 +305,7 @@ TEST_F(TakeIntakeTest, aFileThatChangesWhileReadIsNamedAndANewVideoWithNoTakeGoe
 
         const IntakeReceipt receipt = take(items);
 
-        EXPECT_EQ(library->deleted, test.deleted);
+        EXPECT_EQ(asked("delete"), test.deleted);
         EXPECT_EQ(receipt.unreadable, test.unreadable);
         EXPECT_EQ(receipt.failed, test.failed);
         std::vector<std::vector<QString>> videos;
@@ -383,8 +338,8 @@ TEST_F(TakeIntakeTest, aVideoTakenUpAgainIsKeptWhenTheFilesLeftFail)
     session->set(SessionState::signedIn(account));
     auto intake = makeIntake();
     runtime::test::runTask([&] { return intake->resumePending(); });
-    EXPECT_TRUE(library->deleted.isEmpty()) << "the video holding the first run's take was deleted";
-    EXPECT_EQ(library->current.projects.size(), 1u);
+    EXPECT_TRUE(asked("delete").isEmpty()) << "the video holding the first run's take was deleted";
+    EXPECT_EQ(library->state().projects.size(), 1u);
     EXPECT_TRUE(pending->pending(account).empty());
 }
 
@@ -408,7 +363,7 @@ TEST_F(TakeIntakeTest, nothingIsAddedWithoutTheSameAccountThroughout)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        library = std::make_shared<Library>();
+        library = makingLibrary();
         uploads = intakeUploads();
         session->set(test.start);
         onRead = [&](const QUrl& file) { if (test.onRead) test.onRead(*session, file); };
@@ -429,7 +384,7 @@ TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAcco
     pending = std::make_shared<const Pellora::PendingIntakes>(dir.filePath("Intakes"));
     library->keepsIds = true;
     std::size_t keptWhenMade = 0;
-    library->onCreate = [&](const QString& id) {
+    library->beforeMaking = [&](const QString& id) {
         for (const auto& intake : pending->pending(account))
             for (const auto& video : intake.videos)
                 keptWhenMade += video.projectId == id && video.files.size() == 3 ? 1 : 0;
@@ -440,8 +395,8 @@ TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAcco
             session->set(SessionState::signedOut());
     };
     const IntakeReceipt receipt = take({item(movie("a.mov")), item(movie("b.mov")), item(movie("c.mov"))});
-    ASSERT_EQ(library->current.projects.size(), 1u);
-    const QString video = library->current.projects[0].id;
+    ASSERT_EQ(library->state().projects.size(), 1u);
+    const QString video = library->state().projects[0].id;
     EXPECT_EQ(keptWhenMade, 1u) << "the intake was not kept before its video was made";
     EXPECT_EQ(uploads->calls, QStringList{"queue c1 a→" + video});
     ASSERT_EQ(receipt.videos.size(), 1u);
@@ -459,7 +414,7 @@ TEST_F(TakeIntakeTest, anIntakeCutShortByTheEndOfItsSessionIsFinishedWhenItsAcco
     runtime::test::runTask([&] { return intake->resumePending(); });
     EXPECT_EQ(uploads->calls, (QStringList{"queue c1 a→" + video, "queue c2 b→" + video, "queue c3 c→" + video}));
     EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=a.mov", "c2=b.mov", "c3=c.mov"}));
-    EXPECT_EQ(library->made.size(), 1) << "the video was made twice";
+    EXPECT_EQ(asked("create").size(), 1) << "the video was made twice";
     EXPECT_TRUE(pending->pending(account).empty());
     EXPECT_FALSE(QFile::exists(*pending->fileOf(account)));
 }
@@ -523,7 +478,7 @@ TEST_F(RawNameIntakeTest, aDroppedFileAndAPickedFolderAreTakenInThroughALinkUnde
     // The folder's video first, its takes in name order; then the loose files'.
     EXPECT_EQ(uploads->calls, (QStringList{"queue c1 inside→v1", "queue c2 " + lossy + "→v1", "queue c3 " + lossy + "→v1",
                                            "queue c4 " + lossy + "→v2", "queue c5 plain→v2"}));
-    EXPECT_EQ(library->made, (QStringList{QString::fromUtf8("F\xef\xbf\xbdtter@-"), "Video · Dec 16@-"}));
+    EXPECT_EQ(asked("create"), (QStringList{QString::fromUtf8("create F\xef\xbf\xbdtter in -"), "create Video · Dec 16 in -"}));
     ASSERT_EQ(uploads->originals.size(), 5u);
     const std::vector<QByteArray> sent = {"inside bytes", "twin bytes", "folder bytes", "dropped bytes"};
     for (std::size_t index = 0; index < sent.size(); ++index) {
@@ -597,7 +552,7 @@ TEST_F(TakeIntakeTest, aDropOfMoreThanFiveHundredMoviesMakesNothing)
     const IntakeReceipt receipt = take({folder("Big")});
     EXPECT_EQ(receipt.leftOut.tooMany, 501);
     EXPECT_TRUE(receipt.videos.empty());
-    EXPECT_TRUE(library->made.isEmpty());
+    EXPECT_TRUE(asked("create").isEmpty());
     EXPECT_TRUE(uploads->calls.isEmpty());
 }
 
@@ -649,7 +604,7 @@ TEST_F(TakeIntakeTest, makeAVideoAnsweredWithTwoMoviesMakesOneVideoOpensItAndOff
     intake->panels().didPick({movie("beach.mov"), movie("dunes.mov")});
     ASSERT_TRUE(runtime::test::runUntil([&] { return !routes->calls.isEmpty(); }));
 
-    EXPECT_EQ(library->made, QStringList{"Video · Dec 16@f"});
+    EXPECT_EQ(asked("create"), QStringList{"create Video · Dec 16 in f"});
     EXPECT_EQ(uploads->calls, (QStringList{"queue c1 beach→v1", "queue c2 dunes→v1"}));
     EXPECT_EQ(bookmarks->adopted, (QStringList{"c1=beach.mov", "c2=dunes.mov"}));
     EXPECT_EQ(routes->calls, QStringList{"open v1 c1,c2"});

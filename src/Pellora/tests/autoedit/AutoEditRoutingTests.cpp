@@ -15,7 +15,8 @@
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
@@ -30,6 +31,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using Clip = PelloraAPIContract::Components::Schemas::Clip;
@@ -104,8 +107,8 @@ protected:
                                 .references =
                                     [] {
                                         // No references listed: these sheets never read one.
-                                        auto api = std::make_shared<PagedReferences>();
-                                        api->pages.push_back(PagedReferences::page({}, std::nullopt));
+                                        auto api = std::make_shared<FakeReferencesAPI>();
+                                        api->pages.push_back(FakeReferencesAPI::page({}, std::nullopt));
                                         return ReferenceLibrary::create(api, std::make_shared<FakeReferenceUploads>(),
                                                                         [](std::exception_ptr) { return QString(); });
                                     },

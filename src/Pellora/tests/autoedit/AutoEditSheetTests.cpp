@@ -6,7 +6,8 @@
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::ReferencePart;
@@ -88,9 +91,9 @@ protected:
     ModelDoubles doubles;
     std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
     // The service lists no references at first; each list read is one start of the library.
-    std::shared_ptr<PagedReferences> referencesAPI = [] {
-        auto api = std::make_shared<PagedReferences>();
-        api->pages.push_back(PagedReferences::page({}, std::nullopt));
+    std::shared_ptr<FakeReferencesAPI> referencesAPI = [] {
+        auto api = std::make_shared<FakeReferencesAPI>();
+        api->pages.push_back(FakeReferencesAPI::page({}, std::nullopt));
         return api;
     }();
     std::shared_ptr<FakeReferenceUploads> referenceUploads = std::make_shared<FakeReferenceUploads>();

@@ -4,9 +4,10 @@
 // reference operations.
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/LiveReferencesAPI.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -17,6 +18,8 @@
 
 #include <deque>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::ReferencePart;
@@ -61,7 +64,7 @@ protected:
         return made;
     }
 
-    std::shared_ptr<PagedReferences> api = std::make_shared<PagedReferences>();
+    std::shared_ptr<FakeReferencesAPI> api = std::make_shared<FakeReferencesAPI>();
     std::shared_ptr<FakeReferenceUploads> uploads = std::make_shared<FakeReferenceUploads>();
     QStringList notices;
     std::vector<runtime::AnyCancellable> tokens;
@@ -111,12 +114,12 @@ TEST_F(ReferenceLibraryTest, UploadsFromHereComeFirstNewestFirstThenThePagedList
     EXPECT_EQ(library->state(), ReferenceLibrary::State{}) << "nothing until something changes";
 
     // Uploads running from an earlier sheet show at once, while the list still loads.
-    api->pages = {PagedReferences::page({reference("a"), reference("sent", Reference::StatePayload::uploading)}, "p2"),
-                  PagedReferences::page({reference("b", Reference::StatePayload::ready, {"overlays", "pacing"}),
+    api->pages = {FakeReferencesAPI::page({reference("a"), reference("sent", Reference::StatePayload::uploading)}, "p2"),
+                  FakeReferencesAPI::page({reference("b", Reference::StatePayload::ready, {"overlays", "pacing"}),
                                          reference("c", Reference::StatePayload::ready, {"other"}),
                                          reference("d", Reference::StatePayload::uploading)},
                                         "p3"),
-                  PagedReferences::page({}, std::nullopt)};
+                  FakeReferencesAPI::page({}, std::nullopt)};
     uploads->list.send({ReferenceUpload{.id = "sent", .name = "First", .stage = ReferenceUpload::Stage::uploading()},
                         ReferenceUpload{.id = "later",
                                         .name = "Second",
@@ -146,13 +149,13 @@ TEST_F(ReferenceLibraryTest, UploadsFromHereComeFirstNewestFirstThenThePagedList
 TEST_F(ReferenceLibraryTest, AFailedReadFailsOnlyBeforeASuccess)
 {
     auto library = make();
-    api->pages = {PagedReferences::page({reference("a")}, "p2"), std::nullopt};
+    api->pages = {FakeReferencesAPI::page({reference("a")}, "p2"), std::nullopt};
     library->start();
     runtime::test::drainEvents(3);
     EXPECT_EQ(library->state().phase, ReadPhase::failed(PelloraCore::message(APIFailure::offline())));
     EXPECT_TRUE(library->state().items.empty()) << "pages before the failure are dropped";
 
-    api->pages = {PagedReferences::page({reference("a")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({reference("a")}, std::nullopt)};
     library->read();
     runtime::test::drainEvents(3);
     EXPECT_EQ(library->state().phase, ReadPhase::loaded());
@@ -167,7 +170,7 @@ TEST_F(ReferenceLibraryTest, AFailedReadFailsOnlyBeforeASuccess)
 TEST_F(ReferenceLibraryTest, DeletingHidesAtOnceAndARefusalBringsItBack)
 {
     auto library = make();
-    api->pages = {PagedReferences::page({reference("a"), reference("b")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({reference("a"), reference("b")}, std::nullopt)};
     uploads->list.send({ReferenceUpload{.id = "up", .name = "Up", .stage = ReferenceUpload::Stage::sampling()}});
     library->start();
     runtime::test::drainEvents(3);
@@ -183,10 +186,10 @@ TEST_F(ReferenceLibraryTest, DeletingHidesAtOnceAndARefusalBringsItBack)
     // stays hidden even when a later read still lists it.
     api->refuseDeletes = false;
     library->deleteReference("up");
-    EXPECT_EQ(uploads->removed, QStringList{"up"});
+    EXPECT_EQ(uploads->calls, QStringList{"remove up"});
     library->deleteReference("b");
     runtime::test::drainEvents(3);
-    api->pages = {PagedReferences::page({reference("a"), reference("b")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({reference("a"), reference("b")}, std::nullopt)};
     library->read();
     runtime::test::drainEvents(3);
     EXPECT_EQ(shown(library->state()), QStringList{"A:ready"});

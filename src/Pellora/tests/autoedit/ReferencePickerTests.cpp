@@ -6,8 +6,9 @@
 
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/tests/autoedit/CameraRollFakes.h"
-#include "Pellora/tests/autoedit/ReferenceFakes.h"
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeReferenceUploads.h"
+#include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+using PelloraCore::testing::FakeReferenceUploads;
+using PelloraCore::testing::FakeReferencesAPI;
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::ReferencePart;
@@ -29,27 +32,6 @@ using Readiness = YDAutoEdits::AutoEditReference::Readiness;
 using Reference = ReferenceLibrary::Reference;
 
 namespace {
-
-// Records what the picker hands to the uploads service.
-class SendingUploads final : public PelloraCore::ReferenceUploadsProtocol {
-public:
-    runtime::Publisher<std::vector<ReferenceUpload>> uploads() const override { return list.publisher(); }
-    runtime::Publisher<Reference> finished() const override { return done.publisher(); }
-    void start() override {}
-    void add(std::shared_ptr<DAVuvuvoziz::PickedVideo> video, const QString& id) override
-    {
-        calls << QStringLiteral("add %1 %2").arg(video->name(), id);
-    }
-    void retry(const QString& id) override { calls << QStringLiteral("retry ") + id; }
-    void remove(const QString& id) override { calls << QStringLiteral("remove ") + id; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    runtime::CurrentValueSubject<std::vector<ReferenceUpload>> list{std::vector<ReferenceUpload>{}};
-    runtime::PassthroughSubject<Reference> done;
-    QStringList calls;
-};
 
 class RecordingPickerRouter final : public ReferencePickerRouting {
 public:
@@ -79,8 +61,8 @@ Reference saved(const QString& id, Reference::StatePayload state = Reference::St
 QString pickerFailure(std::exception_ptr error) { return PelloraCore::message(APIFailure::from(error)); }
 
 struct PickerFixture : ::testing::Test {
-    std::shared_ptr<PagedReferences> api = std::make_shared<PagedReferences>();
-    std::shared_ptr<SendingUploads> uploads = std::make_shared<SendingUploads>();
+    std::shared_ptr<FakeReferencesAPI> api = std::make_shared<FakeReferencesAPI>();
+    std::shared_ptr<FakeReferenceUploads> uploads = std::make_shared<FakeReferenceUploads>();
     std::shared_ptr<ReferenceLibrary> library = ReferenceLibrary::create(api, uploads, pickerFailure);
     std::shared_ptr<RecordingPickerRouter> router = std::make_shared<RecordingPickerRouter>();
     std::vector<PelloraUI::PelloraHaptic> played;
@@ -92,7 +74,7 @@ struct PickerFixture : ::testing::Test {
     // and one whose send the service refused, and one the sampler refused.
     void mixedList()
     {
-        api->pages = {PagedReferences::page({saved("a1"), saved("b2", Reference::StatePayload::ready, {}),
+        api->pages = {FakeReferencesAPI::page({saved("a1"), saved("b2", Reference::StatePayload::ready, {}),
                                              saved("c3", Reference::StatePayload::uploading)},
                                             std::nullopt)};
         uploads->list.send({ReferenceUpload{.id = "s4", .name = "Sending", .stage = ReferenceUpload::Stage::uploading()},
@@ -177,7 +159,7 @@ TEST_F(PickerFixture, OnlyReadyAndSendingRowsCanBeChosen)
 
 TEST_F(PickerFixture, AddedVideosUploadNewestFirstAndTheFirstIsChosen)
 {
-    api->pages = {PagedReferences::page({saved("a1")}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({saved("a1")}, std::nullopt)};
     library->start();
     makeModel();
     router->files = {std::make_shared<FakePicked>("one.mov"), std::make_shared<FakePicked>("two.mov"),
@@ -215,7 +197,7 @@ TEST_F(PickerFixture, StateViewsWhileNothingIsListed)
     EXPECT_TRUE(screen->collection()->isHidden());
 
     // Try Again reads again; an empty list offers both add actions.
-    api->pages = {PagedReferences::page({}, std::nullopt)};
+    api->pages = {FakeReferencesAPI::page({}, std::nullopt)};
     model->reload();
     ASSERT_TRUE(ui::test::runUntil([&] { return statusShows("No videos yet"); }));
     EXPECT_EQ(api->lists, 2);

@@ -9,9 +9,9 @@
 #include "Pellora/home/HomeItemDrag.h"
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
+#include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/home/HomeStores.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/home/ScriptedLibrary.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
 #include "platform/ui/NavigationController.h"
@@ -234,7 +234,12 @@ protected:
     }
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(library, [] { return QDateTime::currentDateTimeUtc(); });
-    std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>(client);
+    // The synced client, with the refused folder moves the test's own.
+    std::shared_ptr<FakeLibrary> scripted = [this] {
+        auto over = std::make_shared<FakeLibrary>(client);
+        over->ownsRefusals = true;
+        return over;
+    }();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = homeOverlays();
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =

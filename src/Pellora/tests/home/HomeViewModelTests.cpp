@@ -4,9 +4,9 @@
 
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
+#include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/home/HomeStores.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/tests/home/ScriptedLibrary.h"
 #include "Pellora/main/FolderTexts.h"
 #include "PelloraCore/FailureTexts.h"
 
@@ -157,7 +157,12 @@ protected:
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
-    std::shared_ptr<ScriptedLibrary> scripted = std::make_shared<ScriptedLibrary>(client);
+    // The synced client, with the refused folder moves the test's own.
+    std::shared_ptr<FakeLibrary> scripted = [this] {
+        auto over = std::make_shared<FakeLibrary>(client);
+        over->ownsRefusals = true;
+        return over;
+    }();
     std::shared_ptr<FakeClipsStore> clips = std::make_shared<FakeClipsStore>();
     std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = homeOverlays();
     std::shared_ptr<YDAutoEdits::test::FakeEditsClient> edits =
@@ -554,7 +559,7 @@ TEST_F(HomeViewModelTest, RenameAndDeleteGoThroughThePrompts)
     router->confirmAction();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !said.empty(); }));
     settle();
-    EXPECT_EQ(scripted->calls, (QStringList{QStringLiteral("deleteProject ") + a, QStringLiteral("deleteProject ") + b}));
+    EXPECT_EQ(scripted->calls, (QStringList{QStringLiteral("delete ") + a, QStringLiteral("delete ") + b}));
     EXPECT_TRUE(runtime::test::runUntil([&] { return !client->state().project(a); }));
     EXPECT_TRUE(client->state().project(b));
     EXPECT_TRUE(client->state().project(c));

@@ -7,11 +7,11 @@
 #include "Pellora/main/MoveToFolderRouter.h"
 #include "Pellora/main/MoveToFolderViewController.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
+#include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/runtime/Continuation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -25,55 +25,6 @@ using RUZadedaDUR::APIFailure;
 using Phase = MoveToFolderViewModel::Phase;
 
 namespace {
-
-// The synced client, with the next moves held until the test lets them go or refuses them.
-class HeldMovesLibrary final : public LibraryClientProtocol {
-public:
-    explicit HeldMovesLibrary(std::shared_ptr<LibraryClientProtocol> inner) : inner(std::move(inner)) {}
-
-    LibraryState state() const override { return inner->state(); }
-    runtime::Publisher<LibraryState> statePublisher() const override { return inner->statePublisher(); }
-    void start() override { inner->start(); }
-    runtime::Task<void> refresh() override { return inner->refresh(); }
-    runtime::Task<Project> createProject(QString name) override { return inner->createProject(std::move(name)); }
-    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
-    {
-        return inner->createProject(std::move(name), std::move(folderId));
-    }
-    runtime::Task<void> renameProject(QString id, QString name) override { return inner->renameProject(id, name); }
-    runtime::Task<void> setScript(QString videoId, QString script) override { return inner->setScript(videoId, script); }
-    void applyScript(QString script, QString videoId) override { inner->applyScript(script, videoId); }
-    runtime::Task<void> deleteProject(QString id) override { return inner->deleteProject(id); }
-    runtime::Task<VideoFolder> createFolder(QString name, std::optional<QString> parentId) override
-    {
-        return inner->createFolder(std::move(name), std::move(parentId));
-    }
-    runtime::Task<void> renameFolder(QString id, QString name) override { return inner->renameFolder(id, name); }
-    runtime::Task<void> moveFolder(QString id, std::optional<QString> parentId) override
-    {
-        co_await gate();
-        co_await inner->moveFolder(id, parentId);
-    }
-    runtime::Task<void> moveProjects(std::vector<QString> ids, std::optional<QString> folderId) override
-    {
-        co_await gate();
-        co_await inner->moveProjects(std::move(ids), std::move(folderId));
-    }
-    runtime::Task<void> deleteFolder(QString id) override { return inner->deleteFolder(id); }
-    runtime::Task<void> forgetRefusals(std::vector<std::int64_t> ids) override { return inner->forgetRefusals(ids); }
-    runtime::Task<Tag> createTag(QString name) override { return inner->createTag(name); }
-
-    runtime::Task<void> gate()
-    {
-        if (!holds)
-            co_return;
-        co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.emplace(std::move(c)); });
-    }
-
-    std::shared_ptr<LibraryClientProtocol> inner;
-    bool holds = false;
-    std::optional<runtime::Continuation<void>> held;
-};
 
 class MoveToFolderSheetTest : public LibraryFixture {
 protected:
@@ -168,7 +119,8 @@ protected:
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
-    std::shared_ptr<HeldMovesLibrary> held = std::make_shared<HeldMovesLibrary>(client);
+    // The synced client, with the next moves held while the test asks.
+    std::shared_ptr<FakeLibrary> held = std::make_shared<FakeLibrary>(client);
     ui::Window window;
     ui::ViewController* root = new ui::ViewController();
     QPointer<ui::ViewController> sheet;
@@ -232,9 +184,9 @@ TEST_F(MoveToFolderSheetTest, AMoveHoldsTheSheetThenHandsTheMoveBackOnceItIsDown
         << "the top level is picked like any folder";
     EXPECT_EQ(screen->moveButton()->title(), QStringLiteral("Move to Your videos"));
 
-    held->holds = true;
+    held->holdsMoves = true;
     tap(QStringLiteral("moveToFolder.move"));
-    ASSERT_TRUE(held->held);
+    ASSERT_TRUE(held->heldMove);
     EXPECT_EQ(screen->viewModel().state().phase, Phase::moving);
     EXPECT_TRUE(sheet->isModalInPresentation()) << "cannot be swiped away";
     EXPECT_FALSE(screen->cancelButton()->isEnabled());
@@ -246,7 +198,7 @@ TEST_F(MoveToFolderSheetTest, AMoveHoldsTheSheetThenHandsTheMoveBackOnceItIsDown
     tap(QStringLiteral("moveToFolder.cancel"));
     EXPECT_EQ(root->presentedViewController(), sheet.data()) << "Cancel is off";
 
-    held->held->resume();
+    held->heldMove->resume();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !moved.empty(); }));
     EXPECT_FALSE(presentedWhenMoved) << "the opener hears of it after the sheet is down";
     ASSERT_EQ(moved.size(), 1u);
@@ -260,11 +212,11 @@ TEST_F(MoveToFolderSheetTest, AFailedMoveShowsItsTextInTheSheetAndLetsTheUserMov
 {
     auto* screen = open(FolderMoveSubject::videos({top}));
     tap(QStringLiteral("moveToFolder.place.") + zoo);
-    held->holds = true;
+    held->holdsMoves = true;
     tap(QStringLiteral("moveToFolder.move"));
-    ASSERT_TRUE(held->held);
-    held->holds = false;
-    std::exchange(held->held, std::nullopt)->resumeThrowing(APIFailure::server(500));
+    ASSERT_TRUE(held->heldMove);
+    held->holdsMoves = false;
+    std::exchange(held->heldMove, std::nullopt)->resumeThrowing(APIFailure::server(500));
     ASSERT_TRUE(runtime::test::runUntil([&] { return screen->viewModel().state().phase == Phase::picking; }));
     ui::test::drainEvents();
     ASSERT_TRUE(screen->toaster()->showing());

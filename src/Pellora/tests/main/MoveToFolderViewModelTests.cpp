@@ -3,6 +3,7 @@
 
 #include "Pellora/main/MoveToFolderViewModel.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
+#include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/FailureTexts.h"
 
@@ -29,55 +30,6 @@ public:
     std::vector<MovedToFolder> finished;
     QStringList asked;
     std::function<void(QString)> answer;
-};
-
-// The synced client, with folder and video moves refused while `refuseMoves` is above 0.
-class RefusingLibrary final : public LibraryClientProtocol {
-public:
-    explicit RefusingLibrary(std::shared_ptr<LibraryClientProtocol> inner) : inner(std::move(inner)) {}
-
-    LibraryState state() const override { return inner->state(); }
-    runtime::Publisher<LibraryState> statePublisher() const override { return inner->statePublisher(); }
-    void start() override { inner->start(); }
-    runtime::Task<void> refresh() override { return inner->refresh(); }
-    runtime::Task<Project> createProject(QString name) override { return inner->createProject(std::move(name)); }
-    runtime::Task<Project> createProject(QString name, std::optional<QString> folderId) override
-    {
-        return inner->createProject(std::move(name), std::move(folderId));
-    }
-    runtime::Task<void> renameProject(QString id, QString name) override { return inner->renameProject(id, name); }
-    runtime::Task<void> setScript(QString videoId, QString script) override { return inner->setScript(videoId, script); }
-    void applyScript(QString script, QString videoId) override { inner->applyScript(script, videoId); }
-    runtime::Task<void> deleteProject(QString id) override { return inner->deleteProject(id); }
-    runtime::Task<VideoFolder> createFolder(QString name, std::optional<QString> parentId) override
-    {
-        return inner->createFolder(std::move(name), std::move(parentId));
-    }
-    runtime::Task<void> renameFolder(QString id, QString name) override { return inner->renameFolder(id, name); }
-    runtime::Task<void> moveFolder(QString id, std::optional<QString> parentId) override
-    {
-        if (refuseMoves > 0) {
-            --refuseMoves;
-            throw APIFailure::server(500);
-        }
-        return inner->moveFolder(id, parentId);
-    }
-    runtime::Task<void> moveProjects(std::vector<QString> ids, std::optional<QString> folderId) override
-    {
-        ++moveCalls;
-        if (refuseMoves > 0) {
-            --refuseMoves;
-            throw APIFailure::server(500);
-        }
-        return inner->moveProjects(std::move(ids), std::move(folderId));
-    }
-    runtime::Task<void> deleteFolder(QString id) override { return inner->deleteFolder(id); }
-    runtime::Task<void> forgetRefusals(std::vector<std::int64_t> ids) override { return inner->forgetRefusals(ids); }
-    runtime::Task<Tag> createTag(QString name) override { return inner->createTag(name); }
-
-    std::shared_ptr<LibraryClientProtocol> inner;
-    int refuseMoves = 0;
-    int moveCalls = 0;
 };
 
 class MoveToFolderViewModelTest : public LibraryFixture {
@@ -140,7 +92,8 @@ protected:
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(
         library, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc()); });
-    std::shared_ptr<RefusingLibrary> refusing = std::make_shared<RefusingLibrary>(client);
+    // The synced client, with moves refused while the test asks.
+    std::shared_ptr<FakeLibrary> refusing = std::make_shared<FakeLibrary>(client);
     std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
     std::vector<PelloraHaptic> played;
     QStringList said;
@@ -215,7 +168,7 @@ TEST_F(MoveToFolderViewModelTest, AFinishedMoveHandsBackWhereEachVideoCameFrom)
 
 TEST_F(MoveToFolderViewModelTest, AFailedMoveSaysWhyOnceAndCanBeTriedAgain)
 {
-    refusing->refuseMoves = 1;
+    refusing->refusedMoves = 1;
     const auto made = model(FolderMoveSubject::videos({top}));
     made->pick(zoo);
     made->move();

@@ -3,6 +3,7 @@
 // and what outside ids, forgets and wipes may not leave behind.
 
 #include "Pellora/overlays/OverlayPictures.h"
+#include "PelloraCore/testing/FakeOverlayUploads.h"
 #include "PelloraCore/testing/FakeOverlaysAPI.h"
 
 #include "Pellora/editing/EditorAdapters.h"
@@ -63,32 +64,6 @@ public:
     bool holding = false;
 };
 
-// The overlay upload queue, as far as the store asks it: the files of queued uploads.
-class QueuedOverlayUploads final : public PelloraCore::OverlayUploadsProtocol {
-public:
-    runtime::Publisher<std::vector<PelloraCore::OverlayUpload>> uploads() const override { return list.publisher(); }
-    runtime::Publisher<PelloraCore::OverlayUpload> finishedUploads() const override { return finished.publisher(); }
-    void start() override {}
-    void add(const PelloraCore::PreparedOverlay&, const QString&, const QString&) override {}
-    void retry(const QString&) override {}
-    void remove(const QString&) override {}
-    void retryHeld() override {}
-    std::optional<PelloraCore::OverlayFiles> files(const QString& id) const override
-    {
-        const auto found = queued.find(id);
-        if (found == queued.end())
-            return std::nullopt;
-        return found->second;
-    }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    std::map<QString, PelloraCore::OverlayFiles> queued;
-    runtime::CurrentValueSubject<std::vector<PelloraCore::OverlayUpload>> list{{}};
-    runtime::PassthroughSubject<PelloraCore::OverlayUpload> finished;
-};
-
 class OverlayPicturesTest : public ::testing::Test {
 protected:
     // Runs the ask, moving the clock past the gathering window once it waits.
@@ -120,7 +95,8 @@ protected:
         return made;
     }();
     std::shared_ptr<HeldOverlayDownloads> downloads = std::make_shared<HeldOverlayDownloads>();
-    std::shared_ptr<QueuedOverlayUploads> uploads = std::make_shared<QueuedOverlayUploads>();
+    std::shared_ptr<PelloraCore::testing::FakeOverlayUploads> uploads =
+        std::make_shared<PelloraCore::testing::FakeOverlayUploads>();
     std::shared_ptr<OverlayPictures> store = OverlayPictures::create({
         .api = links,
         .uploads = uploads,

@@ -3,6 +3,7 @@
 // failed writes may not leave behind.
 
 #include "Pellora/services/PosterStore.h"
+#include "PelloraCore/testing/FakePosterLinks.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/Sleep.h"
@@ -32,24 +33,6 @@ QByteArray jpeg(QColor color)
 }
 
 QString clip(int index) { return QStringLiteral("00000000-0000-4000-8000-%1").arg(index, 12, 10, QLatin1Char('0')); }
-
-class RecordingLinks final : public PelloraCore::PosterLinksProtocol {
-public:
-    runtime::Task<QHash<QString, QUrl>> links(std::vector<QString> clipIds) override
-    {
-        calls.push_back(clipIds);
-        QHash<QString, QUrl> answer;
-        for (const auto& id : clipIds)
-            if (!unsigned_.contains(id))
-                answer.insert(id, QUrl(scheme + QStringLiteral("://cdn.example/") + id));
-        co_return answer;
-    }
-    void forgetAll() override {}
-
-    std::vector<std::vector<QString>> calls;
-    QSet<QString> unsigned_;
-    QString scheme = QStringLiteral("https");
-};
 
 // The download: answers at once, or holds every answer until released.
 class HeldDownloads final : public RUZadedaDUR::SignedLinkSession {
@@ -82,7 +65,8 @@ protected:
 
     QTemporaryDir root;
     std::shared_ptr<runtime::ManualClock> clock = std::make_shared<runtime::ManualClock>();
-    std::shared_ptr<RecordingLinks> links = std::make_shared<RecordingLinks>();
+    std::shared_ptr<PelloraCore::testing::FakePosterLinks> links =
+        std::make_shared<PelloraCore::testing::FakePosterLinks>();
     std::shared_ptr<HeldDownloads> downloads = std::make_shared<HeldDownloads>();
     std::shared_ptr<PosterStore> store = PosterStore::create({
         .links = links,
@@ -141,7 +125,7 @@ TEST_F(PosterStoreTest, AsksWithinTheWindowShareOneSortedLinksCallAndLoadsAreSha
 
 TEST_F(PosterStoreTest, MissesAreNotRememberedAndFailuresLeaveNothing)
 {
-    links->unsigned_.insert(clip(1));
+    links->unlisted.insert(clip(1));
     EXPECT_FALSE(ask([&] { return store->poster(clip(1)); }));
     downloads->status = 500;
     EXPECT_FALSE(ask([&] { return store->poster(clip(2)); }));
@@ -159,7 +143,7 @@ TEST_F(PosterStoreTest, MissesAreNotRememberedAndFailuresLeaveNothing)
 
     // The next ask goes the whole way again.
     links->scheme = QStringLiteral("https");
-    links->unsigned_.clear();
+    links->unlisted.clear();
     EXPECT_TRUE(ask([&] { return store->poster(clip(1)); }));
 }
 

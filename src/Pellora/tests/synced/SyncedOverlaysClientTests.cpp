@@ -5,6 +5,7 @@
 
 #include "Pellora/synced/SyncedOverlaysClient.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeOverlayUploads.h"
 #include "PelloraCore/testing/FakeOverlaysAPI.h"
 
 #include "app-sync/PelloraOverlaysStore.h"
@@ -14,55 +15,6 @@ using namespace Pellora::testing;
 using RUZadedaDUR::APIFailure;
 
 namespace {
-
-class DrivenUploads final : public OverlayUploadsProtocol {
-public:
-    runtime::Publisher<std::vector<OverlayUpload>> uploads() const override { return list.publisher(); }
-    runtime::Publisher<OverlayUpload> finishedUploads() const override { return landed.publisher(); }
-    void start() override {}
-    void add(const PreparedOverlay& picture, const QString& id, const QString& createdAt) override
-    {
-        OverlayUpload upload;
-        upload.id = id;
-        upload.name = picture.name;
-        upload.width = picture.width;
-        upload.height = picture.height;
-        upload.size = picture.png.size();
-        upload.createdAt = createdAt;
-        auto uploads = list.value();
-        uploads.push_back(upload);
-        list.send(uploads);
-    }
-    void retry(const QString&) override {}
-    void remove(const QString& id) override { cancelled.push_back(id); }
-    void retryHeld() override {}
-    std::optional<PelloraCore::OverlayFiles> files(const QString&) const override { return std::nullopt; }
-    void pause() override {}
-    void resume() override {}
-    void wipe() override {}
-
-    void fail(const QString& id, const QString& text)
-    {
-        auto uploads = list.value();
-        for (auto& upload : uploads)
-            if (upload.id == id)
-                upload.failure = text;
-        list.send(uploads);
-    }
-    // As the pipeline does: the finished upload first, then the list without it.
-    void finish(const QString& id)
-    {
-        auto uploads = list.value();
-        const auto found = std::find_if(uploads.begin(), uploads.end(), [&](const OverlayUpload& u) { return u.id == id; });
-        landed.send(*found);
-        uploads.erase(found);
-        list.send(uploads);
-    }
-
-    runtime::CurrentValueSubject<std::vector<OverlayUpload>> list{std::vector<OverlayUpload>{}};
-    runtime::PassthroughSubject<OverlayUpload> landed;
-    std::vector<QString> cancelled;
-};
 
 PreparedOverlay picture(const QString& name)
 {
@@ -104,7 +56,8 @@ protected:
         });
     }
 
-    std::shared_ptr<DrivenUploads> uploads = std::make_shared<DrivenUploads>();
+    std::shared_ptr<PelloraCore::testing::FakeOverlayUploads> uploads =
+        std::make_shared<PelloraCore::testing::FakeOverlayUploads>();
     std::vector<QString> kept;
     std::vector<QString> forgotten;
     std::shared_ptr<SyncedOverlaysClient> overlays = SyncedOverlaysClient::create(
