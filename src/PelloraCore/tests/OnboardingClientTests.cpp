@@ -152,6 +152,9 @@ TEST_F(OnboardingTest, SaveCountsOnlyForTheSignedInAccount)
 {
     become(SessionState::signedIn("a1"));
     defaults->set(OnboardingClient::key("a1"), false);
+    // The sign-in's read of the status lands first, as it does before the onboarding shows:
+    // an answer it got before a save must not come after it here either.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return onboarding->status().kind() != OnboardingStatus::Kind::unknown; }));
     service.answer("saveOnboarding", CannedAnswer{.body = onboardingAccountJSON(accountRecord("other", true))});
     run([&] { return onboarding->save(Schemas::Onboarding{}); });
     EXPECT_NE(onboarding->status(), OnboardingStatus::done());
