@@ -11,6 +11,12 @@
 #include "platform/json/Json.h"
 #include "platform/json/JsonPath.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 namespace json {
 
 namespace {
@@ -332,6 +338,14 @@ Result writeOut(Write&& write)
         }
     } release;
     write(kept);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // A worker pool's thread keeps its buffer until the process ends, and LeakSanitizer does
+    // not always see a live thread's thread_local objects in a shared library.
+    if (kept.capacity() > std::string().capacity())
+        __lsan_ignore_object(kept.data());
+#endif
+#endif
     return Result(kept.data(), static_cast<typename Result::size_type>(kept.size()));
 }
 
