@@ -337,15 +337,18 @@ Result writeOut(Write&& write)
                 std::string().swap(kept);
         }
     } release;
-    write(kept);
+    {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    // A worker pool's thread keeps its buffer until the process ends, and LeakSanitizer does
-    // not always see a live thread's thread_local objects in a shared library.
-    if (kept.capacity() > std::string().capacity())
-        __lsan_ignore_object(kept.data());
+        // A worker pool's thread keeps its buffer until the process ends, and LeakSanitizer
+        // does not always see a live thread's thread_local objects in a shared library. The
+        // buffer grows during the write, and the process may end during one (or the write
+        // throw), so every allocation made while writing is left out of the leak check.
+        __lsan::ScopedDisabler keptIsNoLeak;
 #endif
 #endif
+        write(kept);
+    }
     return Result(kept.data(), static_cast<typename Result::size_type>(kept.size()));
 }
 
