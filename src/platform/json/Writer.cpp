@@ -11,12 +11,6 @@
 #include "platform/json/Json.h"
 #include "platform/json/JsonPath.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#endif
-#endif
-
 namespace json {
 
 namespace {
@@ -337,18 +331,7 @@ Result writeOut(Write&& write)
                 std::string().swap(kept);
         }
     } release;
-    {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-        // A worker pool's thread keeps its buffer until the process ends, and LeakSanitizer
-        // does not always see a live thread's thread_local objects in a shared library. The
-        // buffer grows during the write, and the process may end during one (or the write
-        // throw), so every allocation made while writing is left out of the leak check.
-        __lsan::ScopedDisabler keptIsNoLeak;
-#endif
-#endif
-        write(kept);
-    }
+    write(kept);
     return Result(kept.data(), static_cast<typename Result::size_type>(kept.size()));
 }
 

@@ -9,6 +9,14 @@
 #include <pthread.h>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVO_LEAK_CHECKED 1
+#include <link.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 namespace runtime {
 
 namespace {
@@ -21,6 +29,60 @@ struct RunningScope {
     ~RunningScope() { tlRunning = previous; }
     const Executor* previous;
 };
+
+#ifdef TOVO_LEAK_CHECKED
+// LeakSanitizer scans only the run of static TLS blocks it takes as adjacent to libc's,
+// and a block past a small alignment gap (a library whose TLS is aligned to 1 or 2) ends
+// the run, so what a worker thread keeps in a thread_local of a library beyond it (a
+// reused text buffer, a parser) was reported at exit while the thread still held it. A
+// worker thread names each of its TLS blocks as a root of the check for as long as it lives.
+class ThreadLocalRoots {
+public:
+    ThreadLocalRoots() { dl_iterate_phdr(&ThreadLocalRoots::collect, this); }
+    ~ThreadLocalRoots()
+    {
+        for (int i = 0; i < count_; ++i)
+            __lsan_unregister_root_region(regions_[i].begin, regions_[i].size);
+    }
+    ThreadLocalRoots(const ThreadLocalRoots&) = delete;
+    ThreadLocalRoots& operator=(const ThreadLocalRoots&) = delete;
+
+private:
+    static int collect(dl_phdr_info* info, size_t, void* data)
+    {
+        auto* self = static_cast<ThreadLocalRoots*>(data);
+        // Null for a library loaded later whose block this thread has not made yet: the
+        // check follows those blocks itself.
+        if (info->dlpi_tls_data == nullptr)
+            return 0;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+            const auto& header = info->dlpi_phdr[i];
+            if (header.p_type != PT_TLS || header.p_memsz == 0 || self->count_ == kMaxRegions)
+                continue;
+            // Held in place, not on the heap: the heap block would be reported in turn.
+            self->regions_[self->count_++] = {info->dlpi_tls_data, header.p_memsz};
+            __lsan_register_root_region(info->dlpi_tls_data, header.p_memsz);
+        }
+        return 0;
+    }
+
+    static constexpr int kMaxRegions = 256;
+    struct Region {
+        const void* begin;
+        size_t size;
+    };
+    Region regions_[kMaxRegions] = {};
+    int count_ = 0;
+};
+
+void keepThreadLocalsInView()
+{
+    thread_local ThreadLocalRoots roots;
+    (void)roots;
+}
+#else
+void keepThreadLocalsInView() {}
+#endif
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -103,6 +165,7 @@ public:
     void enqueue(Job job) override
     {
         pool_.start([this, job = std::move(job)]() mutable {
+            keepThreadLocalsInView();
             RunningScope scope(this);
             job();
             // Released here, on the worker, while the scope still marks it as ours.
@@ -229,6 +292,7 @@ bool ThreadExecutor::isCurrent() const
 
 void ThreadExecutor::loop(State& state, const ThreadExecutor* identity)
 {
+    keepThreadLocalsInView();
     // The identity is only compared, never followed: the executor may be gone.
     RunningScope scope(identity);
     for (;;) {
