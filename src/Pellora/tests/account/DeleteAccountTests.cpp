@@ -5,6 +5,7 @@
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraButton.h"
@@ -16,6 +17,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAffiliateClient;
 using Phase = DeleteAccountViewModel::Phase;
 
 namespace {
@@ -41,7 +43,7 @@ protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
     std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
     std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
-    std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
+    std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
     std::shared_ptr<RecordingDeleteRouter> router = std::make_shared<RecordingDeleteRouter>();
     runtime::CurrentValueSubject<bool> gate{false};
@@ -227,12 +229,12 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
 TEST_F(DeleteAccountTest, TheUnpaidAmountIsReadOnceWhenTheGateTurnsOn)
 {
     auto model = make();
-    EXPECT_EQ(affiliates->unpaidCalls, 0);
+    EXPECT_EQ(affiliates->unpaid.count(), 0u);
     gate.send(true);
     gate.send(false);
     gate.send(true);
     runtime::test::drainEvents();
-    EXPECT_EQ(affiliates->unpaidCalls, 1);
+    EXPECT_EQ(affiliates->unpaid.count(), 1u);
     affiliates->unpaid.answer(std::int64_t(1));
     runtime::test::drainEvents();
     EXPECT_EQ(model->state().unpaidEarningsCents, 1);

@@ -8,7 +8,6 @@
 #include "Pellora/desktop/SoftwareUpdates.h"
 #include "Pellora/synced/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "PelloraCore/SessionClient.h"
@@ -118,49 +117,6 @@ public:
     Held<void> deletions;
     std::vector<bool> sentVisualSearch;
     std::vector<PelloraCore::AppleDeletionProof> proofs;
-};
-
-class HeldAffiliates final : public PelloraCore::AffiliateClientProtocol {
-public:
-    runtime::Task<std::optional<PelloraCore::Affiliate>> summary() override
-    {
-        ++summaryCalls;
-        return summaries.wait();
-    }
-    runtime::Task<std::int64_t> unpaidEarningsCents() override
-    {
-        ++unpaidCalls;
-        return unpaid.wait();
-    }
-    runtime::Task<PelloraCore::Affiliate> createCode(QString) override { throw APIFailure::offline(); }
-    runtime::Task<Schemas::AffiliateEarningsPage> earnings(EarningsState, std::optional<Schemas::AffiliateEarningsCursor>) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<Schemas::AffiliatePayoutsPage> payouts(std::optional<Schemas::AffiliatePayoutsCursor>) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<QUrl> bankLink() override { throw APIFailure::offline(); }
-    runtime::Task<void> useScript(QString, ScriptAction) override { co_return; }
-
-    static PelloraCore::Affiliate affiliate(QString code = QStringLiteral("MAYA"))
-    {
-        Schemas::AffiliateSummary summary;
-        summary.code = std::move(code);
-        return *PelloraCore::Affiliate::make(summary);
-    }
-
-    void release()
-    {
-        summaries.release();
-        unpaid.release();
-    }
-
-    Held<std::optional<PelloraCore::Affiliate>> summaries;
-    Held<std::int64_t> unpaid;
-    int summaryCalls = 0;
-    int unpaidCalls = 0;
 };
 
 class HeldProfiles final : public PelloraCore::ScriptProfileSaving {

@@ -5,6 +5,7 @@
 #include "Pellora/account/SettingsViewModel.h"
 #include "Pellora/account/SettingsRouter.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sources.h"
@@ -17,6 +18,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAffiliateClient;
 
 namespace {
 
@@ -24,7 +26,7 @@ class SettingsModelTest : public ::testing::Test {
 protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
     std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
-    std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
+    std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<RecordingSettingsRouter> router = std::make_shared<RecordingSettingsRouter>(journal);
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
@@ -203,17 +205,17 @@ TEST_F(SettingsModelTest, TwoPressesOnTheEarningsEntryReadOnceThenOpenWhatTheyFo
     model->openEarnings();
     model->openEarnings();
     runtime::test::drainEvents();
-    EXPECT_EQ(affiliates->summaryCalls, 2);
+    EXPECT_EQ(affiliates->summaries.count(), 2u);
     affiliates->summaries.answer(std::nullopt);
     runtime::test::drainEvents();
     EXPECT_EQ(journal->said, QStringList{"earningsCode"});
 
     model->openEarnings();
     runtime::test::drainEvents();
-    affiliates->summaries.answer(HeldAffiliates::affiliate());
+    affiliates->summaries.answer(FakeAffiliateClient::affiliate());
     runtime::test::drainEvents();
     model->openEarnings();
-    EXPECT_EQ(affiliates->summaryCalls, 3);
+    EXPECT_EQ(affiliates->summaries.count(), 3u);
     EXPECT_EQ(journal->said, (QStringList{"earningsCode", "earnings MAYA", "earnings MAYA"}));
 }
 
@@ -221,11 +223,11 @@ TEST_F(SettingsModelTest, TheEarningsGateTurnedOnLaterLoadsTheAffiliateOnceAndAF
 {
     auto model = make();
     model->openEarnings();
-    EXPECT_EQ(affiliates->summaryCalls, 0);
+    EXPECT_EQ(affiliates->summaries.count(), 0u);
     affiliateGate.send(true);
     runtime::test::drainEvents();
     EXPECT_TRUE(model->state().showsEarnings);
-    EXPECT_EQ(affiliates->summaryCalls, 1);
+    EXPECT_EQ(affiliates->summaries.count(), 1u);
     affiliates->summaries.fail(APIFailure::offline());
     runtime::test::drainEvents();
 
