@@ -17,6 +17,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::testing::FakeAffiliateClient;
 using Phase = DeleteAccountViewModel::Phase;
 
@@ -42,7 +43,7 @@ class DeleteAccountTest : public ::testing::Test {
 protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
     std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
-    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
+    std::shared_ptr<FakeAccountAPI> account = heldAccount();
     std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
     std::shared_ptr<RecordingDeleteRouter> router = std::make_shared<RecordingDeleteRouter>();
@@ -89,7 +90,7 @@ TEST_F(DeleteAccountTest, TwoPressesStartOneDeletionAndTheCleanUpRunsInOrder)
     model->delete_();
     account->deletions.answer();
     runtime::test::drainEvents();
-    EXPECT_EQ(account->proofs.size(), 1u);
+    EXPECT_EQ(account->deletions.asked.size(), 1u);
     EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
     EXPECT_EQ(model->state().phase, Phase::deleting);
 }
@@ -120,7 +121,7 @@ TEST_F(DeleteAccountTest, EachAppleOutcomeEndsInItsPhaseAndText)
         apple->answers.release();
         account->release();
         apple = std::make_shared<HeldApple>();
-        account = std::make_shared<HeldAccount>();
+        account = heldAccount();
         auto model = make();
         model->delete_();
         runtime::test::drainEvents();
@@ -128,9 +129,9 @@ TEST_F(DeleteAccountTest, EachAppleOutcomeEndsInItsPhaseAndText)
         runtime::test::drainEvents();
         EXPECT_EQ(model->state().phase, c.phase);
         EXPECT_EQ(model->state().error, c.error);
-        ASSERT_EQ(account->proofs.size(), c.sends ? 1u : 0u);
-        if (std::holds_alternative<PelloraCore::AppleWebTicket>(account->proofs.empty() ? PelloraCore::AppleDeletionProof{PelloraCore::AppleAuthorizationCode{QStringLiteral("-")}}.value : account->proofs[0].value)) {
-            const auto* ticket = std::get_if<PelloraCore::AppleWebTicket>(&account->proofs[0].value);
+        ASSERT_EQ(account->deletions.asked.size(), c.sends ? 1u : 0u);
+        if (std::holds_alternative<PelloraCore::AppleWebTicket>(account->deletions.asked.empty() ? PelloraCore::AppleDeletionProof{PelloraCore::AppleAuthorizationCode{QStringLiteral("-")}}.value : account->deletions.asked[0].value)) {
+            const auto* ticket = std::get_if<PelloraCore::AppleWebTicket>(&account->deletions.asked[0].value);
             ASSERT_NE(ticket, nullptr);
             EXPECT_EQ(ticket->verifier, QStringLiteral("v1"));
             EXPECT_EQ(ticket->nonce.raw, QStringLiteral("n1"));
@@ -197,7 +198,7 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
         apple->answers.release();
         account->release();
         apple = std::make_shared<HeldApple>();
-        account = std::make_shared<HeldAccount>();
+        account = heldAccount();
         journal->said.clear();
         if (c.markedBefore)
             defaults->set(AskedDeletion::key, QStringLiteral("acct-1"));

@@ -42,7 +42,8 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::HeldAccount;
+using Pellora::testing::heldAccount;
+using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::testing::FakeAffiliateClient;
 using Pellora::testing::HeldApple;
 using Pellora::testing::Journal;
@@ -76,7 +77,7 @@ struct Look {
 class SettingsScreensTest : public ::testing::Test {
 protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
+    std::shared_ptr<FakeAccountAPI> account = heldAccount();
     std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
