@@ -1,9 +1,9 @@
 #pragma once
 // The account service of a test. Each operation is a ScriptedCalls: it records what it
 // was asked and answers with the answers the test queued, then with its standing answer;
-// an operation given neither waits until the test answers or fails the call, which is
-// where every operation starts. An operation that returns nothing answers
-// `std::monostate{}`.
+// an operation given neither waits until the test answers or fails the call, and no
+// operation has either until the test gives it. An operation that returns nothing
+// answers `std::monostate{}`.
 //
 //   auto account = std::make_shared<PelloraCore::testing::FakeAccountAPI>();
 //   account->signOuts.otherwise = std::monostate{};

@@ -2,8 +2,8 @@
 // The affiliate client of a test. Each operation but script use is a ScriptedCalls: it
 // records what it was asked and answers with the answers the test queued, then with its
 // standing answer; an operation given neither waits until the test answers or fails the
-// call, which is where every operation starts. Script uses are recorded and taken at
-// once, as the client never fails them.
+// call, and no operation has either until the test gives it. Script uses are recorded
+// and taken at once, as the client never fails them.
 //
 //   auto client = std::make_shared<PelloraCore::testing::FakeAffiliateClient>();
 //   client->summaries.answers = {FakeAffiliateClient::affiliate(), std::nullopt};
