@@ -79,7 +79,9 @@ Schemas::AffiliateSummary busySummary(int latest, int scripts)
     return made;
 }
 
-// Answers each summary read with the next of two affiliates at once.
+// Answers each summary read with the next of two affiliates at once. The bench keeps this
+// double of its own: the tests' client would take each answer from a queue, so every read
+// would first copy a busy summary into it and be measured with the screen's work.
 class AlternatingClient final : public PelloraCore::AffiliateClientProtocol {
 public:
     std::vector<PelloraCore::Affiliate> answers;

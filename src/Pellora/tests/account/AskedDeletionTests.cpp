@@ -15,6 +15,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAccountAPI;
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     }
 
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
-    std::shared_ptr<HeldAccount> api = std::make_shared<HeldAccount>();
+    std::shared_ptr<FakeAccountAPI> api = heldAccount();
     std::shared_ptr<AskedDeletion> asked = AskedDeletion::create(defaults, api);
 };
 
@@ -44,16 +45,16 @@ TEST_F(AskedDeletionTest, OnlyTheServiceAnsweringForTheAccountForgetsTheMark)
 {
     const struct {
         const char* name;
-        std::function<void(HeldAccount&)> answer;
+        std::function<void(FakeAccountAPI&)> answer;
         bool marked;
     } cases[] = {
-        {"the account, as it writes it", [](HeldAccount& a) { a.reads.answer(accountNamed(accountId.toUpper())); }, false},
-        {"another account", [](HeldAccount& a) { a.reads.answer(accountNamed(QUuid::createUuid().toString(QUuid::WithoutBraces))); },
+        {"the account, as it writes it", [](FakeAccountAPI& a) { a.reads.answer(accountNamed(accountId.toUpper())); }, false},
+        {"another account", [](FakeAccountAPI& a) { a.reads.answer(accountNamed(QUuid::createUuid().toString(QUuid::WithoutBraces))); },
          true},
-        {"the session refused", [](HeldAccount& a) { a.reads.fail(APIFailure::signedOut()); }, true},
-        {"no connection", [](HeldAccount& a) { a.reads.fail(APIFailure::offline()); }, true},
-        {"the service failing", [](HeldAccount& a) { a.reads.fail(APIFailure::server(503)); }, true},
-        {"a deletion asked meanwhile", [](HeldAccount& a) { a.reads.answer(accountNamed(accountId)); }, true},
+        {"the session refused", [](FakeAccountAPI& a) { a.reads.fail(APIFailure::signedOut()); }, true},
+        {"no connection", [](FakeAccountAPI& a) { a.reads.fail(APIFailure::offline()); }, true},
+        {"the service failing", [](FakeAccountAPI& a) { a.reads.fail(APIFailure::server(503)); }, true},
+        {"a deletion asked meanwhile", [](FakeAccountAPI& a) { a.reads.answer(accountNamed(accountId)); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraButton.h"
@@ -16,6 +17,8 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAccountAPI;
+using PelloraCore::testing::FakeAffiliateClient;
 using Phase = DeleteAccountViewModel::Phase;
 
 namespace {
@@ -40,8 +43,8 @@ class DeleteAccountTest : public ::testing::Test {
 protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
     std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
-    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
-    std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
+    std::shared_ptr<FakeAccountAPI> account = heldAccount();
+    std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
     std::shared_ptr<RecordingDeleteRouter> router = std::make_shared<RecordingDeleteRouter>();
     runtime::CurrentValueSubject<bool> gate{false};
@@ -87,7 +90,7 @@ TEST_F(DeleteAccountTest, TwoPressesStartOneDeletionAndTheCleanUpRunsInOrder)
     model->delete_();
     account->deletions.answer();
     runtime::test::drainEvents();
-    EXPECT_EQ(account->proofs.size(), 1u);
+    EXPECT_EQ(account->deletions.asked.size(), 1u);
     EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
     EXPECT_EQ(model->state().phase, Phase::deleting);
 }
@@ -118,7 +121,7 @@ TEST_F(DeleteAccountTest, EachAppleOutcomeEndsInItsPhaseAndText)
         apple->answers.release();
         account->release();
         apple = std::make_shared<HeldApple>();
-        account = std::make_shared<HeldAccount>();
+        account = heldAccount();
         auto model = make();
         model->delete_();
         runtime::test::drainEvents();
@@ -126,9 +129,9 @@ TEST_F(DeleteAccountTest, EachAppleOutcomeEndsInItsPhaseAndText)
         runtime::test::drainEvents();
         EXPECT_EQ(model->state().phase, c.phase);
         EXPECT_EQ(model->state().error, c.error);
-        ASSERT_EQ(account->proofs.size(), c.sends ? 1u : 0u);
-        if (std::holds_alternative<PelloraCore::AppleWebTicket>(account->proofs.empty() ? PelloraCore::AppleDeletionProof{PelloraCore::AppleAuthorizationCode{QStringLiteral("-")}}.value : account->proofs[0].value)) {
-            const auto* ticket = std::get_if<PelloraCore::AppleWebTicket>(&account->proofs[0].value);
+        ASSERT_EQ(account->deletions.asked.size(), c.sends ? 1u : 0u);
+        if (std::holds_alternative<PelloraCore::AppleWebTicket>(account->deletions.asked.empty() ? PelloraCore::AppleDeletionProof{PelloraCore::AppleAuthorizationCode{QStringLiteral("-")}}.value : account->deletions.asked[0].value)) {
+            const auto* ticket = std::get_if<PelloraCore::AppleWebTicket>(&account->deletions.asked[0].value);
             ASSERT_NE(ticket, nullptr);
             EXPECT_EQ(ticket->verifier, QStringLiteral("v1"));
             EXPECT_EQ(ticket->nonce.raw, QStringLiteral("n1"));
@@ -195,7 +198,7 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
         apple->answers.release();
         account->release();
         apple = std::make_shared<HeldApple>();
-        account = std::make_shared<HeldAccount>();
+        account = heldAccount();
         journal->said.clear();
         if (c.markedBefore)
             defaults->set(AskedDeletion::key, QStringLiteral("acct-1"));
@@ -227,12 +230,12 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
 TEST_F(DeleteAccountTest, TheUnpaidAmountIsReadOnceWhenTheGateTurnsOn)
 {
     auto model = make();
-    EXPECT_EQ(affiliates->unpaidCalls, 0);
+    EXPECT_EQ(affiliates->unpaid.count(), 0u);
     gate.send(true);
     gate.send(false);
     gate.send(true);
     runtime::test::drainEvents();
-    EXPECT_EQ(affiliates->unpaidCalls, 1);
+    EXPECT_EQ(affiliates->unpaid.count(), 1u);
     affiliates->unpaid.answer(std::int64_t(1));
     runtime::test::drainEvents();
     EXPECT_EQ(model->state().unpaidEarningsCents, 1);

@@ -1,17 +1,18 @@
 #pragma once
-// Doubles for the account and settings models: service calls that wait until the test
-// answers them (in the order they came), with the values they were called with, and
-// recorders of what the models asked of their routers and collaborators.
+// Doubles for the account and settings models: calls that wait until the test answers
+// them (in the order they came), with the values they were called with, the account
+// service these tests share (PelloraCore_testing's FakeAccountAPI, as `heldAccount` sets
+// it), and recorders of what the models asked of their routers and collaborators.
 
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/SoftwareUpdates.h"
 #include "Pellora/synced/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "PelloraCore/SessionClient.h"
+#include "PelloraCore/testing/FakeAccountAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/runtime/Continuation.h"
@@ -83,85 +84,21 @@ inline Schemas::Account accountWith(bool visualSearch)
     return account;
 }
 
-class HeldAccount final : public PelloraCore::AccountAPIProtocol {
-public:
-    runtime::Task<Schemas::SignedIn> signIn(PelloraCore::AppleCredential) override { throw APIFailure::offline(); }
-    runtime::Task<Schemas::Account> read() override { return reads.wait(); }
-    runtime::Task<Schemas::AccountTraits> readTraits() override { return traits.wait(); }
-    runtime::Task<Schemas::Account> saveOnboarding(Schemas::Onboarding) override { throw APIFailure::offline(); }
-    runtime::Task<void> refer(QString) override { co_return; }
-    runtime::Task<std::optional<QString>> claimReferralClick(Schemas::ReferralClickClaim) override { co_return std::nullopt; }
-    runtime::Task<void> signOut() override { co_return; }
-    runtime::Task<void> setPushDevice(QString, bool) override { co_return; }
-    runtime::Task<Schemas::Account> setVisualSearch(bool onUpload) override
-    {
-        sentVisualSearch.push_back(onUpload);
-        return writes.wait();
-    }
-    runtime::Task<void> delete_(PelloraCore::AppleDeletionProof proof) override
-    {
-        proofs.push_back(proof);
-        return deletions.wait();
-    }
-
-    void release()
-    {
-        reads.release();
-        traits.release();
-        writes.release();
-        deletions.release();
-    }
-
-    Held<Schemas::Account> reads;
-    Held<Schemas::AccountTraits> traits;
-    Held<Schemas::Account> writes;
-    Held<void> deletions;
-    std::vector<bool> sentVisualSearch;
-    std::vector<PelloraCore::AppleDeletionProof> proofs;
-};
-
-class HeldAffiliates final : public PelloraCore::AffiliateClientProtocol {
-public:
-    runtime::Task<std::optional<PelloraCore::Affiliate>> summary() override
-    {
-        ++summaryCalls;
-        return summaries.wait();
-    }
-    runtime::Task<std::int64_t> unpaidEarningsCents() override
-    {
-        ++unpaidCalls;
-        return unpaid.wait();
-    }
-    runtime::Task<PelloraCore::Affiliate> createCode(QString) override { throw APIFailure::offline(); }
-    runtime::Task<Schemas::AffiliateEarningsPage> earnings(EarningsState, std::optional<Schemas::AffiliateEarningsCursor>) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<Schemas::AffiliatePayoutsPage> payouts(std::optional<Schemas::AffiliatePayoutsCursor>) override
-    {
-        throw APIFailure::offline();
-    }
-    runtime::Task<QUrl> bankLink() override { throw APIFailure::offline(); }
-    runtime::Task<void> useScript(QString, ScriptAction) override { co_return; }
-
-    static PelloraCore::Affiliate affiliate(QString code = QStringLiteral("MAYA"))
-    {
-        Schemas::AffiliateSummary summary;
-        summary.code = std::move(code);
-        return *PelloraCore::Affiliate::make(summary);
-    }
-
-    void release()
-    {
-        summaries.release();
-        unpaid.release();
-    }
-
-    Held<std::optional<PelloraCore::Affiliate>> summaries;
-    Held<std::int64_t> unpaid;
-    int summaryCalls = 0;
-    int unpaidCalls = 0;
-};
+// The account service of the account and settings tests: reading the account and its
+// traits, the visual-search write and deletion wait for the test; sign-in and saving the
+// onboarding fail offline; a referral, a tap claim (finding no code), sign-out and the
+// push device are taken at once.
+inline std::shared_ptr<PelloraCore::testing::FakeAccountAPI> heldAccount()
+{
+    auto account = std::make_shared<PelloraCore::testing::FakeAccountAPI>();
+    account->signIns.otherwise = APIFailure::offline();
+    account->onboardings.otherwise = APIFailure::offline();
+    account->referrals.otherwise = std::monostate{};
+    account->claims.otherwise.emplace(std::optional<QString>());
+    account->signOuts.otherwise = std::monostate{};
+    account->pushDevices.otherwise = std::monostate{};
+    return account;
+}
 
 class HeldProfiles final : public PelloraCore::ScriptProfileSaving {
 public:

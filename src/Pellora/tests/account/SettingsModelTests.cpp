@@ -5,6 +5,7 @@
 #include "Pellora/account/SettingsViewModel.h"
 #include "Pellora/account/SettingsRouter.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sources.h"
@@ -17,14 +18,16 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAccountAPI;
+using PelloraCore::testing::FakeAffiliateClient;
 
 namespace {
 
 class SettingsModelTest : public ::testing::Test {
 protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
-    std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
+    std::shared_ptr<FakeAccountAPI> account = heldAccount();
+    std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<RecordingSettingsRouter> router = std::make_shared<RecordingSettingsRouter>(journal);
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> session = journaledSession(journal);
@@ -118,7 +121,7 @@ TEST_F(SettingsModelTest, TheWriteLoopSendsOnlyTheNewestChoiceAfterEachAnswer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         account->release();
-        account = std::make_shared<HeldAccount>();
+        account = heldAccount();
         store = std::make_shared<defaults::InMemoryStore>();
         auto model = make();
         account->reads.answer(accountWith(false));
@@ -128,11 +131,11 @@ TEST_F(SettingsModelTest, TheWriteLoopSendsOnlyTheNewestChoiceAfterEachAnswer)
         for (bool on : c.whileWriting)
             model->setVisualSearchOnUpload(on);
         std::size_t answered = 0;
-        while (account->writes.pending() > 0) {
-            account->writes.answer(accountWith(account->sentVisualSearch[answered++]));
+        while (account->visualSearches.pending() > 0) {
+            account->visualSearches.answer(accountWith(account->visualSearches.asked[answered++]));
             runtime::test::drainEvents();
         }
-        EXPECT_EQ(account->sentVisualSearch, c.sent);
+        EXPECT_EQ(account->visualSearches.asked, c.sent);
         EXPECT_EQ(kept(), c.sent.back());
         EXPECT_EQ(model->state().visualSearchOnUpload, c.sent.back());
     }
@@ -155,7 +158,7 @@ TEST_F(SettingsModelTest, TheServicesAnswerWinsAndAFailureFallsBackToTheKeptChoi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         account->release();
-        account = std::make_shared<HeldAccount>();
+        account = heldAccount();
         store = std::make_shared<defaults::InMemoryStore>();
         auto model = make();
         account->reads.answer(accountWith(false));
@@ -166,15 +169,15 @@ TEST_F(SettingsModelTest, TheServicesAnswerWinsAndAFailureFallsBackToTheKeptChoi
         auto counting = model->notices().sink([&notices](const QString&) { ++notices; });
         model->setVisualSearchOnUpload(true);
         runtime::test::drainEvents();
-        ASSERT_EQ(account->writes.pending(), 1u);
+        ASSERT_EQ(account->visualSearches.pending(), 1u);
         if (c.fails)
-            account->writes.fail(APIFailure::offline());
+            account->visualSearches.fail(APIFailure::offline());
         else
-            account->writes.answer(accountWith(false));
+            account->visualSearches.answer(accountWith(false));
         runtime::test::drainEvents();
         EXPECT_EQ(model->state().visualSearchOnUpload, c.shown);
         EXPECT_EQ(notices, c.notices);
-        EXPECT_EQ(account->writes.pending(), 0u);
+        EXPECT_EQ(account->visualSearches.pending(), 0u);
     }
 }
 
@@ -187,7 +190,7 @@ TEST_F(SettingsModelTest, ARefreshAnsweredAfterTheUserChoseIsIgnored)
     account->reads.answer(accountWith(false));
     runtime::test::drainEvents();
     EXPECT_EQ(model->state().visualSearchOnUpload, true);
-    account->writes.answer(accountWith(true));
+    account->visualSearches.answer(accountWith(true));
     runtime::test::drainEvents();
     EXPECT_EQ(kept(), true);
 }
@@ -203,17 +206,17 @@ TEST_F(SettingsModelTest, TwoPressesOnTheEarningsEntryReadOnceThenOpenWhatTheyFo
     model->openEarnings();
     model->openEarnings();
     runtime::test::drainEvents();
-    EXPECT_EQ(affiliates->summaryCalls, 2);
+    EXPECT_EQ(affiliates->summaries.count(), 2u);
     affiliates->summaries.answer(std::nullopt);
     runtime::test::drainEvents();
     EXPECT_EQ(journal->said, QStringList{"earningsCode"});
 
     model->openEarnings();
     runtime::test::drainEvents();
-    affiliates->summaries.answer(HeldAffiliates::affiliate());
+    affiliates->summaries.answer(FakeAffiliateClient::affiliate());
     runtime::test::drainEvents();
     model->openEarnings();
-    EXPECT_EQ(affiliates->summaryCalls, 3);
+    EXPECT_EQ(affiliates->summaries.count(), 3u);
     EXPECT_EQ(journal->said, (QStringList{"earningsCode", "earnings MAYA", "earnings MAYA"}));
 }
 
@@ -221,11 +224,11 @@ TEST_F(SettingsModelTest, TheEarningsGateTurnedOnLaterLoadsTheAffiliateOnceAndAF
 {
     auto model = make();
     model->openEarnings();
-    EXPECT_EQ(affiliates->summaryCalls, 0);
+    EXPECT_EQ(affiliates->summaries.count(), 0u);
     affiliateGate.send(true);
     runtime::test::drainEvents();
     EXPECT_TRUE(model->state().showsEarnings);
-    EXPECT_EQ(affiliates->summaryCalls, 1);
+    EXPECT_EQ(affiliates->summaries.count(), 1u);
     affiliates->summaries.fail(APIFailure::offline());
     runtime::test::drainEvents();
 

@@ -15,6 +15,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::CreatorProfile;
 using PelloraCore::ScriptAgeBand;
 using PelloraCore::ScriptGender;
@@ -33,7 +34,7 @@ Schemas::AccountTraits traits(std::optional<Schemas::AccountTraits::AgeBandPaylo
 
 class YourInfoTest : public ::testing::Test {
 protected:
-    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
+    std::shared_ptr<FakeAccountAPI> account = heldAccount();
     std::shared_ptr<HeldProfiles> profiles = std::make_shared<HeldProfiles>();
     std::shared_ptr<YourInfoViewModel> model = std::make_shared<YourInfoViewModel>(account, profiles);
 

@@ -5,11 +5,11 @@
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
 #include "Pellora/testing/AppStandIn.h"
+#include "PelloraCore/testing/FakeAccountAPI.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 #include "app-sync/testing/LoopbackAPI.h"
 
 #include "RUZadedaDUR/APIFailure.h"
-#include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -17,11 +17,11 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
+using PelloraCore::testing::FakeAccountAPI;
 using YDNotifications::testing::FakeNotificationClient;
 using YDNotifications::APNsEnvironment;
 using YDNotifications::NotificationAuthorizationStatus;
 using Status = NotificationAuthorizationStatus;
-namespace Schemas = PelloraAPIContract::Components::Schemas;
 
 namespace {
 
@@ -202,44 +202,26 @@ TEST_F(NotificationDelegateTest, TapsAreHeldDroppedOrOpenedAsTheReceiverSays)
     EXPECT_TRUE(opened.empty());
 }
 
-// An account whose push-device call the test answers.
-class PushAccount final : public PelloraCore::AccountAPIProtocol {
-public:
-    runtime::Task<Schemas::SignedIn> signIn(PelloraCore::AppleCredential) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::Account> read() override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::AccountTraits> readTraits() override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::Account> saveOnboarding(Schemas::Onboarding) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<void> refer(QString) override { co_return; }
-    runtime::Task<std::optional<QString>> claimReferralClick(Schemas::ReferralClickClaim) override { co_return std::nullopt; }
-    runtime::Task<void> signOut() override { co_return; }
-    runtime::Task<void> setPushDevice(QString token, bool sandbox) override
-    {
-        sent.push_back(token + (sandbox ? QStringLiteral(" sandbox") : QStringLiteral(" production")));
-        if (holds) {
-            co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { waiting.push_back(c); });
-        }
-        if (fails) {
-            fails = false;
-            throw RUZadedaDUR::APIFailure::offline();
-        }
-    }
-    runtime::Task<Schemas::Account> setVisualSearch(bool) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<void> delete_(PelloraCore::AppleDeletionProof) override { co_return; }
-
-    QStringList sent;
-    bool holds = false;
-    bool fails = false;
-    std::vector<runtime::Continuation<void>> waiting;
-};
-
+// The push device is taken at once unless a test holds or fails it.
 class PushRegistrationTest : public ::testing::Test {
 protected:
+    PushRegistrationTest() { account->pushDevices.otherwise = std::monostate{}; }
+
     std::shared_ptr<FakeNotificationClient> client = std::make_shared<FakeNotificationClient>();
-    std::shared_ptr<PushAccount> account = std::make_shared<PushAccount>();
+    std::shared_ptr<FakeAccountAPI> account = std::make_shared<FakeAccountAPI>();
     std::shared_ptr<PelloraPushRegistration> push = PelloraPushRegistration::create(client, account);
     const QByteArray token = QByteArray::fromHex("0a0b");
 
     void settle() { runtime::test::drainEvents(4); }
+
+    // Each token sent, with the environment it was sent for.
+    QStringList sent() const
+    {
+        QStringList made;
+        for (const auto& device : account->pushDevices.asked)
+            made << device.token + (device.sandbox ? QStringLiteral(" sandbox") : QStringLiteral(" production"));
+        return made;
+    }
 };
 
 TEST_F(PushRegistrationTest, ATokenIsSentOncePerSessionAndAgainWhenItChanges)
@@ -247,7 +229,7 @@ TEST_F(PushRegistrationTest, ATokenIsSentOncePerSessionAndAgainWhenItChanges)
     // Before any sign-in the token is not sent; the sign-in's own registration brings it.
     push->didRegister(token);
     settle();
-    EXPECT_TRUE(account->sent.isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     push->sessionStarted();
     EXPECT_EQ(client->registrations, 1);
     EXPECT_EQ(push->session(), 1);
@@ -256,31 +238,31 @@ TEST_F(PushRegistrationTest, ATokenIsSentOncePerSessionAndAgainWhenItChanges)
     settle();
     push->didRegister(token);
     settle();
-    EXPECT_EQ(account->sent, QStringList{QStringLiteral("0a0b sandbox")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("0a0b sandbox")});
 
     // The same bytes from a production build are another token.
     client->environment = APNsEnvironment::production;
     push->didRegister(token);
     settle();
-    EXPECT_EQ(account->sent.back(), QStringLiteral("0a0b production"));
+    EXPECT_EQ(sent().back(), QStringLiteral("0a0b production"));
 
     // A new session sends again.
     push->sessionStarted();
     push->didRegister(token);
     settle();
-    EXPECT_EQ(account->sent.size(), 3);
+    EXPECT_EQ(sent().size(), 3);
     EXPECT_EQ(push->session(), 2);
 }
 
 TEST_F(PushRegistrationTest, ASignOutDuringASendKeepsNothingAndAFailedSendIsRetriedInTheForeground)
 {
     push->sessionStarted();
-    account->holds = true;
+    account->pushDevices.otherwise.reset();
     push->didRegister(token);
     settle();
-    ASSERT_EQ(account->waiting.size(), 1u);
+    ASSERT_EQ(account->pushDevices.pending(), 1u);
     push->endSession();
-    account->waiting.front().resume();
+    account->pushDevices.answer();
     settle();
     EXPECT_FALSE(push->registered());
     push->registerAgain();
@@ -288,8 +270,8 @@ TEST_F(PushRegistrationTest, ASignOutDuringASendKeepsNothingAndAFailedSendIsRetr
 
     // Signed in again: the token goes again; a failed send leaves it unregistered, and the
     // foreground's registration brings it once more.
-    account->holds = false;
-    account->fails = true;
+    account->pushDevices.otherwise = std::monostate{};
+    account->pushDevices.answers = {RUZadedaDUR::APIFailure::offline()};
     push->sessionStarted();
     {
         runtime::test::LogCapture log;
@@ -303,7 +285,7 @@ TEST_F(PushRegistrationTest, ASignOutDuringASendKeepsNothingAndAFailedSendIsRetr
     push->didRegister(token);
     settle();
     EXPECT_TRUE(push->registered());
-    EXPECT_EQ(account->sent.size(), 3);
+    EXPECT_EQ(sent().size(), 3);
 }
 
 TEST_F(PushRegistrationTest, UnreadableTokensAndFailedRegistrationsAreLogged)
@@ -313,7 +295,7 @@ TEST_F(PushRegistrationTest, UnreadableTokensAndFailedRegistrationsAreLogged)
     push->didRegister(QByteArray());
     push->didFailToRegister(QStringLiteral("no push service"));
     settle();
-    EXPECT_TRUE(account->sent.isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("push_token_invalid APNs returned an empty device token.")), 1);
     EXPECT_EQ(runtime::test::LogCapture::count(QStringLiteral("push_register_failed no push service")), 1);
 }

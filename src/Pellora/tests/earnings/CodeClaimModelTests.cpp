@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::WaitingAffiliateClient;
+using PelloraCore::testing::FakeAffiliateClient;
 using PelloraAPIContract::Components::Schemas::APIErrorCode;
 using Problem = EarningsCodeViewModel::Problem;
 using RUZadedaDUR::APIFailure;
@@ -48,7 +48,7 @@ public:
 
 class CodeClaimModelTest : public ::testing::Test {
 protected:
-    std::shared_ptr<WaitingAffiliateClient> client = std::make_shared<WaitingAffiliateClient>();
+    std::shared_ptr<FakeAffiliateClient> client = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<RecordingCodeRouter> router = std::make_shared<RecordingCodeRouter>();
     std::shared_ptr<EarningsCodeViewModel> model = EarningsCodeViewModel::create(client, router);
     std::vector<QString> notices;
@@ -56,7 +56,7 @@ protected:
 
     void TearDown() override
     {
-        client->failAll();
+        client->release();
         runtime::test::drainEvents();
     }
 
@@ -65,7 +65,7 @@ protected:
     {
         model->update(code);
         model->claim();
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->creates.empty(); }));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->creates.waiting.empty(); }));
     }
 };
 
@@ -74,14 +74,14 @@ TEST_F(CodeClaimModelTest, ATooShortCodeOrASecondClaimMakesNoCall)
     model->update(QStringLiteral("ab"));
     model->claim();
     runtime::test::drainEvents();
-    EXPECT_EQ(client->createCount, 0);
+    EXPECT_EQ(client->creates.count(), 0u);
     EXPECT_EQ(model->state(), (EarningsCodeViewModel::State{.code = "AB", .problem = {}, .isClaiming = false}));
 
     claimUntilAsked(QStringLiteral("abc"));
-    EXPECT_EQ(client->creates.front().code, "ABC");
+    EXPECT_EQ(client->creates.waiting.front().asked, "ABC");
     model->claim();
     runtime::test::drainEvents();
-    EXPECT_EQ(client->createCount, 1);
+    EXPECT_EQ(client->creates.count(), 1u);
     EXPECT_TRUE(model->state().isClaiming);
 }
 
@@ -97,8 +97,8 @@ TEST_F(CodeClaimModelTest, RefusalsBecomeProblemsAndOnlyARealChangeClearsThem)
     for (const auto& c : cases) {
         model = EarningsCodeViewModel::create(client, router);
         claimUntilAsked(QStringLiteral("abc"));
-        client->creates.front().fail(PelloraCore::serverFailure(c.code == APIErrorCode::referralCodeTaken ? 409 : 400, c.code));
-        client->creates.clear();
+        client->creates.waiting.front().fail(PelloraCore::serverFailure(c.code == APIErrorCode::referralCodeTaken ? 409 : 400, c.code));
+        client->creates.waiting.clear();
         ASSERT_TRUE(runtime::test::runUntil([&] { return !model->state().isClaiming; }));
         EXPECT_EQ(model->state().problem, c.problem);
         EXPECT_EQ(model->state().code, "ABC");
@@ -115,8 +115,8 @@ TEST_F(CodeClaimModelTest, RefusalsBecomeProblemsAndOnlyARealChangeClearsThem)
 TEST_F(CodeClaimModelTest, ASuccessShowsTheEarningsAndStaysClaiming)
 {
     claimUntilAsked(QStringLiteral("maya"));
-    client->creates.front().succeed(Pellora::testing::affiliateWithCode("MAYA"));
-    client->creates.clear();
+    client->creates.waiting.front().succeed(Pellora::testing::affiliateWithCode("MAYA"));
+    client->creates.waiting.clear();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !router->shown.empty(); }));
     EXPECT_EQ(router->shown.front().code(), "MAYA");
     EXPECT_TRUE(model->state().isClaiming);
@@ -141,14 +141,14 @@ TEST_F(CodeClaimModelTest, AnAccountWithACodeReadsItsAffiliate)
         model = EarningsCodeViewModel::create(client, router);
         noticeSink = model->notices().sink([this](const QString& text) { notices.push_back(text); });
         claimUntilAsked(QStringLiteral("abc"));
-        client->creates.front().fail(hasCode);
-        client->creates.clear();
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->summaries.empty(); }));
+        client->creates.waiting.front().fail(hasCode);
+        client->creates.waiting.clear();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->summaries.waiting.empty(); }));
         if (c.read)
-            client->summaries.front().succeed(*c.read);
+            client->summaries.waiting.front().succeed(*c.read);
         else
-            client->summaries.front().fail(APIFailure::offline());
-        client->summaries.clear();
+            client->summaries.waiting.front().fail(APIFailure::offline());
+        client->summaries.waiting.clear();
         runtime::test::runUntil([&] { return !router->shown.empty() || !model->state().isClaiming; });
         if (c.showsEarnings) {
             ASSERT_EQ(router->shown.size(), 1u);
@@ -172,8 +172,8 @@ TEST_F(CodeClaimModelTest, OtherFailuresAreOneNoticeAndEndTheClaim)
     for (const auto& failure : failures) {
         notices.clear();
         claimUntilAsked(QStringLiteral("abc"));
-        client->creates.front().fail(failure);
-        client->creates.clear();
+        client->creates.waiting.front().fail(failure);
+        client->creates.waiting.clear();
         ASSERT_TRUE(runtime::test::runUntil([&] { return !model->state().isClaiming; }));
         EXPECT_EQ(notices, std::vector<QString>{PelloraCore::message(failure)});
         EXPECT_FALSE(model->state().problem);
@@ -186,8 +186,8 @@ TEST_F(CodeClaimModelTest, AnAnswerAfterTheModelWentIsDropped)
     claimUntilAsked(QStringLiteral("abc"));
     model.reset();
     noticeSink = {};
-    client->creates.front().succeed(Pellora::testing::affiliateWithCode("ABC"));
-    client->creates.clear();
+    client->creates.waiting.front().succeed(Pellora::testing::affiliateWithCode("ABC"));
+    client->creates.waiting.clear();
     runtime::test::drainEvents();
     EXPECT_TRUE(router->shown.empty());
 }

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::WaitingAffiliateClient;
+using PelloraCore::testing::FakeAffiliateClient;
 using PelloraAPIContract::Components::Schemas::APIErrorCode;
 
 namespace {
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        client->failAll();
+        client->release();
         settle();
         EarningsScreenFixture::TearDown();
     }
@@ -58,14 +58,14 @@ protected:
     // Answers the claim in flight with a refusal of `code`.
     void refuse(APIErrorCode code)
     {
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->creates.empty(); }));
-        client->creates.front().fail(PelloraCore::serverFailure(409, code));
-        client->creates.pop_front();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->creates.waiting.empty(); }));
+        client->creates.waiting.front().fail(PelloraCore::serverFailure(409, code));
+        client->creates.waiting.pop_front();
         ASSERT_TRUE(runtime::test::runUntil([&] { return !model->state().isClaiming; }));
         settle();
     }
 
-    std::shared_ptr<WaitingAffiliateClient> client = std::make_shared<WaitingAffiliateClient>();
+    std::shared_ptr<FakeAffiliateClient> client = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<NoRoute> router = std::make_shared<NoRoute>();
     std::shared_ptr<EarningsCodeViewModel> model;
     EarningsCodeViewController* claim = nullptr;
@@ -106,22 +106,22 @@ TEST_F(CodeClaimScreenTest, TheButtonNeedsThreeAndShowsTheClaim)
     EXPECT_FALSE(claim->claimButton()->isEnabled());
     ui::test::keyClick(field(), Qt::Key_Return);
     settle();
-    EXPECT_EQ(client->createCount, 0) << "Return on two characters does nothing";
+    EXPECT_EQ(client->creates.count(), 0u) << "Return on two characters does nothing";
 
     type(QStringLiteral("c"));
     EXPECT_TRUE(claim->claimButton()->isEnabled());
     ui::test::keyClick(field(), Qt::Key_Return);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return client->createCount == 1; }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->creates.count() == 1; }));
     settle();
     EXPECT_TRUE(claim->claimButton()->isLoading());
-    EXPECT_EQ(client->creates.front().code, "ABC");
+    EXPECT_EQ(client->creates.waiting.front().asked, "ABC");
     shoot(QStringLiteral("claim-claiming-light"));
 
     type(QStringLiteral("d"));
     paste(QStringLiteral("xyz"));
     EXPECT_EQ(field()->text(), "ABC") << "no edits while claiming";
     tapControl(claim->claimButton());
-    EXPECT_EQ(client->createCount, 1);
+    EXPECT_EQ(client->creates.count(), 1u);
 }
 
 TEST_F(CodeClaimScreenTest, ARefusalReplacesTheRulesOnceWithAHapticAndAnAnnouncement)
@@ -163,7 +163,7 @@ TEST_F(CodeClaimScreenTest, Pictures)
         tapControl(claim->claimButton());
         refuse(APIErrorCode::referralCodeTaken);
         shoot(QStringLiteral("claim-taken-") + look.name);
-        client->failAll();
+        client->release();
         window.reset();
         ui::test::drainAndDelete();
     }

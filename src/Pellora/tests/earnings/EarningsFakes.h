@@ -1,7 +1,7 @@
 #pragma once
-// Fakes for the earnings tests: an affiliate client whose summary and bank-link answers
-// the test holds and releases, a router that records its routes, a bank link that
-// answers what the test says, and summaries shaped like the service's.
+// Fakes for the earnings tests: a router that records its routes, a bank link that
+// answers what the test says, and summaries shaped like the service's. The affiliate
+// client is PelloraCore_testing's FakeAffiliateClient.
 
 #include "Pellora/earnings/EarningsBankLinking.h"
 #include "Pellora/earnings/EarningsRouting.h"
@@ -11,7 +11,6 @@
 
 #include <QStringList>
 
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,62 +55,6 @@ inline Schemas::AffiliateBank bank(Schemas::AffiliateBank::StatePayload state)
     made.state = state;
     return made;
 }
-
-// Each answer is either given at once (queued) or held until the test releases it.
-class FakeAffiliateClient final : public PelloraCore::AffiliateClientProtocol {
-public:
-    using Summary = std::optional<PelloraCore::Affiliate>;
-
-    // Queued answers of summary(); an empty queue holds the call until `releaseSummary`.
-    std::deque<std::variant<Summary, RUZadedaDUR::APIFailure>> summaries;
-    std::optional<std::variant<QUrl, RUZadedaDUR::APIFailure>> link = QUrl(QStringLiteral("https://connect.stripe.test/setup"));
-    int summaryCalls = 0;
-    int bankLinkCalls = 0;
-    std::vector<std::pair<QString, ScriptAction>> uses;
-    std::vector<runtime::Continuation<Summary>> heldSummaries;
-
-    runtime::Task<std::optional<PelloraCore::Affiliate>> summary() override
-    {
-        ++summaryCalls;
-        if (summaries.empty()) {
-            co_return co_await runtime::withContinuation<Summary>(
-                [this](runtime::Continuation<Summary> c) { heldSummaries.push_back(std::move(c)); });
-        }
-        auto next = std::move(summaries.front());
-        summaries.pop_front();
-        if (auto* failure = std::get_if<RUZadedaDUR::APIFailure>(&next))
-            throw *failure;
-        co_return std::get<Summary>(std::move(next));
-    }
-    void releaseSummary(Summary answer)
-    {
-        auto held = std::move(heldSummaries.front());
-        heldSummaries.erase(heldSummaries.begin());
-        held.resume(std::move(answer));
-    }
-    runtime::Task<std::int64_t> unpaidEarningsCents() override { co_return 0; }
-    runtime::Task<PelloraCore::Affiliate> createCode(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::AffiliateEarningsPage> earnings(EarningsState, std::optional<Schemas::AffiliateEarningsCursor>) override
-    {
-        co_return Schemas::AffiliateEarningsPage{};
-    }
-    runtime::Task<Schemas::AffiliatePayoutsPage> payouts(std::optional<Schemas::AffiliatePayoutsCursor>) override
-    {
-        co_return Schemas::AffiliatePayoutsPage{};
-    }
-    runtime::Task<QUrl> bankLink() override
-    {
-        ++bankLinkCalls;
-        if (auto* failure = std::get_if<RUZadedaDUR::APIFailure>(&*link))
-            throw *failure;
-        co_return std::get<QUrl>(*link);
-    }
-    runtime::Task<void> useScript(QString id, ScriptAction action) override
-    {
-        uses.emplace_back(std::move(id), action);
-        co_return;
-    }
-};
 
 class RecordingEarningsRouter final : public EarningsRouting {
 public:

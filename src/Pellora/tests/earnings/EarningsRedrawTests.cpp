@@ -5,6 +5,7 @@
 // redraw with the same rows makes and destroys no widget and applies no row again.
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/defaults/Defaults.h"
@@ -23,6 +24,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAffiliateClient;
 
 namespace {
 
@@ -147,6 +149,7 @@ struct ShownScreen {
                 QDateTime at = QDateTime(QDate(2025, 3, 16), QTime(10, 0), QTimeZone("America/Los_Angeles")))
         : now(std::make_shared<QDateTime>(std::move(at)))
     {
+        client->bankLinks.otherwise = QUrl(QStringLiteral("https://connect.stripe.test/setup"));
         model = std::make_shared<EarningsViewModel>(
             affiliate(shape), EarningsViewModel::Dependencies{.affiliateClient = client,
                                                               .router = std::make_shared<RecordingEarningsRouter>(),
@@ -174,7 +177,7 @@ struct ShownScreen {
     // The summary read again, answered with `shape`.
     void redraw(const Summary& shape)
     {
-        client->summaries.push_back(affiliate(shape));
+        client->summaries.answers.push_back(affiliate(shape));
         model->refresh();
         ASSERT_TRUE(ui::test::runUntil([&] { return model->state() == affiliate(shape); }));
         settle();

@@ -9,6 +9,7 @@
 #include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "PelloraCore/FailureTexts.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -33,6 +34,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAffiliateClient;
 using BankState = Schemas::AffiliateBank::StatePayload;
 using Action = EarningsScriptActions::Action;
 
@@ -83,6 +85,8 @@ std::vector<Schemas::AffiliateScript> someScripts()
 
 class EarningsScreenTest : public ::testing::Test {
 protected:
+    EarningsScreenTest() { client->bankLinks.otherwise = QUrl(QStringLiteral("https://connect.stripe.test/setup")); }
+
     void TearDown() override
     {
         window.reset();
@@ -331,13 +335,13 @@ TEST_F(EarningsScreenTest, SwipingThePromptAwayClosesItUnlessALinkRuns)
     link->holds = true;
     tap(screen->bankPrompt()->addButton());
     tap(screen->bankPrompt()->addButton());
-    EXPECT_EQ(client->bankLinkCalls, 1) << "two quick presses open one link";
+    EXPECT_EQ(client->bankLinks.count(), 1u) << "two quick presses open one link";
     EXPECT_TRUE(screen->bankPrompt()->addButton()->isLoading());
     EXPECT_FALSE(screen->bankPrompt()->notNowButton()->isEnabled());
     EXPECT_TRUE(screen->bankPrompt()->isModalInPresentation());
 
     // A verifying bank after the link: the notice goes on the screen once the prompt has gone.
-    client->summaries = {affiliate([] {
+    client->summaries.answers = {affiliate([] {
         auto s = summary();
         s.bank = bank(BankState::verifying);
         return s;
@@ -354,7 +358,7 @@ TEST_F(EarningsScreenTest, NoticesGoOnThePromptWhileItIsWanted)
     open(summary());
     ASSERT_TRUE(screen->bankPrompt());
     link->answer = EarningsBankLinkReturn::expired;
-    client->summaries = {affiliate()};
+    client->summaries.answers = {affiliate()};
     tap(screen->bankPrompt()->addButton());
     ASSERT_TRUE(runtime::test::runUntil([&] { return !model->bankPrompt().isLinking; }));
     settle();

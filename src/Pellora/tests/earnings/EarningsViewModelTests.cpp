@@ -5,6 +5,7 @@
 #include "Pellora/earnings/EarningsViewModel.h"
 #include "Pellora/testing/AppStandIn.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/defaults/Defaults.h"
@@ -19,6 +20,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeAffiliateClient;
 using BankNotice = EarningsViewModel::BankNotice;
 using NoticeKind = BankNotice::Kind;
 using BankState = Schemas::AffiliateBank::StatePayload;
@@ -28,6 +30,8 @@ namespace {
 
 class EarningsModelTest : public ::testing::Test {
 protected:
+    EarningsModelTest() { client->bankLinks.otherwise = QUrl(QStringLiteral("https://connect.stripe.test/setup")); }
+
     std::shared_ptr<FakeAffiliateClient> client = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<RecordingEarningsRouter> router = std::make_shared<RecordingEarningsRouter>();
     std::shared_ptr<FakeBankLink> link = std::make_shared<FakeBankLink>();
@@ -72,7 +76,7 @@ TEST_F(EarningsModelTest, ARefreshReplacesTheAffiliateOnlyWithOneThatHasACode)
     auto model = make();
     auto next = summary();
     next.counts.signups = 4;
-    client->summaries = {affiliate(next), std::nullopt, RUZadedaDUR::APIFailure::offline()};
+    client->summaries.answers = {affiliate(next), std::nullopt, RUZadedaDUR::APIFailure::offline()};
     model->refresh();
     ASSERT_TRUE(runtime::test::runUntil([&] { return model->state().summary().counts.signups == 4; }));
     model->refresh();
@@ -89,11 +93,11 @@ TEST_F(EarningsModelTest, AResultAfterTheModelHasGoneIsDropped)
     auto model = make();
     model->refresh();
     runtime::test::drainEvents();
-    ASSERT_EQ(client->heldSummaries.size(), 1u);
+    ASSERT_EQ(client->summaries.pending(), 1u);
     std::weak_ptr<EarningsViewModel> weak = model;
     model.reset();
     EXPECT_TRUE(weak.expired()) << "the running read does not keep the model";
-    client->releaseSummary(affiliate());
+    client->summaries.answer(affiliate());
     runtime::test::drainEvents();
     EXPECT_TRUE(errors.empty());
 }
@@ -105,17 +109,17 @@ TEST_F(EarningsModelTest, TwoQuickAddMyBankRunOneLink)
     model->linkBank();
     model->linkBank();
     runtime::test::drainEvents();
-    EXPECT_EQ(client->bankLinkCalls, 1);
+    EXPECT_EQ(client->bankLinks.count(), 1u);
     ASSERT_EQ(link->opened.size(), 1u);
     EXPECT_TRUE(model->bankPrompt().isLinking);
     model->closeBankPrompt();
     EXPECT_FALSE(model->bankPrompt().isClosed) << "the prompt stays while a link runs";
-    client->summaries = {affiliate(withBank(BankState::verifying))};
+    client->summaries.answers = {affiliate(withBank(BankState::verifying))};
     link->finish(Return::closed);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !model->bankPrompt().isLinking; }));
     EXPECT_EQ(notices, (std::vector<BankNotice>{BankNotice::of(NoticeKind::verifying)}));
     EXPECT_EQ(model->state().summary().bank, bank(BankState::verifying));
-    EXPECT_EQ(client->summaryCalls, 1) << "one read after the link";
+    EXPECT_EQ(client->summaries.count(), 1u) << "one read after the link";
 }
 
 TEST_F(EarningsModelTest, TheReturnIsReportedByWhatTheBankIsNow)
@@ -139,10 +143,10 @@ TEST_F(EarningsModelTest, TheReturnIsReportedByWhatTheBankIsNow)
     for (const auto& c : cases) {
         notices.clear();
         link->answer = c.ended;
-        client->summaries = {affiliate(withBank(c.after))};
+        client->summaries.answers = {affiliate(withBank(c.after))};
         auto model = make();
         model->linkBank();
-        ASSERT_TRUE(runtime::test::runUntil([&] { return client->summaries.empty() && !model->bankPrompt().isLinking; }));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return client->summaries.answers.empty() && !model->bankPrompt().isLinking; }));
         EXPECT_EQ(notices, c.notices) << int(c.ended) << " " << (c.after ? int(*c.after) : -1);
         subscriptions.clear();
     }
@@ -150,7 +154,7 @@ TEST_F(EarningsModelTest, TheReturnIsReportedByWhatTheBankIsNow)
 
 TEST_F(EarningsModelTest, ServiceFailuresAroundTheLinkAreNotices)
 {
-    client->link = RUZadedaDUR::APIFailure::offline();
+    client->bankLinks.otherwise = RUZadedaDUR::APIFailure::offline();
     auto model = make();
     model->linkBank();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !notices.empty(); }));
@@ -160,8 +164,8 @@ TEST_F(EarningsModelTest, ServiceFailuresAroundTheLinkAreNotices)
     EXPECT_TRUE(link->opened.empty());
 
     notices.clear();
-    client->link = QUrl(QStringLiteral("https://connect.stripe.test/setup"));
-    client->summaries = {RUZadedaDUR::APIFailure::offline()};
+    client->bankLinks.otherwise = QUrl(QStringLiteral("https://connect.stripe.test/setup"));
+    client->summaries.answers = {RUZadedaDUR::APIFailure::offline()};
     model->linkBank();
     ASSERT_TRUE(runtime::test::runUntil([&] { return !model->bankPrompt().isLinking; }));
     ASSERT_EQ(notices.size(), 1u);

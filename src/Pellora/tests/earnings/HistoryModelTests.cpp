@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::WaitingAffiliateClient;
+using PelloraCore::testing::FakeAffiliateClient;
 using Model = EarningsHistoryViewModel;
 using Tab = Model::Tab;
 using Phase = Model::Phase;
@@ -47,7 +47,7 @@ std::vector<QString> idsOf(const Model::Page& page)
 
 class HistoryModelTest : public ::testing::Test {
 protected:
-    std::shared_ptr<WaitingAffiliateClient> client = std::make_shared<WaitingAffiliateClient>();
+    std::shared_ptr<FakeAffiliateClient> client = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<Model> model = Model::create(Pellora::testing::affiliateWithCode("MAYA"), client, Tab::holding);
     std::vector<QString> notices;
     int publications = 0;
@@ -56,28 +56,28 @@ protected:
 
     void TearDown() override
     {
-        client->failAll();
+        client->release();
         runtime::test::drainEvents();
     }
 
     void waitForEarnings(std::size_t count)
     {
-        ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningCalls.size() >= count; }));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningPages.waiting.size() >= count; }));
     }
     // Answers the oldest earnings call and waits for its page to settle.
     void answerEarnings(Schemas::AffiliateEarningsPage page, Tab tab = Tab::holding)
     {
         waitForEarnings(1);
-        auto call = client->earningCalls.front();
-        client->earningCalls.pop_front();
+        auto call = client->earningPages.waiting.front();
+        client->earningPages.waiting.pop_front();
         call.succeed(std::move(page));
         ASSERT_TRUE(runtime::test::runUntil([&] { return model->state().page(tab)->phase == Phase::loaded(); }));
     }
     void failEarnings(APIFailure failure, Tab tab = Tab::holding)
     {
         waitForEarnings(1);
-        auto call = client->earningCalls.front();
-        client->earningCalls.pop_front();
+        auto call = client->earningPages.waiting.front();
+        client->earningPages.waiting.pop_front();
         call.fail(failure);
         ASSERT_TRUE(runtime::test::runUntil(
             [&] { return model->state().page(tab)->phase.kind == Phase::Kind::failed; }));
@@ -90,10 +90,10 @@ TEST_F(HistoryModelTest, OpeningAsksForTheHoldingFirstPageOnce)
     EXPECT_EQ(holding().phase, Phase::loading());
     waitForEarnings(1);
     runtime::test::drainEvents();
-    EXPECT_EQ(client->earningsCount, 1);
-    EXPECT_EQ(client->earningCalls.front().state, EarningsState::holding);
-    EXPECT_FALSE(client->earningCalls.front().cursor);
-    EXPECT_EQ(client->payoutsCount, 0);
+    EXPECT_EQ(client->earningPages.count(), 1u);
+    EXPECT_EQ(client->earningPages.waiting.front().asked.state, EarningsState::holding);
+    EXPECT_FALSE(client->earningPages.waiting.front().asked.cursor);
+    EXPECT_EQ(client->payoutPages.count(), 0u);
 }
 
 TEST_F(HistoryModelTest, EachTabLoadsOnceWhenFirstChosenAndPaidAsksPayoutsOnly)
@@ -105,21 +105,21 @@ TEST_F(HistoryModelTest, EachTabLoadsOnceWhenFirstChosenAndPaidAsksPayoutsOnly)
 
     model->select(Tab::ready);
     waitForEarnings(1);
-    EXPECT_EQ(client->earningCalls.front().state, EarningsState::ready);
-    EXPECT_FALSE(client->earningCalls.front().cursor);
+    EXPECT_EQ(client->earningPages.waiting.front().asked.state, EarningsState::ready);
+    EXPECT_FALSE(client->earningPages.waiting.front().asked.cursor);
     answerEarnings(earningsPage({}, std::nullopt), Tab::ready);
     EXPECT_TRUE(model->state().page(Tab::ready)->items.empty());
 
     model->select(Tab::paid);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutCalls.empty(); }));
-    EXPECT_FALSE(client->payoutCalls.front().cursor);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutPages.waiting.empty(); }));
+    EXPECT_FALSE(client->payoutPages.waiting.front().asked);
 
     model->select(Tab::ready);
     model->select(Tab::holding);
     model->select(Tab::paid);
     runtime::test::drainEvents();
-    EXPECT_EQ(client->earningsCount, 2);
-    EXPECT_EQ(client->payoutsCount, 1);
+    EXPECT_EQ(client->earningPages.count(), 2u);
+    EXPECT_EQ(client->payoutPages.count(), 1u);
 }
 
 TEST_F(HistoryModelTest, LoadMoreOnlyOnALoadedPageWithACursor)
@@ -129,12 +129,12 @@ TEST_F(HistoryModelTest, LoadMoreOnlyOnALoadedPageWithACursor)
     model->retry();
     waitForEarnings(1);
     runtime::test::drainEvents();
-    EXPECT_EQ(client->earningsCount, 1);
+    EXPECT_EQ(client->earningPages.count(), 1u);
 
     answerEarnings(earningsPage({"a", "b"}, QStringLiteral("b")));
     model->loadMore();
     waitForEarnings(1);
-    EXPECT_EQ(client->earningCalls.front().cursor->id, "b");
+    EXPECT_EQ(client->earningPages.waiting.front().asked.cursor->id, "b");
     model->loadMore(); // the page is loading again
     answerEarnings(earningsPage({"c"}, std::nullopt));
     EXPECT_EQ(idsOf(holding()), (std::vector<QString>{"a", "b", "c"}));
@@ -142,7 +142,7 @@ TEST_F(HistoryModelTest, LoadMoreOnlyOnALoadedPageWithACursor)
 
     model->loadMore(); // the list is complete
     runtime::test::drainEvents();
-    EXPECT_EQ(client->earningsCount, 2);
+    EXPECT_EQ(client->earningPages.count(), 2u);
 }
 
 TEST_F(HistoryModelTest, RetryResumesWhereItFailedKeepingTheRows)
@@ -154,8 +154,8 @@ TEST_F(HistoryModelTest, RetryResumesWhereItFailedKeepingTheRows)
     model->loadMore(); // scrolling never reloads a failed page
     model->retry();
     waitForEarnings(1);
-    EXPECT_FALSE(client->earningCalls.front().cursor) << "nothing loaded: from the start";
-    EXPECT_EQ(client->earningsCount, 2);
+    EXPECT_FALSE(client->earningPages.waiting.front().asked.cursor) << "nothing loaded: from the start";
+    EXPECT_EQ(client->earningPages.count(), 2u);
 
     answerEarnings(earningsPage({"a", "b"}, QStringLiteral("b")));
     model->loadMore();
@@ -166,8 +166,8 @@ TEST_F(HistoryModelTest, RetryResumesWhereItFailedKeepingTheRows)
     EXPECT_EQ(holding().phase, Phase::loading());
     EXPECT_EQ(idsOf(holding()), (std::vector<QString>{"a", "b"})) << "rows stay while it loads again";
     waitForEarnings(1);
-    ASSERT_TRUE(client->earningCalls.front().cursor);
-    EXPECT_EQ(client->earningCalls.front().cursor->id, "b");
+    ASSERT_TRUE(client->earningPages.waiting.front().asked.cursor);
+    EXPECT_EQ(client->earningPages.waiting.front().asked.cursor->id, "b");
     answerEarnings(earningsPage({"c"}, std::nullopt));
     EXPECT_EQ(idsOf(holding()), (std::vector<QString>{"a", "b", "c"}));
 }
@@ -175,7 +175,7 @@ TEST_F(HistoryModelTest, RetryResumesWhereItFailedKeepingTheRows)
 TEST_F(HistoryModelTest, AResultGoesToTheTabThatAskedAndRepeatsAreKept)
 {
     model->select(Tab::paid);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutCalls.empty(); }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutPages.waiting.empty(); }));
     EXPECT_EQ(model->state().tab, Tab::paid);
     // The model keeps a repeated row; the screen shows the first.
     answerEarnings(earningsPage({"x", "x"}, std::nullopt));
@@ -188,8 +188,8 @@ TEST_F(HistoryModelTest, AResultGoesToTheTabThatAskedAndRepeatsAreKept)
     payout.amountCents = 1250;
     payout.createdAt = QStringLiteral("2026-12-01T00:00:00Z");
     payouts.payouts.push_back(payout);
-    client->payoutCalls.front().succeed(payouts);
-    client->payoutCalls.clear();
+    client->payoutPages.waiting.front().succeed(payouts);
+    client->payoutPages.waiting.clear();
     ASSERT_TRUE(runtime::test::runUntil([&] { return model->state().page(Tab::paid)->phase == Phase::loaded(); }));
     EXPECT_EQ(idsOf(*model->state().page(Tab::paid)), std::vector<QString>{"p1"});
 }
@@ -198,8 +198,8 @@ TEST_F(HistoryModelTest, AResultAfterTheModelWentIsDroppedWithoutANotice)
 {
     waitForEarnings(1);
     model.reset();
-    client->earningCalls.front().fail(APIFailure::offline());
-    client->earningCalls.clear();
+    client->earningPages.waiting.front().fail(APIFailure::offline());
+    client->earningPages.waiting.clear();
     runtime::test::drainEvents();
     EXPECT_TRUE(notices.empty());
 }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::WaitingAffiliateClient;
+using PelloraCore::testing::FakeAffiliateClient;
 using Model = EarningsHistoryViewModel;
 using Tab = Model::Tab;
 using Phase = Model::Phase;
@@ -247,13 +247,13 @@ protected:
     }
     void TearDown() override
     {
-        client->failAll();
+        client->release();
         settle();
         EarningsScreenFixture::TearDown();
     }
     void answerEarnings(std::vector<QString> ids, std::optional<QString> next)
     {
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->earningCalls.empty(); }));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->earningPages.waiting.empty(); }));
         Schemas::AffiliateEarningsPage page;
         for (const auto& id : ids)
             page.earnings.push_back(Pellora::testing::holdingCommission(id));
@@ -263,18 +263,18 @@ protected:
             cursor.id = *next;
             page.next = cursor;
         }
-        auto call = client->earningCalls.front();
-        client->earningCalls.pop_front();
+        auto call = client->earningPages.waiting.front();
+        client->earningPages.waiting.pop_front();
         call.succeed(page);
         settle();
     }
     void answerPayouts(std::vector<Schemas::AffiliatePayout> payouts)
     {
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutCalls.empty(); }));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutPages.waiting.empty(); }));
         Schemas::AffiliatePayoutsPage page;
         page.payouts = std::move(payouts);
-        auto call = client->payoutCalls.front();
-        client->payoutCalls.pop_front();
+        auto call = client->payoutPages.waiting.front();
+        client->payoutPages.waiting.pop_front();
         call.succeed(page);
         settle();
     }
@@ -285,7 +285,7 @@ protected:
         settle();
     }
 
-    std::shared_ptr<WaitingAffiliateClient> client = std::make_shared<WaitingAffiliateClient>();
+    std::shared_ptr<FakeAffiliateClient> client = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<Model> model;
     EarningsHistoryViewController* history = nullptr;
 };
@@ -309,7 +309,7 @@ TEST_F(HistoryScreenTest, OpensOnHoldingWithItsNoteAndTheLoadingState)
     EXPECT_TRUE(snapshot.contains(EarningsHistoryViewController::stateItem));
     EXPECT_EQ(history->shown().state->kind, PelloraStateView::State::Kind::loading);
     EXPECT_TRUE(history->shown().rowIds.empty());
-    EXPECT_EQ(client->earningsCount, 1);
+    EXPECT_EQ(client->earningPages.count(), 1u);
 }
 
 TEST_F(HistoryScreenTest, OneOfTheLastFiveRowsAsksForMore)
@@ -317,16 +317,16 @@ TEST_F(HistoryScreenTest, OneOfTheLastFiveRowsAsksForMore)
     // Short enough that the last rows are not in view yet.
     openHistory(YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, QSize(520, 420));
     answerEarnings(ids(20), QStringLiteral("e19"));
-    ASSERT_EQ(client->earningsCount, 1);
+    ASSERT_EQ(client->earningPages.count(), 1u);
     const int rowsSection = *history->collection()->snapshot().sectionIndex(QStringLiteral("rows"));
-    const int asked = client->earningsCount;
+    const auto asked = client->earningPages.count();
     history->willDisplay({rowsSection, 14});
     settle();
-    EXPECT_EQ(client->earningsCount, asked) << "row 14 of 20 is not among the last five";
+    EXPECT_EQ(client->earningPages.count(), asked) << "row 14 of 20 is not among the last five";
     history->willDisplay({rowsSection, 15});
-    ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningsCount == asked + 1; }));
-    ASSERT_TRUE(client->earningCalls.front().cursor);
-    EXPECT_EQ(client->earningCalls.front().cursor->id, "e19");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningPages.count() == asked + 1; }));
+    ASSERT_TRUE(client->earningPages.waiting.front().asked.cursor);
+    EXPECT_EQ(client->earningPages.waiting.front().asked.cursor->id, "e19");
 
     for (const auto& cell : history->collection()->visibleCells())
         if (dynamic_cast<PelloraUI::PelloraListCell*>(cell))
@@ -343,7 +343,7 @@ TEST_F(HistoryScreenTest, AChosenTabStartsAtTheTop)
     EXPECT_EQ(list->contentOffset().y(), 400) << "redrawing the same tab keeps the place";
     choose(Tab::paid);
     EXPECT_EQ(list->contentOffset().y(), -list->adjustedContentInset().top);
-    EXPECT_EQ(client->payoutsCount, 1);
+    EXPECT_EQ(client->payoutPages.count(), 1u);
 }
 
 TEST_F(HistoryScreenTest, Pictures)
@@ -352,9 +352,9 @@ TEST_F(HistoryScreenTest, Pictures)
         openHistory(look.look, look.size);
         answerEarnings({"e1", "e2", "e3"}, QStringLiteral("e3"));
         history->willDisplay({1, 2});
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->earningCalls.empty(); }));
-        client->earningCalls.front().fail(RUZadedaDUR::APIFailure::offline());
-        client->earningCalls.pop_front();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !client->earningPages.waiting.empty(); }));
+        client->earningPages.waiting.front().fail(RUZadedaDUR::APIFailure::offline());
+        client->earningPages.waiting.pop_front();
         settle();
         shoot(QStringLiteral("history-holding-failed-under-rows-") + look.name);
         choose(Tab::ready);
@@ -364,7 +364,7 @@ TEST_F(HistoryScreenTest, Pictures)
         answerPayouts({payout("p1", 4200, std::nullopt), payout("p2", 1250, "2026-12-03T09:00:00Z"),
                        payout("p3", 9000, "2026-11-03T09:00:00Z")});
         shoot(QStringLiteral("history-paid-rows-") + look.name);
-        client->failAll();
+        client->release();
         window.reset();
         ui::test::drainAndDelete();
     }

@@ -117,8 +117,8 @@ protected:
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<EarningsPromoCity> city = std::make_shared<EarningsPromoCity>(store);
     std::shared_ptr<EarningsRecordedScripts> recorded = std::make_shared<EarningsRecordedScripts>(store);
-    std::shared_ptr<Pellora::testing::WaitingAffiliateClient> client =
-        std::make_shared<Pellora::testing::WaitingAffiliateClient>();
+    std::shared_ptr<PelloraCore::testing::FakeAffiliateClient> client =
+        std::make_shared<PelloraCore::testing::FakeAffiliateClient>();
     EarningsScriptViewController* screen = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "Pellora/settings/SettingsTabsController.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
 #include "Pellora/tests/account/SettingsFakes.h"
+#include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "PelloraCore/testing/FakeSupportClient.h"
 #include "YDScripts/views/ScriptsTextView.h"
 
@@ -41,8 +42,9 @@
 #include <gtest/gtest.h>
 
 using namespace Pellora;
-using Pellora::testing::HeldAccount;
-using Pellora::testing::HeldAffiliates;
+using Pellora::testing::heldAccount;
+using PelloraCore::testing::FakeAccountAPI;
+using PelloraCore::testing::FakeAffiliateClient;
 using Pellora::testing::HeldApple;
 using Pellora::testing::Journal;
 using Pellora::testing::journaledOriginals;
@@ -75,8 +77,8 @@ struct Look {
 class SettingsScreensTest : public ::testing::Test {
 protected:
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
-    std::shared_ptr<HeldAccount> account = std::make_shared<HeldAccount>();
-    std::shared_ptr<HeldAffiliates> affiliates = std::make_shared<HeldAffiliates>();
+    std::shared_ptr<FakeAccountAPI> account = heldAccount();
+    std::shared_ptr<FakeAffiliateClient> affiliates = std::make_shared<FakeAffiliateClient>();
     std::shared_ptr<HeldApple> apple = std::make_shared<HeldApple>();
     std::shared_ptr<defaults::InMemoryStore> store = std::make_shared<defaults::InMemoryStore>();
     std::unique_ptr<YDDesignSystem::ComponentTheme> theme;

@@ -3,9 +3,9 @@
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/windows/MacMenus.h"
 
+#include "PelloraCore/testing/FakeAccountAPI.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/runtime/Sleep.h"
 #include "platform/ui/AlertController.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -24,32 +24,8 @@ namespace {
 using Pellora::MacAppCommands;
 using Pellora::MacMenus::install;
 using PelloraCore::SessionState;
+using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::testing::FakeSessionClient;
-namespace Schemas = PelloraAPIContract::Components::Schemas;
-
-// Answers sign-out after `answerAfter` on the manual clock, refusing when asked.
-class MenuAccount final : public PelloraCore::AccountAPIProtocol {
-public:
-    runtime::Task<Schemas::SignedIn> signIn(PelloraCore::AppleCredential) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::Account> read() override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::AccountTraits> readTraits() override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<Schemas::Account> saveOnboarding(Schemas::Onboarding) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<void> refer(QString) override { co_return; }
-    runtime::Task<std::optional<QString>> claimReferralClick(Schemas::ReferralClickClaim) override { co_return std::nullopt; }
-    runtime::Task<void> signOut() override
-    {
-        co_await runtime::sleepFor(answerAfter, clock);
-        if (refuses)
-            throw RUZadedaDUR::APIFailure::offline();
-    }
-    runtime::Task<void> setPushDevice(QString, bool) override { co_return; }
-    runtime::Task<Schemas::Account> setVisualSearch(bool) override { throw RUZadedaDUR::APIFailure::offline(); }
-    runtime::Task<void> delete_(PelloraCore::AppleDeletionProof) override { co_return; }
-
-    std::shared_ptr<runtime::ManualClock> clock;
-    std::chrono::nanoseconds answerAfter{0};
-    bool refuses = false;
-};
 
 class MenuScenes final : public Pellora::SceneRequesting {
 public:
@@ -428,10 +404,14 @@ TEST(AccountSignOut, alwaysEndsTheSessionHereForgettingItOnlyWhenTheServiceConfi
     };
     for (const Case& test : cases) {
         auto clock = std::make_shared<runtime::ManualClock>();
-        auto account = std::make_shared<MenuAccount>();
-        account->clock = clock;
-        account->answerAfter = test.answerAfter;
-        account->refuses = test.refuses;
+        // Sign-out is answered after `answerAfter` on the manual clock, or refused.
+        auto account = std::make_shared<FakeAccountAPI>();
+        account->signOuts.clock = clock;
+        account->signOuts.after = test.answerAfter;
+        if (test.refuses)
+            account->signOuts.otherwise = RUZadedaDUR::APIFailure::offline();
+        else
+            account->signOuts.otherwise = std::monostate{};
         auto session = std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
         Pellora::AccountSignOut{.account = account, .session = session, .wait = std::chrono::seconds(5), .clock = clock}.run();
         runtime::test::drainEvents(10);
