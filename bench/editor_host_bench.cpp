@@ -6,6 +6,7 @@
 
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "YDAutoEdits/EditorHostOpening.h"
 #include "long_edit.h"
 
@@ -28,20 +29,6 @@ std::string editRow()
            R"("overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},"cutNumber":1,)"
            R"("documentVersion":4,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
 }
-
-class LongEditAPI final : public Pellora::testing::FetchingEditsAPI {
-public:
-    runtime::Task<YDAutoEdits::Edit> getEdit(QString id) override
-    {
-        YDAutoEdits::Edit edit;
-        edit.id = id;
-        edit.name = QStringLiteral("Long cut");
-        edit.state = YDAutoEdits::EditState::ready;
-        edit.version = 4;
-        edit.document = YDAutoEdits::EditDocument{bench::longEdit()};
-        co_return edit;
-    }
-};
 
 class OneDraft final : public YDAutoEdits::EditDraftStoring {
 public:
@@ -109,7 +96,11 @@ public:
         standIn.putRow(editRow());
         library->start();
         openAs(accountA);
-        documents = Pellora::SyncedEditDocuments::create(library, std::make_shared<LongEditAPI>(), drafts);
+        // The service's copy is fetched once, before anything is timed.
+        auto api = std::make_shared<PelloraCore::testing::FakeEditsAPI>();
+        api->fetchAnswer =
+            PelloraCore::testing::FakeEditsAPI::readyEdit(QStringLiteral("Long cut"), 4, bench::longEdit());
+        documents = Pellora::SyncedEditDocuments::create(library, api, drafts);
         // The first read fetches the project and keeps it in the library; the rest read it there.
         return open();
     }

@@ -4,8 +4,9 @@
 // the waits and the engine's retries.
 
 #include "Pellora/synced/LibrarySync.h"
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
+#include "RUZadedaDUR/APIFailure.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -35,42 +36,14 @@ public:
         YDPlatformInterface::NetworkReachabilityState::online};
 };
 
-// The service's edit operations for tests that only fetch edits: every other call is
-// refused.
-class FetchingEditsAPI : public PelloraCore::EditsAPIProtocol {
-public:
-    using Edit = PelloraCore::Edit;
-    using EditSaveResult = PelloraCore::EditSaveResult;
-
-    runtime::Task<PelloraCore::EditsPage> listEdits(PelloraCore::EditsSection, std::optional<PelloraCore::EditsCursor>,
-                                                    std::int64_t, std::optional<QString>) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<std::vector<Edit>> createEdits(std::vector<PelloraCore::NewEdit>) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<Edit> renameEdit(QString, QString) override { throw RUZadedaDUR::APIFailure::invalidResponse(); }
-    runtime::Task<EditSaveResult> saveEdit(QString, std::int64_t, std::optional<QString>,
-                                           YDVideoEditModel::EditProject) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<Edit> duplicateEdit(QString, QString, QString, YDVideoEditModel::EditProject) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<EditSaveResult> redoEdit(QString, std::int64_t, PelloraCore::EditOptions, std::optional<QString>,
-                                           std::vector<PelloraCore::ReferencePart>) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-    runtime::Task<std::vector<QString>> deleteEdits(std::vector<QString>) override
-    {
-        throw RUZadedaDUR::APIFailure::invalidResponse();
-    }
-};
+// The edits service of a test whose edits all come from the library: a fetch of the
+// service's copy fails offline.
+inline std::shared_ptr<PelloraCore::testing::FakeEditsAPI> offlineEditsAPI()
+{
+    auto api = std::make_shared<PelloraCore::testing::FakeEditsAPI>();
+    api->fetchFailure = RUZadedaDUR::APIFailure::offline();
+    return api;
+}
 
 inline QString accountText(const QUuid& id)
 {

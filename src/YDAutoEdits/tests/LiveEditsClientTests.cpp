@@ -1,18 +1,17 @@
 #include "YDAutoEdits/LiveEditsClient.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 
 #include "platform/defaults/Defaults.h"
-#include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/Recorder.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 using namespace YDAutoEdits;
 using namespace std::chrono_literals;
+using PelloraCore::testing::FakeEditsAPI;
 using RUZadedaDUR::APIFailure;
 using runtime::test::runTask;
 
@@ -41,104 +40,6 @@ std::vector<QString> liveIds(const std::vector<Edit>& edits)
         out.push_back(e.id);
     return out;
 }
-
-// The service: lists answered from `processing` (pages of the asked size, cursors by
-// index) and `projects`; a request listed in `holds` waits until released.
-class FakeEditsAPI final : public PelloraCore::EditsAPIProtocol {
-public:
-    std::vector<Edit> processing;
-    std::vector<Edit> projects;
-    std::optional<APIFailure> listFailure;
-    std::optional<APIFailure> writeFailure;
-    std::optional<EditSaveResult> redoAnswer;
-    QHash<QString, Edit> single;
-    std::vector<QString> calls;
-    bool holdLists = false;
-    std::deque<runtime::Continuation<void>> held;
-
-    void releaseAll()
-    {
-        auto waiting = std::move(held);
-        held.clear();
-        for (auto& continuation : waiting)
-            continuation.resume();
-    }
-
-    runtime::Task<PelloraCore::EditsPage> listEdits(PelloraCore::EditsSection section,
-                                                    std::optional<PelloraCore::EditsCursor> cursor, std::int64_t limit,
-                                                    std::optional<QString> groupId) override
-    {
-        const bool isProcessing = section == PelloraCore::EditsSection::processing;
-        calls.push_back(QString("list %1 %2%3")
-                            .arg(isProcessing ? "processing" : "projects", cursor ? cursor->id : "-",
-                                 groupId ? " " + *groupId : QString()));
-        if (holdLists)
-            co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.push_back(c); });
-        if (listFailure)
-            throw *listFailure;
-        const auto& all = isProcessing ? processing : projects;
-        const std::size_t from = cursor ? cursor->id.toULongLong() : 0;
-        const std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(limit));
-        PelloraCore::EditsPage page;
-        page.edits.assign(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
-                          all.begin() + static_cast<std::ptrdiff_t>(to));
-        if (to < all.size())
-            page.next = PelloraCore::EditsCursor{"k", QString::number(to)};
-        co_return page;
-    }
-    runtime::Task<std::vector<Edit>> createEdits(std::vector<PelloraCore::NewEdit> edits) override
-    {
-        calls.push_back("create");
-        if (writeFailure)
-            throw *writeFailure;
-        std::vector<Edit> made;
-        for (const auto& request : edits)
-            made.push_back(liveEdit(request.id, EditState::transcribing, request.name));
-        co_return made;
-    }
-    runtime::Task<Edit> getEdit(QString id) override
-    {
-        calls.push_back("get " + id);
-        if (!single.contains(id))
-            throw APIFailure::server(404);
-        co_return single.value(id);
-    }
-    runtime::Task<Edit> renameEdit(QString id, QString name) override
-    {
-        calls.push_back("rename " + name);
-        if (writeFailure)
-            throw *writeFailure;
-        co_return liveEdit(id, EditState::ready, name);
-    }
-    runtime::Task<EditSaveResult> saveEdit(QString id, std::int64_t, std::optional<QString>,
-                                           YDVideoEditModel::EditProject) override
-    {
-        calls.push_back("save");
-        co_return savedResult(liveEdit(id));
-    }
-    runtime::Task<Edit> duplicateEdit(QString, QString newId, QString name, YDVideoEditModel::EditProject) override
-    {
-        calls.push_back("duplicate");
-        co_return liveEdit(newId, EditState::ready, name);
-    }
-    runtime::Task<EditSaveResult> redoEdit(QString id, std::int64_t version, EditOptions, std::optional<QString>,
-                                           std::vector<ReferencePart>) override
-    {
-        calls.push_back(QString("redo %1 v%2").arg(id).arg(version));
-        if (holdLists)
-            co_await runtime::withContinuation<void>([this](runtime::Continuation<void> c) { held.push_back(c); });
-        if (writeFailure)
-            throw *writeFailure;
-        co_return redoAnswer.value_or(savedResult(liveEdit(id, EditState::cutting)));
-    }
-    runtime::Task<std::vector<QString>> deleteEdits(std::vector<QString> ids) override
-    {
-        calls.push_back("delete");
-        if (writeFailure)
-            throw *writeFailure;
-        co_return ids;
-    }
-};
 
 class LiveEditsClientTest : public ::testing::Test {
 protected:
@@ -186,13 +87,13 @@ TEST_F(LiveEditsClientTest, AReloadReadsFivePagesOfProcessingAndSharesOneRun)
     for (int i = 0; i < 40; ++i)
         api->projects.push_back(liveEdit(QString("r%1").arg(i)));
     auto client = started();
-    api->holdLists = true;
+    api->holdsListsAndRedos = true;
     auto first = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
     auto second = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
     drainLiveEvents();
     EXPECT_EQ(client->state().load, EditsState::Load::loading());
     EXPECT_TRUE(client->state().isRefreshing);
-    api->holdLists = false;
+    api->holdsListsAndRedos = false;
     while (!api->held.empty()) {
         api->releaseAll();
         drainLiveEvents();
@@ -232,7 +133,7 @@ TEST_F(LiveEditsClientTest, ASortChangeDropsThePageUnderWayAndIsSaved)
         api->projects.push_back(liveEdit(QString("r%1").arg(i)));
     auto client = loaded();
     client->setSort(EditsSortOption::lastEdited); // the current sort: nothing
-    api->holdLists = true;
+    api->holdsListsAndRedos = true;
     client->loadMore();
     client->loadMore(); // a page is under way: no second request
     drainLiveEvents();
@@ -240,7 +141,7 @@ TEST_F(LiveEditsClientTest, ASortChangeDropsThePageUnderWayAndIsSaved)
     client->setSort(EditsSortOption::newest);
     EXPECT_TRUE(client->state().projects.empty());
     EXPECT_EQ(defaults->value<QString>(LiveEditsClient::sortKey), QStringLiteral("newest"));
-    api->holdLists = false;
+    api->holdsListsAndRedos = false;
     while (!api->held.empty()) {
         api->releaseAll();
         drainLiveEvents();
@@ -254,7 +155,7 @@ TEST_F(LiveEditsClientTest, ASortChangeDropsThePageUnderWayAndIsSaved)
 TEST_F(LiveEditsClientTest, CreatedEditsLeadTheirListsAndANeverLoadedStoreReloads)
 {
     auto client = started();
-    api->holdLists = true; // the background reload waits, so the lists show the answers alone
+    api->holdsListsAndRedos = true; // the background reload waits, so the lists show the answers alone
     auto creating = runtime::spawnOnMain([client]() -> runtime::Task<std::vector<Edit>> {
         co_return co_await client->create({NewEdit{.id = "A", .name = "A"}, NewEdit{.id = "B", .name = "B"}});
     });
@@ -262,7 +163,7 @@ TEST_F(LiveEditsClientTest, CreatedEditsLeadTheirListsAndANeverLoadedStoreReload
     EXPECT_EQ(liveIds(client->state().processing), (std::vector<QString>{"B", "A"}));
     drainLiveEvents();
     EXPECT_EQ(api->calls.back(), "list processing -"); // the reload started by itself
-    api->holdLists = false;
+    api->holdsListsAndRedos = false;
     api->processing = {liveEdit("A", EditState::transcribing), liveEdit("B", EditState::transcribing)};
     while (!api->held.empty()) {
         api->releaseAll();
@@ -282,7 +183,7 @@ TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
 {
     api->processing = {liveEdit("E", EditState::failed)};
     auto client = loaded();
-    api->holdLists = true;
+    api->holdsListsAndRedos = true;
     auto first = runtime::spawnOnMain([client]() -> runtime::Task<bool> {
         co_return co_await client->redo("E", EditOptions{._auto = true}, std::nullopt, {});
     });
@@ -290,7 +191,7 @@ TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
     EXPECT_FALSE(runTask([client]() -> runtime::Task<bool> {
         co_return co_await client->redo("E", EditOptions{}, std::nullopt, {});
     }));
-    api->holdLists = false;
+    api->holdsListsAndRedos = false;
     api->releaseAll();
     EXPECT_TRUE(runtime::test::runUntilDone(first));
     EXPECT_EQ(std::count(api->calls.begin(), api->calls.end(), "redo E v3"), 1);
@@ -306,7 +207,7 @@ TEST_F(LiveEditsClientTest, RedoIsOnePerEditAndAConflictShowsTheLatest)
     EXPECT_EQ(problems.snapshot(),
               std::vector<EditsProblem>{EditsProblem::failed(APIFailure::server(409, QStringLiteral("edit_changed")))});
 
-    api->single.insert("X", [] { Edit x = liveEdit("X", EditState::failed); x.version = 7; return x; }());
+    api->fetched.insert("X", [] { Edit x = liveEdit("X", EditState::failed); x.version = 7; return x; }());
     api->redoAnswer.reset();
     runTask([client]() -> runtime::Task<bool> { co_return co_await client->redo("X", EditOptions{}, std::nullopt, {}); });
     EXPECT_NE(std::find(api->calls.begin(), api->calls.end(), "redo X v7"), api->calls.end());
@@ -387,8 +288,8 @@ TEST_F(LiveEditsClientTest, AFinishedEditOffTheFirstPageIsReadAlone)
     api->processing = {liveEdit("X", EditState::transcribing), liveEdit("Y", EditState::cutting)};
     auto client = loaded();
     api->processing.clear();
-    api->single.insert("X", liveEdit("X", EditState::ready));
-    api->single.insert("Y", liveEdit("Y", EditState::failed));
+    api->fetched.insert("X", liveEdit("X", EditState::ready));
+    api->fetched.insert("Y", liveEdit("Y", EditState::failed));
     clock->advance(5s);
     drainLiveEvents();
     ASSERT_EQ(finished.snapshot().size(), 1u);
@@ -398,11 +299,11 @@ TEST_F(LiveEditsClientTest, AFinishedEditOffTheFirstPageIsReadAlone)
 TEST_F(LiveEditsClientTest, ResetStopsTheReloadAndTheStateStaysInitial)
 {
     auto client = started();
-    api->holdLists = true;
+    api->holdsListsAndRedos = true;
     auto reload = runtime::spawnOnMain([client]() -> runtime::Task<void> { co_await client->refresh(); });
     drainLiveEvents();
     client->reset();
-    api->holdLists = false;
+    api->holdsListsAndRedos = false;
     api->releaseAll();
     drainLiveEvents();
     EXPECT_EQ(client->state(), EditsState::initial());

@@ -5,6 +5,7 @@
 #include "Pellora/editor-host/EditorHostFactory.h"
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
@@ -32,24 +33,15 @@ std::string editRow(const char* cutState)
 }
 
 // The service's copy of the finished edit, fetched once the library says it is ready.
-class FinishedEditAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString id) override
-    {
-        ++fetches;
-        Edit edit;
-        edit.id = id;
-        edit.name = QStringLiteral("Launch cut");
-        edit.state = PelloraCore::EditState::ready;
-        edit.clipIds = {QStringLiteral("c1")};
-        edit.version = 4;
-        YDVideoEditModel::EditProject project;
-        project.punchIn = 1.25;
-        edit.document = PelloraCore::EditDocument{project};
-        co_return edit;
-    }
-    int fetches = 0;
-};
+std::shared_ptr<PelloraCore::testing::FakeEditsAPI> finishedEditAPI()
+{
+    YDVideoEditModel::EditProject project;
+    project.punchIn = 1.25;
+    auto api = std::make_shared<PelloraCore::testing::FakeEditsAPI>();
+    api->fetchAnswer = PelloraCore::testing::FakeEditsAPI::readyEdit(QStringLiteral("Launch cut"), 4, project);
+    api->fetchAnswer->clipIds = {QStringLiteral("c1")};
+    return api;
+}
 
 class NoDrafts final : public YDAutoEdits::EditDraftStoring {
 public:
@@ -82,7 +74,7 @@ protected:
     }
 
     std::shared_ptr<SyncedClipsStore> clips = SyncedClipsStore::create(library, std::make_shared<PelloraCore::testing::FakeKeptOriginals>());
-    std::shared_ptr<FinishedEditAPI> api = std::make_shared<FinishedEditAPI>();
+    std::shared_ptr<PelloraCore::testing::FakeEditsAPI> api = finishedEditAPI();
     ui::Window window;
 };
 
@@ -110,7 +102,7 @@ TEST_F(HostOpening, AnEditStillBeingCutShowsItsStatusThenTheEditorOnceARereadFin
     ui::test::drainEvents();
     EXPECT_EQ(model->state.value().phase.kind, Kind::gettingReady);
     EXPECT_FALSE(host->editor());
-    EXPECT_EQ(api->fetches, 0);
+    EXPECT_EQ(api->fetches.size(), 0u);
 
     clock->advance(std::chrono::seconds(3));
     ASSERT_TRUE(runtime::test::runUntil([&] { return host->editor() != nullptr; }));
@@ -119,6 +111,6 @@ TEST_F(HostOpening, AnEditStillBeingCutShowsItsStatusThenTheEditorOnceARereadFin
     EXPECT_EQ(phase.setup->project.punchIn, 1.25);
     EXPECT_FALSE(phase.setup->savedProject) << "no draft to restore";
     EXPECT_EQ(phase.setup->groupName, QStringLiteral("new edits"));
-    EXPECT_EQ(api->fetches, 1);
+    EXPECT_EQ(api->fetches.size(), 1u);
     EXPECT_FALSE(host->statusColumn()->isVisibleTo(&window));
 }

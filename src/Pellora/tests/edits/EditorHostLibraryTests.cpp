@@ -7,6 +7,7 @@
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "YDAutoEdits/EditorHostOpening.h"
 #include "app-sync/PelloraEditorStore.h"
 
@@ -50,20 +51,13 @@ EditProject withFirstClip(EditProject project, const std::function<void(EditClip
     return project;
 }
 
-class CutEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString id) override
-    {
-        Edit edit;
-        edit.id = id;
-        edit.name = QStringLiteral("Launch cut");
-        edit.state = YDAutoEdits::EditState::ready;
-        edit.version = 1;
-        edit.document = YDAutoEdits::EditDocument{served};
-        co_return edit;
-    }
-    EditProject served = twoClips();
-};
+// The service's copy of the cut edit: two stretches of one take.
+std::shared_ptr<PelloraCore::testing::FakeEditsAPI> cutEditsAPI()
+{
+    auto api = std::make_shared<PelloraCore::testing::FakeEditsAPI>();
+    api->fetchAnswer = PelloraCore::testing::FakeEditsAPI::readyEdit(QStringLiteral("Launch cut"), 1, twoClips());
+    return api;
+}
 
 class NoDrafts final : public YDAutoEdits::EditDraftStoring {
 public:
@@ -153,7 +147,7 @@ protected:
         return json ? std::optional(EditProject::read(std::string_view(*json))) : std::nullopt;
     }
 
-    std::shared_ptr<CutEditsAPI> api = std::make_shared<CutEditsAPI>();
+    std::shared_ptr<PelloraCore::testing::FakeEditsAPI> api = cutEditsAPI();
     std::shared_ptr<NoDrafts> drafts = std::make_shared<NoDrafts>();
     std::shared_ptr<SyncedEditDocuments> documents = SyncedEditDocuments::create(library, api, drafts);
     std::vector<YDAutoEdits::EditorNotice> notices;

@@ -6,6 +6,7 @@
 #include "Pellora/edits/EditorReadAhead.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeFootageAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 
@@ -36,25 +37,14 @@ std::string readyEdit(int clips, const std::string& id = "5a0d3e8c-1f2b-4c3d-9e8
            R"("documentVersion":4,"createdAt":"2025-01-01T00:00:00Z","updatedAt":"2025-01-02T00:00:00Z"}})";
 }
 
-class RecordingEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString id) override
-    {
-        ids.push_back(id);
-        if (failure)
-            throw *failure;
-        Edit edit;
-        edit.id = id;
-        edit.name = QStringLiteral("Launch cut");
-        edit.state = EditState::ready;
-        edit.version = 4;
-        edit.document = EditDocument{YDVideoEditModel::EditProject()};
-        co_return edit;
-    }
-
-    std::vector<QString> ids;
-    std::optional<APIFailure> failure;
-};
+// The service's ready edits, each fetched with an empty timeline.
+std::shared_ptr<PelloraCore::testing::FakeEditsAPI> readyEditsAPI()
+{
+    auto api = std::make_shared<PelloraCore::testing::FakeEditsAPI>();
+    api->fetchAnswer =
+        PelloraCore::testing::FakeEditsAPI::readyEdit(QStringLiteral("Launch cut"), 4, YDVideoEditModel::EditProject());
+    return api;
+}
 
 class NoDrafts final : public EditDraftStoring {
 public:
@@ -107,7 +97,7 @@ protected:
     }
 
     std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
-    std::shared_ptr<RecordingEditsAPI> api = std::make_shared<RecordingEditsAPI>();
+    std::shared_ptr<PelloraCore::testing::FakeEditsAPI> api = readyEditsAPI();
     std::shared_ptr<SyncedEditDocuments> documents =
         SyncedEditDocuments::create(library, api, std::make_shared<NoDrafts>());
     std::shared_ptr<EditorReadAhead> readAhead = std::make_shared<EditorReadAhead>(library, documents, footage);
@@ -149,16 +139,16 @@ TEST_F(EditorReadAheadTest, AnOfflineBatchEndsTheRunAndTheNextPassTakesEverythin
 
 TEST_F(EditorReadAheadTest, AReadyEditsTimelineIsFetchedOnceAndAServiceErrorIsLoggedNotRetried)
 {
-    api->failure = APIFailure::server(404, QStringLiteral("not_found"));
+    api->fetchFailure = APIFailure::server(404, QStringLiteral("not_found"));
     runtime::test::LogCapture log;
     open(0);
     pass(0);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !api->ids.empty(); }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !api->fetches.empty(); }));
     runtime::test::drainEvents(10);
     EXPECT_EQ(log.count("A timeline wasn't read ahead:"), 1);
 
     pass(0);
-    EXPECT_EQ(api->ids.size(), 1u);
+    EXPECT_EQ(api->fetches.size(), 1u);
 }
 
 // As a launch finds the library: ready edits the service knows only by their rows in the

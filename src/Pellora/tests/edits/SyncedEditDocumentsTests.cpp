@@ -7,6 +7,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "platform/runtime/testing/LogCapture.h"
 
@@ -14,6 +15,7 @@
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeEditsAPI;
 using RUZadedaDUR::APIFailure;
 using YDVideoEditModel::EditProject;
 
@@ -44,29 +46,6 @@ std::optional<EditProject> projectOf(const Edit& edit)
     const auto* project = edit.document ? std::get_if<EditProject>(&edit.document->value) : nullptr;
     return project ? std::optional(*project) : std::nullopt;
 }
-
-class FakeEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString id) override
-    {
-        ids.push_back(id);
-        if (failure)
-            throw *failure;
-        Edit edit;
-        edit.id = id;
-        edit.name = QStringLiteral("Launch cut");
-        edit.state = EditState::ready;
-        edit.version = 99;
-        edit.document = EditDocument{served};
-        edit.referenceOverlays = overlays;
-        co_return edit;
-    }
-
-    EditProject served = projectWithPunchIn(1.25);
-    std::optional<std::vector<ReferenceOverlay>> overlays;
-    std::optional<APIFailure> failure;
-    std::vector<QString> ids;
-};
 
 class MemoryDrafts final : public EditDraftStoring {
 public:
@@ -114,7 +93,13 @@ protected:
             .has_value();
     }
 
-    std::shared_ptr<FakeEditsAPI> api = std::make_shared<FakeEditsAPI>();
+    // The service's copy of the edit, at a version of its own.
+    const EditProject served = projectWithPunchIn(1.25);
+    std::shared_ptr<FakeEditsAPI> api = [this] {
+        auto api = std::make_shared<FakeEditsAPI>();
+        api->fetchAnswer = FakeEditsAPI::readyEdit(QStringLiteral("Launch cut"), 99, served);
+        return api;
+    }();
     std::shared_ptr<MemoryDrafts> drafts = std::make_shared<MemoryDrafts>();
     std::shared_ptr<SyncedEditDocuments> documents = SyncedEditDocuments::create(
         library, api, drafts, [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc()); });
@@ -126,9 +111,9 @@ TEST_F(SyncedEditDocumentsTest, AReadyEditIsFetchedOnceThenItsSavedProjectComesF
 {
     open();
     const auto fetched = read();
-    EXPECT_EQ(api->ids, (std::vector<QString>{kEdit}));
+    EXPECT_EQ(api->fetches, (std::vector<QString>{kEdit}));
     ASSERT_TRUE(fetched.document);
-    EXPECT_EQ(projectOf(fetched), api->served);
+    EXPECT_EQ(projectOf(fetched), served);
     EXPECT_EQ(fetched.version, 4) << "the base version the library read, not the service's";
 
     // The read recorded the cut, so a save (in any letter case) becomes a pending row.
@@ -140,7 +125,7 @@ TEST_F(SyncedEditDocumentsTest, AReadyEditIsFetchedOnceThenItsSavedProjectComesF
 
     // Read again while the row waits: the saved project, no service call.
     const auto again = read();
-    EXPECT_EQ(api->ids.size(), 1u);
+    EXPECT_EQ(api->fetches.size(), 1u);
     EXPECT_EQ(projectOf(again), edited);
     EXPECT_EQ(again.version, 4);
 }
@@ -149,14 +134,15 @@ TEST_F(SyncedEditDocumentsTest, AFetchedEditsReferenceOverlaysAreKeptAndReadBack
 {
     using Outcome = ReferenceOverlay::Outcome;
     const QUuid image = QUuid::fromString(QStringLiteral("0b0b0b0b-0000-4000-8000-00000000000b"));
-    api->overlays = std::vector<ReferenceOverlay>{{QStringLiteral("Swap to the product"), Outcome(ReferenceOverlay::Placed{})},
-                                                  {QStringLiteral("Logo card"), Outcome(ReferenceOverlay::Unmatched{image})},
-                                                  {QStringLiteral("Chart"), Outcome(ReferenceOverlay::Missed{})}};
+    api->fetchAnswer->referenceOverlays =
+        std::vector<ReferenceOverlay>{{QStringLiteral("Swap to the product"), Outcome(ReferenceOverlay::Placed{})},
+                                      {QStringLiteral("Logo card"), Outcome(ReferenceOverlay::Unmatched{image})},
+                                      {QStringLiteral("Chart"), Outcome(ReferenceOverlay::Missed{})}};
     open();
-    EXPECT_EQ(read().referenceOverlays, api->overlays);
+    EXPECT_EQ(read().referenceOverlays, api->fetchAnswer->referenceOverlays);
     const auto again = read();
-    EXPECT_EQ(api->ids.size(), 1u) << "the second read is the library's";
-    EXPECT_EQ(again.referenceOverlays, api->overlays);
+    EXPECT_EQ(api->fetches.size(), 1u) << "the second read is the library's";
+    EXPECT_EQ(again.referenceOverlays, api->fetchAnswer->referenceOverlays);
 }
 
 TEST_F(SyncedEditDocumentsTest, AStaleProjectServesOnlyWhileTheServiceCannotAnswer)
@@ -178,10 +164,10 @@ TEST_F(SyncedEditDocumentsTest, AStaleProjectServesOnlyWhileTheServiceCannotAnsw
         {APIFailure::signedOut(), false},
     };
     for (const auto& c : cases) {
-        api->failure = c.failure;
-        const auto calls = api->ids.size();
+        api->fetchFailure = c.failure;
+        const auto calls = api->fetches.size();
         const auto error = failureOf([this] { return documents->document(kEdit); });
-        EXPECT_EQ(api->ids.size(), calls + 1) << "the kept project is stale, so the service is asked";
+        EXPECT_EQ(api->fetches.size(), calls + 1) << "the kept project is stale, so the service is asked";
         if (c.served)
             EXPECT_FALSE(error) << PelloraCore::message(c.failure).toStdString();
         else
@@ -192,7 +178,7 @@ TEST_F(SyncedEditDocumentsTest, AStaleProjectServesOnlyWhileTheServiceCannotAnsw
 TEST_F(SyncedEditDocumentsTest, WithoutAnyProjectTheServicesFailureIsThrown)
 {
     open();
-    api->failure = APIFailure::offline();
+    api->fetchFailure = APIFailure::offline();
     EXPECT_EQ(apiFailure(failureOf([this] { return documents->document(kEdit); })), APIFailure::offline());
 }
 
@@ -219,7 +205,7 @@ TEST_F(SyncedEditDocumentsTest, AnEditBeingCutHasNoDocumentAndCannotBeSavedUnrea
     const auto edit = read();
     EXPECT_EQ(edit.state, EditState::cutting);
     EXPECT_FALSE(edit.document);
-    EXPECT_TRUE(api->ids.empty());
+    EXPECT_TRUE(api->fetches.empty());
     EXPECT_TRUE(runtime::test::runUntil([&] { return service.requests("sync").size() > passes; })) << "a pass is asked for";
     EXPECT_EQ(apiFailure(failureOf([this] { return documents->save(kEdit, 4, std::nullopt, EditProject()); })),
               APIFailure::server(409, QStringLiteral("edit_changed")));

@@ -4,11 +4,13 @@
 
 #include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeEditsAPI.h"
 
 #include "platform/runtime/Sleep.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;
+using PelloraCore::testing::FakeEditsAPI;
 using RUZadedaDUR::APIFailure;
 
 namespace {
@@ -24,44 +26,6 @@ std::string editRow(const char* id, const char* cutState, const char* updatedAt)
 const char* const kCutting = "1a1a1a1a-0000-4000-8000-000000000001";
 const char* const kFailed = "1a1a1a1a-0000-4000-8000-000000000002";
 const char* const kReady = "1a1a1a1a-0000-4000-8000-000000000003";
-
-// The service's edit operations: created edits echo their requests; the fetched edit's
-// state is the test's.
-Edit editOf(QString id, EditState state, std::optional<QString> groupId, std::int64_t version)
-{
-    Edit edit;
-    edit.id = std::move(id);
-    edit.name = QStringLiteral("Cut");
-    edit.state = state;
-    edit.groupId = std::move(groupId);
-    edit.version = version;
-    return edit;
-}
-
-class ScriptedEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<std::vector<Edit>> createEdits(std::vector<NewEdit> edits) override
-    {
-        std::vector<Edit> made;
-        for (const auto& edit : edits) {
-            made.push_back(editOf(edit.id, EditState::transcribing, edit.groupId, 1));
-            made.back().name = edit.name;
-        }
-        created.push_back(edits.size());
-        co_return made;
-    }
-    runtime::Task<Edit> getEdit(QString id) override { co_return editOf(id, fetchedState, std::nullopt, 7); }
-    runtime::Task<EditSaveResult> redoEdit(QString id, std::int64_t version, EditOptions, std::optional<QString>,
-                                           std::vector<ReferencePart>) override
-    {
-        redone.push_back({id, version});
-        co_return YDAutoEdits::savedResult(editOf(id, EditState::cutting, std::nullopt, version + 1));
-    }
-
-    EditState fetchedState = EditState::failed;
-    std::vector<std::size_t> created;
-    std::vector<std::pair<QString, std::int64_t>> redone;
-};
 
 class SyncedEditsClientTest : public LibraryFixture {
 protected:
@@ -101,7 +65,17 @@ protected:
     }
 
     std::shared_ptr<YDSync::testing::FakeLifecycle> lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
-    std::shared_ptr<ScriptedEditsAPI> api = std::make_shared<ScriptedEditsAPI>();
+    // The service's edit operations: created edits echo their requests; a fetched edit is
+    // failed, at version 7, until a test says otherwise.
+    std::shared_ptr<FakeEditsAPI> api = [] {
+        auto api = std::make_shared<FakeEditsAPI>();
+        Edit fetched;
+        fetched.name = QStringLiteral("Cut");
+        fetched.state = EditState::failed;
+        fetched.version = 7;
+        api->fetchAnswer = fetched;
+        return api;
+    }();
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
         library, api, nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
@@ -271,7 +245,7 @@ TEST_F(SyncedEditsClientTest, ARedoGoesOnlyForAnEditStillFailedAndOneAtATime)
     EXPECT_TRUE(runtime::test::runUntilDone(first));
     EXPECT_EQ(api->redone, (std::vector<std::pair<QString, std::int64_t>>{{kFailed, 7}}));
 
-    api->fetchedState = EditState::ready;
+    api->fetchAnswer->state = EditState::ready;
     EXPECT_FALSE(runtime::test::runTask([this] { return edits->redo(kCutting, {}, std::nullopt, {}); }));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems.front().failure, APIFailure::server(409, QStringLiteral("edit_changed")));

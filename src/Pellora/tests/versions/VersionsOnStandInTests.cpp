@@ -29,11 +29,6 @@ const char* const kFailed = "2b2b2b2b-0000-4000-8000-000000000002";
 const char* const kReady = "2b2b2b2b-0000-4000-8000-000000000003";
 
 // Only fetching is needed; a single edit is never asked for here.
-class ListingEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
-};
-
 class VersionsOnStandInTest : public LibraryFixture {
 protected:
     // Opens the account and waits until the edits hold `rows` edits: the local read can
@@ -72,7 +67,7 @@ protected:
 
     std::shared_ptr<YDSync::testing::FakeLifecycle> lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
-        library, std::make_shared<ListingEditsAPI>(), nullptr, lifecycle,
+        library, offlineEditsAPI(), nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
     EditsDrawMemory memory;
     ui::CollectionSnapshot list;

@@ -41,11 +41,6 @@ const char* const kFailed = "2b2b2b2b-0000-4000-8000-000000000002";
 const char* const kReady = "2b2b2b2b-0000-4000-8000-0000000000ff";
 const char* const kRetry = "2b2b2b2b-0000-4000-8000-000000000004";
 
-class ListingEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
-};
-
 class RecordingEditor final : public EditorPresenting {
 public:
     void presentEditor(const QString& editId, ui::ViewController*) override { opened.push_back(editId); }
@@ -143,7 +138,7 @@ protected:
 
     std::shared_ptr<YDSync::testing::FakeLifecycle> lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
-        library, std::make_shared<ListingEditsAPI>(), nullptr, lifecycle,
+        library, offlineEditsAPI(), nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
     std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();

@@ -57,11 +57,6 @@ std::string projectRow(const char* id, const char* name, const char* folder)
            name + R"(",)" + folderField + R"("createdAt":"2025-01-01T00:00:00Z"}})";
 }
 
-class ListingEditsAPI final : public FetchingEditsAPI {
-public:
-    runtime::Task<Edit> getEdit(QString) override { throw RUZadedaDUR::APIFailure::offline(); }
-};
-
 class RecordingEditor final : public EditorPresenting {
 public:
     void presentEditor(const QString& editId, ui::ViewController*) override { opened.push_back(editId); }
@@ -160,7 +155,7 @@ protected:
     std::shared_ptr<SyncedLibraryClient> videos = SyncedLibraryClient::create(library);
     std::shared_ptr<YDSync::testing::FakeLifecycle> lifecycle = std::make_shared<YDSync::testing::FakeLifecycle>();
     std::shared_ptr<SyncedEditsClient> edits = SyncedEditsClient::create(
-        library, std::make_shared<ListingEditsAPI>(), nullptr, lifecycle,
+        library, offlineEditsAPI(), nullptr, lifecycle,
         [clock = clock](std::chrono::nanoseconds duration) { return runtime::sleepFor(duration, clock); });
     std::shared_ptr<YDAutoEdits::test::FakeWaitingEdits> waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
     std::shared_ptr<RecordingEditor> editor = std::make_shared<RecordingEditor>();
