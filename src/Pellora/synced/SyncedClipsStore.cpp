@@ -41,6 +41,11 @@ runtime::Publisher<PelloraCore::ClipPagesTable> SyncedClipsStore::pagesPublisher
     return subject_.publisher();
 }
 
+runtime::Publisher<std::shared_ptr<const PelloraCore::ClipPagesTable>> SyncedClipsStore::sharedPagesPublisher() const
+{
+    return subject_.sharedPublisher();
+}
+
 void SyncedClipsStore::start()
 {
     Q_ASSERT(runtime::isMainThread());
