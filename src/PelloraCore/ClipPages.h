@@ -14,6 +14,7 @@
 #include "platform/runtime/Task.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -50,6 +51,9 @@ public:
     virtual ClipPagesTable pages() const = 0;
     // The current table to a new subscriber, then every change.
     virtual runtime::Publisher<ClipPagesTable> pagesPublisher() const = 0;
+    // The same tables as shared read-only copies, each the one the store holds: a large
+    // library's table is not copied for each screen that follows it.
+    virtual runtime::Publisher<std::shared_ptr<const ClipPagesTable>> sharedPagesPublisher() const = 0;
     // Keeps the scope's pages from now on and publishes it `loading` until the library
     // was read; returns once the read was asked for.
     virtual runtime::Task<void> read(ClipScope scope) = 0;

@@ -252,10 +252,16 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
         else
             repeated.insert(text);
     };
+    // Counted first, in the same read, so the list is allocated once at its size: grown
+    // clip by clip, a whole library's list passed through buffers of twice its size.
+    std::int64_t count = sql::fetchCount(db, query);
+    if (limit)
+        count = std::clamp<std::int64_t>(*limit, 0, count);
     query = query.order(sql::Column(QStringLiteral("createdAt")).desc(), sql::Column(QStringLiteral("id")).desc());
     if (limit)
         query = query.limit(*limit);
     std::vector<Clip> clips;
+    clips.reserve(static_cast<std::size_t>(count));
     sql::forEach(db, query,
                  [&](const PelloraClipRecord& row) {
                      Clip clip = clipOfRow(row, deletedProjects);

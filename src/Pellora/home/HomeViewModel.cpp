@@ -105,7 +105,7 @@ void HomeViewModel::start()
     std::weak_ptr<HomeViewModel> weak = weak_from_this();
     // Shared copies: a change of one store copies only that store's value, not all four.
     subscriptions_.push_back(sharedValues(dependencies_.library->statePublisher())
-                                 .combineLatest(sharedValues(dependencies_.clips->pagesPublisher()),
+                                 .combineLatest(dependencies_.clips->sharedPagesPublisher(),
                                                 sharedValues(dependencies_.overlays->statePublisher()),
                                                 sharedValues(dependencies_.edits->statePublisher()))
                                  .receiveOnMain()

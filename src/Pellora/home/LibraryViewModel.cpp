@@ -46,15 +46,16 @@ void LibraryViewModel::start()
     if (!clips || !overlays)
         return;
     std::weak_ptr<LibraryViewModel> weak = weak_from_this();
-    subscriptions_.push_back(clips->pagesPublisher()
+    using SharedPages = std::shared_ptr<const PelloraCore::ClipPagesTable>;
+    subscriptions_.push_back(clips->sharedPagesPublisher()
                                  .combineLatest(overlays->statePublisher())
                                  .receiveOnMain()
-                                 .sink([weak](const std::tuple<PelloraCore::ClipPagesTable, OverlaysState>& both) {
+                                 .sink([weak](const std::tuple<SharedPages, OverlaysState>& both) {
                                      auto self = weak.lock();
                                      if (!self)
                                          return;
                                      self->state_.send(
-                                         texts(std::get<0>(both), std::get<1>(both), self->state_.value().footageCount));
+                                         texts(*std::get<0>(both), std::get<1>(both), self->state_.value().footageCount));
                                  }));
 }
 

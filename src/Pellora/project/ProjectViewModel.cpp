@@ -88,7 +88,7 @@ void ProjectViewModel::start()
     // library along with it (twice, through the two combining steps and the hop to main).
     subscription_ =
         sharedValues(dependencies_.library->statePublisher())
-            .combineLatest(sharedValues(dependencies_.clips->pagesPublisher()),
+            .combineLatest(dependencies_.clips->sharedPagesPublisher(),
                            sharedValues(dependencies_.uploads->statePublisher()),
                            sharedValues(dependencies_.firstLines->linesPublisher()))
             .combineLatest(tagSubject_.publisher(), selectionSubject_.publisher(), openingEditor_.publisher())

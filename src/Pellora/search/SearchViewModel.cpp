@@ -51,7 +51,7 @@ void SearchViewModel::bind()
             self->rebuildResults();
         }
     }));
-    subscriptions_.push_back(dependencies_.clips->pagesPublisher().receiveOnMain().sink([weak](const auto&) {
+    subscriptions_.push_back(dependencies_.clips->sharedPagesPublisher().receiveOnMain().sink([weak](const auto&) {
         if (auto self = weak.lock())
             self->rebuildResults();
     }));

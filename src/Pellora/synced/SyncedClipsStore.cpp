@@ -4,6 +4,8 @@
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Executor.h"
 
+#include <algorithm>
+
 namespace Pellora {
 
 using RUZadedaDUR::APIFailure;
@@ -39,6 +41,11 @@ PelloraCore::ClipPagesTable SyncedClipsStore::pages() const
 runtime::Publisher<PelloraCore::ClipPagesTable> SyncedClipsStore::pagesPublisher() const
 {
     return subject_.publisher();
+}
+
+runtime::Publisher<std::shared_ptr<const PelloraCore::ClipPagesTable>> SyncedClipsStore::sharedPagesPublisher() const
+{
+    return subject_.sharedPublisher();
 }
 
 void SyncedClipsStore::start()
@@ -118,6 +125,10 @@ void SyncedClipsStore::publish()
     for (const auto& scope : scopes_) {
         PelloraCore::ClipPages page;
         page.phase = phase;
+        // Each page at its size at once: a large library's page is not grown through
+        // buffers of twice its size.
+        page.clips.reserve(static_cast<std::size_t>(
+            std::count_if(clips_->begin(), clips_->end(), [&](const Clip& clip) { return scope.matches(clip); })));
         for (const auto& clip : *clips_) {
             if (scope.matches(clip))
                 page.clips.push_back(clip);

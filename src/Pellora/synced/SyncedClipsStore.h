@@ -49,6 +49,7 @@ public:
 
     PelloraCore::ClipPagesTable pages() const override;
     runtime::Publisher<PelloraCore::ClipPagesTable> pagesPublisher() const override;
+    runtime::Publisher<std::shared_ptr<const PelloraCore::ClipPagesTable>> sharedPagesPublisher() const override;
     // Follows the library's store and read state. Call once.
     void start();
     // Publishes a page for the scope at once, then runs one sync pass to its end.

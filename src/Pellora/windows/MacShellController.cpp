@@ -176,9 +176,11 @@ void MacShellController::viewDidLoad()
                 folderUpdate(state, FolderAccess::open);
         });
     if (dependencies_.clips)
-        bind(dependencies_.clips->pagesPublisher().receiveOnMain(), [this, alive](const PelloraCore::ClipPagesTable& table) {
+        bind(dependencies_.clips->sharedPagesPublisher().receiveOnMain(),
+             [this, alive](const std::shared_ptr<const PelloraCore::ClipPagesTable>& shared) {
             if (!alive)
                 return;
+            const PelloraCore::ClipPagesTable& table = *shared;
             const auto all = table.find(PelloraCore::ClipScope::all());
             sidebar_->setLibraryCount(all != table.end() && all->second.phase == PelloraCore::ClipPages::Phase::loaded()
                                           ? std::optional<int>(int(all->second.clips.size()))

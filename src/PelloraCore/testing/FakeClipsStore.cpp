@@ -23,6 +23,11 @@ runtime::Publisher<ClipPagesTable> FakeClipsStore::pagesPublisher() const
     return real_ ? real_->pagesPublisher() : table_.publisher();
 }
 
+runtime::Publisher<std::shared_ptr<const ClipPagesTable>> FakeClipsStore::sharedPagesPublisher() const
+{
+    return real_ ? real_->sharedPagesPublisher() : table_.sharedPublisher();
+}
+
 runtime::Task<void> FakeClipsStore::read(ClipScope scope)
 {
     reads.push_back(scope);

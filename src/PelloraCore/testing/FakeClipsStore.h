@@ -51,6 +51,7 @@ public:
 
     ClipPagesTable pages() const override;
     runtime::Publisher<ClipPagesTable> pagesPublisher() const override;
+    runtime::Publisher<std::shared_ptr<const ClipPagesTable>> sharedPagesPublisher() const override;
     runtime::Task<void> read(ClipScope scope) override;
     std::function<void(const Clip&)> clipKeeper() override;
     runtime::Task<void> takeBackUpload(QString clipId) override;

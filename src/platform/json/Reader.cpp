@@ -205,8 +205,11 @@ Json parseStrictly(std::string_view text)
 // building; the margin only bounds the recursion below.
 constexpr std::size_t kParserDepth = maxDepth + 2;
 // A parser keeps buffers the size of the largest text it read; a thread keeps one for
-// texts up to this size and reads larger ones with a parser of their own.
-constexpr std::size_t kKeptCapacity = 16 * 1024 * 1024;
+// texts up to this size and reads larger ones with a parser of their own. Kept small:
+// every pool thread that ever read a large answer (a sync page) kept its buffers for
+// the rest of the process, dozens of them, while a parser's buffers cost little to make
+// beside the reading of a text that large.
+constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 struct FastReader {
     simdjson::dom::parser parser;

@@ -3,7 +3,12 @@
 //
 // - PassthroughSubject<T>: send() delivers to the current subscribers.
 // - CurrentValueSubject<T>: also keeps a current value, which a new subscriber gets
-//   first, synchronously, during its subscription.
+//   first, synchronously, during its subscription. `sharedPublisher()` hands out the
+//   values as the subject holds them, read-only and shared, for values too large to copy
+//   for each subscriber.
+//
+// A value sent is held once: the current value, the deliveries and the values waiting
+// for a subscriber still receiving the current one all share it.
 //
 // A subject is a handle: copies share one subject, and so do the publishers it hands
 // out, which keep it alive. send() delivers synchronously on the sender's thread and may
@@ -15,6 +20,9 @@
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include <deque>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace runtime {
@@ -24,17 +32,25 @@ namespace detail {
 template <class T>
 class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
 public:
-    // A core with a current value replays it to each new subscriber.
-    explicit SubjectCore(std::optional<T> current) : current_(std::move(current)) {}
+    // A core with a current value replays it to each new subscriber. Each value sent is
+    // held once, read-only: the current value and every delivery of it share it.
+    explicit SubjectCore(std::optional<T> current)
+        : keepsCurrent_(current.has_value())
+        , current_(current ? std::make_shared<const T>(std::move(*current)) : nullptr)
+    {
+    }
 
     std::optional<T> current() const
     {
         MutexLock lock(mutex_);
-        return current_;
+        if (!current_)
+            return std::nullopt;
+        return *current_;
     }
 
     void send(T value)
     {
+        const auto shared = std::make_shared<const T>(std::move(value));
         std::vector<std::shared_ptr<Entry>> ready;
         {
             MutexLock lock(mutex_);
@@ -43,15 +59,15 @@ public:
             ready.reserve(entries_.size());
             for (const auto& entry : entries_) {
                 if (entry->handingOver)
-                    entry->backlog.push_back(value);
+                    entry->backlog.push_back(shared);
                 else
                     ready.push_back(entry);
             }
-            if (current_)
-                current_ = value;
+            if (keepsCurrent_)
+                current_ = shared;
         }
         for (const auto& entry : ready)
-            entry->deliver(value);
+            entry->deliver(shared);
     }
 
     void finish()
@@ -79,15 +95,28 @@ public:
     Publisher<T> publisher()
     {
         return Access::make<T>([core = this->shared_from_this()](Subscriber<T> subscriber) {
+            Subscriber<Shared> shared;
+            shared.value = [value = std::move(subscriber.value)](const Shared& held) { value(*held); };
+            shared.completion = std::move(subscriber.completion);
+            return core->subscribe(std::move(shared));
+        });
+    }
+
+    // The values as the subject holds them, not copied.
+    Publisher<std::shared_ptr<const T>> sharedPublisher()
+    {
+        return Access::make<Shared>([core = this->shared_from_this()](Subscriber<Shared> subscriber) {
             return core->subscribe(std::move(subscriber));
         });
     }
 
 private:
-    struct Entry {
-        explicit Entry(Subscriber<T> s) : subscriber(std::move(s)) {}
+    using Shared = std::shared_ptr<const T>;
 
-        void deliver(const T& value) const
+    struct Entry {
+        explicit Entry(Subscriber<Shared> s) : subscriber(std::move(s)) {}
+
+        void deliver(const Shared& value) const
         {
             if (active.load())
                 subscriber.value(value);
@@ -98,20 +127,20 @@ private:
                 subscriber.completion();
         }
 
-        const Subscriber<T> subscriber;
+        const Subscriber<Shared> subscriber;
         std::atomic<bool> active{true};
         // Guarded by the core's mutex. While the subscribing thread hands over the
         // current value, values sent meanwhile (and the completion) wait here so that
         // they arrive after it, in order.
         bool handingOver = false;
-        std::deque<T> backlog;
+        std::deque<Shared> backlog;
         bool completionWaiting = false;
     };
 
-    AnyCancellable subscribe(Subscriber<T> subscriber)
+    AnyCancellable subscribe(Subscriber<Shared> subscriber)
     {
         auto entry = std::make_shared<Entry>(std::move(subscriber));
-        std::optional<T> first;
+        Shared first;
         bool finished = false;
         {
             MutexLock lock(mutex_);
@@ -119,7 +148,7 @@ private:
             if (!finished) {
                 entries_.push_back(entry);
                 first = current_;
-                entry->handingOver = first.has_value();
+                entry->handingOver = first != nullptr;
             }
         }
         if (finished) {
@@ -135,15 +164,15 @@ private:
                 self->remove(entry);
         });
         if (first)
-            handOver(*entry, std::move(*first));
+            handOver(*entry, std::move(first));
         return token;
     }
 
-    void handOver(Entry& entry, T first)
+    void handOver(Entry& entry, Shared first)
     {
         entry.deliver(first);
         for (;;) {
-            std::deque<T> batch;
+            std::deque<Shared> batch;
             bool done = false;
             bool complete = false;
             {
@@ -173,7 +202,8 @@ private:
     }
 
     mutable Mutex mutex_;
-    std::optional<T> current_ TOVO_GUARDED_BY(mutex_);
+    const bool keepsCurrent_;
+    Shared current_ TOVO_GUARDED_BY(mutex_);
     std::vector<std::shared_ptr<Entry>> entries_ TOVO_GUARDED_BY(mutex_);
     bool finished_ TOVO_GUARDED_BY(mutex_) = false;
 };
@@ -206,6 +236,9 @@ public:
     void send(T value) const { core_->send(std::move(value)); }
     void finish() const { core_->finish(); }
     Publisher<T> publisher() const { return core_->publisher(); }
+    // The same values as shared read-only copies, each the one the subject holds: a large
+    // value is held once however many follow it.
+    Publisher<std::shared_ptr<const T>> sharedPublisher() const { return core_->sharedPublisher(); }
 
 private:
     std::shared_ptr<detail::SubjectCore<T>> core_;

@@ -139,10 +139,16 @@ TEST_F(SyncedClipsStoreTest, TheNewestClipsComeFirstAndAloneThenTheWholeLibrary)
     // A store that meets the library already open, as at a start with a kept session.
     auto later = SyncedClipsStore::create(library, kept);
     std::vector<ClipPages> published;
+    std::size_t tables = 0;
     auto watch = later->pagesPublisher().sink([&](const PelloraCore::ClipPagesTable& table) {
+        ++tables;
         if (const auto all = table.find(ClipScope::all()); all != table.end() && !all->second.clips.empty())
             published.push_back(all->second);
     });
+    // The shared tables are the same tables, one for one.
+    std::vector<std::shared_ptr<const PelloraCore::ClipPagesTable>> shared;
+    auto watchShared = later->sharedPagesPublisher().sink(
+        [&](const std::shared_ptr<const PelloraCore::ClipPagesTable>& table) { shared.push_back(table); });
     later->start();
     runtime::spawnOnMain([later] { return later->read(ClipScope::all()); });
     ASSERT_TRUE(runtime::test::runUntil([&] { return !published.empty() && published.back().clips.size() == std::size_t(total); }));
@@ -155,6 +161,8 @@ TEST_F(SyncedClipsStoreTest, TheNewestClipsComeFirstAndAloneThenTheWholeLibrary)
     const auto first = idsOf(published.front());
     const auto whole = idsOf(published.back());
     EXPECT_TRUE(std::equal(first.begin(), first.end(), whole.begin()));
+    ASSERT_EQ(shared.size(), tables);
+    EXPECT_EQ(*shared.back(), later->pages());
 }
 
 TEST_F(SyncedClipsStoreTest, AClipIsFoundWhateverTheLetterCaseOfItsId)

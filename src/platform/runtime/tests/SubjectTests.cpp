@@ -161,6 +161,26 @@ TEST(Subject, CurrentValueSentElsewhereDuringTheReplayArrivesAfterIt)
 
 // MARK: AnyCancellable
 
+TEST(Subject, SharedSubscribersAreHandedTheHeldValueItself)
+{
+    CurrentValueSubject<std::vector<int>> subject({1});
+    std::vector<std::shared_ptr<const std::vector<int>>> first, second;
+    Recorder<std::vector<int>> copies;
+    auto tokenA = subject.sharedPublisher().sink([&](const auto& value) { first.push_back(value); });
+    auto tokenC = copies.attach(subject.publisher());
+    subject.send({2, 3});
+    auto tokenB = subject.sharedPublisher().sink([&](const auto& value) { second.push_back(value); });
+    subject.finish();
+
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(*first[0], (std::vector<int>{1}));
+    EXPECT_EQ(*first[1], (std::vector<int>{2, 3}));
+    EXPECT_EQ(first[1], second[0]) << "the replay hands out the held value, not a copy";
+    EXPECT_EQ(copies.values, (std::vector<std::vector<int>>{{1}, {2, 3}}));
+    EXPECT_EQ(subject.value(), (std::vector<int>{2, 3}));
+}
+
 TEST(AnyCancellable, CancelsWhenTheLastCopyGoesAwayAndNotBefore)
 {
     PassthroughSubject<int> subject;
