@@ -42,9 +42,9 @@ if [ "$jobs" -le 2 ]; then
 fi
 "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DTOVO_SANITIZE=ON -DTOVO_BUILD_BENCHMARKS=ON -DTOVO_SHARED=ON \
   -DTOVO_TEST_DRIVER=ON -DTOVO_ROAD_SLOTS=$road_slots
-# clang 14's runtime may take a dynamic TLS block for an old glibc's and read past it, and
-# its leak check then dies at exit ("Tracer caught signal 11"); glibc since 2.25 needs no
-# such reading.
+# clang 14's runtime may take a dynamic TLS block for an old glibc's and read the words
+# before it, and its leak check then dies at exit ("Tracer caught signal 11"); glibc since
+# 2.25 needs no such reading.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
