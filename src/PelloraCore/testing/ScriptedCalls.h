@@ -85,6 +85,12 @@ public:
         take().succeed();
     }
     void fail(RUZadedaDUR::APIFailure failure) { take().fail(std::move(failure)); }
+    // Fails it with an error of another kind than the service's (a sign-in's, say).
+    template <class E>
+    void failWith(E error)
+    {
+        take().continuation.resumeThrowing(std::move(error));
+    }
     // Fails every waiting call offline, so that no task is left holding the double.
     void release()
     {

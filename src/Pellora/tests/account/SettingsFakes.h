@@ -15,6 +15,7 @@
 #include "PelloraCore/testing/FakeAccountAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
+#include "PelloraCore/testing/ScriptedCalls.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Subject.h"
 
@@ -27,54 +28,6 @@ namespace Pellora::testing {
 
 using RUZadedaDUR::APIFailure;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
-
-// Calls of one operation, each waiting for its answer.
-template <class T>
-class Held {
-public:
-    runtime::Task<T> wait()
-    {
-        co_return co_await runtime::withContinuation<T>([this](runtime::Continuation<T> continuation) {
-            waiting_.push_back(std::move(continuation));
-        });
-    }
-    std::size_t pending() const { return waiting_.size(); }
-    template <class V>
-    void answer(V value)
-    {
-        auto next = take();
-        if constexpr (std::is_void_v<T>)
-            next.resume();
-        else
-            next.resume(T(std::move(value)));
-    }
-    void answer()
-        requires std::is_void_v<T>
-    {
-        take().resume();
-    }
-    void fail(APIFailure failure) { take().resumeThrowing(std::move(failure)); }
-    // Ends every waiting call: a waiting call's task holds its fake, which holds the call.
-    void release()
-    {
-        while (!waiting_.empty())
-            fail(APIFailure::offline());
-    }
-    template <class E>
-    void failWith(E error)
-    {
-        take().resumeThrowing(std::move(error));
-    }
-
-private:
-    runtime::Continuation<T> take()
-    {
-        auto next = std::move(waiting_.front());
-        waiting_.pop_front();
-        return next;
-    }
-    std::deque<runtime::Continuation<T>> waiting_;
-};
 
 inline Schemas::Account accountWith(bool visualSearch)
 {
@@ -105,9 +58,9 @@ public:
     runtime::Task<PelloraCore::CreatorProfile> save(PelloraCore::CreatorProfile profile) override
     {
         sent.push_back(profile);
-        return saves.wait();
+        return saves.call();
     }
-    Held<PelloraCore::CreatorProfile> saves;
+    PelloraCore::testing::ScriptedCalls<PelloraCore::CreatorProfile> saves; // every save waits for the test
     std::vector<PelloraCore::CreatorProfile> sent;
 };
 
@@ -161,9 +114,9 @@ public:
     runtime::Task<std::optional<PelloraCore::AppleCredential>> authorize() override
     {
         ++prompts;
-        return answers.wait();
+        return answers.call();
     }
-    Held<std::optional<PelloraCore::AppleCredential>> answers;
+    PelloraCore::testing::ScriptedCalls<std::optional<PelloraCore::AppleCredential>> answers; // every prompt waits
     int prompts = 0;
 };
 
