@@ -367,7 +367,10 @@ TEST(StandInServiceTest, TheStartLetsTheLoopTurnAndReadsWhatTheChildSays)
             program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         bool turned = false;
-        QTimer::singleShot(50, [&] { turned = true; });
+        // The timer goes with this case: a start that ends at once leaves it unfired, and it
+        // must not fire into a later test.
+        QObject thisCase;
+        QTimer::singleShot(50, &thisCase, [&] { turned = true; });
         struct Seen {
             std::optional<QUrl> origin;
             bool restored = false;
