@@ -41,8 +41,7 @@ TEST_F(IntakeSessionEnd, TakesPickedAsTheServiceEndsTheSessionAreQueuedWhenTheAc
     EXPECT_TRUE(services->session->endedByService());
 
     // The same account signs in again and its window opens: the drop is finished.
-    services->session->keep(signedIn(accountA));
-    settle();
+    signIn(accountA);
     auto reopened = makeIntakeGate(*services, services->uploads);
     const auto queued = [&] {
         std::map<QString, int> byVideo;

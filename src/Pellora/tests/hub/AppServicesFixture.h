@@ -79,6 +79,22 @@ protected:
 
     void settle() { runtime::test::drainEvents(6); }
 
+    // Keeps a sign-in for `account` and waits until the application has taken it (the
+    // session's change reaches it on a later turn), then lets what that queued run.
+    void signIn(const QUuid& account)
+    {
+        services->session->keep(signedIn(account));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return services->signedInAs == accountText(account); }));
+        settle();
+    }
+
+    void signOut()
+    {
+        services->session->forget();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return !services->signedInAs; }));
+        settle();
+    }
+
     // Asks for sync passes until `done` holds.
     bool syncUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(120))
     {

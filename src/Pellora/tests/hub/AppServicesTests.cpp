@@ -33,32 +33,27 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
 
     // The first account on this machine owns the data; nothing is wiped.
     const QString marked = mark();
-    services->session->keep(signedIn(accountA));
-    settle();
+    signIn(accountA);
     EXPECT_EQ(services->signedInAs, accountText(accountA));
     EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountA));
     EXPECT_TRUE(QFile::exists(marked));
 
     // Signing out pauses and keeps everything; the same account back wipes nothing.
-    services->session->forget();
-    settle();
+    signOut();
     EXPECT_FALSE(services->signedInAs);
     EXPECT_TRUE(QFile::exists(marked));
-    services->session->keep(signedIn(accountA));
-    settle();
+    signIn(accountA);
     EXPECT_TRUE(QFile::exists(marked));
 
     // Another account: A's data goes before B owns the machine.
-    services->session->keep(signedIn(accountB));
-    settle();
+    signIn(accountB);
     EXPECT_EQ(services->signedInAs, accountText(accountB));
     EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountB));
     EXPECT_FALSE(QFile::exists(marked));
 
     // B again (a repeated sign-in) changes nothing.
     const QString markedAgain = mark();
-    services->session->keep(signedIn(accountB));
-    settle();
+    signIn(accountB);
     EXPECT_TRUE(QFile::exists(markedAgain));
 }
 
@@ -93,14 +88,12 @@ TEST_F(AppServicesTest, TheOwnerIsKeptInTheSessionSuite)
         settle();
         const QString marked = mark();
         const QUuid account = c.signsInAsB ? accountB : accountA;
-        services->session->keep(signedIn(account));
-        settle();
+        signIn(account);
         EXPECT_EQ(services->signedInAs, accountText(account));
         EXPECT_EQ(QFile::exists(marked), !c.wipes);
         EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(account));
         EXPECT_FALSE(defaults->object(DAVuvuvoziz::kPhoneOwnerKey));
-        services->session->forget();
-        settle();
+        signOut();
         services->librarySync->sync()->stop();
         runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
     }
@@ -158,8 +151,7 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
 TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
 {
     make()->start();
-    services->session->keep(signedIn(accountA));
-    settle();
+    signIn(accountA);
     QString closedFrom;
     const auto deps = AppScreens(services).editorHostDependencies(
         {.closesWindow = {}, .editors = [&](const QString& editId, ui::ViewController*) { closedFrom = editId; }});
@@ -329,8 +321,7 @@ TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
     YDExports::ExportJobsFile(QDir(root.path()).filePath(QStringLiteral("support/exports.json"))).save({job});
 
     make()->start();
-    services->session->keep(signedIn(accountA));
-    settle();
+    signIn(accountA);
     ASSERT_EQ(services->exports->jobs().size(), 1u);
     std::vector<Phase> phases;
     auto watching = services->exports->jobsPublisher().sink([&](const std::vector<YDExports::ExportJob>& jobs) {
@@ -361,22 +352,22 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     settle();
     EXPECT_EQ(notifications->registrations, 0) << "signed out: nothing to register for";
 
-    services->session->keep(signedIn(accountA));
-    settle();
+    signIn(accountA);
     EXPECT_EQ(services->push->session(), 1);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 1; }));
     EXPECT_EQ(notifications->registrations, 1);
     services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 2; }));
     settle();
     EXPECT_EQ(notifications->registrations, 2);
 
     // Another account ends A's session before B's begins; signing out ends B's.
-    services->session->keep(signedIn(accountB));
-    settle();
+    signIn(accountB);
     EXPECT_EQ(services->push->session(), 2);
-    services->session->forget();
-    settle();
+    signOut();
     EXPECT_FALSE(services->push->session());
     services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 3; }));
     settle();
     EXPECT_EQ(notifications->registrations, 3);
 }
