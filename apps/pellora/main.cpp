@@ -27,6 +27,7 @@
 #include "platform/ui/DesktopSettings.h"
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
+#include "platform/http/NetworkSession.h"
 #include "platform/ui/Window.h"
 
 #ifdef PELLORA_TEST_DRIVER
@@ -322,6 +323,7 @@ int run(int argc, char** argv)
     }
     if (Pellora::LaunchFacts::isTestHost(QProcessEnvironment::systemEnvironment()))
         return 0;
+    http::NetworkSession::prepareSecureTransport();
     if (QProcessEnvironment::systemEnvironment().contains(Pellora::LaunchFacts::endAtWelcomeKey))
         app.installEventFilter(new EndAtWelcome(&app));
 #ifndef PELLORA_TEST_DRIVER

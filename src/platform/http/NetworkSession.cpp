@@ -666,6 +666,11 @@ runtime::Task<Reply> NetworkSession::send(Request request) const
     return sendOn(state_, std::move(request));
 }
 
+void NetworkSession::prepareSecureTransport()
+{
+    runtime::threadPoolExecutor()->enqueue([] { QSslSocket::supportsSsl(); });
+}
+
 std::shared_ptr<NetworkSession> NetworkSession::shared()
 {
     static const auto session = std::make_shared<NetworkSession>();

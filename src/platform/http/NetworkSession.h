@@ -133,6 +133,11 @@ public:
     // The process's shared session: https only.
     static std::shared_ptr<NetworkSession> shared();
 
+    // Loads the TLS backend and its library on a pool thread (some megabytes to map and
+    // a configuration to read), so that the first https request, made on the main
+    // thread while the first window is still being drawn, finds them ready.
+    static void prepareSecureTransport();
+
     struct State;
 
 private:
