@@ -189,6 +189,7 @@ TEST_F(AppServicesTest, ASessionKeptFromTheLastRunIsSignedInAtLaunch)
     QFile(QDir(folder).filePath(QStringLiteral("mark"))).open(QIODevice::WriteOnly);
 
     make()->start();
+    EXPECT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
     settle();
     EXPECT_EQ(services->signedInAs, accountText(accountA));
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("mark"))));
