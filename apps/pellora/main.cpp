@@ -323,7 +323,7 @@ int run(int argc, char** argv)
     }
     if (Pellora::LaunchFacts::isTestHost(QProcessEnvironment::systemEnvironment()))
         return 0;
-    http::NetworkSession::prepareSecureTransport();
+    const auto secureTransport = http::NetworkSession::prepareSecureTransport();
     if (QProcessEnvironment::systemEnvironment().contains(Pellora::LaunchFacts::endAtWelcomeKey))
         app.installEventFilter(new EndAtWelcome(&app));
 #ifndef PELLORA_TEST_DRIVER

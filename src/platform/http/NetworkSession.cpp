@@ -666,9 +666,16 @@ runtime::Task<Reply> NetworkSession::send(Request request) const
     return sendOn(state_, std::move(request));
 }
 
-void NetworkSession::prepareSecureTransport()
+NetworkSession::SecureTransportLoading NetworkSession::prepareSecureTransport()
 {
-    runtime::threadPoolExecutor()->enqueue([] { QSslSocket::supportsSsl(); });
+    auto loaded = std::make_shared<std::promise<void>>();
+    SecureTransportLoading loading(loaded->get_future());
+    // A job the pool drops breaks the promise, which ends the wait as well.
+    runtime::threadPoolExecutor()->enqueue([loaded] {
+        QSslSocket::supportsSsl();
+        loaded->set_value();
+    });
+    return loading;
 }
 
 std::shared_ptr<NetworkSession> NetworkSession::shared()

@@ -38,6 +38,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -135,8 +136,24 @@ public:
 
     // Loads the TLS backend and its library on a pool thread (some megabytes to map and
     // a configuration to read), so that the first https request, made on the main
-    // thread while the first window is still being drawn, finds them ready.
-    static void prepareSecureTransport();
+    // thread while the first window is still being drawn, finds them ready. The loading
+    // reads the application object's plug-in paths, so the handle waits for it when it
+    // goes: keep it within the application object's life.
+    class SecureTransportLoading {
+    public:
+        explicit SecureTransportLoading(std::future<void> loaded) : loaded_(std::move(loaded)) {}
+        SecureTransportLoading(SecureTransportLoading&&) = default;
+        SecureTransportLoading& operator=(SecureTransportLoading&&) = delete;
+        ~SecureTransportLoading()
+        {
+            if (loaded_.valid())
+                loaded_.wait();
+        }
+
+    private:
+        std::future<void> loaded_;
+    };
+    [[nodiscard]] static SecureTransportLoading prepareSecureTransport();
 
     struct State;
 
