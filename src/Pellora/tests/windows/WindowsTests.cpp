@@ -83,6 +83,17 @@ protected:
         runtime::test::drainEvents(3);
     }
 
+    // Presents `edit` and answers its one editor window (none when it did not open).
+    QWidget* openEditorWindow()
+    {
+        windows->presentEditor(edit, nullptr);
+        runtime::test::drainEvents(3);
+        if (scenes->editorWindows().size() != 1u)
+            return nullptr;
+        auto* session = scenes->session(scenes->editorWindows().front().sessionId);
+        return session ? session->window : nullptr;
+    }
+
     int windowCount(const QString& editId) const
     {
         int count = 0;
@@ -134,12 +145,8 @@ TEST(EditIdTest, WindowsKeyOnTheLowerCaseUuidAndNothingElseIsAnEdit)
 // processing entry before the listed one, renames followed, "Editor" before and after.
 TEST_F(WindowsTest, TheEditorsTitleFollowsTheEditsName)
 {
-    windows->presentEditor(edit, nullptr);
-    runtime::test::drainEvents(3);
-    ASSERT_EQ(scenes->editorWindows().size(), 1u);
-    auto* session = scenes->session(scenes->editorWindows().front().sessionId);
-    ASSERT_TRUE(session && session->window);
-    QWidget* window = session->window;
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Editor"));
 
     struct Step {
@@ -171,12 +178,8 @@ TEST_F(WindowsTest, TheEditorsTitleFollowsTheEditsName)
 // it draw in the application's colour rather than the system's.
 TEST_F(WindowsTest, TheEditorWindowIsDarkAndTintedWithTheTheme)
 {
-    windows->presentEditor(edit, nullptr);
-    runtime::test::drainEvents(3);
-    ASSERT_EQ(scenes->editorWindows().size(), 1u);
-    auto* session = scenes->session(scenes->editorWindows().front().sessionId);
-    ASSERT_TRUE(session && session->window);
-    QWidget* window = session->window;
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
     const ui::TraitCollection traits = ui::traitCollection(window);
     EXPECT_EQ(traits.userInterfaceStyle, ui::UserInterfaceStyle::dark);
     const auto own = ui::ownTintColor(window);
