@@ -28,6 +28,7 @@
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
 #include "platform/http/NetworkSession.h"
+#include "platform/ui/TintColor.h"
 #include "platform/ui/Window.h"
 
 #ifdef PELLORA_TEST_DRIVER
@@ -220,6 +221,8 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
 
     // Where and how large the user left it last time, maximised or not.
     Pellora::MacWindows::keepMainWindowPlace(window, services->defaults);
+    // The window's tint, read once from the theme as the window joins the services.
+    ui::setTintColor(window, PelloraUI::PelloraColors::tint(services->theme->state().colors));
     // Toasts that belong to the window rather than one screen show over it.
     services->toaster->install(window);
     // Saved exports are shown through the plug-in when there is one.

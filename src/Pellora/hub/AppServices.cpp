@@ -72,7 +72,7 @@
 namespace Pellora {
 
 using PelloraCore::SessionState;
-using YDSync::AppLifecycleEvent;
+using YDLifecycle::AppLifecycleEvent;
 
 namespace {
 

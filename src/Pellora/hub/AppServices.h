@@ -298,7 +298,7 @@ public:
 
 private:
     void sessionChanged(const PelloraCore::SessionState& state);
-    void lifecycleChanged(YDSync::AppLifecycleEvent event);
+    void lifecycleChanged(YDLifecycle::AppLifecycleEvent event);
     void cameOnline();
     void resetAccountState();
     // What this computer kept of an account the service deleted: its originals, then its

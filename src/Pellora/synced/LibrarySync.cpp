@@ -37,7 +37,7 @@ constexpr std::int64_t largePassExchanges = 10;
 
 std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                                                  std::shared_ptr<PelloraCore::SessionClientProtocol> session,
-                                                 std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                                                 std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle,
                                                  std::shared_ptr<PausableNetwork> network, QString environment,
                                                  QString root, YDSync::SyncRetryPolicy retryPolicy,
                                                  std::shared_ptr<runtime::Clock> clock)
@@ -49,7 +49,7 @@ std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContr
 
 LibrarySync::LibrarySync(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                          std::shared_ptr<PelloraCore::SessionClientProtocol> session,
-                         std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                         std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle,
                          std::shared_ptr<PausableNetwork> network, QString environment, QString root,
                          YDSync::SyncRetryPolicy retryPolicy, std::shared_ptr<runtime::Clock> clock)
     : client(std::move(client))

@@ -61,7 +61,7 @@ public:
     // Reads and opens nothing. `root` is the support folder's "Database" folder.
     static std::shared_ptr<LibrarySync> create(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                                                std::shared_ptr<PelloraCore::SessionClientProtocol> session,
-                                               std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                                               std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle,
                                                std::shared_ptr<PausableNetwork> network, QString environment,
                                                QString root,
                                                YDSync::SyncRetryPolicy retryPolicy = YDSync::SyncRetryPolicy::standard(),
@@ -158,7 +158,7 @@ public:
 
     const std::shared_ptr<PelloraAPIContract::SyncAPI> client;
     const std::shared_ptr<PelloraCore::SessionClientProtocol> session;
-    const std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+    const std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
     const std::shared_ptr<PausableNetwork> network;
     const QString environment;
     const QString root;
@@ -178,7 +178,7 @@ private:
 
     LibrarySync(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
                 std::shared_ptr<PelloraCore::SessionClientProtocol> session,
-                std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle,
                 std::shared_ptr<PausableNetwork> network, QString environment, QString root,
                 YDSync::SyncRetryPolicy retryPolicy, std::shared_ptr<runtime::Clock> clock);
 

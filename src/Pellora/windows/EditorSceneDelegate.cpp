@@ -4,16 +4,20 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/windows/MacMenus.h"
 #include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
 
+#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
 
 namespace Pellora {
 
 EditorSceneDelegate::EditorSceneDelegate(std::weak_ptr<MacWindows> windows, SceneRequesting& scenes, HostMaker makeHost,
                                          std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits,
-                                         std::weak_ptr<PelloraUI::PelloraToaster> toaster)
+                                         std::weak_ptr<PelloraUI::PelloraToaster> toaster,
+                                         std::shared_ptr<YDDesignSystem::ComponentTheme> theme)
     : windows_(std::move(windows)), scenes_(scenes), makeHost_(std::move(makeHost)), edits_(std::move(edits)),
-      toaster_(std::move(toaster))
+      toaster_(std::move(toaster)), theme_(std::move(theme))
 {
 }
 
@@ -50,6 +54,8 @@ void EditorSceneDelegate::willConnect(SceneSession& session)
 
     auto* window = new ui::Window;
     ui::setOverrideUserInterfaceStyle(window, ui::UserInterfaceStyle::dark);
+    if (theme_)
+        ui::setTintColor(window, PelloraUI::PelloraColors::tint(theme_->state().colors));
     window->setWindowTitle(QObject::tr("Editor"));
     MacWindows::placeWindow(window, preferredSize, minimumSize);
     host_ = makeHost_(*key);

@@ -332,14 +332,14 @@ TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
     EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
 
     // The network comes back while the app is not active: no retry.
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::inactive);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::inactive);
     network->subject.send(YDPlatformInterface::NetworkReachabilityState::offline);
     network->subject.send(YDPlatformInterface::NetworkReachabilityState::online);
     settle();
     EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
 
     // Active again: the interrupted export is queued once more.
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::active);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
     ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; }));
     EXPECT_EQ(phases[1], Phase::queued);
 }
@@ -349,7 +349,7 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     make()->start();
     settle();
     EXPECT_EQ(YDNotifications::UserNotificationCenter::current().delegate(), services->notifications);
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     settle();
     EXPECT_EQ(notifications->registrations, 0) << "signed out: nothing to register for";
 
@@ -357,7 +357,7 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     EXPECT_EQ(services->push->session(), 1);
     EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 1; }));
     EXPECT_EQ(notifications->registrations, 1);
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 2; }));
     settle();
     EXPECT_EQ(notifications->registrations, 2);
@@ -367,7 +367,7 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     EXPECT_EQ(services->push->session(), 2);
     signOut();
     EXPECT_FALSE(services->push->session());
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 3; }));
     settle();
     EXPECT_EQ(notifications->registrations, 3);

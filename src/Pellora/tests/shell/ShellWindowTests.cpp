@@ -18,7 +18,7 @@
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::SessionState;
-using Event = YDSync::AppLifecycleEvent;
+using Event = YDLifecycle::AppLifecycleEvent;
 
 // Named: these test files share unity batches.
 namespace shell_window {

@@ -53,7 +53,7 @@ TEST_F(LibrarySyncTest, AtLaunchSignedOutTheNetworkIsPausedAndNothingOpens)
     runtime::test::LogCapture log;
     library->start();
     EXPECT_TRUE(library->network->paused());
-    EXPECT_EQ(library->network->state(), YDSync::NetworkReachabilityState::offline);
+    EXPECT_EQ(library->network->state(), YDPlatformInterface::NetworkReachabilityState::offline);
     EXPECT_EQ(library->read(), LibraryRead::failed(APIFailure::offline()));
 
     // A pass asked for while signed out reopens nothing and says nothing.

@@ -10,6 +10,9 @@
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
 
 #include <QTimer>
@@ -69,7 +72,7 @@ protected:
             if (configuration == QStringLiteral("Editor"))
                 return std::make_unique<EditorSceneDelegate>(
                     windows, *scenes, [this](const QString& editId) { return new FakeHost(editId, events); },
-                    edits.publisher());
+                    edits.publisher(), std::weak_ptr<PelloraUI::PelloraToaster>(), theme);
             if (configuration == QStringLiteral("Default Configuration"))
                 return std::make_unique<MainScene>();
             return nullptr;
@@ -78,6 +81,17 @@ protected:
         windows->watch();
         scenes->request(std::nullopt, nullptr);
         runtime::test::drainEvents(3);
+    }
+
+    // Presents `edit` and answers its one editor window (none when it did not open).
+    QWidget* openEditorWindow()
+    {
+        windows->presentEditor(edit, nullptr);
+        runtime::test::drainEvents(3);
+        if (scenes->editorWindows().size() != 1u)
+            return nullptr;
+        auto* session = scenes->session(scenes->editorWindows().front().sessionId);
+        return session ? session->window : nullptr;
     }
 
     int windowCount(const QString& editId) const
@@ -93,6 +107,8 @@ protected:
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> sessions =
         std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     runtime::CurrentValueSubject<YDAutoEdits::EditsState> edits{YDAutoEdits::EditsState::initial()};
+    std::shared_ptr<YDDesignSystem::ComponentTheme> theme = std::make_shared<YDDesignSystem::ComponentTheme>(
+        PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
     std::shared_ptr<LiveSceneRequests> scenes;
     std::shared_ptr<MacWindows> windows;
 };
@@ -129,12 +145,8 @@ TEST(EditIdTest, WindowsKeyOnTheLowerCaseUuidAndNothingElseIsAnEdit)
 // processing entry before the listed one, renames followed, "Editor" before and after.
 TEST_F(WindowsTest, TheEditorsTitleFollowsTheEditsName)
 {
-    windows->presentEditor(edit, nullptr);
-    runtime::test::drainEvents(3);
-    ASSERT_EQ(scenes->editorWindows().size(), 1u);
-    auto* session = scenes->session(scenes->editorWindows().front().sessionId);
-    ASSERT_TRUE(session && session->window);
-    QWidget* window = session->window;
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Editor"));
 
     struct Step {
@@ -160,6 +172,20 @@ TEST_F(WindowsTest, TheEditorsTitleFollowsTheEditsName)
         runtime::test::drainEvents(2);
         EXPECT_EQ(window->windowTitle(), step.title);
     }
+}
+
+// The editor window is dark and tinted with the theme's tint, so the plain controls in
+// it draw in the application's colour rather than the system's.
+TEST_F(WindowsTest, TheEditorWindowIsDarkAndTintedWithTheTheme)
+{
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
+    const ui::TraitCollection traits = ui::traitCollection(window);
+    EXPECT_EQ(traits.userInterfaceStyle, ui::UserInterfaceStyle::dark);
+    const auto own = ui::ownTintColor(window);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->qColor(traits), PelloraUI::PelloraColors::tint(theme->state().colors).qColor(traits));
+    EXPECT_NE(own->qColor(traits), ui::SystemColor::systemBlue().qColor(traits));
 }
 
 TEST_F(WindowsTest, PresentingAnEditTwiceRaisesOneWindowAlsoInCapitals)
