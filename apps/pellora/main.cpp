@@ -9,6 +9,8 @@
 #include "Pellora/shell/AppMacScreens.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/shell/ShellLog.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorsBeforeQuit.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
@@ -161,6 +163,8 @@ struct Application {
     std::unique_ptr<Pellora::AppRoot> root;
     std::shared_ptr<Pellora::MainWindowScenes> scenes;
     std::shared_ptr<Pellora::MacAppCommands> appCommands;
+    // Quitting asks the editor windows first.
+    std::unique_ptr<Pellora::EditorsBeforeQuit> beforeQuit;
 };
 
 // Makes and starts the services for `launch`, then the main window's root and the menus;
@@ -255,11 +259,17 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
         .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
         .frontWindow = &Pellora::MacAppCommands::focusedWindow,
         .windows = scenes,
-        .sessionOf = nullptr,
-        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .sessionOf = [scenes](ui::Window* window) { return scenes->sessionOf(window); },
+        // An editor window closes through its editor, which asks to save first.
+        .asksBeforeClosing = &Pellora::EditorSceneDelegate::asksBeforeClosing,
         .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
     });
     ui::CommandRouter::setLastResponder(appCommands);
+    application->beforeQuit = std::make_unique<Pellora::EditorsBeforeQuit>([weak = std::weak_ptr(services)] {
+        auto held = weak.lock();
+        auto windows = held ? held->windows.lock() : nullptr;
+        return windows ? dynamic_cast<Pellora::LiveSceneRequests*>(&windows->scenes()) : nullptr;
+    });
     Pellora::MacMenus::install(window);
 
     instance.onArguments = [window, services](const QStringList& later) {
@@ -283,13 +293,14 @@ int run(int argc, char** argv)
     // Presses go where the kit's hit tests say (a layer such as the toasts' lets them
     // through to the window under it), as in the widget tests.
     ui::install();
-    // The session's or a terminal's TERM and INT end the loop as quitting does: the
-    // handler only writes a byte, which the loop reads.
+    // The session's or a terminal's TERM and INT end the loop at once, without the
+    // editors' prompts nobody would be there to answer: an editor's unsaved changes stay
+    // with its draft. The handler only writes a byte, which the loop reads.
     static int quitPipe[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> quitNotifier;
     if (::pipe(quitPipe) == 0) {
         quitNotifier = std::make_unique<QSocketNotifier>(quitPipe[0], QSocketNotifier::Read);
-        QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
         struct sigaction action {};
         action.sa_handler = [](int) {
             const char byte = 1;

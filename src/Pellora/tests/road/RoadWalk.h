@@ -252,6 +252,10 @@ public:
             throw RoadFailed("the second pellora did not end");
         return second.exitCode();
     }
+    // Whether the application still runs (a quit the user asked for ends it by itself),
+    // and, once it has ended, its exit code.
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    int exitCode() const { return process_.exitCode(); }
     // The run's own folders: the XDG folders and HOME are under it.
     QString home() const { return home_->path(); }
     QString videosFolder() const { return QDir(home_->path()).filePath("Videos"); }
