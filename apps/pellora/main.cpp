@@ -2,9 +2,9 @@
 // profile, builds the composition root, starts it and opens the main window.
 
 #include "Pellora/earnings/EarningsFactory.h"
-#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
+#include "Pellora/shell/HandedLinks.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/shell/AppMacScreens.h"
 #include "Pellora/shell/LaunchViewController.h"
@@ -16,6 +16,7 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/services/ContentLink.h"
+#include "PelloraUI/presentation/PelloraToast.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/shell/MainWindowScenes.h"
 #include "Pellora/shell/SingleInstance.h"
@@ -116,20 +117,6 @@ public:
     }
 };
 
-// Hands links that reach the window to the holders that keep them.
-void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& urls)
-{
-    const Pellora::ContentLink reader(services.webDomain);
-    if (auto code = reader.firstReferralCode({}, urls))
-        services.pendingReferralCode->offer(*code);
-    if (auto destination = reader.firstDestination({}, urls))
-        services.pendingLink->keep(*destination);
-    // Stripe's page comes back through "vovuzu-earnings:" links.
-    for (const QUrl& url : urls)
-        if (Pellora::EarningsReturnLinks::isReturnLink(url))
-            services.earningsReturnLinks->deliver(url);
-}
-
 // `--help` and `--version` answer on standard output before any window, service or
 // other instance is touched, and an option Tovo AI does not know is refused on standard
 // error with the usage, as a command-line tool does; none when the command line asks
@@ -165,6 +152,8 @@ struct Application {
     std::shared_ptr<Pellora::MacAppCommands> appCommands;
     // Quitting asks the editor windows first.
     std::unique_ptr<Pellora::EditorsBeforeQuit> beforeQuit;
+    // Links of this launch and later ones, folded together and handed to their holders.
+    std::unique_ptr<Pellora::HandedLinks> links;
 };
 
 // Makes and starts the services for `launch`, then the main window's root and the menus;
@@ -240,7 +229,17 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     application->root = std::make_unique<Pellora::AppRoot>(window, services, opener,
                                                            Pellora::RootScreenMakers::standard(services));
     application->root->start();
-    handLinks(*services, launch.urls);
+    // Links reach the holders that keep them; Stripe's pages come back through
+    // "vovuzu-earnings:" links.
+    application->links = std::make_unique<Pellora::HandedLinks>(Pellora::HandedLinks::Parts{
+        .reader = Pellora::ContentLink(services->webDomain),
+        .bringToFront = [window] { Pellora::bringToFront(window); },
+        .open = [pending = services->pendingLink](const Pellora::PelloraPushDestination& destination) { pending->keep(destination); },
+        .offerCode = [code = services->pendingReferralCode](const QString& offered) { code->offer(offered); },
+        .returnToEarnings = [returns = services->earningsReturnLinks](const QUrl& url) { returns->deliver(url); },
+        .refuse = [toaster = services->toaster](const QString& text) { toaster->showInWindow(PelloraUI::PelloraToast::error(text)); },
+    });
+    application->links->hand(launch, false);
 
     // The menu bar, and the application's last responder for its commands. The main
     // window, once closed, comes back through Window ▸ Your videos.
@@ -272,10 +271,9 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     });
     Pellora::MacMenus::install(window);
 
-    instance.onArguments = [window, services](const QStringList& later) {
-        // As the user left it: a maximised window stays maximised.
-        Pellora::bringToFront(window);
-        handLinks(*services, Pellora::LaunchOptions::from(later).urls);
+    // As the user left it: a maximised window stays maximised.
+    instance.onArguments = [links = application->links.get()](const QStringList& later) {
+        links->hand(Pellora::LaunchOptions::from(later), true);
     };
 
     return application;
