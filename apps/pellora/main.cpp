@@ -31,6 +31,9 @@
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
 #include "platform/http/NetworkSession.h"
+#include "platform/ondemand/OnDemand.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Task.h"
 #include "platform/ui/Window.h"
 
 #ifdef PELLORA_TEST_DRIVER
@@ -43,6 +46,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QWindow>
@@ -115,6 +121,58 @@ public:
                 Qt::QueuedConnection);
         return false;
     }
+};
+
+// The libraries bound on first use, checked as the dynamic loader checks at start what a
+// program links: read on a pool thread once the window has first drawn, so that the first
+// window waits for none of it (nothing of them is mapped; about 4 ms of processor time).
+// One that is missing or damaged is named in a dialog, and the application then ends as
+// the loader would have, with status 127, closing its windows as quitting does, so that
+// nothing is lost on the way; never later, in the middle of the user's work.
+void checkLibraries(QPointer<QWidget> window)
+{
+    runtime::spawnOnMain([window]() -> runtime::Task<void> {
+        co_await runtime::resumeOn(runtime::threadPoolExecutor());
+        const auto problem = ondemand::checkGroups();
+        co_await runtime::resumeOnMain();
+        if (!problem)
+            co_return;
+        say(QStringLiteral("pellora: a shared library it needs cannot be loaded: ") + QString::fromStdString(problem->text()));
+        auto* box = new QMessageBox(QMessageBox::Critical, QObject::tr("Tovo AI can't open"),
+                                    QObject::tr("Tovo AI can't open: a library it needs is missing or damaged."),
+                                    QMessageBox::Ok, window);
+        box->setInformativeText(QString::fromStdString(problem->text()) +
+                                QObject::tr("\n\nInstalling Tovo AI again puts back what it needs."));
+        box->setObjectName(QStringLiteral("app.libraryProblem"));
+        box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("app.libraryProblem.ok"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(127); });
+        box->open();
+    });
+}
+
+// Checks the libraries once `window` has first drawn.
+class CheckLibrariesAfterFirstPaint final : public QObject {
+public:
+    explicit CheckLibrariesAfterFirstPaint(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                checkLibraries(window_);
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
 };
 
 // `--help` and `--version` answer on standard output before any window, service or
@@ -376,6 +434,7 @@ int run(int argc, char** argv)
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     Pellora::MacWindows::setUpMainWindow(window);
+    new CheckLibrariesAfterFirstPaint(window);
     auto launch = options;
     // The stand-in service is this process's child: it ends when the loop below has
     // ended (after the services), and with the process should it die. The window shows
