@@ -291,6 +291,7 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     // "vovuzu-earnings:" links.
     application->links = std::make_unique<Pellora::HandedLinks>(Pellora::HandedLinks::Parts{
         .reader = Pellora::ContentLink(services->webDomain),
+        // As the user left it: a maximised window stays maximised.
         .bringToFront = [window] { Pellora::bringToFront(window); },
         .open = [pending = services->pendingLink](const Pellora::PelloraPushDestination& destination) { pending->keep(destination); },
         .offerCode = [code = services->pendingReferralCode](const QString& offered) { code->offer(offered); },
@@ -329,7 +330,6 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     });
     Pellora::MacMenus::install(window);
 
-    // As the user left it: a maximised window stays maximised.
     instance.onArguments = [links = application->links.get()](const QStringList& later) {
         links->hand(Pellora::LaunchOptions::from(later), true);
     };
