@@ -3,8 +3,11 @@
 // closes windows brought back without an edit, and builds the dark editor window around
 // the editor host. The window is titled after the edit's name while the edits' state
 // knows it ("Editor" until then and after it leaves). Closing the window goes through
-// the host's own close, which writes the edit's draft before the window goes. The window
-// is tinted with the theme's tint as it is made. Whenever
+// the host's own close, which writes the edit's draft before the window goes; the window
+// manager's close (its title bar's button, any close event) asks the editor as the
+// editor's own close button does, with the unsaved-changes prompt, and the host then
+// closes the window itself. The window is tinted with the theme's tint as it is made.
+// Whenever
 // the window becomes the active one, the application's toaster (when given) moves over
 // it, so window toasts raised meanwhile show in front of the user.
 //
@@ -49,6 +52,14 @@ public:
     void didDisconnect() override;
     std::optional<QString> editId() const override { return editId_; }
     void closeWindow(std::function<void()> closed) override;
+    // The editor's own close, as a quit asks it (EditorHosting::askToClose); nothing once
+    // the host has gone.
+    void askToClose(std::function<void()> declined);
+
+    // The application commands' question before Close Window: an editor host takes the
+    // close over (its editor asks to save first) and the answer is true; any other root
+    // is closed by the commands and the answer is false.
+    static bool asksBeforeClosing(ui::ViewController* root);
 
     ui::Window* window() const { return window_; }
 
