@@ -307,8 +307,7 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
         work(clipId).isStarting = false;
         throw APIFailure::invalidResponse();
     }
-    work(clipId).failures = 0;
-    work(clipId).waits = 0;
+    answeredWell(clipId);
     updateRecord(clipId, [&](UploadRecord& r) {
         r.uploadToken = link.token;
         r.partURLs = link.partURLs.empty() ? std::nullopt : std::optional(link.partURLs);
@@ -497,6 +496,7 @@ void UploadCenter::finishUpload(const QString& clipId)
     removeFolder(folder(clipId));
     clip.hasTurn = false;
     kickAll();
+    retryPassingFailures(clipId);
 }
 
 // MARK: Stops
@@ -521,7 +521,7 @@ void UploadCenter::handleStop(std::exception_ptr error, const QString& clipId)
             ClipWork& clip = work(clipId);
             clip.failures += clip.retry ? 0 : 1;
             if (clip.failures > maximumCountedFailures)
-                fail(clipId, described);
+                fail(clipId, described, true);
             else
                 waitAndRetry(clipId, UploadCenterWords::serverNotAnswering());
         }
@@ -599,6 +599,36 @@ void UploadCenter::restartUpload(const QString& clipId)
         r.phase = UploadRecord::Phase::uploading;
     });
     kick(clipId);
+}
+
+void UploadCenter::answeredWell(const QString& clipId)
+{
+    ClipWork& clip = work(clipId);
+    clip.failures = 0;
+    clip.waits = 0;
+    retryPassingFailures(clipId);
+}
+
+// The service answers again: every take that failed only on passing trouble goes again.
+void UploadCenter::retryPassingFailures(const QString& answered)
+{
+    if (isPaused_)
+        return;
+    std::vector<QString> again;
+    for (const UploadRecord& record : records_)
+        if (record.id != answered && record.phase == UploadRecord::Phase::failed && record.goesAgain.value_or(false))
+            again.push_back(record.id);
+    for (const QString& id : again)
+        goAgain(id);
+}
+
+void UploadCenter::goAgain(const QString& clipId)
+{
+    keptCopies_.remove(clipId);
+    if (canRetry(clipId))
+        retry(clipId);
+    else // nothing left to send: only the user can add it again
+        updateRecord(clipId, [](UploadRecord& r) { r.goesAgain.reset(); });
 }
 
 } // namespace DAVuvuvoziz

@@ -923,6 +923,58 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
     EXPECT_FALSE(center->canRetry(uuid(99)));
 }
 
+// A take failed only on passing trouble goes again at the next launch, as a retry would
+// put it back; one whose copy is gone cannot and says so no more; one the service
+// refused stays as it is.
+TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
+{
+    struct Case {
+        bool goesAgain;
+        bool isStarted;
+        bool hasSource;
+        Phase phaseAfter;
+    };
+    const std::vector<Case> cases = {
+        {true, true, true, Phase::uploading},
+        {true, false, true, Phase::preparing},
+        {true, false, false, Phase::failed},
+        {false, true, true, Phase::failed},
+    };
+    std::vector<UploadRecord> records;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UploadRecord r = saved(uuid(int(i) + 1), Phase::failed, launch);
+        r.isStarted = cases[i].isStarted;
+        r.goesAgain = cases[i].goesAgain ? std::optional(true) : std::nullopt;
+        r.restarts = 1;
+        r.message = QStringLiteral("failed");
+        r.failedAt = launch;
+        r.fileExtension = QStringLiteral("mov");
+        r.size = 12;
+        if (cases[i].isStarted) {
+            r.uploadToken = QStringLiteral("token");
+            r.uploadId = QStringLiteral("upload-1");
+            r.partSize = 5;
+        }
+        if (cases[i].hasSource)
+            keepCopy(r.id, QByteArray(12, 's'));
+        records.push_back(r);
+    }
+    file().save(records);
+    auto center = makeCenter();
+    center->start();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto record = center->record(uuid(int(i) + 1));
+        EXPECT_EQ(record->phase, cases[i].phaseAfter) << i;
+        EXPECT_FALSE(record->goesAgain) << i;
+        EXPECT_EQ(record->message.has_value(), cases[i].phaseAfter == Phase::failed) << i;
+    }
+    EXPECT_TRUE(transfers->uploads.empty()) << "nothing goes before an owner signs in";
+    center->resume();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    EXPECT_EQ(transfers->uploads[0].key, TransferKey::part(uuid(1), 1, 0)) << "the started take goes on with its link";
+    EXPECT_EQ(transfers->uploads[0].request.url.query(), QStringLiteral("token&1"));
+}
+
 // Lists of takes ask whether a failed take may be retried on every redraw; its copy is
 // looked at once, and again when the user retries, which a copy gone meanwhile refuses.
 TEST_F(UploadCenterTest, AFailedTakesCopyIsLookedAtAgainWhenTheUserRetries)
