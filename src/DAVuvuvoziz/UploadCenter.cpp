@@ -339,7 +339,7 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
             handleStop(std::make_exception_ptr(answer.failure.value_or(APIFailure::invalidResponse())), clipId);
             break;
         case PartAnswer::Kind::uploadGone:
-            restartUpload(clipId);
+            restartUpload(clipId, true);
             break;
         }
     } else if (const auto* failed = std::get_if<TransferEvent::Failed>(&event.payload)) {

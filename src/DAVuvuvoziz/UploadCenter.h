@@ -14,7 +14,7 @@
 // again; the sixth counted failure fails the record, which then goes again by itself at
 // the next start and whenever the service next answers one of the queue's calls well
 // (the service never said no); an upload the service dropped is started over at most
-// twice.
+// twice, and when the new link names the same upload the parts it stored stay stored.
 //
 // Main thread only, teardown included. Tasks hold the center weakly.
 
@@ -242,7 +242,9 @@ private:
 
     void handleStop(std::exception_ptr error, const QString& clipId);
     void waitAndRetry(const QString& clipId, const QString& message);
-    void restartUpload(const QString& clipId);
+    // `keepStored`: the link was refused, not the parts: those the upload stored stay
+    // noted, for a new link that names the same upload.
+    void restartUpload(const QString& clipId, bool keepStored);
     void answeredWell(const QString& clipId);
     void retryPassingFailures(const QString& answered);
     void goAgain(const QString& clipId);

@@ -309,6 +309,11 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
     }
     answeredWell(clipId);
     updateRecord(clipId, [&](UploadRecord& r) {
+        // Parts noted for a dropped upload stay only when the new link names it again.
+        if (!r.droppedUploadId || *r.droppedUploadId != link.uploadId) {
+            r.etags.clear();
+            r.sentBytes = 0;
+        }
         r.uploadToken = link.token;
         r.partURLs = link.partURLs.empty() ? std::nullopt : std::optional(link.partURLs);
         r.uploadId = link.uploadId;
@@ -350,7 +355,8 @@ runtime::Task<void> UploadCenter::requestCompletion(QString clipId)
         .id = clipId, .etags = record->etags, .crc32 = *record->crc32, .hasPoster = record->hasPoster};
     UploadEnd end = co_await dependencies_.endpoints->complete(completion);
     if (end.kind == UploadEnd::Kind::startOver) {
-        restartUpload(clipId);
+        // The service found the parts wanting: none of them is kept.
+        restartUpload(clipId, false);
         co_return;
     }
     if (!find(clipId))
@@ -573,28 +579,29 @@ void UploadCenter::waitAndRetry(const QString& clipId, const QString& message)
     });
 }
 
-void UploadCenter::restartUpload(const QString& clipId)
+void UploadCenter::restartUpload(const QString& clipId, bool keepStored)
 {
     const UploadRecord* record = find(clipId);
     if (!record || !record->isOpen())
         return;
     if (!checkSourceUnchanged(clipId))
         return;
-    const auto drop = [](UploadRecord& r) {
+    const auto drop = [](UploadRecord& r, bool keep) {
         r.droppedUploadId = r.uploadId;
         r.uploadToken.reset();
         r.partURLs.reset();
-        r.etags.clear();
-        r.sentBytes = 0;
+        if (!keep)
+            r.etags.clear();
+        r.sentBytes = r.storedBytes();
     };
     if (find(clipId)->restarts >= maximumRestarts) {
-        updateRecord(clipId, drop);
+        updateRecord(clipId, [&](UploadRecord& r) { drop(r, false); });
         fail(clipId, UploadCenterWords::didNotUpload());
         return;
     }
     newPartRun(clipId);
     updateRecord(clipId, [&](UploadRecord& r) {
-        drop(r);
+        drop(r, keepStored);
         r.restarts += 1;
         r.phase = UploadRecord::Phase::uploading;
     });

@@ -975,6 +975,52 @@ TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
     EXPECT_EQ(transfers->uploads[0].request.url.query(), QStringLiteral("token&1"));
 }
 
+// A part refused for its link starts the upload over; the parts the upload stored stay
+// noted, and when the new link names the same upload only the others are sent again.
+// A new upload starts with none stored.
+TEST_F(UploadCenterTest, ARenewedLinkOfTheSameUploadSendsOnlyThePartsNotStored)
+{
+    for (const bool sameUpload : {true, false}) {
+        SCOPED_TRACE(sameUpload);
+        auto center = running();
+        const QString id = center->enqueueFile(movie(sameUpload ? "same.mov" : "other.mov", 12), "A", std::nullopt);
+        runtime::test::drainEvents();
+        const std::size_t before = transfers->uploads.size();
+        endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
+        openGateWhenAsked();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3; }));
+        const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
+            transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
+            runtime::test::drainEvents(6);
+        };
+        uploaded(2, 0, 200, "e2");
+        uploaded(1, 0, 410, {});
+        EXPECT_EQ(center->record(id)->etags, (std::map<std::int64_t, QString>{{2, "e2"}}));
+        EXPECT_EQ(center->record(id)->sentBytes, 5);
+        endpoints->onStart = [sameUpload](const UploadStartRequest&) {
+            return UploadStart{UploadLink{"token-2", sameUpload ? "upload-1" : "upload-2", 5, {}}, {}};
+        };
+        openGateWhenAsked();
+        const std::size_t resent = sameUpload ? 2 : 3;
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3 + resent; }));
+        runtime::test::drainEvents(6);
+        EXPECT_EQ(transfers->uploads.size(), before + 3 + resent);
+        std::vector<std::int64_t> parts;
+        for (std::size_t i = before + 3; i < transfers->uploads.size(); ++i)
+            parts.push_back(transfers->uploads[i].key.number());
+        EXPECT_EQ(parts, (sameUpload ? std::vector<std::int64_t>{1, 3} : std::vector<std::int64_t>{1, 2, 3}));
+        EXPECT_EQ(center->record(id)->etags.size(), sameUpload ? 1u : 0u);
+        uploaded(1, 1, 200, "n1");
+        if (!sameUpload)
+            uploaded(2, 1, 200, "n2");
+        uploaded(3, 1, 200, "n3");
+        ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::done; }));
+        EXPECT_EQ(endpoints->completions.back().etags,
+                  (std::map<std::int64_t, QString>{{1, "n1"}, {2, sameUpload ? "e2" : "n2"}, {3, "n3"}}));
+        center->wipe();
+    }
+}
+
 // Lists of takes ask whether a failed take may be retried on every redraw; its copy is
 // looked at once, and again when the user retries, which a copy gone meanwhile refuses.
 TEST_F(UploadCenterTest, AFailedTakesCopyIsLookedAtAgainWhenTheUserRetries)

@@ -6,8 +6,9 @@
 // once; a part always answered with a redirect to another address sends nothing there,
 // and the take goes again at the next start; a start or a completion answered with a
 // redirect is waited out; a take that could not upload goes again when the service
-// answers well; a start answer with a part size the queue cannot use backs off like any
-// unreadable answer and then fails the record.
+// answers well; a link renewed after a part's 401 sends only the parts not yet stored; a
+// start answer with a part size the queue cannot use backs off like any unreadable
+// answer and then fails the record.
 
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/UploadCenter.h"
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -404,6 +407,64 @@ TEST_F(UploadFaults, PartsThatMeetAFaultGoAgainAndTheTakeUploadsOnce)
             EXPECT_EQ(starts, 1u);
     }
     EXPECT_EQ(elsewhere.requestCount(), 0u) << "a part followed the redirect";
+}
+
+// Of a take's eleven parts the eighth is refused for its link (401) once every other one
+// is stored: the renewed link names the same upload, so only the eighth goes again, and
+// the service is sent twelve parts in all.
+TEST_F(UploadFaults, ARenewedLinkOfTheSameUploadSendsOnlyThePartNotStored)
+{
+    constexpr std::int64_t partSize = 256 * 1024;
+    // Shared with the server's threads, which may still answer as the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        int refused = 0;
+    };
+    const auto gate = std::make_shared<Gate>();
+    PelloraAPIContract::Testing::FootageStandIn footage{
+        service,
+        {.partSize = partSize,
+         .answerPart = [gate](const std::string&, std::int64_t n) -> std::optional<http::testing::CannedAnswer> {
+             std::unique_lock lock(gate->mutex);
+             if (n != 8 || gate->refused > 0)
+                 return std::nullopt;
+             // Held until the queue has the other ten; never for ever, should it not.
+             gate->released.wait_for(lock, 60s, [&] { return gate->release; });
+             ++gate->refused;
+             return http::testing::CannedAnswer{.status = 401,
+                                                .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")};
+         }}};
+    const auto letGo = [gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->release = true;
+        gate->released.notify_all();
+    };
+    UploadRig rig(service.origin(), {}, 10 * partSize + partSize / 2);
+    ASSERT_TRUE(runtime::test::runUntil(
+        [&] {
+            if (rig.record() && rig.record()->etags.size() == 10)
+                letGo();
+            return rig.ended();
+        },
+        60s));
+    letGo();
+    rig.settle();
+
+    ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
+    EXPECT_EQ(rig.record()->restarts, 1);
+    QFile take(rig.take);
+    ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString()) << "the take arrived whole";
+    const auto starts = service.requests("startClip");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[1].body.find("\"restartUploadId\""), std::string::npos);
+    const auto parts = service.requests("uploadClipPart");
+    EXPECT_EQ(parts.size(), 12u);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts.back().header("X-Part-Number"), std::optional<std::string>("8"));
+    EXPECT_EQ(service.requests("completeClip").size(), 1u);
 }
 
 // A start answer whose part size cannot make a plan: the start is asked again after

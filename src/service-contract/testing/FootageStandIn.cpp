@@ -19,6 +19,7 @@ struct FootageStandIn::State {
     int made TOVO_GUARDED_BY(mutex) = 0;
     std::map<std::string, Schemas::Clip> clips TOVO_GUARDED_BY(mutex); // by id, in id order
     std::map<std::string, std::string> tokens TOVO_GUARDED_BY(mutex); // upload token -> clip id
+    std::map<std::string, std::string> uploads TOVO_GUARDED_BY(mutex); // clip id -> its open upload's id
     // clip -> n -> (etag, bytes)
     std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts TOVO_GUARDED_BY(mutex);
     std::map<std::string, std::string> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex),
@@ -110,13 +111,20 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             clip.createdAt = state->options.clock ? QString::fromStdString(state->options.clock())
                                                   : QStringLiteral("2025-01-31T12:00:00Z");
             state->clips[id] = clip;
-            state->parts[id].clear();
+            // Dropping the open upload renews its link; any other start opens a new one.
+            const auto open = state->uploads.find(id);
+            const bool renews = start->restartUploadId && open != state->uploads.end() &&
+                                open->second == start->restartUploadId->toStdString();
+            if (!renews)
+                state->parts[id].clear();
             const int n = ++state->made;
             const std::string token = state->options.tokenPrefix + std::to_string(n);
             state->tokens[token] = id;
+            const std::string uploadId = renews ? open->second : "upload-" + std::to_string(n);
+            state->uploads[id] = uploadId;
             Schemas::UploadingClipStart uploading;
             uploading.clip = clip;
-            uploading.uploadId = QStringLiteral("upload-%1").arg(n);
+            uploading.uploadId = QString::fromStdString(uploadId);
             uploading.uploadToken = QString::fromStdString(token);
             uploading.partSize = state->options.partSize;
             return ok(encoded(Schemas::ClipStart{{}, std::move(uploading)}));
@@ -139,6 +147,9 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const std::int64_t n = std::stoll(*number);
         if (state->options.beforePart)
             state->options.beforePart(*clip, n);
+        if (state->options.answerPart)
+            if (auto answer = state->options.answerPart(*clip, n))
+                return std::move(*answer);
         runtime::MutexLock lock(state->mutex);
         const std::string etag = "\"etag-" + std::to_string(n) + "-" + std::to_string(request.body.size()) + "\"";
         state->parts[*clip][n] = {etag, request.body};
@@ -207,6 +218,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             if (!matches)
                 return failure(409, "upload_incomplete");
             clip->second.state = Schemas::Clip::StatePayload::ready;
+            state->uploads.erase(id);
             return ok(encoded(Schemas::ClipResult{{}, clip->second}));
         }();
         if (answer.status == 200)
@@ -338,6 +350,7 @@ void FootageStandIn::erase()
     runtime::MutexLock lock(state_->mutex);
     state_->clips.clear();
     state_->tokens.clear();
+    state_->uploads.clear();
     state_->parts.clear();
     state_->posters.clear();
     state_->sounds.clear();
@@ -361,6 +374,9 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
     Json tokens = Json::object();
     for (const auto& [token, clip] : state_->tokens)
         tokens[token] = clip;
+    Json uploads = Json::object();
+    for (const auto& [clip, upload] : state_->uploads)
+        uploads[clip] = upload;
     Json parts = Json::object();
     for (const auto& [clip, numbered] : state_->parts) {
         Json list = Json::array();
@@ -381,6 +397,7 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
     for (const auto& [clip, names] : state_->frames)
         frames[clip] = names;
     return Json{{"made", state_->made},         {"clips", std::move(clips)},   {"tokens", std::move(tokens)},
+                {"uploads", std::move(uploads)},
                 {"parts", std::move(parts)},     {"posters", kept(state_->posters)}, {"sounds", kept(state_->sounds)},
                 {"words", std::move(words)},     {"frames", std::move(frames)}};
 }
@@ -402,6 +419,11 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     std::map<std::string, std::string> tokens;
     for (const auto& [token, clip] : snapshot.at("tokens").items())
         tokens[token] = clip.get<std::string>();
+    // Snapshots from before uploads were kept name none: their uploads are not renewed.
+    std::map<std::string, std::string> uploads;
+    if (const auto kept = snapshot.find("uploads"); kept != snapshot.end())
+        for (const auto& [clip, upload] : kept->items())
+            uploads[clip] = upload.get<std::string>();
     std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts;
     for (const auto& [clip, list] : snapshot.at("parts").items())
         for (const Json& part : list)
@@ -426,6 +448,7 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     state_->made = made;
     state_->clips = std::move(clips);
     state_->tokens = std::move(tokens);
+    state_->uploads = std::move(uploads);
     state_->parts = std::move(parts);
     state_->posters = std::move(posters);
     state_->sounds = std::move(sounds);

@@ -2,7 +2,9 @@
 // The footage side of the service, as tests meet it: answers every footage operation
 // of a ServiceStandIn from a small in-memory library of clips, uploads, parts, posters,
 // sounds, frames and words, the way the service would (tokens checked, parts matched by
-// entity tag on completion, closed request bodies refused with "invalid_body").
+// entity tag on completion, closed request bodies refused with "invalid_body"). A start
+// that names the clip's open upload as the one it drops renews that upload's link: the
+// same upload id, a new token, the parts it stored kept.
 //
 //   ServiceStandIn service;
 //   FootageStandIn footage(service);
@@ -34,6 +36,9 @@ public:
         // outside the stand-in's lock; it may block there to hold an upload at a chosen
         // part, the client's request staying open meanwhile.
         std::function<void(const std::string& clipId, std::int64_t partNumber)> beforePart;
+        // Runs on the server's thread after `beforePart`, outside the stand-in's lock; an
+        // answer it gives is the part's, and the part is not kept.
+        std::function<std::optional<CannedAnswer>(const std::string& clipId, std::int64_t partNumber)> answerPart;
         // The time a new clip's "createdAt" gets (RFC 3339 text); none: a fixed one.
         std::function<std::string()> clock;
     };
