@@ -23,7 +23,7 @@ struct FootageStandIn::State {
     // clip -> n -> (etag, bytes)
     std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts TOVO_GUARDED_BY(mutex);
     std::map<std::string, std::string> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex),
-        words TOVO_GUARDED_BY(mutex);
+        words TOVO_GUARDED_BY(mutex), quiet TOVO_GUARDED_BY(mutex);
     std::map<std::string, std::vector<std::string>> frames TOVO_GUARDED_BY(mutex);
 
     // The server library has decoded the escaped token already.
@@ -355,6 +355,7 @@ void FootageStandIn::erase()
     state_->posters.clear();
     state_->sounds.clear();
     state_->words.clear();
+    state_->quiet.clear();
     state_->frames.clear();
 }
 
@@ -363,6 +364,19 @@ std::optional<std::string> FootageStandIn::words(const std::string& clipId) cons
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->words.find(clipId);
     return it == state_->words.end() ? std::nullopt : std::optional(it->second);
+}
+
+void FootageStandIn::setQuiet(const std::string& clipId, std::string quietJSON)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->quiet[clipId] = std::move(quietJSON);
+}
+
+std::optional<std::string> FootageStandIn::quiet(const std::string& clipId) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    const auto it = state_->quiet.find(clipId);
+    return it == state_->quiet.end() ? std::nullopt : std::optional(it->second);
 }
 
 Json FootageStandIn::snapshot(const KeepBytes& keep) const
@@ -393,13 +407,16 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
     Json words = Json::object();
     for (const auto& [clip, text] : state_->words)
         words[clip] = text;
+    Json quiet = Json::object();
+    for (const auto& [clip, text] : state_->quiet)
+        quiet[clip] = text;
     Json frames = Json::object();
     for (const auto& [clip, names] : state_->frames)
         frames[clip] = names;
     return Json{{"made", state_->made},         {"clips", std::move(clips)},   {"tokens", std::move(tokens)},
                 {"uploads", std::move(uploads)},
                 {"parts", std::move(parts)},     {"posters", kept(state_->posters)}, {"sounds", kept(state_->sounds)},
-                {"words", std::move(words)},     {"frames", std::move(frames)}};
+                {"words", std::move(words)},     {"quiet", std::move(quiet)},  {"frames", std::move(frames)}};
 }
 
 void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
@@ -439,6 +456,10 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     std::map<std::string, std::string> words;
     for (const auto& [clip, text] : snapshot.at("words").items())
         words[clip] = text.get<std::string>();
+    std::map<std::string, std::string> quiet;
+    if (const auto kept = snapshot.find("quiet"); kept != snapshot.end())
+        for (const auto& [clip, text] : kept->items())
+            quiet[clip] = text.get<std::string>();
     std::map<std::string, std::vector<std::string>> frames;
     for (const auto& [clip, names] : snapshot.at("frames").items())
         frames[clip] = names.get<std::vector<std::string>>();
@@ -453,6 +474,7 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     state_->posters = std::move(posters);
     state_->sounds = std::move(sounds);
     state_->words = std::move(words);
+    state_->quiet = std::move(quiet);
     state_->frames = std::move(frames);
 }
 

@@ -63,6 +63,10 @@ public:
     // service holds has its words then: "ready", or "none" for an empty array.
     void setWords(const std::string& clipId, std::string wordsJSON);
     std::optional<std::string> words(const std::string& clipId) const;
+    // Where the clip's sound is quiet, as read beside its words by the auto edit that heard
+    // them (a JSON array of [start, end] seconds); kept and snapshotted with the words.
+    void setQuiet(const std::string& clipId, std::string quietJSON);
+    std::optional<std::string> quiet(const std::string& clipId) const;
 
     // Runs on the server's thread (or setWords' caller's), outside the stand-in's lock,
     // after a start, a part of the upload other than the file's (the poster, the sound),
