@@ -21,9 +21,9 @@ struct FootageStandIn::State {
     std::map<std::string, std::string> tokens TOVO_GUARDED_BY(mutex); // upload token -> clip id
     std::map<std::string, std::string> uploads TOVO_GUARDED_BY(mutex); // clip id -> its open upload's id
     // clip -> n -> (etag, bytes)
-    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts TOVO_GUARDED_BY(mutex);
-    std::map<std::string, std::string> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex),
-        words TOVO_GUARDED_BY(mutex), quiet TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, HeldBytes>>> parts TOVO_GUARDED_BY(mutex);
+    std::map<std::string, HeldBytes> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::string> words TOVO_GUARDED_BY(mutex), quiet TOVO_GUARDED_BY(mutex);
     std::map<std::string, std::vector<std::string>> frames TOVO_GUARDED_BY(mutex);
 
     // The server library has decoded the escaped token already.
@@ -152,11 +152,11 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
                 return std::move(*answer);
         runtime::MutexLock lock(state->mutex);
         const std::string etag = "\"etag-" + std::to_string(n) + "-" + std::to_string(request.body.size()) + "\"";
-        state->parts[*clip][n] = {etag, request.body};
+        state->parts[*clip][n] = {etag, HeldBytes(request.body)};
         return ok(encoded(Schemas::PartResult{{}, n, QString::fromStdString(etag)}));
     });
 
-    const auto companion = [state](std::map<std::string, std::string> State::*files, bool Schemas::Clip::*flag) {
+    const auto companion = [state](std::map<std::string, HeldBytes> State::*files, bool Schemas::Clip::*flag) {
         return [state, files, flag](const RecordedRequest& request) {
             std::optional<std::string> clip;
             {
@@ -164,7 +164,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
                 clip = state->clipOfToken(request);
                 if (!clip)
                     return failure(403, "upload_gone");
-                ((*state).*files)[*clip] = request.body;
+                ((*state).*files)[*clip] = HeldBytes(request.body);
                 state->clips[*clip].*flag = true;
             }
             state->tell(*clip);
@@ -206,7 +206,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             const auto needed = Schemas::UploadingClipStart::partCount(clip->second.size, state->options.partSize);
             std::int64_t size = 0;
             for (const auto& [n, part] : stored)
-                size += static_cast<std::int64_t>(part.second.size());
+                size += static_cast<std::int64_t>(part.second.bytes().size());
             bool matches = static_cast<std::int64_t>(complete->parts.size()) == needed && size == clip->second.size;
             for (const auto& part : complete->parts) {
                 const auto found = stored.find(part.n);
@@ -296,7 +296,7 @@ std::string FootageStandIn::file(const std::string& clipId) const
     std::string bytes;
     if (const auto it = state_->parts.find(clipId); it != state_->parts.end())
         for (const auto& [n, part] : it->second)
-            bytes += part.second;
+            bytes += part.second.bytes();
     return bytes;
 }
 
@@ -304,14 +304,14 @@ std::string FootageStandIn::poster(const std::string& clipId) const
 {
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->posters.find(clipId);
-    return it == state_->posters.end() ? std::string() : it->second;
+    return it == state_->posters.end() ? std::string() : it->second.bytes();
 }
 
 std::string FootageStandIn::audio(const std::string& clipId) const
 {
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->sounds.find(clipId);
-    return it == state_->sounds.end() ? std::string() : it->second;
+    return it == state_->sounds.end() ? std::string() : it->second.bytes();
 }
 
 std::vector<std::string> FootageStandIn::frames(const std::string& clipId) const
@@ -398,7 +398,7 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
             list.push_back(Json{{"n", n}, {"etag", part.first}, {"bytes", keep(part.second)}});
         parts[clip] = std::move(list);
     }
-    const auto kept = [&](const std::map<std::string, std::string>& files) {
+    const auto kept = [&](const std::map<std::string, HeldBytes>& files) {
         Json named = Json::object();
         for (const auto& [clip, bytes] : files)
             named[clip] = keep(bytes);
@@ -425,7 +425,7 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
         auto bytes = load(name.get<std::string>());
         if (!bytes)
             throw std::invalid_argument("the bytes of a snapshot are missing");
-        return std::move(*bytes);
+        return HeldBytes(std::move(*bytes));
     };
     // Read whole before anything changes.
     std::map<std::string, Schemas::Clip> clips;
@@ -441,12 +441,12 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     if (const auto kept = snapshot.find("uploads"); kept != snapshot.end())
         for (const auto& [clip, upload] : kept->items())
             uploads[clip] = upload.get<std::string>();
-    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts;
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, HeldBytes>>> parts;
     for (const auto& [clip, list] : snapshot.at("parts").items())
         for (const Json& part : list)
             parts[clip][part.at("n").get<std::int64_t>()] = {part.at("etag").get<std::string>(), bytesOf(part.at("bytes"))};
     const auto files = [&](const char* key) {
-        std::map<std::string, std::string> named;
+        std::map<std::string, HeldBytes> named;
         for (const auto& [clip, name] : snapshot.at(key).items())
             named[clip] = bytesOf(name);
         return named;

@@ -14,6 +14,7 @@
 // Answers run on the server's thread; every member is safe to call from the test's.
 
 #include "platform/json/Json.h"
+#include "service-contract/testing/HeldBytes.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <cstdint>
@@ -78,10 +79,11 @@ public:
     void erase();
 
     // Everything it holds as one JSON value and back. Bytes (parts, posters, sounds) are
-    // not in the value: `keep` stores each and answers the name it goes by there, and
-    // `load` gives the bytes of a name back (none: the snapshot cannot be read).
-    // `restore` throws std::exception on a value it cannot read, and then changes nothing.
-    using KeepBytes = std::function<std::string(const std::string& bytes)>;
+    // not in the value: `keep` stores each and answers the name it goes by there (their
+    // digest is worked out once however often they are kept), and `load` gives the bytes
+    // of a name back (none: the snapshot cannot be read). `restore` throws
+    // std::exception on a value it cannot read, and then changes nothing.
+    using KeepBytes = std::function<std::string(const HeldBytes& bytes)>;
     using LoadBytes = std::function<std::optional<std::string>(const std::string& name)>;
     json::Json snapshot(const KeepBytes& keep) const;
     void restore(const json::Json& snapshot, const LoadBytes& load);
