@@ -230,6 +230,20 @@ protected:
         r.createdAt = createdAt;
         return r;
     }
+    // A 12-byte take that failed at launch, its copy kept when `hasSource`.
+    UploadRecord failedTake(const QString& id, bool isStarted, bool hasSource, int restarts) const
+    {
+        UploadRecord r = saved(id, Phase::failed, launch);
+        r.isStarted = isStarted;
+        r.restarts = restarts;
+        r.message = QStringLiteral("failed");
+        r.failedAt = launch;
+        r.fileExtension = QStringLiteral("mov");
+        r.size = 12;
+        if (hasSource)
+            keepCopy(r.id, QByteArray(12, 's'));
+        return r;
+    }
 
     QTemporaryDir root;
     std::shared_ptr<FakeEndpoints> endpoints = std::make_shared<FakeEndpoints>();
@@ -896,17 +910,8 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
     };
     std::vector<UploadRecord> records;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        UploadRecord r = saved(uuid(int(i) + 1), Phase::failed, launch);
-        r.isStarted = cases[i].isStarted;
+        UploadRecord r = failedTake(uuid(int(i) + 1), cases[i].isStarted, cases[i].hasSource, 2);
         r.sourceChanged = cases[i].sourceChanged ? std::optional(true) : std::nullopt;
-        r.restarts = 2;
-        r.message = QStringLiteral("failed");
-        r.failedAt = launch;
-        r.fileExtension = QStringLiteral("mov");
-        r.size = 12;
-        if (cases[i].hasSource) {
-            keepCopy(r.id, QByteArray(12, 's'));
-        }
         records.push_back(r);
     }
     file().save(records);
@@ -942,21 +947,13 @@ TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
     };
     std::vector<UploadRecord> records;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        UploadRecord r = saved(uuid(int(i) + 1), Phase::failed, launch);
-        r.isStarted = cases[i].isStarted;
+        UploadRecord r = failedTake(uuid(int(i) + 1), cases[i].isStarted, cases[i].hasSource, 1);
         r.goesAgain = cases[i].goesAgain ? std::optional(true) : std::nullopt;
-        r.restarts = 1;
-        r.message = QStringLiteral("failed");
-        r.failedAt = launch;
-        r.fileExtension = QStringLiteral("mov");
-        r.size = 12;
         if (cases[i].isStarted) {
             r.uploadToken = QStringLiteral("token");
             r.uploadId = QStringLiteral("upload-1");
             r.partSize = 5;
         }
-        if (cases[i].hasSource)
-            keepCopy(r.id, QByteArray(12, 's'));
         records.push_back(r);
     }
     file().save(records);

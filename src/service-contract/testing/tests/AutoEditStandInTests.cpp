@@ -168,6 +168,24 @@ protected:
         completeTake(id, etag);
     }
 
+    // A movie of the sentence spoken, `seconds` long, made in `folder` and uploaded; its
+    // path (empty when it could not be made).
+    QString uploadSpoken(const QTemporaryDir& folder, const std::string& id, const char* sentence, double seconds,
+                         int speed)
+    {
+        QString error;
+        const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(id) + ".mp4"),
+                                                        QString::fromUtf8(sentence),
+                                                        {.speed = speed, .minimumDuration = seconds}, &error);
+        QFile file(movie);
+        if (movie.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        upload(id, file.readAll(), seconds);
+        return movie;
+    }
+
     std::int64_t cursor = 0;
 };
 
@@ -428,16 +446,8 @@ TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
         {takeA, "hello there. this is the first take of our video.", 6},
         {takeB, "and here is the second take. we made it to the coast.", 5},
     };
-    for (const auto& take : takes) {
-        QString error;
-        const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(take.id) + ".mp4"),
-                                                        QString::fromUtf8(take.sentence),
-                                                        {.speed = 150, .minimumDuration = take.seconds}, &error);
-        ASSERT_FALSE(movie.isEmpty()) << error.toStdString();
-        QFile file(movie);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        upload(take.id, file.readAll(), take.seconds);
-    }
+    for (const auto& take : takes)
+        ASSERT_FALSE(uploadSpoken(folder, take.id, take.sentence, take.seconds, 150).isEmpty());
     AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
     create("e2", {takeA, takeB});
     cutting.runCuts();
@@ -486,15 +496,8 @@ TEST_F(AutoEditOverHTTP, NoAudibleStretchOfATakeIsCut)
     };
     std::map<std::string, QString> files;
     for (const auto& take : takes) {
-        QString error;
-        const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(take.id) + ".mp4"),
-                                                        QString::fromUtf8(take.sentence),
-                                                        {.speed = 140, .minimumDuration = take.seconds}, &error);
-        ASSERT_FALSE(movie.isEmpty()) << error.toStdString();
-        QFile file(movie);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        upload(take.id, file.readAll(), take.seconds);
-        files[take.id] = movie;
+        files[take.id] = uploadSpoken(folder, take.id, take.sentence, take.seconds, 140);
+        ASSERT_FALSE(files[take.id].isEmpty());
     }
     AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
     create("heard", {takeA, takeB, takeC, takeD});
