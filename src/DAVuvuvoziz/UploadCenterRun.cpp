@@ -634,7 +634,9 @@ void UploadCenter::goAgain(const QString& clipId)
     keptCopies_.remove(clipId);
     if (canRetry(clipId))
         retry(clipId);
-    else // nothing left to send: only the user can add it again
+    // Still failed (its copy gone, its file not where it was): nothing it can send by
+    // itself, so only the user's Try Again brings it back.
+    if (const UploadRecord* record = find(clipId); record && record->phase == UploadRecord::Phase::failed && record->goesAgain)
         updateRecord(clipId, [](UploadRecord& r) { r.goesAgain.reset(); });
 }
 

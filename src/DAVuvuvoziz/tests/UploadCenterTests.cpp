@@ -929,21 +929,23 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
 }
 
 // A take failed only on passing trouble goes again at the next launch, as a retry would
-// put it back; one whose copy is gone cannot and says so no more; one the service
-// refused stays as it is.
+// put it back; one whose copy is gone, or whose own file is not where it was, cannot and
+// says so no more; one the service refused stays as it is.
 TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
 {
     struct Case {
         bool goesAgain;
         bool isStarted;
         bool hasSource;
+        bool referenced; // read in place, from a file that is gone
         Phase phaseAfter;
     };
     const std::vector<Case> cases = {
-        {true, true, true, Phase::uploading},
-        {true, false, true, Phase::preparing},
-        {true, false, false, Phase::failed},
-        {false, true, true, Phase::failed},
+        {true, true, true, false, Phase::uploading},
+        {true, false, true, false, Phase::preparing},
+        {true, false, false, false, Phase::failed},
+        {true, false, false, true, Phase::failed},
+        {false, true, true, false, Phase::failed},
     };
     std::vector<UploadRecord> records;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -954,6 +956,8 @@ TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
             r.uploadId = QStringLiteral("upload-1");
             r.partSize = 5;
         }
+        if (cases[i].referenced)
+            r.source = UploadSource::referenced(root.filePath(QStringLiteral("gone.mov")), {});
         records.push_back(r);
     }
     file().save(records);
@@ -964,6 +968,8 @@ TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
         EXPECT_EQ(record->phase, cases[i].phaseAfter) << i;
         EXPECT_FALSE(record->goesAgain) << i;
         EXPECT_EQ(record->message.has_value(), cases[i].phaseAfter == Phase::failed) << i;
+        if (cases[i].referenced)
+            EXPECT_EQ(record->message, UploadWords::fileMissing());
     }
     EXPECT_TRUE(transfers->uploads.empty()) << "nothing goes before an owner signs in";
     center->resume();

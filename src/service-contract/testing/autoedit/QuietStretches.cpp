@@ -19,6 +19,8 @@ constexpr std::size_t quietFrameSamples = QuietStretches::sampleRate / 100;
 constexpr std::size_t quietFloorReach = 500;
 constexpr float quietAboveFloor = 2.8f;  // 9 dB
 constexpr float quietBelowAll = 1e-3f;   // -60 dBFS
+// Shorter quiet is a dip inside sound (and would only swell the list of a noisy take).
+constexpr double quietShortest = 0.05;
 // A media file may hold video before its sound; the first streams are tried in order.
 constexpr int quietStreamsTried = 8;
 
@@ -52,6 +54,8 @@ std::vector<QuietStretch> QuietStretches::ofLevels(std::span<const float> levels
         else
             quiet.push_back({start, start + frameSeconds});
     }
+    // A dip between two sounds is no stretch of quiet: counted as sound, it stays.
+    std::erase_if(quiet, [](const QuietStretch& stretch) { return stretch.end - stretch.start < quietShortest - 1e-9; });
     return quiet;
 }
 

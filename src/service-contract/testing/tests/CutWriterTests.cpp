@@ -151,6 +151,11 @@ TEST(CutWriterTest, QuietStretchesFollowTheFloorOfTheSound)
     }
     EXPECT_EQ(QuietStretches::ofLevels(std::vector<float>(10, 0.0005f)).size(), 1u);
     EXPECT_TRUE(QuietStretches::ofLevels({}).empty());
+    // A dip of 40 ms between sounds is no quiet stretch.
+    levels.assign(50, 0.1f);
+    add(4, 0.0f);
+    add(50, 0.1f);
+    EXPECT_TRUE(QuietStretches::ofLevels(levels).empty());
 }
 
 TEST(CutWriterTest, ClipsFollowTheGivenOrderAndTheDocumentReadsBack)
