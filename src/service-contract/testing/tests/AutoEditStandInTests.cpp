@@ -43,6 +43,13 @@ std::string clipRecord(const std::string& id, const char* state = "ready")
                            {"hasPoster", false}, {"wordsState", "ready"}, {"createdAt", "2025-01-31T12:00:00Z"}});
 }
 
+// A take of one spoken sentence, `seconds` long.
+struct SpokenTake {
+    std::string id;
+    const char* sentence;
+    double seconds;
+};
+
 // The RMS of each 10 ms of a file's sound, mono at 16 kHz, full scale 1.
 std::vector<float> frameLevels(const QString& file)
 {
@@ -438,11 +445,7 @@ TEST_F(AutoEditOverHTTP, ATakeWithoutSoundHasNoWordsAndItsEditFindsNoFootage)
 TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
 {
     QTemporaryDir folder;
-    const struct {
-        std::string id;
-        const char* sentence;
-        double seconds;
-    } takes[] = {
+    const SpokenTake takes[] = {
         {takeA, "hello there. this is the first take of our video.", 6},
         {takeB, "and here is the second take. we made it to the coast.", 5},
     };
@@ -484,11 +487,7 @@ TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
 TEST_F(AutoEditOverHTTP, NoAudibleStretchOfATakeIsCut)
 {
     QTemporaryDir folder;
-    const struct {
-        std::string id;
-        const char* sentence;
-        double seconds;
-    } takes[] = {
+    const SpokenTake takes[] = {
         {takeA, "Hello there. This is the first take of our little road trip video.", 6},
         {takeB, "And here is the second take. We made it all the way to the coast today.", 8},
         {takeC, "This is the retake, filmed by the camera for the first clip.", 12},
