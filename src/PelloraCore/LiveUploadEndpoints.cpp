@@ -115,8 +115,9 @@ PartAnswer LiveUploadEndpoints::partAnswer(int status, const QByteArray& body) c
     // The link refused or its upload unknown: a new link.
     if (status == 401 || status == 403 || status == 404 || status == 410)
         return PartAnswer::uploadGone();
-    // Anything else is no answer a part has (a redirect, which the transfer never follows,
-    // a status of another kind): the part goes again after the back-off.
+    // Anything else is no answer a part has (a status of another kind): the part goes
+    // again after the back-off. A redirect, which the transfer never follows, is waited
+    // out above as the failure of its status.
     return PartAnswer::failed(APIFailure::invalidResponse());
 }
 

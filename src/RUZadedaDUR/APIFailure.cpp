@@ -236,6 +236,11 @@ APIFailure::Verdict APIFailure::verdict() const
         return Verdict::retrySoon;
     if (status_ == 408 || status_ == 429)
         return Verdict::retrySoon;
+    // A redirect is never followed (the token would go with it), and it says nothing of
+    // the call itself: something in between answered for the service, as a failing
+    // proxy or gateway does, so it is waited out like one.
+    if (status_ >= 300 && status_ <= 399)
+        return Verdict::retrySoon;
     return Verdict::refused;
 }
 

@@ -175,7 +175,7 @@ private:
     void seedSampleOverlays();
     // The uploaded overlays' bytes (named by `keep`) and the descriptions still to come, as
     // kept with the state; restored without throwing, what cannot be read left out.
-    json::Json overlaysState(const std::function<std::string(const std::string&)>& keep) const;
+    json::Json overlaysState(const PelloraAPIContract::Testing::FootageStandIn::KeepBytes& keep) const;
     void restoreOverlays(const json::Json& kept, const LoadBytes& load);
     // The uploaded overlays, drafts and descriptions still to come, gone with the account.
     void eraseOverlays();

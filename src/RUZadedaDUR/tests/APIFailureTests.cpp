@@ -29,7 +29,12 @@ TEST(APIFailureVerdicts, RulesInOrder)
         {APIFailure::server(403), Verdict::refused, false, false},
         {APIFailure::server(408), Verdict::retrySoon, true, true},
         {APIFailure::server(410), Verdict::gone, false, false},
-        {APIFailure::server(302), Verdict::refused, false, false},
+        // A redirect, never followed, is waited out like a failing gateway.
+        {APIFailure::server(302), Verdict::retrySoon, true, true},
+        {APIFailure::server(307), Verdict::retrySoon, true, true},
+        {APIFailure::server(308), Verdict::retrySoon, true, true},
+        {APIFailure::server(399), Verdict::retrySoon, true, true},
+        {APIFailure::server(299), Verdict::refused, false, false},
         {APIFailure::server(401, QString("upload_gone")), Verdict::renewLink, false, false},
         {APIFailure::server(401, QString("link_invalid")), Verdict::renewLink, false, false},
         {APIFailure::server(401, QString("not_found")), Verdict::waitForAccess, false, false},
