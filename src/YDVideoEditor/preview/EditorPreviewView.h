@@ -119,6 +119,7 @@ public:
     // A layer of the tree by name; "caption-<i>" is the caption track's line i when there
     // is a track.
     layers::LayerPtr overlayLayer(const QString& name) const;
+    const std::shared_ptr<YDVideoEditorCore::CaptionTrack>& captionTrack() const { return captionTrack_; }
     // The overlays are drawn again from the installed tree (a layer was changed in place).
     void overlaysChanged();
     void detachOverlayClock();

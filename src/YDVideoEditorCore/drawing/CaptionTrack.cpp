@@ -15,10 +15,10 @@ namespace {
 // of its layer); the index answers a little wider, so rounding never leaves one out.
 constexpr double kMargin = 0.002;
 
-std::vector<YDVideoEditModel::CaptionLine> linesOf(const YDVideoEditModel::EditProject& project)
+std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> linesOf(const YDVideoEditModel::EditProject& project)
 {
-    return project.captions.enabled ? YDVideoEditModel::captionLines(project)
-                                    : std::vector<YDVideoEditModel::CaptionLine>{};
+    return std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>(
+        project.captions.enabled ? YDVideoEditModel::captionLines(project) : std::vector<YDVideoEditModel::CaptionLine>{});
 }
 
 } // namespace
@@ -39,26 +39,26 @@ CaptionTrack::CaptionTrack(Private, const YDVideoEditModel::EditProject& project
     , pictures_(std::move(pictures))
     , executor_(std::move(executor))
 {
-    byStart_.resize(lines_.size());
+    byStart_.resize(lines_->size());
     std::iota(byStart_.begin(), byStart_.end(), 0);
     std::stable_sort(byStart_.begin(), byStart_.end(),
-                     [&](int a, int b) { return lines_[std::size_t(a)].start < lines_[std::size_t(b)].start; });
+                     [&](int a, int b) { return (*lines_)[std::size_t(a)].start < (*lines_)[std::size_t(b)].start; });
     latestEnd_.reserve(byStart_.size());
     for (const int index : byStart_)
-        latestEnd_.push_back(std::max(latestEnd_.empty() ? lines_[std::size_t(index)].end : latestEnd_.back(),
-                                      lines_[std::size_t(index)].end));
+        latestEnd_.push_back(std::max(latestEnd_.empty() ? (*lines_)[std::size_t(index)].end : latestEnd_.back(),
+                                      (*lines_)[std::size_t(index)].end));
 }
 
 std::vector<int> CaptionTrack::linesBetween(double from, double to) const
 {
     // Lines starting before `to`, walked back while one of them may still end after `from`.
     const auto past = std::lower_bound(byStart_.begin(), byStart_.end(), to + kMargin,
-                                       [&](int index, double time) { return lines_[std::size_t(index)].start < time; });
+                                       [&](int index, double time) { return (*lines_)[std::size_t(index)].start < time; });
     std::vector<int> found;
     for (auto k = std::size_t(past - byStart_.begin()); k-- > 0;) {
         if (!(latestEnd_[k] + kMargin > from))
             break;
-        if (lines_[std::size_t(byStart_[k])].end + kMargin > from)
+        if ((*lines_)[std::size_t(byStart_[k])].end + kMargin > from)
             found.push_back(byStart_[k]);
     }
     std::reverse(found.begin(), found.end());
@@ -78,7 +78,7 @@ std::shared_ptr<const CaptionTrack::Line> CaptionTrack::draw(int index) const
     OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
     builder.pictures = pictures_;
     auto line = std::make_shared<Line>();
-    line->layer = builder.captionLineLayer(lines_[std::size_t(index)], index, captions_, renderSize_, duration_);
+    line->layer = builder.captionLineLayer((*lines_)[std::size_t(index)], index, captions_, renderSize_, duration_);
     if (line->layer) {
         // Flattened under a root like the whole tree's, so its elements are the tree's.
         auto root = layers::Layer::make(QRectF(QPointF(0, 0), renderSize_));
@@ -119,7 +119,7 @@ bool CaptionTrack::isKept(int index) const
 
 std::shared_ptr<const CaptionTrack::Line> CaptionTrack::line(int index)
 {
-    if (index < 0 || std::size_t(index) >= lines_.size())
+    if (index < 0 || std::size_t(index) >= lines_->size())
         return nullptr;
     {
         runtime::MutexLock lock(mutex_);

@@ -57,7 +57,9 @@ public:
                                               std::shared_ptr<CaptionPictureCache> pictures,
                                               std::shared_ptr<runtime::Executor> executor = runtime::threadPoolExecutor());
 
-    std::size_t lineCount() const { return lines_.size(); }
+    std::size_t lineCount() const { return lines_->size(); }
+    // The project's caption lines, by index; shared with whoever keeps them past the track.
+    const std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>>& lines() const { return lines_; }
     QSizeF renderSize() const { return renderSize_; }
     // The lines that may show at `time` (a little more than exactly those), in line order.
     std::vector<int> linesAt(double time) const;
@@ -81,7 +83,7 @@ private:
     std::shared_ptr<const Line> kept(int index) TOVO_REQUIRES(mutex_);
     static void drawWanted(const std::weak_ptr<CaptionTrack>& weak);
 
-    const std::vector<YDVideoEditModel::CaptionLine> lines_;
+    const std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> lines_;
     const YDVideoEditModel::EditCaptions captions_;
     const QSizeF renderSize_;
     const double duration_;
