@@ -14,7 +14,7 @@
 // Each case runs in a process of its own, so one's memory is not another's:
 //
 //   bench/long_captions_bench                      (every case below)
-//   bench/long_captions_bench --open 20000         (one opening, N words)
+//   bench/long_captions_bench --open 20000 [--off] (one opening, N words; --off: captions off)
 //   bench/long_captions_bench --play 180 [--off]   (one play, M minutes; --off: captions off)
 //
 // The footage is one 160 × 90, 2 fps movie with a tone, written once into
@@ -186,10 +186,10 @@ struct OpenScreen {
     std::optional<VideoEditorConfiguration> configuration;
 };
 
-int openCase(int words)
+int openCase(int words, bool captions)
 {
     const double seconds = std::ceil(words * kWordSpacing) + 1;
-    OpenScreen open({Take{idNumber(1), seconds}}, seconds, true);
+    OpenScreen open({Take{idNumber(1), seconds}}, seconds, captions);
     // The peak from here on.
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -208,9 +208,9 @@ int openCase(int words)
         std::printf("open %6d words: no frame within 600 s\n", words);
         return 1;
     }
-    std::printf("open %6d words (%5.0f min): longest main-thread stretch %9.1f ms; resident %6.0f MB once open "
-                "(peak %6.0f MB, %4.0f MB before)\n",
-                words, seconds / 60, watch.longestMilliseconds(), statusMegabytes("VmRSS:"),
+    std::printf("open %6d words (%5.0f min), captions %s: longest main-thread stretch %9.1f ms; resident %6.0f MB "
+                "once open (peak %6.0f MB, %4.0f MB before)\n",
+                words, seconds / 60, captions ? "on " : "off", watch.longestMilliseconds(), statusMegabytes("VmRSS:"),
                 statusMegabytes("VmHWM:"), before);
     return 0;
 }
@@ -256,6 +256,7 @@ int everyCase(const QString& program)
     std::vector<QStringList> cases;
     for (const int words : {1000, 5000, 10000, 20000, 27000})
         cases.push_back({QStringLiteral("--open"), QString::number(words)});
+    cases.push_back({QStringLiteral("--open"), QStringLiteral("27000"), QStringLiteral("--off")});
     for (const int minutes : {1, 30, 90, 180})
         cases.push_back({QStringLiteral("--play"), QString::number(minutes)});
     cases.push_back({QStringLiteral("--play"), QStringLiteral("180"), QStringLiteral("--off")});
@@ -279,8 +280,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     try {
         for (int i = 1; i < argc; ++i) {
-            if (std::strcmp(argv[i], "--open") == 0 && i + 1 < argc)
-                return openCase(std::atoi(argv[i + 1]));
+            if (std::strcmp(argv[i], "--open") == 0 && i + 1 < argc) {
+                const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
+                return openCase(std::atoi(argv[i + 1]), !off);
+            }
             if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc) {
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
                 return playCase(std::atoi(argv[i + 1]), !off);
