@@ -24,6 +24,7 @@
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
+#include "long_edit.h"
 #include "main_thread_watch.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
@@ -42,7 +43,6 @@
 #include <cstring>
 #include <string>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace YDVideoEditor;
@@ -54,19 +54,6 @@ constexpr double kWordSpacing = 0.4;
 constexpr double kClipSeconds = 60;
 constexpr double kTakeSeconds = 3 * 3600 + 60; // the longest edit below, and a minute
 constexpr double kLongestPlayedTake = 3600;
-
-QUuid idNumber(int n)
-{
-    return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
-}
-
-double threadSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // "VmRSS" or "VmHWM" of this process, in MB.
 double statusMegabytes(const char* key)
@@ -132,7 +119,7 @@ EditProject longEdit(const std::vector<Take>& takes, double totalSeconds, bool c
         project.transcripts.set(take.id, TranscriptWords(words));
         for (double in = 0; in < take.seconds - 0.05 && placed < totalSeconds - 0.05; in += kClipSeconds) {
             const double length = std::min({kClipSeconds, take.seconds - in, totalSeconds - placed});
-            clips.push_back(EditClip{.id = idNumber(1000 + clipNumber++), .source = take.id, .inPoint = in,
+            clips.push_back(EditClip{.id = bench::idNumber(1000 + clipNumber++), .source = take.id, .inPoint = in,
                                      .outPoint = in + length});
             placed += length;
         }
@@ -189,7 +176,7 @@ struct OpenScreen {
 int openCase(int words, bool captions)
 {
     const double seconds = std::ceil(words * kWordSpacing) + 1;
-    OpenScreen open({Take{idNumber(1), seconds}}, seconds, captions);
+    OpenScreen open({Take{bench::idNumber(1), seconds}}, seconds, captions);
     // The peak from here on.
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -220,7 +207,7 @@ int playCase(int minutes, bool captions)
     const double total = minutes * 60.0;
     std::vector<Take> takes;
     for (double left = total; left > 0.05; left -= kLongestPlayedTake)
-        takes.push_back(Take{idNumber(1 + int(takes.size())), std::min(left, kLongestPlayedTake)});
+        takes.push_back(Take{bench::idNumber(1 + int(takes.size())), std::min(left, kLongestPlayedTake)});
     OpenScreen open(takes, total, captions);
     open.open();
     QElapsedTimer waited;
@@ -235,13 +222,13 @@ int playCase(int minutes, bool captions)
     playback->seek(total / 2, true);
     turnFor(2);
     const double from = playback->position();
-    const double busyBefore = threadSeconds();
+    const double busyBefore = bench::threadSeconds();
     QElapsedTimer wall;
     wall.start();
     playback->togglePlayback();
     turnFor(10);
     const double played = double(wall.nsecsElapsed()) / 1e9;
-    const double busy = threadSeconds() - busyBefore;
+    const double busy = bench::threadSeconds() - busyBefore;
     const double moved = playback->position() - from;
     if (playback->isPlaying())
         playback->togglePlayback();

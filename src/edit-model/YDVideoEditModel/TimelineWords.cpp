@@ -241,16 +241,22 @@ void eachWord(const EditProject& project, bool withAudioItems, Take&& take)
     }
 }
 
+// Every word usually plays once: lists of timeline words reserve this many, one
+// allocation instead of a dozen regrowths, which would each fault in fresh pages.
+std::size_t transcriptWordCount(const EditProject& project)
+{
+    std::size_t count = 0;
+    for (const auto& entry : project.transcripts)
+        count += entry.second.size();
+    return count;
+}
+
 std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItems)
 {
     std::vector<TimelineWord> result;
     if (project.transcripts.empty())
         return result;
-    // Every word usually plays once: one allocation, not a regrowth of the words per dozen.
-    std::size_t transcriptWords = 0;
-    for (const auto& entry : project.transcripts)
-        transcriptWords += entry.second.size();
-    result.reserve(transcriptWords);
+    result.reserve(transcriptWordCount(project));
     eachWord(project, withAudioItems, [&](TimelineWord&& word) { result.push_back(std::move(word)); });
     return result;
 }
@@ -279,12 +285,7 @@ std::vector<ClipWordSpan> makeClipWordSpans(const EditProject& project)
     std::vector<ClipWordSpan> result;
     if (project.transcripts.empty())
         return result;
-    // Every word usually plays once: one allocation instead of a dozen regrowths, which
-    // on every tap would each fault in fresh pages.
-    std::size_t transcriptWords = 0;
-    for (const auto& entry : project.transcripts)
-        transcriptWords += entry.second.size();
-    result.reserve(transcriptWords);
+    result.reserve(transcriptWordCount(project));
     MidpointCache cache;
     const Timeline& placed = timeline(project);
     for (const ClipPlacement& placement : placed.placements) {
