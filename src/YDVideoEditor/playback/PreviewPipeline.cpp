@@ -66,8 +66,10 @@ YDVideoEditorCore::CutoutMasks PlaybackSeams::currentMasks() const
 PreviewPipeline::PreviewPipeline(Parts parts, std::weak_ptr<PreviewPipelineHost> host)
     : parts_(std::move(parts)), host_(std::move(host)),
       clock_(parts_.clock ? parts_.clock : runtime::continuousClock()),
-      overlayBuilder_(YDVideoEditorCore::OverlayLayerBuilder::emptyCache())
+      overlayBuilder_(YDVideoEditorCore::OverlayLayerBuilder::emptyCache()),
+      captionPictures_(std::make_shared<YDVideoEditorCore::CaptionPictureCache>())
 {
+    overlayBuilder_.pictures = captionPictures_;
 }
 
 PreviewPipeline::~PreviewPipeline()

@@ -84,8 +84,10 @@ public:
     // The project the installed overlay tree was built from, and whether it is partial.
     const std::optional<YDVideoEditModel::EditProject>& overlayProject() const { return overlayProject_; }
     bool overlayIsPartial() const { return overlayIsPartial_; }
-    // The installed overlay tree; null before the first.
+    // The installed overlay tree; null before the first. Its caption track, when the
+    // tree left its caption lines to one.
     const layers::LayerPtr& overlayRoot() const { return overlayRoot_; }
+    const std::shared_ptr<YDVideoEditorCore::CaptionTrack>& captionTrack() const { return captionTrack_; }
     YDVideoEditorCore::OverlayLayerBuilder& overlayBuilder() { return overlayBuilder_; }
 
     // The stored project reduced to the configuration's features.
@@ -142,9 +144,12 @@ private:
     std::optional<runtime::TaskHandle<void>> stillTask_;
     std::uint64_t stillRequest_ = 0;
     YDVideoEditorCore::OverlayLayerBuilder overlayBuilder_;
+    // The caption pictures every overlay tree and caption track of this preview shares.
+    std::shared_ptr<YDVideoEditorCore::CaptionPictureCache> captionPictures_;
     std::optional<YDVideoEditModel::EditProject> overlayProject_;
     bool overlayIsPartial_ = false;
     layers::LayerPtr overlayRoot_;
+    std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;
     // Thumbnails wait while the editor's first frame decodes, once per editor: from the
     // first load until the first build's frame is shown (or no frame can come, or a
     // newer build replaced the one it was decoding for).

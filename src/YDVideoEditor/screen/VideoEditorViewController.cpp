@@ -293,9 +293,10 @@ void VideoEditorViewController::buildParts()
     std::weak_ptr<PreviewGestures> gestures = previewGestures_;
     std::weak_ptr<CaptionEditing> captions = captions_;
     std::weak_ptr<Transport> transport = transport_;
-    seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
+    seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size,
+                                         std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions) {
         if (preview)
-            preview->installOverlayRoot(std::move(root), size);
+            preview->installOverlayRoot(std::move(root), size, std::move(captions));
     };
     seams.overlaysChanged = [preview] {
         if (preview)

@@ -1,5 +1,7 @@
 #include "platform/audiotrack/AudioTrackFiles.h"
 
+#include "platform/media/LongestTake.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -22,8 +24,8 @@ namespace audiotrack {
 namespace {
 
 constexpr int kSampleRate = 48000;
-// No movie's sound lies further than this from its start, in output frames (six hours).
-constexpr double kLongestTimeline = 6.0 * 3600 * kSampleRate;
+// No take's sound lies further from its start than the longest take, in output frames.
+constexpr double kLongestTimeline = double(media::longestTakeSeconds) * kSampleRate;
 
 struct Input {
     AVFormatContext* context = nullptr;

@@ -60,7 +60,7 @@ protected:
         seams.project = [this] { return project; };
         seams.learnDurations = [this](const std::vector<QUuid>& ids) { learned = ids; };
         seams.setStillFrame = [this](std::optional<QImage> picture) { stills.push_back(picture); };
-        seams.installOverlayRoot = [this](layers::LayerPtr root, QSizeF) { roots.push_back(root); };
+        seams.installOverlayRoot = [this](layers::LayerPtr root, QSizeF, auto) { roots.push_back(root); };
         seams.playheadTime = [this] { return playback->position(); };
         pipeline = std::make_shared<PreviewPipeline>(
             PreviewPipeline::Parts{.library = library,
