@@ -135,6 +135,56 @@ TEST_F(PreviewPipelineTest, OpensBehindProgressAndShowsTheFirstFrame)
     EXPECT_FALSE(stills.back()->isNull());
 }
 
+// Takes whose picture or sound starts after zero, as joined files (ffmpeg's concat) and
+// many muxers write them: the paused editor shows the take's first picture at once.
+TEST_F(PreviewPipelineTest, AStreamThatStartsLateShowsItsFirstPictureWhilePaused)
+{
+    QTemporaryDir scratch;
+    const QString picture = scratch.filePath(QStringLiteral("picture.mp4"));
+    const QString sound = scratch.filePath(QStringLiteral("sound.m4a"));
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "color=c=0xe08020:size=320x240:rate=30:duration=3",
+                                         "-c:v", "libx264", "-bf", "2", "-g", "30", picture}),
+              QString());
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "sine=f=440:duration=3", "-c:a", "aac", sound}),
+              QString());
+    struct Case {
+        const char* name;
+        double pictureStart;
+        double soundStart;
+    };
+    const Case cases[] = {
+        {"both at zero", 0, 0},
+        {"picture at 21 ms", 0.021, 0},
+        {"picture at 0.5 s", 0.5, 0},
+        {"picture at 1 s", 1, 0},
+        {"sound at 21 ms", 0, 0.021},
+        {"sound at 0.5 s", 0, 0.5},
+        {"sound at 1 s", 0, 1},
+        {"picture at 0.5 s, sound at 1 s", 0.5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid id = QUuid::createUuid();
+        ASSERT_EQ(media::testing::runFfmpeg({"-itsoffset", QString::number(c.pictureStart), "-i", picture,
+                                             "-itsoffset", QString::number(c.soundStart), "-i", sound, "-map",
+                                             "0:v", "-map", "1:a", "-c", "copy", provider->pathFor(id)}),
+                  QString());
+        project = projectOf({clip(id, 0, 2.5)});
+        items.clear();
+        open();
+        ASSERT_FALSE(items.empty());
+        ASSERT_TRUE(items.back());
+        EXPECT_FALSE(playback->isPlaying());
+        const auto frame = playback->player()->videoOutput()->currentFrame();
+        ASSERT_TRUE(frame);
+        // The picture, not the black of a track with nothing yet to show.
+        const QColor centre = frame->image.pixelColor(frame->image.width() / 2, frame->image.height() / 2);
+        EXPECT_NEAR(centre.red(), 0xe0, 24);
+        EXPECT_NEAR(centre.green(), 0x80, 24);
+        EXPECT_NEAR(centre.blue(), 0x20, 24);
+    }
+}
+
 TEST_F(PreviewPipelineTest, ThumbnailsWaitUntilThePlayerShowsTheFirstFrame)
 {
     bool frameBeforeStill = true;
