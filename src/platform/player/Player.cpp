@@ -84,6 +84,7 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
         videoJob = VideoJob{.run = run,
                             .composition = item ? item->composition() : nullptr,
                             .videoComposition = item ? item->videoComposition() : nullptr,
+                            .standIns = item ? item->pictureStandIns() : nullptr,
                             .start = start,
                             .seek = seek,
                             .redraw = redraw,
@@ -473,6 +474,22 @@ void Player::setVideoComposition(std::shared_ptr<const media::VideoComposition> 
     core.item->setVideoComposition(std::move(videoComposition));
     if (core.seeking) {
         // The seek in flight draws with the new composition when it is run again.
+        core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
+        return;
+    }
+    const auto shown = core.videoOutput->currentFrame();
+    const auto at = core.playing ? core.now() : shown ? shown->time : core.now();
+    core.startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !core.playing);
+}
+
+void Player::setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns)
+{
+    runtime::assertMainThread("Player::setPictureStandIns");
+    auto& core = *core_;
+    if (!core.item || core.item->pictureStandIns() == standIns)
+        return;
+    core.item->setPictureStandIns(std::move(standIns));
+    if (core.seeking) {
         core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
         return;
     }
