@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <set>
+
 #include <gmock/gmock.h>
 
 namespace YDVideoEditor::test {
@@ -55,7 +57,12 @@ protected:
         loading->setUp();
         toast = std::make_unique<EditorToastView>(standardTheme());
         host = std::make_shared<RecordingPipelineHost>();
+        makePipeline();
+    }
 
+    // A pipeline over the fixture's parts and `library`.
+    void makePipeline()
+    {
         PlaybackSeams seams;
         seams.project = [this] { return project; };
         seams.learnDurations = [this](const std::vector<QUuid>& ids) { learned = ids; };
@@ -183,6 +190,50 @@ TEST_F(PreviewPipelineTest, AStreamThatStartsLateShowsItsFirstPictureWhilePaused
         EXPECT_NEAR(centre.green(), 0x80, 24);
         EXPECT_NEAR(centre.blue(), 0x20, 24);
     }
+}
+
+TEST_F(PreviewPipelineTest, ATakeIsDrawnFromItsProxyOnceItLandsAndInEveryLaterItem)
+{
+    QTemporaryDir cache;
+    // Proxies of anything from 720p at 30 fps: the fixture's takes.
+    library = EditorMediaLibrary::make(
+        provider, images,
+        YDVideoEditorCore::PreviewProxies::create({.folder = cache.path(), .pixelRateAbove = 1280.0 * 720.0 * 30.0 - 1}));
+    makePipeline();
+    // The takes' whole width in the picture, for their frame numbers.
+    project.aspect = YDVideoEditModel::EditAspect::ratio16x9;
+    open();
+    const auto standInsOf = [](const std::shared_ptr<media::PlayerItem>& item) {
+        return item ? item->pictureStandIns() : nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] {
+        const auto standIns = standInsOf(playback->player()->currentItem());
+        return standIns && standIns->size() == 2;
+    }, 120s));
+    EXPECT_EQ(playback->player()->currentItem(), items.back()) << "the item stays; only its pictures' files change";
+    std::set<QUrl> files;
+    for (const auto& [source, proxy] : *standInsOf(playback->player()->currentItem())) {
+        files.insert(source);
+        EXPECT_TRUE(proxy->url.toLocalFile().startsWith(cache.path()));
+    }
+    EXPECT_EQ(files, (std::set<QUrl>{QUrl::fromLocalFile(provider->pathFor(kLong)),
+                                     QUrl::fromLocalFile(provider->pathFor(kShort))}));
+    // Each picture is still the take's at its time.
+    for (const auto& [at, number] : {std::pair{1.5, 45}, std::pair{4.0, 30}}) {
+        playback->seek(at, true);
+        settle();
+        ASSERT_TRUE(playback->player()->videoOutput()->currentFrame());
+        EXPECT_EQ(media::testing::readFrameNumber(playback->player()->videoOutput()->currentFrame()->image), number);
+    }
+    // A new build draws from them from the start.
+    change([](EditProject& p) {
+        auto clips = std::vector(p.clips.begin(), p.clips.end());
+        clips[0].outPoint = 2;
+        p.clips = clips;
+    });
+    advance(40ms);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(standInsOf(items.back()), library->pictureStandIns());
 }
 
 TEST_F(PreviewPipelineTest, ThumbnailsWaitUntilThePlayerShowsTheFirstFrame)
