@@ -1,5 +1,6 @@
 #include "YDVideoEditorCore/render/PreviewProxies.h"
 
+#include "YDVideoEditorCore/cutout/CacheFolderFiles.h"
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
 #include "platform/media/MediaError.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
@@ -66,21 +67,7 @@ mediaexport::WorkingCopyRequest proxyRequest(const media::AssetTrack& video, con
 
 std::vector<fs::directory_entry> proxyFiles(const QString& folder)
 {
-    std::vector<fs::directory_entry> files;
-    std::error_code error;
-    fs::directory_iterator entries(fs::path(QFile::encodeName(folder).toStdString()), error);
-    if (error)
-        return files;
-    int looked = 0;
-    for (auto it = fs::begin(entries); it != fs::end(entries) && looked < kMostProxyEntries; it.increment(error)) {
-        if (error)
-            break;
-        ++looked;
-        std::error_code statusError;
-        if (it->symlink_status(statusError).type() == fs::file_type::regular)
-            files.push_back(*it);
-    }
-    return files;
+    return regularFilesIn(folder, kMostProxyEntries);
 }
 
 QString nameOf(const fs::directory_entry& entry)

@@ -100,6 +100,18 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
     wake.notify_all();
 }
 
+void Player::Core::drawAgain()
+{
+    if (seeking) {
+        // The seek in flight draws with what changed when it is run again.
+        startVideoRun(seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
+        return;
+    }
+    const auto shown = videoOutput->currentFrame();
+    const auto at = playing ? now() : shown ? shown->time : now();
+    startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !playing);
+}
+
 // Hands the audio thread its next job at `at` with the item's sound and mix.
 void Player::Core::queueSound(AudioKind kind, const media::MediaTime& at)
 {
@@ -472,14 +484,7 @@ void Player::setVideoComposition(std::shared_ptr<const media::VideoComposition> 
     if (!core.item)
         return;
     core.item->setVideoComposition(std::move(videoComposition));
-    if (core.seeking) {
-        // The seek in flight draws with the new composition when it is run again.
-        core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
-        return;
-    }
-    const auto shown = core.videoOutput->currentFrame();
-    const auto at = core.playing ? core.now() : shown ? shown->time : core.now();
-    core.startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !core.playing);
+    core.drawAgain();
 }
 
 void Player::setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns)
@@ -489,13 +494,7 @@ void Player::setPictureStandIns(std::shared_ptr<const media::PictureStandIns> st
     if (!core.item || core.item->pictureStandIns() == standIns)
         return;
     core.item->setPictureStandIns(std::move(standIns));
-    if (core.seeking) {
-        core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
-        return;
-    }
-    const auto shown = core.videoOutput->currentFrame();
-    const auto at = core.playing ? core.now() : shown ? shown->time : core.now();
-    core.startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !core.playing);
+    core.drawAgain();
 }
 
 void Player::setAudioMix(std::shared_ptr<const media::AudioMix> mix)

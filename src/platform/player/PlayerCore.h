@@ -150,6 +150,9 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     void abandonSeek();
     void startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
                        const media::MediaTime& after, bool redraw);
+    // The item's pictures changed (their composition, their stand-ins): the seek in
+    // flight runs again, a paused picture is drawn again, playing goes on from the clock.
+    void drawAgain();
     void startSound(const media::MediaTime& at);
     void stopSound();
     void prepareSound(const media::MediaTime& at);
