@@ -210,6 +210,10 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     registry = std::make_shared<DAVuvuvoziz::LocalAssetRegistry>(
         DAVuvuvoziz::StoredJSON<DAVuvuvoziz::LocalAssetTable>(under(supportFolder, QStringLiteral("local-assets.json"))));
     backgroundTime = std::make_shared<DAVuvuvoziz::BackgroundTime>();
+    // The editor's proxies of takes too costly for its preview to decode; the working
+    // copy an upload makes of such a take is kept as its proxy.
+    previewProxies =
+        YDVideoEditorCore::PreviewProxies::create({.folder = under(caches, QStringLiteral("PreviewProxies"))});
     const QString originalsFolder = under(caches, QStringLiteral("Originals"));
     previews = PreviewCache::make({.directory = under(caches, QStringLiteral("Previews")),
                                    .download = PreviewCache::throughTransfers(transfers)});
@@ -311,12 +315,22 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             const auto file = DAVuvuvoziz::AudioTrackFile::forTakes(PelloraCore::APIOperationGroups::audioTrack().maxBytes);
             co_return (co_await file.make(std::move(movie), std::move(destination))).has_value();
         },
-        .prepare = [weakCopies](DAVuvuvoziz::UploadPreparation preparation)
+        .prepare = [weakCopies, proxies = previewProxies](DAVuvuvoziz::UploadPreparation preparation)
             -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
             auto held = weakCopies.lock();
             if (!held)
                 throw DAVuvuvoziz::PrepareLater();
-            co_return co_await held->prepare(std::move(preparation));
+            const auto keeper = proxies;
+            const QUuid take = QUuid::fromString(preparation.clipId);
+            const QUrl source = preparation.source;
+            const QUrl folder = preparation.folder;
+            auto prepared = co_await held->prepare(std::move(preparation));
+            // The copy made for the upload is the preview's proxy of the take, if it wants
+            // one, before the upload's folder goes.
+            if (prepared.fileName == QStringLiteral("working.mp4") && keeper)
+                co_await keeper->keep(take, source,
+                                      QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(prepared.fileName)));
+            co_return prepared;
         },
         .now = &LaunchFacts::now,
         .wait = [](std::chrono::milliseconds delay) { return runtime::sleepFor(delay, runtime::continuousClock()); },
@@ -512,6 +526,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             registry,
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
+            std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("PreviewProxies"))),
         },
         DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
 }

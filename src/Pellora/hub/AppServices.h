@@ -67,6 +67,7 @@
 #include "YDVideoEditor/features/CutoutQueue.h"
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
+#include "YDVideoEditorCore/render/PreviewProxies.h"
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "DAVuvuvoziz/BackgroundTransfers.h"
@@ -226,6 +227,7 @@ public:
     std::shared_ptr<YDAutoEdits::EditDraftStore> editDrafts;
     std::shared_ptr<YDVideoEditorCore::CutoutMaker> cutoutMaker;
     std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+    std::shared_ptr<YDVideoEditorCore::PreviewProxies> previewProxies;
     std::shared_ptr<PelloraCore::EditsAPIProtocol> editsAPI;
     std::shared_ptr<SyncedEditDocuments> editDocuments;
     PelloraCore::CloudCopies cloudCopies;

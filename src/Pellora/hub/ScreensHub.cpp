@@ -417,6 +417,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.overlayImages = app.overlayImages;
     deps.audioCleaner = app.audioCleaner;
     deps.cutouts = app.cutouts;
+    deps.previewProxies = app.previewProxies;
     deps.overlays = app.overlays;
     deps.cloudCopies = app.cloudCopies;
     deps.originalsFinding = app.originalsFinding;

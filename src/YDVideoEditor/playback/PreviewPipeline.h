@@ -8,7 +8,9 @@
 // place. Each rebuild installs a new item in the playback keeping its position and
 // playing state, and then runs the follow-ups of the other parts. It also shows the
 // picture of the clip under the playhead as the still frame (asked for only when
-// something shows it). The library's thumbnails are held from the first load until
+// something shows it). Once media is ready it asks the library for the proxies of the
+// sources too costly to decode, and the player draws each from its proxy once it lands,
+// every later item too. The library's thumbnails are held from the first load until
 // the first build's frame is shown, so that the player decodes it alone; an edit that
 // rebuilds before that frame came ends the hold.
 //
@@ -131,6 +133,8 @@ private:
     void showToast(const QString& text, EditorIcon icon, const QString& fallbackSymbol);
     bool sourcesMissing(const YDVideoEditModel::EditProject& shown) const;
     void startRebuildTask();
+    // Asks the library for the loaded sources' proxies and draws from each once it lands.
+    void loadPreviewProxies();
     void holdThumbnailsUntilFirstFrame();
     void releaseThumbnails();
 
@@ -141,6 +145,7 @@ private:
     std::optional<runtime::TaskHandle<void>> loadTask_;
     std::optional<runtime::TaskHandle<void>> rebuildTask_;
     std::optional<runtime::TaskHandle<void>> liveOverlayTask_;
+    std::optional<runtime::TaskHandle<void>> proxyTask_;
     std::optional<runtime::TaskHandle<void>> stillTask_;
     std::uint64_t stillRequest_ = 0;
     YDVideoEditorCore::OverlayLayerBuilder overlayBuilder_;

@@ -188,7 +188,7 @@ void VideoEditorViewController::buildViews()
         makePlayer ? makePlayer()
                    : std::make_shared<player::Player>(player::Player::Options{
                          .clock = nullptr, .audioOutput = player::SinkAudioOutput::make(), .framesAhead = 4}));
-    library_ = EditorMediaLibrary::make(configuration_.media, configuration_.images);
+    library_ = EditorMediaLibrary::make(configuration_.media, configuration_.images, configuration_.previewProxies);
     toast_ = new EditorToastView(theme_, root, clock ? clock : runtime::continuousClock());
     toast_->setUp();
     context_ = std::make_unique<EditorContext>(EditorContext{configuration_, theme_, store_, library_, playback_,
