@@ -144,10 +144,9 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # application runs, made from the services; and the composition root with the test driver
 # and the precompiled header, which nothing of the module includes.
 tovo_folder_order(Pellora
-  synced
   services
   common
-  desktop
+  PEERS "synced desktop"
   "edits editing camera picture-picker scripts"
   PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
          overlays feedback earnings"

@@ -9,7 +9,7 @@
 // router, which holds the sheet weakly.
 
 #include "Pellora/account/AskedDeletion.h"
-#include "Pellora/synced/AccountLibraryErasing.h"
+#include "Pellora/common/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"

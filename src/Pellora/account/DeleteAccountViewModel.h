@@ -20,7 +20,7 @@
 #include "Pellora/account/AskedDeletion.h"
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/services/RemoteSetting.h"
-#include "Pellora/synced/AccountLibraryErasing.h"
+#include "Pellora/common/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"

@@ -33,7 +33,7 @@
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/settings/MacSettingsFactory.h"
 #include "Pellora/settings/SettingsTabsController.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/windows/MacShellController.h"
 #include "Pellora/windows/MacVideoPageFactory.h"
 #include "Pellora/windows/MacWelcomeViewController.h"

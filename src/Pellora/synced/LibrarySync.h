@@ -20,7 +20,7 @@
 //       return store.clips(std::nullopt, std::nullopt);
 //   });
 
-#include "Pellora/synced/AccountLibraryErasing.h"
+#include "Pellora/common/AccountLibraryErasing.h"
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/PausableNetwork.h"
 #include "PelloraCore/SessionClient.h"

@@ -7,7 +7,7 @@
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/SoftwareUpdates.h"
-#include "Pellora/synced/AccountLibraryErasing.h"
+#include "Pellora/common/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AppleAuthorizing.h"
 #include "PelloraCore/ScriptProfileSaving.h"
