@@ -514,6 +514,27 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
         },
         DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
+
+    // Every store that keeps something of an account, as a deletion forgets it: the
+    // originals first (the bookmarks hand the kept copies on to their keeper), then the
+    // library, then the owned stores (the upload queue, its working copies and drafts
+    // among them) and the intakes left unfinished.
+    std::weak_ptr<OriginalBookmarks> bookmarksToForget = originalBookmarks;
+    forgetting = std::make_shared<DAVuvuvoziz::AccountForgetters>(std::vector<std::shared_ptr<DAVuvuvoziz::AccountForgetting>>{
+        DAVuvuvoziz::AccountForgetters::step([bookmarksToForget](const QString& accountId) {
+            if (auto held = bookmarksToForget.lock())
+                held->forgetAccount(accountId);
+        }),
+        librarySync,
+        DAVuvuvoziz::AccountForgetters::step(
+            [owned = std::weak_ptr<DAVuvuvoziz::PhoneOwnership>(ownership)](const QString& accountId) {
+                if (auto held = owned.lock())
+                    held->forget(accountId);
+            }),
+        DAVuvuvoziz::AccountForgetters::step([intakes = pendingIntakes](const QString& accountId) {
+            intakes->forgetAccount(accountId);
+        }),
+    });
 }
 
 EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)
@@ -627,11 +648,14 @@ void AppServices::sessionChanged(const SessionState& state)
 
 void AppServices::eraseDeletedAccount(const QString& accountId)
 {
-    keptOriginals->forgetAccount(accountId);
-    if (const QUuid id(accountId); !id.isNull())
-        librarySync->eraseAccount(id);
-    runtime::spawnOnMain([sync = librarySync->sync(), asked = askedDeletion]() -> runtime::Task<void> {
-        co_await sync->waitForTeardown();
+    runtime::spawnOnMain([forgetting = forgetting, session = session, asked = askedDeletion,
+                          accountId]() -> runtime::Task<void> {
+        co_await forgetting->forgetAccount(accountId);
+        // Its token belongs to no account any more; cleared before the mark, so that a
+        // process killed between the two keeps no session of it.
+        const PelloraCore::SessionState state = session->state();
+        if (state.kind == SessionState::Kind::signedIn && state.accountId == accountId)
+            session->forget();
         asked->forget();
     });
 }

@@ -250,14 +250,17 @@ void LibrarySync::close()
     librarySubject.send(std::nullopt);
 }
 
-runtime::Task<void> LibrarySync::erase()
+runtime::Task<void> LibrarySync::forgetAccount(QString accountId)
 {
     auto self = shared_from_this();
-    account.reset();
-    close();
-    auto session = sync();
-    session->stop();
-    co_await session->waitForTeardown();
+    const QUuid id(accountId);
+    if (id.isNull())
+        co_return;
+    // A pass asked before the session ends would open the account's library afresh.
+    if (self->account == id)
+        self->account.reset();
+    self->eraseAccount(id);
+    co_await self->sync()->waitForTeardown();
 }
 
 void LibrarySync::eraseAccount(QUuid forAccount)
