@@ -581,6 +581,11 @@ void AppServices::start()
     frames->start();
     exports->start();
 
+    // The service does not know the account whose deletion's answer was lost: it is gone.
+    subscriptions_.push_back(askedDeletion->gone().sink([weak](const QString& accountId) {
+        if (auto self = weak.lock())
+            self->eraseDeletedAccount(accountId);
+    }));
     subscriptions_.push_back(session->statePublisher().receiveOnMain().removeDuplicates().sink(
         [weak](const SessionState& state) {
             if (auto self = weak.lock())
@@ -620,11 +625,9 @@ void AppServices::sessionChanged(const SessionState& state)
         return;
     case SessionState::Kind::signedOut:
         if (signedInAs) {
+            // A refused session erases nothing, even with a deletion's answer lost: the
+            // account's work stays here, paused, until the service says the account is gone.
             resetAccountState();
-            // A deletion whose answer never came, and now the service refuses the
-            // account's session: it is gone.
-            if (session->endedByService() && askedDeletion->isGoneWhenRefused(*signedInAs))
-                eraseDeletedAccount(*signedInAs);
         } else if (!storesPaused_) {
             // A launch that settles signed out: the last account's stores stop here too.
             ownership->pauseStores();

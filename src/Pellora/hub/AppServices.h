@@ -306,8 +306,8 @@ private:
     void lifecycleChanged(YDSync::AppLifecycleEvent event);
     void cameOnline();
     void resetAccountState();
-    // What this computer kept of an account the service deleted: every store forgets it,
-    // the session goes, and then the deletion's mark.
+    // What this computer kept of an account the service said it does not know: every
+    // store forgets it, the session goes, and then the deletion's mark.
     void eraseDeletedAccount(const QString& accountId);
 
     std::vector<runtime::AnyCancellable> subscriptions_;
