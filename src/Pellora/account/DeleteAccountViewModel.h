@@ -5,7 +5,7 @@
 // ticket with its verifier and nonce, or the sheet's authorization code; a sheet without
 // a code is refused here) and, once the service has deleted the account, has this
 // computer forget everything it keeps of the account (the composition root's one path:
-// its originals first, its library, then every other store of it) and clears the
+// its originals first, then every other store of it and its library) and clears the
 // session. A refusal returns to idle with the failure's text and erases nothing; the
 // next press asks Apple again, so a proof is never sent twice. The asked deletion is kept
 // (AskedDeletion) from before the call until the erasing is done; an answer that never

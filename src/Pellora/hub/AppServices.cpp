@@ -517,20 +517,22 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
 
     // Every store that keeps something of an account, as a deletion forgets it: the
     // originals first (the bookmarks hand the kept copies on to their keeper), then the
-    // library, then the owned stores (the upload queue, its working copies and drafts
-    // among them) and the intakes left unfinished.
+    // owned stores (the upload queue, its working copies and drafts among them), paused
+    // before the library goes, since an upload waiting for its video to reach the service
+    // would find nothing left to wait for and start; then the library and the intakes
+    // left unfinished.
     std::weak_ptr<OriginalBookmarks> bookmarksToForget = originalBookmarks;
     forgetting = std::make_shared<DAVuvuvoziz::AccountForgetters>(std::vector<std::shared_ptr<DAVuvuvoziz::AccountForgetting>>{
         DAVuvuvoziz::AccountForgetters::step([bookmarksToForget](const QString& accountId) {
             if (auto held = bookmarksToForget.lock())
                 held->forgetAccount(accountId);
         }),
-        librarySync,
         DAVuvuvoziz::AccountForgetters::step(
             [owned = std::weak_ptr<DAVuvuvoziz::PhoneOwnership>(ownership)](const QString& accountId) {
                 if (auto held = owned.lock())
                     held->forget(accountId);
             }),
+        librarySync,
         DAVuvuvoziz::AccountForgetters::step([intakes = pendingIntakes](const QString& accountId) {
             intakes->forgetAccount(accountId);
         }),

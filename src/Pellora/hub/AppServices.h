@@ -205,8 +205,8 @@ public:
     std::shared_ptr<SyncedLibraryClient> library;
     std::shared_ptr<DAVuvuvoziz::PhoneOwnership> ownership;
     // The one way this computer forgets an account the service deleted: every store that
-    // keeps something of it, in order (its originals first, then its library, then the
-    // owned stores and the unfinished intakes).
+    // keeps something of it, in order (its originals first, then the owned stores, its
+    // library and the unfinished intakes).
     std::shared_ptr<DAVuvuvoziz::AccountForgetters> forgetting;
     std::shared_ptr<RemoteConfigUser> remoteConfigUser;
     // The one store of where each take's original lies, and the relink prompt over it

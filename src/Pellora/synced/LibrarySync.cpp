@@ -359,11 +359,15 @@ runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>
                                                std::chrono::nanoseconds duration)
 {
     auto self = shared_from_this();
+    const std::optional<QUuid> forAccount = account;
     std::optional<Store> store;
     try {
-        store = co_await open(account);
+        store = co_await open(forAccount);
     } catch (...) {
-        co_return true;
+        // No library to wait for counts as sent; one closed under the wait because its
+        // account went (signed out, or forgotten once deleted) holds the upload, which
+        // would otherwise name a video no library holds any more.
+        co_return self->account == forAccount;
     }
     try {
         if (!co_await check(*store, false))

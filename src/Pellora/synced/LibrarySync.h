@@ -103,6 +103,8 @@ public:
     // True once the project and tags made on this computer may be named in an upload:
     // the service acknowledged them, or, once the wait is over, they are out with it in an
     // exchange whose answer is late (a pass stuck on a dripping answer holds no upload).
+    // With no library to open it is true; false when the library closes under the wait
+    // because its account went.
     runtime::Task<bool> sendProjectAndTags(std::optional<QString> projectId, std::vector<QString> tagIds,
                                            std::chrono::nanoseconds duration);
     // True once the library no longer holds the request to copy `editId`.

@@ -159,6 +159,7 @@ TEST_P(CheckAnswers, OnlyTheServiceSayingTheAccountIsUnknownErasesAndThenAllOfIt
     ASSERT_TRUE(runtime::test::runUntil([&] { return service.service.requests("getAccount").size() == 2; }));
     runtime::test::drainEvents(10);
     ASSERT_EQ(services->askedDeletion->account(), accountText(account)) << "the lost answer's mark";
+    EXPECT_TRUE(service.service.requests("startClip").empty()) << "the take went up before its video";
 
     // The next start: its check of the account meets the answer of this case.
     model.reset();
@@ -177,6 +178,7 @@ TEST_P(CheckAnswers, OnlyTheServiceSayingTheAccountIsUnknownErasesAndThenAllOfIt
         runtime::test::drainEvents(10);
         EXPECT_FALSE(QFileInfo::exists(libraryFolder())) << "its library stayed";
         EXPECT_TRUE(services->uploads->state().jobs.empty()) << "its take stayed in the queue";
+        EXPECT_TRUE(service.service.requests("startClip").empty()) << "the take went up as it was erased";
     } else {
         ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value() != c.signsOut; }));
         runtime::test::drainEvents(20);
