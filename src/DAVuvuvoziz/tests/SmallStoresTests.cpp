@@ -114,6 +114,20 @@ private:
     std::shared_ptr<std::vector<std::string>> calls_;
 };
 
+// Two recording stores, "a" and "b", owned under the owner key as `stored` says (none: no
+// owner kept).
+struct TwoOwnedStores {
+    explicit TwoOwnedStores(const std::optional<defaults::Value>& stored)
+    {
+        if (stored)
+            suite->set(kPhoneOwnerKey, *stored);
+    }
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<defaults::InMemoryStore> suite = std::make_shared<defaults::InMemoryStore>();
+    PhoneOwnership ownership{{std::make_shared<RecordingStore>("a", calls), std::make_shared<RecordingStore>("b", calls)},
+                             kPhoneOwnerKey, suite};
+};
+
 struct ClaimCase {
     const char* name;
     std::optional<defaults::Value> stored; // under the owner key before the claim
@@ -134,15 +148,10 @@ TEST(PhoneOwnershipTest, ClaimWipesOnlyWhenAnotherAccountOwnedTheData)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto calls = std::make_shared<std::vector<std::string>>();
-        auto suite = std::make_shared<defaults::InMemoryStore>();
-        if (c.stored)
-            suite->set(kPhoneOwnerKey, *c.stored);
-        PhoneOwnership ownership({std::make_shared<RecordingStore>("a", calls), std::make_shared<RecordingStore>("b", calls)},
-                                 kPhoneOwnerKey, suite);
-        ownership.claim(QStringLiteral("owner-1"));
-        EXPECT_EQ(*calls, c.calls);
-        EXPECT_EQ(suite->value<QString>(kPhoneOwnerKey), QStringLiteral("owner-1"));
+        TwoOwnedStores owned(c.stored);
+        owned.ownership.claim(QStringLiteral("owner-1"));
+        EXPECT_EQ(*owned.calls, c.calls);
+        EXPECT_EQ(owned.suite->value<QString>(kPhoneOwnerKey), QStringLiteral("owner-1"));
     }
 }
 
@@ -198,19 +207,14 @@ TEST(PhoneOwnershipTest, ForgettingTheOwnerWipesEveryStoreAndKeepsNoOwner)
     const std::vector<std::string> wipesThenResumes{"a.wipe", "b.wipe", "a.resume", "b.resume"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto calls = std::make_shared<std::vector<std::string>>();
-        auto suite = std::make_shared<defaults::InMemoryStore>();
-        if (c.stored)
-            suite->set(kPhoneOwnerKey, *c.stored);
-        PhoneOwnership ownership({std::make_shared<RecordingStore>("a", calls), std::make_shared<RecordingStore>("b", calls)},
-                                 kPhoneOwnerKey, suite);
-        ownership.forget(QStringLiteral("owner-1"));
-        EXPECT_EQ(*calls, c.wipes ? (std::vector<std::string>{"a.pause", "b.pause", "a.wipe", "b.wipe"})
-                                  : std::vector<std::string>{});
-        EXPECT_EQ(suite->object(kPhoneOwnerKey), c.wipes ? std::nullopt : c.stored);
-        calls->clear();
-        ownership.claim(QStringLiteral("owner-3"));
-        EXPECT_EQ(*calls, c.nextClaimWipes ? wipesThenResumes : resumes);
+        TwoOwnedStores owned(c.stored);
+        owned.ownership.forget(QStringLiteral("owner-1"));
+        EXPECT_EQ(*owned.calls, c.wipes ? (std::vector<std::string>{"a.pause", "b.pause", "a.wipe", "b.wipe"})
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(owned.suite->object(kPhoneOwnerKey), c.wipes ? std::nullopt : c.stored);
+        owned.calls->clear();
+        owned.ownership.claim(QStringLiteral("owner-3"));
+        EXPECT_EQ(*owned.calls, c.nextClaimWipes ? wipesThenResumes : resumes);
     }
 }
 
