@@ -250,14 +250,17 @@ void LibrarySync::close()
     librarySubject.send(std::nullopt);
 }
 
-runtime::Task<void> LibrarySync::erase()
+runtime::Task<void> LibrarySync::forgetAccount(QString accountId)
 {
     auto self = shared_from_this();
-    account.reset();
-    close();
-    auto session = sync();
-    session->stop();
-    co_await session->waitForTeardown();
+    const QUuid id(accountId);
+    if (id.isNull())
+        co_return;
+    // A pass asked before the session ends would open the account's library afresh.
+    if (self->account == id)
+        self->account.reset();
+    self->eraseAccount(id);
+    co_await self->sync()->waitForTeardown();
 }
 
 void LibrarySync::eraseAccount(QUuid forAccount)
@@ -356,11 +359,15 @@ runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>
                                                std::chrono::nanoseconds duration)
 {
     auto self = shared_from_this();
+    const std::optional<QUuid> forAccount = account;
     std::optional<Store> store;
     try {
-        store = co_await open(account);
+        store = co_await open(forAccount);
     } catch (...) {
-        co_return true;
+        // No library to wait for counts as sent; one closed under the wait because its
+        // account went (signed out, or forgotten once deleted) holds the upload, which
+        // would otherwise name a video no library holds any more.
+        co_return self->account == forAccount;
     }
     try {
         if (!co_await check(*store, false))

@@ -65,8 +65,7 @@ protected:
              .affiliateClient = affiliates,
              .showsAffiliateProgram = {[subject = gate] { return subject.value(); }, gate.publisher()},
              .session = session,
-             .keptOriginals = journaledOriginals(journal),
-             .library = std::make_shared<RecordingErasing>(journal),
+             .forgetting = std::make_shared<RecordingForgetting>(journal),
              .router = router,
              .asked = AskedDeletion::create(defaults, account)});
         model->start();
@@ -91,7 +90,7 @@ TEST_F(DeleteAccountTest, TwoPressesStartOneDeletionAndTheCleanUpRunsInOrder)
     account->deletions.answer();
     runtime::test::drainEvents();
     EXPECT_EQ(account->deletions.asked.size(), 1u);
-    EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
+    EXPECT_EQ(journal->said, (QStringList{"forget acct-1", "clear session"}));
     EXPECT_EQ(model->state().phase, Phase::deleting);
 }
 
@@ -222,7 +221,7 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
             EXPECT_TRUE(journal->said.isEmpty()) << journal->said.join(u", ").toStdString();
             EXPECT_EQ(model->state().phase, Phase::idle);
         } else {
-            EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
+            EXPECT_EQ(journal->said, (QStringList{"forget acct-1", "clear session"}));
         }
     }
 }

@@ -47,9 +47,8 @@ using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::testing::FakeAffiliateClient;
 using Pellora::testing::HeldApple;
 using Pellora::testing::Journal;
-using Pellora::testing::journaledOriginals;
 using Pellora::testing::RecordingDeleteRouter;
-using Pellora::testing::RecordingErasing;
+using Pellora::testing::RecordingForgetting;
 using Pellora::testing::journaledSession;
 using Pellora::testing::RecordingSettingsRouter;
 
@@ -272,8 +271,7 @@ TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
                                                          .affiliateClient = affiliates,
                                                          .showsAffiliateProgram = {[earns] { return earns; }, gate.publisher()},
                                                          .session = session,
-                                                         .keptOriginals = journaledOriginals(journal),
-                                                         .library = std::make_shared<RecordingErasing>(journal),
+                                                         .forgetting = std::make_shared<RecordingForgetting>(journal),
                                                          .router = std::make_shared<RecordingDeleteRouter>()});
             model->start();
             runtime::test::drainEvents();

@@ -4,9 +4,13 @@
 
 #include "Pellora/tests/LibraryFixture.h"
 
+#include "YDSync/SyncDatabaseFiles.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 #include <thread>
@@ -164,14 +168,23 @@ TEST_F(LibrarySyncTest, AnAccountIdThatIsNotAUUIDOnlyLogs)
     EXPECT_EQ(library->librarySubject.value()->database(), a.database());
 }
 
-TEST_F(LibrarySyncTest, EraseStopsTheSyncAndForgetsTheAccount)
+// A deleted account, still signed in: its library is erased by the time the forgetting
+// returns, and a pass asked before the session ends opens none again.
+TEST_F(LibrarySyncTest, ForgettingTheSignedInAccountErasesItsLibraryForGood)
 {
     library->start();
     openAs(accountA);
-    runtime::test::runTask([this] { return library->erase(); });
+    const QString folder = QDir(YDSync::SyncDatabaseFiles::directory(library->environment, library->root))
+                               .filePath(QStringLiteral("accounts/") + accountText(accountA).toLower());
+    ASSERT_TRUE(QFileInfo::exists(folder));
+    runtime::test::runTask([this] { return library->forgetAccount(accountText(accountA)); });
     EXPECT_FALSE(library->account);
     EXPECT_FALSE(library->librarySubject.value());
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(library->read(), LibraryRead::loading()) << "the stopped session forgot its last pass";
+    library->requestPass();
+    runtime::test::drainEvents(10);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "a pass opened the deleted account's library again";
     EXPECT_TRUE(isSignedOutRefusal(failureOf([this] { return library->open(accountA); })));
 }
 
