@@ -152,8 +152,7 @@ AVStream* InputFile::selectStream(int index, int mediaType)
     if (index < 0 || static_cast<unsigned>(index) >= format_->nb_streams)
         throw MediaError(MediaError::Code::cannotOpen, "The media file has no such track");
     AVStream* stream = format_->streams[index];
-    if (stream->discard == AVDISCARD_ALL)
-        throw MediaError(MediaError::Code::cannotOpen, "The media file has no such track");
+    // A stream the file is not read for shows as data without a codec, so it is refused here.
     if (stream->codecpar->codec_type != mediaType)
         throw MediaError(MediaError::Code::cannotOpen, "The track holds another kind of media");
     for (unsigned i = 0; i < format_->nb_streams; ++i)
