@@ -282,7 +282,7 @@ void LibrarySync::requestPass()
 // MARK: Read state
 
 LibraryRead LibrarySync::readState(bool openFailed, const std::optional<QDateTime>& lastSynced,
-                                   YDSync::SyncStatus status)
+                                   YDSync::SyncStatus status, bool answerUnreadable)
 {
     if (openFailed)
         return LibraryRead::failed(APIFailure::invalidResponse());
@@ -297,13 +297,16 @@ LibraryRead LibrarySync::readState(bool openFailed, const std::optional<QDateTim
     case YDSync::SyncStatus::failed:
         break;
     }
+    // The service answered, with what cannot be read: it would answer the same again.
+    if (answerUnreadable)
+        return LibraryRead::failed(APIFailure::unreadable());
     return LibraryRead::failed(APIFailure::server(503, QStringLiteral("api_unavailable")));
 }
 
 LibraryRead LibrarySync::read()
 {
     auto session = sync();
-    return readState(openFailed_.value(), session->lastSynced(), session->status());
+    return readState(openFailed_.value(), session->lastSynced(), session->status(), session->answers->lastAnswerUnreadable());
 }
 
 runtime::Publisher<LibraryRead> LibrarySync::readPublisher()
@@ -312,8 +315,9 @@ runtime::Publisher<LibraryRead> LibrarySync::readPublisher()
     return session->lastSyncedPublisher()
         .combineLatest(session->statusPublisher(), openFailed_.publisher())
         .receiveOnMain()
-        .map([](const std::tuple<std::optional<QDateTime>, YDSync::SyncStatus, bool>& value) {
-            return readState(std::get<2>(value), std::get<0>(value), std::get<1>(value));
+        // The transport has recorded the exchange's answer before the pass ends with it.
+        .map([answers = session->answers](const std::tuple<std::optional<QDateTime>, YDSync::SyncStatus, bool>& value) {
+            return readState(std::get<2>(value), std::get<0>(value), std::get<1>(value), answers->lastAnswerUnreadable());
         })
         .removeDuplicates();
 }

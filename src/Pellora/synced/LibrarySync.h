@@ -89,6 +89,9 @@ public:
     // A sync pass now, opening the library first when none is open.
     void requestPass();
 
+    // Whether the library has been read: a failed pass reads as the service out of reach
+    // (503 "api_unavailable"), or as an unreadable answer (APIFailure::unreadable) when
+    // the pass's last answer came and could not be read.
     LibraryRead read();
     runtime::Publisher<LibraryRead> readPublisher();
     // What the user must be told of the passes, on the main thread: the full-disk text
@@ -192,7 +195,9 @@ private:
     void feedChanged();
     void passEnded(const YDSync::SyncPassReport& report);
     void reopen();
-    static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status);
+    // `answerUnreadable`: the last exchange's answer came and could not be read.
+    static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status,
+                                 bool answerUnreadable);
     // `check` tells whether something is still unsent; its flag is set for the check
     // after the wait.
     runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(const Store&, bool afterWait)> check,
