@@ -59,7 +59,8 @@ public:
         sent.push_back(profile);
         return saves.call();
     }
-    PelloraCore::testing::ScriptedCalls<PelloraCore::CreatorProfile> saves; // every save waits for the test
+    // Every save waits for the test.
+    PelloraCore::testing::ScriptedCalls<PelloraCore::CreatorProfile> saves{"HeldProfiles::save"};
     std::vector<PelloraCore::CreatorProfile> sent;
 };
 
@@ -115,7 +116,8 @@ public:
         ++prompts;
         return answers.call();
     }
-    PelloraCore::testing::ScriptedCalls<std::optional<PelloraCore::AppleCredential>> answers; // every prompt waits
+    // Every prompt waits.
+    PelloraCore::testing::ScriptedCalls<std::optional<PelloraCore::AppleCredential>> answers{"HeldApple::authorize"};
     int prompts = 0;
 };
 

@@ -335,6 +335,7 @@ TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOu
 {
     use(looks[0]);
     auto model = settingsModel();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     auto* page = new AccountViewController(model, *theme);
     show(new PelloraUI::PelloraNavigationController(*theme, page, false, true), QSize(680, 420));
     runtime::test::drainEvents();
@@ -359,6 +360,7 @@ TEST_F(SettingsScreensTest, TheSettingsListsRowsEachReachTheirPageWhenPressed)
 {
     use(looks[0]);
     auto model = settingsModel();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     auto* list = new SettingsViewController(model, *theme);
     ui::Window* window = show(new PelloraUI::PelloraNavigationController(*theme, list, false, true), QSize(420, 900));
     runtime::test::drainEvents();
