@@ -628,12 +628,14 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .theme = *app.theme};
 }
 
+ui::ViewController* AppScreens::support() const { return SupportFactory::make(services->support, *services->theme); }
+
 SettingsRouter::Screens AppScreens::settingsScreens() const
 {
     std::weak_ptr<AppServices> weak = services;
     return {.support = [weak]() -> ui::ViewController* {
                 auto app = weak.lock();
-                return app ? SupportFactory::make(app->support, *app->theme) : nullptr;
+                return app ? AppScreens(app).support() : nullptr;
             },
             .deleteAccount = [weak]() -> ui::ViewController* {
                 auto app = weak.lock();

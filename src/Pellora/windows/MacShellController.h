@@ -58,6 +58,9 @@ struct MacShellFactory {
         std::function<QWidget*()> uploadsCard;
         std::function<void(MacShellController& shell, QWidget* anchor)> openUploads;
         std::function<void(MacShellController& shell)> openSettings;
+        // Told once the shell is made, for what acts on the live shell from outside it (the
+        // home screen's Make a Video opens the shell's panel of movies).
+        std::function<void(MacShellController& shell)> joined;
         // The clock of the sidebar's spring-loaded folders.
         std::shared_ptr<runtime::Clock> clock = runtime::continuousClock();
     };
