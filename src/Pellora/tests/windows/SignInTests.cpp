@@ -17,6 +17,8 @@
 
 #include <QDir>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;
@@ -267,6 +269,31 @@ TEST_F(SignInTest, TheWelcomeDrawsEachPhaseAndAnnouncesAFailure)
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(error->isHidden());
     EXPECT_EQ(announced.size(), 1u);
+}
+
+// A look switched live on the welcome gives Sign in with Apple another form: the focus
+// goes with it, and Return still signs in.
+TEST_F(SignInTest, ALookSwitchedLiveKeepsTheFocusOnTheSignInButton)
+{
+    ui::Window window;
+    auto* welcome = MacWelcomeFactory{dependencies(*services->theme)}.make();
+    window.setRootViewController(welcome);
+    ui::test::showWindow(&window, QSize(1440, 900));
+    window.activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    auto* button = welcome->appleButton();
+    const auto onButton = [&] { return window.focusWidget() && button->isAncestorOf(window.focusWidget()); };
+    for (int press = 0; press < 4 && !onButton(); ++press)
+        ui::test::typeKey(&window, Qt::Key_Tab);
+    ASSERT_TRUE(onButton());
+    services->theme->provider->setTheme(YDDesignSystem::AppTheme::dark);
+    runtime::test::drainEvents(3);
+    EXPECT_TRUE(onButton()) << ui::test::describeWalk({window.focusWidget()});
+    apple->outcome = ScriptedApple::Outcome::credential;
+    ui::test::typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return signedIn(services->session); }));
+    services->theme->provider->setTheme(YDDesignSystem::AppTheme::light);
+    runtime::test::drainEvents(3);
 }
 
 // The service refuses the session's token on an ordinary call: the welcome that follows
