@@ -416,9 +416,7 @@ void OnboardingFlowViewController::showStep(int index, const State& state)
     orderTabs(page);
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, page);
     // The new page takes the focus the flow held: its field, else its first control.
-    QWidget* root = viewIfLoaded();
-    QWidget* focused = root ? root->window()->focusWidget() : nullptr;
-    const bool holdsFocus = root && (!focused || focused == root->window() || root->isAncestorOf(focused) || focused == root);
+    const bool holdsFocus = !ui::focusIsHeldOutside(viewIfLoaded());
     if (auto* referral = dynamic_cast<OnboardingReferralView*>(page)) {
         if (referral->isEditable())
             referral->textField()->setFocus(Qt::OtherFocusReason);

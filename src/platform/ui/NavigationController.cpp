@@ -299,9 +299,7 @@ bool NavigationController::holdsFocus() const
     if (PresentationController* holder = keyboardHolder(window);
         holder && !(holder->containerView() && holder->containerView()->isAncestorOf(view)))
         return false; // the presentation's end puts the focus back
-    QWidget* focus = window->focusWidget();
-    return !focus || focus == window || focusIsGoing(focus) || focus == view || view->isAncestorOf(focus)
-           || focus->isAncestorOf(view);
+    return !focusIsHeldOutside(view);
 }
 
 void NavigationController::show(ViewController* leaving, bool forward, bool animated, bool bringFocus)

@@ -316,6 +316,31 @@ private:
     bool settling_ = false;
 };
 
+// Watches a control that was disabled with the focus on it: enabled again while the focus
+// rests on nothing or on a view around it, it takes the focus back; then it goes.
+class TabEnabledAgain final : public QObject {
+public:
+    explicit TabEnabledAgain(QWidget* control) : QObject(control), control_(control) { control->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == control_ && event->type() == QEvent::EnabledChange && control_->isEnabled()) {
+            // Once the control itself has heard of it (it takes the focus again then).
+            QTimer::singleShot(0, control_, [control = control_] {
+                QWidget* focus = control->window()->focusWidget();
+                if (control->isEnabled() && (!focus || focus == control->window() || focus->isAncestorOf(control)))
+                    control->setFocus(Qt::OtherFocusReason);
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* control_;
+};
+
 } // namespace
 
 bool focusFirstControl(QWidget* region)
@@ -339,6 +364,16 @@ bool focusFirstControl(QWidget* region)
             better->setFocus(Qt::OtherFocusReason);
     });
     return true;
+}
+
+bool focusIsHeldOutside(const QWidget* region)
+{
+    if (!region)
+        return false;
+    const QWidget* window = region->window();
+    const QWidget* focus = window->focusWidget();
+    return focus && focus != window && !focusIsGoing(focus) && focus != region && !region->isAncestorOf(focus)
+           && !focus->isAncestorOf(region);
 }
 
 bool focusIsGoing(const QWidget* focus)
@@ -380,6 +415,10 @@ void followGoneFocus(QWidget* root, QWidget* gone)
             if (tabOnContent(arrived))
                 return;
         }
+        // A control disabled while it works (a sign-in button) takes it back once enabled,
+        // if it still rests by then.
+        if (goneView && !goneView->isHidden() && !goneView->isEnabled())
+            new TabEnabledAgain(goneView);
         // It rests on the nearest view around that takes it, for the window's keys.
         if (focus && focusIsGoing(focus)) {
             QWidget* holder = focus->parentWidget();

@@ -16,7 +16,8 @@
 // there would take the user away again), which Tab still reads in its place. When the
 // focused view goes (hidden or disabled), the focus goes on a turn later to the first
 // stop that has taken its place on the screen, if one has; otherwise it rests, and the
-// next Tab goes on from where the view was.
+// next Tab goes on from where the view was (a control only disabled while it works takes
+// it back once enabled, if it still rests then).
 //
 // Main thread.
 //
@@ -50,6 +51,12 @@ bool focusNextStop(QWidget* root, bool next);
 // on its first stop, else on `region` itself when it takes the focus (a screen's root
 // that answers keys). False when it could do none of them.
 bool focusFirstControl(QWidget* region);
+
+// Whether the focus of `region`'s window rests on a control outside `region` that still
+// shows (a sidebar's list whose keys chose what `region` shows), not on nothing, a view that
+// goes, a view inside `region` or one around it (a root that holds the window's keys): a
+// navigation into `region`, or a screen that takes the focus as it appears, leaves it there.
+bool focusIsHeldOutside(const QWidget* region);
 
 // Whether the focused view `focus` is going (hidden, disabled or inside a hidden view):
 // Qt's move to the next view of its own chain is then the kit's to make instead, which

@@ -195,6 +195,9 @@ void View::refreshFocusability()
     setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
     if (!focusable && hasFocus())
         clearFocus();
+    // The ring's shape follows whether the view takes the focus.
+    if (showsHalo_)
+        updateHaloLayer();
 }
 
 bool View::accessibilityPerformEscape()

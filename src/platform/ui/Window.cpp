@@ -45,9 +45,8 @@ void Window::setRootViewController(ViewController* controller)
         return;
     // The new screen takes the focus the old one held (asked before the old one hides,
     // which would move it on).
-    QWidget* focus = focusWidget();
     QWidget* old = root_ ? root_->viewIfLoaded() : nullptr;
-    const bool bringFocus = !focus || focus == this || focusIsGoing(focus) || (old && old->isAncestorOf(focus)) || focus == old;
+    const bool bringFocus = !old || !focusIsHeldOutside(old);
     if (root_) {
         if (QWidget* old = root_->viewIfLoaded())
             old->hide();

@@ -271,8 +271,9 @@ TEST_F(SignInTest, TheWelcomeDrawsEachPhaseAndAnnouncesAFailure)
     EXPECT_EQ(announced.size(), 1u);
 }
 
-// A look switched live on the welcome gives Sign in with Apple another form: the focus
-// goes with it, and Return still signs in.
+// By keyboard: a try that does not finish gives the focus back to Sign in with Apple, and
+// a look switched live, which gives the button another form, keeps it there: Return still
+// signs in.
 TEST_F(SignInTest, ALookSwitchedLiveKeepsTheFocusOnTheSignInButton)
 {
     ui::Window window;
@@ -286,6 +287,14 @@ TEST_F(SignInTest, ALookSwitchedLiveKeepsTheFocusOnTheSignInButton)
     for (int press = 0; press < 4 && !onButton(); ++press)
         ui::test::typeKey(&window, Qt::Key_Tab);
     ASSERT_TRUE(onButton());
+    // A try that does not finish gives the button back, with the focus on it.
+    apple->outcome = ScriptedApple::Outcome::unfinished;
+    ui::test::typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !welcome->errorLine()->isHidden(); }));
+    runtime::test::drainEvents(3);
+    ASSERT_TRUE(onButton()) << "the focus came back with the button";
+    const auto* ring = window.focusWidget()->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(ring && ring->isVisible()) << "with its ring";
     services->theme->provider->setTheme(YDDesignSystem::AppTheme::dark);
     runtime::test::drainEvents(3);
     EXPECT_TRUE(onButton()) << ui::test::describeWalk({window.focusWidget()});

@@ -142,7 +142,8 @@ TEST(ReadingOrderTest, TabGoesRoundTheStopsInTheOrderTheyRead)
 
 // A focused view that goes hands the focus to what takes its place (the content that
 // replaces a "Try Again" state); with nothing in its place the focus rests, and Tab goes
-// on from where the view was, not from the start of Qt's chain.
+// on from where the view was, not from the start of Qt's chain; a control only disabled
+// for a while gets it back.
 TEST(ReadingOrderTest, AFocusedViewThatGoesHandsTheFocusToWhatTakesItsPlace)
 {
     KeyboardWindow stage;
@@ -165,6 +166,17 @@ TEST(ReadingOrderTest, AFocusedViewThatGoesHandsTheFocusToWhatTakesItsPlace)
     EXPECT_NE(stage.window.focusWidget(), below);
     typeKey(&stage.window, Qt::Key_Tab);
     EXPECT_EQ(stage.window.focusWidget(), below) << "Tab goes on from where the view was";
+
+    // A control disabled while it works (a sign-in) takes the focus back once enabled.
+    back->setFocus(Qt::TabFocusReason);
+    back->setEnabled(false);
+    drainEvents();
+    EXPECT_NE(stage.window.focusWidget(), back);
+    back->setEnabled(true);
+    drainEvents();
+    EXPECT_EQ(stage.window.focusWidget(), back);
+    const auto* ring = back->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(ring && ring->isVisible()) << "with its ring";
 }
 
 // A screen of a stack: its bar (the back button the focus passes over on arrival) and
