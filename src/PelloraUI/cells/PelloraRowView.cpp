@@ -66,8 +66,17 @@ void PelloraRowView::apply(const PelloraRow& row)
     if (row.isDimmed)
         traits_ |= ui::AccessibilityTrait::notEnabled;
     applyBackground();
+    refreshFocusability();
     updateGeometry();
     setNeedsLayout();
+}
+
+bool PelloraRowView::canBecomeFocused() const
+{
+    if (!PelloraPressable::canBecomeFocused() || !row_)
+        return false;
+    const RowTrailing kind = row_->trailing.kind;
+    return row_->action || kind == RowTrailing::toggle || kind == RowTrailing::menu;
 }
 
 QString PelloraRowView::accessibilityValue() const

@@ -361,7 +361,7 @@ TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOu
 }
 
 // By keyboard: the Settings window's Tab reads its tab bar, then the Account page from
-// the top, one stop a control, the destructive row last.
+// the top, one stop a control (a row that only shows is none), the destructive row last.
 TEST_F(SettingsScreensTest, TabReadsTheTabBarThenTheAccountPageWithDeleteLast)
 {
     use(looks[0]);
@@ -381,6 +381,12 @@ TEST_F(SettingsScreensTest, TabReadsTheTabBarThenTheAccountPageWithDeleteLast)
     EXPECT_GE(firstPage - stops.begin(), 2) << ui::test::describeWalk(stops);
     EXPECT_TRUE(std::none_of(firstPage, stops.end(), inBar)) << ui::test::describeWalk(stops);
     EXPECT_EQ(stops.back()->objectName(), QStringLiteral("account.deleteAccount")) << ui::test::describeWalk(stops);
+    // One stop a control: the Account ID row only shows (its copy button is the control).
+    const auto named = [&](const char* name) {
+        return std::count_if(stops.begin(), stops.end(), [name](QWidget* stop) { return stop->objectName() == QLatin1String(name); });
+    };
+    EXPECT_EQ(named("account.id"), 0) << ui::test::describeWalk(stops);
+    EXPECT_EQ(named("account.id.button"), 1);
     // Tab walks them in that order, one stop each.
     if (QWidget* focus = window->focusWidget())
         focus->clearFocus();
