@@ -784,12 +784,17 @@ bool CollectionView::focusNextPrevChild(bool next)
 
 void CollectionView::focusInEvent(QFocusEvent* event)
 {
-    if (!focusedIndexPath()) {
-        const std::vector<IndexPath> items = keyboardItems();
-        if (!items.empty()) {
-            focused_ = itemIdentifier(items.front());
-            focusedPath_ = items.front();
-        }
+    const std::vector<IndexPath> items = keyboardItems();
+    if (!focusedIndexPath() && !items.empty()) {
+        focused_ = itemIdentifier(items.front());
+        focusedPath_ = items.front();
+    }
+    // Sections that are stops of their own: Shift+Tab comes in at the last one's first item.
+    if (sectionsAreStops_ && event->reason() == Qt::BacktabFocusReason && !items.empty()) {
+        const auto first = std::find_if(items.begin(), items.end(),
+                                        [&](const IndexPath& path) { return path.section == items.back().section; });
+        focused_ = itemIdentifier(*first);
+        focusedPath_ = *first;
     }
     ScrollView::focusInEvent(event);
     if (const auto path = focusedIndexPath(); path && event->reason() != Qt::MouseFocusReason)

@@ -384,7 +384,7 @@ TEST_F(KeyboardCollection, TabEntersAtTheFocusedItemAndLeavesInOneStep)
 
 // A list whose sections are stops of their own (a page's parts above its versions): Tab
 // goes from one section's items to the next section's first before it leaves the list,
-// Shift+Tab back the same way.
+// Shift+Tab back the same way, coming in at the last section.
 TEST_F(KeyboardCollection, SectionsThatAreStopsOfTheirOwnTakeATabEach)
 {
     view->setSectionsAreTabStops(true);
@@ -404,6 +404,13 @@ TEST_F(KeyboardCollection, SectionsThatAreStopsOfTheirOwnTakeATabEach)
         EXPECT_EQ(window.focusWidget(), step.focus) << describeWalk({window.focusWidget()});
         EXPECT_EQ(view->focusedItem(), QString::fromLatin1(step.item));
     }
+    // Shift+Tab comes into the list at its last section, wherever its focus was last.
+    view->setFocusedItem(QStringLiteral("top"));
+    after->setFocus(Qt::TabFocusReason);
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window.focusWidget(), view);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g0"));
 }
 
 TEST_F(KeyboardCollection, ArrowsMoveThroughTheGridAndKeysSelect)
