@@ -64,48 +64,69 @@ std::vector<QWidget*> tabShownChildren(QWidget* node)
     return shown;
 }
 
-// The children in the order they read: lines from the top, each from the leading edge.
-std::vector<QWidget*> tabReadingOrder(QWidget* node)
+// Every view the walk visits under `node` (stops and the views around them), in reading
+// order: `node`, then each child's walk, the children in lines from the top and each line
+// from the leading edge. A child placed over a sibling (a layer laid across the view, a
+// button floating on a page's corner) reads where its first stop lies, not where its frame
+// begins; the parts named for `node` come first, in their order.
+std::vector<QWidget*> tabWalkOf(QWidget* node)
 {
-    std::vector<QWidget*> children = tabShownChildren(node);
-    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
-        return a->geometry().top() < b->geometry().top();
-    });
+    struct Child {
+        QWidget* widget;
+        QRect frame;
+        std::vector<QWidget*> walk;
+        QRect place;
+    };
+    std::vector<Child> children;
+    for (QWidget* child : tabShownChildren(node))
+        children.push_back({child, child->geometry(), tabWalkOf(child), child->geometry()});
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const bool over = std::any_of(children.begin(), children.end(), [&](const Child& other) {
+            return &other != &children[i] && other.frame.intersects(children[i].frame);
+        });
+        const auto first = std::find_if(children[i].walk.begin(), children[i].walk.end(), tabTakes);
+        if (over && first != children[i].walk.end())
+            children[i].place = QRect((*first)->mapTo(node, QPoint(0, 0)), (*first)->size());
+    }
+    std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.place.top() < b.place.top(); });
     const bool mirrored = node->layoutDirection() == Qt::RightToLeft;
-    std::vector<QWidget*> ordered;
+    std::vector<Child*> ordered;
     ordered.reserve(children.size());
     for (std::size_t start = 0; start < children.size();) {
-        int bottom = children[start]->geometry().bottom();
+        int bottom = children[start].place.bottom();
         std::size_t end = start + 1;
-        while (end < children.size() && children[end]->geometry().center().y() < bottom) {
-            bottom = std::max(bottom, children[end]->geometry().bottom());
+        while (end < children.size() && children[end].place.center().y() < bottom) {
+            bottom = std::max(bottom, children[end].place.bottom());
             ++end;
         }
-        std::vector<QWidget*> line(children.begin() + std::ptrdiff_t(start), children.begin() + std::ptrdiff_t(end));
-        std::stable_sort(line.begin(), line.end(), [mirrored](const QWidget* a, const QWidget* b) {
-            return mirrored ? a->geometry().right() > b->geometry().right() : a->geometry().left() < b->geometry().left();
+        std::vector<Child*> line;
+        for (std::size_t at = start; at < end; ++at)
+            line.push_back(&children[at]);
+        std::stable_sort(line.begin(), line.end(), [mirrored](const Child* a, const Child* b) {
+            return mirrored ? a->place.right() > b->place.right() : a->place.left() < b->place.left();
         });
         ordered.insert(ordered.end(), line.begin(), line.end());
         start = end;
     }
-    // The parts named for this view come first, in their order.
     if (auto* parts = tabPartsOf(node)) {
-        std::vector<QWidget*> named;
+        std::vector<Child*> named;
         for (const auto& part : parts->children)
-            if (part && std::find(ordered.begin(), ordered.end(), part.data()) != ordered.end())
-                named.push_back(part);
-        std::erase_if(ordered, [&named](QWidget* each) { return std::find(named.begin(), named.end(), each) != named.end(); });
+            for (Child* each : ordered)
+                if (part && each->widget == part.data())
+                    named.push_back(each);
+        std::erase_if(ordered, [&named](Child* each) { return std::find(named.begin(), named.end(), each) != named.end(); });
         ordered.insert(ordered.begin(), named.begin(), named.end());
     }
-    return ordered;
+    std::vector<QWidget*> visited{node};
+    for (Child* each : ordered)
+        visited.insert(visited.end(), each->walk.begin(), each->walk.end());
+    return visited;
 }
 
-// Every view the walk visits (stops and the views around them), in reading order.
 void tabWalk(QWidget* node, std::vector<QWidget*>& visited)
 {
-    visited.push_back(node);
-    for (QWidget* child : tabReadingOrder(node))
-        tabWalk(child, visited);
+    const std::vector<QWidget*> walked = tabWalkOf(node);
+    visited.insert(visited.end(), walked.begin(), walked.end());
 }
 
 bool tabIsWithin(const QWidget* region, const QWidget* widget)

@@ -5,7 +5,9 @@
 // their place at once: a walk of the view tree in which each view comes before what it
 // holds, and each view's children come in the order they read, in lines from the top
 // (a child whose middle lies above the bottom of the line so far joins it), a line from
-// the leading edge (mirrored right to left). A stop is a shown, enabled view that takes
+// the leading edge (mirrored right to left); a child laid over a sibling (a layer across
+// the view, a button floating on a page's corner) reads where its first stop lies rather
+// than where its frame begins. A stop is a shown, enabled view that takes
 // Tab, is not see-through (alpha 0) and whose focus goes to no other view (a list's cell,
 // whose proxy is the list); a paged scroll view offers only the stops on the page it
 // shows. Where geometry cannot tell the reading order (a button floating over the page

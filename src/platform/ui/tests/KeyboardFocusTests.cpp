@@ -48,8 +48,9 @@ struct KeyboardWindow {
 
 // Tab goes round the stops in the order the screen reads, whatever order its views were
 // made in: a header before what lies under it, a row from its leading edge (mirrored
-// right to left), a column before the page beside it, only the page a paged scroll view
-// shows, and no view that is hidden, disabled or faded out all the way.
+// right to left), a column before the page beside it, a view laid over another where its
+// controls lie, only the page a paged scroll view shows, and no view that is hidden,
+// disabled or faded out all the way.
 TEST(ReadingOrderTest, TabGoesRoundTheStopsInTheOrderTheyRead)
 {
     struct Built {
@@ -93,6 +94,17 @@ TEST(ReadingOrderTest, TabGoesRoundTheStopsInTheOrderTheyRead)
              auto* first = keyboardButton("Make", column, QRectF(10, 60, 180, 44));
              auto* last = keyboardButton("Settings", column, QRectF(10, 440, 180, 44));
              return Built{{first, last, pageTop}};
+         }},
+        {"a layer laid over its sibling, and a button floating on a corner",
+         [](QWidget* root) {
+             auto* host = new ui::View(root);
+             ui::setFrame(host, QRectF(0, 0, 600, 500));
+             auto* panel = keyboardButton("Looks", host, QRectF(20, 300, 120, 44));
+             auto* tools = new ui::View(root);
+             ui::setFrame(tools, QRectF(0, 0, 600, 100));
+             auto* tool = keyboardButton("Captions", tools, QRectF(300, 40, 120, 44));
+             auto* floating = keyboardButton("Show", root, QRectF(8, 8, 40, 30));
+             return Built{{floating, tool, panel}};
          }},
         {"a paged scroll view",
          [](QWidget* root) {
