@@ -2,18 +2,21 @@
 // profile, builds the composition root, starts it and opens the main window.
 
 #include "Pellora/earnings/EarningsFactory.h"
-#include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
+#include "Pellora/shell/HandedLinks.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/shell/AppMacScreens.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/shell/ShellLog.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorsBeforeQuit.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/services/ContentLink.h"
+#include "PelloraUI/presentation/PelloraToast.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/shell/MainWindowScenes.h"
 #include "Pellora/shell/SingleInstance.h"
@@ -28,6 +31,10 @@
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
 #include "platform/http/NetworkSession.h"
+#include "platform/ondemand/OnDemand.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/Task.h"
+#include "platform/ui/TintColor.h"
 #include "platform/ui/Window.h"
 
 #ifdef PELLORA_TEST_DRIVER
@@ -40,6 +47,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QWindow>
@@ -114,19 +124,57 @@ public:
     }
 };
 
-// Hands links that reach the window to the holders that keep them.
-void handLinks(const Pellora::AppServices& services, const std::vector<QUrl>& urls)
+// The libraries bound on first use, checked as the dynamic loader checks at start what a
+// program links: read on a pool thread once the window has first drawn, so that the first
+// window waits for none of it (nothing of them is mapped; about 4 ms of processor time).
+// One that is missing or damaged is named in a dialog, and the application then ends as
+// the loader would have, with status 127, closing its windows as quitting does, so that
+// nothing is lost on the way; never later, in the middle of the user's work.
+void checkLibraries(QPointer<QWidget> window)
 {
-    const Pellora::ContentLink reader(services.webDomain);
-    if (auto code = reader.firstReferralCode({}, urls))
-        services.pendingReferralCode->offer(*code);
-    if (auto destination = reader.firstDestination({}, urls))
-        services.pendingLink->keep(*destination);
-    // Stripe's page comes back through "vovuzu-earnings:" links.
-    for (const QUrl& url : urls)
-        if (Pellora::EarningsReturnLinks::isReturnLink(url))
-            services.earningsReturnLinks->deliver(url);
+    runtime::spawnOnMain([window]() -> runtime::Task<void> {
+        co_await runtime::resumeOn(runtime::threadPoolExecutor());
+        const auto problem = ondemand::checkGroups();
+        co_await runtime::resumeOnMain();
+        if (!problem)
+            co_return;
+        say(QStringLiteral("pellora: a shared library it needs cannot be loaded: ") + QString::fromStdString(problem->text()));
+        auto* box = new QMessageBox(QMessageBox::Critical, QObject::tr("Tovo AI can't open"),
+                                    QObject::tr("Tovo AI can't open: a library it needs is missing or damaged."),
+                                    QMessageBox::Ok, window);
+        box->setInformativeText(QString::fromStdString(problem->text()) +
+                                QObject::tr("\n\nInstalling Tovo AI again puts back what it needs."));
+        box->setObjectName(QStringLiteral("app.libraryProblem"));
+        box->button(QMessageBox::Ok)->setObjectName(QStringLiteral("app.libraryProblem.ok"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QMessageBox::finished, [] { QCoreApplication::exit(127); });
+        box->open();
+    });
 }
+
+// Checks the libraries once `window` has first drawn.
+class CheckLibrariesAfterFirstPaint final : public QObject {
+public:
+    explicit CheckLibrariesAfterFirstPaint(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                checkLibraries(window_);
+                deleteLater();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
 
 // `--help` and `--version` answer on standard output before any window, service or
 // other instance is touched, and an option Tovo AI does not know is refused on standard
@@ -161,6 +209,10 @@ struct Application {
     std::unique_ptr<Pellora::AppRoot> root;
     std::shared_ptr<Pellora::MainWindowScenes> scenes;
     std::shared_ptr<Pellora::MacAppCommands> appCommands;
+    // Quitting asks the editor windows first.
+    std::unique_ptr<Pellora::EditorsBeforeQuit> beforeQuit;
+    // Links of this launch and later ones, folded together and handed to their holders.
+    std::unique_ptr<Pellora::HandedLinks> links;
 };
 
 // Makes and starts the services for `launch`, then the main window's root and the menus;
@@ -220,6 +272,8 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
 
     // Where and how large the user left it last time, maximised or not.
     Pellora::MacWindows::keepMainWindowPlace(window, services->defaults);
+    // The window's tint, read once from the theme as the window joins the services.
+    ui::setTintColor(window, PelloraUI::PelloraColors::tint(services->theme->state().colors));
     // Toasts that belong to the window rather than one screen show over it.
     services->toaster->install(window);
     // Saved exports are shown through the plug-in when there is one.
@@ -236,7 +290,18 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     application->root = std::make_unique<Pellora::AppRoot>(window, services, opener,
                                                            Pellora::RootScreenMakers::standard(services));
     application->root->start();
-    handLinks(*services, launch.urls);
+    // Links reach the holders that keep them; Stripe's pages come back through
+    // "vovuzu-earnings:" links.
+    application->links = std::make_unique<Pellora::HandedLinks>(Pellora::HandedLinks::Parts{
+        .reader = Pellora::ContentLink(services->webDomain),
+        // As the user left it: a maximised window stays maximised.
+        .bringToFront = [window] { Pellora::bringToFront(window); },
+        .open = [pending = services->pendingLink](const Pellora::PelloraPushDestination& destination) { pending->keep(destination); },
+        .offerCode = [code = services->pendingReferralCode](const QString& offered) { code->offer(offered); },
+        .returnToEarnings = [returns = services->earningsReturnLinks](const QUrl& url) { returns->deliver(url); },
+        .refuse = [toaster = services->toaster](const QString& text) { toaster->showInWindow(PelloraUI::PelloraToast::error(text)); },
+    });
+    application->links->hand(launch, false);
 
     // The menu bar, and the application's last responder for its commands. The main
     // window, once closed, comes back through Window ▸ Your videos.
@@ -255,17 +320,21 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
         .libraryShell = &Pellora::MacAppCommands::findLibraryShell,
         .frontWindow = &Pellora::MacAppCommands::focusedWindow,
         .windows = scenes,
-        .sessionOf = nullptr,
-        .asksBeforeClosing = [](ui::ViewController*) { return false; },
+        .sessionOf = [scenes](ui::Window* window) { return scenes->sessionOf(window); },
+        // An editor window closes through its editor, which asks to save first.
+        .asksBeforeClosing = &Pellora::EditorSceneDelegate::asksBeforeClosing,
         .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
     });
     ui::CommandRouter::setLastResponder(appCommands);
+    application->beforeQuit = std::make_unique<Pellora::EditorsBeforeQuit>([weak = std::weak_ptr(services)] {
+        auto held = weak.lock();
+        auto windows = held ? held->windows.lock() : nullptr;
+        return windows ? dynamic_cast<Pellora::LiveSceneRequests*>(&windows->scenes()) : nullptr;
+    });
     Pellora::MacMenus::install(window);
 
-    instance.onArguments = [window, services](const QStringList& later) {
-        // As the user left it: a maximised window stays maximised.
-        Pellora::bringToFront(window);
-        handLinks(*services, Pellora::LaunchOptions::from(later).urls);
+    instance.onArguments = [links = application->links.get()](const QStringList& later) {
+        links->hand(Pellora::LaunchOptions::from(later), true);
     };
 
     return application;
@@ -283,13 +352,14 @@ int run(int argc, char** argv)
     // Presses go where the kit's hit tests say (a layer such as the toasts' lets them
     // through to the window under it), as in the widget tests.
     ui::install();
-    // The session's or a terminal's TERM and INT end the loop as quitting does: the
-    // handler only writes a byte, which the loop reads.
+    // The session's or a terminal's TERM and INT end the loop at once, without the
+    // editors' prompts nobody would be there to answer: an editor's unsaved changes stay
+    // with its draft. The handler only writes a byte, which the loop reads.
     static int quitPipe[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> quitNotifier;
     if (::pipe(quitPipe) == 0) {
         quitNotifier = std::make_unique<QSocketNotifier>(quitPipe[0], QSocketNotifier::Read);
-        QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+        QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
         struct sigaction action {};
         action.sa_handler = [](int) {
             const char byte = 1;
@@ -367,6 +437,7 @@ int run(int argc, char** argv)
     auto* window = new ui::Window;
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     Pellora::MacWindows::setUpMainWindow(window);
+    new CheckLibrariesAfterFirstPaint(window);
     auto launch = options;
     // The stand-in service is this process's child: it ends when the loop below has
     // ended (after the services), and with the process should it die. The window shows

@@ -19,8 +19,9 @@ using RUZadedaDUR::APIFailure;
 using PelloraAPIContract::Components::Schemas::APIErrorCode;
 
 // Never empty. Usage limits say when they lift, in the user's locale and time zone (the
-// current calendar). A call that could not reach the service (`offline`) while the
-// network followed (followNetwork) is up says that the server cannot be reached.
+// current calendar); an answer that came and could not be read (APIFailure::unreadable)
+// says so, not to try again. A call that could not reach the service (`offline`) while
+// the network followed (followNetwork) is up says that the server cannot be reached.
 QString message(const APIFailure& failure);
 // The same at `now`, a reset time placed in the calendar's zone and written in its locale.
 QString message(const APIFailure& failure, const QDateTime& now, const format::Calendar& calendar);

@@ -130,28 +130,28 @@ void SyncEngine::start()
     isStarted_ = true;
     std::weak_ptr<SyncEngine> weak = weak_from_this();
     auto reachability = dependencies_.reachability->statePublisher().removeDuplicates().receiveOnMain().sink(
-        [weak](const NetworkReachabilityState& state) {
+        [weak](const YDPlatformInterface::NetworkReachabilityState& state) {
             auto self = weak.lock();
             if (!self)
                 return;
             switch (state) {
-            case NetworkReachabilityState::online:
+            case YDPlatformInterface::NetworkReachabilityState::online:
                 self->requestPass();
                 break;
-            case NetworkReachabilityState::offline:
+            case YDPlatformInterface::NetworkReachabilityState::offline:
                 if (!self->task_)
                     self->statusSubject_.send(SyncStatus::offline);
                 break;
-            case NetworkReachabilityState::unknown:
+            case YDPlatformInterface::NetworkReachabilityState::unknown:
                 break;
             }
         });
     auto lifecycle = dependencies_.lifecycle->eventPublisher()
-                         .filter([](const AppLifecycleEvent& event) {
-                             return event == AppLifecycleEvent::willEnterForeground;
+                         .filter([](const YDLifecycle::AppLifecycleEvent& event) {
+                             return event == YDLifecycle::AppLifecycleEvent::willEnterForeground;
                          })
                          .receiveOnMain()
-                         .sink([weak](const AppLifecycleEvent&) {
+                         .sink([weak](const YDLifecycle::AppLifecycleEvent&) {
                              if (auto self = weak.lock())
                                  self->requestPass();
                          });
@@ -231,7 +231,7 @@ runtime::Task<void> SyncEngine::passLoop(std::int64_t generation)
         for (;;) {
             if (!isCurrent(generation))
                 break;
-            if (dependencies_.reachability->state() == NetworkReachabilityState::offline) {
+            if (dependencies_.reachability->state() == YDPlatformInterface::NetworkReachabilityState::offline) {
                 statusSubject_.send(SyncStatus::offline);
                 endPass(SyncPassOutcome::offline, std::nullopt);
                 break;
@@ -265,7 +265,7 @@ runtime::Task<void> SyncEngine::passLoop(std::int64_t generation)
             bool retry = false;
             if (isTransportError(error, SyncTransportError::Code::offline) ||
                 isTransportError(error, SyncTransportError::Code::serverUnreachable)) {
-                if (dependencies_.reachability->state() != NetworkReachabilityState::online) {
+                if (dependencies_.reachability->state() != YDPlatformInterface::NetworkReachabilityState::online) {
                     statusSubject_.send(SyncStatus::offline);
                     endPass(SyncPassOutcome::offline, std::nullopt);
                     break;
@@ -372,7 +372,7 @@ void SyncEngine::scheduleRecovery()
             };
             if (!live())
                 co_return;
-            if (lifecycle->currentEvent() == AppLifecycleEvent::background)
+            if (lifecycle->currentEvent() == YDLifecycle::AppLifecycleEvent::background)
                 co_return;
             bool pending = true;
             try {

@@ -14,7 +14,8 @@
 // before a stop() is discarded by comparing a generation counter.
 
 #include "YDSync/SyncDomain.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDPlatformInterface/YDPlatformInterface.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "YDSync/SyncStatus.h"
 #include "YDSync/SyncTransportError.h"
 #include "YDSync/SyncWire.h"
@@ -58,8 +59,8 @@ public:
         std::shared_ptr<sql::DatabasePool> database;
         std::shared_ptr<SyncTransport> transport;
         SyncDomains domains;
-        std::shared_ptr<NetworkReachabilityClientProtocol> reachability;
-        std::shared_ptr<AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> reachability;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         SyncRetryPolicy retryPolicy;
         std::int64_t maximumRequestBytes = 4'500'000;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };

@@ -6,9 +6,9 @@ namespace YDSync {
 
 namespace {
 
-SyncStatus statusFor(NetworkReachabilityState state)
+SyncStatus statusFor(YDPlatformInterface::NetworkReachabilityState state)
 {
-    return state == NetworkReachabilityState::offline ? SyncStatus::offline : SyncStatus::idle;
+    return state == YDPlatformInterface::NetworkReachabilityState::offline ? SyncStatus::offline : SyncStatus::idle;
 }
 
 } // namespace
@@ -71,7 +71,7 @@ runtime::Publisher<SyncStatus> SyncSession::statusPublisher() const
             if (engine)
                 return engine->statusPublisher();
             return reachability->statePublisher().map(
-                [](const NetworkReachabilityState& state) { return statusFor(state); });
+                [](const YDPlatformInterface::NetworkReachabilityState& state) { return statusFor(state); });
         })
         .switchToLatest()
         .removeDuplicates();

@@ -53,8 +53,8 @@ public:
         // Turns a failure of `scopeID` during a send into the error the engine sees.
         std::function<std::exception_ptr(std::exception_ptr)> transportError;
         SyncDomains domains;
-        std::shared_ptr<NetworkReachabilityClientProtocol> reachability;
-        std::shared_ptr<AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> reachability;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         SyncRetryPolicy retryPolicy;
         std::int64_t maximumRequestBytes = 4'500'000;
         // Counts the local edits not yet acknowledged; runs in a read access.

@@ -55,8 +55,8 @@ public:
         // The signed-in account, none when nobody is; callable from any thread.
         std::function<runtime::Task<std::optional<QUuid>>()> accountID;
         std::shared_ptr<PelloraAPIContract::SyncAPI> client;
-        std::shared_ptr<YDSync::NetworkReachabilityClientProtocol> reachability;
-        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> reachability;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         YDSync::SyncRetryPolicy retryPolicy;
         std::function<void()> onFeedChanged;
         std::function<void(std::int64_t)> onEditsDiscarded;

@@ -29,7 +29,7 @@ struct SettingsFactory {
         std::shared_ptr<defaults::Store> defaults;
         std::shared_ptr<PelloraCore::SessionClientProtocol> session;
         std::shared_ptr<PelloraNotificationPermission> notifications;
-        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         YDDesignSystem::ComponentTheme theme;
         // Whether this platform films new takes (the desktop does not): the replace-clips
         // choice and the "Search & Editor" tab's constant rows follow it.

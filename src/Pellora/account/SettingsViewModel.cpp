@@ -41,9 +41,9 @@ void SettingsViewModel::start()
         std::weak_ptr<SettingsViewModel> weak = weak_from_this();
         lifecycleSubscription_ = dependencies_.lifecycle->eventPublisher()
                                      .dropFirst()
-                                     .filter([](YDSync::AppLifecycleEvent event) { return event == YDSync::AppLifecycleEvent::active; })
+                                     .filter([](YDLifecycle::AppLifecycleEvent event) { return event == YDLifecycle::AppLifecycleEvent::active; })
                                      .receiveOnMain()
-                                     .sink([weak](const YDSync::AppLifecycleEvent&) {
+                                     .sink([weak](const YDLifecycle::AppLifecycleEvent&) {
                                          if (auto self = weak.lock())
                                              self->readNotifications();
                                      });

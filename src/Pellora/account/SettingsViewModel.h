@@ -21,7 +21,7 @@
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDAutoEdits/ReplaceClipsSetting.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 
@@ -57,7 +57,7 @@ public:
         std::shared_ptr<KeptVisualSearch> keptVisualSearch;
         AccountSignOut accountSignOut;
         std::shared_ptr<PelloraNotificationPermission> notifications;
-        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         std::shared_ptr<SettingsRouting> router;
     };
 

@@ -103,9 +103,9 @@ void MacUpdateFloor::start()
     };
     if (dependencies_.lifecycle)
         subscriptions_.push_back(dependencies_.lifecycle->eventPublisher()
-                                     .filter([](YDSync::AppLifecycleEvent event) { return event == YDSync::AppLifecycleEvent::active; })
+                                     .filter([](YDLifecycle::AppLifecycleEvent event) { return event == YDLifecycle::AppLifecycleEvent::active; })
                                      .receiveOnMain()
-                                     .sink([refresh](const YDSync::AppLifecycleEvent&) { refresh(); }));
+                                     .sink([refresh](const YDLifecycle::AppLifecycleEvent&) { refresh(); }));
     showWatcher_ = new WindowShows([weak] {
         if (auto self = weak.lock())
             self->coverWindows();

@@ -18,7 +18,7 @@
 
 #include "Pellora/desktop/SoftwareUpdates.h"
 #include "PelloraCore/UpdateGate.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"
 
@@ -39,7 +39,7 @@ public:
     struct Dependencies {
         std::shared_ptr<PelloraCore::UpdateGate> gate;
         YDDesignSystem::ComponentTheme theme;
-        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         std::weak_ptr<MacUpdating> updates;
         std::function<void(QUrl)> openURL;
         QString webDomain;

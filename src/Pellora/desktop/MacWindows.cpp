@@ -420,7 +420,10 @@ void MacWindows::placeWindow(ui::Window* window, QSize preferred, QSize minimum)
 {
     window->setMinimumSize(minimum);
     window->setGeometry(placedFrame(availableArea(window, preferred), preferred, minimum, frameMargins(window)));
-    if (!window->findChild<FrameFit*>(QString(), Qt::FindDirectChildrenOnly))
+    // By type: FrameFit has no meta-object of its own, so findChild<FrameFit*> would
+    // take any child object (a window's tint, say) for one and never fit the frame.
+    const QObjectList& children = window->children();
+    if (std::none_of(children.begin(), children.end(), [](QObject* child) { return dynamic_cast<FrameFit*>(child); }))
         new FrameFit(window, preferred, minimum);
 }
 

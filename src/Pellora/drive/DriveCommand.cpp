@@ -29,9 +29,9 @@ struct Shape {
     std::vector<std::string_view> members;
 };
 
-const std::array<Shape, 12>& shapes()
+const std::array<Shape, 13>& shapes()
 {
-    static const std::array<Shape, 12> table{{
+    static const std::array<Shape, 13> table{{
         {"find", Kind::find, {"identifier"}},
         {"tap", Kind::tap, {"identifier", "button"}},
         {"type", Kind::type, {"identifier", "text"}},
@@ -44,6 +44,7 @@ const std::array<Shape, 12>& shapes()
         {"clipboard", Kind::clipboard, {}},
         {"scroll", Kind::scroll, {"identifier"}},
         {"minimize", Kind::minimize, {"identifier"}},
+        {"close", Kind::close, {"identifier"}},
     }};
     return table;
 }
@@ -196,6 +197,7 @@ DriveCommand parseDriveCommand(QByteArrayView line)
     case Kind::find:
     case Kind::scroll:
     case Kind::minimize:
+    case Kind::close:
         command.identifier = identifier(object, true);
         break;
     case Kind::tap:

@@ -16,6 +16,7 @@
 //   {"command":"clipboard"}                                (the clipboard's text)
 //   {"command":"scroll","identifier":"earnings.link.copy"} (wheels the view into sight)
 //   {"command":"minimize","identifier":"macShell.root"}    (the view's window, as its title bar does)
+//   {"command":"close","identifier":"editor.topBar.save"}  (the view's window, as its title bar's close does)
 //
 // The line is outside input: it is bounded in length and nesting, every member is
 // checked for type and size, and a member the command does not take is refused, so a
@@ -40,7 +41,7 @@ public:
 };
 
 struct DriveCommand {
-    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag, clipboard, scroll, minimize };
+    enum class Kind { find, tap, type, key, drop, answerFileDialog, wait, screenshot, drag, clipboard, scroll, minimize, close };
     enum class Until { appears, changes, disappears };
 
     Kind kind = Kind::find;

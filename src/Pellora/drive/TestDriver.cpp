@@ -552,6 +552,9 @@ void TestDriver::run(const DriveCommand& command, std::function<void(Json)> answ
     case DriveCommand::Kind::minimize:
         answer(minimize(command.identifier));
         return;
+    case DriveCommand::Kind::close:
+        answer(close(command.identifier));
+        return;
     case DriveCommand::Kind::answerFileDialog:
         answer(answerFileDialog(command.paths));
         return;
@@ -706,7 +709,18 @@ Json TestDriver::key(const DriveCommand& command)
         return miss;
     const int code = command.key.key();
     const QString text = code == Qt::Key_Space ? QStringLiteral(" ") : QString();
-    ui::test::keyClick(target, code, text, command.key.keyboardModifiers());
+    // As a real press: a menu item's key (Ctrl+W, Ctrl+S) takes it before the view does.
+    ui::test::keyClickThroughShortcuts(target, code, text, command.key.keyboardModifiers());
+    return success();
+}
+
+Json TestDriver::close(const QString& identifier)
+{
+    const auto views = viewsWith(identifier);
+    if (views.empty())
+        return missing(identifier);
+    // A close event, as the window manager sends one: the window may refuse it.
+    views.front()->window()->close();
     return success();
 }
 

@@ -19,7 +19,10 @@
 // a turn of the loop, until the view shows whole (or, taller than the area, spans it) and
 // refuses one that stops moving before then; one cut off at a side, as while its page
 // slides in, is watched without the wheel until it shows its whole width or stands still.
-// `minimize` minimises the window of the named view, as its title bar's button would.
+// `minimize` minimises the window of the named view, as its title bar's button would;
+// `close` sends that window a close event, as its title bar's close button would (the
+// window may refuse it and ask first). A key goes through the shortcut map first, as a
+// real press does, so a menu item's key runs the item.
 // A view found is described by its identifier, class, texts, accessibility, frame and
 // window; the teleprompter also by how far voice follow has heard its script ("heard",
 // in characters). Waiting polls the views on the event loop until the identifier appears,
@@ -79,6 +82,7 @@ private:
     json::Json key(const DriveCommand& command);
     json::Json drop(const DriveCommand& command);
     json::Json minimize(const QString& identifier);
+    json::Json close(const QString& identifier);
     json::Json answerFileDialog(const QStringList& paths);
     void wait(const DriveCommand& command, std::function<void(json::Json)> answer);
     void scroll(const QString& identifier, std::function<void(json::Json)> answer);

@@ -94,11 +94,11 @@ runtime::Task<EarningsBankLinkReturn> EarningsBankLink::openInBrowser(QUrl url)
                 auto clock = dependencies_.clock;
                 const auto settle = dependencies_.settle;
                 waiting->lifecycle =
-                    dependencies_.lifecycle->eventPublisher().sink([weak, clock, settle](YDSync::AppLifecycleEvent event) {
+                    dependencies_.lifecycle->eventPublisher().sink([weak, clock, settle](YDLifecycle::AppLifecycleEvent event) {
                         auto held = weak.lock();
                         if (!held)
                             return;
-                        if (event != YDSync::AppLifecycleEvent::active) {
+                        if (event != YDLifecycle::AppLifecycleEvent::active) {
                             held->wentAway = true;
                             return;
                         }

@@ -21,7 +21,7 @@
 #include "Pellora/earnings/EarningsBankLinking.h"
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/runtime/Clock.h"
 
 #include <QWidget>
@@ -44,7 +44,7 @@ public:
         // The browser's road, where the private session cannot start.
         std::shared_ptr<EarningsReturnLinks> links;
         // Says when the application is back in front.
-        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         std::function<runtime::Task<bool>(QUrl)> openURL;
         std::shared_ptr<runtime::Clock> clock = runtime::suspendingClock();
         std::chrono::milliseconds settle{1000};

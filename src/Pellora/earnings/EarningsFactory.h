@@ -18,7 +18,7 @@
 #include "Pellora/earnings/EarningsWebWindow.h"
 #include "Pellora/earnings/EarningsScreens.h"
 #include "PelloraCore/AffiliateClient.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
 #include "platform/defaults/Defaults.h"
@@ -55,7 +55,7 @@ struct EarningsFactory {
         QString webDomain;
         EarningsWebWindow::Opener privatePage;
         std::shared_ptr<EarningsReturnLinks> returnLinks;
-        std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+        std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         std::function<runtime::Task<bool>(QUrl)> openURL;
     };
 

@@ -280,6 +280,7 @@ EditorHostViewController::configuration(const EditorHostViewModel::Setup& setup)
             config.overlayLibraryIsEmpty = overlays.overlays.empty();
     }
     config.unmatchedImages = setup.unmatchedImages();
+    config.previewProxies = tools_.previewProxies;
 
     EditorCloudCopies copies;
     copies.isCloudCopy = [cloud = tools_.cloudCopies](const QUuid& source) {
@@ -460,12 +461,22 @@ void EditorHostViewController::perform(MenuAction action)
 
 void EditorHostViewController::closeEditor(std::function<void()> done)
 {
-    if (editor_)
-        editor_->requestClose();
-    else
-        viewModel_->close();
+    askToClose();
     if (done)
         done();
+}
+
+void EditorHostViewController::askToClose(std::function<void()> declined)
+{
+    closeDeclined_.cancel();
+    if (!editor_) {
+        viewModel_->close();
+        return;
+    }
+    // Until the next ask: the asker takes a later decline as the same answer.
+    if (declined && editor_->saving())
+        closeDeclined_ = editor_->saving()->closeDeclined().sink([declined = std::move(declined)](std::monostate) { declined(); });
+    editor_->requestClose();
 }
 
 } // namespace Pellora

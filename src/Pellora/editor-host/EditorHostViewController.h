@@ -35,6 +35,7 @@
 #include "YDVideoEditorCore/render/EditorImageProviding.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/runtime/AnyCancellable.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -53,6 +54,7 @@ public:
         std::shared_ptr<YDVideoEditorCore::EditorFontProviding> fonts;
         std::shared_ptr<YDVideoEditorCore::AudioCleaner> audioCleaner;
         std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+        std::shared_ptr<YDVideoEditorCore::PreviewProxies> previewProxies;
         std::shared_ptr<YDVideoEditorCore::EditorBackgroundWork> backgroundWork;
         // Which editor features to hide, read when the editor opens.
         std::shared_ptr<runtime::CurrentValueSubject<PelloraEditor::Access>> access;
@@ -105,6 +107,7 @@ public:
     // the host when no editor is open yet.
     ui::ViewController* controller() override { return this; }
     void closeEditor(std::function<void()> done) override;
+    void askToClose(std::function<void()> declined = {}) override;
     void shutDown() override { windowClosed(); }
 
     // The configuration the editor opens with for `setup` (also what tests check).
@@ -143,6 +146,8 @@ private:
     PelloraUI::PelloraToaster* toaster_ = nullptr;
     QPointer<YDVideoEditor::VideoEditorViewController> editor_;
     std::optional<YDVideoEditor::EditorHostWork> hostWork_;
+    // Who waits on the close asked last, told when the editor stays open.
+    runtime::AnyCancellable closeDeclined_;
     bool greeted_ = false;
     bool closed_ = false;
 };

@@ -22,7 +22,7 @@ namespace Schemas = PelloraAPIContract::Components::Schemas;
 std::shared_ptr<SyncedEditsClient> SyncedEditsClient::create(std::shared_ptr<LibrarySync> library,
                                                              std::shared_ptr<EditsAPIProtocol> api,
                                                              std::shared_ptr<EditDocumentStoring> documents,
-                                                             std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                                                             std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle,
                                                              Wait wait)
 {
     if (!wait) {
@@ -37,7 +37,7 @@ std::shared_ptr<SyncedEditsClient> SyncedEditsClient::create(std::shared_ptr<Lib
 
 SyncedEditsClient::SyncedEditsClient(std::shared_ptr<LibrarySync> library, std::shared_ptr<EditsAPIProtocol> api,
                                      std::shared_ptr<EditDocumentStoring> documents,
-                                     std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle, Wait wait)
+                                     std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle, Wait wait)
     : library(std::move(library))
     , api(std::move(api))
     , documents(std::move(documents))
@@ -74,11 +74,11 @@ runtime::Publisher<std::vector<Edit>> SyncedEditsClient::finished() const
 void SyncedEditsClient::start()
 {
     Q_ASSERT(runtime::isMainThread());
-    isActive_ = lifecycle->currentEvent() != YDSync::AppLifecycleEvent::background;
+    isActive_ = lifecycle->currentEvent() != YDLifecycle::AppLifecycleEvent::background;
     std::weak_ptr<SyncedEditsClient> weak = weak_from_this();
     subscriptions_ = library->followedBy(weak, &SyncedEditsClient::libraryChanged, &SyncedEditsClient::readChanged);
     subscriptions_.push_back(
-        lifecycle->eventPublisher().receiveOnMain().sink([weak](const YDSync::AppLifecycleEvent& event) {
+        lifecycle->eventPublisher().receiveOnMain().sink([weak](const YDLifecycle::AppLifecycleEvent& event) {
             if (auto self = weak.lock())
                 self->lifecycleChanged(event);
         }));
@@ -132,24 +132,24 @@ void SyncedEditsClient::rowsChanged(const std::vector<Schemas::Edit>& rows)
     startFollowerIfNeeded();
 }
 
-void SyncedEditsClient::lifecycleChanged(YDSync::AppLifecycleEvent event)
+void SyncedEditsClient::lifecycleChanged(YDLifecycle::AppLifecycleEvent event)
 {
     switch (event) {
-    case YDSync::AppLifecycleEvent::initial:
-    case YDSync::AppLifecycleEvent::inactive:
+    case YDLifecycle::AppLifecycleEvent::initial:
+    case YDLifecycle::AppLifecycleEvent::inactive:
         return;
-    case YDSync::AppLifecycleEvent::background:
+    case YDLifecycle::AppLifecycleEvent::background:
         isActive_ = false;
         if (!mayFollow())
             stopFollower();
         return;
-    case YDSync::AppLifecycleEvent::willTerminate:
+    case YDLifecycle::AppLifecycleEvent::willTerminate:
         isActive_ = false;
         terminating_ = true;
         stopFollower();
         return;
-    case YDSync::AppLifecycleEvent::active:
-    case YDSync::AppLifecycleEvent::willEnterForeground:
+    case YDLifecycle::AppLifecycleEvent::active:
+    case YDLifecycle::AppLifecycleEvent::willEnterForeground:
         isActive_ = true;
         startFollowerIfNeeded();
         return;

@@ -20,7 +20,7 @@
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "YDConcurrency/LatestTasks.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 
@@ -56,7 +56,7 @@ public:
     static std::shared_ptr<SyncedEditsClient> create(std::shared_ptr<LibrarySync> library,
                                                      std::shared_ptr<EditsAPIProtocol> api,
                                                      std::shared_ptr<EditDocumentStoring> documents,
-                                                     std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle,
+                                                     std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle,
                                                      Wait wait = {});
     // Stops the follower at once rather than at its next wake, which a clock that stands
     // still would never bring.
@@ -103,17 +103,17 @@ public:
     const std::shared_ptr<LibrarySync> library;
     const std::shared_ptr<EditsAPIProtocol> api;
     const std::shared_ptr<EditDocumentStoring> documents;
-    const std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle;
+    const std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
     const Wait wait;
 
 private:
     SyncedEditsClient(std::shared_ptr<LibrarySync> library, std::shared_ptr<EditsAPIProtocol> api,
                       std::shared_ptr<EditDocumentStoring> documents,
-                      std::shared_ptr<YDSync::AppLifecyclePublisherProtocol> lifecycle, Wait wait);
+                      std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle, Wait wait);
 
     void libraryChanged(const std::optional<AppSync::PelloraLibraryStore>& store);
     void rowsChanged(const std::vector<PelloraAPIContract::Components::Schemas::Edit>& rows);
-    void lifecycleChanged(YDSync::AppLifecycleEvent event);
+    void lifecycleChanged(YDLifecycle::AppLifecycleEvent event);
     void readChanged(const LibraryRead& read);
     void publish();
     void keepStarted(const std::vector<Edit>& made);

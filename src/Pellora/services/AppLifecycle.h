@@ -13,7 +13,7 @@
 // Main thread only. Events are sent on a later turn of the main loop, and not at all once
 // the object is gone.
 
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/runtime/Subject.h"
 
 #include <QObject>
@@ -23,9 +23,9 @@
 
 namespace Pellora {
 
-class AppLifecycle final : public QObject, public YDSync::AppLifecyclePublisherProtocol {
+class AppLifecycle final : public QObject, public YDLifecycle::AppLifecyclePublisherProtocol {
 public:
-    using Event = YDSync::AppLifecycleEvent;
+    using Event = YDLifecycle::AppLifecycleEvent;
 
     AppLifecycle();
     ~AppLifecycle() override;

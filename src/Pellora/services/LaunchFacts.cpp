@@ -79,6 +79,8 @@ LaunchOptions LaunchOptions::from(const QStringList& arguments)
             // Only links: a file URL or a bare path never reaches the link readers.
             if (url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile())
                 options.urls.push_back(url);
+            else
+                options.handsNonLinks = true;
         }
     }
     return options;

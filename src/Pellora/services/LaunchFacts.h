@@ -46,6 +46,9 @@ struct LaunchOptions {
     bool badStandInOrigin = false;
     // Everything else that is not an option: links handed to the application.
     std::vector<QUrl> urls;
+    // An argument that is neither an option nor a link (a file, a bare path, text no URL
+    // reads): handed over, though nothing can open it.
+    bool handsNonLinks = false;
     // "--help" (or "-h") and "--version" (or "-v"): print and exit, starting nothing.
     bool help = false;
     bool version = false;

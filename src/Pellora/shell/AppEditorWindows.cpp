@@ -22,6 +22,11 @@ std::weak_ptr<PelloraUI::PelloraToaster> toasterOf(const std::shared_ptr<AppServ
     return services ? services->toaster : nullptr;
 }
 
+std::shared_ptr<YDDesignSystem::ComponentTheme> themeOf(const std::shared_ptr<AppServices>& services)
+{
+    return services ? services->theme : nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<AppServices>& services)
@@ -54,7 +59,7 @@ std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<A
                     },
             };
             return services->makeEditorHost(editId, parts);
-        }, editsOf(self->services_.lock()), toasterOf(self->services_.lock()));
+        }, editsOf(self->services_.lock()), toasterOf(self->services_.lock()), themeOf(self->services_.lock()));
     });
     made->windows_ = std::make_shared<MacWindows>(made->scenes_, services->session);
     made->windows_->watch();

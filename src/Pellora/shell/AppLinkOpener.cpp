@@ -34,30 +34,68 @@ runtime::Task<bool> AppLinkOpener::isOnOtherAccount(PelloraPushDestination desti
 
 void AppLinkOpener::open(const PelloraPushDestination& destination, QPointer<ui::ViewController> home)
 {
+    waiting_ = Request{destination, std::move(home)};
+    ++asked_;
+    if (!opening_)
+        openWaiting();
+}
+
+void AppLinkOpener::openWaiting()
+{
+    opening_ = true;
     std::weak_ptr<AppLinkOpener> weak = weak_from_this();
-    runtime::spawnOnMain([weak, destination, home]() -> runtime::Task<void> {
+    // The body starts on a later turn and takes whatever waits then.
+    runtime::spawnOnMain([weak]() -> runtime::Task<void> {
         auto self = weak.lock();
         if (!self)
             co_return;
-        const bool elsewhere = co_await self->isOnOtherAccount(destination);
-        self = weak.lock();
-        if (!self || !home)
-            co_return;
-        if (elsewhere) {
-            ui::ViewController* top = home.data();
-            while (top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
-                top = top->presentedViewController();
-            top->present(otherAccountAlert(self->dependencies_.theme), true);
+        if (!self->waiting_) {
+            self->opening_ = false;
             co_return;
         }
-        auto* signedIn = dynamic_cast<SignedInHome*>(home.data());
-        if (!signedIn)
+        const Request request = *std::exchange(self->waiting_, std::nullopt);
+        const std::uint64_t asked = self->asked_;
+        self.reset();
+        bool elsewhere = false;
+        if (auto opener = weak.lock()) {
+            auto reading = opener->isOnOtherAccount(request.destination);
+            opener.reset();
+            elsewhere = co_await std::move(reading);
+        }
+        self = weak.lock();
+        if (!self)
             co_return;
-        if (destination.kind == PelloraPushDestination::Kind::edit)
-            signedIn->presentEditor(destination.id);
+        if (asked == self->asked_)
+            self->show(request, elsewhere);
+        if (self->waiting_)
+            self->openWaiting();
         else
-            signedIn->open(destination);
+            self->opening_ = false;
     });
+}
+
+void AppLinkOpener::show(const Request& request, bool elsewhere)
+{
+    if (!request.home)
+        return;
+    if (elsewhere) {
+        // The alert says the same each time: one on screen is enough.
+        if (alert_ && !alert_->isBeingDismissed())
+            return;
+        ui::ViewController* top = request.home.data();
+        while (top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
+            top = top->presentedViewController();
+        alert_ = otherAccountAlert(dependencies_.theme);
+        top->present(alert_, true);
+        return;
+    }
+    auto* signedIn = dynamic_cast<SignedInHome*>(request.home.data());
+    if (!signedIn)
+        return;
+    if (request.destination.kind == PelloraPushDestination::Kind::edit)
+        signedIn->presentEditor(request.destination.id);
+    else
+        signedIn->open(request.destination);
 }
 
 ui::ViewController* AppLinkOpener::otherAccountAlert(const YDDesignSystem::ComponentTheme& theme)

@@ -2,7 +2,13 @@
 // AppLinkOpener: opens a link's destination on the signed-in home. An edit the local
 // edits list does not hold is read from the service first; when the service answers
 // 404 "not_found" the edit belongs to another account, and an alert says so in place of
-// the editor. Every other answer (success, offline, another status or code) opens it.
+// the editor (one alert at a time: a second one is not stacked on the first). Every other
+// answer (success, offline, another status or code) opens it.
+//
+// One destination is worked on at a time, and only the last one asked for is opened:
+// those asked for while another is read, or before the work starts on a later turn, wait
+// in its place, the newest replacing the older, and a read that a newer destination
+// overtook opens nothing. A flood of links makes at most two reads.
 //
 //   auto opener = std::make_shared<AppLinkOpener>(AppLinkOpener::Dependencies{...});
 //   opener->open(destination, home);   // returns at once; the work runs on the main loop
@@ -14,8 +20,10 @@
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Task.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Pellora {
 
@@ -37,8 +45,25 @@ public:
     bool isListed(const QString& editId) const;
     static ui::ViewController* otherAccountAlert(const YDDesignSystem::ComponentTheme& theme);
 
+    // A destination is being read or waits to be.
+    bool isOpening() const { return opening_; }
+
 private:
+    struct Request {
+        PelloraPushDestination destination;
+        QPointer<ui::ViewController> home;
+    };
+    // Starts the work on the waiting request on a later turn.
+    void openWaiting();
+    void show(const Request& request, bool elsewhere);
+
     Dependencies dependencies_;
+    std::optional<Request> waiting_;
+    bool opening_ = false;
+    // Counts the requests; a read whose count is not the latest was overtaken.
+    std::uint64_t asked_ = 0;
+    // The other-account alert while it is up.
+    QPointer<ui::ViewController> alert_;
 };
 
 } // namespace Pellora

@@ -9,6 +9,17 @@ MainWindowScenes::MainWindowScenes(ui::Window* main, std::function<SceneRequesti
 {
 }
 
+std::optional<QString> MainWindowScenes::sessionOf(const ui::Window* window) const
+{
+    if (!window)
+        return std::nullopt;
+    if (window == main_)
+        return mainId_;
+    auto* registry = dynamic_cast<LiveSceneRequests*>(others_ ? others_() : nullptr);
+    const SceneSession* session = registry ? registry->sessionOf(window) : nullptr;
+    return session ? std::optional<QString>(session->persistentIdentifier) : std::nullopt;
+}
+
 std::vector<EditorWindow> MainWindowScenes::editorWindows() const
 {
     SceneRequesting* others = others_ ? others_() : nullptr;

@@ -25,6 +25,9 @@ public:
 
     // The main window's scene: one id for the process, while the window shows.
     const QString& mainId() const { return mainId_; }
+    // The scene of a window: the main one's id, else the registry's session of it; none
+    // for a window no scene holds.
+    std::optional<QString> sessionOf(const ui::Window* window) const;
 
     std::vector<EditorWindow> editorWindows() const override;
     std::optional<QString> mainSessionId() const override;

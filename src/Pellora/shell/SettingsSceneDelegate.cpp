@@ -8,6 +8,7 @@
 #include "Pellora/hub/ScreensHub.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/ui/TintColor.h"
 
 namespace Pellora {
 
@@ -48,6 +49,8 @@ void SettingsSceneDelegate::willConnect(SceneSession& session)
     auto* controller = new SettingsTabsController(screens.settingsTabsDependencies(factory, accountId, windows),
                                                   windows->settingsTab);
     auto* window = new ui::Window;
+    if (services->theme)
+        ui::setTintColor(window, PelloraUI::PelloraColors::tint(services->theme->state().colors));
     window->setRootViewController(controller);
     // The application's menus, as over every window: Close Window (Ctrl+W) closes it,
     // and the Window menu's Your videos brings the main window back when Settings is

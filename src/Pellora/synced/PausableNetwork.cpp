@@ -4,42 +4,25 @@
 
 namespace Pellora {
 
-namespace {
-
-YDSync::NetworkReachabilityState syncState(YDPlatformInterface::NetworkReachabilityState state)
-{
-    switch (state) {
-    case YDPlatformInterface::NetworkReachabilityState::online:
-        return YDSync::NetworkReachabilityState::online;
-    case YDPlatformInterface::NetworkReachabilityState::offline:
-        return YDSync::NetworkReachabilityState::offline;
-    case YDPlatformInterface::NetworkReachabilityState::unknown:
-        break;
-    }
-    return YDSync::NetworkReachabilityState::unknown;
-}
-
-} // namespace
+using YDPlatformInterface::NetworkReachabilityState;
 
 PausableNetwork::PausableNetwork(std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> network)
     : network(std::move(network))
 {
 }
 
-YDSync::NetworkReachabilityState PausableNetwork::state() const
+NetworkReachabilityState PausableNetwork::state() const
 {
-    if (paused_.value())
-        return YDSync::NetworkReachabilityState::offline;
-    return syncState(network->state());
+    return paused_.value() ? NetworkReachabilityState::offline : network->state();
 }
 
-runtime::Publisher<YDSync::NetworkReachabilityState> PausableNetwork::statePublisher() const
+runtime::Publisher<NetworkReachabilityState> PausableNetwork::statePublisher() const
 {
     return network->statePublisher()
         .receiveOnMain()
         .combineLatest(paused_.publisher())
-        .map([](const std::tuple<YDPlatformInterface::NetworkReachabilityState, bool>& value) {
-            return std::get<1>(value) ? YDSync::NetworkReachabilityState::offline : syncState(std::get<0>(value));
+        .map([](const std::tuple<NetworkReachabilityState, bool>& value) {
+            return std::get<1>(value) ? NetworkReachabilityState::offline : std::get<0>(value);
         })
         .removeDuplicates();
 }

@@ -8,7 +8,6 @@
 //   auto network = std::make_shared<Pellora::PausableNetwork>(systemReachability);
 //   network->setPaused(false);   // an account signed in
 
-#include "YDSync/SyncEnvironment.h"
 #include "foundation/YDPlatformInterface/YDPlatformInterface.h"
 #include "platform/runtime/Subject.h"
 
@@ -16,12 +15,12 @@
 
 namespace Pellora {
 
-class PausableNetwork final : public YDSync::NetworkReachabilityClientProtocol {
+class PausableNetwork final : public YDPlatformInterface::NetworkReachabilityClientProtocol {
 public:
     explicit PausableNetwork(std::shared_ptr<YDPlatformInterface::NetworkReachabilityClientProtocol> network);
 
-    YDSync::NetworkReachabilityState state() const override;
-    runtime::Publisher<YDSync::NetworkReachabilityState> statePublisher() const override;
+    YDPlatformInterface::NetworkReachabilityState state() const override;
+    runtime::Publisher<YDPlatformInterface::NetworkReachabilityState> statePublisher() const override;
 
     bool paused() const { return paused_.value(); }
     void setPaused(bool paused) { paused_.send(paused); }

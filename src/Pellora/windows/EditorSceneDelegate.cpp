@@ -4,16 +4,57 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/windows/MacMenus.h"
 #include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
 
+#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
+
+#include <QCloseEvent>
 
 namespace Pellora {
 
+namespace {
+
+// Hands the window manager's close of an editor window to the editor's own close: the
+// window stays until the host closes it, so a prompt can ask first.
+class EditorWindowCloseFilter final : public QObject {
+public:
+    EditorWindowCloseFilter(ui::Window* window, std::function<bool()> askEditor) : QObject(window), askEditor_(std::move(askEditor))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || watched != parent() || !askEditor_())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    std::function<bool()> askEditor_;
+};
+
+} // namespace
+
+bool EditorSceneDelegate::asksBeforeClosing(ui::ViewController* root)
+{
+    auto* host = dynamic_cast<EditorHosting*>(root);
+    if (!host)
+        return false;
+    host->askToClose();
+    return true;
+}
+
 EditorSceneDelegate::EditorSceneDelegate(std::weak_ptr<MacWindows> windows, SceneRequesting& scenes, HostMaker makeHost,
                                          std::optional<runtime::Publisher<YDAutoEdits::EditsState>> edits,
-                                         std::weak_ptr<PelloraUI::PelloraToaster> toaster)
+                                         std::weak_ptr<PelloraUI::PelloraToaster> toaster,
+                                         std::shared_ptr<YDDesignSystem::ComponentTheme> theme)
     : windows_(std::move(windows)), scenes_(scenes), makeHost_(std::move(makeHost)), edits_(std::move(edits)),
-      toaster_(std::move(toaster))
+      toaster_(std::move(toaster)), theme_(std::move(theme))
 {
 }
 
@@ -50,6 +91,8 @@ void EditorSceneDelegate::willConnect(SceneSession& session)
 
     auto* window = new ui::Window;
     ui::setOverrideUserInterfaceStyle(window, ui::UserInterfaceStyle::dark);
+    if (theme_)
+        ui::setTintColor(window, PelloraUI::PelloraColors::tint(theme_->state().colors));
     window->setWindowTitle(QObject::tr("Editor"));
     MacWindows::placeWindow(window, preferredSize, minimumSize);
     host_ = makeHost_(*key);
@@ -58,6 +101,13 @@ void EditorSceneDelegate::willConnect(SceneSession& session)
         window->setRootViewController(hostController_);
     if (auto* editorHost = dynamic_cast<EditorHostViewController*>(hostController_.data()))
         MacMenus::installEditor(window, editorHost);
+    // The window is deleted before this delegate goes (LiveSceneRequests::close).
+    new EditorWindowCloseFilter(window, [this] {
+        if (!host_ || !hostController_ || shutDown_)
+            return false;
+        host_->askToClose();
+        return true;
+    });
     window_ = window;
     session.window = window;
     window->show();
@@ -91,6 +141,12 @@ void EditorSceneDelegate::closeWindow(std::function<void()> closed)
         return;
     }
     host_->closeEditor(std::move(closed));
+}
+
+void EditorSceneDelegate::askToClose(std::function<void()> declined)
+{
+    if (host_ && hostController_ && !shutDown_)
+        host_->askToClose(std::move(declined));
 }
 
 void EditorSceneDelegate::didDisconnect()

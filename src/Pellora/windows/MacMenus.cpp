@@ -101,6 +101,9 @@ std::vector<MacMenuChange> MacMenus::changes(bool hasPreferencesMenu)
                plainItem(trMenu("Upload Folder…"), uploadFolder, QStringLiteral("O"), command | Qt::ShiftModifier)});
     const MacMenuGroup findOriginals =
         group("com.yarrowdune.vovuzu.findOriginals", {plainItem(trMenu("Find Original Files…"), findOriginalFiles)});
+    // Ctrl+S saves an open editor's edit, as the desktop's editors do.
+    const MacMenuGroup save =
+        group("com.yarrowdune.vovuzu.save", {plainItem(trMenu("Save"), saveEdit, QStringLiteral("S"), command)});
     const MacMenuGroup exportGroup =
         group("com.yarrowdune.vovuzu.export", {MacMenuItem::editorKeyCommand(keyed(EditorCommand::export_))});
     const MacMenuGroup rename = group("com.yarrowdune.vovuzu.rename", {plainItem(trMenu("Rename"), renameSelection)});
@@ -145,6 +148,7 @@ std::vector<MacMenuChange> MacMenus::changes(bool hasPreferencesMenu)
     list.push_back({Change::InsertAtStart{newVideoGroup, Standard::file}});
     list.push_back({Change::InsertSibling{findOriginals, newVideoGroup.identifier}});
     list.push_back({Change::InsertSibling{exportGroup, findOriginals.identifier}});
+    list.push_back({Change::InsertSibling{save, findOriginals.identifier}});
     list.push_back({Change::InsertAtEnd{rename, Standard::edit}});
     list.push_back({Change::InsertAtStart{sidebar, Standard::view}});
     list.push_back({Change::Replace{Standard::close, close}});
@@ -213,6 +217,8 @@ public:
             return false;
         if (const auto action = hostAction(command))
             return host_->canPerformAction(*action);
+        if (command.action == QLatin1String(MacMenus::saveEdit))
+            return host_->editor() && host_->editor()->hasOpened() && !host_->editor()->store().isDead();
         if (const auto editorCommand = this->editorCommand(command))
             return host_->editor() && host_->editor()->canRun(*editorCommand);
         if (const auto edit = editAction(command))
@@ -226,6 +232,8 @@ public:
             return;
         if (const auto action = hostAction(command)) {
             host_->perform(*action);
+        } else if (command.action == QLatin1String(MacMenus::saveEdit)) {
+            host_->editor()->saveFromTopBar();
         } else if (const auto editorCommand = this->editorCommand(command)) {
             host_->editor()->run(*editorCommand);
         } else if (const auto edit = editAction(command)) {

@@ -108,6 +108,8 @@ inline constexpr const char* performEditorCommand = "performEditorCommand:";
 inline constexpr const char* renameSelection = "renameSelection:";
 inline constexpr const char* toggleShellSidebar = "toggleShellSidebar:";
 inline constexpr const char* closeWindow = "closeWindow:";
+// Saves the focused editor's edit, as its top bar's save chip does.
+inline constexpr const char* saveEdit = "saveEdit:";
 inline constexpr const char* showLibrary = "showLibrary:";
 inline constexpr const char* openHelp = "openVovuZUHelp:";
 inline constexpr const char* sendFeedback = "sendFeedback:";
@@ -126,8 +128,8 @@ void build(ui::MenuModel& menus);
 // place after) and placed along the window's top edge.
 QMenuBar* install(ui::Window* window);
 // The menu bar of an editor window, whose editor answers the editor's items (when its
-// configuration carries key commands and it can run the command now) and whose host
-// answers Find Original Files… and Rename.
+// configuration carries key commands and it can run the command now) and Save, and whose
+// host answers Find Original Files… and Rename.
 QMenuBar* installEditor(ui::Window* window, EditorHostViewController* host);
 
 } // namespace MacMenus

@@ -6,7 +6,8 @@
 
 #include "YDSync/SyncDomain.h"
 #include "YDSync/SyncEngine.h"
-#include "YDSync/SyncEnvironment.h"
+#include "foundation/YDPlatformInterface/YDPlatformInterface.h"
+#include "foundation/YDLifecycle/YDLifecycle.h"
 #include "YDSync/SyncKeptDocuments.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Subject.h"
@@ -235,28 +236,28 @@ std::function<SyncResponse(const SyncRequest&)> failWith(SyncTransportError::Cod
 void startAndAwaitFirstPass(SyncEngine& engine);
 void stopAndAwait(const std::shared_ptr<SyncEngine>& engine);
 
-class FakeReachability final : public NetworkReachabilityClientProtocol {
+class FakeReachability final : public YDPlatformInterface::NetworkReachabilityClientProtocol {
 public:
-    explicit FakeReachability(NetworkReachabilityState state = NetworkReachabilityState::online) : subject_(state) {}
-    NetworkReachabilityState state() const override { return subject_.value(); }
-    runtime::Publisher<NetworkReachabilityState> statePublisher() const override
+    explicit FakeReachability(YDPlatformInterface::NetworkReachabilityState state = YDPlatformInterface::NetworkReachabilityState::online) : subject_(state) {}
+    YDPlatformInterface::NetworkReachabilityState state() const override { return subject_.value(); }
+    runtime::Publisher<YDPlatformInterface::NetworkReachabilityState> statePublisher() const override
     {
         return subject_.publisher().removeDuplicates();
     }
-    void set(NetworkReachabilityState state) { subject_.send(state); }
+    void set(YDPlatformInterface::NetworkReachabilityState state) { subject_.send(state); }
 
 private:
-    runtime::CurrentValueSubject<NetworkReachabilityState> subject_;
+    runtime::CurrentValueSubject<YDPlatformInterface::NetworkReachabilityState> subject_;
 };
 
-class FakeLifecycle final : public AppLifecyclePublisherProtocol {
+class FakeLifecycle final : public YDLifecycle::AppLifecyclePublisherProtocol {
 public:
-    AppLifecycleEvent currentEvent() const override { return subject_.value(); }
-    runtime::Publisher<AppLifecycleEvent> eventPublisher() const override { return subject_.publisher(); }
-    void send(AppLifecycleEvent event) { subject_.send(event); }
+    YDLifecycle::AppLifecycleEvent currentEvent() const override { return subject_.value(); }
+    runtime::Publisher<YDLifecycle::AppLifecycleEvent> eventPublisher() const override { return subject_.publisher(); }
+    void send(YDLifecycle::AppLifecycleEvent event) { subject_.send(event); }
 
 private:
-    runtime::CurrentValueSubject<AppLifecycleEvent> subject_{AppLifecycleEvent::active};
+    runtime::CurrentValueSubject<YDLifecycle::AppLifecycleEvent> subject_{YDLifecycle::AppLifecycleEvent::active};
 };
 
 } // namespace YDSync::testing

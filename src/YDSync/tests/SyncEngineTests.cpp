@@ -394,7 +394,7 @@ TEST_F(SyncEngineTest, RecoveriesRunPassesWhileChangesWait)
     waitForReports(2);
     EXPECT_EQ(engine->recoveryAttempts(), 2);
     // In the background a recovery does nothing and keeps the count.
-    lifecycle->send(AppLifecycleEvent::background);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::background);
     waitForTimer();
     const auto recovery = *engine->recoveryTask();
     clock->advance(300s);
@@ -403,7 +403,7 @@ TEST_F(SyncEngineTest, RecoveriesRunPassesWhileChangesWait)
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_EQ(engine->recoveryAttempts(), 2);
     // Coming back to the front asks for a pass, and the next wait is longer.
-    lifecycle->send(AppLifecycleEvent::willEnterForeground);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     waitForReports(3);
     waitForTimer();
     clock->advance(899s);
@@ -414,7 +414,7 @@ TEST_F(SyncEngineTest, RecoveriesRunPassesWhileChangesWait)
 
 TEST_F(SyncEngineTest, OfflineReachability)
 {
-    reachability->set(NetworkReachabilityState::offline);
+    reachability->set(YDPlatformInterface::NetworkReachabilityState::offline);
     startAndWaitForReports(1);
     EXPECT_EQ(reports[0].outcome, SyncPassOutcome::offline);
     EXPECT_FALSE(reports[0].failure);
@@ -423,13 +423,13 @@ TEST_F(SyncEngineTest, OfflineReachability)
     EXPECT_TRUE(transport->requests.empty());
     EXPECT_FALSE(engine->recoveryTask());
 
-    reachability->set(NetworkReachabilityState::online);
+    reachability->set(YDPlatformInterface::NetworkReachabilityState::online);
     waitForReports(2);
     EXPECT_EQ(reports[1].outcome, SyncPassOutcome::idle);
 
     // A network failure while reachability is not online ends the pass offline.
     transport->script = {[&](const SyncRequest&) -> SyncResponse {
-        reachability->set(NetworkReachabilityState::unknown);
+        reachability->set(YDPlatformInterface::NetworkReachabilityState::unknown);
         throw SyncTransportError(SyncTransportError::Code::serverUnreachable);
     }};
     engine->requestPass();

@@ -111,9 +111,9 @@ protected:
 TEST_F(SyncSessionTest, StartingOpensOneScopeAndOneEngine)
 {
     EXPECT_EQ(session->status(), SyncStatus::idle);
-    reachability->set(NetworkReachabilityState::offline);
+    reachability->set(YDPlatformInterface::NetworkReachabilityState::offline);
     EXPECT_EQ(session->status(), SyncStatus::offline);
-    reachability->set(NetworkReachabilityState::online);
+    reachability->set(YDPlatformInterface::NetworkReachabilityState::online);
 
     // Two overlapping starts share one opening and one engine.
     auto first = runtime::spawnOnMain([session = session]() { return session->start(); });
@@ -205,7 +205,7 @@ TEST_F(SyncSessionTest, StoppingErasesTheScopeAndCountsLostEdits)
     });
     ASSERT_TRUE(runUntil([&] { return transport->requests.size() == 1; }));
     EXPECT_EQ(session->status(), SyncStatus::syncing);
-    reachability->set(NetworkReachabilityState::offline);
+    reachability->set(YDPlatformInterface::NetworkReachabilityState::offline);
 
     session->stop();
     EXPECT_FALSE(session->engine());
@@ -219,7 +219,7 @@ TEST_F(SyncSessionTest, StoppingErasesTheScopeAndCountsLostEdits)
     EXPECT_TRUE(pool->isClosed());
 
     // Starting again waits for the teardown and opens a fresh database.
-    reachability->set(NetworkReachabilityState::online);
+    reachability->set(YDPlatformInterface::NetworkReachabilityState::online);
     transport->delay = {};
     session->stop();
     auto fresh = start();

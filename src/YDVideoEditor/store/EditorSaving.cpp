@@ -216,6 +216,8 @@ void EditorSaving::finishSave(const EditProject& project, std::exception_ptr err
                                                   ui::SymbolWeight::regular));
     }
     ui::postAccessibilityAnnouncement(QStringLiteral("Couldn't save"));
+    if (closing)
+        closeDeclined_.send({});
 }
 
 void EditorSaving::requestClose()
@@ -290,7 +292,7 @@ void EditorSaving::showUnsavedChangesPrompt()
         {QStringLiteral("Discard changes"), YDAlert::Role::destructive, QStringLiteral("editor.close.discard"),
          resolving(Resolution::discard)},
         {QStringLiteral("Keep editing"), YDAlert::Role::cancel, QStringLiteral("editor.close.keepEditing"),
-         YDAlert::Action::Run{[] {}}},
+         resolving(Resolution::keepEditing)},
     };
     ui::ViewController* prompt = context_.configuration.dialogs->controller(alert);
     if (!prompt)
@@ -318,6 +320,7 @@ void EditorSaving::resolveUnsavedChanges(Resolution resolution)
         close();
         break;
     case Resolution::keepEditing:
+        closeDeclined_.send({});
         break;
     }
 }

@@ -19,6 +19,7 @@
 #include "YDVideoEditor/store/look/EditorSaveState.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 
@@ -26,6 +27,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace YDVideoEditor {
 
@@ -92,6 +94,9 @@ public:
     void adoptDismissal();
     // Cancels the pending draft report (the screen, when it closes).
     void cancelDraft();
+    // A close that was asked for ended with the editor still open: the user chose Keep
+    // editing, or the save it waited for failed. Who asked from outside (a quit) gives up.
+    runtime::Publisher<std::monostate> closeDeclined() const { return closeDeclined_.publisher(); }
 
     void finishSave(const YDVideoEditModel::EditProject& project, std::exception_ptr error);
 
@@ -114,6 +119,7 @@ private:
     std::optional<runtime::TaskHandle<void>> draftTask_;
     std::optional<YDVideoEditModel::EditProject> reportedDraft_;
     QPointer<ui::ViewController> unsavedChangesPrompt_;
+    runtime::PassthroughSubject<std::monostate> closeDeclined_;
 };
 
 } // namespace YDVideoEditor

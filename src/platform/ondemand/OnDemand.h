@@ -8,30 +8,62 @@
 // dlsym and jumps to it; later calls jump straight there. A program that links this
 // library and none of those objects loads them the first time it uses them.
 //
+// Before a group is opened it is checked as the dynamic loader checks what a program
+// links at start, from the files alone (nothing is mapped): each object found where the
+// loader would look (LibrarySearch.h), whole (ElfObject.h) and defining every function of
+// the group that is its; every object they need, and what those need, found and whole. A
+// group found whole is opened from the very files checked. A program checks every group
+// at its start with checkGroups(), so that a broken one is told there; a group found
+// broken on its first call (not checked before, or its files changed since) ends the
+// process with status 127 and a line naming the object on standard error, as the dynamic
+// loader does at start, never with a SIGBUS from a file cut short.
+//
 // Any thread: the first calls of two threads at once open the group once; the calls of a
-// group that is loaded cost one indirect jump. A group whose object is missing, or lacks
-// one of the group's functions, ends the process with status 127 and a line naming it on
-// standard error, as the dynamic loader does at start for a missing object. Objects stay
-// loaded until the process ends.
+// group that is loaded cost one indirect jump. Objects stay loaded until the process ends.
 //
 //   // Nothing of FFmpeg is mapped yet:
 //   assert(!ondemand::isLoaded("ffmpeg"));
 //   av_log_set_level(AV_LOG_ERROR);          // opens libavutil.so.57, ..., then runs
 //   assert(ondemand::isLoaded("ffmpeg"));
+//
+//   if (const auto problem = ondemand::checkGroups()) tellTheUser(problem->text());
 
 #include <cstddef>
+#include <optional>
+#include <string>
 
 namespace ondemand {
 
 // One group as the build writes it: its name, its objects' sonames and its functions'
-// names (each list ends with a null), and the table the stubs jump through.
+// names (each list ends with a null), the table the stubs jump through and, per function,
+// the index of the object that defines it (none: any of them).
 struct Group {
     const char* name;
     const char* const* sonames;
     const char* const* functions;
     void** slots;
     std::size_t count;
+    const unsigned char* owners = nullptr;
 };
+inline constexpr unsigned char anyOwner = 0xff;
+
+// What is wrong with a group: the object (its soname), what is wrong with it ("is
+// missing", "is cut short", "lacks the function av_malloc", ...) and the file, when one
+// was found.
+struct Problem {
+    std::string library;
+    std::string what;
+    std::string path;
+    // "libavutil.so.57 is cut short (/opt/ffmpeg/libavutil.so.57)".
+    std::string text() const;
+    friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+// Checks every group this build binds on first use (none for a build that links the
+// libraries directly); the first problem, else none. Each group's answer is kept.
+std::optional<Problem> checkGroups();
+// The same for one group.
+std::optional<Problem> checkGroup(const Group& group);
 
 // Whether the group of that name has been opened in this process (false for a group this
 // build does not know, or a build that links the libraries directly).

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/TintColor.h"
+
 namespace ui {
 
 namespace {
@@ -21,8 +23,7 @@ ConfiguredButtonStyle platformStyle()
 } // namespace
 
 Button::Button(const QString& title, QWidget* parent)
-    : ConfiguredButton(platformStyle(), parent), title_(title), tint_(SystemColor::systemBlue()),
-      filledTitle_(Qt::white), font_(systemFont(17))
+    : ConfiguredButton(platformStyle(), parent), title_(title), filledTitle_(Qt::white), font_(systemFont(17))
 {
     configure();
 }
@@ -39,10 +40,19 @@ void Button::setStyle(Style style)
     configure();
 }
 
+Color Button::tintColor() const { return tint_ ? *tint_ : ui::tintColor(this); }
+
 void Button::setTintColor(const Color& color)
 {
     tint_ = color;
     configure();
+}
+
+void Button::tintColorDidChange()
+{
+    // Shown again under the same tint: nothing to restyle.
+    if (!tint_ && !(ui::tintColor(this) == configuredTint_))
+        configure();
 }
 
 void Button::setFilledTitleColor(const Color& color)
@@ -75,8 +85,10 @@ void Button::configure()
     look.title = title_;
     look.font = font_;
     look.textStyle = textStyle_;
-    look.background = filled ? std::optional<Color>(faded(tint_)) : std::nullopt;
-    look.foreground = faded(filled ? filledTitle_ : tint_);
+    const Color tint = tintColor();
+    configuredTint_ = tint;
+    look.background = filled ? std::optional<Color>(faded(tint)) : std::nullopt;
+    look.foreground = faded(filled ? filledTitle_ : tint);
     look.dimsWhenDisabled = false;
     look.contentInsets = insets_;
     look.corners = ButtonConfiguration::Corners::fixed;

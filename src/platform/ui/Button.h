@@ -23,8 +23,9 @@ public:
     void setTitle(const QString& title);
     Style style() const { return style_; }
     void setStyle(Style style);
-    // The title's colour (plain) or the fill (filled).
-    Color tintColor() const { return tint_; }
+    // The title's colour (plain) or the fill (filled): the button's own when set, else
+    // the tint it inherits (ui::tintColor: its window's, else the system blue).
+    Color tintColor() const;
     void setTintColor(const Color& color);
     // The title's colour on a filled button.
     void setFilledTitleColor(const Color& color);
@@ -36,13 +37,16 @@ public:
 
 protected:
     void configurationWillUpdate() override { configure(); }
+    void tintColorDidChange() override;
 
 private:
     void configure();
 
     QString title_;
     Style style_ = Style::plain;
-    Color tint_;
+    std::optional<Color> tint_;
+    // The tint the configuration was last made with.
+    Color configuredTint_;
     Color filledTitle_;
     EdgeInsets insets_{8, 12, 8, 12};
     QFont font_;

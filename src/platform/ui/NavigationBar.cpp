@@ -5,6 +5,7 @@
 
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TintColor.h"
 #include "platform/ui/SystemSymbols.h"
 
 #include <algorithm>
@@ -119,7 +120,6 @@ NavigationBar::NavigationBar(QWidget* parent) : View(parent)
     standard_ = compact_ = defaultAppearance();
     scrollEdge_ = defaultAppearance();
     scrollEdge_.configureWithTransparentBackground();
-    tint_ = SystemColor::systemBlue();
     auto backItem = std::make_shared<BarButtonItem>();
     backItem->title = QStringLiteral("Back");
     backItem->primaryAction = [this] {
@@ -172,10 +172,18 @@ void NavigationBar::setScrollEdgeAppearance(const NavigationBarAppearance& appea
     applyAppearance();
 }
 
+Color NavigationBar::tintColor() const { return tint_ ? *tint_ : ui::tintColor(this); }
+
 void NavigationBar::setTintColor(const Color& tint)
 {
     tint_ = tint;
     applyAppearance();
+}
+
+void NavigationBar::tintColorDidChange()
+{
+    if (!tint_ && !(ui::tintColor(this) == appliedTint_))
+        applyAppearance();
 }
 
 void NavigationBar::setAtScrollEdge(bool atEdge)
@@ -223,14 +231,16 @@ QWidget* NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item)
 void NavigationBar::applyAppearance()
 {
     const NavigationBarAppearance& look = currentAppearance();
+    const Color tint = tintColor();
+    appliedTint_ = tint;
     auto backItem = back_->item();
     backItem->image = look.backIndicatorImage;
-    back_->setLook(look.backButtonAppearance.normal, tint_);
+    back_->setLook(look.backButtonAppearance.normal, tint);
     for (const QPointer<BarItemButton>& button : made_)
         if (button)
             button->setLook(button->item()->style == BarButtonItem::Style::done ? look.doneButtonAppearance.normal
                                                                                  : look.buttonAppearance.normal,
-                            tint_);
+                            tint);
     setNeedsLayout();
     update();
 }

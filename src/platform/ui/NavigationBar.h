@@ -91,7 +91,9 @@ public:
     void setCompactAppearance(const NavigationBarAppearance& appearance);
     const NavigationBarAppearance& scrollEdgeAppearance() const { return scrollEdge_; }
     void setScrollEdgeAppearance(const NavigationBarAppearance& appearance);
-    Color tintColor() const { return tint_; }
+    // Its items' colour: the bar's own when set, else the tint it inherits
+    // (ui::tintColor: its window's, else the system blue).
+    Color tintColor() const;
     void setTintColor(const Color& tint);
     // Whether the content under the bar is at its top (the scroll-edge look applies).
     bool isAtScrollEdge() const { return atScrollEdge_; }
@@ -123,6 +125,7 @@ public:
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
+    void tintColorDidChange() override;
 
 private:
     QWidget* viewFor(const std::shared_ptr<BarButtonItem>& item);
@@ -137,7 +140,9 @@ private:
     NavigationBarAppearance standard_;
     NavigationBarAppearance compact_;
     NavigationBarAppearance scrollEdge_;
-    Color tint_;
+    std::optional<Color> tint_;
+    // The tint the items were last given.
+    Color appliedTint_;
     QString title_;
     BarItemButton* back_;
     QPointer<QWidget> left_;

@@ -374,6 +374,8 @@ bool View::event(QEvent* event)
         layoutIfNeeded();
         return true;
     }
+    if (event->type() == QEvent::Show)
+        tintColorDidChange();
     return QWidget::event(event);
 }
 

@@ -174,6 +174,11 @@ protected:
     // After refreshFocusHalo(): whether the view's own focus shows now.
     virtual void focusHaloDidChange(bool) {}
     bool showsFocusHalo() const { return showsHalo_; }
+    // The tint this view inherits may have changed (ui::setTintColor on it or an
+    // ancestor, or the view shows, perhaps in another window): a view drawn in it
+    // without a colour of its own takes it again.
+    virtual void tintColorDidChange() {}
+    friend void setTintColor(QWidget* view, std::optional<Color> tint);
 
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -2,11 +2,14 @@
 // Try Again and Cancel, the re-cut ids it shares, and the notices it shows.
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/editor-host/EditorUpdateView.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/relink/RelinkPrompt.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
+#include "YDVideoEditor/store/EditorSaving.h"
 #include "YDVideoEditor/store/EditorStore.h"
 #include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
@@ -114,6 +117,15 @@ struct HostFixture : ::testing::Test {
     // The window with the editor window's menu bar, opening an edit of two 2 s clips of
     // small movies written into `folder`; the edit.
     QMenuBar* bar = nullptr;
+    // The item of the menu bar with that title.
+    QAction* menuItem(const QString& title) const
+    {
+        for (QMenu* menu : bar->findChildren<QMenu*>())
+            for (QAction* each : menu->actions())
+                if (each->text() == title && !each->menu())
+                    return each;
+        return nullptr;
+    }
     YDVideoEditModel::EditProject openTwoClipEditor(const QTemporaryDir& folder)
     {
         auto media = std::make_shared<YDVideoEditor::testing::FolderMediaProvider>(folder.path());
@@ -296,13 +308,7 @@ TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
     ASSERT_TRUE(runUntil([&] { return host->editor() && host->editor()->hasOpened(); }, std::chrono::seconds(30)));
     YDVideoEditor::VideoEditorViewController* editor = host->editor();
 
-    const auto action = [&](const QString& title) -> QAction* {
-        for (QMenu* menu : bar->findChildren<QMenu*>())
-            for (QAction* each : menu->actions())
-                if (each->text() == title && !each->menu())
-                    return each;
-        return nullptr;
-    };
+    const auto action = [&](const QString& title) { return menuItem(title); };
     const auto enabled = [&](const QString& title) {
         QAction* item = action(title);
         EXPECT_TRUE(item) << title.toStdString();
@@ -380,6 +386,86 @@ TEST_F(HostFixture, TheEditorWindowsMenuItemsFollowTheEditor)
         saveScreenshot(editor->topBar()->grab().toImage(), "editor-topbar-" + name + "-text");
     }
     ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+}
+
+// With unsaved changes, File › Close Window and its key Ctrl+W reach the application's
+// commands, which hand the close to the editor: its prompt asks and the window stays
+// (Keep editing keeps it open); Ctrl+S, the File menu's Save, saves as the top bar does.
+TEST_F(HostFixture, CloseWindowAsksTheEditorFirstAndCtrlSSaves)
+{
+    QTemporaryDir folder;
+    const YDVideoEditModel::EditProject project = openTwoClipEditor(folder);
+    ASSERT_TRUE(runUntil([&] { return host->editor() && host->editor()->hasOpened(); }, std::chrono::seconds(30)));
+    YDVideoEditor::VideoEditorViewController* editor = host->editor();
+    auto commands = std::make_shared<MacAppCommands>(MacAppCommands::Dependencies{
+        .session = nullptr,
+        .accountSignOut = {},
+        .updates = {},
+        .theme = PelloraUI::ComponentTheme(PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)),
+        .screens = nullptr,
+        .libraryShell = nullptr,
+        .frontWindow = [this] { return &window; },
+        .windows = nullptr,
+        .sessionOf = nullptr,
+        .asksBeforeClosing = &EditorSceneDelegate::asksBeforeClosing,
+        .supportPage = {},
+    });
+    ui::CommandRouter::setLastResponder(commands);
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    const auto item = [&](const QString& title) { return menuItem(title); };
+    const auto key = [&](Qt::Key key) {
+        QWidget* focus = window.focusWidget() ? window.focusWidget() : &window;
+        return qt_sendShortcutOverrideEvent(focus, 0, key, Qt::ControlModifier, QString(), false, 1);
+    };
+    const auto prompt = [&] { return editor->saving()->unsavedChangesPrompt(); };
+
+    editor->store().select(YDVideoEditor::EditorSelection::clip(project.clips[1].id));
+    drainEvents();
+    ui::MenuModel::settle(bar);
+    item("Delete")->trigger();
+    drainEvents();
+    ASSERT_FALSE(editor->saving()->isSaved());
+
+    struct Path {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Path paths[] = {
+        {"File › Close Window",
+         [&] {
+             ui::MenuModel::settle(bar);
+             item("Close Window")->trigger();
+         }},
+        {"Ctrl+W", [&] { EXPECT_TRUE(key(Qt::Key_W)); }},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        path.close();
+        ASSERT_TRUE(runUntil([&] { return prompt() && prompt()->viewIfLoaded() && prompt()->viewIfLoaded()->isVisible(); }));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(router->closes, 0);
+        saveScreenshot(window.grab().toImage(), "editor-close-asks");
+        QWidget* keepEditing = nullptr;
+        for (QWidget* each : window.findChildren<QWidget*>())
+            if (each->objectName() == QLatin1String("editor.close.keepEditing") && each->isVisible())
+                keepEditing = each;
+        ASSERT_TRUE(keepEditing);
+        tap(keepEditing, QRectF(keepEditing->rect()).center());
+        ASSERT_TRUE(runUntil([&] { return !prompt(); }));
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(router->closes, 0);
+        EXPECT_FALSE(editor->store().isDead());
+    }
+
+    // Save is the editor's while it is open, and Ctrl+S starts its save at once.
+    ui::MenuModel::settle(bar);
+    EXPECT_TRUE(ui::CommandRouter::state({.action = item("Save")->objectName()}, &window).enabled);
+    EXPECT_FALSE(editor->saving()->isSaving());
+    EXPECT_TRUE(key(Qt::Key_S));
+    EXPECT_TRUE(editor->saving()->isSaving());
+    ASSERT_TRUE(runUntil([&] { return !editor->saving()->isSaving(); }));
+    ui::CommandRouter::setLastResponder({});
 }
 
 // Space is the Play/Pause menu item's: it plays and pauses once wherever the focus is in
@@ -481,6 +567,8 @@ TEST_P(HostScreenshots, OpeningGettingReadyFailedNeedingAnUpdateAndReady)
         {"opening", {Phase::loading(), false}},
         {"getting-ready", {Phase::gettingReady(3), false}},
         {"failed", {Phase::failed("Couldn’t open this edit. Check your connection and try again."), true}},
+        // A document that cannot be read: no try again.
+        {"unreadable", {Phase::failed("This version can't be opened."), false}},
         {"needs-update", {Phase::needsUpdate("This edit was saved with a newer version of Tovo AI."), false}},
         {"ready", {Phase::ready(emptySetup()), false}},
     };

@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -504,6 +505,42 @@ TEST_F(Driver, minimisesTheWindowOfTheNamedView)
     EXPECT_EQ(send(R"({"command":"minimize","identifier":"small.field"})")["ok"], true);
     EXPECT_TRUE(small.field->window()->isMinimized());
     EXPECT_EQ(send(R"({"command":"minimize","identifier":"nowhere"})")["ok"], false);
+}
+
+// The window manager's close reaches the window as an event it may refuse; a key a
+// window's shortcut holds (a menu item's) runs the shortcut, not the view's key handling.
+TEST_F(Driver, closesAsTheTitleBarDoesAndKeysReachTheWindowsShortcutsFirst)
+{
+    SmallWindow small;
+    class RefusesClose final : public QObject {
+    public:
+        int asked = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            ++asked;
+            event->ignore();
+            return true;
+        }
+    } refuses;
+    small.window.installEventFilter(&refuses);
+    EXPECT_EQ(send(R"({"command":"close","identifier":"small.button"})")["ok"], true);
+    EXPECT_EQ(refuses.asked, 1);
+    EXPECT_TRUE(small.window.isVisible());
+    small.window.removeEventFilter(&refuses);
+
+    auto* save = new QAction(&small.window);
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    small.window.addAction(save);
+    int saves = 0;
+    QObject::connect(save, &QAction::triggered, [&saves] { ++saves; });
+    EXPECT_EQ(send(R"({"command":"key","identifier":"small.field","key":"Ctrl+S"})")["ok"], true);
+    EXPECT_EQ(saves, 1);
+
+    EXPECT_EQ(send(R"({"command":"close","identifier":"small.field"})")["ok"], true);
+    EXPECT_FALSE(small.window.isVisible());
+    EXPECT_EQ(send(R"({"command":"close","identifier":"nowhere"})")["ok"], false);
 }
 
 TEST_F(Driver, answersTheOpenFileDialogOrTheNextOneToOpen)

@@ -14,7 +14,7 @@
 
 using namespace Pellora;
 using Return = EarningsBankLinkReturn;
-using Event = YDSync::AppLifecycleEvent;
+using Event = YDLifecycle::AppLifecycleEvent;
 
 namespace {
 

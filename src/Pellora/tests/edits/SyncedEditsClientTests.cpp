@@ -113,12 +113,12 @@ TEST_F(SyncedEditsClientTest, TheFollowerPassesEveryFiveSecondsOnlyWhileAnEditIs
     EXPECT_TRUE(runtime::test::runUntil([&] { return passes() > before; }));
 
     // In the background it stops at once; back in front it starts over with a full wait.
-    lifecycle->send(YDSync::AppLifecycleEvent::background);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::background);
     EXPECT_TRUE(runtime::test::runUntil([&] { return !edits->isFollowing(); }));
-    lifecycle->send(YDSync::AppLifecycleEvent::inactive);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::inactive);
     runtime::test::drainEvents();
     EXPECT_FALSE(edits->isFollowing());
-    lifecycle->send(YDSync::AppLifecycleEvent::willEnterForeground);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     EXPECT_TRUE(runtime::test::runUntil([&] { return edits->isFollowing(); }));
     runtime::test::drainEvents(10);
     before = passes();
@@ -292,7 +292,7 @@ TEST_F(SyncedEditsClientTest, FollowedWhileAwayTheFollowerKeepsItsCadenceInTheBa
     open();
     ASSERT_TRUE(runtime::test::runUntil([&] { return edits->isFollowing(); }));
     edits->followWhileAway(true);
-    lifecycle->send(YDSync::AppLifecycleEvent::background);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::background);
     runtime::test::drainEvents(10);
     EXPECT_TRUE(edits->isFollowing());
     for (int cycle = 0; cycle < 2; ++cycle) {
@@ -305,7 +305,7 @@ TEST_F(SyncedEditsClientTest, FollowedWhileAwayTheFollowerKeepsItsCadenceInTheBa
     EXPECT_FALSE(edits->isFollowing()) << "away and not awaited";
     edits->followWhileAway(true);
     EXPECT_TRUE(edits->isFollowing()) << "awaited again while away";
-    lifecycle->send(YDSync::AppLifecycleEvent::willTerminate);
+    lifecycle->send(YDLifecycle::AppLifecycleEvent::willTerminate);
     EXPECT_TRUE(runtime::test::runUntil([&] { return !edits->isFollowing(); }));
     edits->followWhileAway(true);
     EXPECT_FALSE(edits->isFollowing()) << "quitting stops it for good";

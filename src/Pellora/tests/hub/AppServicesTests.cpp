@@ -33,10 +33,12 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
 
     // The first account on this machine owns the data; nothing is wiped.
     const QString marked = mark();
+    const QString proxy = mark(QStringLiteral("PreviewProxies"));
     signIn(accountA);
     EXPECT_EQ(services->signedInAs, accountText(accountA));
     EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountA));
     EXPECT_TRUE(QFile::exists(marked));
+    EXPECT_TRUE(QFile::exists(proxy));
 
     // Signing out pauses and keeps everything; the same account back wipes nothing.
     signOut();
@@ -50,6 +52,7 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     EXPECT_EQ(services->signedInAs, accountText(accountB));
     EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountB));
     EXPECT_FALSE(QFile::exists(marked));
+    EXPECT_FALSE(QFile::exists(proxy)) << "the preview's proxies go with the account";
 
     // B again (a repeated sign-in) changes nothing.
     const QString markedAgain = mark();
@@ -111,6 +114,7 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
     EXPECT_EQ(framed->kept, services->originalBookmarks);
     for (const bool made : {bool(services->workingCopies), bool(services->photos), bool(services->media),
                             bool(services->audioCleaner), bool(services->editDrafts), bool(services->cutouts),
+                            bool(services->previewProxies),
                             bool(services->editsAPI), bool(services->editDocuments), bool(services->cloudCopies.hasOriginal),
                             bool(services->exportDestination), bool(services->exports), bool(services->edits),
                             bool(services->waitingEdits), bool(services->editorReadAhead), bool(services->captions),
@@ -134,7 +138,8 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
         services->previews,        services->overlayUploads,  services->overlayPictures, services->referenceUploads,
         services->registry};
     const auto stores = services->ownedStores();
-    ASSERT_EQ(stores.size(), expected.size() + 2);
+    // Then the cache folders of cleaned sound, cut-outs and preview proxies.
+    ASSERT_EQ(stores.size(), expected.size() + 3);
     for (std::size_t n = 0; n < expected.size(); ++n)
         EXPECT_EQ(stores[n], expected[n]) << n;
 
@@ -158,6 +163,7 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     EXPECT_EQ(deps.documents, services->editDocuments);
     EXPECT_EQ(deps.library, services->librarySync);
     EXPECT_EQ(deps.destination, services->exportDestination);
+    EXPECT_EQ(deps.previewProxies, services->previewProxies);
     EXPECT_EQ(deps.originalsFinding, services->relinkPrompt);
     EXPECT_EQ(deps.openRecuts, services->openRecuts);
     EXPECT_EQ(deps.exports, services->exports);
@@ -332,14 +338,14 @@ TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
     EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
 
     // The network comes back while the app is not active: no retry.
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::inactive);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::inactive);
     network->subject.send(YDPlatformInterface::NetworkReachabilityState::offline);
     network->subject.send(YDPlatformInterface::NetworkReachabilityState::online);
     settle();
     EXPECT_EQ(phases, std::vector<Phase>{Phase::interrupted});
 
     // Active again: the interrupted export is queued once more.
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::active);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
     ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; }));
     EXPECT_EQ(phases[1], Phase::queued);
 }
@@ -349,7 +355,7 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     make()->start();
     settle();
     EXPECT_EQ(YDNotifications::UserNotificationCenter::current().delegate(), services->notifications);
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     settle();
     EXPECT_EQ(notifications->registrations, 0) << "signed out: nothing to register for";
 
@@ -357,7 +363,7 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     EXPECT_EQ(services->push->session(), 1);
     EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 1; }));
     EXPECT_EQ(notifications->registrations, 1);
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 2; }));
     settle();
     EXPECT_EQ(notifications->registrations, 2);
@@ -367,7 +373,7 @@ TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhi
     EXPECT_EQ(services->push->session(), 2);
     signOut();
     EXPECT_FALSE(services->push->session());
-    services->lifecycle->subject.send(YDSync::AppLifecycleEvent::willEnterForeground);
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::willEnterForeground);
     EXPECT_TRUE(runtime::test::runUntil([&] { return notifications->registrations >= 3; }));
     settle();
     EXPECT_EQ(notifications->registrations, 3);

@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 using json::Json;
 using Pellora::testing::AppStandIn;
@@ -65,32 +64,7 @@ protected:
     // new edit's id.
     static std::string openAnEditInTheEditor(RoadWalk& walk)
     {
-        std::set<std::string> seeded;
-        for (const auto& edit : walk.standIn.library.edits())
-            seeded.insert(edit.id.toStdString());
-        Pellora::testing::road::openTheSampleVideo(walk);
-        walk.tapOnceOnScreen("edits.newVersion");
-        walk.waitFor("autoEdit.sheet");
-        walk.tapOnceOnScreen("autoEdit.submit");
-        walk.waitFor("autoEdit.sheet", "disappears");
-        // A first edit asks once whether to be told when it is ready; not now.
-        walk.waitFor("notificationAsk");
-        walk.tapOnceOnScreen("notificationAsk.notNow");
-        walk.waitFor("notificationAsk", "disappears");
-        std::string editId;
-        walk.until("the stand-in to hold the new edit", [&] {
-            for (const auto& edit : walk.standIn.library.edits())
-                if (!seeded.contains(edit.id.toStdString()))
-                    editId = edit.id.toStdString();
-            return !editId.empty();
-        });
-        walk.waitFor("edits.version." + editId);
-        walk.tapOnceOnScreen("edits.openInEditor");
-        walk.waitFor("editor.topBar.save");
-        walk.until("the first clip to show whole in the timeline", [&] {
-            const Json found = walk.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
-            return found.value("ok", false) && found["view"].value("whole", false);
-        });
+        const std::string editId = Pellora::testing::road::openANewCutInTheEditor(walk);
         walk.shoot("01-editor");
         return editId;
     }

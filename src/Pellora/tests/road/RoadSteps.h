@@ -1,8 +1,8 @@
 #pragma once
 // Steps more than one road test walks, written once over a RoadWalk: the onboarding's
 // eight questions answered by clicks and slider drags, the referral step reached, the
-// answers the stand-in then holds, a sign-in that opens the sample video's page, and a
-// wait for a view that slides in to stay put.
+// answers the stand-in then holds, a sign-in that opens the sample video's page, a new
+// cut of it opened in the editor, and a wait for a view that slides in to stay put.
 //
 //   Pellora::testing::road::answerTheOnboarding(walk, "code");
 //   Pellora::testing::road::toTheReferralStep(walk);
@@ -10,6 +10,7 @@
 #include "Pellora/tests/road/RoadWalk.h"
 #include "platform/json/Json.h"
 
+#include <set>
 #include <string>
 
 namespace Pellora::testing::road {
@@ -90,6 +91,40 @@ inline void openTheSampleVideo(RoadWalk& walk)
     walk.waitFor("home.video." + sample);
     walk.tap("home.video." + sample);
     walk.waitFor("edits.footage");
+}
+
+// Signs in as openTheSampleVideo does, cuts a new version of the sample video with the
+// auto edit (Not Now to the ask about being told) and opens it in an editor window, its
+// first clip whole in the timeline; the new edit's id, as the stand-in writes it.
+inline std::string openANewCutInTheEditor(RoadWalk& walk)
+{
+    std::set<std::string> seeded;
+    for (const auto& edit : walk.standIn.library.edits())
+        seeded.insert(edit.id.toStdString());
+    openTheSampleVideo(walk);
+    walk.tapOnceOnScreen("edits.newVersion");
+    walk.waitFor("autoEdit.sheet");
+    walk.tapOnceOnScreen("autoEdit.submit");
+    walk.waitFor("autoEdit.sheet", "disappears");
+    // A first edit asks once whether to be told when it is ready; not now.
+    walk.waitFor("notificationAsk");
+    walk.tapOnceOnScreen("notificationAsk.notNow");
+    walk.waitFor("notificationAsk", "disappears");
+    std::string editId;
+    walk.until("the stand-in to hold the new edit", [&] {
+        for (const auto& edit : walk.standIn.library.edits())
+            if (!seeded.contains(edit.id.toStdString()))
+                editId = edit.id.toStdString();
+        return !editId.empty();
+    });
+    walk.waitFor("edits.version." + editId);
+    walk.tapOnceOnScreen("edits.openInEditor");
+    walk.waitFor("editor.topBar.save");
+    walk.until("the first clip to show whole in the timeline", [&] {
+        const json::Json found = walk.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
+        return found.value("ok", false) && found["view"].value("whole", false);
+    });
+    return editId;
 }
 
 // Waits until `identifier` stays put (a sheet slides in), for a picture or drag at rest.

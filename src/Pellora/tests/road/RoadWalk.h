@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,9 +53,11 @@ class RoadWalk {
 public:
     // `flags`, when given, is the stand-in profile's feature-flag file before the launch;
     // `pixelsPerPoint` is the screen's device pixel ratio; `arguments` go to `pellora`
-    // after the stand-in's origin and the driver's socket.
+    // after the stand-in's origin and the driver's socket; `extra` is set in its
+    // environment over the test's own.
     explicit RoadWalk(const QString& artifacts, AppStandIn::Options options, const QByteArray& flags = {},
-                      int pixelsPerPoint = 1, const QStringList& arguments = {})
+                      int pixelsPerPoint = 1, const QStringList& arguments = {},
+                      const std::map<QString, QString>& extra = {})
         : ownStandIn_(std::make_unique<AppStandIn>(std::move(options)))
         , standIn(*ownStandIn_)
         , home_(std::make_shared<QTemporaryDir>())
@@ -99,6 +102,8 @@ public:
         environment.insert("TOVO_SCREENSHOT_DIR", artifacts_);
         // The driven build writes down the links it would hand the desktop's browser.
         environment.insert("TOVO_OPENED_LINKS", folders.filePath("opened.txt"));
+        for (const auto& [name, value] : extra)
+            environment.insert(name, value);
         environment_ = environment;
         launch();
     }
@@ -252,6 +257,10 @@ public:
             throw RoadFailed("the second pellora did not end");
         return second.exitCode();
     }
+    // Whether the application still runs (a quit the user asked for ends it by itself),
+    // and, once it has ended, its exit code.
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    int exitCode() const { return process_.exitCode(); }
     // The run's own folders: the XDG folders and HOME are under it.
     QString home() const { return home_->path(); }
     QString videosFolder() const { return QDir(home_->path()).filePath("Videos"); }

@@ -36,7 +36,7 @@ TEST(LaunchOptionsTest, ReadsTheDemoFlagTheStandInAndLinks)
         {{"pellora", "-PelloraDemo"}, {.isDemo = true}},
         {{"pellora", "--x", "-PelloraDemo"}, {.isDemo = true, .unknownOption = "--x"}},
         {{"pellora", "-PelloraDemoMode"}, {.unknownOption = "-PelloraDemoMode"}},
-        {{"pellora", "PelloraDemo"}, {}},
+        {{"pellora", "PelloraDemo"}, {.handsNonLinks = true}},
         // The program's own name never counts.
         {{"-PelloraDemo"}, {}},
         {{"pellora", "--stand-in"}, {.standIn = true}},
@@ -50,8 +50,8 @@ TEST(LaunchOptionsTest, ReadsTheDemoFlagTheStandInAndLinks)
         {{"pellora", "--stand-in-origin=http://127.0.0.1:4100/api"}, {.badStandInOrigin = true}},
         {{"pellora", "--stand-in-origin=file:///tmp/x"}, {.badStandInOrigin = true}},
         {{"pellora", "vovuzu://edit/" + id}, {.urls = {QUrl("vovuzu://edit/" + id)}}},
-        // A file or a bare path is no link.
-        {{"pellora", "file:///etc/passwd", "/tmp/x.mov"}, {}},
+        // A file or a bare path is no link, though something was handed.
+        {{"pellora", "file:///etc/passwd", "/tmp/x.mov"}, {.handsNonLinks = true}},
         {{"pellora", "--help"}, {.help = true}},
         {{"pellora", "-h", "--stand-in"}, {.standIn = true, .help = true}},
         {{"pellora", "--version"}, {.version = true}},

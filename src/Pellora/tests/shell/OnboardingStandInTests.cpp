@@ -10,6 +10,7 @@
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/tests/shell/RecordingHome.h"
 #include "platform/json/Json.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -25,13 +26,6 @@ using Kind = OnboardingFlowViewModel::Phase::Kind;
 namespace onboarding_stand_in {
 
 namespace {
-
-class RecordingHome final : public ui::ViewController, public SignedInHome {
-public:
-    ui::ViewController* controller() override { return this; }
-    void open(const PelloraPushDestination&) override {}
-    void presentEditor(const QString&) override {}
-};
 
 class OnboardingStandInTest : public AppServicesFixture {
 protected:

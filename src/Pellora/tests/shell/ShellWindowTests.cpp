@@ -7,6 +7,7 @@
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/tests/shell/RecordingHome.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -18,7 +19,7 @@
 using namespace Pellora;
 using namespace Pellora::testing;
 using PelloraCore::SessionState;
-using Event = YDSync::AppLifecycleEvent;
+using Event = YDLifecycle::AppLifecycleEvent;
 
 // Named: these test files share unity batches.
 namespace shell_window {
@@ -31,15 +32,6 @@ void shoot(QWidget* widget, const QString& name)
     QDir().mkpath(folder);
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
-
-// A signed-in home that records what it is handed.
-class RecordingHome final : public ui::ViewController, public SignedInHome {
-public:
-    ui::ViewController* controller() override { return this; }
-    void open(const PelloraPushDestination& destination) override { opened.push_back(destination); }
-    void presentEditor(const QString& editId) override { opened.push_back(PelloraPushDestination::edit(editId)); }
-    std::vector<PelloraPushDestination> opened;
-};
 
 } // namespace
 

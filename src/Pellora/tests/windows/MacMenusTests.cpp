@@ -157,7 +157,8 @@ TEST_F(MacMenusTest, theMenuBarReadsAsTheApplicationsMenus)
     EXPECT_EQ(titles(topMenu(bar, "Tovo AI")),
               (QStringList{"About Tovo AI", "Check for Updates…", "Settings…", "Sign Out", "Quit Tovo AI"}));
     EXPECT_EQ(titles(topMenu(bar, "File")),
-              (QStringList{"New Video", "Upload Files…", "Upload Folder…", "Find Original Files…", "Export…", "Close Window"}));
+              (QStringList{"New Video", "Upload Files…", "Upload Folder…", "Find Original Files…", "Save", "Export…",
+                           "Close Window"}));
     EXPECT_EQ(titles(topMenu(bar, "Edit")),
               (QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All", "Rename"}));
     EXPECT_EQ(titles(topMenu(bar, "View")), (QStringList{"Hide Sidebar", "Show Cuts", "Safe Zone", "Zoom In", "Zoom Out", "Full Screen"}));
@@ -175,6 +176,7 @@ TEST_F(MacMenusTest, theMenuBarReadsAsTheApplicationsMenus)
         {"Upload Folder…", QKeySequence("Ctrl+Shift+O"), {}},
         {"Hide Sidebar", QKeySequence("Ctrl+Alt+S"), {}},
         {"Close Window", QKeySequence("Ctrl+W"), {}},
+        {"Save", QKeySequence("Ctrl+S"), {}},
         {"Export…", QKeySequence("Ctrl+E"), "export"},
         {"Play/Pause", QKeySequence(Qt::Key_Space), "playPause"},
         {"TikTok", QKeySequence(), "safeZoneTikTok"},
@@ -190,7 +192,7 @@ TEST_F(MacMenusTest, theMenuBarReadsAsTheApplicationsMenus)
 
     // A rebuild gives the same bar again.
     EXPECT_EQ(install(&window), bar);
-    EXPECT_EQ(titles(topMenu(bar, "File")).size(), 6);
+    EXPECT_EQ(titles(topMenu(bar, "File")).size(), 7);
 }
 
 TEST_F(MacMenusTest, openMenusOnScreen)

@@ -4,15 +4,22 @@
 // and where windows are placed.
 
 #include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorsBeforeQuit.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
+#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -27,11 +34,23 @@ const QString edit = QStringLiteral("3f2a9c1e-7b4d-4e8a-9f10-2c3d4e5f6a7b");
 const QString otherEdit = QStringLiteral("9b1d2c3e-4f5a-4b6c-8d7e-0f1a2b3c4d5e");
 
 // An editor host that writes its draft (noted in `events`) a turn after it is asked to
-// close, as a real editor finishing its last save would.
+// close, as a real editor finishing its last save would. Asked to close as its own close
+// button asks, it notes "ask" and keeps who waits on a decline.
 class FakeHost final : public ui::ViewController, public EditorHosting {
 public:
     FakeHost(QString editId, std::vector<QString>& events) : editId_(std::move(editId)), events_(events) {}
     ui::ViewController* controller() override { return this; }
+    void askToClose(std::function<void()> declined) override
+    {
+        events_.push_back(QStringLiteral("ask ") + editId_);
+        declined_ = std::move(declined);
+    }
+    // The user chose Keep editing.
+    void keepEditing()
+    {
+        if (declined_)
+            declined_();
+    }
     void closeEditor(std::function<void()> done) override
     {
         QTimer::singleShot(0, [this, done = std::move(done), guard = QPointer<FakeHost>(this)] {
@@ -46,6 +65,7 @@ public:
 private:
     QString editId_;
     std::vector<QString>& events_;
+    std::function<void()> declined_;
 };
 
 class MainScene final : public WindowSceneDelegate {
@@ -68,8 +88,8 @@ protected:
         scenes = std::make_shared<LiveSceneRequests>([this](const QString& configuration) -> std::unique_ptr<WindowSceneDelegate> {
             if (configuration == QStringLiteral("Editor"))
                 return std::make_unique<EditorSceneDelegate>(
-                    windows, *scenes, [this](const QString& editId) { return new FakeHost(editId, events); },
-                    edits.publisher());
+                    windows, *scenes, [this](const QString& editId) { return hosts[editId] = new FakeHost(editId, events); },
+                    edits.publisher(), std::weak_ptr<PelloraUI::PelloraToaster>(), theme);
             if (configuration == QStringLiteral("Default Configuration"))
                 return std::make_unique<MainScene>();
             return nullptr;
@@ -78,6 +98,26 @@ protected:
         windows->watch();
         scenes->request(std::nullopt, nullptr);
         runtime::test::drainEvents(3);
+    }
+
+    // Presents `edit` and answers its one editor window (none when it did not open).
+    QWidget* openEditorWindow()
+    {
+        windows->presentEditor(edit, nullptr);
+        runtime::test::drainEvents(3);
+        if (scenes->editorWindows().size() != 1u)
+            return nullptr;
+        auto* session = scenes->session(scenes->editorWindows().front().sessionId);
+        return session ? session->window : nullptr;
+    }
+
+    // The window of the edit's editor, and its scene's id.
+    SceneSession* editorSession(const QString& editId) const
+    {
+        for (const auto& window : scenes->editorWindows())
+            if (window.editId == editId)
+                return scenes->session(window.sessionId);
+        return nullptr;
     }
 
     int windowCount(const QString& editId) const
@@ -90,9 +130,12 @@ protected:
 
     runtime::test::LogCapture log;
     std::vector<QString> events;
+    std::map<QString, QPointer<FakeHost>> hosts;
     std::shared_ptr<PelloraCore::testing::FakeSessionClient> sessions =
         std::make_shared<PelloraCore::testing::FakeSessionClient>(PelloraCore::SessionState::signedOut());
     runtime::CurrentValueSubject<YDAutoEdits::EditsState> edits{YDAutoEdits::EditsState::initial()};
+    std::shared_ptr<YDDesignSystem::ComponentTheme> theme = std::make_shared<YDDesignSystem::ComponentTheme>(
+        PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light));
     std::shared_ptr<LiveSceneRequests> scenes;
     std::shared_ptr<MacWindows> windows;
 };
@@ -129,12 +172,8 @@ TEST(EditIdTest, WindowsKeyOnTheLowerCaseUuidAndNothingElseIsAnEdit)
 // processing entry before the listed one, renames followed, "Editor" before and after.
 TEST_F(WindowsTest, TheEditorsTitleFollowsTheEditsName)
 {
-    windows->presentEditor(edit, nullptr);
-    runtime::test::drainEvents(3);
-    ASSERT_EQ(scenes->editorWindows().size(), 1u);
-    auto* session = scenes->session(scenes->editorWindows().front().sessionId);
-    ASSERT_TRUE(session && session->window);
-    QWidget* window = session->window;
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Editor"));
 
     struct Step {
@@ -160,6 +199,20 @@ TEST_F(WindowsTest, TheEditorsTitleFollowsTheEditsName)
         runtime::test::drainEvents(2);
         EXPECT_EQ(window->windowTitle(), step.title);
     }
+}
+
+// The editor window is dark and tinted with the theme's tint, so the plain controls in
+// it draw in the application's colour rather than the system's.
+TEST_F(WindowsTest, TheEditorWindowIsDarkAndTintedWithTheTheme)
+{
+    QWidget* window = openEditorWindow();
+    ASSERT_TRUE(window);
+    const ui::TraitCollection traits = ui::traitCollection(window);
+    EXPECT_EQ(traits.userInterfaceStyle, ui::UserInterfaceStyle::dark);
+    const auto own = ui::ownTintColor(window);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->qColor(traits), PelloraUI::PelloraColors::tint(theme->state().colors).qColor(traits));
+    EXPECT_NE(own->qColor(traits), ui::SystemColor::systemBlue().qColor(traits));
 }
 
 TEST_F(WindowsTest, PresentingAnEditTwiceRaisesOneWindowAlsoInCapitals)
@@ -241,6 +294,89 @@ TEST_F(WindowsTest, ASessionChangeClosesEveryEditorThroughItsOwnCloseAndKeepsThe
     }
     EXPECT_EQ(scenes->mainSessionId(), mainId);
     EXPECT_EQ(scenes->sessions().size(), 1u);
+}
+
+// The window manager's close (a close event, as its title bar's button sends) and Close
+// Window's question both hand the close to the editor, which asks first: the window stays
+// until the host closes it. Another window's root is not the editor's to close.
+TEST_F(WindowsTest, TheWindowManagersCloseAndCloseWindowAskTheEditorFirst)
+{
+    windows->presentEditor(edit, nullptr);
+    runtime::test::drainEvents(3);
+    SceneSession* session = editorSession(edit);
+    ASSERT_TRUE(session && session->window);
+    EXPECT_FALSE(session->window->close());
+    runtime::test::drainEvents(2);
+    ASSERT_TRUE(editorSession(edit));
+    EXPECT_TRUE(session->window->isVisible());
+    EXPECT_TRUE(EditorSceneDelegate::asksBeforeClosing(session->window->rootViewController()));
+    EXPECT_EQ(events, (std::vector<QString>{"ask " + edit, "ask " + edit}));
+
+    SceneSession* main = scenes->session(*scenes->mainSessionId());
+    ui::ViewController plain;
+    EXPECT_FALSE(EditorSceneDelegate::asksBeforeClosing(&plain));
+    EXPECT_FALSE(EditorSceneDelegate::asksBeforeClosing(main->window->rootViewController()));
+    EXPECT_EQ(events.size(), 2u);
+
+    // Once the host has shut down, the window closes as any other.
+    scenes->close(session->persistentIdentifier);
+    EXPECT_FALSE(editorSession(edit));
+}
+
+// A quit asks every editor window first and goes on by itself once the last one has
+// closed; an editor that stays open (Keep editing) gives that quit up, and the next quit
+// asks again. Without editor windows the quit goes on at once.
+TEST_F(WindowsTest, QuittingAsksEveryEditorFirstAndGoesOnOnceTheyHaveClosed)
+{
+    // Installed first, so it runs after the editors' turn: a quit that gets here went on.
+    class QuitSink final : public QObject {
+    public:
+        int passed = 0;
+        bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit && ++passed > 0; }
+    } sink;
+    qApp->installEventFilter(&sink);
+    int quits = 0;
+    EditorsBeforeQuit beforeQuit([this] { return scenes.get(); }, [&quits] { ++quits; });
+    const auto quit = [] {
+        QEvent event(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &event);
+        runtime::test::drainEvents(3);
+    };
+
+    windows->presentEditor(edit, nullptr);
+    windows->presentEditor(otherEdit, nullptr);
+    runtime::test::drainEvents(3);
+    ASSERT_EQ(scenes->editorWindows().size(), 2u);
+
+    quit();
+    EXPECT_EQ(sink.passed, 0);
+    EXPECT_TRUE(beforeQuit.isWaiting());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + edit), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + otherEdit), 1);
+    EXPECT_EQ(scenes->editorWindows().size(), 2u);
+    EXPECT_TRUE(scenes->mainSessionId());
+
+    // One keeps editing: the quit is given up, though the other then closes.
+    hosts[edit]->keepEditing();
+    EXPECT_FALSE(beforeQuit.isWaiting());
+    scenes->close(editorSession(otherEdit)->persistentIdentifier);
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(quits, 0);
+
+    // The next quit asks again; once that editor has closed, the quit goes on.
+    quit();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + edit), 2);
+    EXPECT_EQ(quits, 0);
+    scenes->close(editorSession(edit)->persistentIdentifier);
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(beforeQuit.isWaiting());
+
+    // With no editor window the quit goes on.
+    quit();
+    EXPECT_EQ(sink.passed, 1);
+    EXPECT_EQ(quits, 1);
+    qApp->removeEventFilter(&sink);
 }
 
 TEST_F(WindowsTest, TheFrontWindowIsTheMainOrEditorActiveLast)

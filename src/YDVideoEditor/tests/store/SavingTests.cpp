@@ -116,6 +116,7 @@ TEST(EditorSaving, ASaveTheServiceRefusedLaterIsNotShownAsSaved)
     EXPECT_EQ(f.chip(), EditorSaveState::saved);
 }
 
+// A close that ends with the editor still open says so, for whoever asked from outside.
 TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
 {
     const auto failing = [](SavingFixture& f) {
@@ -128,9 +129,11 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
         QStringList calls;
         bool closed;
         int prompts;
+        // Times the close ended with the editor still open.
+        int declines;
     };
     const std::vector<Case> cases = {
-        {"nothing changed", [](SavingFixture& f) { f.host->requestClose(); }, {"videoEditorDidClose"}, true, 0},
+        {"nothing changed", [](SavingFixture& f) { f.host->requestClose(); }, {"videoEditorDidClose"}, true, 0, 0},
         {"a save of the current project succeeds",
          [](SavingFixture& f) {
              f.edit(0.5);
@@ -139,7 +142,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
              EXPECT_FALSE(f.takesTouches());
              f.advance(500ms);
          },
-         {"videoEditorSave", "videoEditorDidClose"}, true, 0},
+         {"videoEditorSave", "videoEditorDidClose"}, true, 0, 0},
         {"a save of the current project fails",
          [&](SavingFixture& f) {
              failing(f);
@@ -151,7 +154,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
              EXPECT_EQ(f.chip(), EditorSaveState::failed);
              EXPECT_EQ(f.toastText(), EditorSaving::couldntSaveText());
          },
-         {"videoEditorSave"}, false, 0},
+         {"videoEditorSave"}, false, 0, 1},
         {"a save of the current project is stopped",
          [&](SavingFixture& f) {
              stopping(f);
@@ -161,7 +164,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
              f.advance(500ms);
              EXPECT_TRUE(f.toastText().isEmpty()); // the host told the user itself
          },
-         {"videoEditorSave", "videoEditorDraftChanged", "videoEditorDidClose"}, true, 0},
+         {"videoEditorSave", "videoEditorDraftChanged", "videoEditorDidClose"}, true, 0, 0},
         {"after a stopped save",
          [&](SavingFixture& f) {
              stopping(f);
@@ -170,7 +173,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
              f.advance(500ms);
              f.host->requestClose();
          },
-         {"videoEditorSave", "videoEditorDraftChanged", "videoEditorDidClose"}, true, 0},
+         {"videoEditorSave", "videoEditorDraftChanged", "videoEditorDidClose"}, true, 0, 0},
         {"during a save, after a further change, choosing Save",
          [](SavingFixture& f) {
              f.edit(0.5);
@@ -185,7 +188,7 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
          },
          {"videoEditorSave", "videoEditorDraftChanged", "videoEditorSave", "videoEditorDraftChanged",
           "videoEditorDidClose"},
-         true, 1},
+         true, 1, 0},
         {"unsaved, discarding",
          [](SavingFixture& f) {
              f.edit(0.5);
@@ -196,21 +199,24 @@ TEST(EditorSaving, ClosingEndsAsTheSaveAndThePromptDecide)
          },
          {"videoEditorDraftChanged", "videoEditorDraftChanged", "videoEditorDidDiscardChanges",
           "videoEditorDidClose"},
-         true, 1},
+         true, 1, 0},
         {"unsaved, keeping on editing",
          [](SavingFixture& f) {
              f.edit(0.5);
              f.host->requestClose();
              f.dialogs->answer(QStringLiteral("editor.close.keepEditing"));
          },
-         {}, false, 1},
+         {}, false, 1, 1},
     };
     for (const Case& c : cases) {
         SavingFixture f;
+        int declines = 0;
+        const runtime::AnyCancellable declining = f.saving->closeDeclined().sink([&declines](std::monostate) { ++declines; });
         c.run(f);
         EXPECT_EQ(f.calls(), c.calls) << c.what;
         EXPECT_EQ(f.store->isDead(), c.closed) << c.what;
         EXPECT_EQ(int(f.dialogs->alerts().size()), c.prompts) << c.what;
+        EXPECT_EQ(declines, c.declines) << c.what;
         // Once closed nothing is left to happen; an editor left open still reports its draft.
         f.advance(5s);
         QStringList later = c.calls;

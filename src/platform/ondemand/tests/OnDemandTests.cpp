@@ -1,12 +1,17 @@
 // The stubs of the FFmpeg group in a program that links FFmpeg only through them: nothing
 // of it is mapped until its first call, each first call reaches its function with every
 // argument as passed (integers, pointers, doubles, structures by value), first calls from
-// several threads at once all arrive, and a group whose object or function is missing
-// ends the process as the dynamic loader would.
+// several threads at once all arrive, a group whose object or function is missing ends
+// the process as the dynamic loader would, and a broken copy of an object (a stub that
+// lacks the functions, a copy cut short) is told, found where the loader would look,
+// before anything of it is mapped.
 
+#include "platform/ondemand/LibrarySearch.h"
 #include "platform/ondemand/OnDemand.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -17,7 +22,12 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,11 +41,73 @@ bool ffmpegIsMapped()
 
 } // namespace
 
+// The loader's cache: entries for this processor without a hardware variant, from a
+// cache of the new format and from an old one that carries the new one after it.
+TEST(LibrarySearchTest, TheLoadersCacheGivesThePlainEntryForThisProcessor)
+{
+    for (const char* seed : {"new-format.cache", "old-and-new.cache"}) {
+        SCOPED_TRACE(seed);
+        QFile file(QStringLiteral(ONDEMAND_CACHE_SEEDS "/") + seed);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const auto entries = ondemand::readLoaderCache(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        EXPECT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries.at("libavutil.so.57"), "/lib/x86_64-linux-gnu/libavutil.so.57");
+        EXPECT_EQ(entries.at("libc.so.6"), "/lib/x86_64-linux-gnu/libc.so.6");
+        // Cut anywhere, it gives nothing or what lies whole before the cut.
+        for (qsizetype cut = 0; cut < bytes.size(); cut += 7)
+            EXPECT_LE(ondemand::readLoaderCache(std::string_view(bytes.constData(), std::size_t(cut))).size(), 2u);
+    }
+}
+
+// A soname is looked for where the loader looks, in its order: the asker's old run path,
+// LD_LIBRARY_PATH, its run path (with $ORIGIN), the cache, the system's folders; a folder
+// of that name is no object, and a run path with another token is passed over.
+TEST(LibrarySearchTest, ASonameIsFoundWhereTheLoaderLooksInItsOrder)
+{
+    QTemporaryDir root;
+    for (const char* folder : {"old", "library", "origin/lib", "run", "cached", "system", "folder/libx.so.1"})
+        ASSERT_TRUE(QDir(root.path()).mkpath(folder));
+    const auto put = [&](const QString& folder) {
+        QFile file(root.filePath(folder + "/libx.so.1"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return file.fileName().toStdString();
+    };
+    const std::string at = root.path().toStdString();
+    ondemand::LibrarySearch search;
+    search.libraryPath = {at + "/folder", at + "/library"};
+    search.systemFolders = {at + "/system"};
+    ondemand::LibrarySearch::Asker runPath{{"$LIB/x", "$ORIGIN/lib", at + "/run"}, false, at + "/origin"};
+    ondemand::LibrarySearch::Asker oldRunPath{{at + "/old"}, true, at};
+
+    EXPECT_EQ(search.find("libx.so.1", runPath), std::nullopt);
+    const std::string system = put("system");
+    EXPECT_EQ(search.find("libx.so.1", runPath), system);
+    search.cache["libx.so.1"] = put("cached");
+    EXPECT_EQ(search.find("libx.so.1", runPath), search.cache["libx.so.1"]);
+    const std::string run = put("run");
+    EXPECT_EQ(search.find("libx.so.1", runPath), run);
+    const std::string origin = put("origin/lib");
+    EXPECT_EQ(search.find("libx.so.1", runPath), origin);
+    const std::string library = put("library");
+    EXPECT_EQ(search.find("libx.so.1", runPath), library);
+    EXPECT_EQ(search.find("libx.so.1", oldRunPath), library);
+    const std::string old = put("old");
+    EXPECT_EQ(search.find("libx.so.1", oldRunPath), old);
+    EXPECT_EQ(search.find("libx.so.1", runPath), library);
+    EXPECT_EQ(search.find(system, {}), system);
+    EXPECT_EQ(search.find(at + "/nowhere/libx.so.1", {}), std::nullopt);
+}
+
 #ifdef TOVO_ONDEMAND_STUBS
 
 // One test, in this order: what runs before the group's first call must come first.
 TEST(OnDemandTest, TheGroupLoadsOnItsFirstCallAndEveryArgumentArrives)
 {
+    EXPECT_FALSE(ffmpegIsMapped());
+    EXPECT_FALSE(ondemand::isLoaded("ffmpeg"));
+    // Checking every group reads their files and maps none of them.
+    EXPECT_EQ(ondemand::checkGroups(), std::nullopt);
     EXPECT_FALSE(ffmpegIsMapped());
     EXPECT_FALSE(ondemand::isLoaded("ffmpeg"));
 
@@ -91,11 +163,84 @@ TEST(OnDemandTest, AMissingObjectOrFunctionEndsTheProcessAsTheLoaderWould)
         const char* const* sonames;
         const char* says;
     };
-    for (const Case& c : {Case{"tovo-missing-object", missingObject, "cannot load a shared library it needs"},
-                          Case{"tovo-missing-function", realObject, "lacks a function: tovo_no_such_function"}}) {
+    for (const Case& c : {Case{"tovo-missing-object", missingObject, "libtovo-no-such-library.so.1 is missing"},
+                          Case{"tovo-missing-function", realObject, "lacks the function tovo_no_such_function"}}) {
         const ondemand::Group group{c.name, c.sonames, functions, slots, 1};
         EXPECT_EXIT(tovo_ondemand_resolve(&group, 0), ::testing::ExitedWithCode(127), c.says) << c.name;
     }
+}
+
+// Broken copies of an object of the group, made here: each is told, with status 127 on
+// the group's first call, and none is mapped (a copy cut short would end in a SIGBUS).
+TEST(OnDemandTest, ABrokenCopyOfAnObjectIsToldAndNeverMapped)
+{
+    QFile real(QStringLiteral(ONDEMAND_AVUTIL));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray whole = real.readAll();
+    QFile stubFile(QStringLiteral(ONDEMAND_STUB_AVUTIL));
+    ASSERT_TRUE(stubFile.open(QIODevice::ReadOnly));
+    const QByteArray stub = stubFile.readAll();
+    struct Case {
+        std::string name;
+        std::optional<QByteArray> bytes; // none: a folder of that name
+        const char* says;
+    };
+    const Case cases[] = {
+        {"tovo-stub-copy", stub, "lacks the function av_strerror"},
+        {"tovo-half-copy", whole.left(whole.size() / 2), "is cut short"},
+        {"tovo-header-only", whole.left(64), "is cut short"},
+        {"tovo-start-only", whole.left(16), "is cut short"},
+        {"tovo-empty-copy", QByteArray(), "is no x86-64 shared object"},
+        {"tovo-text-copy", QByteArray("not an object\n"), "is no x86-64 shared object"},
+        {"tovo-folder-copy", std::nullopt, "is missing"},
+    };
+    static const char* const functions[] = {"av_strerror", nullptr};
+    static const unsigned char owners[] = {0};
+    // A group's answer is kept by its name: each run names its own.
+    static int run = 0;
+    ++run;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("libavutil.so.57"));
+        if (c.bytes) {
+            QFile copy(path);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+            copy.write(*c.bytes);
+        } else {
+            ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("libavutil.so.57")));
+        }
+        const std::string soname = path.toStdString();
+        const char* const sonames[] = {soname.c_str(), nullptr};
+        void* slots[1] = {};
+        const std::string name = c.name + std::to_string(run);
+        const ondemand::Group group{name.c_str(), sonames, functions, slots, 1, owners};
+        const auto problem = ondemand::checkGroup(group);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->what, c.says);
+        EXPECT_EQ(problem->library, soname);
+        EXPECT_EXIT(tovo_ondemand_resolve(&group, 0), ::testing::ExitedWithCode(127), c.says);
+        EXPECT_FALSE(ondemand::isLoaded(name.c_str()));
+    }
+}
+
+// The check looks where the loader would: a stub put first on LD_LIBRARY_PATH in place of
+// FFmpeg's utility library is named with the first function it lacks.
+TEST(OnDemandTest, TheCheckAtStartLooksWhereTheLoaderLooks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ONDEMAND_STUB_AVUTIL), folder.filePath(QStringLiteral("libavutil.so.57"))));
+    const QByteArray path = folder.path().toLocal8Bit();
+    EXPECT_EXIT(
+        {
+            ::setenv("LD_LIBRARY_PATH", path.constData(), 1);
+            const auto problem = ondemand::checkGroups();
+            std::fprintf(stderr, "%s\n", problem ? problem->text().c_str() : "no problem");
+            std::_Exit(problem && !ffmpegIsMapped() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3), "libavutil.so.57 lacks the function av_[a-z_]+ \\(.*/libavutil.so.57\\)");
+    GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 #else

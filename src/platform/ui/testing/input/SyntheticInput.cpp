@@ -132,6 +132,11 @@ bool typeKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers, const QS
     QWidget* target = window->window()->focusWidget();
     if (!target)
         target = window->window();
+    return keyClickThroughShortcuts(target, key, text, modifiers);
+}
+
+bool keyClickThroughShortcuts(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
     QPointer<QWidget> guard(target);
     if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, text, false, 1))
         return true;

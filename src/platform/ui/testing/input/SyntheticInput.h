@@ -35,9 +35,12 @@ void keyPress(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardMo
 void keyRelease(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Press and release.
 void keyClick(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-// A key typed in `window` as the window system delivers it: to the window's focus widget
-// (the window itself without one), first through the shortcut map, where a shortcut of
-// the window may take it, then as a press and a release. True when a shortcut took it.
+// A key typed at `widget` (the one with the focus) as the window system delivers it:
+// first through the shortcut map, where a shortcut of its window (a menu item's key) may
+// take it, then as a press and a release. True when a shortcut took it.
+bool keyClickThroughShortcuts(QWidget* widget, int key, const QString& text = {},
+                              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The same at `window`'s focus widget (the window itself without one).
 bool typeKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {});
 
 } // namespace ui::test
