@@ -355,8 +355,9 @@ TEST(ScrollViewFocusTest, TheKeyboardsFocusIsScrolledIntoViewAndTheOffsetStaysIn
 }
 
 // The menu bar by keys: each top menu's title marks its first letter that no menu before
-// it took (a title's own "&" shows as it is), Alt and that letter open it, and F10 opens
-// the first, also over a sheet that holds the keyboard.
+// it took (a title's own "&" shows as it is), Alt and that letter open it, F10 opens the
+// first, and Alt alone puts the bar in the keyboard's hands (Down then opens the first),
+// also over a sheet that holds the keyboard.
 TEST(MenuKeysTest, TopMenusOpenByTheirMnemonicsAndF10OpensTheFirst)
 {
     const QStringList titles{QStringLiteral("Tovo AI"), QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
@@ -372,11 +373,14 @@ TEST(MenuKeysTest, TopMenusOpenByTheirMnemonicsAndF10OpensTheFirst)
         const char* text;
         bool overSheet;
         int opened;
+        int then = 0; // a key typed after it, if any
     } cases[] = {
         {"F10", Qt::Key_F10, Qt::NoModifier, "", false, 0},
         {"Alt and Video's letter", Qt::Key_I, Qt::AltModifier, "i", false, 4},
         {"Alt and File's letter", Qt::Key_F, Qt::AltModifier, "f", false, 1},
         {"F10 over a sheet", Qt::Key_F10, Qt::NoModifier, "", true, 0},
+        {"Alt alone, then Down", Qt::Key_Alt, Qt::AltModifier, "", false, 0, Qt::Key_Down},
+        {"Alt alone over a sheet, then Down", Qt::Key_Alt, Qt::AltModifier, "", true, 0, Qt::Key_Down},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,6 +410,11 @@ TEST(MenuKeysTest, TopMenusOpenByTheirMnemonicsAndF10OpensTheFirst)
             return nullptr;
         };
         typeKey(&stage.window, c.key, c.modifiers, QString::fromLatin1(c.text));
+        if (c.then) {
+            drainEvents();
+            EXPECT_EQ(openMenu(), nullptr) << "Alt alone opens nothing yet";
+            typeKey(&stage.window, c.then);
+        }
         ASSERT_TRUE(runUntil([&] { return openMenu() != nullptr; }));
         EXPECT_EQ(openMenu(), bar->actions()[c.opened]->menu());
         openMenu()->hide();
