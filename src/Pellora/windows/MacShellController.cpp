@@ -274,12 +274,20 @@ void MacShellController::toggleSidebar()
     sidebarHidden_ = !wasHidden;
     main_->toolbarLeadingInset = toolbarInset();
     applyToolbarInsets();
+    QWidget* hideButton = sidebar_ ? sidebar_->hideButton() : nullptr;
+    const QWidget* root = viewIfLoaded();
+    const QWidget* focus = root ? root->window()->focusWidget() : nullptr;
+    const bool onToggle = focus && (focus == showSidebarButton_ || focus == hideButton);
     if (showSidebarButton_)
         showSidebarButton_->setVisible(sidebarHidden_);
     if (!sidebar_)
         return;
     if (!sidebarHidden_)
         sidebar_->view()->show();
+    // The toggle pressed goes (or slides away): its counterpart takes the focus, so the
+    // next Return undoes it.
+    if (QWidget* other = sidebarHidden_ ? static_cast<QWidget*>(showSidebarButton_) : hideButton; onToggle && other)
+        other->setFocus(Qt::OtherFocusReason);
     PelloraUI::PelloraMotion::animate(slide_, sidebarHidden_ ? 1.0 : 0.0, PelloraUI::PelloraMotion::standard, [this, alive = ui::watch(this)](bool) {
         if (alive && sidebarHidden_ && sidebar_)
             sidebar_->view()->hide();

@@ -425,7 +425,8 @@ QStringList walkNames(const std::vector<QWidget*>& walked)
 // the page (its header before its grid), one stop a control; each navigation puts the
 // focus on the first control of what it shows (a video's page, Home again after the
 // back arrow); the sidebar's arrows choose a section with the focus kept on its list;
-// and with the sidebar hidden the stack's back button stays clear of Show Sidebar.
+// the sidebar's two toggles hand the focus to each other; and with the sidebar hidden the
+// stack's back button stays clear of Show Sidebar.
 TEST_F(MacShellWindowTest, TheKeyboardWalksEachScreenInReadingOrderAndFollowsEveryNavigation)
 {
     window->activateWindow();
@@ -487,8 +488,13 @@ TEST_F(MacShellWindowTest, TheKeyboardWalksEachScreenInReadingOrderAndFollowsEve
     ASSERT_TRUE(runtime::test::runUntil([&] { return stack->viewControllers().size() == 2; }));
     settle();
     EXPECT_TRUE(stack->topViewController()->view()->isAncestorOf(window->focusWidget())) << "into the pushed page";
-    shell->toggleSidebar();
+    // The sidebar hidden by its own button: Show Sidebar takes the focus, so Return undoes it.
+    QWidget* hideSidebar = shell->sidebar()->hideButton();
+    hideSidebar->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     settle();
+    ASSERT_TRUE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(window->focusWidget(), shell->showSidebarButton());
     ASSERT_TRUE(stack->isBackButtonShown());
     // The page's back button: the kit's themed one in the bar's leading place.
     QWidget* back = stack->navigationBar()->leftView();
@@ -497,8 +503,11 @@ TEST_F(MacShellWindowTest, TheKeyboardWalksEachScreenInReadingOrderAndFollowsEve
     EXPECT_FALSE(inWindow(back).intersects(inWindow(shell->showSidebarButton()))) << "the back button lies clear of Show Sidebar";
     ui::test::tap(window, QPointF(back->mapTo(window, back->rect().center())));
     ASSERT_TRUE(runtime::test::runUntil([&] { return stack->viewControllers().size() == 1; })) << "a click goes back";
-    shell->toggleSidebar();
+    shell->showSidebarButton()->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     settle();
+    EXPECT_FALSE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(window->focusWidget(), hideSidebar) << "and back on the sidebar's own toggle" << ui::test::describeWalk({window->focusWidget(), hideSidebar});
 }
 
 TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
