@@ -1,5 +1,7 @@
 #include "Pellora/hub/AppServices.h"
 
+#include "PelloraCore/FailureTexts.h"
+
 #include "Pellora/common/WebPages.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
 #include "YDNotifications/DesktopNotifications.h"
@@ -180,6 +182,9 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     , downloads(infrastructure.http)
 {
     runtime::assertMainThread("AppServices");
+    // A call that cannot reach the service while this network is up says the server
+    // cannot be reached, not that the user is offline.
+    PelloraCore::followNetwork(network);
     const QString& supportFolder = directories.support;
     const QString& caches = directories.caches;
 

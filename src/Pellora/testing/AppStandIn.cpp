@@ -124,6 +124,7 @@ const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9
 
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
+    , service(this->options.port)
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{
                            .feed = newFeedName(), .clock = this->options.clock, .domains = kLibraryDomains})
     , footage(service, {.partSize = this->options.uploadPartSize,

@@ -73,6 +73,8 @@ public:
         // Runs on the server's thread once a deletion has erased the account and marked
         // its session gone, before the answer goes; may block there to hold the answer.
         std::function<void()> afterAccountDeleted;
+        // The port it listens on (a service started again where it was); 0: any free one.
+        int port = 0;
     };
 
     // The sample video and its clips, in order.

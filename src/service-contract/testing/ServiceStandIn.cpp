@@ -54,6 +54,8 @@ struct ServiceStandIn::Faults {
 
 ServiceStandIn::ServiceStandIn() : faults_(std::make_shared<Faults>()) {}
 
+ServiceStandIn::ServiceStandIn(int port) : server_(0, port), faults_(std::make_shared<Faults>()) {}
+
 void ServiceStandIn::answer(std::string_view operationID, CannedAnswer answer)
 {
     // HEAD has answers of its own, apart from GET on the same path.

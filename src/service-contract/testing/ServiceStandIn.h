@@ -22,6 +22,8 @@ using http::testing::RecordedRequest;
 class ServiceStandIn {
 public:
     ServiceStandIn();
+    // Listening on `port` (0: any free one).
+    explicit ServiceStandIn(int port);
 
     // The origin a client is made over: plain http on loopback, which only a session in
     // the loopback test configuration may use.

@@ -117,7 +117,7 @@ TEST_F(AskedDeletionTest, AnAccountFoundGoneIsToldOnceUntilTheMarkIsForgotten)
     asked->check(accountId);
     runtime::test::drainEvents();
     EXPECT_EQ(api->reads.pending(), 1u);
-    api->reads.expectLeftWaiting(); // the check asked again, which is what is looked at
+    api->reads.expectLeftWaiting();
 }
 
 } // namespace

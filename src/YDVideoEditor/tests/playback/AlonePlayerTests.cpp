@@ -111,6 +111,44 @@ TEST_F(AlonePlayerTest, StopsAndClosingDuringPreparationCallNothing)
     EXPECT_TRUE(events.empty()) << "stopping nothing ends nothing";
 }
 
+TEST_F(AlonePlayerTest, ThePictureHasTheShapeOfTheEditTheEditorShowsNotOfWhatItPlays)
+{
+    // The take is drawn into the editor's canvas, so its picture takes the shape the
+    // editor shows even when the project handed to play keeps another.
+    struct Case {
+        YDVideoEditModel::EditAspect shown, played;
+        QSizeF size;
+    };
+    using A = YDVideoEditModel::EditAspect;
+    const Case cases[] = {
+        {A::ratio16x9, A::ratio9x16, QSizeF(1280, 720)},
+        {A::ratio9x16, A::ratio1x1, QSizeF(720, 1280)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shown));
+        SetUp();
+        std::shared_ptr<player::Player> shownPlayer;
+        seams.project = [shown = c.shown] {
+            auto project = projectOf({clip(kLong, 0, 1)});
+            project.aspect = shown;
+            return project;
+        };
+        // The editor shows its edit reduced to the features it has.
+        seams.features = YDVideoEditModel::VideoEditorFeatures::all - YDVideoEditModel::VideoEditorFeatures::captions;
+        seams.showTakeLayer = [&](std::shared_ptr<player::Player> player) { shownPlayer = std::move(player); };
+        alone = std::make_shared<AlonePlayer>(library, seams);
+        auto played = projectOf({clip(kLong, 0, 1)});
+        played.aspect = c.played;
+        play(played, QStringLiteral("take"));
+        ASSERT_TRUE(runUntil([&] { return shownPlayer != nullptr; }));
+        const auto item = shownPlayer->currentItem();
+        ASSERT_TRUE(item && item->videoComposition());
+        EXPECT_EQ(item->videoComposition()->renderSize(), c.size);
+        alone->stop();
+        drainEvents();
+    }
+}
+
 TEST_F(AlonePlayerTest, SourcesThatFailToLoadFail)
 {
     play(projectOf({clip(kAbsent, 0, 1)}), QStringLiteral("take"));
