@@ -92,7 +92,7 @@ runtime::Task<std::optional<UpdatePolicy>> LiveUpdatePolicySource::fetchPolicy()
             co_return std::nullopt;
         const auto link = heldLink(bootstrap.upgrade->appStoreUrl);
         if (!link)
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
         co_return UpdatePolicy{bootstrap.upgrade->minimumVersion, bootstrap.upgrade->latestVersion, *link};
     }
     const auto& answer = output->default_();

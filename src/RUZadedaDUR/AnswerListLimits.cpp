@@ -227,7 +227,7 @@ void check(const QString& operationID, const apiclient::AnswerLists& lists)
         }
         answerListsLog().error("Refused the service's {} answer: its {} holds more than {} items",
                                runtime::pub(operationID), runtime::pub(named), limit.limit);
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     });
 }
 

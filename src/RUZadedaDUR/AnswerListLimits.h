@@ -25,8 +25,8 @@
 // else `AnswerListBounds::other`.
 //
 // An answer with a list past a bound that refuses is refused whole as
-// APIFailure::invalidResponse (the clients' malformed answer, which every screen shows
-// as its failure) after one log line under "com.yarrowdune.vovuzu" / "answers" naming
+// APIFailure::unreadable (the clients' malformed answer, which every screen shows as its
+// failure: an answer that cannot be read) after one log line under "com.yarrowdune.vovuzu" / "answers" naming
 // the operation, the place and the bound; the items of the long list are not looked at.
 // A list past a bound that cuts keeps its first items, after one log line there naming
 // the operation, the place, its length and what is kept.
@@ -77,7 +77,7 @@ AnswerListTable table(const QString& operationID);
 // table's entry, or the common bound (which refuses) with `place` as given.
 AnswerListLimit bound(const QString& operationID, std::string_view place, bool isMembers);
 // Cuts each list of `lists` past a bound that cuts to its bound, logging one line for
-// each; logs and throws APIFailure::invalidResponse at the first list past a bound that
+// each; logs and throws APIFailure::unreadable at the first list past a bound that
 // refuses.
 void check(const QString& operationID, const apiclient::AnswerLists& lists);
 } // namespace AnswerListLimits

@@ -529,6 +529,29 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("PreviewProxies"))),
         },
         DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
+
+    // Every store that keeps something of an account, as a deletion forgets it: the
+    // originals first (the bookmarks hand the kept copies on to their keeper), then the
+    // owned stores (the upload queue, its working copies and drafts among them), paused
+    // before the library goes, since an upload waiting for its video to reach the service
+    // would find nothing left to wait for and start; then the library and the intakes
+    // left unfinished.
+    std::weak_ptr<OriginalBookmarks> bookmarksToForget = originalBookmarks;
+    forgetting = std::make_shared<DAVuvuvoziz::AccountForgetters>(std::vector<std::shared_ptr<DAVuvuvoziz::AccountForgetting>>{
+        DAVuvuvoziz::AccountForgetters::step([bookmarksToForget](const QString& accountId) {
+            if (auto held = bookmarksToForget.lock())
+                held->forgetAccount(accountId);
+        }),
+        DAVuvuvoziz::AccountForgetters::step(
+            [owned = std::weak_ptr<DAVuvuvoziz::PhoneOwnership>(ownership)](const QString& accountId) {
+                if (auto held = owned.lock())
+                    held->forget(accountId);
+            }),
+        librarySync,
+        DAVuvuvoziz::AccountForgetters::step([intakes = pendingIntakes](const QString& accountId) {
+            intakes->forgetAccount(accountId);
+        }),
+    });
 }
 
 EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)
@@ -575,6 +598,11 @@ void AppServices::start()
     frames->start();
     exports->start();
 
+    // The service does not know the account whose deletion's answer was lost: it is gone.
+    subscriptions_.push_back(askedDeletion->gone().sink([weak](const QString& accountId) {
+        if (auto self = weak.lock())
+            self->eraseDeletedAccount(accountId);
+    }));
     subscriptions_.push_back(session->statePublisher().receiveOnMain().removeDuplicates().sink(
         [weak](const SessionState& state) {
             if (auto self = weak.lock())
@@ -614,11 +642,9 @@ void AppServices::sessionChanged(const SessionState& state)
         return;
     case SessionState::Kind::signedOut:
         if (signedInAs) {
+            // A refused session erases nothing, even with a deletion's answer lost: the
+            // account's work stays here, paused, until the service says the account is gone.
             resetAccountState();
-            // A deletion whose answer never came, and now the service refuses the
-            // account's session: it is gone.
-            if (session->endedByService() && askedDeletion->isGoneWhenRefused(*signedInAs))
-                eraseDeletedAccount(*signedInAs);
         } else if (!storesPaused_) {
             // A launch that settles signed out: the last account's stores stop here too.
             ownership->pauseStores();
@@ -642,11 +668,14 @@ void AppServices::sessionChanged(const SessionState& state)
 
 void AppServices::eraseDeletedAccount(const QString& accountId)
 {
-    keptOriginals->forgetAccount(accountId);
-    if (const QUuid id(accountId); !id.isNull())
-        librarySync->eraseAccount(id);
-    runtime::spawnOnMain([sync = librarySync->sync(), asked = askedDeletion]() -> runtime::Task<void> {
-        co_await sync->waitForTeardown();
+    runtime::spawnOnMain([forgetting = forgetting, session = session, asked = askedDeletion,
+                          accountId]() -> runtime::Task<void> {
+        co_await forgetting->forgetAccount(accountId);
+        // Its token belongs to no account any more; cleared before the mark, so that a
+        // process killed between the two keeps no session of it.
+        const PelloraCore::SessionState state = session->state();
+        if (state.kind == SessionState::Kind::signedIn && state.accountId == accountId)
+            session->forget();
         asked->forget();
     });
 }

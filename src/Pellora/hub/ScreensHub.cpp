@@ -628,8 +628,7 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
             .remoteConfig = app.remoteConfig,
             .session = app.session,
-            .keptOriginals = app.keptOriginals,
-            .library = app.librarySync,
+            .forgetting = app.forgetting,
             .asked = app.askedDeletion,
             .theme = *app.theme};
 }

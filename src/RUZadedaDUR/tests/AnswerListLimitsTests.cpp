@@ -125,6 +125,7 @@ TEST(AnswerListLimits, EachKindOfBoundKeepsCutsOrRefuses)
             AnswerListLimits::check(QString::fromLatin1(c.operation), lists);
         } catch (const APIFailure& failure) {
             EXPECT_EQ(failure, APIFailure::invalidResponse());
+            EXPECT_TRUE(failure.isUnreadable());
             kept = refused;
         }
         EXPECT_EQ(kept, c.kept);

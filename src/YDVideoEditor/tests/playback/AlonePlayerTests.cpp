@@ -2,8 +2,6 @@
 
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 
-#include <QElapsedTimer>
-
 namespace YDVideoEditor::test {
 namespace {
 
@@ -97,14 +95,15 @@ TEST_F(AlonePlayerTest, StopsAndClosingDuringPreparationCallNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        provider->holding = true;
         play(projectOf({clip(kLong, 0, 1)}), QStringLiteral("take"));
-        ASSERT_TRUE(runUntil([&] { return provider->requests.size() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return provider->heldLoads() == 1; }));
         c.interrupt();
-        // Long enough for the load to have finished had it gone on.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 1500)
-            drainEvents();
+        // The load goes on as if the interruption had come during it: to its end, where the
+        // source is stored, or to the cancellation that ends it.
+        provider->letGo();
+        ASSERT_TRUE(runUntil([&] { return provider->failedLoads == 1 || library->sources().contains(kLong); }));
+        drainEvents();
         EXPECT_TRUE(events.empty());
     }
     SetUp();
