@@ -1,14 +1,17 @@
 // Makes a folder tree from the input and drops it, as a file manager's drag would: the
 // lines before "--" make the tree under a fresh folder ("d <path>" a folder, "f <path>"
-// a file of one byte, "e <path>" an empty one, "p <path>" a FIFO, "l <path> <target>" a
-// link to a path of the tree; names keep their bytes, "." and ".." make nothing), and
+// a file of one byte, "e <path>" an empty one, "p <path>" a FIFO, "u <path>" a folder
+// nobody may open (its owner's bits cleared last, so that lines after it can fill it;
+// root opens it all the same), "l <path> <target>" a link to a path of the tree; names
+// keep their bytes, "." and ".." make nothing), and
 // the text after it is the drag's "text/uri-list", in which "@" stands for the tree's
 // own URL (a file: URL off the tree is dropped from the list, so that no walk leaves it).
 // The first byte picks the target: bit 0 an existing video, else the library. The drop
 // is tagged, every folder walked and the drop planned; findings are a crash, a walk past
 // its bound, and a plan that takes a movie it must not (one twice, a hidden one, one that
 // is no movie, one from a walk that is no regular non-empty file of the tree beneath the
-// dropped folder, more than a drop takes) or names two new videos alike.
+// dropped folder, more than a drop takes), names two new videos alike, or takes a folder
+// it could not open for one without videos.
 
 #include "Pellora/desktop/MovieFiles.h"
 #include "Pellora/intake/DropPlan.h"
@@ -70,8 +73,11 @@ void makeParents(const QByteArray& path)
         ::mkdir(path.left(slash).constData(), 0700);
 }
 
-void makeTree(const QByteArray& root, const QList<QByteArray>& lines)
+// Made with every line's parents and files first, closed last; the returned folders get
+// their bits back before the tree is removed.
+std::vector<QByteArray> makeTree(const QByteArray& root, const QList<QByteArray>& lines)
 {
+    std::vector<QByteArray> closed;
     int made = 0;
     for (const QByteArray& line : lines) {
         if (line.size() < 3 || line[1] != ' ' || ++made > kMostLines)
@@ -85,6 +91,10 @@ void makeTree(const QByteArray& root, const QList<QByteArray>& lines)
         switch (line[0]) {
         case 'd':
             ::mkdir(path->constData(), 0700);
+            break;
+        case 'u':
+            ::mkdir(path->constData(), 0700);
+            closed.push_back(*path);
             break;
         case 'f':
         case 'e': {
@@ -109,7 +119,23 @@ void makeTree(const QByteArray& root, const QList<QByteArray>& lines)
             break;
         }
     }
+    // Deepest first, since a closed folder lets nobody reach the folders inside it.
+    std::sort(closed.begin(), closed.end(), [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+    for (const QByteArray& folder : closed)
+        ::chmod(folder.constData(), 0);
+    return closed;
 }
+
+// Gives the closed folders their bits back, outermost first, so that the scratch folder
+// can be removed.
+struct Reopened {
+    std::vector<QByteArray> folders;
+    ~Reopened()
+    {
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+            ::chmod(folder->constData(), 0700);
+    }
+};
 
 // The drag's list with "@" as the tree's URL, less the file: URLs off the tree.
 QByteArray uriList(const QByteArray& text, const QByteArray& root)
@@ -156,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The tree's own path without links, so that resolved paths compare with it.
     const QByteArray root = QFile::encodeName(QFileInfo(scratch.path()).canonicalFilePath()) + "/Dropped";
     ::mkdir(root.constData(), 0700);
-    makeTree(root, treeText.split('\n'));
+    const Reopened reopened{makeTree(root, treeText.split('\n'))};
 
     QMimeData drag;
     drag.setData(QStringLiteral("text/uri-list"), uriList(dragText, root));
@@ -176,6 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DroppedListing& listed = listings.back();
         if (std::int64_t(listed.files.size()) > walkLimit)
             finding("a walk past its bound");
+        if (listed.unopened && (item.kind != DroppedItem::Kind::folder || !listed.files.empty() || listed.stoppedEarly))
+            finding("a folder that could not be opened listed something");
         const QByteArray folder = files::nativePath(listed.item.url).value_or(QByteArray());
         for (const DroppedFile& file : listed.files) {
             const QByteArray path = files::nativePath(file.url).value_or(QByteArray());
@@ -202,6 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (plan.takeCount() > maximumDropTakes || (plan.leftOut.tooMany && !plan.videos.empty()))
         finding("more takes planned than a drop takes");
+    // Each dropped folder is said to be unopened, or empty, or gives its movies: never two.
+    const auto isUnopened = [](const DroppedListing& listed) { return listed.unopened; };
+    const auto isOpenedFolder = [](const DroppedListing& listed) {
+        return listed.item.kind == DroppedItem::Kind::folder && !listed.unopened;
+    };
+    if (std::int64_t(plan.leftOut.unopenedFolders.size()) != std::count_if(listings.begin(), listings.end(), isUnopened))
+        finding("a folder that could not be opened was not said to be so, or one that was");
+    if (std::int64_t(plan.leftOut.emptyFolders.size()) > std::count_if(listings.begin(), listings.end(), isOpenedFolder))
+        finding("a folder that could not be opened was said to have no videos");
     QSet<QUrl> movies;
     QSet<QString> names = taken;
     for (const PlannedVideo& video : plan.videos) {
