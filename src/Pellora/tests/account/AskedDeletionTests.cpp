@@ -114,6 +114,7 @@ TEST_F(AskedDeletionTest, AnAccountFoundGoneIsToldOnceUntilTheMarkIsForgotten)
 
     asked->forget();
     defaults->set(AskedDeletion::key, accountId);
+    api->reads.expectLeftWaiting(); // the check asked again, which the test leaves unanswered
     asked->check(accountId);
     runtime::test::drainEvents();
     EXPECT_EQ(api->reads.pending(), 1u);
