@@ -33,6 +33,7 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/testing/EditsAndSyncStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "Pellora/testing/AppStandIn.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <benchmark/benchmark.h>
 

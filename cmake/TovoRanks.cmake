@@ -130,13 +130,14 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside every module of several folders, lowest first ("." is the module's
 # own folder).
 #
-# The application: the synced stores, the small services every screen uses, the parts
-# several screens share (values, seams, kit and words) and the desktop's own parts (these
-# four are the library Pellora_base, which the rest links); a video's scripts entry, which
-# the video's screen holds (Pellora_scripts, over the base); then the screen families side by
-# side, none including another (what one opens of another, the composition root hands it;
-# each family is a library of its own over the base):
-# the intake of files, relinking, the auto-edit sheet, the account with the Settings
+# The application: the small services every screen uses and the parts several screens
+# share (values, seams, kit and words), which need no sync (the library Pellora_base, which
+# the rest links); side by side above them, the synced stores over the library's sync
+# (Pellora_synced) and the desktop's own parts (Pellora_desktop); the seams, with a video's
+# scripts entry, which the video's screen holds (Pellora_scripts, over the base); then the
+# screen families side by side, none including another (what one opens of another, the
+# composition root hands it; each family is a library of its own over the base): the
+# intake of files, relinking, the auto-edit sheet, the account with the Settings
 # window, the home and library with the main container's sheets, versions and export, a
 # video's takes, the editor's host, onboarding, search, the overlay library, feedback and
 # earnings; above them the welcome intro, which runs screens of several families, and the
@@ -144,10 +145,9 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # application runs, made from the services; and the composition root with the test driver
 # and the precompiled header, which nothing of the module includes.
 tovo_folder_order(Pellora
-  synced
   services
   common
-  desktop
+  PEERS "synced desktop"
   "edits editing camera picture-picker scripts"
   PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
          overlays feedback earnings"

@@ -18,6 +18,7 @@
 // gets `EditorSaveStopped`).
 
 #include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/FeedbackEdit.h"
 #include "YDAutoEdits/ExportProgressFollower.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"
@@ -56,12 +57,7 @@ struct EditorNotice {
 };
 
 // What the editor asks about when the user sends feedback from it.
-struct FeedbackEdit {
-    QString editId;
-    QString name;
-    std::optional<std::int64_t> version;
-    double playheadSeconds = 0;
-};
+using PelloraCore::FeedbackEdit;
 
 // How the host model asks the application for what it cannot do itself.
 class EditorHostRouting {

@@ -39,7 +39,7 @@ std::shared_ptr<SettingsViewModel> SettingsFactory::make(const QString& accountI
          .affiliateClient = deps.affiliateClient,
          .affiliateProgram = std::move(affiliateProgram),
          .visualSearch = std::move(visualSearch),
-         .replaceClips = std::make_shared<YDAutoEdits::ReplaceClipsSetting>(deps.defaults),
+         .replaceClips = std::make_shared<ReplaceClipsSetting>(deps.defaults),
          .keptVisualSearch = std::make_shared<KeptVisualSearch>(deps.defaults),
          .accountSignOut = AccountSignOut{.account = deps.account, .session = deps.session, .wait = std::chrono::seconds(5)},
          .notifications = deps.notifications,

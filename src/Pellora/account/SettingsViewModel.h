@@ -18,9 +18,9 @@
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/services/RemoteSetting.h"
+#include "Pellora/services/ReplaceClipsSetting.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
-#include "YDAutoEdits/ReplaceClipsSetting.h"
 #include "foundation/YDLifecycle/YDLifecycle.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
@@ -53,7 +53,7 @@ public:
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         RemoteSetting<bool> affiliateProgram;
         RemoteSetting<bool> visualSearch;
-        std::shared_ptr<YDAutoEdits::ReplaceClipsSetting> replaceClips;
+        std::shared_ptr<ReplaceClipsSetting> replaceClips;
         std::shared_ptr<KeptVisualSearch> keptVisualSearch;
         AccountSignOut accountSignOut;
         std::shared_ptr<PelloraNotificationPermission> notifications;
@@ -69,7 +69,7 @@ public:
     runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
     runtime::Publisher<QString> notices() const { return notices_.publisher(); }
     const std::shared_ptr<SettingsRouting>& router() const { return dependencies_.router; }
-    YDAutoEdits::ReplaceClipsSetting& replaceClips() const { return *dependencies_.replaceClips; }
+    ReplaceClipsSetting& replaceClips() const { return *dependencies_.replaceClips; }
 
     // Once, by the factory.
     void start();

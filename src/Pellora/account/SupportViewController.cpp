@@ -7,7 +7,7 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ScrollView.h"
@@ -32,7 +32,7 @@ using PelloraUI::PelloraLabel;
 SupportViewController::SupportViewController(std::shared_ptr<SupportViewModel> viewModel,
                                              YDDesignSystem::ComponentTheme theme, PelloraUI::PelloraHaptics& haptics)
     : viewModel_(std::move(viewModel)), theme_(std::move(theme)), haptics_(haptics),
-      message_(new YDScripts::ScriptsTextView(theme_, sheetWords("Tell us what’s going on"), style_.messageHeight)),
+      message_(new PelloraUI::ScriptsTextView(theme_, sheetWords("Tell us what’s going on"), style_.messageHeight)),
       emailHeader_(new PelloraUI::PelloraSectionHeader(theme_, sheetWords("Reply email"))),
       email_(new PelloraUI::PelloraTextField(theme_, PelloraUI::PelloraTextField::Kind::text(), QStringLiteral("you@example.com"))),
       promise_(new PelloraUI::PelloraFootnote(

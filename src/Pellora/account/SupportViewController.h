@@ -29,8 +29,6 @@ class PelloraLabel;
 class PelloraSectionHeader;
 class PelloraSymbolView;
 class PelloraTextField;
-}
-namespace YDScripts {
 class ScriptsTextView;
 }
 namespace ui {
@@ -66,7 +64,7 @@ public:
     // "A real person on our team will reply to <email> within 24 hours. …"
     static QString sentBodyText(const QString& email);
 
-    YDScripts::ScriptsTextView* message() const { return message_; }
+    PelloraUI::ScriptsTextView* message() const { return message_; }
     PelloraUI::PelloraTextField* email() const { return email_; }
     PelloraUI::PelloraLabel* notice() const { return notice_; }
     PelloraUI::PelloraButton* sendButton() const { return sendButton_; }
@@ -94,7 +92,7 @@ private:
     YDDesignSystem::ComponentTheme theme_;
     PelloraUI::PelloraHaptics& haptics_;
     SupportSheetStyle style_;
-    YDScripts::ScriptsTextView* message_;
+    PelloraUI::ScriptsTextView* message_;
     PelloraUI::PelloraSectionHeader* emailHeader_;
     PelloraUI::PelloraTextField* email_;
     PelloraUI::PelloraFootnote* promise_;

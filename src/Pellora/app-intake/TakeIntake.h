@@ -28,7 +28,7 @@
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/PendingIntakes.h"
 #include "Pellora/services/FolderListing.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/relink/OriginalBookmarks.h"
 #include "Pellora/intake/TakeIntaking.h"
 #include "PelloraCore/ClipPages.h"

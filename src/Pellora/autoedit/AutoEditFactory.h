@@ -16,8 +16,8 @@
 // Main thread only. The router holds the presenter, the sheet and the model weakly; the
 // closures the factory makes hold the router and the model weakly.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/services/RemoteSetting.h"

@@ -13,7 +13,7 @@
 
 #include "Pellora/autoedit/AutoEditWords.h"
 #include "Pellora/common/ImageLoads.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/autoedit/RecutStartCard.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/services/RemoteSetting.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only. Clip ids match the store's without regard to letter case.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
 

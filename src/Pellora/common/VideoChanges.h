@@ -8,7 +8,7 @@
 //
 // Main thread only; the change runs in a main-thread task.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 
 #include <functional>
 

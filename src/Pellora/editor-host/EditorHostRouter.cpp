@@ -219,7 +219,7 @@ runtime::Task<bool> EditorHostRouter::askRestoreDraft(QDateTime changedAt, bool 
 
 // MARK: Other screens
 
-void EditorHostRouter::showFeedback(YDAutoEdits::FeedbackEdit edit, QImage screenshot)
+void EditorHostRouter::showFeedback(PelloraCore::FeedbackEdit edit, QImage screenshot)
 {
     if (!parts.feedback) {
         sayNotYet(noFeedbackText());

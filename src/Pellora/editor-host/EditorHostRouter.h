@@ -50,7 +50,7 @@ public:
     using OverlayPicker = std::function<ui::ViewController*(QString line, std::function<void(std::optional<QString>)> answer)>;
 
     // The beta feedback form for the edit and the editor's picture (not presented).
-    using FeedbackMaker = std::function<ui::ViewController*(YDAutoEdits::FeedbackEdit edit, QImage screenshot)>;
+    using FeedbackMaker = std::function<ui::ViewController*(PelloraCore::FeedbackEdit edit, QImage screenshot)>;
 
     struct Parts {
         YDDesignSystem::ComponentTheme dialogTheme;
@@ -86,7 +86,7 @@ public:
     runtime::Task<std::optional<QUrl>> pickFontFile() override;
     void askNewName(QString current, std::function<void(QString)> completion) override;
     runtime::Task<bool> askRestoreDraft(QDateTime changedAt, bool editChangedSince) override;
-    void showFeedback(YDAutoEdits::FeedbackEdit edit, QImage screenshot) override;
+    void showFeedback(PelloraCore::FeedbackEdit edit, QImage screenshot) override;
     void startRecut(PelloraCore::Edit edit) override;
     void openNext(QString editId) override { nextEditId = std::move(editId); }
     void showSavedFile(QUrl file) override;

@@ -18,7 +18,7 @@
 #include "Pellora/editor-host/EditorHosting.h"
 #include "Pellora/desktop/OpenRecuts.h"
 #include "Pellora/editing/OriginalsFinding.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "PelloraCore/CloudCopies.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraIconButton.h"

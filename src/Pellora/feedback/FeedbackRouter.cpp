@@ -51,8 +51,8 @@ runtime::Task<std::optional<QImage>> FeedbackRouter::pickPhoto()
 {
     if (!navigation)
         co_return std::nullopt;
-    const YDCreateOverlay::PickedPhoto photo = co_await photos->pickStill(navigation);
-    if (photo.kind() != YDCreateOverlay::PickedPhoto::Kind::picked || photo.image().isNull())
+    const PelloraCore::PickedPhoto photo = co_await photos->pickStill(navigation);
+    if (photo.kind() != PelloraCore::PickedPhoto::Kind::picked || photo.image().isNull())
         co_return std::nullopt;
     co_return photo.image();
 }

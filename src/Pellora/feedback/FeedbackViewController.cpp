@@ -9,7 +9,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/NavigationBar.h"
@@ -43,7 +43,7 @@ FeedbackViewController::FeedbackViewController(std::shared_ptr<FeedbackViewModel
                                                YDDesignSystem::ComponentTheme theme, PelloraUI::PelloraHaptics& haptics)
     : viewModel_(std::move(viewModel)), theme_(std::move(theme)), haptics_(haptics),
       noteHeader_(new PelloraUI::PelloraSectionHeader(theme_, formWords("What should we fix or keep?"))),
-      note_(new YDScripts::ScriptsTextView(theme_, QString(), style_.noteHeight)),
+      note_(new PelloraUI::ScriptsTextView(theme_, QString(), style_.noteHeight)),
       card_(new PelloraUI::PelloraGroupView(theme_, {})), screenshotRow_(new FeedbackScreenshotRow(theme_)),
       footnote_(new PelloraUI::PelloraFootnote(theme_, footnoteText(viewModel_->edit().has_value()))),
       sendButton_(new PelloraButton(theme_, formWords("Send Feedback"), std::nullopt, PelloraButton::Treatment::primary,

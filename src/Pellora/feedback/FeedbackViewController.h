@@ -28,8 +28,6 @@ class PelloraGroupView;
 class PelloraLabel;
 class PelloraSectionHeader;
 class PelloraSymbolView;
-}
-namespace YDScripts {
 class ScriptsTextView;
 }
 namespace ui {
@@ -67,7 +65,7 @@ public:
     ~FeedbackViewController() override;
 
     FeedbackViewModel& viewModel() const { return *viewModel_; }
-    YDScripts::ScriptsTextView* note() const { return note_; }
+    PelloraUI::ScriptsTextView* note() const { return note_; }
     PelloraUI::PelloraGroupView* card() const { return card_; }
     FeedbackScreenshotRow* screenshotRow() const { return screenshotRow_; }
     PelloraUI::PelloraFootnote* footnote() const { return footnote_; }
@@ -106,7 +104,7 @@ private:
     PelloraUI::PelloraHaptics& haptics_;
     FeedbackFormStyle style_;
     PelloraUI::PelloraSectionHeader* noteHeader_;
-    YDScripts::ScriptsTextView* note_;
+    PelloraUI::ScriptsTextView* note_;
     PelloraUI::PelloraGroupView* card_;
     FeedbackScreenshotRow* screenshotRow_;
     PelloraUI::PelloraFootnote* footnote_;

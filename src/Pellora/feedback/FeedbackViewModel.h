@@ -17,7 +17,7 @@
 #include "Pellora/feedback/FeedbackDevice.h"
 #include "Pellora/feedback/FeedbackRouting.h"
 #include "PelloraCore/FeedbackAPI.h"
-#include "YDAutoEdits/EditorHostViewModel.h"
+#include "PelloraCore/FeedbackEdit.h"
 #include "platform/runtime/Subject.h"
 
 #include <functional>
@@ -26,7 +26,7 @@
 
 namespace Pellora {
 
-using FeedbackEdit = YDAutoEdits::FeedbackEdit;
+using FeedbackEdit = PelloraCore::FeedbackEdit;
 
 class FeedbackViewModel : public std::enable_shared_from_this<FeedbackViewModel> {
 public:

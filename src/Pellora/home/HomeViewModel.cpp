@@ -4,7 +4,7 @@
 #include "Pellora/main/FolderTexts.h"
 #include "Pellora/main/FolderTree.h"
 #include "Pellora/common/ListTexts.h"
-#include "Pellora/synced/SharedValues.h"
+#include "Pellora/common/SharedValues.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "platform/runtime/Task.h"

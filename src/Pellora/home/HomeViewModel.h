@@ -16,9 +16,9 @@
 // screen is gone changes nothing and says nothing.
 
 #include "Pellora/home/HomeRouting.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/main/MovedToFolder.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/common/VideoChanges.h"
 #include "PelloraCore/ClipPages.h"
 #include "YDAutoEdits/EditsClientProtocol.h"

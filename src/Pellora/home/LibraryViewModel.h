@@ -10,7 +10,7 @@
 //
 // Main thread only. The live subscription holds the model weakly.
 
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

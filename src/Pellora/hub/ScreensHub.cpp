@@ -18,6 +18,7 @@
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/services/ReplaceClipsSetting.h"
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/versions/PreviewFactory.h"
@@ -46,12 +47,6 @@ namespace {
 runtime::Task<std::vector<QString>> gatheredTakes(std::shared_ptr<TakesGathering> gathering, QString videoId)
 {
     co_return (co_await gathering->gather(std::move(videoId))).ids;
-}
-
-// "editor.replaceClips" of the session suite: on unless it holds false.
-bool replaceClipsOn(const std::shared_ptr<defaults::Store>& defaults)
-{
-    return defaults->value<bool>(QStringLiteral("editor.replaceClips")).value_or(true);
 }
 
 class QuietOverlays final : public OverlaysClientProtocol {
@@ -435,7 +430,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
             line.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(line), std::move(answer));
     };
     // Feedback: the edit as the editor names it, with the editor's picture.
-    deps.feedback = [screens = *this](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
+    deps.feedback = [screens = *this](PelloraCore::FeedbackEdit edit, QImage screenshot) {
         return FeedbackFactory{screens.feedbackDependencies()}.make(
             std::move(edit), screenshot.isNull() ? std::nullopt : std::optional<QImage>(std::move(screenshot)),
             PickedScreenshot::Source::editor);
@@ -443,7 +438,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
-        PelloraEditor::access(replaceClipsOn(app.sessionDefaults->defaults), true));
+        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), true));
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;
@@ -633,12 +628,14 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .theme = *app.theme};
 }
 
+ui::ViewController* AppScreens::support() const { return SupportFactory::make(services->support, *services->theme); }
+
 SettingsRouter::Screens AppScreens::settingsScreens() const
 {
     std::weak_ptr<AppServices> weak = services;
     return {.support = [weak]() -> ui::ViewController* {
                 auto app = weak.lock();
-                return app ? SupportFactory::make(app->support, *app->theme) : nullptr;
+                return app ? AppScreens(app).support() : nullptr;
             },
             .deleteAccount = [weak]() -> ui::ViewController* {
                 auto app = weak.lock();

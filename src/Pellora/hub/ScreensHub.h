@@ -33,7 +33,7 @@
 #include "Pellora/main/TransfersFactory.h"
 #include "Pellora/settings/MacSettingsFactory.h"
 #include "Pellora/settings/SettingsTabsController.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/windows/MacShellController.h"
 #include "Pellora/windows/MacVideoPageFactory.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
@@ -164,6 +164,8 @@ public:
     // and the bar chrome's Settings list for an account, ready for the container's sheet.
     SettingsFactory::Dependencies settingsDependencies() const;
     SettingsRouter::Screens settingsScreens() const;
+    // The contact-support sheet, ready to present (from the settings and the Help menu).
+    ui::ViewController* support() const;
     DeleteAccountFactory::Dependencies deleteAccountDependencies() const;
     ui::ViewController* settingsList(const QString& accountId) const;
 

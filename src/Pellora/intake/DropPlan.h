@@ -15,7 +15,7 @@
 #include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/MovieFiles.h"
 #include "Pellora/services/FolderListing.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "platform/runtime/Task.h"
 
 #include <cstdint>

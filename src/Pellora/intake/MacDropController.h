@@ -24,7 +24,7 @@
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DropPreview.h"
 #include "Pellora/services/FolderListing.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/intake/TakeIntaking.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "YDAutoEdits/AutoEditSetupValues.h"

@@ -8,7 +8,7 @@
 //
 // Main thread (the texts follow the installed translators).
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,7 +10,7 @@
 //
 // Pure functions over values; any thread.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 
 #include <map>
 #include <QSet>

@@ -17,7 +17,7 @@
 // running when the sheet closes runs to its end and its route finds nothing to do.
 
 #include "Pellora/common/ClipTileItem.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/PlainVersionMaking.h"
 #include "Pellora/common/PreviewItem.h"
 #include "DAVuvuvoziz/PhotoLibrary.h"

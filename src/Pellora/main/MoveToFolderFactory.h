@@ -7,7 +7,7 @@
 //
 // Main thread only. `moved` is called once, after the sheet is down, for a finished move.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/main/MovedToFolder.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -12,7 +12,7 @@
 // Main thread only. Work runs in main-thread tasks that hold the model weakly: once the
 // sheet and its model are gone, a late answer changes nothing.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/main/MovedToFolder.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -16,7 +16,7 @@
 // owns its screen, the screen its model, the model the router, which holds the sheet
 // weakly. Main thread only.
 
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "PelloraCore/OverlayDrafting.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"

@@ -13,10 +13,10 @@ CreateOverlayRouter::CreateOverlayRouter(YDDesignSystem::ComponentTheme theme, s
 
 CreateOverlayRouter::~CreateOverlayRouter() = default;
 
-runtime::Task<YDCreateOverlay::PickedPhoto> CreateOverlayRouter::pickPhoto()
+runtime::Task<PelloraCore::PickedPhoto> CreateOverlayRouter::pickPhoto()
 {
     if (!navigation)
-        co_return YDCreateOverlay::PickedPhoto::cancelled();
+        co_return PelloraCore::PickedPhoto::cancelled();
     co_return co_await picker->pickStill(navigation.data());
 }
 

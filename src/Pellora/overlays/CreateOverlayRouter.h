@@ -35,7 +35,7 @@ public:
     CreateOverlayRouter(YDDesignSystem::ComponentTheme theme, std::function<void(QUuid)> onAdded);
     ~CreateOverlayRouter() override;
 
-    runtime::Task<YDCreateOverlay::PickedPhoto> pickPhoto() override;
+    runtime::Task<PelloraCore::PickedPhoto> pickPhoto() override;
     void close() override;
     void added(QUuid id) override;
 

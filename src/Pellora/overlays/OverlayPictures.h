@@ -23,7 +23,7 @@
 
 #include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "DAVuvuvoziz/OwnedStore.h"
 #include "PelloraCore/OverlayUploads.h"
 #include "PelloraCore/OverlaysAPIProtocol.h"

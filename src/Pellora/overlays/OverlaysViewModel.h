@@ -17,7 +17,7 @@
 
 #include "Pellora/overlays/OverlayAddedDates.h"
 #include "Pellora/overlays/OverlaysRouting.h"
-#include "Pellora/synced/OverlaysClientProtocol.h"
+#include "Pellora/common/OverlaysClientProtocol.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "platform/format/Calendar.h"

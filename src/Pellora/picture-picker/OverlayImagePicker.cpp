@@ -11,7 +11,7 @@
 
 namespace Pellora {
 
-using YDCreateOverlay::PickedPhoto;
+using PelloraCore::PickedPhoto;
 
 namespace {
 

@@ -25,7 +25,7 @@
 // Main thread only.
 
 #include "PelloraCore/PreparedOverlay.h"
-#include "YDCreateOverlay/drafting/PickedPhoto.h"
+#include "PelloraCore/PickedPhoto.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/LifeToken.h"
@@ -60,7 +60,7 @@ public:
     OverlayImagePicker& operator=(const OverlayImagePicker&) = delete;
 
     // One picture, from a dialog over `from`'s window.
-    runtime::Task<YDCreateOverlay::PickedPhoto> pickStill(ui::ViewController* from);
+    runtime::Task<PelloraCore::PickedPhoto> pickStill(ui::ViewController* from);
     // Up to `limit` pictures, each given to `each` once it is prepared (a file that is no
     // readable picture is skipped); nothing when a request is pending.
     void pickEach(ui::ViewController* from, int limit, std::function<void(PelloraCore::PreparedOverlay)> each);

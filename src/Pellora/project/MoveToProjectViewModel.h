@@ -12,7 +12,7 @@
 // Main thread only. Work runs in main-thread tasks that hold the model weakly: once the
 // sheet and its model are gone, a running move stops at its next take.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/ListTexts.h"
 #include "Pellora/project/MovedTakes.h"
 #include "PelloraCore/ClipPages.h"

@@ -13,7 +13,7 @@
 // its caller is cancelled during a wait (no further attempt is made).
 
 #include "Pellora/common/PlainVersionMaking.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"

@@ -1,6 +1,6 @@
 #include "Pellora/project/ProjectViewModel.h"
 
-#include "Pellora/synced/SharedValues.h"
+#include "Pellora/common/SharedValues.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/format/ShownNames.h"
 #include "platform/runtime/Task.h"

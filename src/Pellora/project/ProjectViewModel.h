@@ -19,7 +19,7 @@
 
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "Pellora/common/ClipTileItem.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/PlainVersionMaking.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "PelloraCore/ClipFirstLines.h"

@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only. The two writes run in main-thread tasks that hold the model weakly.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "YDScripts/ScriptDestination.h"
 
 #include <memory>

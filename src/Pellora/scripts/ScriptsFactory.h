@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "RUZadedaDUR/APIFailure.h"

@@ -15,7 +15,7 @@
 // library read. Library and clip changes rebuild the results without a new request.
 
 #include "Pellora/common/PreviewItem.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/FootageAPIProtocol.h"
 #include "PelloraCore/SearchAPIProtocol.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only.
 
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/ListTexts.h"
 #include "PelloraCore/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -1,6 +1,5 @@
 #include "Pellora/shell/MacHelp.h"
 
-#include "Pellora/account/SupportFactory.h"
 #include "Pellora/common/WebPages.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/feedback/FeedbackFactory.h"
@@ -46,7 +45,7 @@ void MacHelp::sendFeedback(ui::ViewController* from) const
 void MacHelp::contactSupport(ui::ViewController* from) const
 {
     if (from)
-        from->present(SupportFactory::make(screens.services->support, *screens.services->theme), true);
+        from->present(screens.support(), true);
 }
 
 void MacHelp::openLegalPage(ui::ViewController* from, LegalPage page) const

@@ -51,7 +51,10 @@ MacShellController* MacShellFactory::make(const QString& accountId) const
     auto* main = new MainController(made.main, accountId, MainChrome::sidebar);
     if (toaster)
         toaster->setParent(main);
-    return new MacShellController(std::move(made), main);
+    auto* shell = new MacShellController(std::move(made), main);
+    if (dependencies.joined)
+        dependencies.joined(*shell);
+    return shell;
 }
 
 MacShellController::MacShellController(MacShellFactory::Dependencies dependencies, MainController* main)

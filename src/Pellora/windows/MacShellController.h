@@ -16,7 +16,7 @@
 #include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/SidebarDropTaking.h"
 #include "Pellora/windows/MacAppCommands.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/windows/MainController.h"
 #include "Pellora/windows/SidebarViewController.h"
@@ -58,6 +58,9 @@ struct MacShellFactory {
         std::function<QWidget*()> uploadsCard;
         std::function<void(MacShellController& shell, QWidget* anchor)> openUploads;
         std::function<void(MacShellController& shell)> openSettings;
+        // Told once the shell is made, for what acts on the live shell from outside it (the
+        // home screen's Make a Video opens the shell's panel of movies).
+        std::function<void(MacShellController& shell)> joined;
         // The clock of the sidebar's spring-loaded folders.
         std::shared_ptr<runtime::Clock> clock = runtime::continuousClock();
     };

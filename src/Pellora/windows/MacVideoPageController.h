@@ -13,7 +13,7 @@
 
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/versions/EditsViewController.h"
-#include "Pellora/synced/LibraryClientProtocol.h"
+#include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "Pellora/windows/VideoPreviewColumn.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"

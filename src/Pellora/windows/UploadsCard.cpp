@@ -1,8 +1,10 @@
 #include "Pellora/windows/UploadsCard.h"
 
+#include "platform/runtime/Operators.h"
 #include "platform/ui/Accessibility.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace Pellora {
 
@@ -88,6 +90,20 @@ QString UploadsCard::noteText(const UploadsSummary& summary)
     if (summary.goingAgain >= summary.failed)
         return cardText("Tries again when Tovo AI next starts, or click to try now");
     return cardText("Click to see why and try again");
+}
+
+void UploadsCard::follow(runtime::Publisher<DAVuvuvoziz::UploadQueueState> queue)
+{
+    QPointer<UploadsCard> guard(this);
+    subscriptions().add(queue.receiveOnMain().sink([guard](const DAVuvuvoziz::UploadQueueState& state) {
+        if (!guard)
+            return;
+        const bool wasShown = guard->summary().has_value();
+        guard->setSummary(UploadsSummary::make(state.jobs));
+        if (wasShown != guard->summary().has_value())
+            if (auto* holder = dynamic_cast<ui::View*>(guard->parentWidget()))
+                holder->setNeedsLayout();
+    }));
 }
 
 void UploadsCard::setSummary(std::optional<UploadsSummary> summary)

@@ -7,7 +7,7 @@
 // uploads popover anchored here).
 //
 //   auto* card = new UploadsCard(theme, [this] { openUploads(); });
-//   card->setSummary(UploadsSummary::make(queue.jobs));
+//   card->follow(uploads->statePublisher());   // or card->setSummary(UploadsSummary::make(jobs))
 //
 // Main thread. One accessibility element with the button trait.
 
@@ -15,6 +15,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraProgressRing.h"
+#include "platform/runtime/Publisher.h"
 #include "platform/ui/StackView.h"
 
 namespace Pellora {
@@ -25,6 +26,10 @@ public:
 
     const std::optional<UploadsSummary>& summary() const { return summary_; }
     void setSummary(std::optional<UploadsSummary> summary);
+    // Shows the summary of each state of the upload queue, on the main thread, for as long
+    // as the card lives; the view that holds the card lays out again when it comes or goes
+    // (the sidebar places it only while it shows).
+    void follow(runtime::Publisher<DAVuvuvoziz::UploadQueueState> queue);
     // The note under the counts for a summary.
     static QString noteText(const UploadsSummary& summary);
 

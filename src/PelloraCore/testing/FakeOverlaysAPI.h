@@ -14,6 +14,7 @@
 // Main thread only, as the interface.
 
 #include "PelloraCore/OverlaysAPIProtocol.h"
+#include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 
 #include <QSet>

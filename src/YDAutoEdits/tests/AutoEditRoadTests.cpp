@@ -15,6 +15,7 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
     EditsAndSyncStandIn library(service);
     FootageStandIn footage(service);
     AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
-    const auto api = AppSync::testing::loopbackAPI(service.origin());
+    const std::shared_ptr<PelloraAPIContract::APIProtocol> api = AppSync::testing::loopbackAPI(service.origin());
     upload(api, kFirstClip);
     upload(api, kSecondClip);
     footage.setWords(kFirstClip.toStdString(), R"([{"text":"Hello","start":0.1,"end":0.4},{"text":"there.","start":0.5,"end":0.9}])");

@@ -4,7 +4,6 @@
 // answer standing, and the take's words followed until the service has them.
 #include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
 #include "YDAutoEdits/ReplaceClipFlow.h"
-#include "YDAutoEdits/ReplaceClipsSetting.h"
 #include "YDAutoEdits/WordsFollower.h"
 #include "YDAutoEdits/tests/EditorHostFakes.h"
 
@@ -137,21 +136,6 @@ struct Stage {
 };
 
 } // namespace
-
-TEST(ReplaceClipsSetting, OnUnlessFalseIsStored)
-{
-    auto store = std::make_shared<defaults::InMemoryStore>();
-    ReplaceClipsSetting setting{store};
-    using Features = YDVideoEditModel::VideoEditorFeatures;
-    const Features all = Features::all;
-    EXPECT_TRUE(setting.isOn()) << "never written";
-    EXPECT_TRUE(setting.allowedFeatures(all).contains(Features::replaceClip));
-    store->set(ReplaceClipsSetting::key, QStringLiteral("no"));
-    EXPECT_TRUE(setting.isOn()) << "not a Boolean";
-    setting.setOn(false);
-    EXPECT_FALSE(setting.isOn());
-    EXPECT_EQ(setting.allowedFeatures(all), all.subtracting(Features::replaceClip));
-}
 
 TEST(ReplaceClipFlow, TheScreenOpensWithTheClipsWordsAndNoVoiceFollowing)
 {

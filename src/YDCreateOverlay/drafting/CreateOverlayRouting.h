@@ -7,12 +7,14 @@
 //   PickedPhoto photo = co_await router->pickPhoto(); // cancelled at once when the sheet is gone
 //   router->added(id);
 
-#include "YDCreateOverlay/drafting/PickedPhoto.h"
+#include "PelloraCore/PickedPhoto.h"
 #include "platform/runtime/Task.h"
 
 #include <QUuid>
 
 namespace YDCreateOverlay {
+
+using PelloraCore::PickedPhoto;
 
 class CreateOverlayRouting {
 public:

@@ -6,7 +6,7 @@
 #include "YDScripts/views/ScriptsButton.h"
 #include "YDScripts/views/ScriptsScreenView.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/SheetPresentation.h"
 #include "YDScripts/views/TickRow.h"

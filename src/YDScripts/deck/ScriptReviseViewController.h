@@ -24,11 +24,14 @@
 #include <map>
 #include <memory>
 
+namespace PelloraUI {
+class ScriptsTextView;
+}
+
 namespace YDScripts {
 
 class ScriptsButton;
 class ScriptsStack;
-class ScriptsTextView;
 class SheetHeaderView;
 class TickRow;
 
@@ -58,7 +61,7 @@ public:
     SheetHeaderView* header() const { return header_; }
     ScriptsStack* sources() const { return sources_; }
     const std::map<QUuid, TickRow*>& sourceRows() const { return sourceRows_; }
-    ScriptsTextView* instructions() const { return instructions_; }
+    PelloraUI::ScriptsTextView* instructions() const { return instructions_; }
     ui::Label* notice() const { return notice_; }
     ScriptsButton* send() const { return send_; }
 
@@ -73,7 +76,7 @@ private:
     SheetHeaderView* header_;
     ScriptsStack* sources_;
     std::map<QUuid, TickRow*> sourceRows_;
-    ScriptsTextView* instructions_;
+    PelloraUI::ScriptsTextView* instructions_;
     ui::Label* notice_;
     ScriptsButton* send_;
 };

@@ -24,7 +24,7 @@ YDDesignSystem::ComponentTheme kitTheme(const ScriptsStyle& style)
 } // namespace
 
 WavyTextView::WavyTextView(const ScriptsStyle& style)
-    : ScriptsTextView(kitTheme(style), QString(), 0), style_(style)
+    : PelloraUI::ScriptsTextView(kitTheme(style), QString(), 0), style_(style)
 {
     textView()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // After the kit's own look, which gives the view a card: the line has none.

@@ -12,14 +12,14 @@
 // Main thread only.
 
 #include "YDScripts/views/ScriptsStyle.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "platform/ui/Color.h"
 
 #include <QPainterPath>
 
 namespace YDScripts {
 
-class WavyTextView : public ScriptsTextView {
+class WavyTextView : public PelloraUI::ScriptsTextView {
 public:
     static constexpr double inset = 6;
     // Each curve of the wave spans this much, rising or falling this much.

@@ -5,7 +5,7 @@
 #include "YDScripts/views/ScreenBar.h"
 #include "YDScripts/views/ScriptsButton.h"
 #include "YDScripts/views/ScriptsScreenView.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/SheetPresentation.h"
 #include "platform/ui/SheetPresentationController.h"

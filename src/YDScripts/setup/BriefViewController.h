@@ -21,10 +21,13 @@
 
 #include <memory>
 
+namespace PelloraUI {
+class ScriptsTextView;
+}
+
 namespace YDScripts {
 
 class ScriptsButton;
-class ScriptsTextView;
 class SheetHeaderView;
 
 class BriefViewController : public ui::ViewController, private ui::SheetPresentationControllerDelegate {
@@ -47,7 +50,7 @@ public:
     double fittedHeight(double width) const;
 
     SheetHeaderView* header() const { return header_; }
-    ScriptsTextView* text() const { return text_; }
+    PelloraUI::ScriptsTextView* text() const { return text_; }
     ScriptsButton* fill() const { return fill_; }
     ui::Label* notice() const { return notice_; }
 
@@ -60,7 +63,7 @@ private:
     void layOut();
 
     SheetHeaderView* header_;
-    ScriptsTextView* text_;
+    PelloraUI::ScriptsTextView* text_;
     ScriptsButton* fill_;
     ui::Label* notice_;
 };

@@ -6,7 +6,7 @@
 #include "YDScripts/views/ScriptsButton.h"
 #include "YDScripts/views/ScriptsLayout.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "YDScripts/views/WrappingChipsView.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 

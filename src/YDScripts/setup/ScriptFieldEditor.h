@@ -40,10 +40,13 @@ namespace YDControls {
 class InsetTextField;
 }
 
+namespace PelloraUI {
+class ScriptsTextView;
+}
+
 namespace YDScripts {
 
 class ScriptsButton;
-class ScriptsTextView;
 class WrappingChipsView;
 
 class ScriptFieldEditor : public ui::View {
@@ -86,7 +89,7 @@ public:
     ui::Label* suggestionWords() const { return suggestionWords_; }
     ScriptsButton* useButton() const { return useButton_; }
     YDControls::InsetTextField* textField() const { return textField_; }
-    ScriptsTextView* textView() const { return textView_; }
+    PelloraUI::ScriptsTextView* textView() const { return textView_; }
     const std::vector<YDControls::InsetTextField*>& listFields() const { return listFields_; }
     ScriptsButton* addButton() const { return addButton_; }
     WrappingChipsView* chips() const { return chips_; }
@@ -134,7 +137,7 @@ private:
     ui::Label* suggestionWords_;
     ScriptsButton* useButton_;
     YDControls::InsetTextField* textField_ = nullptr;
-    ScriptsTextView* textView_ = nullptr;
+    PelloraUI::ScriptsTextView* textView_ = nullptr;
     ScriptsStack* listStack_ = nullptr;
     std::vector<YDControls::InsetTextField*> listFields_;
     ScriptsButton* addButton_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/views/ScriptsTextField.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 
 namespace YDScripts {
 
@@ -66,11 +66,11 @@ ScriptsButton* ScriptsStyle::actionButton(ScriptsButton::Configuration configura
     return new ScriptsButton(std::move(configuration));
 }
 
-ScriptsTextView* ScriptsStyle::textView(const QString& placeholder) const
+PelloraUI::ScriptsTextView* ScriptsStyle::textView(const QString& placeholder) const
 {
     const YDDesignSystem::ComponentTheme kit = theme.value_or(
         YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()));
-    return new ScriptsTextView(kit, placeholder, textViewMinimumHeight);
+    return new PelloraUI::ScriptsTextView(kit, placeholder, textViewMinimumHeight);
 }
 
 YDControls::InsetTextField* ScriptsStyle::textField(const QString& placeholder) const

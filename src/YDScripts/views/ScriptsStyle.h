@@ -29,9 +29,11 @@ namespace YDControls {
 class InsetTextField;
 }
 
-namespace YDScripts {
-
+namespace PelloraUI {
 class ScriptsTextView;
+}
+
+namespace YDScripts {
 
 struct ScriptsStyle {
     struct Colors {
@@ -75,7 +77,7 @@ struct ScriptsStyle {
     // radius; the title in the button font.
     ScriptsButton* actionButton(ScriptsButton::Configuration configuration) const;
     // The kit's text view, growing from 88 points; `placeholder` shows while it is empty.
-    ScriptsTextView* textView(const QString& placeholder = {}) const;
+    PelloraUI::ScriptsTextView* textView(const QString& placeholder = {}) const;
     // A one-line field with the placeholder in the secondary colour, a clear button while
     // editing and at least 44 points tall.
     YDControls::InsetTextField* textField(const QString& placeholder) const;

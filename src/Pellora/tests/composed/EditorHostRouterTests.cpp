@@ -257,7 +257,7 @@ TEST_F(RouterFixture, TheFeedbackActionOpensTheFormWithTheEditorsPictureAndEdit)
     auto api = std::make_shared<PelloraCore::testing::FakeFeedbackAPI>();
     ui::Window window;
     auto withForm = parts();
-    withForm.feedback = [api](YDAutoEdits::FeedbackEdit edit, QImage screenshot) {
+    withForm.feedback = [api](PelloraCore::FeedbackEdit edit, QImage screenshot) {
         return FeedbackFactory{{.api = api, .device = {}, .theme = hostLightTheme()}}.make(
             std::move(edit), std::move(screenshot), PickedScreenshot::Source::editor);
     };

@@ -54,7 +54,7 @@ public:
     runtime::Task<std::optional<QUrl>> pickFontFile() override { co_return std::nullopt; }
     void askNewName(QString, std::function<void(QString)>) override {}
     runtime::Task<bool> askRestoreDraft(QDateTime, bool) override { co_return true; }
-    void showFeedback(YDAutoEdits::FeedbackEdit, QImage) override {}
+    void showFeedback(PelloraCore::FeedbackEdit, QImage) override {}
     void startRecut(PelloraCore::Edit) override {}
     void openNext(QString editId) override { opened.push_back(editId); }
     void showSavedFile(QUrl) override {}

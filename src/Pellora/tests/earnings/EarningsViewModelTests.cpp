@@ -335,7 +335,7 @@ QByteArray fetch(const QUrl& url)
 TEST(EarningsModelOverTheStandIn, TheSummaryAndABankFinishedOnItsPage)
 {
     AppStandIn standIn({.affiliateCode = "SAM", .sampleEarnings = true});
-    auto api = AppSync::testing::loopbackAPI(standIn.origin());
+    const std::shared_ptr<PelloraAPIContract::AffiliateAPI> api = AppSync::testing::loopbackAPI(standIn.origin());
     auto live = std::make_shared<PelloraCore::LiveAffiliateClient>(api, QTimeZone::utc(), &QDateTime::currentDateTimeUtc,
                                                                   standIn.origin());
     const auto first = runtime::test::runTask([live]() -> runtime::Task<std::optional<PelloraCore::Affiliate>> {
@@ -377,7 +377,7 @@ TEST(EarningsModelOverTheStandIn, TheSummaryAndABankFinishedOnItsPage)
 TEST(EarningsModelOverTheStandIn, ALoopbackBankPageIsTakenOnlyFromTheStandInItself)
 {
     AppStandIn standIn;
-    auto api = AppSync::testing::loopbackAPI(standIn.origin());
+    const std::shared_ptr<PelloraAPIContract::AffiliateAPI> api = AppSync::testing::loopbackAPI(standIn.origin());
     for (const bool standInService : {false, true}) {
         PelloraCore::LiveAffiliateClient live(api, QTimeZone::utc(), &QDateTime::currentDateTimeUtc,
                                               standInService ? std::optional(standIn.origin()) : std::nullopt);

@@ -87,7 +87,7 @@ public:
     runtime::Task<std::optional<QUrl>> pickFontFile() override { co_return std::nullopt; }
     void askNewName(QString, std::function<void(QString)>) override {}
     runtime::Task<bool> askRestoreDraft(QDateTime, bool) override { co_return false; }
-    void showFeedback(YDAutoEdits::FeedbackEdit, QImage) override {}
+    void showFeedback(PelloraCore::FeedbackEdit, QImage) override {}
     void startRecut(PelloraCore::Edit) override {}
     void openNext(QString) override {}
     void showSavedFile(QUrl) override {}

@@ -12,7 +12,7 @@
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/BarButtonItem.h"

@@ -4,8 +4,10 @@
 // answers), a failed create that leaves the picks, and the preview's items.
 
 #include "Pellora/main/MakeVideoViewModel.h"
-#include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
+#include "Pellora/testing/FakeVersions.h"
+#include "PelloraCore/testing/FakeFirstLines.h"
+#include "PelloraCore/testing/FakeFootageAPI.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -19,7 +19,7 @@ namespace {
 
 using namespace Pellora;
 using PelloraCore::PreparedOverlay;
-using YDCreateOverlay::PickedPhoto;
+using PelloraCore::PickedPhoto;
 
 class OverlayImagePickerTest : public ::testing::Test {
 protected:

@@ -1,9 +1,10 @@
 #pragma once
-// Doubles for the project screen's model: a plain-version maker whose answers the test
-// gives and a router that records (the first lines, the play links and the kept originals
-// are PelloraCore_testing's).
+// Doubles for the project screen's model: a router that records (the plain-version maker
+// whose answers the test gives is Pellora_testing's; the first lines, the play links and
+// the kept originals are PelloraCore_testing's).
 
 #include "Pellora/project/ProjectViewModel.h"
+#include "Pellora/testing/FakeVersions.h"
 #include "PelloraCore/testing/FakeFirstLines.h"
 #include "PelloraCore/testing/FakeFootageAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
@@ -12,20 +13,6 @@
 #include <QStringList>
 
 namespace Pellora::testing {
-
-// Each make waits for the test's answer.
-class FakeVersions final : public PlainVersionMaking {
-public:
-    runtime::Task<Answer> make(std::vector<QString> clipIds, std::optional<QString> videoId) override
-    {
-        made.push_back({clipIds, videoId});
-        co_return co_await runtime::withContinuation<Answer>(
-            [this](runtime::Continuation<Answer> continuation) { pending.push_back(std::move(continuation)); });
-    }
-
-    std::vector<std::pair<std::vector<QString>, std::optional<QString>>> made;
-    std::vector<runtime::Continuation<Answer>> pending;
-};
 
 class RecordingProjectRouter final : public ProjectRouting {
 public:

@@ -28,7 +28,7 @@
 #include "YDScripts/setup/ScriptFieldEditor.h"
 #include "YDScripts/testing/FakeScriptsAPI.h"
 #include "YDScripts/views/ScriptsButton.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 #include "YDScripts/views/TickRow.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -212,7 +212,7 @@ ScriptField makeField(const char* kind, const char* extra = "")
 }
 
 // Types into a text view as the keyboard would, replacing the selection.
-void typeInto(ScriptsTextView* view, const QString& text, bool replacingAll = false)
+void typeInto(PelloraUI::ScriptsTextView* view, const QString& text, bool replacingAll = false)
 {
     view->textView()->setFocus();
     if (replacingAll)

@@ -17,7 +17,7 @@
 #include "Pellora/tests/account/SettingsFakes.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "PelloraCore/testing/FakeSupportClient.h"
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
@@ -126,7 +126,7 @@ protected:
              .affiliateClient = affiliates,
              .affiliateProgram = {[] { return false; }, runtime::CurrentValueSubject<bool>(false).publisher()},
              .visualSearch = {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()},
-             .replaceClips = std::make_shared<YDAutoEdits::ReplaceClipsSetting>(store),
+             .replaceClips = std::make_shared<ReplaceClipsSetting>(store),
              .keptVisualSearch = std::make_shared<KeptVisualSearch>(store),
              .accountSignOut = {},
              .notifications = nullptr,

@@ -16,6 +16,7 @@
 
 #include "Pellora/services/StandInAppleSignIn.h"
 #include "PelloraCore/UpdatePolicySource.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +40,7 @@ const QString takeId = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e");
 // A take sent to the stand-in in two parts, completed, with its words set.
 void uploadTake(AppStandIn& service, const QByteArray& bytes, const QString& id = takeId)
 {
-    auto api = AppSync::testing::loopbackAPI(service.origin());
+    const std::shared_ptr<PelloraAPIContract::APIProtocol> api = AppSync::testing::loopbackAPI(service.origin());
     Schemas::StartClip start;
     start.id = id;
     start.name = Schemas::StartClip::sentName(QStringLiteral("Take"));

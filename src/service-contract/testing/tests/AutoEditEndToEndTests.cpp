@@ -11,6 +11,7 @@
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/speech/testing/SpokenMedia.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
+#include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(AutoEditEndToEnd, ClipsInACutEditOut)
     EditsAndSyncStandIn library(service);
     FootageStandIn footage(service);
     AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
-    const auto api = AppSync::testing::loopbackAPI(service.origin());
+    const std::shared_ptr<PelloraAPIContract::APIProtocol> api = AppSync::testing::loopbackAPI(service.origin());
 
     // The spoken clip goes up as the application sends it: file parts and its sound.
     QTemporaryDir folder;

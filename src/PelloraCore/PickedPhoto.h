@@ -1,13 +1,15 @@
 #pragma once
 // The photo picker's answer: the chosen photo as a bitmap, the picker closed (or the
-// sheet not on screen), or an item that is no readable picture.
+// sheet not on screen), or an item that is no readable picture. A value of the overlays'
+// piece, beside the pictures prepared for upload, so that what picks a picture (the
+// create-overlay sheet, the feedback screens) need not build the overlay creator.
 //
 //   PickedPhoto answer = co_await router->pickPhoto();
 //   if (answer.kind() == PickedPhoto::Kind::picked) cut(answer.image());
 
 #include <QImage>
 
-namespace YDCreateOverlay {
+namespace PelloraCore {
 
 class PickedPhoto {
 public:
@@ -28,4 +30,4 @@ private:
     QImage image_;
 };
 
-} // namespace YDCreateOverlay
+} // namespace PelloraCore

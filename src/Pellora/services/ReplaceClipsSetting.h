@@ -7,12 +7,11 @@
 //
 // Main thread.
 
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
 #include "platform/defaults/Defaults.h"
 
 #include <memory>
 
-namespace YDAutoEdits {
+namespace Pellora {
 
 class ReplaceClipsSetting {
 public:
@@ -22,10 +21,16 @@ public:
 
     bool isOn() const;
     void setOn(bool on);
-    // The features unchanged when on, else without the replace-clip tool.
-    YDVideoEditModel::VideoEditorFeatures allowedFeatures(YDVideoEditModel::VideoEditorFeatures features) const;
+    // The features unchanged when on, else without the replace-clip tool. Written for any
+    // feature set with a `replaceClip` member so that the setting, which the Settings page
+    // shows, does not bring the edit model in with it.
+    template <class Features>
+    Features allowedFeatures(Features features) const
+    {
+        return isOn() ? features : features.subtracting(Features::replaceClip);
+    }
 
     const std::shared_ptr<defaults::Store> defaults;
 };
 
-} // namespace YDAutoEdits
+} // namespace Pellora

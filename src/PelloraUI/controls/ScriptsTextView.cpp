@@ -1,4 +1,4 @@
-#include "YDScripts/views/ScriptsTextView.h"
+#include "PelloraUI/controls/ScriptsTextView.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-namespace YDScripts {
+namespace PelloraUI {
 
 double ScriptsTextView::wrappedHeight(const QString& text, const QFont& font, double width)
 {
@@ -28,7 +28,7 @@ double ScriptsTextView::wrappedHeight(const QString& text, const QFont& font, do
     return height;
 }
 
-ScriptsTextView::ScriptsTextView(const PelloraUI::ComponentTheme& theme, QString placeholder, double minimumHeight)
+ScriptsTextView::ScriptsTextView(const ComponentTheme& theme, QString placeholder, double minimumHeight)
     : PelloraTextView(theme, std::move(placeholder)), minimumHeight_(minimumHeight)
 {
     setHeightFollowsWidth();
@@ -111,4 +111,4 @@ QSize ScriptsTextView::sizeHint() const
 
 int ScriptsTextView::heightForWidth(int width) const { return int(sizeThatFits(QSizeF(width, 0)).height()); }
 
-} // namespace YDScripts
+} // namespace PelloraUI

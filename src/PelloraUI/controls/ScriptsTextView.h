@@ -1,5 +1,5 @@
 #pragma once
-// The scripts screens' multi-line text view: the kit's text view (its card, font and
+// The multi-line text view of the scripts screens and the sheets that take a message: the kit's text view (its card, font and
 // placeholder, which shows exactly while the text is empty), growing with its text from
 // a least height instead of scrolling, asking before each change of the user's and
 // telling after it. A change the question refuses is undone whole (the text and the
@@ -18,11 +18,11 @@
 
 #include <functional>
 
-namespace YDScripts {
+namespace PelloraUI {
 
-class ScriptsTextView : public PelloraUI::PelloraTextView {
+class ScriptsTextView : public PelloraTextView {
 public:
-    ScriptsTextView(const PelloraUI::ComponentTheme& theme, QString placeholder, double minimumHeight);
+    ScriptsTextView(const ComponentTheme& theme, QString placeholder, double minimumHeight);
 
     // Asked with the text before the change, the range it replaced (UTF-16 units) and the
     // replacement; false undoes the change.
@@ -57,4 +57,4 @@ private:
     bool programmatic_ = false;
 };
 
-} // namespace YDScripts
+} // namespace PelloraUI
