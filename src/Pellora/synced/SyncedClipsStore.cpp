@@ -239,6 +239,9 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
 
 void SyncedClipsStore::apply(ClipsView view)
 {
+    // What `clip` finds may change with no page of the table changing (a clip looked up,
+    // one of a scope no screen follows): whoever asks it hears of every new view.
+    const bool changed = !(view == *view_);
     view_ = std::make_shared<const ClipsView>(std::move(view));
     // Copies share their texts with the view's: a lookup table, not a second library.
     clipsById_.clear();
@@ -258,7 +261,7 @@ void SyncedClipsStore::apply(ClipsView view)
         index(clip);
     for (const Clip& clip : view_->lookedUp)
         index(clip);
-    publish();
+    publish(changed);
 }
 
 void SyncedClipsStore::readChanged(const LibraryRead& read)
@@ -267,7 +270,7 @@ void SyncedClipsStore::readChanged(const LibraryRead& read)
     publish();
 }
 
-void SyncedClipsStore::publish()
+void SyncedClipsStore::publish(bool viewChanged)
 {
     const auto phase = publishedPhase<PelloraCore::ClipPages::Phase>(read_, hasRead_);
     const auto all = view_->pages.find(ClipScope::all());
@@ -290,7 +293,7 @@ void SyncedClipsStore::publish()
         }
         table.emplace(scope, std::move(page));
     }
-    if (table == published_)
+    if (!viewChanged && table == published_)
         return;
     published_ = table;
     subject_.send(std::move(table));

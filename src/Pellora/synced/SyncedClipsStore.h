@@ -9,7 +9,8 @@
 // `pageClips` (more on `readMore`) with the count of the rest, and for the scope of every
 // clip each video's first clip; and the clips looked up by id. The scope of every clip is
 // followed from the library's opening on, asked for or not, so that `clip` and a scope
-// read for the first time find the newest clips at once.
+// read for the first time find the newest clips at once. A table goes out whenever what
+// `clip` finds changed, even when its pages are the same (a clip looked up).
 //
 // Main thread only. Of a library just opened, what the first screen shows is read first
 // and alone: the newest `firstScreenClips` clips, published as soon as they are in; then
@@ -125,7 +126,8 @@ private:
                                        std::shared_ptr<runtime::Clock> clock);
     ClipsView::Wanted wanted() const;
     void apply(ClipsView view);
-    void publish();
+    // An equal table goes out again only when the view it was made of changed.
+    void publish(bool viewChanged = false);
 
     const Reading reading_;
     runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject_{PelloraCore::ClipPagesTable{}};
