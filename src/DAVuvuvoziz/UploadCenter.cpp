@@ -219,11 +219,18 @@ void UploadCenter::start()
             && record.failedAt->secsTo(now) > photosCleanUpSeconds && hasSourceFile(record)) {
             removeFolder(folder(record.id));
             record.message = UploadCenterWords::stoppedLongAgo();
+            record.goesAgain.reset();
         }
         kept.push_back(std::move(record));
     }
     setRecords(std::move(kept));
     saveAndPublish();
+    // Until the running transfers are listed, kicks only mark clips wanted.
+    isReconnecting_ = true;
+    // A take that failed only on passing trouble goes again at every start.
+    for (const UploadRecord& record : std::vector<UploadRecord>(records_))
+        if (record.phase == UploadRecord::Phase::failed && record.goesAgain.value_or(false))
+            goAgain(record.id);
     // Links made for takes that never reached the queue (a process killed in between) or
     // whose done record was just dropped.
     if (dependencies_.linkedTakes) {
@@ -237,7 +244,6 @@ void UploadCenter::start()
     QSet<QString> restored;
     for (const UploadRecord& record : records_)
         restored.insert(record.id);
-    isReconnecting_ = true;
     runtime::spawn(runtime::mainExecutor(), [weak, restored]() -> runtime::Task<void> {
         if (auto self = weak.lock())
             co_await self->reconnect(restored);
@@ -324,8 +330,7 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
                                                    : dependencies_.endpoints->partAnswer(uploaded->status, uploaded->body);
         switch (answer.kind) {
         case PartAnswer::Kind::stored:
-            work(clipId).failures = 0;
-            work(clipId).waits = 0;
+            answeredWell(clipId);
             updateRecord(clipId, [&](UploadRecord& r) { r.etags[part] = answer.etag; });
             refreshSentBytes(clipId);
             kick(clipId);
@@ -334,7 +339,7 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
             handleStop(std::make_exception_ptr(answer.failure.value_or(APIFailure::invalidResponse())), clipId);
             break;
         case PartAnswer::Kind::uploadGone:
-            restartUpload(clipId);
+            restartUpload(clipId, true);
             break;
         }
     } else if (const auto* failed = std::get_if<TransferEvent::Failed>(&event.payload)) {

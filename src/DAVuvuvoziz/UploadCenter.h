@@ -11,8 +11,10 @@
 //
 // Scheduling: in front at most two clips hold a turn; a clip with parts in flight or all
 // parts stored runs without one. A stopped run waits min(2 × 2^w, 30) s before trying
-// again; the sixth counted failure fails the record; an upload the service dropped is
-// started over at most twice.
+// again; the sixth counted failure fails the record, which then goes again by itself at
+// the next start and whenever the service next answers one of the queue's calls well
+// (the service never said no); an upload the service dropped is started over at most
+// twice, and when the new link names the same upload the parts it stored stay stored.
 //
 // Main thread only, teardown included. Tasks hold the center weakly.
 
@@ -196,7 +198,8 @@ private:
     void intake(const QUrl& file, const QString& clipId);
     bool checkSourceUnchanged(const QString& clipId);
 
-    void fail(const QString& clipId, const QString& message);
+    // `goesAgain`: only passing trouble stopped it, and it is tried again by itself.
+    void fail(const QString& clipId, const QString& message, bool goesAgain = false);
     void remove(const QString& clipId);
     void releaseLink(const QString& clipId) const;
     void newPartRun(const QString& clipId);
@@ -239,7 +242,12 @@ private:
 
     void handleStop(std::exception_ptr error, const QString& clipId);
     void waitAndRetry(const QString& clipId, const QString& message);
-    void restartUpload(const QString& clipId);
+    // `keepStored`: the link was refused, not the parts: those the upload stored stay
+    // noted, for a new link that names the same upload.
+    void restartUpload(const QString& clipId, bool keepStored);
+    void answeredWell(const QString& clipId);
+    void retryPassingFailures(const QString& answered);
+    void goAgain(const QString& clipId);
 
     Dependencies dependencies_;
     std::shared_ptr<BackgroundTimeHolds> backgroundTimes_;

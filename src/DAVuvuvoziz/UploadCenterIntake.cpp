@@ -176,6 +176,7 @@ void UploadCenter::retry(const QString& clipId)
     updateRecord(clipId, [](UploadRecord& r) {
         r.message.reset();
         r.failedAt.reset();
+        r.goesAgain.reset();
         r.restarts = 0;
         r.phase = r.isStarted ? UploadRecord::Phase::uploading : UploadRecord::Phase::preparing;
     });
@@ -212,12 +213,13 @@ bool UploadCenter::checkSourceUnchanged(const QString& clipId)
 
 // MARK: Failing, removing, part runs
 
-void UploadCenter::fail(const QString& clipId, const QString& message)
+void UploadCenter::fail(const QString& clipId, const QString& message, bool goesAgain)
 {
     updateRecord(clipId, [&](UploadRecord& record) {
         record.phase = UploadRecord::Phase::failed;
         record.message = message;
         record.failedAt = dependencies_.now();
+        record.goesAgain = goesAgain ? std::optional(true) : std::nullopt;
     });
     keptCopies_.remove(clipId);
     newPartRun(clipId);

@@ -307,9 +307,13 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
         work(clipId).isStarting = false;
         throw APIFailure::invalidResponse();
     }
-    work(clipId).failures = 0;
-    work(clipId).waits = 0;
+    answeredWell(clipId);
     updateRecord(clipId, [&](UploadRecord& r) {
+        // Parts noted for a dropped upload stay only when the new link names it again.
+        if (!r.droppedUploadId || *r.droppedUploadId != link.uploadId) {
+            r.etags.clear();
+            r.sentBytes = 0;
+        }
         r.uploadToken = link.token;
         r.partURLs = link.partURLs.empty() ? std::nullopt : std::optional(link.partURLs);
         r.uploadId = link.uploadId;
@@ -351,7 +355,8 @@ runtime::Task<void> UploadCenter::requestCompletion(QString clipId)
         .id = clipId, .etags = record->etags, .crc32 = *record->crc32, .hasPoster = record->hasPoster};
     UploadEnd end = co_await dependencies_.endpoints->complete(completion);
     if (end.kind == UploadEnd::Kind::startOver) {
-        restartUpload(clipId);
+        // The service found the parts wanting: none of them is kept.
+        restartUpload(clipId, false);
         co_return;
     }
     if (!find(clipId))
@@ -497,6 +502,7 @@ void UploadCenter::finishUpload(const QString& clipId)
     removeFolder(folder(clipId));
     clip.hasTurn = false;
     kickAll();
+    retryPassingFailures(clipId);
 }
 
 // MARK: Stops
@@ -521,7 +527,7 @@ void UploadCenter::handleStop(std::exception_ptr error, const QString& clipId)
             ClipWork& clip = work(clipId);
             clip.failures += clip.retry ? 0 : 1;
             if (clip.failures > maximumCountedFailures)
-                fail(clipId, described);
+                fail(clipId, described, true);
             else
                 waitAndRetry(clipId, UploadCenterWords::serverNotAnswering());
         }
@@ -573,32 +579,65 @@ void UploadCenter::waitAndRetry(const QString& clipId, const QString& message)
     });
 }
 
-void UploadCenter::restartUpload(const QString& clipId)
+void UploadCenter::restartUpload(const QString& clipId, bool keepStored)
 {
     const UploadRecord* record = find(clipId);
     if (!record || !record->isOpen())
         return;
     if (!checkSourceUnchanged(clipId))
         return;
-    const auto drop = [](UploadRecord& r) {
+    const auto drop = [](UploadRecord& r, bool keep) {
         r.droppedUploadId = r.uploadId;
         r.uploadToken.reset();
         r.partURLs.reset();
-        r.etags.clear();
-        r.sentBytes = 0;
+        if (!keep)
+            r.etags.clear();
+        r.sentBytes = r.storedBytes();
     };
     if (find(clipId)->restarts >= maximumRestarts) {
-        updateRecord(clipId, drop);
+        updateRecord(clipId, [&](UploadRecord& r) { drop(r, false); });
         fail(clipId, UploadCenterWords::didNotUpload());
         return;
     }
     newPartRun(clipId);
     updateRecord(clipId, [&](UploadRecord& r) {
-        drop(r);
+        drop(r, keepStored);
         r.restarts += 1;
         r.phase = UploadRecord::Phase::uploading;
     });
     kick(clipId);
+}
+
+void UploadCenter::answeredWell(const QString& clipId)
+{
+    ClipWork& clip = work(clipId);
+    clip.failures = 0;
+    clip.waits = 0;
+    retryPassingFailures(clipId);
+}
+
+// The service answers again: every take that failed only on passing trouble goes again.
+void UploadCenter::retryPassingFailures(const QString& answered)
+{
+    if (isPaused_)
+        return;
+    std::vector<QString> again;
+    for (const UploadRecord& record : records_)
+        if (record.id != answered && record.phase == UploadRecord::Phase::failed && record.goesAgain.value_or(false))
+            again.push_back(record.id);
+    for (const QString& id : again)
+        goAgain(id);
+}
+
+void UploadCenter::goAgain(const QString& clipId)
+{
+    keptCopies_.remove(clipId);
+    if (canRetry(clipId))
+        retry(clipId);
+    // Still failed (its copy gone, its file not where it was): nothing it can send by
+    // itself, so only the user's Try Again brings it back.
+    if (const UploadRecord* record = find(clipId); record && record->phase == UploadRecord::Phase::failed && record->goesAgain)
+        updateRecord(clipId, [](UploadRecord& r) { r.goesAgain.reset(); });
 }
 
 } // namespace DAVuvuvoziz

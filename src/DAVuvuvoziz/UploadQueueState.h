@@ -45,6 +45,7 @@ struct UploadJob {
     bool hasPoster = false;
     std::optional<double> preparing; // 0...1 while the clip's file is prepared
     std::optional<QString> problem;  // a waiting record's message
+    bool goesAgain = false;          // failed: it is tried again without the user
 
     // `done` or `failed`.
     bool hasEnded() const;

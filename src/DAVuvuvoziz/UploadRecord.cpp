@@ -189,6 +189,7 @@ UploadRecord UploadRecord::fromJson(const json::Json& object)
     record.upload = readOptionalMember(object, "upload", PreparedUpload::fromJson);
     record.uploadIsSource = json::optional<bool>(object, "uploadIsSource");
     record.sourceChanged = json::optional<bool>(object, "sourceChanged");
+    record.goesAgain = json::optional<bool>(object, "goesAgain");
     record.partURLs = readOptionalMember(object, "partURLs", readURLs);
     record.source = readOptionalMember(object, "source", UploadSource::fromJson);
     record.original = readOptionalMember(object, "original", OriginalFacts::fromJson);
@@ -230,6 +231,7 @@ json::Json UploadRecord::toJson() const
     putOptional(object, "upload", upload, [](const PreparedUpload& prepared) { return prepared.toJson(); });
     putOptional(object, "uploadIsSource", uploadIsSource);
     putOptional(object, "sourceChanged", sourceChanged);
+    putOptional(object, "goesAgain", goesAgain);
     putOptional(object, "partURLs", partURLs, [](const std::vector<QUrl>& urls) {
         json::Json array = json::Json::array();
         for (const auto& url : urls)
@@ -282,6 +284,7 @@ UploadJob UploadRecord::job() const
     case Phase::failed:
         shown.phase = UploadPhase::failed(
             message.value_or(QCoreApplication::translate("DAVuvuvoziz", "This clip didn't upload. Try again.")));
+        shown.goesAgain = goesAgain.value_or(false);
         break;
     }
     return shown;

@@ -100,6 +100,10 @@ struct UploadRecord {
     std::optional<PreparedUpload> upload;
     std::optional<bool> uploadIsSource;
     std::optional<bool> sourceChanged;
+    // Failed only on passing trouble (the service or something in between kept failing
+    // through every back-off, never saying no): the take goes again at the next start
+    // and when the service next answers well.
+    std::optional<bool> goesAgain;
     std::optional<std::vector<QUrl>> partURLs; // part n at n - 1
     std::optional<UploadSource> source;        // unset counts as the center's own copy
     std::optional<OriginalFacts> original;

@@ -10,6 +10,8 @@ namespace PelloraCore {
 namespace {
 
 const QString defaultText = QStringLiteral("Something went wrong. Try again in a moment.");
+// The service answered, and the same answer would come again: trying again cannot help.
+const QString unreadableText = QStringLiteral("The server’s answer couldn’t be read.");
 
 struct CodeText {
     APIErrorCode code;
@@ -77,7 +79,7 @@ QString message(const APIFailure& failure, const QDateTime& now, const format::C
     case APIFailure::Kind::offline:
         return QStringLiteral("You’re offline. Check your connection and try again.");
     case APIFailure::Kind::invalidResponse:
-        return defaultText;
+        return failure.isUnreadable() ? unreadableText : defaultText;
     case APIFailure::Kind::signedOut:
         return QStringLiteral("Your session ended. Sign in again.");
     case APIFailure::Kind::server:

@@ -17,7 +17,8 @@ using RUZadedaDUR::APIFailure;
 using PelloraAPIContract::Components::Schemas::APIErrorCode;
 
 // Never empty. Usage limits say when they lift, in the user's locale and time zone (the
-// current calendar).
+// current calendar); an answer that came and could not be read (APIFailure::unreadable)
+// says so, not to try again.
 QString message(const APIFailure& failure);
 // The same at `now`, a reset time placed in the calendar's zone and written in its locale.
 QString message(const APIFailure& failure, const QDateTime& now, const format::Calendar& calendar);

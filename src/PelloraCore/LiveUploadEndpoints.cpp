@@ -68,7 +68,7 @@ runtime::Task<DAVuvuvoziz::UploadStart> LiveUploadEndpoints::start(DAVuvuvoziz::
         // in it could add header lines of its own, so it counts as an unreadable answer.
         const QString& token = uploading->uploadToken;
         if (std::any_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
         DAVuvuvoziz::UploadLink link{uploading->uploadToken, uploading->uploadId, uploading->partSize,
                                      uploading->directPartAddresses()};
         co_return DAVuvuvoziz::UploadStart{std::move(link), [keep, clip = uploading->clip] { keep(clip); }};
@@ -115,8 +115,9 @@ PartAnswer LiveUploadEndpoints::partAnswer(int status, const QByteArray& body) c
     // The link refused or its upload unknown: a new link.
     if (status == 401 || status == 403 || status == 404 || status == 410)
         return PartAnswer::uploadGone();
-    // Anything else is no answer a part has (a redirect, which the transfer never follows,
-    // a status of another kind): the part goes again after the back-off.
+    // Anything else is no answer a part has (a status of another kind): the part goes
+    // again after the back-off. A redirect, which the transfer never follows, is waited
+    // out above as the failure of its status.
     return PartAnswer::failed(APIFailure::invalidResponse());
 }
 

@@ -75,7 +75,7 @@ runtime::Task<std::optional<UpdatePolicy>> LiveUpdatePolicySource::fetchPolicy()
         const QString& link = bootstrap.upgrade->appStoreUrl;
         const QUrl url(link, QUrl::StrictMode);
         if (link.isEmpty() || !url.isValid())
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
         co_return UpdatePolicy{bootstrap.upgrade->minimumVersion, bootstrap.upgrade->latestVersion, url};
     }
     const auto& answer = output->default_();

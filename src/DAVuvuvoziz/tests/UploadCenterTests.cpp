@@ -230,6 +230,20 @@ protected:
         r.createdAt = createdAt;
         return r;
     }
+    // A 12-byte take that failed at launch, its copy kept when `hasSource`.
+    UploadRecord failedTake(const QString& id, bool isStarted, bool hasSource, int restarts) const
+    {
+        UploadRecord r = saved(id, Phase::failed, launch);
+        r.isStarted = isStarted;
+        r.restarts = restarts;
+        r.message = QStringLiteral("failed");
+        r.failedAt = launch;
+        r.fileExtension = QStringLiteral("mov");
+        r.size = 12;
+        if (hasSource)
+            keepCopy(r.id, QByteArray(12, 's'));
+        return r;
+    }
 
     QTemporaryDir root;
     std::shared_ptr<FakeEndpoints> endpoints = std::make_shared<FakeEndpoints>();
@@ -896,17 +910,8 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
     };
     std::vector<UploadRecord> records;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        UploadRecord r = saved(uuid(int(i) + 1), Phase::failed, launch);
-        r.isStarted = cases[i].isStarted;
+        UploadRecord r = failedTake(uuid(int(i) + 1), cases[i].isStarted, cases[i].hasSource, 2);
         r.sourceChanged = cases[i].sourceChanged ? std::optional(true) : std::nullopt;
-        r.restarts = 2;
-        r.message = QStringLiteral("failed");
-        r.failedAt = launch;
-        r.fileExtension = QStringLiteral("mov");
-        r.size = 12;
-        if (cases[i].hasSource) {
-            keepCopy(r.id, QByteArray(12, 's'));
-        }
         records.push_back(r);
     }
     file().save(records);
@@ -921,6 +926,102 @@ TEST_F(UploadCenterTest, RetryPutsAFailedRecordBackWhereItStopped)
         EXPECT_EQ(record->message.has_value(), !cases[i].canRetry) << i;
     }
     EXPECT_FALSE(center->canRetry(uuid(99)));
+}
+
+// A take failed only on passing trouble goes again at the next launch, as a retry would
+// put it back; one whose copy is gone, or whose own file is not where it was, cannot and
+// says so no more; one the service refused stays as it is.
+TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
+{
+    struct Case {
+        bool goesAgain;
+        bool isStarted;
+        bool hasSource;
+        bool referenced; // read in place, from a file that is gone
+        Phase phaseAfter;
+    };
+    const std::vector<Case> cases = {
+        {true, true, true, false, Phase::uploading},
+        {true, false, true, false, Phase::preparing},
+        {true, false, false, false, Phase::failed},
+        {true, false, false, true, Phase::failed},
+        {false, true, true, false, Phase::failed},
+    };
+    std::vector<UploadRecord> records;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        UploadRecord r = failedTake(uuid(int(i) + 1), cases[i].isStarted, cases[i].hasSource, 1);
+        r.goesAgain = cases[i].goesAgain ? std::optional(true) : std::nullopt;
+        if (cases[i].isStarted) {
+            r.uploadToken = QStringLiteral("token");
+            r.uploadId = QStringLiteral("upload-1");
+            r.partSize = 5;
+        }
+        if (cases[i].referenced)
+            r.source = UploadSource::referenced(root.filePath(QStringLiteral("gone.mov")), {});
+        records.push_back(r);
+    }
+    file().save(records);
+    auto center = makeCenter();
+    center->start();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto record = center->record(uuid(int(i) + 1));
+        EXPECT_EQ(record->phase, cases[i].phaseAfter) << i;
+        EXPECT_FALSE(record->goesAgain) << i;
+        EXPECT_EQ(record->message.has_value(), cases[i].phaseAfter == Phase::failed) << i;
+        if (cases[i].referenced)
+            EXPECT_EQ(record->message, UploadWords::fileMissing());
+    }
+    EXPECT_TRUE(transfers->uploads.empty()) << "nothing goes before an owner signs in";
+    center->resume();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 3; }));
+    EXPECT_EQ(transfers->uploads[0].key, TransferKey::part(uuid(1), 1, 0)) << "the started take goes on with its link";
+    EXPECT_EQ(transfers->uploads[0].request.url.query(), QStringLiteral("token&1"));
+}
+
+// A part refused for its link starts the upload over; the parts the upload stored stay
+// noted, and when the new link names the same upload only the others are sent again.
+// A new upload starts with none stored.
+TEST_F(UploadCenterTest, ARenewedLinkOfTheSameUploadSendsOnlyThePartsNotStored)
+{
+    for (const bool sameUpload : {true, false}) {
+        SCOPED_TRACE(sameUpload);
+        auto center = running();
+        const QString id = center->enqueueFile(movie(sameUpload ? "same.mov" : "other.mov", 12), "A", std::nullopt);
+        runtime::test::drainEvents();
+        const std::size_t before = transfers->uploads.size();
+        endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
+        openGateWhenAsked();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3; }));
+        const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
+            transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
+            runtime::test::drainEvents(6);
+        };
+        uploaded(2, 0, 200, "e2");
+        uploaded(1, 0, 410, {});
+        EXPECT_EQ(center->record(id)->etags, (std::map<std::int64_t, QString>{{2, "e2"}}));
+        EXPECT_EQ(center->record(id)->sentBytes, 5);
+        endpoints->onStart = [sameUpload](const UploadStartRequest&) {
+            return UploadStart{UploadLink{"token-2", sameUpload ? "upload-1" : "upload-2", 5, {}}, {}};
+        };
+        openGateWhenAsked();
+        const std::size_t resent = sameUpload ? 2 : 3;
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3 + resent; }));
+        runtime::test::drainEvents(6);
+        EXPECT_EQ(transfers->uploads.size(), before + 3 + resent);
+        std::vector<std::int64_t> parts;
+        for (std::size_t i = before + 3; i < transfers->uploads.size(); ++i)
+            parts.push_back(transfers->uploads[i].key.number());
+        EXPECT_EQ(parts, (sameUpload ? std::vector<std::int64_t>{1, 3} : std::vector<std::int64_t>{1, 2, 3}));
+        EXPECT_EQ(center->record(id)->etags.size(), sameUpload ? 1u : 0u);
+        uploaded(1, 1, 200, "n1");
+        if (!sameUpload)
+            uploaded(2, 1, 200, "n2");
+        uploaded(3, 1, 200, "n3");
+        ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::done; }));
+        EXPECT_EQ(endpoints->completions.back().etags,
+                  (std::map<std::int64_t, QString>{{1, "n1"}, {2, sameUpload ? "e2" : "n2"}, {3, "n3"}}));
+        center->wipe();
+    }
 }
 
 // Lists of takes ask whether a failed take may be retried on every redraw; its copy is

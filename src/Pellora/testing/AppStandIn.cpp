@@ -414,9 +414,9 @@ void AppStandIn::serveSettings(std::function<std::string()> account, std::string
         if (!proven)
             return failure(401, "unauthorized");
         eraseAccount();
-        // The deleted account's session is one the service no longer knows.
+        // The deleted account's session names an account the service no longer knows.
         if (const auto authorization = request.header("Authorization"); authorization && authorization->rfind("Bearer ", 0) == 0)
-            service.refuseToken(authorization->substr(7));
+            service.goneWithToken(authorization->substr(7));
         if (options.afterAccountDeleted)
             options.afterAccountDeleted();
         return http::testing::CannedAnswer{.status = 204, .body = "", .contentType = ""};
@@ -619,13 +619,6 @@ namespace {
 const QString kStateFile = QStringLiteral("state.json");
 const QString kBytesFolder = QStringLiteral("bytes");
 
-QString sha256Name(const std::string& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())),
-                                                        QCryptographicHash::Sha256)
-                                   .toHex());
-}
-
 // A name the state may give its bytes: 64 lower-case hexadecimal digits, nothing that
 // could lead out of the bytes folder.
 bool isBytesName(const QString& name)
@@ -655,12 +648,14 @@ void AppStandIn::saveState(const QString& folder) const
     QFile::setPermissions(root.filePath(kBytesFolder), ownerOnly);
     const QDir bytes(root.filePath(kBytesFolder));
     QSet<QString> named;
-    const auto keep = [&](const std::string& data) {
-        const QString name = sha256Name(data);
+    // Named by their digest, worked out once per held item: what was kept before is not
+    // read again.
+    const auto keep = [&](const PelloraAPIContract::Testing::HeldBytes& data) {
+        const QString name = QString::fromStdString(data.sha256());
         if (!named.contains(name)) {
             named.insert(name);
             if (!QFileInfo::exists(bytes.filePath(name)))
-                writeFile(bytes.filePath(name), QByteArray::fromStdString(data));
+                writeFile(bytes.filePath(name), QByteArray::fromStdString(data.bytes()));
         }
         return name.toStdString();
     };
@@ -719,7 +714,8 @@ bool AppStandIn::restoreState(const QString& folder)
                 return std::nullopt;
             std::string read = data.toStdString();
             // Bytes that changed since are not the ones the state names.
-            if (sha256Name(read) != file)
+            const QByteArray digest = QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+            if (QString::fromLatin1(digest) != file)
                 return std::nullopt;
             return read;
         } catch (const std::system_error&) {

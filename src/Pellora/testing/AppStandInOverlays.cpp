@@ -213,13 +213,13 @@ void AppStandIn::eraseOverlays()
     overlayLibrary_->undescribed.clear();
 }
 
-json::Json AppStandIn::overlaysState(const std::function<std::string(const std::string&)>& keep) const
+json::Json AppStandIn::overlaysState(const PelloraAPIContract::Testing::FootageStandIn::KeepBytes& keep) const
 {
     Json held = Json::array();
     for (const Json& row : library.rows("overlay")) {
         const std::string id = row.value("id", std::string());
-        const auto file = overlays.file(id);
-        const auto preview = overlays.preview(id);
+        const auto file = overlays.heldFile(id);
+        const auto preview = overlays.heldPreview(id);
         if (row.value("deleted", false) || !file || !preview)
             continue;
         held.push_back(Json{{"id", id},

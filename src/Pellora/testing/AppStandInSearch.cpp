@@ -43,7 +43,7 @@ void AppStandIn::serveFootageSearch()
         if (!asked)
             return PelloraAPIContract::Testing::answers::failure(400, "invalid_body");
         const QSet<QString> query = searchWordsOf(asked->query);
-        const auto held = footage.snapshot([](const std::string&) { return std::string(); });
+        const auto held = footage.snapshot([](const PelloraAPIContract::Testing::HeldBytes&) { return std::string(); });
         Schemas::SearchResults results;
         for (const auto& clip : held.at("clips")) {
             const QString id = QString::fromStdString(clip.value("id", std::string()));

@@ -46,7 +46,6 @@ UploadsCard::UploadsCard(const PelloraUI::ComponentTheme& theme, std::function<v
     waiting_->setNumberOfLines(1);
     note_ = new PelloraLabel(theme, PelloraType::Style::caption, &ColorTokens::textSecondary);
     note_->setNumberOfLines(0);
-    note_->setText(cardText("Keeps going while Tovo AI is open"));
 
     auto* counts = counts_ = new ui::StackView;
     counts->setAxis(ui::StackView::Axis::horizontal);
@@ -81,6 +80,16 @@ UploadsCard::UploadsCard(const PelloraUI::ComponentTheme& theme, std::function<v
     hide();
 }
 
+QString UploadsCard::noteText(const UploadsSummary& summary)
+{
+    if (summary.uploading >= 1 || summary.waiting >= 1)
+        return cardText("Keeps going while Tovo AI is open");
+    // Only takes that could not upload are left: say what becomes of them.
+    if (summary.goingAgain >= summary.failed)
+        return cardText("Tries again when Tovo AI next starts, or click to try now");
+    return cardText("Click to see why and try again");
+}
+
 void UploadsCard::setSummary(std::optional<UploadsSummary> summary)
 {
     summary_ = std::move(summary);
@@ -96,6 +105,7 @@ void UploadsCard::redraw()
     const UploadsSummary& summary = *summary_;
     show();
     ring_->setFraction(summary.fraction);
+    note_->setText(noteText(summary));
     const UploadsLine line = UploadsLine::choose(summary);
     setAccessibilityLabel(line.accessibilityLabel());
     switch (line.kind) {

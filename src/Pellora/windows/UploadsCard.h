@@ -1,8 +1,10 @@
 #pragma once
 // The compact uploads summary at the bottom of the sidebar: a progress ring, a one-line
-// count ("Uploading 2 · 3 waiting", "3 waiting" or "1 couldn’t upload") and a note that
-// uploading goes on while the app is open. Hidden while there is no summary; a click runs
-// the open action (the shell opens the uploads popover anchored here).
+// count ("Uploading 2 · 3 waiting", "3 waiting" or "1 couldn’t upload") and a note of
+// what happens next: uploading goes on while the app is open; takes that could not
+// upload try again at the next start, or wait for the user's Try Again in the popover.
+// Hidden while there is no summary; a click runs the open action (the shell opens the
+// uploads popover anchored here).
 //
 //   auto* card = new UploadsCard(theme, [this] { openUploads(); });
 //   card->setSummary(UploadsSummary::make(queue.jobs));
@@ -23,6 +25,8 @@ public:
 
     const std::optional<UploadsSummary>& summary() const { return summary_; }
     void setSummary(std::optional<UploadsSummary> summary);
+    // The note under the counts for a summary.
+    static QString noteText(const UploadsSummary& summary);
 
     PelloraUI::PelloraProgressRing* ring() const { return ring_; }
     PelloraUI::PelloraLabel* uploading() const { return uploading_; }

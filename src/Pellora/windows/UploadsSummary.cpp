@@ -34,6 +34,7 @@ std::optional<UploadsSummary> UploadsSummary::make(const std::vector<DAVuvuvoziz
         const UploadClass kind = classify(job);
         if (kind == UploadClass::failed) {
             ++summary.failed;
+            summary.goingAgain += job.goesAgain ? 1 : 0;
             continue;
         }
         if (kind == UploadClass::done)

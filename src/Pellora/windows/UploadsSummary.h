@@ -1,7 +1,8 @@
 #pragma once
-// The uploads at a glance: how many takes are uploading, how many wait, how many failed,
-// and how far the unfinished ones have got together; and the line that says so, on the
-// sidebar's uploads card and as the uploads popover's header.
+// The uploads at a glance: how many takes are uploading, how many wait, how many failed
+// (and of those how many go again by themselves), and how far the unfinished ones have
+// got together; and the line that says so, on the sidebar's uploads card and as the
+// uploads popover's header.
 //
 //   if (auto summary = UploadsSummary::make(queue.jobs))
 //       header = UploadsLine::choose(*summary).headline();
@@ -27,6 +28,7 @@ struct UploadsSummary {
     qint64 waiting = 0;
     qint64 failed = 0;
     double fraction = 0; // 0...1 over the unfinished jobs
+    qint64 goingAgain = 0; // failed ones the queue tries again without the user
 
     // None when nothing is unfinished or failed.
     static std::optional<UploadsSummary> make(const std::vector<DAVuvuvoziz::UploadJob>& jobs);

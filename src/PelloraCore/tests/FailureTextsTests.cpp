@@ -32,6 +32,8 @@ TEST(FailureTexts, FixedTextsAndTheCodeTable)
     const Case cases[] = {
         {APIFailure::offline(), QStringLiteral("You’re offline. Check your connection and try again.")},
         {APIFailure::invalidResponse(), QStringLiteral("Something went wrong. Try again in a moment.")},
+        // The same answer would come again: no "try again".
+        {APIFailure::unreadable(), QStringLiteral("The server’s answer couldn’t be read.")},
         {APIFailure::signedOut(), QStringLiteral("Your session ended. Sign in again.")},
         {APIFailure::server(500), QStringLiteral("Something went wrong. Try again in a moment.")},
         {APIFailure::server(429, QString("rate_limited")), QStringLiteral("Slow the fuck down. Give it a minute.")},

@@ -3,9 +3,12 @@
 // renewed links run out, 500 until the retries do) end the upload as the queue's stop
 // rules say and leave the process standing; parts that meet a 401, a 403, a redirect, a
 // 503 or a connection cut off, and then a service well again, end with the take uploaded
-// once; a part answered with a redirect to another address sends nothing there; a start
-// answer with a part size the queue cannot use backs off like any unreadable answer and
-// then fails the record.
+// once; a part always answered with a redirect to another address sends nothing there,
+// and the take goes again at the next start; a start or a completion answered with a
+// redirect is waited out; a take that could not upload goes again when the service
+// answers well; a link renewed after a part's 401 sends only the parts not yet stored; a
+// start answer with a part size the queue cannot use backs off like any unreadable
+// answer and then fails the record.
 
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/UploadCenter.h"
@@ -29,7 +32,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -58,60 +64,35 @@ QString describeStop(std::exception_ptr error)
 class UploadRig {
 public:
     UploadRig(const QUrl& service, const QUrl& partOrigin, std::int64_t takeBytes)
+        : service_(service)
+        , partOrigin_(partOrigin)
     {
-        take = dir.filePath("take.mp4");
-        QFile out(take);
-        out.open(QIODevice::WriteOnly);
-        QByteArray bytes(takeBytes, Qt::Uninitialized);
-        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        out.write(bytes);
-        out.close();
-
-        BackgroundTransfers::Options options;
-        options.allowsPlainHTTPToLoopback = true;
-        transfers = BackgroundTransfers::make(TransferSessionKind::whileOpen(), dir.filePath("Transfers"), describeStop, options);
-        transfers->start();
-        center = UploadCenter::make({
-            .endpoints = PelloraCore::testing::liveUploadEndpoints(service, partOrigin),
-            .transfers = transfers,
-            .keepPoster = [](QByteArray, QString) {},
-            .describe = describeStop,
-            .registry = nullptr,
-            .store = UploadRecords::File(dir.filePath("uploads.json")),
-            .directory = QUrl::fromLocalFile(dir.filePath("Uploads")),
-            .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
-            .prepare = [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; },
-            .now = [] { return QDateTime::currentDateTimeUtc(); },
-            .wait = [this](std::chrono::milliseconds delay) -> runtime::Task<void> {
-                waits.push_back(delay);
-                co_return;
-            },
-            .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::int64_t(1) << 40; },
-            .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
-            .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
-            .isInFront = [] { return true; },
-            .inspect = [](QUrl) -> runtime::Task<UploadFiles::Inspection> { co_return UploadFiles::Inspection{}; },
-        });
-        // The record's message each time it starts to wait.
-        subscription = center->statePublisher().sink([this](const UploadQueueState&) {
-            const auto record = clipId.isEmpty() ? std::nullopt : center->record(clipId);
-            const bool waiting = record && record->phase == UploadRecord::Phase::waiting;
-            if (waiting && !wasWaiting)
-                messages.push_back(record->message.value_or(QString()));
-            wasWaiting = waiting;
-        });
-        center->start();
-        center->resume();
+        take = makeTake(QStringLiteral("take.mp4"), takeBytes);
+        open();
         clipId = center->enqueueFile(QUrl::fromLocalFile(take), QStringLiteral("Take"), std::nullopt);
     }
 
-    ~UploadRig()
+    // A file of random bytes in the rig's folder.
+    QString makeTake(const QString& name, std::int64_t bytes, quint32 seed = 7)
     {
-        subscription.cancel();
-        center.reset();
-        transfers.reset();
-        runtime::test::drainEvents();
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        QByteArray data(bytes, Qt::Uninitialized);
+        QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        out.write(data);
+        out.close();
+        return path;
     }
+
+    // The application quits and starts again over the same files.
+    void restart()
+    {
+        close();
+        open();
+    }
+
+    ~UploadRig() { close(); }
 
     std::optional<UploadRecord> record() const { return center->record(clipId); }
     bool ended() const { return record() && !record()->isOpen(); }
@@ -141,6 +122,57 @@ public:
     std::vector<std::chrono::milliseconds> waits;
     std::vector<QString> messages;
     bool wasWaiting = false;
+
+private:
+    void open()
+    {
+        BackgroundTransfers::Options options;
+        options.allowsPlainHTTPToLoopback = true;
+        transfers = BackgroundTransfers::make(TransferSessionKind::whileOpen(), dir.filePath("Transfers"), describeStop, options);
+        transfers->start();
+        center = UploadCenter::make({
+            .endpoints = PelloraCore::testing::liveUploadEndpoints(service_, partOrigin_),
+            .transfers = transfers,
+            .keepPoster = [](QByteArray, QString) {},
+            .describe = describeStop,
+            .registry = nullptr,
+            .store = UploadRecords::File(dir.filePath("uploads.json")),
+            .directory = QUrl::fromLocalFile(dir.filePath("Uploads")),
+            .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
+            .prepare = [](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> { co_return std::nullopt; },
+            .now = [] { return QDateTime::currentDateTimeUtc(); },
+            .wait = [this](std::chrono::milliseconds delay) -> runtime::Task<void> {
+                waits.push_back(delay);
+                co_return;
+            },
+            .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::int64_t(1) << 40; },
+            .checksum = [](QUrl file) { return UploadFiles::crc32(file); },
+            .backgroundTime = std::make_shared<DAVuvuvoziz::test::FakeBackgroundTime>(),
+            .isInFront = [] { return true; },
+            .inspect = [](QUrl) -> runtime::Task<UploadFiles::Inspection> { co_return UploadFiles::Inspection{}; },
+        });
+        // The record's message each time it starts to wait.
+        subscription = center->statePublisher().sink([this](const UploadQueueState&) {
+            const auto record = clipId.isEmpty() ? std::nullopt : center->record(clipId);
+            const bool waiting = record && record->phase == UploadRecord::Phase::waiting;
+            if (waiting && !wasWaiting)
+                messages.push_back(record->message.value_or(QString()));
+            wasWaiting = waiting;
+        });
+        center->start();
+        center->resume();
+    }
+
+    void close()
+    {
+        subscription.cancel();
+        center.reset();
+        transfers.reset();
+        runtime::test::drainEvents();
+    }
+
+    QUrl service_;
+    QUrl partOrigin_;
 };
 
 class UploadFaults : public ::testing::Test {
@@ -223,26 +255,106 @@ TEST_F(UploadFaults, PartsRefusedWhileOthersAreInFlightEndTheUploadAndNotTheProc
 }
 
 // The part endpoint answers every part with a redirect to another address: the token
-// and the footage never go there, and the part is sent again after each back-off until
-// the retries run out.
-TEST_F(UploadFaults, APartRedirectedToAnotherAddressSendsNothingThereAndFails)
+// and the footage never go there, the part is sent again after each back-off until the
+// retries run out, and the take, which the service never refused, goes again at the
+// next start: with the service well again it uploads once, on the link it had.
+TEST_F(UploadFaults, APartAlwaysRedirectedGoesAgainAtTheNextStartAndUploadsOnce)
 {
     PelloraAPIContract::Testing::FootageStandIn footage{service, {.partSize = 256 * 1024}};
     http::testing::LoopbackServer elsewhere;
     for (const int status : {307, 308}) {
         SCOPED_TRACE(status);
         const std::string target = elsewhere.origin().toString().toStdString() + "/v1/footage/part";
-        service.answerWith("uploadClipPart", [status, target](const http::testing::RecordedRequest&) {
-            return http::testing::CannedAnswer{.status = status, .body = "", .contentType = "", .headers = {{"Location", target}}};
-        });
+        service.failNext("uploadClipPart",
+                         http::testing::CannedAnswer{.status = status, .body = "", .contentType = "", .headers = {{"Location", target}}},
+                         1000);
+        const std::size_t startsBefore = service.requests("startClip").size();
+        const std::size_t completionsBefore = service.requests("completeClip").size();
         UploadRig rig(service.origin(), {}, 1024 * 1024);
         ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
         rig.settle();
         EXPECT_EQ(elsewhere.requestCount(), 0u) << "parts followed the redirect";
         EXPECT_EQ(rig.record()->phase, UploadRecord::Phase::failed);
-        EXPECT_EQ(rig.record()->message, QStringLiteral("unreadable answer"));
+        EXPECT_EQ(rig.record()->message, QStringLiteral("refused %1").arg(status));
+        EXPECT_TRUE(rig.record()->goesAgain.value_or(false));
+        EXPECT_TRUE(rig.center->state().jobs.front().goesAgain);
         EXPECT_EQ(rig.waits, (std::vector<std::chrono::milliseconds>{2s, 4s, 8s, 16s, 30s}));
+
+        service.stopFailing("uploadClipPart");
+        rig.restart();
+        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+        rig.settle();
+        ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
+        EXPECT_FALSE(rig.record()->goesAgain);
+        QFile take(rig.take);
+        ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString()) << "the take arrived whole";
+        EXPECT_EQ(service.requests("startClip").size() - startsBefore, 1u) << "the link it had was used";
+        EXPECT_EQ(service.requests("completeClip").size() - completionsBefore, 1u);
+        EXPECT_EQ(elsewhere.requestCount(), 0u);
     }
+}
+
+// A call of the queue answered with a redirect (never followed, the bearer token and the
+// body stay here) is waited out like a failing service: the take uploads once.
+TEST_F(UploadFaults, ACallAnsweredWithARedirectIsWaitedOutAndTheTakeUploadsOnce)
+{
+    http::testing::LoopbackServer elsewhere;
+    for (const char* operation : {"startClip", "completeClip"}) {
+        for (const int status : {302, 307, 308}) {
+            SCOPED_TRACE(operation);
+            SCOPED_TRACE(status);
+            PelloraAPIContract::Testing::FootageStandIn footage{service, {.partSize = 256 * 1024}};
+            const std::size_t startsBefore = service.requests("startClip").size();
+            const std::size_t completionsBefore = service.requests("completeClip").size();
+            const std::string target = elsewhere.origin().toString().toStdString() + "/v1/footage/start";
+            service.failNext(operation, http::testing::CannedAnswer{.status = status, .body = "", .contentType = "",
+                                                                    .headers = {{"Location", target}}});
+            UploadRig rig(service.origin(), {}, 1024 * 1024);
+            ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+            rig.settle();
+            ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
+            QFile take(rig.take);
+            ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString());
+            const bool starts = std::string_view(operation) == "startClip";
+            EXPECT_EQ(service.requests("startClip").size() - startsBefore, starts ? 2u : 1u);
+            EXPECT_EQ(service.requests("completeClip").size() - completionsBefore, starts ? 1u : 2u);
+            EXPECT_EQ(rig.waits, std::vector<std::chrono::milliseconds>{2s});
+            EXPECT_EQ(rig.messages, std::vector<QString>{UploadCenterWords::serverNotAnswering()});
+        }
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u) << "a call followed the redirect";
+}
+
+// A take whose start is redirected through every back-off fails, and goes again as soon
+// as the service answers another take's call well; both upload once.
+TEST_F(UploadFaults, ATakeThatCouldNotUploadGoesAgainWhenTheServiceAnswersWell)
+{
+    PelloraAPIContract::Testing::FootageStandIn footage{service, {.partSize = 256 * 1024}};
+    service.failNext("startClip", http::testing::CannedAnswer{.status = 307, .body = "", .contentType = "",
+                                                              .headers = {{"Location", "https://elsewhere.invalid/"}}},
+                     6);
+    UploadRig rig(service.origin(), {}, 512 * 1024);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+    ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::failed);
+    EXPECT_TRUE(rig.record()->goesAgain.value_or(false));
+    EXPECT_TRUE(service.requests("uploadClipPart").empty());
+
+    const QString second = rig.center->enqueueFile(QUrl::fromLocalFile(rig.makeTake(QStringLiteral("second.mp4"), 300 * 1024, 9)),
+                                                   QStringLiteral("Second"), std::nullopt);
+    const auto done = [&](const QString& id) {
+        const auto record = rig.center->record(id);
+        return record && record->phase == UploadRecord::Phase::done;
+    };
+    ASSERT_TRUE(runtime::test::runUntil([&] { return done(rig.clipId) && done(second); }, 60s))
+        << rig.record()->message.value_or(QString()).toStdString();
+    rig.settle();
+    QFile take(rig.take);
+    ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString());
+    EXPECT_EQ(service.requests("startClip").size(), 8u) << "six refused, then one for each take";
+    EXPECT_EQ(service.requests("completeClip").size(), 2u);
 }
 
 // The first parts of a take meet a fault, and then the service is well again: whatever
@@ -295,6 +407,64 @@ TEST_F(UploadFaults, PartsThatMeetAFaultGoAgainAndTheTakeUploadsOnce)
             EXPECT_EQ(starts, 1u);
     }
     EXPECT_EQ(elsewhere.requestCount(), 0u) << "a part followed the redirect";
+}
+
+// Of a take's eleven parts the eighth is refused for its link (401) once every other one
+// is stored: the renewed link names the same upload, so only the eighth goes again, and
+// the service is sent twelve parts in all.
+TEST_F(UploadFaults, ARenewedLinkOfTheSameUploadSendsOnlyThePartNotStored)
+{
+    constexpr std::int64_t partSize = 256 * 1024;
+    // Shared with the server's threads, which may still answer as the test ends.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        int refused = 0;
+    };
+    const auto gate = std::make_shared<Gate>();
+    PelloraAPIContract::Testing::FootageStandIn footage{
+        service,
+        {.partSize = partSize,
+         .answerPart = [gate](const std::string&, std::int64_t n) -> std::optional<http::testing::CannedAnswer> {
+             std::unique_lock lock(gate->mutex);
+             if (n != 8 || gate->refused > 0)
+                 return std::nullopt;
+             // Held until the queue has the other ten; never for ever, should it not.
+             gate->released.wait_for(lock, 60s, [&] { return gate->release; });
+             ++gate->refused;
+             return http::testing::CannedAnswer{.status = 401,
+                                                .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")};
+         }}};
+    const auto letGo = [gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->release = true;
+        gate->released.notify_all();
+    };
+    UploadRig rig(service.origin(), {}, 10 * partSize + partSize / 2);
+    ASSERT_TRUE(runtime::test::runUntil(
+        [&] {
+            if (rig.record() && rig.record()->etags.size() == 10)
+                letGo();
+            return rig.ended();
+        },
+        60s));
+    letGo();
+    rig.settle();
+
+    ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
+    EXPECT_EQ(rig.record()->restarts, 1);
+    QFile take(rig.take);
+    ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString()) << "the take arrived whole";
+    const auto starts = service.requests("startClip");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[1].body.find("\"restartUploadId\""), std::string::npos);
+    const auto parts = service.requests("uploadClipPart");
+    EXPECT_EQ(parts.size(), 12u);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts.back().header("X-Part-Number"), std::optional<std::string>("8"));
+    EXPECT_EQ(service.requests("completeClip").size(), 1u);
 }
 
 // A start answer whose part size cannot make a plan: the start is asked again after

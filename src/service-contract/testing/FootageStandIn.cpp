@@ -19,10 +19,11 @@ struct FootageStandIn::State {
     int made TOVO_GUARDED_BY(mutex) = 0;
     std::map<std::string, Schemas::Clip> clips TOVO_GUARDED_BY(mutex); // by id, in id order
     std::map<std::string, std::string> tokens TOVO_GUARDED_BY(mutex); // upload token -> clip id
+    std::map<std::string, std::string> uploads TOVO_GUARDED_BY(mutex); // clip id -> its open upload's id
     // clip -> n -> (etag, bytes)
-    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts TOVO_GUARDED_BY(mutex);
-    std::map<std::string, std::string> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex),
-        words TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, HeldBytes>>> parts TOVO_GUARDED_BY(mutex);
+    std::map<std::string, HeldBytes> posters TOVO_GUARDED_BY(mutex), sounds TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::string> words TOVO_GUARDED_BY(mutex), quiet TOVO_GUARDED_BY(mutex);
     std::map<std::string, std::vector<std::string>> frames TOVO_GUARDED_BY(mutex);
 
     // The server library has decoded the escaped token already.
@@ -110,13 +111,20 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             clip.createdAt = state->options.clock ? QString::fromStdString(state->options.clock())
                                                   : QStringLiteral("2025-01-31T12:00:00Z");
             state->clips[id] = clip;
-            state->parts[id].clear();
+            // Dropping the open upload renews its link; any other start opens a new one.
+            const auto open = state->uploads.find(id);
+            const bool renews = start->restartUploadId && open != state->uploads.end() &&
+                                open->second == start->restartUploadId->toStdString();
+            if (!renews)
+                state->parts[id].clear();
             const int n = ++state->made;
             const std::string token = state->options.tokenPrefix + std::to_string(n);
             state->tokens[token] = id;
+            const std::string uploadId = renews ? open->second : "upload-" + std::to_string(n);
+            state->uploads[id] = uploadId;
             Schemas::UploadingClipStart uploading;
             uploading.clip = clip;
-            uploading.uploadId = QStringLiteral("upload-%1").arg(n);
+            uploading.uploadId = QString::fromStdString(uploadId);
             uploading.uploadToken = QString::fromStdString(token);
             uploading.partSize = state->options.partSize;
             return ok(encoded(Schemas::ClipStart{{}, std::move(uploading)}));
@@ -139,13 +147,16 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
         const std::int64_t n = std::stoll(*number);
         if (state->options.beforePart)
             state->options.beforePart(*clip, n);
+        if (state->options.answerPart)
+            if (auto answer = state->options.answerPart(*clip, n))
+                return std::move(*answer);
         runtime::MutexLock lock(state->mutex);
         const std::string etag = "\"etag-" + std::to_string(n) + "-" + std::to_string(request.body.size()) + "\"";
-        state->parts[*clip][n] = {etag, request.body};
+        state->parts[*clip][n] = {etag, HeldBytes(request.body)};
         return ok(encoded(Schemas::PartResult{{}, n, QString::fromStdString(etag)}));
     });
 
-    const auto companion = [state](std::map<std::string, std::string> State::*files, bool Schemas::Clip::*flag) {
+    const auto companion = [state](std::map<std::string, HeldBytes> State::*files, bool Schemas::Clip::*flag) {
         return [state, files, flag](const RecordedRequest& request) {
             std::optional<std::string> clip;
             {
@@ -153,7 +164,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
                 clip = state->clipOfToken(request);
                 if (!clip)
                     return failure(403, "upload_gone");
-                ((*state).*files)[*clip] = request.body;
+                ((*state).*files)[*clip] = HeldBytes(request.body);
                 state->clips[*clip].*flag = true;
             }
             state->tell(*clip);
@@ -195,7 +206,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             const auto needed = Schemas::UploadingClipStart::partCount(clip->second.size, state->options.partSize);
             std::int64_t size = 0;
             for (const auto& [n, part] : stored)
-                size += static_cast<std::int64_t>(part.second.size());
+                size += static_cast<std::int64_t>(part.second.bytes().size());
             bool matches = static_cast<std::int64_t>(complete->parts.size()) == needed && size == clip->second.size;
             for (const auto& part : complete->parts) {
                 const auto found = stored.find(part.n);
@@ -207,6 +218,7 @@ FootageStandIn::FootageStandIn(ServiceStandIn& service, Options options)
             if (!matches)
                 return failure(409, "upload_incomplete");
             clip->second.state = Schemas::Clip::StatePayload::ready;
+            state->uploads.erase(id);
             return ok(encoded(Schemas::ClipResult{{}, clip->second}));
         }();
         if (answer.status == 200)
@@ -284,7 +296,7 @@ std::string FootageStandIn::file(const std::string& clipId) const
     std::string bytes;
     if (const auto it = state_->parts.find(clipId); it != state_->parts.end())
         for (const auto& [n, part] : it->second)
-            bytes += part.second;
+            bytes += part.second.bytes();
     return bytes;
 }
 
@@ -292,14 +304,14 @@ std::string FootageStandIn::poster(const std::string& clipId) const
 {
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->posters.find(clipId);
-    return it == state_->posters.end() ? std::string() : it->second;
+    return it == state_->posters.end() ? std::string() : it->second.bytes();
 }
 
 std::string FootageStandIn::audio(const std::string& clipId) const
 {
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->sounds.find(clipId);
-    return it == state_->sounds.end() ? std::string() : it->second;
+    return it == state_->sounds.end() ? std::string() : it->second.bytes();
 }
 
 std::vector<std::string> FootageStandIn::frames(const std::string& clipId) const
@@ -338,10 +350,12 @@ void FootageStandIn::erase()
     runtime::MutexLock lock(state_->mutex);
     state_->clips.clear();
     state_->tokens.clear();
+    state_->uploads.clear();
     state_->parts.clear();
     state_->posters.clear();
     state_->sounds.clear();
     state_->words.clear();
+    state_->quiet.clear();
     state_->frames.clear();
 }
 
@@ -350,6 +364,19 @@ std::optional<std::string> FootageStandIn::words(const std::string& clipId) cons
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->words.find(clipId);
     return it == state_->words.end() ? std::nullopt : std::optional(it->second);
+}
+
+void FootageStandIn::setQuiet(const std::string& clipId, std::string quietJSON)
+{
+    runtime::MutexLock lock(state_->mutex);
+    state_->quiet[clipId] = std::move(quietJSON);
+}
+
+std::optional<std::string> FootageStandIn::quiet(const std::string& clipId) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    const auto it = state_->quiet.find(clipId);
+    return it == state_->quiet.end() ? std::nullopt : std::optional(it->second);
 }
 
 Json FootageStandIn::snapshot(const KeepBytes& keep) const
@@ -361,6 +388,9 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
     Json tokens = Json::object();
     for (const auto& [token, clip] : state_->tokens)
         tokens[token] = clip;
+    Json uploads = Json::object();
+    for (const auto& [clip, upload] : state_->uploads)
+        uploads[clip] = upload;
     Json parts = Json::object();
     for (const auto& [clip, numbered] : state_->parts) {
         Json list = Json::array();
@@ -368,7 +398,7 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
             list.push_back(Json{{"n", n}, {"etag", part.first}, {"bytes", keep(part.second)}});
         parts[clip] = std::move(list);
     }
-    const auto kept = [&](const std::map<std::string, std::string>& files) {
+    const auto kept = [&](const std::map<std::string, HeldBytes>& files) {
         Json named = Json::object();
         for (const auto& [clip, bytes] : files)
             named[clip] = keep(bytes);
@@ -377,12 +407,16 @@ Json FootageStandIn::snapshot(const KeepBytes& keep) const
     Json words = Json::object();
     for (const auto& [clip, text] : state_->words)
         words[clip] = text;
+    Json quiet = Json::object();
+    for (const auto& [clip, text] : state_->quiet)
+        quiet[clip] = text;
     Json frames = Json::object();
     for (const auto& [clip, names] : state_->frames)
         frames[clip] = names;
     return Json{{"made", state_->made},         {"clips", std::move(clips)},   {"tokens", std::move(tokens)},
+                {"uploads", std::move(uploads)},
                 {"parts", std::move(parts)},     {"posters", kept(state_->posters)}, {"sounds", kept(state_->sounds)},
-                {"words", std::move(words)},     {"frames", std::move(frames)}};
+                {"words", std::move(words)},     {"quiet", std::move(quiet)},  {"frames", std::move(frames)}};
 }
 
 void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
@@ -391,7 +425,7 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
         auto bytes = load(name.get<std::string>());
         if (!bytes)
             throw std::invalid_argument("the bytes of a snapshot are missing");
-        return std::move(*bytes);
+        return HeldBytes(std::move(*bytes));
     };
     // Read whole before anything changes.
     std::map<std::string, Schemas::Clip> clips;
@@ -402,12 +436,17 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     std::map<std::string, std::string> tokens;
     for (const auto& [token, clip] : snapshot.at("tokens").items())
         tokens[token] = clip.get<std::string>();
-    std::map<std::string, std::map<std::int64_t, std::pair<std::string, std::string>>> parts;
+    // Snapshots from before uploads were kept name none: their uploads are not renewed.
+    std::map<std::string, std::string> uploads;
+    if (const auto kept = snapshot.find("uploads"); kept != snapshot.end())
+        for (const auto& [clip, upload] : kept->items())
+            uploads[clip] = upload.get<std::string>();
+    std::map<std::string, std::map<std::int64_t, std::pair<std::string, HeldBytes>>> parts;
     for (const auto& [clip, list] : snapshot.at("parts").items())
         for (const Json& part : list)
             parts[clip][part.at("n").get<std::int64_t>()] = {part.at("etag").get<std::string>(), bytesOf(part.at("bytes"))};
     const auto files = [&](const char* key) {
-        std::map<std::string, std::string> named;
+        std::map<std::string, HeldBytes> named;
         for (const auto& [clip, name] : snapshot.at(key).items())
             named[clip] = bytesOf(name);
         return named;
@@ -417,6 +456,10 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     std::map<std::string, std::string> words;
     for (const auto& [clip, text] : snapshot.at("words").items())
         words[clip] = text.get<std::string>();
+    std::map<std::string, std::string> quiet;
+    if (const auto kept = snapshot.find("quiet"); kept != snapshot.end())
+        for (const auto& [clip, text] : kept->items())
+            quiet[clip] = text.get<std::string>();
     std::map<std::string, std::vector<std::string>> frames;
     for (const auto& [clip, names] : snapshot.at("frames").items())
         frames[clip] = names.get<std::vector<std::string>>();
@@ -426,10 +469,12 @@ void FootageStandIn::restore(const Json& snapshot, const LoadBytes& load)
     state_->made = made;
     state_->clips = std::move(clips);
     state_->tokens = std::move(tokens);
+    state_->uploads = std::move(uploads);
     state_->parts = std::move(parts);
     state_->posters = std::move(posters);
     state_->sounds = std::move(sounds);
     state_->words = std::move(words);
+    state_->quiet = std::move(quiet);
     state_->frames = std::move(frames);
 }
 

@@ -2,7 +2,9 @@
 // The footage side of the service, as tests meet it: answers every footage operation
 // of a ServiceStandIn from a small in-memory library of clips, uploads, parts, posters,
 // sounds, frames and words, the way the service would (tokens checked, parts matched by
-// entity tag on completion, closed request bodies refused with "invalid_body").
+// entity tag on completion, closed request bodies refused with "invalid_body"). A start
+// that names the clip's open upload as the one it drops renews that upload's link: the
+// same upload id, a new token, the parts it stored kept.
 //
 //   ServiceStandIn service;
 //   FootageStandIn footage(service);
@@ -12,6 +14,7 @@
 // Answers run on the server's thread; every member is safe to call from the test's.
 
 #include "platform/json/Json.h"
+#include "service-contract/testing/HeldBytes.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <cstdint>
@@ -34,6 +37,9 @@ public:
         // outside the stand-in's lock; it may block there to hold an upload at a chosen
         // part, the client's request staying open meanwhile.
         std::function<void(const std::string& clipId, std::int64_t partNumber)> beforePart;
+        // Runs on the server's thread after `beforePart`, outside the stand-in's lock; an
+        // answer it gives is the part's, and the part is not kept.
+        std::function<std::optional<CannedAnswer>(const std::string& clipId, std::int64_t partNumber)> answerPart;
         // The time a new clip's "createdAt" gets (RFC 3339 text); none: a fixed one.
         std::function<std::string()> clock;
     };
@@ -58,6 +64,10 @@ public:
     // service holds has its words then: "ready", or "none" for an empty array.
     void setWords(const std::string& clipId, std::string wordsJSON);
     std::optional<std::string> words(const std::string& clipId) const;
+    // Where the clip's sound is quiet, as read beside its words by the auto edit that heard
+    // them (a JSON array of [start, end] seconds); kept and snapshotted with the words.
+    void setQuiet(const std::string& clipId, std::string quietJSON);
+    std::optional<std::string> quiet(const std::string& clipId) const;
 
     // Runs on the server's thread (or setWords' caller's), outside the stand-in's lock,
     // after a start, a part of the upload other than the file's (the poster, the sound),
@@ -69,10 +79,11 @@ public:
     void erase();
 
     // Everything it holds as one JSON value and back. Bytes (parts, posters, sounds) are
-    // not in the value: `keep` stores each and answers the name it goes by there, and
-    // `load` gives the bytes of a name back (none: the snapshot cannot be read).
-    // `restore` throws std::exception on a value it cannot read, and then changes nothing.
-    using KeepBytes = std::function<std::string(const std::string& bytes)>;
+    // not in the value: `keep` stores each and answers the name it goes by there (their
+    // digest is worked out once however often they are kept), and `load` gives the bytes
+    // of a name back (none: the snapshot cannot be read). `restore` throws
+    // std::exception on a value it cannot read, and then changes nothing.
+    using KeepBytes = std::function<std::string(const HeldBytes& bytes)>;
     using LoadBytes = std::function<std::optional<std::string>(const std::string& name)>;
     json::Json snapshot(const KeepBytes& keep) const;
     void restore(const json::Json& snapshot, const LoadBytes& load);

@@ -55,8 +55,8 @@ struct OverlayStandIn::State {
         std::int64_t height = 0;
     };
     std::map<std::string, Upload> tokens TOVO_GUARDED_BY(mutex); // upload token -> overlay
-    std::map<std::string, std::string> files TOVO_GUARDED_BY(mutex), fileTypes TOVO_GUARDED_BY(mutex),
-        previews TOVO_GUARDED_BY(mutex);
+    std::map<std::string, HeldBytes> files TOVO_GUARDED_BY(mutex), previews TOVO_GUARDED_BY(mutex);
+    std::map<std::string, std::string> fileTypes TOVO_GUARDED_BY(mutex);
     QString overlayLinks; // the origin's overlay bytes address, up to "file" or "preview"
     mutable runtime::Mutex hookMutex;
     std::function<void(const Uploaded&)> uploaded TOVO_GUARDED_BY(hookMutex);
@@ -273,9 +273,9 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
             const State::Upload& started = it->second;
             const bool wasWhole = state->files.contains(started.overlayId) && state->previews.contains(started.overlayId);
             if (preview) {
-                state->previews[started.overlayId] = request.body;
+                state->previews[started.overlayId] = HeldBytes(request.body);
             } else {
-                state->files[started.overlayId] = request.body;
+                state->files[started.overlayId] = HeldBytes(request.body);
                 state->fileTypes[started.overlayId] = type;
             }
             if (!wasWhole && state->files.contains(started.overlayId) && state->previews.contains(started.overlayId))
@@ -326,7 +326,7 @@ OverlayStandIn::OverlayStandIn(ServiceStandIn& service)
             return CannedAnswer{.status = 404, .body = "", .contentType = ""};
         const auto type = state->fileTypes.find(id);
         return CannedAnswer{.status = 200,
-                            .body = it->second,
+                            .body = it->second.bytes(),
                             .contentType = file && type != state->fileTypes.end() ? type->second : "image/jpeg"};
     };
     service.server().answerWith("GET", kOverlayFilePath,
@@ -429,9 +429,9 @@ void OverlayStandIn::putOverlay(const std::string& overlayId, const std::string&
                                 std::string preview)
 {
     runtime::MutexLock lock(state_->mutex);
-    state_->files[overlayId] = std::move(file);
+    state_->files[overlayId] = HeldBytes(std::move(file));
     state_->fileTypes[overlayId] = contentType;
-    state_->previews[overlayId] = std::move(preview);
+    state_->previews[overlayId] = HeldBytes(std::move(preview));
 }
 
 void OverlayStandIn::erase()
@@ -483,7 +483,21 @@ std::optional<std::string> OverlayStandIn::file(const std::string& overlayId) co
 {
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->files.find(overlayId);
+    return it == state_->files.end() ? std::nullopt : std::optional(it->second.bytes());
+}
+
+std::optional<HeldBytes> OverlayStandIn::heldFile(const std::string& overlayId) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    const auto it = state_->files.find(overlayId);
     return it == state_->files.end() ? std::nullopt : std::optional(it->second);
+}
+
+std::optional<HeldBytes> OverlayStandIn::heldPreview(const std::string& overlayId) const
+{
+    runtime::MutexLock lock(state_->mutex);
+    const auto it = state_->previews.find(overlayId);
+    return it == state_->previews.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<std::string> OverlayStandIn::fileContentType(const std::string& overlayId) const
@@ -497,7 +511,7 @@ std::optional<std::string> OverlayStandIn::preview(const std::string& overlayId)
 {
     runtime::MutexLock lock(state_->mutex);
     const auto it = state_->previews.find(overlayId);
-    return it == state_->previews.end() ? std::nullopt : std::optional(it->second);
+    return it == state_->previews.end() ? std::nullopt : std::optional(it->second.bytes());
 }
 
 int OverlayStandIn::batchCreations(const std::string& batchId) const

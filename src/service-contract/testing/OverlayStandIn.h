@@ -17,6 +17,7 @@
 // "getOverlayLinks" answers. Answers run on the server's thread; every member is safe to
 // call from the test's.
 
+#include "service-contract/testing/HeldBytes.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <QImage>
@@ -70,10 +71,13 @@ public:
     // The picture served for a draft, `side` pixels square: the same for the same id.
     static QImage draftPicture(const std::string& draftId, int side = 768);
 
-    // What the uploads stored for the overlay.
+    // What the uploads stored for the overlay; as held (shared, with its digest worked out
+    // once) for a stand-in that keeps it.
     std::optional<std::string> file(const std::string& overlayId) const;
     std::optional<std::string> fileContentType(const std::string& overlayId) const;
     std::optional<std::string> preview(const std::string& overlayId) const;
+    std::optional<HeldBytes> heldFile(const std::string& overlayId) const;
+    std::optional<HeldBytes> heldPreview(const std::string& overlayId) const;
     // How often each batch id was created.
     int batchCreations(const std::string& batchId) const;
     // How many picture downloads were asked for, answered or not.

@@ -115,6 +115,7 @@ TEST_F(CodeClaimScreenTest, TheButtonNeedsThreeAndShowsTheClaim)
     settle();
     EXPECT_TRUE(claim->claimButton()->isLoading());
     EXPECT_EQ(client->creates.waiting.front().asked, "ABC");
+    client->creates.expectLeftWaiting();
     shoot(QStringLiteral("claim-claiming-light"));
 
     type(QStringLiteral("d"));

@@ -47,9 +47,8 @@ using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::testing::FakeAffiliateClient;
 using Pellora::testing::HeldApple;
 using Pellora::testing::Journal;
-using Pellora::testing::journaledOriginals;
 using Pellora::testing::RecordingDeleteRouter;
-using Pellora::testing::RecordingErasing;
+using Pellora::testing::RecordingForgetting;
 using Pellora::testing::journaledSession;
 using Pellora::testing::RecordingSettingsRouter;
 
@@ -272,8 +271,7 @@ TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
                                                          .affiliateClient = affiliates,
                                                          .showsAffiliateProgram = {[earns] { return earns; }, gate.publisher()},
                                                          .session = session,
-                                                         .keptOriginals = journaledOriginals(journal),
-                                                         .library = std::make_shared<RecordingErasing>(journal),
+                                                         .forgetting = std::make_shared<RecordingForgetting>(journal),
                                                          .router = std::make_shared<RecordingDeleteRouter>()});
             model->start();
             runtime::test::drainEvents();
@@ -337,6 +335,7 @@ TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOu
 {
     use(looks[0]);
     auto model = settingsModel();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     auto* page = new AccountViewController(model, *theme);
     show(new PelloraUI::PelloraNavigationController(*theme, page, false, true), QSize(680, 420));
     runtime::test::drainEvents();
@@ -361,6 +360,7 @@ TEST_F(SettingsScreensTest, TheSettingsListsRowsEachReachTheirPageWhenPressed)
 {
     use(looks[0]);
     auto model = settingsModel();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     auto* list = new SettingsViewController(model, *theme);
     ui::Window* window = show(new PelloraUI::PelloraNavigationController(*theme, list, false, true), QSize(420, 900));
     runtime::test::drainEvents();

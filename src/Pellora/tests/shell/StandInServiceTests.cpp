@@ -37,11 +37,11 @@ using Pellora::testing::postToStandIn;
 const QString takeId = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e");
 
 // A take sent to the stand-in in two parts, completed, with its words set.
-void uploadTake(AppStandIn& service, const QByteArray& bytes)
+void uploadTake(AppStandIn& service, const QByteArray& bytes, const QString& id = takeId)
 {
     auto api = AppSync::testing::loopbackAPI(service.origin());
     Schemas::StartClip start;
-    start.id = takeId;
+    start.id = id;
     start.name = Schemas::StartClip::sentName(QStringLiteral("Take"));
     start.size = bytes.size();
     start.durationSeconds = 3;
@@ -64,10 +64,10 @@ void uploadTake(AppStandIn& service, const QByteArray& bytes)
     runtime::test::runTask([api, token] {
         return api->uploadClipPoster({token}, Operations::UploadClipPoster::Input::Body(apiclient::HTTPBody("jpeg")));
     });
-    runtime::test::runTask([api, parts] {
-        return api->completeClip({Schemas::CompleteClip{{}, takeId, parts}});
+    runtime::test::runTask([api, parts, id] {
+        return api->completeClip({Schemas::CompleteClip{{}, id, parts}});
     });
-    service.footage.setWords(takeId.toStdString(), R"([{"text":"hello","start":0.3,"end":0.7}])");
+    service.footage.setWords(id.toStdString(), R"([{"text":"hello","start":0.3,"end":0.7}])");
 }
 
 // The eight answers of an onboarding, as the client sends them.
@@ -163,6 +163,34 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
     QTemporaryDir empty;
     AppStandIn third;
     EXPECT_FALSE(third.restoreState(empty.path()));
+}
+
+// Kept every second while requests come: each pass reads only the bytes that arrived
+// since the last one, not every byte the stand-in holds.
+TEST(StandInStateTest, KeepingTheStateAgainReadsOnlyTheBytesThatArrivedSinceTheLastTime)
+{
+    using PelloraAPIContract::Testing::HeldBytes;
+    QTemporaryDir folder;
+    AppStandIn service({.uploadPartSize = 4096});
+    const QByteArray first(10'000, 'a');
+    uploadTake(service, first);
+    auto hashed = [before = HeldBytes::hashedBytes()]() mutable {
+        const std::uint64_t now = HeldBytes::hashedBytes();
+        return now - std::exchange(before, now);
+    };
+    service.saveState(folder.path());
+    EXPECT_EQ(hashed(), std::uint64_t(first.size()) + 4) << "the take's parts and its poster, once";
+    service.saveState(folder.path());
+    EXPECT_EQ(hashed(), 0u) << "nothing new";
+    const QByteArray second(5'000, 'b');
+    uploadTake(service, second, QStringLiteral("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b"));
+    service.saveState(folder.path());
+    EXPECT_EQ(hashed(), std::uint64_t(second.size()) + 4) << "only the second take";
+
+    AppStandIn again({.uploadPartSize = 4096});
+    ASSERT_TRUE(again.restoreState(folder.path()));
+    EXPECT_EQ(again.footage.file("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b"), second.toStdString());
+    EXPECT_EQ(again.footage.file(takeId.toStdString()), first.toStdString());
 }
 
 TEST(StandInStateTest, ADamagedStateIsRefusedWholeAndChangesNothing)

@@ -248,12 +248,20 @@ TEST(UploadRowTest, RowsAndTheCardShowTheirValues)
         QString uploading;
         std::optional<QString> waiting; // none: hidden
         QString label;
+        QString note;
     };
+    const QString goesOn = "Keeps going while Tovo AI is open";
     const std::vector<Case> cases{
-        {UploadsSummary{2, 0, 0, 0.5}, "Uploading 2", std::nullopt, "Uploads: uploading 2"},
-        {UploadsSummary{0, 3, 0, 0}, "3 waiting", std::nullopt, "Uploads: 3 waiting"},
-        {UploadsSummary{0, 0, 4, 0}, "4 couldn’t upload", std::nullopt, "Uploads: 4 couldn’t upload"},
-        {UploadsSummary{1, 2, 5, 0.1}, "Uploading 1", "· 2 waiting", "Uploads: uploading 1, 2 waiting"},
+        {UploadsSummary{2, 0, 0, 0.5}, "Uploading 2", std::nullopt, "Uploads: uploading 2", goesOn},
+        {UploadsSummary{0, 3, 0, 0}, "3 waiting", std::nullopt, "Uploads: 3 waiting", goesOn},
+        // Takes that could not upload: what becomes of them, and the way to Try Again.
+        {UploadsSummary{0, 0, 4, 0}, "4 couldn’t upload", std::nullopt, "Uploads: 4 couldn’t upload",
+         "Click to see why and try again"},
+        {UploadsSummary{0, 0, 4, 0, 3}, "4 couldn’t upload", std::nullopt, "Uploads: 4 couldn’t upload",
+         "Click to see why and try again"},
+        {UploadsSummary{0, 0, 2, 0, 2}, "2 couldn’t upload", std::nullopt, "Uploads: 2 couldn’t upload",
+         "Tries again when Tovo AI next starts, or click to try now"},
+        {UploadsSummary{1, 2, 5, 0.1, 5}, "Uploading 1", "· 2 waiting", "Uploads: uploading 1, 2 waiting", goesOn},
     };
     UploadsCard card(theme, [] {});
     EXPECT_TRUE(card.isHidden());
@@ -266,6 +274,7 @@ TEST(UploadRowTest, RowsAndTheCardShowTheirValues)
         if (row.waiting)
             EXPECT_EQ(card.waiting()->text(), *row.waiting);
         EXPECT_EQ(card.accessibilityLabel(), row.label);
+        EXPECT_EQ(card.note()->text(), row.note);
         EXPECT_DOUBLE_EQ(card.ring()->fraction(), row.summary->fraction);
     }
     card.setSummary(std::nullopt);
@@ -439,6 +448,13 @@ TEST_F(UploadsPopoverScreenTest, Screenshots)
         runtime::test::drainEvents(20);
         ui::test::saveScreenshot(screen->view()->window()->grab().toImage(), "uploads-popover-" + name + "-largest-text");
         ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+        // The card once only takes that could not upload are left: some, or all, go again.
+        for (const qint64 goingAgain : {1, 2}) {
+            card->setSummary(UploadsSummary{0, 0, 2, 0, goingAgain});
+            ui::setFrame(card, QRectF(12, 780, 236, card->sizeThatFits(QSizeF(236, 0)).height()));
+            runtime::test::drainEvents(5);
+            EXPECT_TRUE(card->grab().save("/tmp/shots-pages51/card-failed-" + QString::number(goingAgain) + "-" + name + ".png"));
+        }
         window.reset();
         ui::test::drainAndDelete();
     }

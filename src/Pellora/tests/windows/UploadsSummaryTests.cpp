@@ -27,6 +27,12 @@ UploadJob job(UploadPhase phase, qint64 size, std::optional<double> preparing = 
     return made;
 }
 
+UploadJob goingAgain(UploadJob failed)
+{
+    failed.goesAgain = true;
+    return failed;
+}
+
 } // namespace
 
 TEST(UploadsSummaryTest, JobsCountByClassAndOnlyUnfinishedOnesMakeTheFraction)
@@ -58,6 +64,9 @@ TEST(UploadsSummaryTest, JobsCountByClassAndOnlyUnfinishedOnesMakeTheFraction)
          QStringLiteral("2 waiting")},
         {"only failed", {job(UploadPhase::failed(QStringLiteral("No")), 10)}, UploadsSummary{0, 0, 1, 0},
          QStringLiteral("1 couldn’t upload")},
+        {"failed ones that go again by themselves are counted apart",
+         {job(UploadPhase::failed(QStringLiteral("No")), 10), goingAgain(job(UploadPhase::failed(QStringLiteral("Later")), 10))},
+         UploadsSummary{0, 0, 2, 0, 1}, QStringLiteral("2 couldn’t upload")},
         // Sizes not measured yet: no fraction rather than a division by zero.
         {"unmeasured sizes", {job(UploadPhase::uploading(10), 0)}, UploadsSummary{1, 0, 0, 0}, QStringLiteral("Uploading 1")},
         // More counted as sent than the size: at most the whole.

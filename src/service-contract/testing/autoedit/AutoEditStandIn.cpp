@@ -127,6 +127,7 @@ struct AutoEditStandIn::State {
         if (media.empty())
             media = footage.file(id);
         QTemporaryFile file;
+        std::optional<std::vector<QuietStretch>> quiet;
         if (!media.empty() && file.open() && file.write(media.data(), qint64(media.size())) == qint64(media.size()) &&
             file.flush()) {
             media = {};
@@ -136,9 +137,22 @@ struct AutoEditStandIn::State {
                 // Sound that cannot be heard has no words.
                 heard.clear();
             }
+            // Where the words' sound is quiet: the cut takes out only that.
+            try {
+                if (!heard.empty())
+                    quiet = QuietStretches::of(file.fileName(), [this] { return stopping.load(); });
+            } catch (const QuietUnknown&) {
+                quiet.reset();
+            }
         }
         if (stopping)
             return;
+        if (quiet) {
+            Json stretches = Json::array();
+            for (const auto& stretch : *quiet)
+                stretches.push_back(Json::array({stretch.start, stretch.end}));
+            footage.setQuiet(id, json::dump(stretches));
+        }
         footage.setWords(id, json::dump(SchemaCoding::encode(heard)));
     }
 
@@ -158,6 +172,22 @@ struct AutoEditStandIn::State {
         for (const auto& id : waitingFor)
             while (unheard.contains(id) && !stopping)
                 lock.wait(heardChanged);
+    }
+
+    // Where the clip's sound is quiet, when it was read beside its words.
+    std::optional<std::vector<QuietStretch>> quiet(const QString& clipId) const
+    {
+        const auto kept = footage.quiet(clipId.toStdString());
+        if (!kept)
+            return std::nullopt;
+        try {
+            std::vector<QuietStretch> stretches;
+            for (const Json& pair : json::parse(*kept))
+                stretches.push_back({pair.at(0).get<double>(), pair.at(1).get<double>()});
+            return stretches;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
     }
 
     static void fail(Schemas::Edit& edit, Schemas::EditFailure failure)
@@ -197,7 +227,7 @@ struct AutoEditStandIn::State {
             const auto known = facts(clip);
             missing = missing || !known.known;
             sources.push_back({.clipId = clip, .words = words(clip).value_or(std::vector<Schemas::Word>()),
-                               .durationSeconds = known.durationSeconds});
+                               .durationSeconds = known.durationSeconds, .quiet = quiet(clip)});
         }
         std::optional<Cut> cut;
         bool failed = false;

@@ -7,7 +7,10 @@
 //
 // A clip's words are those set with FootageStandIn::setWords; a clip without them is
 // transcribed, once its upload is complete, from its uploaded audio track (else from the
-// clip's file) by the speech layer, and its words are then set so. Hearing takes as long
+// clip's file) by the speech layer, and its words are then set so, with where that sound
+// is quiet (FootageStandIn::setQuiet): its cut takes out only quiet, never sound the
+// recognizer found no words in. A clip whose words were set without it has every gap
+// between words counted as quiet. Hearing takes as long
 // as the take (minutes for a long one), so it runs on the stand-in's own thread, one clip
 // after another, never inside a request: the server answers every other call meanwhile,
 // and the edit stays "transcribing" until its clips' words are in.

@@ -40,6 +40,75 @@ std::vector<Schemas::Word> usableWords(std::vector<Schemas::Word> words)
     return words;
 }
 
+// Nothing shorter is a stretch of its own.
+constexpr double cutEpsilon = 1e-9;
+
+struct Span {
+    double start = 0;
+    double end = 0;
+};
+
+// Sorted spans with overlaps joined.
+std::vector<Span> joined(std::vector<Span> spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    std::vector<Span> out;
+    for (const Span& span : spans) {
+        if (span.end - span.start <= cutEpsilon)
+            continue;
+        if (!out.empty() && span.start <= out.back().end)
+            out.back().end = std::max(out.back().end, span.end);
+        else
+            out.push_back(span);
+    }
+    return out;
+}
+
+// What the time between two kept words (or a clip's edge) holds, piece by piece.
+struct Piece {
+    enum class Kind { audible, quiet, filler };
+    double start = 0;
+    double end = 0;
+    Kind kind = Kind::audible;
+};
+
+bool covers(const std::vector<Span>& spans, double at)
+{
+    const auto it = std::upper_bound(spans.begin(), spans.end(), at, [](double t, const Span& s) { return t < s.start; });
+    return it != spans.begin() && at < std::prev(it)->end;
+}
+
+// [from, to] cut into cut fillers, quiet and the rest (audible), neighbours of a kind joined.
+std::vector<Piece> piecesBetween(double from, double to, const std::vector<Span>& fillers, const std::vector<Span>& quiet)
+{
+    std::vector<double> edges{from, to};
+    for (const auto* spans : {&fillers, &quiet}) {
+        // Only the spans that reach into [from, to].
+        auto it = std::lower_bound(spans->begin(), spans->end(), from, [](const Span& s, double t) { return s.end < t; });
+        for (; it != spans->end() && it->start < to; ++it)
+            for (const double edge : {it->start, it->end})
+                if (edge > from && edge < to)
+                    edges.push_back(edge);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        const double a = edges[i];
+        const double b = edges[i + 1];
+        if (b - a <= cutEpsilon)
+            continue;
+        const double middle = (a + b) / 2;
+        const Piece::Kind kind = covers(fillers, middle) ? Piece::Kind::filler
+                                 : covers(quiet, middle) ? Piece::Kind::quiet
+                                                         : Piece::Kind::audible;
+        if (!pieces.empty() && pieces.back().kind == kind && std::abs(pieces.back().end - a) <= cutEpsilon)
+            pieces.back().end = b;
+        else
+            pieces.push_back({a, b, kind});
+    }
+    return pieces;
+}
+
 } // namespace
 
 bool CutWriter::isFiller(const QString& word)
@@ -88,59 +157,121 @@ std::optional<Cut> CutWriter::write(const QString& editId, const std::vector<Cut
         if (std::none_of(transcripts.begin(), transcripts.end(), [&](const auto& e) { return e.first == sourceId; }))
             transcripts.emplace_back(sourceId, YDVideoEditModel::TranscriptWords(std::move(transcript)));
 
-        // Walk the kept words; `from` opens the current stretch at a source time.
-        std::optional<double> from;
-        std::size_t previous = 0;     // the last kept word
-        bool cutSincePrevious = false; // a filler was cut after it
-        const auto close = [&](double to) {
+        // The fillers to cut, and where the sound is quiet: as read, or else wherever no
+        // word is spoken.
+        std::vector<Span> fillers;
+        std::vector<std::size_t> kept; // the words that stay
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (options.removeFillers && isFiller(words[i].text)) {
+                ++summary.fillers;
+                fillers.push_back({words[i].start, words[i].end});
+            } else {
+                kept.push_back(i);
+            }
+        }
+        fillers = joined(std::move(fillers));
+        std::vector<Span> quiet;
+        if (source.quiet) {
+            for (const auto& stretch : *source.quiet)
+                quiet.push_back({stretch.start, stretch.end});
+        } else {
+            double after = 0;
+            for (const auto& word : words) {
+                if (word.start > after)
+                    quiet.push_back({after, word.start});
+                after = std::max(after, word.end);
+            }
+            if (end > after)
+                quiet.push_back({after, end});
+        }
+        quiet = joined(std::move(quiet));
+
+        // What goes between two kept words (or before the first, after the last): each run
+        // of quiet and cut fillers with a filler in it, longer than a long pause, or at the
+        // clip's edge, keeping at most half the kept pause of quiet on a side with sound.
+        std::vector<Span> cuts;
+        std::vector<double> splits; // sentence ends where nothing is cut
+        const auto cutBetween = [&](double from, double to, bool first, bool last) {
+            const std::vector<Piece> pieces = piecesBetween(from, to, fillers, quiet);
+            bool anyCut = false;
+            for (std::size_t i = 0; i < pieces.size();) {
+                if (pieces[i].kind == Piece::Kind::audible) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i;
+                bool filler = false;
+                std::int64_t longQuiet = 0;
+                for (; j < pieces.size() && pieces[j].kind != Piece::Kind::audible; ++j) {
+                    filler = filler || pieces[j].kind == Piece::Kind::filler;
+                    if (pieces[j].kind == Piece::Kind::quiet && pieces[j].end - pieces[j].start > longPause)
+                        ++longQuiet;
+                }
+                const double runStart = pieces[i].start;
+                const double runEnd = pieces[j - 1].end;
+                const bool atStart = first && runStart <= from + cutEpsilon;
+                const bool atEnd = last && runEnd >= to - cutEpsilon;
+                if (atStart || atEnd || filler || runEnd - runStart > longPause) {
+                    const auto quietAt = [&](const Piece& piece) {
+                        return piece.kind == Piece::Kind::quiet ? std::min(halfKept, piece.end - piece.start) : 0.0;
+                    };
+                    const double left = atStart ? 0.0 : quietAt(pieces[i]);
+                    const double right = atEnd ? 0.0 : quietAt(pieces[j - 1]);
+                    if (runEnd - right - (runStart + left) > cutEpsilon) {
+                        cuts.push_back({runStart + left, runEnd - right});
+                        anyCut = true;
+                    }
+                    if (!atStart && !atEnd)
+                        summary.pauses += longQuiet;
+                }
+                i = j;
+            }
+            return anyCut;
+        };
+        if (kept.empty()) {
+            cutBetween(0, end, true, true);
+        } else {
+            cutBetween(0, words[kept.front()].start, true, false);
+            for (std::size_t k = 1; k < kept.size(); ++k) {
+                const auto& before = words[kept[k - 1]];
+                const auto& word = words[kept[k]];
+                if (cutBetween(before.end, word.start, false, false))
+                    continue;
+                // A new sentence after a pause too short to cut (a sentence pause, 0.7 s,
+                // with sound in it, among them): the stretches meet halfway.
+                const double gap = std::max(0.0, word.start - before.end);
+                if (endsSentence(before.text) || gap >= sentencePause)
+                    splits.push_back(before.end + gap / 2);
+            }
+            cutBetween(words[kept.back()].end, end, false, true);
+        }
+
+        // What the cuts leave, split at the sentence ends, one clip a stretch.
+        const auto close = [&](double from, double to) {
+            if (to - from <= cutEpsilon)
+                return;
             clips.push_back(EditClip{.id = QUuid::createUuidV5(clipNamespace,
                                                                editId + u'/' + QString::number(clips.size())),
                                      .source = sourceId,
-                                     .inPoint = *from,
+                                     .inPoint = from,
                                      .outPoint = to});
-            summary.keptSeconds += to - *from;
-            from.reset();
+            summary.keptSeconds += to - from;
         };
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const auto& word = words[i];
-            if (options.removeFillers && isFiller(word.text)) {
-                ++summary.fillers;
-                cutSincePrevious = true;
-                continue;
-            }
-            // The quiet next to the word, up to the word (kept or cut) before it.
-            const double quietBefore = std::max(0.0, word.start - (i > 0 ? words[i - 1].end : 0.0));
-            if (!from) {
-                from = word.start - std::min(halfKept, quietBefore);
-            } else {
-                const auto& before = words[previous];
-                // Quiet is measured between neighbouring words: a cut filler is no pause.
-                const double gap = quietBefore;
-                // A sentence pause (0.7 s) is a long one too, and so shortened.
-                const bool newSentence = endsSentence(before.text) || gap >= sentencePause;
-                if (cutSincePrevious || gap > longPause) {
-                    // The cut keeps at most 0.15 s of quiet across it: half on each side,
-                    // and never more than the quiet next to the kept words.
-                    if (gap > longPause)
-                        ++summary.pauses;
-                    const double quietAfter = std::max(0.0, words[previous + 1].start - before.end);
-                    close(before.end + std::min(halfKept, quietAfter));
-                    from = word.start - std::min(halfKept, quietBefore);
-                } else if (newSentence) {
-                    // A new sentence after a short pause: the stretches meet halfway.
-                    const double middle = before.end + gap / 2;
-                    close(middle);
-                    from = middle;
+        double at = 0;
+        std::size_t split = 0;
+        const auto keep = [&](double to) {
+            for (; split < splits.size() && splits[split] < to; ++split)
+                if (splits[split] > at) {
+                    close(at, splits[split]);
+                    at = splits[split];
                 }
-            }
-            previous = i;
-            cutSincePrevious = false;
+            close(at, to);
+        };
+        for (const Span& cut : cuts) {
+            keep(cut.start);
+            at = std::max(at, cut.end);
         }
-        if (from) {
-            const auto& last = words[previous];
-            const double after = previous + 1 < words.size() ? words[previous + 1].start : end;
-            close(std::min(end, last.end + std::min(halfKept, std::max(0.0, after - last.end))));
-        }
+        keep(end);
     }
     if (!anyWords)
         return std::nullopt;

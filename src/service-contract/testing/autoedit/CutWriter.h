@@ -4,11 +4,15 @@
 //
 // Clips play in the order given. A clip's words fall into sentences, split after a
 // word ending in ".", "!" or "?" and at pauses of 0.7 s or more; with `removeFillers`,
-// "um", "uh", "erm" and "hmm" are cut; pauses over 0.4 s are shortened to 0.15 s. Each
-// kept stretch (never crossing a sentence, a cut filler or a shortened pause) becomes
-// one timeline clip of its source; the transcripts hold every clip's words; captions are
-// on when the options ask for them. The summary counts the shortened pauses and the cut
-// fillers, judged by "rules".
+// "um", "uh", "erm" and "hmm" are cut; pauses over 0.4 s are shortened to 0.15 s. A
+// pause is quiet in the sound, not only a gap between words: where the clip's quiet
+// stretches are known, only those are cut, so sound the recognizer heard no words in
+// stays (a gap between words with sound in it is no pause, and sound before the first
+// word or after the last is kept too). Without them every gap between words counts as
+// quiet. Each kept stretch (never crossing a sentence, a cut filler or a shortened
+// pause) becomes one timeline clip of its source; the transcripts hold every clip's
+// words; captions are on when the options ask for them. The summary counts the
+// shortened pauses and the cut fillers, judged by "rules".
 //
 //   auto cut = CutWriter::write(editId, {{clipId, words, duration}}, edit.options);
 //   if (!cut) ... no words at all ...
@@ -17,6 +21,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
+#include "service-contract/testing/autoedit/QuietStretches.h"
 
 #include <optional>
 #include <stdexcept>
@@ -31,6 +36,9 @@ struct CutSource {
     std::vector<Components::Schemas::Word> words;
     // The clip's length, when known; the last clip edge stays inside it.
     std::optional<double> durationSeconds;
+    // Where its sound is quiet, in order (QuietStretches); none when the sound was not
+    // read: then every gap between words counts as quiet.
+    std::optional<std::vector<QuietStretch>> quiet = std::nullopt;
 };
 
 struct Cut {

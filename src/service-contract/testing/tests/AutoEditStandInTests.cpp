@@ -1,7 +1,8 @@
 // The stand-in's auto edit over real HTTP: edits move from transcribing to cutting to
 // ready as the sync exchange goes, fail on missing clips or missing words, land in the
 // sync feed as one library with the edit operations, and a clip uploaded with spoken
-// sound is transcribed and cut.
+// sound is transcribed and cut, nothing audible of it cut out.
+#include "platform/audio/AudioTrackReader.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/speech/testing/SpokenMedia.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <iostream>
@@ -31,12 +33,54 @@ using json::Json;
 
 const std::string takeA = "0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e";
 const std::string takeB = "7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b";
+const std::string takeC = "5a1c9e02-7b3d-4c8e-9f10-2a3b4c5d6e7f";
+const std::string takeD = "c3d4e5f6-0718-4293-a4b5-c6d7e8f90a1b";
 
 std::string clipRecord(const std::string& id, const char* state = "ready")
 {
     return json::dump(Json{{"id", id}, {"name", "Take"}, {"tagIds", Json::array()}, {"contentType", "video/mp4"},
                            {"size", 10}, {"durationSeconds", 4.0}, {"state", state}, {"hasAudio", false},
                            {"hasPoster", false}, {"wordsState", "ready"}, {"createdAt", "2025-01-31T12:00:00Z"}});
+}
+
+// A take of one spoken sentence, `seconds` long.
+struct SpokenTake {
+    std::string id;
+    const char* sentence;
+    double seconds;
+};
+
+// The RMS of each 10 ms of a file's sound, mono at 16 kHz, full scale 1.
+std::vector<float> frameLevels(const QString& file)
+{
+    media::AssetTrack track;
+    track.url = QUrl::fromLocalFile(file);
+    std::vector<float> levels;
+    for (int stream = 0; stream < 4 && levels.empty(); ++stream) {
+        track.streamIndex = stream;
+        std::unique_ptr<audio::AudioTrackReader> reader;
+        try {
+            reader = std::make_unique<audio::AudioTrackReader>(track);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (!reader->setOutput(1, 16000))
+            continue;
+        reader->startReading();
+        std::vector<float> samples;
+        while (auto buffer = reader->copyNextSampleBuffer()) {
+            const auto placed = audio::placeBuffer(*buffer, 1, 16000, std::int64_t(samples.size()));
+            samples.insert(samples.end(), std::size_t(placed.silence), 0.0f);
+            samples.insert(samples.end(), buffer->samples.begin() + std::ptrdiff_t(placed.dropped), buffer->samples.end());
+        }
+        for (std::size_t at = 0; at + 160 <= samples.size(); at += 160) {
+            double energy = 0;
+            for (std::size_t i = at; i < at + 160; ++i)
+                energy += double(samples[i]) * double(samples[i]);
+            levels.push_back(float(std::sqrt(energy / 160)));
+        }
+    }
+    return levels;
 }
 
 class AutoEditOverHTTP : public ::testing::Test {
@@ -129,6 +173,26 @@ protected:
         const auto [token, etag] = startTake(id, bytes, seconds);
         ASSERT_FALSE(token.isEmpty());
         completeTake(id, etag);
+    }
+
+    // A movie of the sentence spoken, `seconds` long, made in `folder` and uploaded; its
+    // path (empty when it could not be made).
+    // `statedSeconds`, when given, is the length the clip's record says (a take whose
+    // pictures outlast its sound).
+    QString uploadSpoken(const QTemporaryDir& folder, const std::string& id, const char* sentence, double seconds,
+                         int speed, double statedSeconds = 0)
+    {
+        QString error;
+        const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(id) + ".mp4"),
+                                                        QString::fromUtf8(sentence),
+                                                        {.speed = speed, .minimumDuration = seconds}, &error);
+        QFile file(movie);
+        if (movie.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << error.toStdString();
+            return {};
+        }
+        upload(id, file.readAll(), statedSeconds > 0 ? statedSeconds : seconds);
+        return movie;
     }
 
     std::int64_t cursor = 0;
@@ -383,24 +447,12 @@ TEST_F(AutoEditOverHTTP, ATakeWithoutSoundHasNoWordsAndItsEditFindsNoFootage)
 TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
 {
     QTemporaryDir folder;
-    const struct {
-        std::string id;
-        const char* sentence;
-        double seconds;
-    } takes[] = {
+    const SpokenTake takes[] = {
         {takeA, "hello there. this is the first take of our video.", 6},
         {takeB, "and here is the second take. we made it to the coast.", 5},
     };
-    for (const auto& take : takes) {
-        QString error;
-        const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(take.id) + ".mp4"),
-                                                        QString::fromUtf8(take.sentence),
-                                                        {.speed = 150, .minimumDuration = take.seconds}, &error);
-        ASSERT_FALSE(movie.isEmpty()) << error.toStdString();
-        QFile file(movie);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        upload(take.id, file.readAll(), take.seconds);
-    }
+    for (const auto& take : takes)
+        ASSERT_FALSE(uploadSpoken(folder, take.id, take.sentence, take.seconds, 150).isEmpty());
     AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
     create("e2", {takeA, takeB});
     cutting.runCuts();
@@ -430,6 +482,74 @@ TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
     }
     EXPECT_GT(clipsOf[takeA], 0);
     EXPECT_GT(clipsOf[takeB], 0);
+}
+
+// Spoken takes cut by the stand-in: every stretch of them that is loud enough to hear
+// is inside a clip of the cut, words the recognizer missed included. Only quiet goes,
+// and the quiet after the last sound goes too, though each take's record says it lasts
+// half a second longer than its sound.
+TEST_F(AutoEditOverHTTP, NoAudibleStretchOfATakeIsCut)
+{
+    QTemporaryDir folder;
+    const SpokenTake takes[] = {
+        {takeA, "Hello there. This is the first take of our little road trip video.", 6},
+        {takeB, "And here is the second take. We made it all the way to the coast today.", 8},
+        {takeC, "This is the retake, filmed by the camera for the first clip.", 12},
+        {takeD, "A take of another video, cut while we look at our earnings.", 6},
+    };
+    std::map<std::string, QString> files;
+    for (const auto& take : takes) {
+        files[take.id] = uploadSpoken(folder, take.id, take.sentence, take.seconds, 140, take.seconds + 0.5);
+        ASSERT_FALSE(files[take.id].isEmpty());
+    }
+    AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
+    create("heard", {takeA, takeB, takeC, takeD});
+    cutting.runCuts();
+    const auto edit = get("heard");
+    ASSERT_EQ(edit.state, Schemas::EditState::ready);
+    const auto project = YDVideoEditModel::EditProject::read(json::dump(SchemaCoding::encode(*edit.project)));
+
+    for (const auto& take : takes) {
+        SCOPED_TRACE(take.id);
+        std::vector<std::pair<double, double>> kept;
+        for (const auto& clip : project.clips)
+            if (clip.source.toString(QUuid::WithoutBraces).toStdString() == take.id)
+                kept.emplace_back(clip.inPoint, clip.outPoint);
+        ASSERT_FALSE(kept.empty());
+        // Every 10 ms of the take louder than -40 dBFS (plainly heard) lies in a kept clip.
+        const std::vector<float> levels = frameLevels(files[take.id]);
+        ASSERT_GT(levels.size(), 100u);
+        double audible = 0;
+        double cut = 0;
+        std::string where;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i] < 0.01f)
+                continue;
+            audible += 0.01;
+            const double from = double(i) * 0.01;
+            const double to = from + 0.01;
+            double inside = 0;
+            for (const auto& [in, out] : kept)
+                inside += std::max(0.0, std::min(to, out) - std::max(from, in));
+            if (inside < 0.01 - 1e-9) {
+                cut += 0.01 - inside;
+                where += std::to_string(from) + " ";
+            }
+        }
+        EXPECT_GT(audible, 1.0) << "the take speaks";
+        EXPECT_LT(cut, 0.005) << "audible sound cut at " << where << " of " << footage.words(take.id).value_or("");
+        // Nor is the quiet after the take's last sound kept, even where the take's
+        // pictures (and its stated length) go on past it.
+        std::size_t lastAudible = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (levels[i] >= 0.01f)
+                lastAudible = i;
+        double keptEnd = 0;
+        for (const auto& [in, out] : kept)
+            keptEnd = std::max(keptEnd, out);
+        EXPECT_LT(keptEnd, double(lastAudible + 1) * 0.01 + CutWriter::keptPause + 0.05)
+            << "the cut keeps quiet after the take's last sound";
+    }
 }
 
 } // namespace

@@ -96,6 +96,68 @@ TEST(CutWriterTest, StretchesFollowTheWords)
     }
 }
 
+// Where the sound is known, a pause is quiet in it: sound between words the recognizer
+// heard nothing in stays, and only quiet longer than a long pause goes.
+TEST(CutWriterTest, OnlyQuietInTheSoundIsCut)
+{
+    const std::vector<Schemas::Word> words = {word("hello", 0.5, 0.9), word("there", 2.0, 2.4)};
+    const struct {
+        const char* name;
+        std::vector<QuietStretch> quiet;
+        std::vector<std::pair<double, double>> clips;
+        std::int64_t pauses;
+    } cases[] = {
+        {"all quiet between the words: as without the sound",
+         {{0, 0.5}, {0.9, 2.0}, {2.4, 3.0}}, {{0.425, 0.975}, {1.925, 2.475}}, 1},
+        {"sound in the gap, the quiet beside it short: nothing goes but the lead-in",
+         {{0, 0.45}, {0.95, 1.2}, {1.6, 1.95}}, {{0.375, 1.45}, {1.45, 3.0}}, 0},
+        {"sound in the gap and a long quiet beside it: only the quiet goes",
+         {{0, 0.5}, {0.9, 1.5}, {1.7, 2.0}, {2.4, 3.0}}, {{0.425, 0.975}, {1.425, 2.475}}, 1},
+        {"sound after the last word stays",
+         {{0, 0.5}, {0.9, 2.0}, {2.7, 3.0}}, {{0.425, 0.975}, {1.925, 2.775}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cut = CutWriter::write(QStringLiteral("e1"), {{clipA, words, 3.0, c.quiet}}, options(true));
+        ASSERT_TRUE(cut);
+        const auto made = spans(*cut);
+        ASSERT_EQ(made.size(), c.clips.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            EXPECT_NEAR(made[i].in, c.clips[i].first, 1e-9) << i;
+            EXPECT_NEAR(made[i].out, c.clips[i].second, 1e-9) << i;
+        }
+        EXPECT_EQ(cut->summary.pauses, c.pauses);
+    }
+}
+
+// Quiet is judged against the room's floor: its hum is quiet, speech is not, and a sound
+// only a little above the hum is quiet too; below -60 dBFS everything is.
+TEST(CutWriterTest, QuietStretchesFollowTheFloorOfTheSound)
+{
+    std::vector<float> levels;
+    const auto add = [&](int frames, float level) { levels.insert(levels.end(), std::size_t(frames), level); };
+    add(50, 0.02f); // 0.0 - 0.5 s: the room's hum
+    add(30, 0.1f);  // 0.5 - 0.8 s: speech
+    add(50, 0.02f); // 0.8 - 1.3 s
+    add(20, 0.04f); // 1.3 - 1.5 s: 6 dB above the hum
+    add(20, 0.1f);  // 1.5 - 1.7 s: 14 dB above it
+    add(30, 0.02f); // 1.7 - 2.0 s
+    const auto quiet = QuietStretches::ofLevels(levels);
+    const std::vector<std::pair<double, double>> expected = {{0.0, 0.5}, {0.8, 1.5}, {1.7, 2.0}};
+    ASSERT_EQ(quiet.size(), expected.size());
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+        EXPECT_NEAR(quiet[i].start, expected[i].first, 1e-9) << i;
+        EXPECT_NEAR(quiet[i].end, expected[i].second, 1e-9) << i;
+    }
+    EXPECT_EQ(QuietStretches::ofLevels(std::vector<float>(10, 0.0005f)).size(), 1u);
+    EXPECT_TRUE(QuietStretches::ofLevels({}).empty());
+    // A dip of 40 ms between sounds is no quiet stretch.
+    levels.assign(50, 0.1f);
+    add(4, 0.0f);
+    add(50, 0.1f);
+    EXPECT_TRUE(QuietStretches::ofLevels(levels).empty());
+}
+
 TEST(CutWriterTest, ClipsFollowTheGivenOrderAndTheDocumentReadsBack)
 {
     const std::vector<CutSource> sources = {
