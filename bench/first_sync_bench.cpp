@@ -28,7 +28,14 @@
 // the keyring, the library in its file) and starts it N times more, each to the signed-in
 // shell and the home's first tile over the kept library. Per launch it prints the time
 // from the process's start to the driver's answer, to the shell, and to the first tile
-// (found by the bench every 5 ms), and a median and spread of each over every launch.
+// (found by the bench every 5 ms), the resident memory at the home at rest (once the
+// process has taken no processor time for 2 s after the first tile, at most 60 s), and a
+// median and spread of each over every launch.
+//
+// These launches give the first tile's figures; home_bench times the home's model and
+// one painting, not a start. The "first tile" is the first video's tile as the test
+// driver finds it: a view of that name shown (visible) in a shown window on the offscreen
+// platform, not pixels painted on a screen.
 //
 // With --kept-clips (say 1000,10000,100000,1000000), one case per size in place of the
 // synced clips: the first sync brings the videos alone, then the bench writes that many
@@ -109,6 +116,7 @@ struct Launch {
     double firstTile = 0;
     double mainThreadAtTile = 0;
     double processAtTile = 0;
+    double restingMB = 0;
 };
 
 using first_sync::createdAt;
@@ -371,6 +379,18 @@ private:
         times.mainThreadAtTile = onProcessor(QStringLiteral("/proc/%1/schedstat").arg(pid));
         for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             times.processAtTile += onProcessor(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
+        // At rest: the background reads after the first screen done, nothing running.
+        long long lastTicks = -1;
+        qint64 lastBusy = clock.elapsed();
+        for (const qint64 began = clock.elapsed(); clock.elapsed() - lastBusy < 2000 && clock.elapsed() - began < 60'000;) {
+            pump();
+            if (const long long ticks = cpuTicks(pid); ticks != lastTicks) {
+                lastTicks = ticks;
+                lastBusy = clock.elapsed();
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        times.restingMB = residentMB(pid, "VmRSS:");
         end();
         return times;
     }
@@ -573,9 +593,9 @@ void runCase(const Settings& settings, int keptClips)
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);
                     std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms "
-                                "(processor by then: main thread %.0f ms, every thread %.0f ms)\n",
+                                "(processor by then: main thread %.0f ms, every thread %.0f ms), at rest %.0f MB\n",
                                 launch.connected * 1000, launch.shell * 1000, launch.firstTile * 1000,
-                                launch.mainThreadAtTile * 1000, launch.processAtTile * 1000);
+                                launch.mainThreadAtTile * 1000, launch.processAtTile * 1000, launch.restingMB);
                 }
             } catch (const std::exception& error) {
                 std::printf("  %s: failed: %s\n", executable.toUtf8().constData(), error.what());
@@ -612,13 +632,14 @@ void runCase(const Settings& settings, int keptClips)
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");
         summary("largest WAL", wal, "MB");
-        std::vector<double> connected, shell, launchTile, mainAtTile, processAtTile;
+        std::vector<double> connected, shell, launchTile, mainAtTile, processAtTile, resting;
         for (const Launch& launch : launches[executable]) {
             connected.push_back(launch.connected);
             shell.push_back(launch.shell);
             launchTile.push_back(launch.firstTile);
             mainAtTile.push_back(launch.mainThreadAtTile);
             processAtTile.push_back(launch.processAtTile);
+            resting.push_back(launch.restingMB);
         }
         if (!shell.empty()) {
             std::printf("  %zu launches with the kept session:\n", shell.size());
@@ -627,6 +648,7 @@ void runCase(const Settings& settings, int keptClips)
             summary("first tile", launchTile, "ms", 1000);
             summary("main thread by it", mainAtTile, "ms", 1000);
             summary("all threads by it", processAtTile, "ms", 1000);
+            summary("resident at rest", resting, "MB");
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/runtime/AsyncStream.h"
 
+#include <algorithm>
+
 namespace PelloraCore {
 
 runtime::Task<std::optional<QString>> loadedClips(ClipsStoreProtocol& store)
@@ -28,6 +30,31 @@ runtime::Task<std::optional<QString>> loadedClips(ClipsStoreProtocol& store)
 } // namespace PelloraCore
 
 namespace PelloraCore {
+
+QHash<QString, ClipPages::Clip> ClipPages::firstClipOfEachVideo() const
+{
+    if (more > 0)
+        return covers;
+    QHash<QString, Clip> first;
+    for (const Clip& clip : clips)
+        if (clip.projectId && !first.contains(*clip.projectId))
+            first.insert(*clip.projectId, clip);
+    return first;
+}
+
+bool ClipPages::hasClipsOutsideVideos() const
+{
+    if (more > 0)
+        return outsideVideos;
+    return std::any_of(clips.begin(), clips.end(), [](const Clip& clip) { return !clip.projectId; });
+}
+
+void ClipsStoreProtocol::readMore(const ClipScope&) {}
+
+runtime::Task<void> ClipsStoreProtocol::lookUp(std::vector<QString>)
+{
+    co_return;
+}
 
 std::optional<PelloraAPIContract::Components::Schemas::Clip> ClipsStoreProtocol::clip(const QString& clipId) const
 {

@@ -1,9 +1,14 @@
 #pragma once
 // The clips of one ClipScope with the phase of their reading, and the part of the clips
 // store this module relies on: its table of pages by scope, that table's publisher, the
-// read of one scope, keeping an imported clip, and taking back an upload. The synced
-// clips store implements ClipsStoreProtocol; `loadedClips` is the wait screens use
-// until the store has read all clips once.
+// read of one scope and of its next page, the read of clips by id, keeping an imported
+// clip, and taking back an upload. The synced clips store implements ClipsStoreProtocol;
+// `loadedClips` is the wait screens use until the store has read all clips once.
+//
+// A scope of one video lists every clip it holds. A scope across videos (every clip, or
+// a tag's) may be listed a page at a time, as a photo library is: its first pages, how
+// many clips follow them (`more`), and for the scope of every clip each video's first
+// clip and whether a clip stands outside every video, as the whole list would give them.
 //
 //   if (const auto message = co_await loadedClips(*store)) showFailure(*message);
 //
@@ -20,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 namespace PelloraCore {
@@ -36,10 +42,26 @@ struct ClipPages {
         bool operator==(const Phase&) const = default;
     };
 
-    std::vector<PelloraAPIContract::Components::Schemas::Clip> clips; // in the store's order
+    using Clip = PelloraAPIContract::Components::Schemas::Clip;
+
+    // In the store's order: every clip of the scope, or its first pages when `more` > 0.
+    std::vector<Clip> clips;
     Phase phase;
+    // How many of the scope's clips follow `clips` (ClipsStoreProtocol::readMore reads them).
+    std::int64_t more = 0;
+    // With `more` > 0, of the scope of every clip: each video's first clip by video id,
+    // and whether some clip belongs to no video, past the pages read too.
+    QHash<QString, Clip> covers = {};
+    bool outsideVideos = false;
 
     bool operator==(const ClipPages&) const = default;
+
+    // How many clips the scope holds.
+    std::int64_t count() const { return static_cast<std::int64_t>(clips.size()) + more; }
+    // Each video's first clip in the store's order (`covers`, or taken from a whole list).
+    QHash<QString, Clip> firstClipOfEachVideo() const;
+    // Whether some clip of the scope has no video.
+    bool hasClipsOutsideVideos() const;
 };
 
 using ClipPagesTable = std::unordered_map<ClipScope, ClipPages, ClipScope::Hash>;
@@ -63,6 +85,14 @@ public:
     // Deletes the clip through the library (a failure is logged), then forgets its kept
     // original.
     virtual runtime::Task<void> takeBackUpload(QString clipId) = 0;
+    // Asks for the next page of a scope listed a page at a time (its `more` above 0); it
+    // comes through the publisher. This default reads nothing.
+    virtual void readMore(const ClipScope& scope);
+    // Reads the clips with these ids (any letter case), so that `clip` finds them from
+    // then on as they change: for the clips a screen names without having taken them from
+    // a page (an edit's, a search's hits). Returns once they were read; this default
+    // reads nothing.
+    virtual runtime::Task<void> lookUp(std::vector<QString> clipIds);
     // The clip with that id as the store knows it, ids compared without regard to letter
     // case; this default looks through the published pages.
     virtual std::optional<PelloraAPIContract::Components::Schemas::Clip> clip(const QString& clipId) const;

@@ -205,8 +205,13 @@ void openLibraryDatabase(const sql::DatabasePool& database)
     libraryMigrator().migrate(database);
     database.writeSync([](sql::Connection& db) {
         db.execute(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "clip_on_createdAt_id" ON "clip"("createdAt", "id"))"));
-        db.execute(QStringLiteral(
-            R"(CREATE INDEX IF NOT EXISTS "clip_live_on_projectId" ON "clip"("projectId") WHERE "isDeleted" = 0)"));
+        // Once it held the video alone: a library opened before then has it made again.
+        const auto live = db.fetchValue<QString>(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'clip_live_on_projectId'"));
+        if (live && !live->contains(QStringLiteral("createdAt")))
+            db.execute(QStringLiteral(R"(DROP INDEX "clip_live_on_projectId")"));
+        db.execute(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "clip_live_on_projectId" ON "clip"("projectId", "createdAt", "id"))"
+                                  R"( WHERE "isDeleted" = 0)"));
     });
 }
 

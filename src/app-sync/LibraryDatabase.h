@@ -56,10 +56,11 @@ inline const QString v5 = QStringLiteral("v5-clip-original-file");
 sql::Migrator libraryMigrator();
 
 // Migrates a library database (libraryMigrator) and makes the indexes its first screen
-// reads through when they are missing: the newest clips ("clip_on_createdAt_id") and the
-// live clips' count per video ("clip_live_on_projectId", live clips only). They change
-// nothing stored, only how fast a large library answers, so a library is given them when
-// it opens rather than by a migration, once per file. Throws what migrating throws.
+// reads through when they are missing: the newest clips ("clip_on_createdAt_id") and each
+// video's live clips in the library's order ("clip_live_on_projectId", live clips only:
+// their count per video, a video's page, its first clip). They change nothing stored,
+// only how fast a large library answers, so a library is given them when it opens rather
+// than by a migration, once per file. Throws what migrating throws.
 void openLibraryDatabase(const sql::DatabasePool& database);
 
 // Rows of the ten synced tables that carry a pending mark (tombstones included).

@@ -21,6 +21,27 @@ using Clip = PelloraLibraryStore::Clip;
 
 namespace {
 
+// A JSON array of the texts, so that a statement taking a list of any length is one text,
+// compiled once per connection.
+QString jsonList(const std::vector<QString>& texts)
+{
+    return QString::fromUtf8(json::TextWriter::writeBytes([&](json::TextWriter& writer) {
+        writer.beginArray();
+        for (const auto& text : texts)
+            writer.string(QStringView(text));
+        writer.endArray();
+    }));
+}
+
+QString jsonList(const std::vector<std::int64_t>& numbers)
+{
+    QStringList parts;
+    parts.reserve(qsizetype(numbers.size()));
+    for (const std::int64_t number : numbers)
+        parts << QString::number(number);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
 [[noreturn]] void throwStoreError(PelloraSyncStoreError::Code code)
 {
     throw PelloraSyncStoreError(code);
@@ -212,23 +233,18 @@ std::map<QString, std::vector<QString>> PelloraLibraryStore::liveTagIdsByClip(co
     // The ids go in as one JSON array so that the statement's text is the same for every
     // list: compiled once per connection, where a placeholder per id made a new statement
     // (of up to a whole library's placeholders) on every read.
-    const QByteArray idList = json::TextWriter::writeBytes([&](json::TextWriter& writer) {
-        writer.beginArray();
-        for (const auto& id : clipIds)
-            writer.string(QStringView(id));
-        writer.endArray();
-    });
-    return liveTagIdsOfLinks(
-        sql::Query<PelloraClipTagRecord>().filter(sql::Expression::literal(
-            QStringLiteral("clipId IN (SELECT value FROM json_each(?))"), {QString::fromUtf8(idList)})),
-        liveTagIds, db);
+    return liveTagIdsOfLinks(sql::Query<PelloraClipTagRecord>().filter(sql::Expression::literal(
+                                 QStringLiteral("clipId IN (SELECT value FROM json_each(?))"), {jsonList(clipIds)})),
+                             liveTagIds, db);
 }
 
-std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>& projectId,
-                                                    const std::optional<QString>& tagId, sql::Connection& db,
-                                                    std::optional<std::int64_t> limit)
+namespace {
+
+// The live clips of a scope. The literal 0 lets SQLite read a video's clips through the
+// index of live clips by video, in the library's order.
+sql::Query<PelloraClipRecord> liveClipsInScope(const std::optional<QString>& projectId, const std::optional<QString>& tagId)
 {
-    auto query = sql::Query<PelloraClipRecord>().filter(sql::Column(QStringLiteral("isDeleted")) == false);
+    auto query = sql::Query<PelloraClipRecord>().filter(sql::Expression::literal(QStringLiteral("isDeleted = 0"), {}));
     if (projectId)
         query = query.filter(sql::Column(QStringLiteral("projectId")) == projectId->toLower());
     if (tagId)
@@ -236,9 +252,53 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
             QStringLiteral("id IN (\n  SELECT clipId FROM %1\n  WHERE tagId = ? AND isDeleted = 0\n)")
                 .arg(sql::quotedIdentifier(LibraryTable::clipTag)),
             {tagId->toLower()}));
+    return query;
+}
+
+sql::Query<PelloraClipRecord> inLibraryOrder(sql::Query<PelloraClipRecord> query)
+{
+    return query.order(sql::Column(QStringLiteral("createdAt")).desc(), sql::Column(QStringLiteral("id")).desc());
+}
+
+// Gives each clip its live tags, read for these clips only.
+void attachTags(std::vector<Clip>& clips, sql::Connection& db)
+{
+    if (clips.empty())
+        return;
+    std::vector<QString> ids;
+    ids.reserve(clips.size());
+    for (const auto& clip : clips)
+        ids.push_back(clip.id);
+    const auto tagIds = PelloraLibraryStore::liveTagIdsByClip(ids, PelloraLibraryStore::liveTagIds(db), db);
+    if (!tagIds.empty())
+        for (auto& clip : clips)
+            if (const auto found = tagIds.find(clip.id); found != tagIds.end())
+                clip.tagIds = found->second;
+}
+
+} // namespace
+
+QSet<QString> PelloraLibraryStore::deletedProjectIds(sql::Connection& db)
+{
     const auto deleted = db.fetchValues<QString>(QStringLiteral("SELECT id FROM %1 WHERE isDeleted = 1")
                                                      .arg(sql::quotedIdentifier(LibraryTable::project)));
-    const QSet<QString> deletedProjects(deleted.begin(), deleted.end());
+    return QSet<QString>(deleted.begin(), deleted.end());
+}
+
+QSet<QString> PelloraLibraryStore::liveTagIds(sql::Connection& db)
+{
+    QSet<QString> ids;
+    for (const auto& tag : liveTags(db))
+        ids.insert(tag.id);
+    return ids;
+}
+
+std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>& projectId,
+                                                    const std::optional<QString>& tagId, sql::Connection& db,
+                                                    std::optional<std::int64_t> limit)
+{
+    auto query = liveClipsInScope(projectId, tagId);
+    const QSet<QString> deletedProjects = deletedProjectIds(db);
     if (projectId && deletedProjects.contains(projectId->toLower()))
         return {};
     // Row by row, the texts that many clips repeat (their video's id, their file type)
@@ -252,16 +312,17 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
         else
             repeated.insert(text);
     };
-    // Counted first, in the same read, so the list is allocated once at its size: grown
-    // clip by clip, a whole library's list passed through buffers of twice its size.
-    std::int64_t count = sql::fetchCount(db, query);
-    if (limit)
-        count = std::clamp<std::int64_t>(*limit, 0, count);
-    query = query.order(sql::Column(QStringLiteral("createdAt")).desc(), sql::Column(QStringLiteral("id")).desc());
-    if (limit)
-        query = query.limit(*limit);
     std::vector<Clip> clips;
-    clips.reserve(static_cast<std::size_t>(count));
+    if (limit) {
+        // A page reads only its own rows: it is not counted first.
+        *limit = std::max<std::int64_t>(*limit, 0);
+        query = inLibraryOrder(query).limit(*limit);
+    } else {
+        // Counted first, in the same read, so the list is allocated once at its size:
+        // grown clip by clip, a whole library's list passed through buffers of twice it.
+        clips.reserve(static_cast<std::size_t>(sql::fetchCount(db, query)));
+        query = inLibraryOrder(query);
+    }
     sql::forEach(db, query,
                  [&](const PelloraClipRecord& row) {
                      Clip clip = clipOfRow(row, deletedProjects);
@@ -270,26 +331,99 @@ std::vector<Clip> PelloraLibraryStore::clipsInScope(const std::optional<QString>
                          once(*clip.projectId);
                      clips.push_back(std::move(clip));
                  });
-    QSet<QString> liveTagIds;
-    for (const auto& tag : liveTags(db))
-        liveTagIds.insert(tag.id);
-    std::map<QString, std::vector<QString>> tagIds;
     if (projectId || tagId || limit) {
-        std::vector<QString> ids;
-        ids.reserve(clips.size());
-        for (const auto& clip : clips)
-            ids.push_back(clip.id);
-        tagIds = liveTagIdsByClip(ids, liveTagIds, db);
-    } else {
-        // The whole library: every live link, with no list of ids for SQLite to parse and
-        // search (it took a fifth of each whole-library read). A link of a clip not read
-        // here is never looked up.
-        tagIds = liveTagIdsOfEveryClip(liveTagIds, db);
+        attachTags(clips, db);
+        return clips;
     }
+    // The whole library: every live link, with no list of ids for SQLite to parse and
+    // search (it took a fifth of each whole-library read). A link of a clip not read
+    // here is never looked up.
+    const auto tagIds = liveTagIdsOfEveryClip(liveTagIds(db), db);
     if (!tagIds.empty())
         for (auto& clip : clips)
             if (const auto found = tagIds.find(clip.id); found != tagIds.end())
                 clip.tagIds = found->second;
+    return clips;
+}
+
+std::int64_t PelloraLibraryStore::clipCount(const std::optional<QString>& projectId, const std::optional<QString>& tagId,
+                                            sql::Connection& db)
+{
+    if (projectId && deletedProjectIds(db).contains(projectId->toLower()))
+        return 0;
+    return sql::fetchCount(db, liveClipsInScope(projectId, tagId));
+}
+
+std::vector<Clip> PelloraLibraryStore::firstClipOfEachVideo(sql::Connection& db)
+{
+    // One step down the index of live clips by video per live video.
+    auto statement = db.prepare(
+        QStringLiteral("SELECT clip.* FROM %1 AS project JOIN %2 AS clip ON clip.rowid = (\n"
+                       "  SELECT first.rowid FROM %2 AS first\n"
+                       "  WHERE first.projectId = project.id AND first.isDeleted = 0\n"
+                       "  ORDER BY first.createdAt DESC, first.id DESC LIMIT 1\n"
+                       ")\nWHERE project.isDeleted = 0")
+            .arg(sql::quotedIdentifier(LibraryTable::project), sql::quotedIdentifier(LibraryTable::clip)));
+    statement.bind({});
+    std::vector<Clip> covers;
+    std::optional<sql::detail::RecordDecoder<PelloraClipRecord>> decoder;
+    const QSet<QString> noDeletedProjects; // each is a live video's
+    while (statement.step()) {
+        if (!decoder)
+            decoder.emplace(statement);
+        covers.push_back(clipOfRow(decoder->decode(statement), noDeletedProjects));
+    }
+    attachTags(covers, db);
+    return covers;
+}
+
+bool PelloraLibraryStore::hasClipsOutsideVideos(sql::Connection& db)
+{
+    return db.fetchValue<bool>(
+                 QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE isDeleted = 0 AND projectId IS NULL)\n"
+                                "  OR EXISTS (SELECT 1 FROM %2 AS project JOIN %1 AS clip\n"
+                                "    ON clip.projectId = project.id AND clip.isDeleted = 0 WHERE project.isDeleted = 1)")
+                     .arg(sql::quotedIdentifier(LibraryTable::clip), sql::quotedIdentifier(LibraryTable::project)))
+        .value_or(false);
+}
+
+std::vector<PelloraLibraryStore::ClipRow> PelloraLibraryStore::clipRows(const std::vector<std::int64_t>& rowids,
+                                                                       sql::Connection& db)
+{
+    if (rowids.empty())
+        return {};
+    const auto records = sql::fetchAll(
+        db, sql::Query<PelloraClipRecord>().filter(
+                sql::Expression::literal(QStringLiteral("rowid IN (SELECT value FROM json_each(?))"), {jsonList(rowids)})));
+    const QSet<QString> deletedProjects = deletedProjectIds(db);
+    std::vector<Clip> clips;
+    clips.reserve(records.size());
+    for (const auto& record : records)
+        clips.push_back(clipOfRow(record, deletedProjects));
+    attachTags(clips, db);
+    std::vector<ClipRow> rows;
+    rows.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        rows.push_back(ClipRow{.clip = std::move(clips[i]), .isDeleted = records[i].isDeleted});
+    return rows;
+}
+
+std::vector<Clip> PelloraLibraryStore::clipsWithIds(const std::vector<QString>& ids, sql::Connection& db)
+{
+    if (ids.empty())
+        return {};
+    std::vector<QString> lowered;
+    lowered.reserve(ids.size());
+    for (const auto& id : ids)
+        lowered.push_back(id.toLower());
+    const QSet<QString> deletedProjects = deletedProjectIds(db);
+    std::vector<Clip> clips;
+    sql::forEach(db,
+                 inLibraryOrder(liveClipsInScope(std::nullopt, std::nullopt)
+                                    .filter(sql::Expression::literal(
+                                        QStringLiteral("id IN (SELECT value FROM json_each(?))"), {jsonList(lowered)}))),
+                 [&](const PelloraClipRecord& row) { clips.push_back(clipOfRow(row, deletedProjects)); });
+    attachTags(clips, db);
     return clips;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app-sync/LibraryDatabase.h"
 #include "app-sync/PelloraLibraryStore.h"
+#include "platform/sql/ChangeObservation.h"
 #include "platform/sql/ValueObservation.h"
 
 namespace AppSync {
@@ -128,8 +129,8 @@ runtime::Task<std::vector<Clip>> PelloraLibraryStore::clips(std::optional<QStrin
 
 runtime::Task<std::vector<Clip>> PelloraLibraryStore::newestClips(std::int64_t count) const
 {
-    // In the background: in a large library the newest clips are found by a pass over all
-    // of them, which must not take the processor from the first screen's own reads.
+    // In the background, so that it takes no processor time from the first screen's own
+    // reads; it reads only the clips it gives (an index holds them in order).
     return database_->readInBackground(
         [count](sql::Connection& db) { return clipsInScope(std::nullopt, std::nullopt, db, std::max<std::int64_t>(count, 0)); });
 }
@@ -184,6 +185,19 @@ PelloraLibraryStore::observeClips(std::optional<QString> projectId, std::optiona
                [projectId, tagId](sql::Connection& db) { return clipsInScope(projectId, tagId, db); })
         .paced(std::move(pacing))
         .sharedPublisher(database_, std::move(onError));
+}
+
+const QSet<QString>& PelloraLibraryStore::clipTables()
+{
+    // As the database names changed tables: lower-cased.
+    static const QSet<QString> tables{LibraryTable::clip.toLower(), LibraryTable::clipTag.toLower(),
+                                      LibraryTable::tag.toLower(), LibraryTable::project.toLower()};
+    return tables;
+}
+
+runtime::Publisher<sql::CommittedChanges> PelloraLibraryStore::observeClipChanges() const
+{
+    return sql::ChangeObservation::of(clipTables()).publisher(database_);
 }
 
 } // namespace AppSync

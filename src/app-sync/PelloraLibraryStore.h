@@ -123,6 +123,11 @@ public:
     runtime::Publisher<std::shared_ptr<const std::vector<Clip>>> observeClips(std::optional<QString> projectId,
                                                                               std::optional<QString> tagId,
                                                                               ErrorHandler onError = {}) const;
+    // What every committed write changed of the clips, their tags, the tags and the videos
+    // (`changedTables`), rows and all (sql::ChangeObservation): for a reader that keeps a
+    // few clips of a large library and reads again only those that changed.
+    runtime::Publisher<sql::CommittedChanges> observeClipChanges() const;
+    static const QSet<QString>& clipTables();
 
     // MARK: Project and folder writes (errors: PelloraSyncStoreError, database errors)
 
@@ -176,6 +181,29 @@ public:
     // At most `limit` clips when one is given.
     static std::vector<Clip> clipsInScope(const std::optional<QString>& projectId, const std::optional<QString>& tagId,
                                           sql::Connection& db, std::optional<std::int64_t> limit = std::nullopt);
+
+    // MARK: Reads of a large library a page at a time (the clips store's)
+
+    // How many live clips the scope holds.
+    static std::int64_t clipCount(const std::optional<QString>& projectId, const std::optional<QString>& tagId,
+                                  sql::Connection& db);
+    // The first of each live video's clips as `clips` orders them, with its tags: one step
+    // into an index per video, not a pass over every clip.
+    static std::vector<Clip> firstClipOfEachVideo(sql::Connection& db);
+    // Whether some live clip belongs to no video (none, or a deleted one).
+    static bool hasClipsOutsideVideos(sql::Connection& db);
+    // A clip row as the library holds it, deleted or not, as `clips` gives it.
+    struct ClipRow {
+        Clip clip;
+        bool isDeleted = false;
+    };
+    // The clip rows with these rowids that the table still holds, with their tags, in no
+    // particular order.
+    static std::vector<ClipRow> clipRows(const std::vector<std::int64_t>& rowids, sql::Connection& db);
+    // The live clips with these ids (any letter case), with their tags, in `clips` order.
+    static std::vector<Clip> clipsWithIds(const std::vector<QString>& ids, sql::Connection& db);
+    static QSet<QString> deletedProjectIds(sql::Connection& db);
+    static QSet<QString> liveTagIds(sql::Connection& db);
     static std::vector<QString> resolveTagIds(const std::set<QString>& tagIds, sql::Connection& db);
     static Project modifyProject(const QString& projectId, const std::function<void(PelloraProjectRecord&)>& change,
                                  sql::Connection& db);

@@ -1,6 +1,7 @@
 #include "Pellora/autoedit/ProjectClipCatalog.h"
 
 #include "Pellora/common/ListTexts.h"
+#include "platform/runtime/Task.h"
 
 #include <set>
 
@@ -24,8 +25,12 @@ runtime::Publisher<std::monostate> ProjectClipCatalog::changes() const
 std::optional<YDAutoEdits::ClipInfo> ProjectClipCatalog::clipInfo(const QString& clipId) const
 {
     const auto clip = clips->clip(clipId);
-    if (!clip)
+    if (!clip) {
+        // An edit's clip past the pages the store holds: read by its id, it comes with
+        // the next change.
+        runtime::spawnOnMain([store = clips, clipId] { return store->lookUp({clipId}); });
         return std::nullopt;
+    }
     return YDAutoEdits::ClipInfo{
         .title = clip->name,
         .isReady = clip->state == Clip::StatePayload::ready,

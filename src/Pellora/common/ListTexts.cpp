@@ -32,24 +32,9 @@ QString videoCountText(qint64 n) { return counted(n, "1 video", "No videos yet",
 QString takeCountText(qint64 n) { return counted(n, "1 take", "No takes yet", "%1 takes"); }
 QString tagClipsText(qint64 n) { return counted(n, "Tag 1 Clip", nullptr, "Tag %1 Clips"); }
 
-QHash<QString, ProjectListItem::Clip> ProjectListItem::firstClipByProject(const std::optional<std::vector<Clip>>& clips)
+std::vector<ProjectListItem> ProjectListItem::items(const std::vector<Project>& projects, const PelloraCore::ClipPages* all)
 {
-    return clips ? firstClipByProject(*clips) : QHash<QString, Clip>{};
-}
-
-QHash<QString, ProjectListItem::Clip> ProjectListItem::firstClipByProject(const std::vector<Clip>& clips)
-{
-    QHash<QString, Clip> covers;
-    for (const Clip& clip : clips)
-        if (clip.projectId && !covers.contains(*clip.projectId))
-            covers.insert(*clip.projectId, clip);
-    return covers;
-}
-
-std::vector<ProjectListItem> ProjectListItem::items(const std::vector<Project>& projects,
-                                                    const std::optional<std::vector<Clip>>& clips)
-{
-    const auto covers = firstClipByProject(clips);
+    const auto covers = all ? all->firstClipOfEachVideo() : QHash<QString, Clip>{};
     std::vector<ProjectListItem> result;
     result.reserve(projects.size());
     for (const Project& project : projects) {

@@ -4,13 +4,14 @@
 // (a video, its take count and the clip whose poster stands for it).
 //
 //   tile.length = durationText(clip.durationSeconds.value_or(0));   // "1:06:40"
-//   const auto rows = ProjectListItem::items(state.projects, pages.clips);
+//   const auto rows = ProjectListItem::items(state.projects, &pages.at(PelloraCore::ClipScope::all()));
 //
 // Pure functions over values (the row leading asks the poster loads, main thread only).
 // Every text but the duration is translated.
 
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
+#include "PelloraCore/ClipPages.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
@@ -44,12 +45,9 @@ struct ProjectListItem {
 
     bool operator==(const ProjectListItem&) const = default;
 
-    // Each video's first clip in the list's order; clips without a video are skipped.
-    static QHash<QString, Clip> firstClipByProject(const std::optional<std::vector<Clip>>& clips);
-    static QHash<QString, Clip> firstClipByProject(const std::vector<Clip>& clips);
-    // One item per video, in the videos' order.
-    static std::vector<ProjectListItem> items(const std::vector<Project>& projects,
-                                              const std::optional<std::vector<Clip>>& clips);
+    // One item per video, in the videos' order, its cover the video's first clip in the
+    // pages of every clip (ClipPages::firstClipOfEachVideo); none without those pages.
+    static std::vector<ProjectListItem> items(const std::vector<Project>& projects, const PelloraCore::ClipPages* all);
     // The leading element of the item's row: the empty-video mark for a video without
     // takes, else its cover's poster (asked through `loads`; none while it loads) on the
     // video's tone.

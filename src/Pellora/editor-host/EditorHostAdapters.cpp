@@ -44,18 +44,6 @@ std::vector<EditWord> wordsForEditor(const std::vector<EditorWordsLibrary::Word>
     return out;
 }
 
-std::optional<Clip> clipInStore(const PelloraCore::ClipsStoreProtocol& clips, const QString& lowerId)
-{
-    const auto pages = clips.pages();
-    const auto all = pages.find(PelloraCore::ClipScope::all());
-    if (all == pages.end())
-        return std::nullopt;
-    for (const Clip& clip : all->second.clips)
-        if (clip.id.toLower() == lowerId)
-            return clip;
-    return std::nullopt;
-}
-
 } // namespace
 
 // MARK: Library words
@@ -174,12 +162,18 @@ runtime::Task<std::vector<EditorSource>> ClipEditorSources::sources(std::vector<
             distinct.push_back(id);
         }
     co_await PelloraCore::loadedClips(*clips);
+    // The edit's clips may lie past the pages the store holds: read by id.
+    std::vector<QString> named;
+    named.reserve(distinct.size());
+    for (const QUuid& id : distinct)
+        named.push_back(lowerUuidText(id));
+    co_await clips->lookUp(named);
 
     std::vector<QString> needed;
     for (const QUuid& id : distinct) {
         if (project && project->transcripts.contains(id))
             continue;
-        const auto clip = clipInStore(*clips, lowerUuidText(id));
+        const auto clip = clips->clip(lowerUuidText(id));
         if (!clip || clip->wordsState != Clip::WordsStatePayload::none)
             needed.push_back(lowerUuidText(id));
     }
@@ -188,7 +182,7 @@ runtime::Task<std::vector<EditorSource>> ClipEditorSources::sources(std::vector<
     std::vector<EditorSource> sources;
     sources.reserve(distinct.size());
     for (const QUuid& id : distinct) {
-        const auto clip = clipInStore(*clips, lowerUuidText(id));
+        const auto clip = clips->clip(lowerUuidText(id));
         double duration = clip ? clip->durationSeconds.value_or(0) : 0;
         if (project)
             for (const auto& placed : project->clips)

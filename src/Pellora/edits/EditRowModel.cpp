@@ -5,6 +5,7 @@
 #include "RUZadedaDUR/APIDates.h"
 #include "YDAutoEdits/EditsViewModel.h"
 #include "platform/format/Dates.h"
+#include "platform/runtime/Task.h"
 
 #include <QCoreApplication>
 
@@ -129,10 +130,18 @@ SoundlessTakes soundlessTakes(std::shared_ptr<PelloraCore::ClipsStoreProtocol> c
     return [clips = std::move(clips)](const Edit& edit) {
         if (!clips || edit.state != EditState::failed || edit.failure != EditFailure::noFootage || edit.clipIds.empty())
             return false;
-        return std::all_of(edit.clipIds.begin(), edit.clipIds.end(), [&](const QString& id) {
+        std::vector<QString> unknown;
+        bool soundless = true;
+        for (const QString& id : edit.clipIds) {
             const auto clip = clips->clip(id);
-            return clip && !clip->hasAudio;
-        });
+            if (!clip)
+                unknown.push_back(id);
+            soundless = soundless && clip && !clip->hasAudio;
+        }
+        // Clips past the pages the store holds are read by their ids, for the next drawing.
+        if (!unknown.empty())
+            runtime::spawnOnMain([clips, unknown] { return clips->lookUp(unknown); });
+        return soundless;
     };
 }
 

@@ -241,7 +241,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
     if (footage) {
         switch (footage->phase.kind) {
         case PelloraCore::ClipPages::Phase::Kind::loaded:
-            s.footage = clipCountText(static_cast<qint64>(footage->clips.size()));
+            s.footage = clipCountText(footage->count());
             break;
         case PelloraCore::ClipPages::Phase::Kind::loading:
             s.footage = previous.footage;
@@ -256,8 +256,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
     if (showsFolders && !folderId_) {
         showsLibrary = effective.projects.size() > 2;
         if (!showsLibrary && footage)
-            showsLibrary = std::any_of(footage->clips.begin(), footage->clips.end(),
-                                       [](const Clip& clip) { return !clip.projectId; });
+            showsLibrary = footage->hasClipsOutsideVideos();
         if (!showsLibrary && effective.phase == LibraryState::Phase::loaded()) {
             QSet<QString> known;
             for (const auto& video : effective.projects)
@@ -278,25 +277,9 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
 
     const QDateTime now = dependencies_.now();
     const format::Calendar calendar;
-    // The first clip of each shown video, as ProjectListItem::firstClipByProject picks it,
-    // without copies; the walk ends once every shown video has one.
-    QHash<QString, const Clip*> covers;
-    if (footage && !shown.empty()) {
-        covers.reserve(static_cast<qsizetype>(shown.size()));
-        for (const Project* video : shown)
-            covers.insert(video->id, nullptr);
-        qsizetype missing = covers.size();
-        for (const Clip& clip : footage->clips) {
-            if (!clip.projectId)
-                continue;
-            const auto cover = covers.find(*clip.projectId);
-            if (cover == covers.end() || *cover)
-                continue;
-            *cover = &clip;
-            if (--missing == 0)
-                break;
-        }
-    }
+    // The first clip of each video (a library listed a page at a time has them past its
+    // pages too).
+    const QHash<QString, Clip> covers = footage && !shown.empty() ? footage->firstClipOfEachVideo() : QHash<QString, Clip>{};
 
     if (!folderId_ && query.isEmpty() && !projects.empty()) {
         const Edit* newest = projects.front().edit;
@@ -362,7 +345,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         }
         if (!item.versions || *item.versions == 0)
             item.detail = video->clipCount > 0 ? clipCountText(video->clipCount) : homeTr("No clips yet");
-        if (const Clip* cover = covers.value(video->id))
+        if (const auto cover = covers.constFind(video->id); cover != covers.cend())
             item.cover = *cover;
         s.videos.push_back(std::move(item));
     }

@@ -24,7 +24,7 @@ LibraryViewModel::State LibraryViewModel::texts(const PelloraCore::ClipPagesTabl
             next.footageCount = shownFootage;
             break;
         case ClipPages::Phase::Kind::loaded: {
-            const auto count = qint64(all->second.clips.size());
+            const auto count = all->second.count();
             next.footageCount = count == 0 ? QCoreApplication::translate("LibraryViewModel", "None yet") : clipCountText(count);
             break;
         }

@@ -135,6 +135,8 @@ void VideoPickerViewController::viewDidLoad()
     status_->setParent(root);
     status_->hide();
     field_->field()->setObjectName(QStringLiteral("videoPicker.search"));
+    nextPages_ = std::make_unique<NextPageAsking>(collection_, [this] { viewModel_->showMore(); });
+    collection_->setDelegate(nextPages_.get());
 
     const ui::OwnerWatch alive = life_.watch();
     tiles_ = std::make_unique<ClipGridTiles>(posters_, nullptr, [this, alive](const QString& clipId) {
@@ -230,6 +232,7 @@ void VideoPickerViewController::render(const PickerState& state)
     collection_->apply(snapshot, collection_->window() && collection_->isVisible());
     showStatus(state);
     relayout();
+    nextPages_->drawn(state.search.kind == VideoPickerViewModel::Search::Kind::off && state.hasMore);
 }
 
 void VideoPickerViewController::showStatus(const PickerState& state)

@@ -10,6 +10,7 @@
 // Main thread only. The subscriptions and actions hold the screen weakly.
 
 #include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/common/NextPageAsking.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
@@ -81,6 +82,7 @@ private:
     QPointer<PelloraUI::PelloraTextField> field_;
     QPointer<PelloraUI::PelloraStateView> status_;
     ui::CollectionView* collection_ = nullptr;
+    std::unique_ptr<NextPageAsking> nextPages_;
     std::unique_ptr<ClipGridTiles> tiles_;
     std::optional<VideoPickerViewModel::State> shown_;
     ui::LifeToken life_;

@@ -94,6 +94,7 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
     State s;
     const auto all = pages.find(ClipScope::all());
     s.phase = all == pages.end() ? PelloraCore::ClipPages::Phase::loading() : all->second.phase;
+    s.hasMore = all != pages.end() && all->second.more > 0;
     s.search = search;
     static const std::vector<Clip> noClips;
     const std::vector<Clip>& clips = all == pages.end() ? noClips : all->second.clips;
@@ -101,6 +102,19 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
     for (const Clip& clip : clips)
         if (!byId.contains(clip.id))
             byId.insert(clip.id, &clip);
+
+    // Past the pages held (a search's hit, a take imported here): as the store knows it.
+    std::vector<Clip> looked;
+    const auto find = [&](const QString& id) -> const Clip* {
+        if (const Clip* clip = byId.value(id))
+            return clip;
+        if (auto known = dependencies_.clips->clip(id)) {
+            looked.push_back(std::move(*known));
+            return &looked.back();
+        }
+        return nullptr;
+    };
+    looked.reserve(search.clipIds.size() + imported.size());
 
     const auto mark = [&](const QString& id) {
         return used_.contains(id) ? std::optional<QString>(QCoreApplication::translate("VideoPickerViewModel", "In this edit"))
@@ -124,7 +138,7 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
         QSet<QString> importedIds;
         for (const QString& id : imported) {
             importedIds.insert(id);
-            const Clip* clip = byId.value(id);
+            const Clip* clip = find(id);
             const DAVuvuvoziz::UploadJob* job = jobs.value(id);
             if (!clip && !job)
                 continue;
@@ -146,7 +160,7 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
     }
     case Search::Kind::found:
         for (const QString& id : search.clipIds)
-            if (const Clip* clip = byId.value(id); clip && isReady(*clip))
+            if (const Clip* clip = find(id); clip && isReady(*clip))
                 s.tiles.push_back(libraryTile(*clip));
         break;
     case Search::Kind::searching:
@@ -154,6 +168,12 @@ VideoPickerViewModel::State VideoPickerViewModel::buildState(const PelloraCore::
         break;
     }
     return s;
+}
+
+void VideoPickerViewModel::showMore()
+{
+    if (state_.value().hasMore)
+        dependencies_.clips->readMore(ClipScope::all());
 }
 
 void VideoPickerViewModel::readClips()
@@ -218,6 +238,8 @@ void VideoPickerViewModel::runSearch()
         } else if (const auto readFailure = co_await PelloraCore::loadedClips(*clips)) {
             outcome = Search::failed(*readFailure, true);
         } else {
+            // A hit may lie past the pages the store holds: read by its id.
+            co_await clips->lookUp(ids);
             outcome = Search::found(std::move(ids));
         }
         if (runtime::isCancelled())

@@ -67,6 +67,7 @@ public:
         std::vector<ClipTileItem> tiles;
         PelloraCore::ClipPages::Phase phase = PelloraCore::ClipPages::Phase::loading();
         Search search;
+        bool hasMore = false; // the library has clips after the tiles' (showMore reads them)
         bool operator==(const State&) const = default;
     };
 
@@ -80,6 +81,8 @@ public:
 
     void start();
     void readClips();
+    // Asks for the library's next page while it has more (the grid nears its end).
+    void showMore();
     void textChanged(const QString& text);
     void runSearch();
     void clearSearch();

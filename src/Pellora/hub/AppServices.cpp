@@ -367,9 +367,8 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             QHash<QString, DAVuvuvoziz::OriginalSpec> specs;
             if (!held)
                 co_return specs;
-            // A clip the store has not read yet: one read of the whole library.
-            if (std::any_of(clipIds.begin(), clipIds.end(), [&](const QString& id) { return !held->clip(id); }))
-                co_await held->read(PelloraCore::ClipScope::all());
+            // A clip the store does not hold yet is read by its id.
+            co_await held->lookUp(clipIds);
             for (const QString& id : clipIds)
                 if (const auto clip = held->clip(id))
                     specs.insert(id, PelloraCore::originalSpec(*clip));

@@ -94,6 +94,8 @@ void MakeVideoViewController::viewDidLoad()
     collection_ = new ui::CollectionView(root);
     collection_->setAccessibilityIdentifier(QStringLiteral("makeVideo.footage"));
     collection_->hide();
+    nextPages_ = std::make_unique<NextPageAsking>(collection_, [this] { viewModel_->showMore(); });
+    collection_->setDelegate(nextPages_.get());
     status_->setParent(root);
     tiles_ = std::make_unique<ClipGridTiles>(
         posters_,
@@ -207,6 +209,7 @@ void MakeVideoViewController::render(const MakeVideoViewModel::State& state)
     QWidget* view = collection_;
     collection_->apply(snapshot, view->window() && view->isVisible());
     drawStatus(state);
+    nextPages_->drawn(state.source == Source::footage && state.hasMore);
 }
 
 void MakeVideoViewController::drawStatus(const MakeVideoViewModel::State& state)

@@ -10,6 +10,7 @@
 // Main thread only. The screen owns its model; every action holds the screen weakly.
 
 #include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/common/NextPageAsking.h"
 #include "Pellora/main/MakeVideoViewModel.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/controls/PelloraButton.h"
@@ -80,6 +81,7 @@ private:
     QPointer<QWidget> photos_;
     PelloraUI::PelloraBottomFade* bottomFade_ = nullptr;
     ui::CollectionView* collection_ = nullptr;
+    std::unique_ptr<NextPageAsking> nextPages_;
     std::unique_ptr<ClipGridTiles> tiles_;
     std::optional<MakeVideoViewModel::State> drawn_;
 };

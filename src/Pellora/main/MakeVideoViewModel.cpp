@@ -100,6 +100,7 @@ MakeVideoViewModel::State MakeVideoViewModel::makeState(const Inputs& inputs) co
     state.tiles = tiles(inputs.pages, inputs.lines, inputs.footage);
     const auto entry = inputs.pages.find(ClipScope::all());
     state.phase = entry == inputs.pages.end() ? ClipPages::Phase::loading() : entry->second.phase;
+    state.hasMore = entry != inputs.pages.end() && entry->second.more > 0;
     state.count = inputs.photoCount + int(inputs.footage.size());
     state.making = inputs.making;
     return state;
@@ -173,6 +174,12 @@ bool MakeVideoViewModel::togglePick(const QString& clipId)
     picked.push_back(clipId);
     footage_.send(std::move(picked));
     return true;
+}
+
+void MakeVideoViewModel::showMore()
+{
+    if (state_.value().hasMore)
+        dependencies_.clips->readMore(ClipScope::all());
 }
 
 void MakeVideoViewModel::readFootage()

@@ -85,6 +85,7 @@ public:
         PelloraCore::ClipPages::Phase phase = PelloraCore::ClipPages::Phase::loading();
         int count = 0;
         std::optional<Making> making;
+        bool hasMore = false; // the footage has clips after the tiles' (showMore reads them)
 
         bool operator==(const State&) const = default;
     };
@@ -120,6 +121,8 @@ public:
     bool togglePick(const QString& clipId);
     // Reads every clip of the library again (the failed state's "Try Again").
     void readFootage();
+    // Asks for the footage's next page while it has more (the grid nears its end).
+    void showMore();
 
     void filmNewTakes();
     void autoEdit();

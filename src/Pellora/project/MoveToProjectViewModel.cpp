@@ -71,11 +71,9 @@ bool MoveToProjectViewModel::isPickingOrNaming() const
 std::vector<MoveToProjectViewModel::Row> MoveToProjectViewModel::rows(const LibraryState& library,
                                                                       const PelloraCore::ClipPagesTable& pages) const
 {
-    std::optional<std::vector<ProjectListItem::Clip>> clips;
-    if (const auto all = pages.find(PelloraCore::ClipScope::all()); all != pages.end())
-        clips = all->second.clips;
+    const auto all = pages.find(PelloraCore::ClipScope::all());
     std::vector<Row> made;
-    for (ProjectListItem& item : ProjectListItem::items(library.projects, clips)) {
+    for (ProjectListItem& item : ProjectListItem::items(library.projects, all == pages.end() ? nullptr : &all->second)) {
         const bool here = projectId_ && *projectId_ == item.project.id;
         made.push_back(Row{std::move(item), here});
     }

@@ -220,6 +220,7 @@ void ProjectViewController::viewDidLoad()
     }));
     scrolling_ = std::make_unique<Scrolling>(this);
     collection_->setDelegate(scrolling_.get());
+    nextPages_ = std::make_unique<NextPageAsking>(collection_, [this] { viewModel->showMore(); });
     collection_->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(collection_, &QWidget::customContextMenuRequested, this, ui::guarded(this, [this](const QPoint& at) {
         const auto path = collection_->indexPathForItem(QPointF(at));
@@ -357,6 +358,7 @@ void ProjectViewController::apply(const ProjectViewModel::State& state)
     drawUploadsPill(state);
     if (QWidget* root = viewIfLoaded())
         static_cast<ui::View*>(root)->setNeedsLayout();
+    nextPages_->drawn(state.hasMore);
 }
 
 void ProjectViewController::drawFilters(const ProjectViewModel::State& state)
@@ -522,6 +524,8 @@ void ProjectViewController::layOut()
 void ProjectViewController::scrolled()
 {
     placeStatus();
+    if (nextPages_)
+        nextPages_->scrolled();
     const double offset = collection_->contentOffset().y();
     const auto inset = collection_->adjustedContentInset();
     const double lower = -inset.top;

@@ -11,6 +11,7 @@
 // Main thread only. Actions, menus and subscriptions hold the screen weakly.
 
 #include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/common/NextPageAsking.h"
 #include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/services/RemoteSetting.h"
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<ClipGridTiles> tiles_;
     PelloraUI::PelloraChip* selectChip_ = nullptr;
     std::unique_ptr<Scrolling> scrolling_;
+    std::unique_ptr<NextPageAsking> nextPages_;
 
     std::vector<QPointer<QWidget>> parts_;
     std::optional<ProjectViewModel::State> drawn_;

@@ -133,6 +133,7 @@ ProjectViewModel::State ProjectViewModel::makeState(const Inputs& inputs)
     if (const auto entry = inputs.pages.find(scope(inputs.tagId)); entry != inputs.pages.end()) {
         clips = &entry->second.clips;
         state.phase = entry->second.phase;
+        state.hasMore = entry->second.more > 0;
     }
 
     // The video's uploads, of any phase: by the clip's video when the store knows the
@@ -290,6 +291,12 @@ void ProjectViewModel::reload()
     runtime::spawnOnMain([clips = dependencies_.clips, scope = scope(tagSubject_.value())]() -> runtime::Task<void> {
         co_await clips->read(scope);
     });
+}
+
+void ProjectViewModel::showMore()
+{
+    if (current()->hasMore)
+        dependencies_.clips->readMore(scope(tagSubject_.value()));
 }
 
 void ProjectViewModel::play(PelloraHaptic haptic) const

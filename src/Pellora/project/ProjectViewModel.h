@@ -75,6 +75,7 @@ public:
         std::optional<QSet<QString>> selection; // none outside select mode
         std::optional<Uploads> uploads;
         bool isOpeningEditor = false;
+        bool hasMore = false; // the scope has clips after the tiles' (showMore reads them)
 
         bool operator==(const State&) const = default;
     };
@@ -104,6 +105,8 @@ public:
 
     void start();
     void reload();
+    // Asks for the scope's next page while it has more (the grid nears its end).
+    void showMore();
     void chooseTag(const std::optional<QString>& tagId);
     void toggleSelecting();
     bool toggle(const QString& clipId);

@@ -111,6 +111,14 @@ void SearchViewModel::runSearch()
         const auto readFailure = co_await PelloraCore::loadedClips(*clips);
         if (runtime::isCancelled())
             co_return;
+        // A hit may be any clip of the library, past the pages the store holds.
+        std::vector<QString> hitIds;
+        hitIds.reserve(hits.size());
+        for (const Hit& hit : hits)
+            hitIds.push_back(hit.clipId);
+        co_await clips->lookUp(std::move(hitIds));
+        if (runtime::isCancelled())
+            co_return;
         auto self = weak.lock();
         if (!self)
             co_return;

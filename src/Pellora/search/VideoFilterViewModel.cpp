@@ -39,9 +39,8 @@ void VideoFilterViewModel::start()
 void VideoFilterViewModel::apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages)
 {
     const auto entry = pages.find(PelloraCore::ClipScope::all());
-    const auto clips = entry == pages.end() ? std::nullopt : std::optional(entry->second.clips);
     State next = state_.value();
-    next.all = ProjectListItem::items(library.projects, clips);
+    next.all = ProjectListItem::items(library.projects, entry == pages.end() ? nullptr : &entry->second);
     if (!(next == state_.value()))
         state_.send(std::move(next));
 }

@@ -3,12 +3,14 @@
 #include "Pellora/synced/SyncLog.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/Sleep.h"
 
 #include <algorithm>
 
 namespace Pellora {
 
 using RUZadedaDUR::APIFailure;
+using PelloraCore::ClipScope;
 using Store = AppSync::PelloraLibraryStore;
 
 namespace {
@@ -18,18 +20,30 @@ QString failureText(std::exception_ptr error)
     return PelloraCore::message(LibrarySync::editFailure(error));
 }
 
+// A whole read this long or longer paces the reads that writes ask for after it.
+constexpr std::chrono::milliseconds slowRead{10};
+constexpr int restPerRead = 3;
+
 } // namespace
 
 std::shared_ptr<SyncedClipsStore> SyncedClipsStore::create(std::shared_ptr<LibrarySync> library,
                                                            std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept)
 {
-    return std::shared_ptr<SyncedClipsStore>(new SyncedClipsStore(std::move(library), std::move(kept)));
+    return create(std::move(library), std::move(kept), Reading{});
+}
+
+std::shared_ptr<SyncedClipsStore> SyncedClipsStore::create(std::shared_ptr<LibrarySync> library,
+                                                           std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept,
+                                                           Reading reading)
+{
+    return std::shared_ptr<SyncedClipsStore>(new SyncedClipsStore(std::move(library), std::move(kept), std::move(reading)));
 }
 
 SyncedClipsStore::SyncedClipsStore(std::shared_ptr<LibrarySync> library,
-                                   std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept)
+                                   std::shared_ptr<PelloraCore::KeptOriginalsProtocol> kept, Reading reading)
     : library(std::move(library))
     , kept(std::move(kept))
+    , reading_(std::move(reading))
 {
 }
 
@@ -60,56 +74,194 @@ void SyncedClipsStore::observe(const std::optional<Store>& store)
     observation_.cancel();
     observation_ = {};
     hasRead_ = false;
-    const std::uint64_t opened = ++opened_;
+    ++opened_;
+    store_ = store;
+    running_ = false;
+    changes_ = {};
+    newLookUps_.clear();
+    nextPacedRead_.reset();
+    for (auto& waiter : std::exchange(lookUpWaiters_, {}))
+        waiter.resume();
     if (!store) {
-        apply(std::make_shared<const std::vector<Clip>>());
+        firstScreen_ = whole_ = false;
+        apply(ClipsView{});
         return;
     }
+    // Followed before the first read, so that no write between the two goes unseen. The
+    // clips held stay until the new library's first clips replace them.
     std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
-    runtime::spawnOnMain([weak, store = *store, opened]() -> runtime::Task<void> {
-        std::optional<std::vector<Clip>> first;
-        try {
-            first = co_await store.newestClips(firstScreenClips);
-        } catch (...) {
-            // The whole library's observation says what fails.
-        }
-        auto self = weak.lock();
-        if (!self || self->opened_ != opened)
-            co_return;
-        if (first)
-            self->apply(std::make_shared<const std::vector<Clip>>(std::move(*first)));
-        self->observeEveryClip(store);
+    observation_ = store->observeClipChanges().sink([weak](const sql::CommittedChanges& changes) {
+        if (auto self = weak.lock())
+            self->changed(changes);
+    });
+    firstScreen_ = whole_ = true;
+    readOn();
+}
+
+void SyncedClipsStore::changed(const sql::CommittedChanges& changes)
+{
+    changes_.merge(changes);
+    readOn();
+}
+
+ClipsView::Wanted SyncedClipsStore::wanted() const
+{
+    ClipsView::Wanted wanted;
+    const auto extent = [this](const ClipScope& scope) -> std::optional<std::int64_t> {
+        if (scope.projectId)
+            return std::nullopt;
+        const auto found = extents_.find(scope);
+        return found == extents_.end() ? reading_.pageClips : found->second;
+    };
+    wanted.scopes.emplace(ClipScope::all(), extent(ClipScope::all()));
+    for (const auto& scope : scopes_)
+        wanted.scopes.emplace(scope, extent(scope));
+    wanted.lookUps = lookUps_;
+    return wanted;
+}
+
+void SyncedClipsStore::readOn()
+{
+    if (running_ || !store_)
+        return;
+    running_ = true;
+    std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
+    runtime::spawnOnMain([weak, opened = opened_, store = *store_, clock = reading_.clock] {
+        return reading(weak, opened, store, clock);
     });
 }
 
-void SyncedClipsStore::observeEveryClip(const Store& store)
+runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> weak, std::uint64_t opened, Store store,
+                                              std::shared_ptr<runtime::Clock> clock)
 {
-    std::weak_ptr<SyncedClipsStore> weak = weak_from_this();
-    auto onError = [](std::exception_ptr error) {
-        syncLog().error("The library's clips stopped: {}", runtime::pub(errorDescription(error)));
-    };
-    observation_ = store.observeClips(std::nullopt, std::nullopt, onError)
-                       .receiveOnMain()
-                       .sink([weak](const std::shared_ptr<const std::vector<Clip>>& clips) {
-                           if (auto self = weak.lock()) {
-                               self->hasRead_ = true;
-                               self->apply(clips);
-                           }
-                       });
+    // Holds the store weakly across every read: a late answer after it is gone changes
+    // nothing, and one of a library no longer open neither.
+    for (;;) {
+        enum class Step { firstScreen, whole, changes, lookUps };
+        Step step = Step::whole;
+        ClipsView::Wanted wanted;
+        std::shared_ptr<const ClipsView> view;
+        sql::CommittedChanges changes;
+        std::vector<QString> fresh;
+        std::vector<runtime::Continuation<void>> waiters;
+        std::optional<runtime::Clock::Instant> wait;
+        {
+            auto self = weak.lock();
+            if (!self || self->opened_ != opened)
+                co_return;
+            wanted = self->wanted();
+            view = self->view_;
+            if (self->firstScreen_) {
+                self->firstScreen_ = false;
+                step = Step::firstScreen;
+            } else if (self->whole_) {
+                // Its state is newer than every write told so far.
+                self->whole_ = false;
+                self->changes_ = {};
+                self->newLookUps_.clear();
+                waiters = std::exchange(self->lookUpWaiters_, {});
+                step = Step::whole;
+            } else if (!self->changes_.isEmpty()) {
+                if (self->nextPacedRead_ && clock->now() < *self->nextPacedRead_) {
+                    wait = *self->nextPacedRead_;
+                } else {
+                    changes = std::exchange(self->changes_, {});
+                    step = Step::changes;
+                }
+            } else if (!self->newLookUps_.empty()) {
+                fresh = std::exchange(self->newLookUps_, {});
+                waiters = std::exchange(self->lookUpWaiters_, {});
+                step = Step::lookUps;
+            } else {
+                self->running_ = false;
+                co_return;
+            }
+        }
+        if (wait) {
+            co_await runtime::sleepUntil(*wait, clock);
+            continue;
+        }
+        std::optional<ClipsView> next;
+        std::exception_ptr error;
+        const runtime::Clock::Instant began = clock->now();
+        try {
+            switch (step) {
+            case Step::firstScreen: {
+                ClipsView shown;
+                shown.pages[ClipScope::all()].clips = co_await store.newestClips(firstScreenClips);
+                next = std::move(shown);
+                break;
+            }
+            case Step::whole:
+                // In the background: work no one waits for, behind the first screen.
+                next = co_await store.database()->readInBackground(
+                    [wanted](sql::Connection& db) { return ClipsView::read(wanted, db); });
+                break;
+            case Step::changes:
+                next = co_await store.database()->read([view, wanted, changes](sql::Connection& db) {
+                    return ClipsView::updated(*view, wanted, changes, db);
+                });
+                break;
+            case Step::lookUps: {
+                const auto clips = co_await store.database()->read(
+                    [fresh](sql::Connection& db) { return Store::clipsWithIds(fresh, db); });
+                next = view->withLookedUp(clips, wanted);
+                break;
+            }
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const runtime::Clock::Instant ended = clock->now();
+        for (auto& waiter : waiters)
+            waiter.resume();
+        auto self = weak.lock();
+        if (!self || self->opened_ != opened)
+            co_return;
+        if (error) {
+            // A library closed under the read ends it quietly: the next one starts anew.
+            if (!store.database()->isClosed())
+                syncLog().error("The library's clips stopped: {}", runtime::pub(errorDescription(error)));
+            self->running_ = false;
+            self->store_.reset();
+            co_return;
+        }
+        // The first whole read of a library paces nothing, so that a first sync's first
+        // page shows at once.
+        if (step == Step::whole && !self->hasRead_)
+            self->hasRead_ = true;
+        else if ((step == Step::whole || step == Step::changes) && ended - began >= slowRead)
+            self->nextPacedRead_ = ended + std::max<runtime::Clock::Duration>(pacing, restPerRead * (ended - began));
+        if (next)
+            self->apply(std::move(*next));
+    }
 }
 
-void SyncedClipsStore::apply(std::shared_ptr<const std::vector<Clip>> clips)
+void SyncedClipsStore::apply(ClipsView view)
 {
-    // The library's own value, not a copy of it: a library of 100,000 clips is held once.
-    clips_ = std::move(clips);
-    // Positions rather than copies: a library of 10,000 clips republishes on every rename.
+    // What `clip` finds may change with no page of the table changing (a clip looked up,
+    // one of a scope no screen follows): whoever asks it hears of every new view.
+    const bool changed = !(view == *view_);
+    view_ = std::make_shared<const ClipsView>(std::move(view));
+    // Copies share their texts with the view's: a lookup table, not a second library.
     clipsById_.clear();
-    clipsById_.reserve(static_cast<qsizetype>(clips_->size()));
-    for (std::size_t i = 0; i < clips_->size(); ++i) {
-        if (!clipsById_.contains((*clips_)[i].id))
-            clipsById_.insert((*clips_)[i].id, i);
-    }
-    publish();
+    const auto index = [this](const Clip& clip) {
+        if (!clipsById_.contains(clip.id))
+            clipsById_.insert(clip.id, clip);
+    };
+    const auto all = view_->pages.find(ClipScope::all());
+    if (all != view_->pages.end())
+        for (const Clip& clip : all->second.clips)
+            index(clip);
+    for (const auto& [scope, page] : view_->pages)
+        if (!(scope == ClipScope::all()))
+            for (const Clip& clip : page.clips)
+                index(clip);
+    for (const Clip& clip : view_->covers)
+        index(clip);
+    for (const Clip& clip : view_->lookedUp)
+        index(clip);
+    publish(changed);
 }
 
 void SyncedClipsStore::readChanged(const LibraryRead& read)
@@ -118,32 +270,81 @@ void SyncedClipsStore::readChanged(const LibraryRead& read)
     publish();
 }
 
-void SyncedClipsStore::publish()
+void SyncedClipsStore::publish(bool viewChanged)
 {
     const auto phase = publishedPhase<PelloraCore::ClipPages::Phase>(read_, hasRead_);
+    const auto all = view_->pages.find(ClipScope::all());
     PelloraCore::ClipPagesTable table;
     for (const auto& scope : scopes_) {
         PelloraCore::ClipPages page;
         page.phase = phase;
-        // Each page at its size at once: a large library's page is not grown through
-        // buffers of twice its size.
-        page.clips.reserve(static_cast<std::size_t>(
-            std::count_if(clips_->begin(), clips_->end(), [&](const Clip& clip) { return scope.matches(clip); })));
-        for (const auto& clip : *clips_) {
-            if (scope.matches(clip))
-                page.clips.push_back(clip);
+        if (const auto read = view_->pages.find(scope); read != view_->pages.end()) {
+            page.clips = read->second.clips;
+            page.more = read->second.more;
+        } else if (all != view_->pages.end()) {
+            // Not read yet: the clips held that it holds, until its own page comes.
+            for (const Clip& clip : all->second.clips)
+                if (scope.matches(clip))
+                    page.clips.push_back(clip);
+        }
+        if (scope == ClipScope::all() && page.more > 0) {
+            page.covers = view_->covers;
+            page.outsideVideos = view_->outsideVideos;
         }
         table.emplace(scope, std::move(page));
     }
+    if (!viewChanged && table == published_)
+        return;
+    published_ = table;
     subject_.send(std::move(table));
 }
 
 runtime::Task<void> SyncedClipsStore::read(PelloraCore::ClipScope scope)
 {
     auto self = shared_from_this();
-    scopes_.insert(std::move(scope));
+    if (scopes_.insert(scope).second && !view_->pages.contains(scope)) {
+        whole_ = true;
+        readOn();
+    }
     publish();
     co_await library->refresh();
+}
+
+void SyncedClipsStore::readMore(const PelloraCore::ClipScope& scope)
+{
+    const auto page = view_->pages.find(scope);
+    if (scope.projectId || !scopes_.contains(scope) || page == view_->pages.end() || page->second.more <= 0)
+        return;
+    const std::int64_t shown = static_cast<std::int64_t>(page->second.clips.size());
+    // A page more than is shown, unless more is already asked for.
+    auto& extent = extents_.try_emplace(scope, reading_.pageClips).first->second;
+    if (extent > shown)
+        return;
+    extent = shown + reading_.pageClips;
+    whole_ = true;
+    readOn();
+}
+
+runtime::Task<void> SyncedClipsStore::lookUp(std::vector<QString> clipIds)
+{
+    auto self = shared_from_this();
+    bool asked = false;
+    for (const QString& id : clipIds) {
+        const QString lowered = id.toLower();
+        if (clipsById_.contains(lowered) || std::find(lookUps_.begin(), lookUps_.end(), lowered) != lookUps_.end())
+            continue;
+        lookUps_.push_back(lowered);
+        newLookUps_.push_back(lowered);
+        asked = true;
+    }
+    if (lookUps_.size() > lookUpLimit)
+        lookUps_.erase(lookUps_.begin(), lookUps_.end() - std::ptrdiff_t(lookUpLimit));
+    if (!asked || !store_)
+        co_return;
+    co_await runtime::withContinuation<void>([this](runtime::Continuation<void> continuation) {
+        lookUpWaiters_.push_back(std::move(continuation));
+        readOn();
+    });
 }
 
 std::function<void(const SyncedClipsStore::Clip&)> SyncedClipsStore::clipKeeper()
@@ -183,7 +384,7 @@ std::optional<SyncedClipsStore::Clip> SyncedClipsStore::clip(const QString& clip
     const auto found = clipsById_.constFind(clipId.toLower());
     if (found == clipsById_.cend())
         return std::nullopt;
-    return (*clips_)[*found];
+    return *found;
 }
 
 runtime::Task<void> SyncedClipsStore::renameClip(QString clipId, QString name)

@@ -189,7 +189,7 @@ void MacShellController::viewDidLoad()
             const PelloraCore::ClipPagesTable& table = *shared;
             const auto all = table.find(PelloraCore::ClipScope::all());
             sidebar_->setLibraryCount(all != table.end() && all->second.phase == PelloraCore::ClipPages::Phase::loaded()
-                                          ? std::optional<int>(int(all->second.clips.size()))
+                                          ? std::optional<int>(int(all->second.count()))
                                           : std::nullopt);
         });
 

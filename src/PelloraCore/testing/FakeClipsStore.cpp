@@ -43,6 +43,20 @@ runtime::Task<void> FakeClipsStore::read(ClipScope scope)
     }
 }
 
+void FakeClipsStore::readMore(const ClipScope& scope)
+{
+    moreReads.push_back(scope);
+    if (real_)
+        real_->readMore(scope);
+}
+
+runtime::Task<void> FakeClipsStore::lookUp(std::vector<QString> clipIds)
+{
+    lookUps.push_back(clipIds);
+    if (real_)
+        co_await real_->lookUp(std::move(clipIds));
+}
+
 std::function<void(const FakeClipsStore::Clip&)> FakeClipsStore::clipKeeper()
 {
     auto keep = real_ ? real_->clipKeeper() : std::function<void(const Clip&)>();

@@ -11,7 +11,8 @@
 //
 // Alone, `clip` finds the clips of the published pages and those `remember` was given,
 // ids compared without regard to letter case (through an index, as the synced store's).
-// A read is recorded and handed to `onRead`; with `readOutcome` set it also publishes
+// A read, a read of more and a look-up are recorded (and handed to the real store); a read
+// is also handed to `onRead`; with `readOutcome` set it also publishes
 // the scope `loading` and, on the next turn of the main executor, that outcome, as the
 // library's first read does. The keeper records each clip's id in `kept`; taking back an
 // upload records the id in `takenBack`.
@@ -53,6 +54,8 @@ public:
     runtime::Publisher<ClipPagesTable> pagesPublisher() const override;
     runtime::Publisher<std::shared_ptr<const ClipPagesTable>> sharedPagesPublisher() const override;
     runtime::Task<void> read(ClipScope scope) override;
+    void readMore(const ClipScope& scope) override;
+    runtime::Task<void> lookUp(std::vector<QString> clipIds) override;
     std::function<void(const Clip&)> clipKeeper() override;
     runtime::Task<void> takeBackUpload(QString clipId) override;
     std::optional<Clip> clip(const QString& clipId) const override;
@@ -78,6 +81,8 @@ public:
 
     // What the calls left.
     std::vector<ClipScope> reads;
+    std::vector<ClipScope> moreReads;
+    std::vector<std::vector<QString>> lookUps;
     std::vector<QString> kept;
     std::vector<QString> takenBack;
     QStringList calls;

@@ -26,8 +26,6 @@ struct StatementData {
     // A run has started and not yet been finished.
     bool running = false;
     std::int64_t changesBefore = 0;
-    // The write transaction whose changed tables already hold writtenTables.
-    std::uint64_t notedInTransaction = 0;
     std::shared_ptr<const std::vector<QString>> columnNames;
     // What the current bindings point into (bound without a copy): the UTF-8 of every
     // text argument, back to back, and the blobs. Kept until the next bind, which
@@ -686,8 +684,11 @@ void Connection::statementWillRun(detail::StatementData& statement)
         tableInfoTrusted_ = false;
     if (readRegion_)
         readRegion_->unite(statement.readTables);
-    if (trackingChanges_)
+    if (trackingChanges_) {
         statement.changesBefore = sqlite3_total_changes64(db_);
+        hookedInRun_.clear();
+        lastTableHookedInRun_ = false;
+    }
 }
 
 void Connection::statementDidRun(detail::StatementData& statement, bool succeeded)
@@ -697,37 +698,48 @@ void Connection::statementDidRun(detail::StatementData& statement, bool succeede
     // The update hook sees each changed row of an ordinary table. The tables the
     // statement was compiled to write also count once it changed anything: that covers
     // what the hook does not see (tables without rowid, a DELETE that empties a table
-    // at once) and schema changes.
+    // at once) and schema changes; their rows are not named.
     if (!statement.changesSchema && sqlite3_total_changes64(db_) == statement.changesBefore)
         return;
-    if (isInsideTransaction()) {
-        // A statement run again in the same transaction has nothing new to add.
-        if (statement.notedInTransaction != transactionSerial_) {
-            pendingTables_.unite(statement.writtenTables);
-            statement.notedInTransaction = transactionSerial_;
-        }
-    } else if (succeeded)
-        committedTables_.unite(statement.writtenTables); // its own transaction has committed
-}
-
-void Connection::forgetPendingTables()
-{
-    pendingTables_.clear();
-    ++transactionSerial_; // what statements noted belongs to the transaction that ended
-}
-
-void Connection::noteChangedTable(const char* table)
-{
-    // The hook gets the schema's own name pointer, so the last one is worth keeping,
-    // and a table noted in this transaction need not be looked up again.
-    if (table == lastChangedTable_ && lastChangedTableNotedIn_ == transactionSerial_)
+    if (!isInsideTransaction() && !succeeded)
         return;
+    // Outside a transaction the statement's own has committed already.
+    CommittedChanges& changes = isInsideTransaction() ? pendingChanges_ : committedChanges_;
+    for (const QString& table : statement.writtenTables)
+        if (statement.changesSchema || !hookedInRun_.contains(table))
+            changes.noteTable(table);
+}
+
+void Connection::forgetPendingChanges()
+{
+    pendingChanges_ = {};
+    ++transactionSerial_; // what the hook cached belongs to the transaction that ended
+}
+
+void Connection::noteChangedRow(int operation, const char* table, std::int64_t rowid)
+{
+    // The hook gets the schema's own name pointer, so the last one is worth keeping, and
+    // a table whose rows stopped being named in this transaction needs nothing more.
     if (table != lastChangedTable_) {
         lastChangedTable_ = table;
         lastChangedTableName_ = tableKey(table);
+        lastTableUnnamedIn_ = 0;
+        lastTableHookedInRun_ = false;
     }
-    pendingTables_.insert(lastChangedTableName_);
-    lastChangedTableNotedIn_ = transactionSerial_;
+    if (!lastTableHookedInRun_) {
+        hookedInRun_.insert(lastChangedTableName_);
+        lastTableHookedInRun_ = true;
+    }
+    if (lastTableUnnamedIn_ == transactionSerial_)
+        return;
+    const RowChangeKind kind = operation == SQLITE_INSERT   ? RowChangeKind::inserted
+                               : operation == SQLITE_DELETE ? RowChangeKind::deleted
+                                                            : RowChangeKind::updated;
+    // Outside a transaction too: the commit hook moves them on as the statement's own
+    // transaction commits.
+    pendingChanges_.noteRow(lastChangedTableName_, rowid, kind);
+    if (!pendingChanges_.rows(lastChangedTableName_))
+        lastTableUnnamedIn_ = transactionSerial_;
 }
 
 namespace detail {
@@ -737,27 +749,27 @@ void ConnectionTracking::startTrackingChanges(Connection& connection)
     connection.trackingChanges_ = true;
     sqlite3_update_hook(
         connection.db_,
-        [](void* context, int, const char*, const char* table, sqlite3_int64) {
-            static_cast<Connection*>(context)->noteChangedTable(table);
+        [](void* context, int operation, const char*, const char* table, sqlite3_int64 rowid) {
+            static_cast<Connection*>(context)->noteChangedRow(operation, table, rowid);
         },
         &connection);
     sqlite3_commit_hook(
         connection.db_,
         [](void* context) {
             auto* self = static_cast<Connection*>(context);
-            self->committedTables_.unite(self->pendingTables_);
-            self->forgetPendingTables();
+            self->committedChanges_.merge(self->pendingChanges_);
+            self->forgetPendingChanges();
             return 0;
         },
         &connection);
     sqlite3_rollback_hook(
-        connection.db_, [](void* context) { static_cast<Connection*>(context)->forgetPendingTables(); },
+        connection.db_, [](void* context) { static_cast<Connection*>(context)->forgetPendingChanges(); },
         &connection);
 }
 
-QSet<QString> ConnectionTracking::takeCommittedTables(Connection& connection)
+CommittedChanges ConnectionTracking::takeCommittedChanges(Connection& connection)
 {
-    return std::exchange(connection.committedTables_, {});
+    return std::exchange(connection.committedChanges_, {});
 }
 
 void ConnectionTracking::setReadRegion(Connection& connection, QSet<QString>* region)

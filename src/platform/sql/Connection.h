@@ -19,6 +19,7 @@
 // compilation. A statement still in use (a query run again from inside the loop over
 // its own rows) gets a fresh copy instead of the cached one.
 
+#include "platform/sql/CommittedChanges.h"
 #include "platform/sql/DatabaseError.h"
 #include "platform/sql/Row.h"
 #include "platform/sql/Value.h"
@@ -252,8 +253,8 @@ private:
                          const char* trigger);
     void statementWillRun(detail::StatementData& statement);
     void statementDidRun(detail::StatementData& statement, bool succeeded);
-    void noteChangedTable(const char* table);
-    void forgetPendingTables();
+    void noteChangedRow(int operation, const char* table, std::int64_t rowid);
+    void forgetPendingChanges();
 
     sqlite3* db_;
     QString path_;
@@ -263,17 +264,21 @@ private:
     detail::StatementData* compiling_ = nullptr;
     // While set, every statement run adds the tables it reads.
     QSet<QString>* readRegion_ = nullptr;
-    // Change tracking of the writer: tables changed by the open transaction, and by
-    // transactions committed since the last take.
+    // Change tracking of the writer: what the open transaction changed, and what the
+    // transactions committed since the last take did.
     bool trackingChanges_ = false;
-    QSet<QString> pendingTables_;
-    QSet<QString> committedTables_;
+    CommittedChanges pendingChanges_;
+    CommittedChanges committedChanges_;
+    // The tables the update hook saw change in the statement running now: a table it
+    // was compiled to write and changed unseen has its rows unnamed.
+    QSet<QString> hookedInRun_;
     const char* lastChangedTable_ = nullptr;
     QString lastChangedTableName_;
-    // Counts the ends of transactions (commit or rollback), so that what a transaction
-    // already noted in pendingTables_ is not noted again row by row.
+    bool lastTableHookedInRun_ = false;
+    // Counts the ends of transactions (commit or rollback), so that a table whose rows
+    // stopped being named in a transaction is not looked up again row by row.
     std::uint64_t transactionSerial_ = 1;
-    std::uint64_t lastChangedTableNotedIn_ = 0;
+    std::uint64_t lastTableUnnamedIn_ = 0;
 
     // PRAGMA table_info results, valid for one schema version, with what is made of
     // them (the primary key, SQL text shaped by the table).
@@ -296,8 +301,8 @@ namespace detail {
 struct ConnectionTracking {
     // Makes the connection note every table that a committed transaction changed.
     static void startTrackingChanges(Connection& connection);
-    // The tables changed by transactions committed since the last call, lower-cased.
-    static QSet<QString> takeCommittedTables(Connection& connection);
+    // What transactions committed since the last call changed (tables lower-cased).
+    static CommittedChanges takeCommittedChanges(Connection& connection);
     // While `region` is set, every statement run adds the tables it reads to it
     // (lower-cased).
     static void setReadRegion(Connection& connection, QSet<QString>* region);

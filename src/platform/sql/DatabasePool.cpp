@@ -348,10 +348,10 @@ private:
         auto completion = job(writer_.get(), nullptr);
         boundLog();
         // The observations hear of the commit before the writer's caller goes on.
-        auto tables = ConnectionTracking::takeCommittedTables(*writer_);
-        if (!tables.isEmpty()) {
+        const auto changes = ConnectionTracking::takeCommittedChanges(*writer_);
+        if (!changes.isEmpty()) {
             for (const auto& observer : liveObservers())
-                observer->databaseDidCommit(tables);
+                observer->databaseDidCommit(changes);
         }
         finish(std::move(completion));
     }

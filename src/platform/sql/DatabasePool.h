@@ -116,9 +116,8 @@ using Job = std::function<Completion(Connection*, std::exception_ptr)>;
 class ObserverBase {
 public:
     virtual ~ObserverBase() = default;
-    // On the writer's thread, after transactions that changed `tables` (lower-cased
-    // names) have committed.
-    virtual void databaseDidCommit(const QSet<QString>& tables) = 0;
+    // On the writer's thread, after transactions that made these changes have committed.
+    virtual void databaseDidCommit(const CommittedChanges& changes) = 0;
     // The pool has closed.
     virtual void databaseDidClose() = 0;
 };

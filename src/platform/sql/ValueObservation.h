@@ -127,8 +127,9 @@ public:
         removeObserver(pool_, this);
     }
 
-    void databaseDidCommit(const QSet<QString>& tables) override
+    void databaseDidCommit(const CommittedChanges& changes) override
     {
+        const QSet<QString>& tables = changes.tables();
         std::optional<runtime::Clock::Instant> deadline;
         {
             runtime::MutexLock lock(mutex_);

@@ -64,7 +64,8 @@ TEST(ListTextsTest, ItemsTakeEachVideosFirstClipAsCover)
 {
     const std::vector<ProjectListItem::Clip> clips{clip("loose", std::nullopt), clip("b1", QStringLiteral("b")),
                                                    clip("a1", QStringLiteral("a")), clip("b2", QStringLiteral("b"))};
-    const auto items = ProjectListItem::items({project("a", 1), project("b", 2), project("c", 0)}, clips);
+    const PelloraCore::ClipPages all{clips, PelloraCore::ClipPages::Phase::loaded()};
+    const auto items = ProjectListItem::items({project("a", 1), project("b", 2), project("c", 0)}, &all);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].cover->id, QStringLiteral("a1"));
     EXPECT_EQ(items[1].cover->id, QStringLiteral("b1")) << "the earlier clip of the video";
@@ -73,9 +74,16 @@ TEST(ListTextsTest, ItemsTakeEachVideosFirstClipAsCover)
     EXPECT_EQ(items[2].detail, QStringLiteral("No takes yet"));
     EXPECT_EQ(items[1].project, project("b", 2));
 
-    for (const ProjectListItem& item : ProjectListItem::items({project("a", 1)}, std::nullopt))
+    for (const ProjectListItem& item : ProjectListItem::items({project("a", 1)}, nullptr))
         EXPECT_FALSE(item.cover) << "no clips list, no covers";
-    EXPECT_TRUE(ProjectListItem::firstClipByProject(std::nullopt).isEmpty());
+    EXPECT_TRUE(PelloraCore::ClipPages{}.firstClipOfEachVideo().isEmpty());
+
+    // Of a library listed a page at a time, the covers the store found past the pages.
+    PelloraCore::ClipPages paged{{clips.front()}, PelloraCore::ClipPages::Phase::loaded(), 3};
+    paged.covers.insert(QStringLiteral("b"), clip("b9", QStringLiteral("b")));
+    const auto pagedItems = ProjectListItem::items({project("a", 1), project("b", 2)}, &paged);
+    EXPECT_FALSE(pagedItems[0].cover);
+    EXPECT_EQ(pagedItems[1].cover->id, QStringLiteral("b9"));
 }
 
 TEST(ListTextsTest, ToneIsTheIdsLastTwoHexDigits)

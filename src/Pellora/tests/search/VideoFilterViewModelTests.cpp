@@ -57,7 +57,7 @@ TEST_F(VideoFilterViewModelTest, RowsFollowTheLibraryAndItsClips)
 
     video(QStringLiteral("Second"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return model->state().all.size() == 2; }));
-    EXPECT_EQ(names(model->state().all), names(ProjectListItem::items(client->state().projects, std::nullopt)))
+    EXPECT_EQ(names(model->state().all), names(ProjectListItem::items(client->state().projects, nullptr)))
         << "in the library's order";
 
     ProjectListItem::Clip cover;

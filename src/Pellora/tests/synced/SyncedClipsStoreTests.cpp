@@ -306,3 +306,78 @@ TEST_F(SyncedClipsStoreTest, SetTagsThroughTheInterfaceAddsAndTakesOffInOneWrite
     runtime::test::drainEvents();
     EXPECT_EQ(clips->clip("c2")->tagIds, std::vector<QString>{added});
 }
+
+// A library larger than a page: the scope of every clip lists its first page, with the
+// count of the rest and each video's first clip past the page too, and more as it is
+// asked for; a video lists every clip it holds; a clip past the pages is found once it
+// is looked up, and its later rename reaches it there.
+TEST_F(SyncedClipsStoreTest, ALibraryLargerThanAPageIsListedAPageAtATime)
+{
+    auto paged = SyncedClipsStore::create(library, kept, {.pageClips = 3});
+    // As the service holds them, so that its edits are taken: c6 is the newest and in no
+    // video, c5 and c4 are p2's, c3 to c0 p1's.
+    const QString p1 = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b61");
+    const QString p2 = QStringLiteral("5a0e4c1d-2b3f-4a6e-8d9c-1f2e3d4c5b62");
+    for (const auto& video : {p1, p2})
+        standIn.putRow(QStringLiteral(R"({"domain":"project","id":"%1","version":1,"deleted":false,"fields":{)"
+                                      R"("name":"Video","script":null,"folderId":null,"createdAt":"2026-01-01T00:00:00Z"}})")
+                           .arg(video)
+                           .toStdString());
+    for (int index = 0; index < 7; ++index)
+        standIn.putRow(QStringLiteral(R"({"domain":"clip","id":"c%1","version":1,"deleted":false,"fields":{)"
+                                      R"("name":"Take %1","projectId":%2,"contentType":"video/mp4","size":1,)"
+                                      R"("durationSeconds":1.5,"uploadState":"ready","hasAudio":true,)"
+                                      R"("hasPoster":false,"wordsState":"ready","createdAt":"2026-01-0%3T00:00:00Z"}})")
+                           .arg(index)
+                           .arg(index == 6 ? QStringLiteral("null") : QStringLiteral("\"%1\"").arg(index >= 4 ? p2 : p1))
+                           .arg(index + 1)
+                           .toStdString());
+    library->start();
+    paged->start();
+    openAs(accountA);
+    const auto page = [&](const ClipScope& scope) { return paged->pages().at(scope); };
+    runtime::spawnOnMain([paged] { return paged->read(ClipScope::all()); });
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return paged->pages().contains(ClipScope::all()) && page(ClipScope::all()).count() == 7 &&
+               page(ClipScope::all()).phase == ClipPages::Phase::loaded();
+    }));
+
+    const ClipPages all = page(ClipScope::all());
+    EXPECT_EQ(idsOf(all), (std::vector<QString>{"c6", "c5", "c4"}));
+    EXPECT_EQ(all.more, 4);
+    const auto covers = all.firstClipOfEachVideo();
+    EXPECT_EQ(covers.value(p1).id, QStringLiteral("c3"));
+    EXPECT_EQ(covers.value(p2).id, QStringLiteral("c5"));
+    EXPECT_TRUE(all.hasClipsOutsideVideos());
+
+    // Past the pages and the covers: found once looked up, then kept up to date.
+    EXPECT_FALSE(paged->clip(QStringLiteral("c0")));
+    runtime::test::runTask([paged] { return paged->lookUp({QStringLiteral("C0")}); });
+    ASSERT_TRUE(paged->clip(QStringLiteral("c0")));
+    runtime::test::runTask([paged] { return paged->renameClip("c0", "Found"); });
+    EXPECT_TRUE(runtime::test::runUntil([&] { return paged->clip(QStringLiteral("c0"))->name == QStringLiteral("Found"); }));
+
+    paged->readMore(ClipScope::all());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return page(ClipScope::all()).clips.size() == 6; }));
+    EXPECT_EQ(page(ClipScope::all()).more, 1);
+    paged->readMore(ClipScope::all());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return page(ClipScope::all()).more == 0; }));
+    EXPECT_EQ(idsOf(page(ClipScope::all())), (std::vector<QString>{"c6", "c5", "c4", "c3", "c2", "c1", "c0"}));
+
+    const ClipScope video{.projectId = p1};
+    runtime::spawnOnMain([paged, video] { return paged->read(video); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return paged->pages().contains(video) && page(video).clips.size() == 4; }));
+    EXPECT_EQ(idsOf(page(video)), (std::vector<QString>{"c3", "c2", "c1", "c0"}));
+    EXPECT_EQ(page(video).more, 0);
+
+    // A rename shows in every page that lists the clip.
+    runtime::test::runTask([paged] { return paged->renameClip("c2", "Intro"); });
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        for (const auto& scope : {ClipScope::all(), video}) {
+            const auto clips = page(scope).clips;
+            if (std::none_of(clips.begin(), clips.end(), [](const Clip& clip) { return clip.id == "c2" && clip.name == "Intro"; }))
+                return false;
+        }
+        return true;
+    }));
+}

@@ -394,6 +394,102 @@ TEST_F(LibraryStoreTest, wholeLibraryClipsCarryTheTagsTheirScopeGives)
     EXPECT_EQ(tagsOfAll, tagsOfScope);
 }
 
+// What the clips store reads of a large library a page at a time: counts per scope, each
+// video's first clip, whether a clip stands outside every video, and rows again by rowid
+// or id, each as `clips` gives them; and which rows a write changed.
+TEST_F(LibraryStoreTest, pageReadsCountCoverAndReadRowsAgainAsTheWholeReadGivesThem)
+{
+    const QString p = project(QStringLiteral("P"));
+    const QString q = project(QStringLiteral("Q"));
+    const QString gone = project(QStringLiteral("Gone"));
+    const QString liked = tag(QStringLiteral("liked"));
+    const auto place = [&](const char* id, const QString& video, const char* createdAt) {
+        auto row = clipRow(QString::fromLatin1(id));
+        row.projectId = video;
+        row.createdAt = QString::fromLatin1(createdAt);
+        insert(row);
+    };
+    // In P: a (newest), b and c at one time (c has the larger id, so comes first), d deleted
+    // and newer than them all.
+    place("a", p, "2026-03");
+    place("b", p, "2026-02");
+    place("c", p, "2026-02");
+    place("d", p, "2026-04");
+    place("e", q, "2026-01");
+    place("f", gone, "2026-05");
+    await(store().removeClips({QStringLiteral("d")}));
+    await(store().deleteProject(gone));
+    await(store().retagClips({.clipIds = {QStringLiteral("b"), QStringLiteral("e")}, .addTagIds = {liked}}));
+
+    const auto counted = [&](std::optional<QString> video, std::optional<QString> tagId) {
+        return read([=](sql::Connection& db) { return PelloraLibraryStore::clipCount(video, tagId, db); });
+    };
+    EXPECT_EQ(counted(std::nullopt, std::nullopt), 5);
+    EXPECT_EQ(counted(p, std::nullopt), 3);
+    EXPECT_EQ(counted(std::nullopt, liked), 2);
+    EXPECT_EQ(counted(p, liked), 1);
+    EXPECT_EQ(counted(gone, std::nullopt), 0);
+
+    // The first clip of each live video, as the whole read orders them and with its tags.
+    const auto whole = await(store().clips(std::nullopt, std::nullopt));
+    std::map<QString, Schemas::Clip> firstOfWhole;
+    for (const auto& clip : whole)
+        if (clip.projectId && !firstOfWhole.contains(*clip.projectId))
+            firstOfWhole.emplace(*clip.projectId, clip);
+    std::map<QString, Schemas::Clip> covers;
+    for (auto& clip : read([](sql::Connection& db) { return PelloraLibraryStore::firstClipOfEachVideo(db); }))
+        covers.emplace(*clip.projectId, clip);
+    EXPECT_EQ(covers, firstOfWhole);
+    EXPECT_EQ(covers.at(p).id, QStringLiteral("a"));
+    EXPECT_EQ(covers.at(q).tagIds, std::vector<QString>{liked});
+
+    // "f" is in a deleted video: outside every video, as one without any is.
+    const auto outside = [&] { return read([](sql::Connection& db) { return PelloraLibraryStore::hasClipsOutsideVideos(db); }); };
+    EXPECT_TRUE(outside());
+    await(store().removeClips({QStringLiteral("f")}));
+    EXPECT_FALSE(outside());
+    await(store().moveClips({QStringLiteral("e")}, std::nullopt));
+    EXPECT_TRUE(outside());
+
+    // Rows again by rowid (a deleted one flagged, a missing one left out) and by id.
+    const auto rowidOf = [&](const char* id) {
+        return *read([=](sql::Connection& db) {
+            return db.fetchValue<std::int64_t>(QStringLiteral("SELECT rowid FROM clip WHERE id = ?"), {QString::fromLatin1(id)});
+        });
+    };
+    const std::vector<std::int64_t> rowids{rowidOf("b"), rowidOf("d"), 9999};
+    const auto rows = read([&](sql::Connection& db) { return PelloraLibraryStore::clipRows(rowids, db); });
+    ASSERT_EQ(rows.size(), 2u);
+    std::map<QString, PelloraLibraryStore::ClipRow> byId;
+    for (const auto& each : rows)
+        byId.emplace(each.clip.id, each);
+    EXPECT_FALSE(byId.at(QStringLiteral("b")).isDeleted);
+    EXPECT_TRUE(byId.at(QStringLiteral("d")).isDeleted);
+    const auto wholeAgain = await(store().clips(std::nullopt, std::nullopt));
+    const auto b = std::find_if(wholeAgain.begin(), wholeAgain.end(), [](const auto& clip) { return clip.id == "b"; });
+    EXPECT_EQ(byId.at(QStringLiteral("b")).clip, *b);
+    const auto named = read([](sql::Connection& db) {
+        return PelloraLibraryStore::clipsWithIds({QStringLiteral("C"), QStringLiteral("d"), QStringLiteral("a")}, db);
+    });
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0].id, QStringLiteral("a"));
+    EXPECT_EQ(named[1].id, QStringLiteral("c"));
+
+    // A rename names its clip's row; a retag, the tag links that changed.
+    runtime::test::Recorder<sql::CommittedChanges> changes;
+    auto token = changes.attach(store().observeClipChanges());
+    await(store().renameClip(QStringLiteral("a"), QStringLiteral("Intro")));
+    const std::int64_t renamedRow = rowidOf("a");
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !changes.snapshot().empty(); }));
+    const auto told = changes.snapshot();
+    const auto* renamed = told.back().rows(QStringLiteral("clip"));
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(*renamed, (QHash<std::int64_t, sql::RowChangeKind>{{renamedRow, sql::RowChangeKind::updated}}));
+    await(store().retagClips({.clipIds = {QStringLiteral("a")}, .addTagIds = {liked}}));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return changes.snapshot().size() == 2; }));
+    EXPECT_TRUE(changes.snapshot().back().changed(QStringLiteral("cliptag")));
+}
+
 TEST_F(LibraryStoreTest, retaggingRevivesLinksAndHoldsTwentyTagsPerClip)
 {
     insert(clipRow(QStringLiteral("c")));
