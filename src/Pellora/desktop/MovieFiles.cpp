@@ -23,13 +23,17 @@ bool isMovieExtension(const QString& extension)
 
 QStringList movieMimeTypes()
 {
-    QStringList names;
-    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
-        const QStringList suffixes = type.suffixes();
-        if (!suffixes.isEmpty() && isMovieExtension(suffixes.front()))
-            names << type.name();
-    }
-    names.sort();
+    // The database does not change under a running application.
+    static const QStringList names = [] {
+        QStringList found;
+        for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
+            const QStringList suffixes = type.suffixes();
+            if (!suffixes.isEmpty() && isMovieExtension(suffixes.front()))
+                found << type.name();
+        }
+        found.sort();
+        return found;
+    }();
     return names;
 }
 
