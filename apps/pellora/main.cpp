@@ -344,9 +344,9 @@ int run(int argc, char** argv)
 {
     if (const auto answered = answerWithoutStarting(argc, argv))
         return *answered;
-    // The web sign-in's engine, loaded later from its module, wants OpenGL contexts shared,
-    // which can only be asked before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web sign-in's engine shares OpenGL contexts, but asks for that as its module loads
+    // (webauth::EngineModule): asked here, the application object would load OpenGL into
+    // every start.
     QApplication app(argc, argv);
     format::useInterfaceLocale();
     // Presses go where the kit's hit tests say (a layer such as the toasts' lets them
