@@ -60,6 +60,10 @@ double tapOnce(bench::DrivenPellora& app)
 
 std::vector<double> runOnce(const QString& executable, const QUrl& origin, int taps, const QString& display)
 {
+    // A keyring of its own: no start finds the last one's session.
+    secrets::testing::PrivateKeyring keyring;
+    if (!keyring.start())
+        throw std::runtime_error("the private keyring did not start: " + keyring.why().toStdString());
     bench::DrivenPellora app(executable);
     app.launch(origin, display);
     app.waitFor("macWelcome.signIn");
@@ -112,11 +116,6 @@ int main(int argc, char** argv)
     if (executables.empty()) {
         std::fprintf(stderr, "usage: make_video_bench [--runs=N] [--taps=N] [--x11] PELLORA [PELLORA...]\n");
         return 2;
-    }
-    secrets::testing::PrivateKeyring keyring;
-    if (!keyring.start()) {
-        std::fprintf(stderr, "make_video_bench: the private keyring did not start: %s\n", qPrintable(keyring.why()));
-        return 1;
     }
     bench::XDisplay display;
     if (x11 && !display.start()) {

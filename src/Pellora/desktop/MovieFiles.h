@@ -16,9 +16,7 @@ namespace Pellora {
 // then the desktop's MIME database (a video/ type, or one that inherits from one).
 bool isMovieExtension(const QString& extension);
 
-// Every movie type the desktop knows, by the same test drops use. The first call reads
-// every type of the MIME database, a file each (tens of milliseconds); later ones, and
-// calls on other threads meanwhile, have that call's list.
+// Every movie type the desktop knows, by the same test drops use.
 QStringList movieMimeTypes();
 
 } // namespace Pellora

@@ -11,11 +11,9 @@
 #include <QFileDialog>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
-#include <mutex>
 
 namespace Pellora {
 
@@ -30,18 +28,6 @@ const runtime::Logger& intakeLog()
 } // namespace
 
 QStringList UploadPanels::movieNameFilters()
-{
-    static const QStringList filters = readMovieNameFilters();
-    return filters;
-}
-
-void UploadPanels::prepareMovieNameFilters()
-{
-    static std::once_flag started;
-    std::call_once(started, [] { QThreadPool::globalInstance()->start([] { (void)movieNameFilters(); }); });
-}
-
-QStringList UploadPanels::readMovieNameFilters()
 {
     const QMimeDatabase database;
     QStringList patterns;

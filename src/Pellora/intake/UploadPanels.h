@@ -14,7 +14,7 @@
 // last chose (both kept in `remembered`, the signed-in account's session defaults);
 // otherwise in the Videos folder with every movie the intake takes as the first filter.
 //
-// Main thread only, but for `prepareMovieNameFilters`, which any thread may call.
+// Main thread only.
 
 #include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/MovieFiles.h"
@@ -54,12 +54,8 @@ public:
     static inline const QString folderKey = QStringLiteral("uploadPanel.folder");
     static inline const QString filterKey = QStringLiteral("uploadPanel.movieFilter");
     // The movie panel's filters: every movie type the intake takes ("All movies (…)"),
-    // then one filter a type, by name. Read from the MIME database once a process.
+    // then one filter a type, by name.
     static QStringList movieNameFilters();
-    // Reads the movie filters on the thread pool, once a process, so that the first panel
-    // finds them read rather than read them on the main thread (each type's description is
-    // a file of its own). A panel opened meanwhile waits for that reading.
-    static void prepareMovieNameFilters();
     // Where a panel opens when it remembers no folder that still exists: the Videos
     // folder, else the home folder.
     static QString standardFolder();
@@ -76,7 +72,6 @@ public:
     void wasCancelled() { waiting_.reset(); }
 
 private:
-    static QStringList readMovieNameFilters();
     void remember(Kind kind, const QList<QUrl>& picked, const QString& filter);
 
     Receive receive_;

@@ -222,8 +222,6 @@ void MacShellController::viewDidAppear(bool)
     followTitle();
     if (dependencies_.main.toaster && root->window())
         dependencies_.main.toaster->install(root->window());
-    // Make a Video's panel then opens without reading the MIME database on the main thread.
-    UploadPanels::prepareMovieNameFilters();
     if (loggedInsets_ || !root->window() || !root->window()->isVisible())
         return;
     loggedInsets_ = true;
