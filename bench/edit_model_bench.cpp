@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/json/Json.h"
 
@@ -195,6 +196,28 @@ void BM_EditProjectValidateUnchangedWords(benchmark::State& state)
         benchmark::DoNotOptimize(changed.validate(validated.transcripts));
 }
 BENCHMARK(BM_EditProjectValidateUnchangedWords)->Unit(benchmark::kMicrosecond);
+
+// The caption lines of one take spoken at 150 words a minute, cut into one-minute clips:
+// what the editor's timeline, preview and gestures each work out when an edit opens.
+// Three hours (27,000 words) and the longest take (six hours, 54,000 words).
+void BM_CaptionLinesOfALongTake(benchmark::State& state)
+{
+    const int words = int(state.range(0));
+    EditProject project;
+    std::vector<EditWord> list;
+    for (int index = 0; index < words; ++index)
+        list.emplace_back(index % 11 == 0 ? QStringLiteral("um,") : QStringLiteral("word%1.").arg(index), index * 0.4,
+                          index * 0.4 + 0.3);
+    project.transcripts.set(idNumber(1), list);
+    std::vector<EditClip> clips;
+    for (double in = 0; in < words * 0.4; in += 60)
+        clips.push_back(EditClip{.id = idNumber(1000 + int(clips.size())), .source = idNumber(1), .inPoint = in,
+                                 .outPoint = in + 60});
+    project.clips = clips;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(captionLines(project));
+}
+BENCHMARK(BM_CaptionLinesOfALongTake)->Arg(27000)->Arg(54000)->Unit(benchmark::kMillisecond);
 
 // What an undo step costs: a copy of the project with one clip changed.
 void BM_EditProjectCopyAndChangeOneClip(benchmark::State& state)

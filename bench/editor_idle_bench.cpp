@@ -15,6 +15,7 @@
 //       (the take is N seconds long, 20 by default)
 
 #include "YDVideoEditor/playback/EditorPlayback.h"
+#include "main_thread_watch.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/store/look/EditorToolbar.h"
@@ -46,7 +47,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <sys/resource.h>
 
 using namespace YDVideoEditor;
 using namespace YDVideoEditModel;
@@ -58,14 +58,6 @@ constexpr int kRate = 48000;
 QUuid idNumber(int n)
 {
     return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
-}
-
-double threadSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Turns the loop as the application does: it sleeps until something is due. Only a
@@ -255,9 +247,9 @@ int main(int argc, char** argv)
     PaintCounter counter;
     app.installEventFilter(&counter);
     counter.counting = true;
-    const double idleBefore = threadSeconds();
+    const double idleBefore = bench::threadSeconds();
     turnFor(10);
-    const double idle = threadSeconds() - idleBefore;
+    const double idle = bench::threadSeconds() - idleBefore;
     counter.counting = false;
     // A panel may play a loop of its own meanwhile (the captions panel's look preview).
     const bool panelPlays = screen->playback()->isPlaying();
@@ -289,7 +281,7 @@ int main(int argc, char** argv)
         counter.paints.clear();
         counter.total = 0;
         counter.counting = true;
-        const double playBefore = threadSeconds();
+        const double playBefore = bench::threadSeconds();
         const double playedAt = player::testing::steadySeconds();
         wall.start();
         sample.start(50);
@@ -298,7 +290,7 @@ int main(int argc, char** argv)
         const bool ended = !playback->isPlaying();
         const double played = wall.nsecsElapsed() / 1e9;
         sample.stop();
-        const double busy = threadSeconds() - playBefore;
+        const double busy = bench::threadSeconds() - playBefore;
         counter.counting = false;
         if (playback->isPlaying())
             playback->togglePlayback();

@@ -2,7 +2,8 @@
 // The longest stretch the main thread goes without turning its event loop while some
 // work runs to its end: what the benchmarks of big answers and the screens they fill
 // report as "longest_main_thread_ms". A zero timer marks each turn; the gap between two
-// marks is a stretch.
+// marks is a stretch. And the processor time of the calling thread, for a thread's share
+// over a stretch of wall time.
 
 #include "platform/runtime/Task.h"
 
@@ -13,7 +14,18 @@
 #include <chrono>
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace bench {
+
+// The calling thread's processor time so far (user and system), seconds.
+inline double threadSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 struct MainThreadWatch {
     using Clock = std::chrono::steady_clock;

@@ -8,25 +8,34 @@
 // tolerant (±0.05 s) and exact.
 //
 // With --hevc4k the source is what most phones shoot: 3840 × 2160 HEVC Main 10
-// (libx265, yuv420p10le) turned upright by its display matrix, a key frame each second.
-// The aim there, on two cores: each shown picture within one frame of the clock at the
-// 95th percentile.
+// (libx265, yuv420p10le) turned upright by its display matrix, 2 s between key frames;
+// with --h264-1080p a phone's 1080 × 1920 H.264 take, the same way apart. The aim, on
+// two cores (one of them busy with --busy): the picture within one frame of the clock at
+// the 95th percentile of display frames, a picture held on screen counting for every
+// display frame it is held.
 //
 // Prints frames shown and dropped, each shown frame's offset from the audio clock, the
-// flash-to-click offsets seen from outside the player (a flash's first display against
-// the moment the output reports the click's first sample played), and seek latencies.
+// picture's lag behind the clock on every display frame while playing, the flash-to-click
+// offsets seen from outside the player (a flash's first display against the moment the
+// output reports the click's first sample played), and seek latencies.
 // With --sink, what the server's sink played is recorded from its monitor: how soon
 // after play the first click sounded, the clicks' spacing in the sink's time against
 // the edit's (real time, and any gap), and the play's wall time against the sound's.
-// Not a Google Benchmark: playing takes the edit's own length.
+// With --proxy the editor's preview proxy of the source is made first (its time is
+// printed) and the player draws from it. Not a Google Benchmark: playing takes the edit's
+// own length.
 //
-//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N] [--hevc4k]
+//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N] [--hevc4k | --h264-1080p]
+//                                     [--proxy] [--busy]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
-//        seeks of each kind, default 40; --hevc4k: the phone's source)
+//        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
+//        --proxy: play its preview proxy; --busy: a process spinning on the last of the
+//        cores the bench may use, for as long as it runs)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
+#include "YDVideoEditorCore/render/PreviewProxies.h"
 #include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/LayerEvaluator.h"
@@ -46,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -61,6 +71,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include <sched.h>
 
 namespace {
 
@@ -101,24 +113,38 @@ QUuid idNumber(int n)
     return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
 }
 
+// What the edit is cut from.
+enum class SourceKind { edit720, hevc4k, h264p1080 };
+
 // The source, through the ffmpeg program as a camera file would come: a moving test
 // pattern with a white flash on each second's first picture, and a click on each second.
-// `phone`: 3840 × 2160 HEVC Main 10 stored on its side with a display matrix that turns
-// it upright, as phones write it.
-void writeSource(const QString& path, int seconds, bool phone)
+// A phone's take (`hevc4k`: 3840 × 2160 HEVC Main 10; `h264p1080`: 1920 × 1080 H.264) is
+// stored on its side with a display matrix that turns it upright, as phones write it,
+// and has a key frame every 2 s.
+void writeSource(const QString& path, int seconds, SourceKind kind)
 {
     const QString length = QString::number(seconds);
-    const QStringList video = phone
-        ? QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
-                      "log-level=error:keyint=30:min-keyint=30:scenecut=0:bframes=2", "-tag:v", "hvc1"}
-        : QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min",
-                      "60", "-sc_threshold", "0", "-bf", "2"};
+    QStringList video;
+    QString size;
+    switch (kind) {
+    case SourceKind::hevc4k:
+        video = {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+                 "log-level=error:keyint=60:min-keyint=60:scenecut=0:bframes=2", "-tag:v", "hvc1"};
+        size = QStringLiteral("3840x2160");
+        break;
+    case SourceKind::h264p1080:
+    case SourceKind::edit720:
+        video = {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min",
+                 "60", "-sc_threshold", "0", "-bf", "2"};
+        size = kind == SourceKind::edit720 ? QStringLiteral("720x1280") : QStringLiteral("1920x1080");
+        break;
+    }
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
                  QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                             QStringLiteral("testsrc2=size=%1:rate=30:duration=").arg(phone ? "3840x2160" : "720x1280") +
-                                 length + ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n,30),0)'",
+                             QStringLiteral("testsrc2=size=%1:rate=30:duration=").arg(size) + length +
+                                 ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n,30),0)'",
                              "-f", "lavfi", "-i",
                              "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.01)':s=48000:c=stereo:d=" + length}
                      + video + QStringList{"-c:a", "aac", "-b:a", "128k", path});
@@ -126,9 +152,42 @@ void writeSource(const QString& path, int seconds, bool phone)
         throw std::runtime_error("ffmpeg could not write the source: " + ffmpeg.readAll().toStdString());
     // Turned a quarter clockwise, as a phone held upright stores it (this ffmpeg writes
     // no display matrix of its own).
-    if (phone)
+    if (kind == SourceKind::hevc4k)
         media::testing::patchTrackMatrix(path, {0, 1 << 16, 0, -(1 << 16), 0, 0, 2160 << 16, 0, 1 << 30});
+    else if (kind == SourceKind::h264p1080)
+        media::testing::patchTrackMatrix(path, {0, 1 << 16, 0, -(1 << 16), 0, 0, 1080 << 16, 0, 1 << 30});
 }
+
+// A process spinning on the last core this one may run on, for as long as it lives: the
+// other work a loaded machine has on one of the two cores.
+class BusyCore {
+public:
+    BusyCore()
+    {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            throw std::runtime_error("the bench's cores cannot be read");
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                core_ = cpu;
+                break;
+            }
+        spinner_.start(QStringLiteral("taskset"), {"-c", QString::number(core_), "sh", "-c", "while :; do :; done"});
+        if (!spinner_.waitForStarted())
+            throw std::runtime_error("the busy process did not start");
+    }
+    ~BusyCore()
+    {
+        spinner_.kill();
+        spinner_.waitForFinished();
+    }
+    int core() const { return core_; }
+
+private:
+    int core_ = 0;
+    QProcess spinner_;
+};
 
 // Ten cuts of equal length from whole seconds of the source, out of order, so each
 // flash and click stays on a whole second of the edit; texts over them and captions of
@@ -237,14 +296,22 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool sink = false;
-    bool phone = false;
+    bool proxy = false;
+    bool busy = false;
+    SourceKind kind = SourceKind::edit720;
     int seconds = 60;
     int seeks = 40;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sink") == 0)
             sink = true;
         else if (std::strcmp(argv[i], "--hevc4k") == 0)
-            phone = true;
+            kind = SourceKind::hevc4k;
+        else if (std::strcmp(argv[i], "--h264-1080p") == 0)
+            kind = SourceKind::h264p1080;
+        else if (std::strcmp(argv[i], "--proxy") == 0)
+            proxy = true;
+        else if (std::strcmp(argv[i], "--busy") == 0)
+            busy = true;
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
             seeks = std::max(std::atoi(argv[++i]), 1);
         else
@@ -272,10 +339,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("source.mp4"));
-    std::printf("writing %d s of %s with ffmpeg ...\n", seconds,
-                phone ? "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)" : "720 x 1280 H.264");
+    const char* const described[] = {"720 x 1280 H.264", "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)",
+                                     "1920 x 1080 H.264 (shown upright, 1080 x 1920)"};
+    std::printf("writing %d s of %s with ffmpeg ...\n", seconds, described[static_cast<int>(kind)]);
     std::fflush(stdout);
-    writeSource(path, seconds, phone);
+    writeSource(path, seconds, kind);
 
     const QUuid source = idNumber(1000);
     const auto sources = await<YDVideoEditorCore::LoadedSources>([&] {
@@ -290,6 +358,23 @@ int main(int argc, char** argv)
     const auto tree = overlays.build(project, {}, renderSize);
     const auto treeElements = layers::flatten(*tree);
     const auto item = built.makePlayerItem();
+    if (proxy) {
+        // Made as the editor makes it, and drawn in the source's place.
+        const auto proxies = YDVideoEditorCore::PreviewProxies::create({.folder = dir.filePath(QStringLiteral("proxies"))});
+        const auto asset = sources.at(source).asset;
+        QElapsedTimer making;
+        making.start();
+        const auto track = await<std::optional<media::AssetTrackPtr>>([&] { return proxies->proxy(source, asset); });
+        if (!track) {
+            std::printf("the source needs no proxy\n");
+        } else {
+            std::printf("preview proxy %.0f x %.0f made in %.1f s\n", (*track)->naturalSize.width(),
+                        (*track)->naturalSize.height(), making.elapsed() / 1000.0);
+            auto standIns = std::make_shared<media::PictureStandIns>();
+            (*standIns)[sources.at(source).videoTrack->url] = *track;
+            item->setPictureStandIns(standIns);
+        }
+    }
     const double duration = built.timeline.duration;
     const int frames = static_cast<int>(std::lround(duration * 30));
     std::printf("%zu composited texts, %zu overlay-tree pictures, %s compositor\n", flats.size(),
@@ -335,14 +420,17 @@ int main(int argc, char** argv)
     QTimer display;
     display.setTimerType(Qt::PreciseTimer);
     display.setInterval(1000 / 60);
+    // On every display frame while playing, how far the clock (the sound) is past the
+    // picture on screen: a picture held on screen counts for as long as it is held.
+    std::vector<double> lags;
     QObject::connect(&display, &QTimer::timeout, [&] {
         const bool changed = player.videoOutput()->tick();
         const double now = wall.nsecsElapsed() / 1e9;
         noteHeardClicks(now);
-        if (!changed)
-            return;
         const auto frame = player.videoOutput()->currentFrame();
-        if (!frame)
+        if (frame && player.rate() != 0)
+            lags.push_back((player.currentTime() - frame->time).seconds() * 1000);
+        if (!changed || !frame)
             return;
         const double time = frame->time.seconds();
         if (isFlash(frame->image)) {
@@ -366,6 +454,11 @@ int main(int argc, char** argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     };
+    std::optional<BusyCore> busyCore;
+    if (busy) {
+        busyCore.emplace();
+        std::printf("a process spins on core %d\n", busyCore->core());
+    }
     const double playedAt = player::testing::steadySeconds();
     const double processorBefore = processorSeconds();
     wall.start();
@@ -444,10 +537,20 @@ int main(int argc, char** argv)
     std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
                 offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()), offsets.size());
-    // The aim: the picture within one frame of the clock at the 95th percentile.
+    std::vector<double> lagsAbs;
+    for (double lag : lags)
+        lagsAbs.push_back(std::abs(lag));
+    std::printf("picture behind the clock on each display frame (held pictures count while held): median %.1f ms, "
+                "95%% %.1f ms, max %.1f ms; |lag| 95%% %.1f ms over %zu display frames\n",
+                percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0), percentile(lagsAbs, 0.95),
+                lags.size());
+    // The aim: the picture within one frame of the clock at the 95th percentile, of the
+    // pictures shown and of the display frames.
     const double frameMs = 1000.0 / 30;
-    std::printf("aim, 95%% of shown pictures within one frame (%.1f ms) of the clock: %s\n", frameMs,
-                percentile(offsets, 0.95) <= frameMs ? "met" : "missed");
+    std::printf("aim, 95%% of shown pictures within one frame (%.1f ms) of the clock: %s; 95%% of display frames: "
+                "%s\n",
+                frameMs, percentile(offsets, 0.95) <= frameMs ? "met" : "missed",
+                percentile(lagsAbs, 0.95) <= frameMs ? "met" : "missed");
     std::vector<double> flashClick;
     std::vector<double> flashClickAbs;
     for (const auto& [second, shown] : flashShown) {

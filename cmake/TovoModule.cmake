@@ -17,8 +17,9 @@
 #               [SECONDS <n>] [MAX_LEN <bytes>])
 #                                                  a libFuzzer target over a reader of
 #                                                  outside data, built in the sanitizer
-#                                                  tree only; ctest runs it for SECONDS
-#                                                  (a share of TOVO_FUZZ_BUDGET)
+#                                                  tree only; ctest runs it for its
+#                                                  share of TOVO_FUZZ_BUDGET, SECONDS
+#                                                  saying what it needs (default 3)
 #   tovo_program_pch(<target>...)                  a plain executable (an application, a
 #                                                  helper program a test starts) shares a
 #                                                  precompiled header; benchmarks get it
@@ -577,26 +578,51 @@ function(tovo_write_unity_batches)
 endfunction()
 
 # Every fuzzer together runs for at most this long in ctest, so the test phase stays
-# bounded as fuzzers are added: each gets its SECONDS, scaled down in proportion when
-# their sum is over the budget, and never less than TOVO_FUZZ_MIN_SECONDS. Run one by
-# hand, or raise the budget, to fuzz longer.
-set(TOVO_FUZZ_BUDGET 240 CACHE STRING "Seconds of fuzzing shared by every fuzzer in ctest")
-set(TOVO_FUZZ_MIN_SECONDS 5 CACHE STRING "Fewest seconds a fuzzer runs in ctest")
+# bounded as fuzzers are added. A fuzzer's SECONDS say what it needs beside the others,
+# by how many inputs a second it runs under the sanitizers: two seconds give a reader of
+# small texts tens of thousands, while a reader of media or speech, at a few dozen a
+# second or fewer, needs far longer for a useful number. When their sum is over the
+# budget each gets a share in proportion, but never less than TOVO_FUZZ_MIN_SECONDS; the
+# shares of the others make up for those raised to it, so that together they keep to the
+# budget. Run one by hand, or raise the budget, to fuzz longer.
+set(TOVO_FUZZ_BUDGET 300 CACHE STRING "Seconds of fuzzing shared by every fuzzer in ctest")
+set(TOVO_FUZZ_MIN_SECONDS 2 CACHE STRING "Fewest seconds a fuzzer runs in ctest")
 
 function(tovo_share_fuzz_budget)
   get_property(fuzzers GLOBAL PROPERTY TOVO_FUZZERS)
-  set(wanted 0)
-  foreach(fuzzer IN LISTS fuzzers)
-    get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
-    math(EXPR wanted "${wanted} + ${seconds}")
-  endforeach()
-  foreach(fuzzer IN LISTS fuzzers)
-    get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
-    if(wanted GREATER TOVO_FUZZ_BUDGET)
-      math(EXPR seconds "${seconds} * ${TOVO_FUZZ_BUDGET} / ${wanted}")
+  # Those whose share in proportion falls under the minimum take the minimum, and the rest
+  # share what is left, until no share falls under it.
+  set(open ${fuzzers})
+  set(left ${TOVO_FUZZ_BUDGET})
+  while(TRUE)
+    set(wanted 0)
+    foreach(fuzzer IN LISTS open)
+      get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
+      math(EXPR wanted "${wanted} + ${seconds}")
+    endforeach()
+    set(raised "")
+    if(wanted GREATER left)
+      foreach(fuzzer IN LISTS open)
+        get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
+        math(EXPR share "${seconds} * ${left} / ${wanted}")
+        if(share LESS TOVO_FUZZ_MIN_SECONDS)
+          list(APPEND raised ${fuzzer})
+        endif()
+      endforeach()
     endif()
-    if(seconds LESS TOVO_FUZZ_MIN_SECONDS)
-      set(seconds ${TOVO_FUZZ_MIN_SECONDS})
+    if(NOT raised)
+      break()
+    endif()
+    foreach(fuzzer IN LISTS raised)
+      set_property(TARGET ${fuzzer} PROPERTY TOVO_FUZZ_SECONDS ${TOVO_FUZZ_MIN_SECONDS})
+      list(REMOVE_ITEM open ${fuzzer})
+      math(EXPR left "${left} - ${TOVO_FUZZ_MIN_SECONDS}")
+    endforeach()
+  endwhile()
+  foreach(fuzzer IN LISTS open)
+    get_target_property(seconds ${fuzzer} TOVO_FUZZ_WANTED)
+    if(wanted GREATER left)
+      math(EXPR seconds "${seconds} * ${left} / ${wanted}")
     endif()
     set_property(TARGET ${fuzzer} PROPERTY TOVO_FUZZ_SECONDS ${seconds})
   endforeach()
@@ -611,7 +637,7 @@ function(tovo_fuzzer name)
   endif()
   cmake_parse_arguments(ARG "" "DICT;SECONDS;MAX_LEN" "SOURCES;DEPS;CORPUS" ${ARGN})
   if(NOT ARG_SECONDS)
-    set(ARG_SECONDS 20)
+    set(ARG_SECONDS 3)
   endif()
   if(NOT ARG_MAX_LEN)
     set(ARG_MAX_LEN 8192)

@@ -1,9 +1,10 @@
 // `pellora-stand-in`: the service's stand-in on 127.0.0.1 for `pellora --stand-in`, which
 // starts it as its child. It says "<origin> new" or "<origin> restored" on its first
 // line, keeps what it holds in the `--state=` folder (after changes, and when it ends),
-// and ends on TERM or INT, and when its `--parent=` process goes.
+// and ends on TERM or INT, and when its `--parent=` process goes. With `--port=` it listens
+// on that port (the application starts it again where it was), else on any free one.
 //
-//   pellora-stand-in --state=<folder> [--parent=<pid>]
+//   pellora-stand-in --state=<folder> [--parent=<pid>] [--port=<port>]
 
 #include "Pellora/testing/AppStandIn.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 #include <sys/prctl.h>
@@ -77,18 +79,31 @@ int main(int argc, char** argv)
         ::sigaction(SIGINT, &action, nullptr);
     }
 
+    bool portRead = true;
+    const QString portText = argumentValue(arguments, QStringLiteral("--port="));
+    const int port = portText.isEmpty() ? 0 : portText.toInt(&portRead);
+    if (!portRead || port < 0 || port > 65535) {
+        say(QStringLiteral("--port=<port> takes a port number."));
+        return 2;
+    }
+
     // The main road starts from one video of two sample clips with words and three overlay
     // pictures; takes go up in small parts, so even short ones show their progress. Times
-    // are the clock's.
-    Pellora::testing::AppStandIn service({.onboarded = false,
-                                          .uploadPartSize = 256 * 1024,
-                                          .sampleVideo = true,
-                                          .clock = [] {
-                                              return QDateTime::currentDateTimeUtc()
-                                                  .toString(Qt::ISODateWithMs)
-                                                  .toStdString();
-                                          },
-                                          .sampleOverlays = true});
+    // are the clock's. A port taken by another program leaves it nowhere to listen.
+    std::unique_ptr<Pellora::testing::AppStandIn> made;
+    try {
+        made = std::make_unique<Pellora::testing::AppStandIn>(Pellora::testing::AppStandIn::Options{
+            .onboarded = false,
+            .uploadPartSize = 256 * 1024,
+            .sampleVideo = true,
+            .clock = [] { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); },
+            .sampleOverlays = true,
+            .port = port});
+    } catch (const std::exception& error) {
+        say(QString::fromLocal8Bit(error.what()));
+        return 1;
+    }
+    Pellora::testing::AppStandIn& service = *made;
     bool restored = false;
     try {
         restored = service.restoreState(folder);

@@ -1,10 +1,13 @@
 #include "DAVuvuvoziz/OriginalFileReader.h"
 
 #include "platform/media/Asset.h"
+#include "platform/media/PictureCheck.h"
 #include "platform/runtime/Executor.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -83,6 +86,13 @@ runtime::Task<OriginalFacts> OriginalFileReader::facts(QUrl file, std::shared_pt
     facts.fingerprint = OriginalFingerprint::make(file, size, *reader);
     facts.fileName = file.fileName();
     facts.durationSeconds = co_await movieDuration(file);
+    {
+        // The header says what the file holds; only a picture read from it says the take
+        // is there to upload.
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        runtime::CancellationHandler onCancel([stop] { stop->store(true); });
+        media::checkTakePictures(file, stop.get());
+    }
     facts.byteSize = size;
     facts.modifiedAt = modifiedAt;
     co_return facts;

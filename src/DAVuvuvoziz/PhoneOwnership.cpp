@@ -35,4 +35,20 @@ void PhoneOwnership::pauseStores()
         store->pause();
 }
 
+void PhoneOwnership::forget(const QString& accountId)
+{
+    const std::optional<QString> owner = defaults_->value<QString>(ownerKey_);
+    if (!owner || *owner != accountId)
+        return;
+    // Nothing of the account's runs on while its data goes.
+    pauseStores();
+    for (const auto& store : stores_)
+        store->wipe();
+    try {
+        defaults_->remove(ownerKey_);
+    } catch (const defaults::SaveError&) {
+        // The defaults store has logged why; the owner's data is gone all the same.
+    }
+}
+
 } // namespace DAVuvuvoziz

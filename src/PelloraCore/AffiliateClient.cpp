@@ -60,7 +60,7 @@ runtime::Task<Affiliate> LiveAffiliateClient::createCode(QString code)
         if (auto affiliate = Affiliate::make(
                 withinTextLimits(ok->body.json(), Operations::CreateAffiliateCode::id, AnswerTexts::affiliate())))
             co_return std::move(*affiliate);
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     }
     throw answerFailure(output);
 }
@@ -100,7 +100,7 @@ runtime::Task<QUrl> LiveAffiliateClient::bankLink()
                                  url.host() == loopbackOrigin->host() && url.port() == loopbackOrigin->port() &&
                                  (url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost"));
         if (!url.isValid() || (url.scheme() != QLatin1String("https") && !standInPage))
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
         co_return url;
     }
     throw answerFailure(output);

@@ -6,8 +6,8 @@
 // Main thread. The first six operations throw only APIFailure (ServiceAnswers.h);
 // useScript never fails. Money stays integer cents as the service sends it; the only
 // arithmetic is the unpaid sum. An answer with a text past its limit (AnswerTexts.h: the
-// code's 20 characters, a promo script's 20,000) is invalidResponse. Keeps no state,
-// retries nothing, logs nothing but a refused text's place.
+// code's 20 characters, a promo script's 20,000) is unreadable (APIFailure::unreadable).
+// Keeps no state, retries nothing, logs nothing but a refused text's place.
 //
 //   LiveAffiliateClient affiliate(api, QTimeZone::systemTimeZone());
 //   auto page = co_await affiliate.earnings(StatePayload::ready, std::nullopt);
@@ -70,7 +70,7 @@ public:
         EarningsState state, std::optional<PelloraAPIContract::Components::Schemas::AffiliateEarningsCursor> cursor) = 0;
     virtual runtime::Task<PelloraAPIContract::Components::Schemas::AffiliatePayoutsPage> payouts(
         std::optional<PelloraAPIContract::Components::Schemas::AffiliatePayoutsCursor> cursor) = 0;
-    // Only an https URL; anything else is invalidResponse.
+    // Only an https URL; anything else is unreadable.
     virtual runtime::Task<QUrl> bankLink() = 0;
     // Sent once; every outcome is swallowed.
     virtual runtime::Task<void> useScript(QString id, ScriptAction action) = 0;

@@ -142,7 +142,7 @@ void refuseOverLongText(std::string_view operation, const SchemaCoding::TextPlac
                            runtime::pub(name(operation)),
                            runtime::pub(place.isKey ? QStringLiteral("a key of its") : QStringLiteral("its")),
                            runtime::pub(name(place.path.empty() ? std::string_view("answer") : place.path)), limit);
-    throw RUZadedaDUR::APIFailure::invalidResponse();
+    throw RUZadedaDUR::APIFailure::unreadable();
 }
 
 } // namespace PelloraCore

@@ -14,8 +14,8 @@
 // its limit however it counts: a single character of a million combining marks would
 // pass a count of characters, and counting it would itself take as long as the layout.
 //
-// An answer with any text over its limit is refused whole, as APIFailure::invalidResponse
-// (the clients' malformed answer), after one log line under "com.yarrowdune.vovuzu" /
+// An answer with any text over its limit is refused whole, as APIFailure::unreadable (the
+// clients' malformed answer), after one log line under "com.yarrowdune.vovuzu" /
 // "answers" that names the operation, the place and the limit, never the text (it may be
 // private). Each table is a family's places, matched at the end of a text's path
 // (SchemaCoding::TextPlace) on whole keys, the first entry that matches winning; a path
@@ -97,7 +97,7 @@ qsizetype answerTextLimit(AnswerTextTable table, const SchemaCoding::TextPlace& 
 // than `limit` characters may spend. Looks at no more than that many units.
 bool isOverLong(QStringView text, qsizetype limit);
 
-// Logs the refusal and throws APIFailure::invalidResponse.
+// Logs the refusal and throws APIFailure::unreadable.
 [[noreturn]] void refuseOverLongText(std::string_view operation, const SchemaCoding::TextPlace& place,
                                      qsizetype limit);
 

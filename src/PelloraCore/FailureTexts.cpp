@@ -1,6 +1,7 @@
 #include "PelloraCore/FailureTexts.h"
 
 #include "platform/format/Dates.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <array>
 #include <utility>
@@ -10,6 +11,31 @@ namespace PelloraCore {
 namespace {
 
 const QString defaultText = QStringLiteral("Something went wrong. Try again in a moment.");
+// The service answered, and the same answer would come again: trying again cannot help.
+const QString unreadableText = QStringLiteral("The server’s answer couldn’t be read.");
+const char16_t* const serverUnreachableText = u"Can’t reach the server right now. Try again in a moment.";
+
+struct FollowedNetwork {
+    runtime::Mutex mutex;
+    std::weak_ptr<const YDPlatformInterface::NetworkReachabilityClientProtocol> network TOVO_GUARDED_BY(mutex);
+};
+
+FollowedNetwork& followedNetwork()
+{
+    static FollowedNetwork followed;
+    return followed;
+}
+
+bool networkIsUp()
+{
+    std::shared_ptr<const YDPlatformInterface::NetworkReachabilityClientProtocol> network;
+    {
+        FollowedNetwork& followed = followedNetwork();
+        runtime::MutexLock lock(followed.mutex);
+        network = followed.network.lock();
+    }
+    return network && network->state() == YDPlatformInterface::NetworkReachabilityState::online;
+}
 
 struct CodeText {
     APIErrorCode code;
@@ -21,8 +47,8 @@ const std::array<CodeText, 26>& codeTexts()
     using C = APIErrorCode;
     static const std::array<CodeText, 26> texts{{
         {C::notFound, u"That isn’t here any more."},
-        {C::apiUnavailable, u"Can’t reach the server right now. Try again in a moment."},
-        {C::databaseUnavailable, u"Can’t reach the server right now. Try again in a moment."},
+        {C::apiUnavailable, serverUnreachableText},
+        {C::databaseUnavailable, serverUnreachableText},
         {C::rateLimited, u"Slow the fuck down. Give it a minute."},
         {C::identityRejected, u"Apple couldn’t confirm it’s you. Try again."},
         {C::authUnavailable, u"Can’t reach Apple right now. Try again in a moment."},
@@ -75,9 +101,13 @@ QString message(const APIFailure& failure, const QDateTime& now, const format::C
 {
     switch (failure.kind()) {
     case APIFailure::Kind::offline:
+        // With the network up, it is the service that could not be reached (it is down,
+        // or a stand-in on this machine has ended), not the user's connection.
+        if (networkIsUp())
+            return QString::fromUtf16(serverUnreachableText);
         return QStringLiteral("You’re offline. Check your connection and try again.");
     case APIFailure::Kind::invalidResponse:
-        return defaultText;
+        return failure.isUnreadable() ? unreadableText : defaultText;
     case APIFailure::Kind::signedOut:
         return QStringLiteral("Your session ended. Sign in again.");
     case APIFailure::Kind::server:
@@ -89,6 +119,13 @@ QString message(const APIFailure& failure, const QDateTime& now, const format::C
         if (auto text = textFor(*code))
             return *text;
     return defaultText;
+}
+
+void followNetwork(const std::shared_ptr<const YDPlatformInterface::NetworkReachabilityClientProtocol>& network)
+{
+    FollowedNetwork& followed = followedNetwork();
+    runtime::MutexLock lock(followed.mutex);
+    followed.network = network;
 }
 
 std::optional<QString> limitMessage(const APIFailure& failure, const QDateTime& now, const format::Calendar& calendar)

@@ -83,7 +83,7 @@ runtime::Task<std::vector<Edit>> readEdits(std::vector<Schemas::Edit> wire)
     if (anyDocument)
         co_await runtime::resumeOnMain();
     if (!readable)
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     co_return edits;
 }
 

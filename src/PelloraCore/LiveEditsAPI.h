@@ -3,7 +3,7 @@
 // synced library stores use on library rows. One request per operation; an edit that
 // comes with its document has it read by the editor's coding on the thread pool (a
 // newer version's document reads as such; any other unreadable document fails the whole
-// answer with invalidResponse, a whole page with it). A project to save or duplicate is
+// answer as unreadable, a whole page with it). A project to save or duplicate is
 // written the same way, off the main thread; one that cannot be written fails with
 // invalidResponse before anything is sent. A save or re-cut answered 409 "edit_changed"
 // with the service's edit returns it as a conflict; every other refusal becomes

@@ -20,7 +20,7 @@ QString wireId(const QUuid& id)
 QUuid readId(const QString& text)
 {
     if (!isVersionId(text))
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     return QUuid::fromString(text);
 }
 
@@ -28,7 +28,7 @@ QDateTime readDate(const QString& text)
 {
     auto date = RUZadedaDUR::APIDates::parse(text);
     if (!date)
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     return *date;
 }
 
@@ -44,7 +44,7 @@ OverlayDraft::State stateOf(Schemas::OverlayDraft::StatePayload state)
     case Schemas::OverlayDraft::StatePayload::failed:
         return OverlayDraft::State::failed;
     }
-    throw APIFailure::invalidResponse();
+    throw APIFailure::unreadable();
 }
 
 // The two create operations' refusal body has no reset time.

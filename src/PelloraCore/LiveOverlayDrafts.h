@@ -2,10 +2,10 @@
 // The create-overlay sheet's OverlayBatchDrafting over the API client: one request per
 // call, every id sent as lower-case UUID text, nothing validated before sending (an
 // empty description or run list goes as it is). An answered draft or batch whose id is
-// no UUID or whose "createdAt" is no service date makes the call fail with
-// invalidResponse, the whole list or batch with it; a draft's "url" that is no absolute
-// URL is left out; any text past its limit (AnswerTexts.h) fails the call with
-// invalidResponse. Refusals become APIFailure::server with the status, the envelope's
+// no UUID or whose "createdAt" is no service date makes the call fail as unreadable
+// (APIFailure::unreadable), the whole list or batch with it; a draft's "url" that is no
+// absolute URL is left out; any text past its limit (AnswerTexts.h) fails the call as
+// unreadable. Refusals become APIFailure::server with the status, the envelope's
 // code and reset time, except that the two create operations' 403 carries no reset
 // time. Keeps no state and retries nothing; OverlayDrafts.h follows drafts over time.
 
@@ -27,8 +27,8 @@ public:
     runtime::Task<OverlayDraftBatch> createBatch(QUuid id, QString words, std::vector<OverlayBatchRun> runs) override;
     runtime::Task<OverlayDraftBatch> batch(QUuid id) override;
 
-    // The application's draft and batch values of the service's; invalidResponse when
-    // an id or a date does not read.
+    // The application's draft and batch values of the service's; unreadable when an id
+    // or a date does not read.
     static OverlayDraft converted(const PelloraAPIContract::Components::Schemas::OverlayDraft& draft);
     static OverlayDraftBatch converted(const PelloraAPIContract::Components::Schemas::OverlayDraftBatch& batch);
 

@@ -68,7 +68,7 @@ runtime::Task<DAVuvuvoziz::UploadStart> LiveUploadEndpoints::start(DAVuvuvoziz::
         // in it could add header lines of its own, so it counts as an unreadable answer.
         const QString& token = uploading->uploadToken;
         if (std::any_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
         DAVuvuvoziz::UploadLink link{uploading->uploadToken, uploading->uploadId, uploading->partSize,
                                      uploading->directPartAddresses()};
         co_return DAVuvuvoziz::UploadStart{std::move(link), [keep, clip = uploading->clip] { keep(clip); }};

@@ -70,17 +70,17 @@ runtime::Task<Schemas::OverlayDraftBatch> readBatch(std::shared_ptr<PelloraAPICo
 const Schemas::OverlayDraft& checked(const Schemas::OverlayDraft& draft)
 {
     if (!isUUID(draft.id) || !RUZadedaDUR::APIDates::parse(draft.createdAt))
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     return draft;
 }
 
 const Schemas::OverlayDraftBatch& checked(const Schemas::OverlayDraftBatch& batch)
 {
     if (!isUUID(batch.id) || !RUZadedaDUR::APIDates::parse(batch.createdAt))
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     for (const auto& draft : batch.drafts)
         if (!isUUID(draft.id))
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
     return batch;
 }
 

@@ -65,7 +65,7 @@ struct BatchOutcome {
 };
 
 // The draft as the application takes it: its id a UUID (either letter case) and its
-// "createdAt" a service date; otherwise APIFailure::invalidResponse.
+// "createdAt" a service date; otherwise APIFailure::unreadable.
 const Schemas::OverlayDraft& checked(const Schemas::OverlayDraft& draft);
 const Schemas::OverlayDraftBatch& checked(const Schemas::OverlayDraftBatch& batch);
 

@@ -20,7 +20,7 @@ namespace {
 void requireVersionId(const QString& text)
 {
     if (!isVersionId(text))
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
 }
 
 void checkReference(const Schemas::ScriptFrameworkRef& framework)
@@ -60,10 +60,10 @@ void checkScriptProduct(const Schemas::ScriptProduct& product)
 {
     requireVersionId(product.cardVersionId);
     if (!RUZadedaDUR::APIDates::parse(product.updatedAt))
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     for (const auto& [key, value] : product.values.additionalProperties)
         if (!isCardValue(value.json()))
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
 }
 
 void checkScriptsContext(const Schemas::ScriptsContext& context)
@@ -96,7 +96,7 @@ void checkScriptProductFill(const Schemas::ScriptProductFill& fill)
 {
     for (const auto& proposal : fill.proposals)
         if (!proposal.value || !isCardValue(proposal.value->json()))
-            throw APIFailure::invalidResponse();
+            throw APIFailure::unreadable();
 }
 
 void checkCardValueTexts(const Schemas::ScriptsContext& context)

@@ -6,7 +6,7 @@
 // "updatedAt" reads as an ISO 8601 date-time (the service date reader), and each stored
 // card value or fill proposal is a boolean, a number, a string or a list of strings.
 // An answer that breaks any of these is invalid as a whole: the check throws
-// APIFailure::invalidResponse and nothing of the answer is used. The checks keep no
+// APIFailure::unreadable and nothing of the answer is used. The checks keep no
 // state and may run on any thread.
 //
 //   const auto output = co_await serviceCall([&] { return api->getScriptsContext({request}); });

@@ -13,6 +13,23 @@ using RUZadedaDUR::APIFailure;
 // The kept copy is ours, but the defaults file is outside data all the same.
 constexpr qsizetype maximumKeptBytes = 64 * 1024;
 
+// The link as the policy holds it: the one its written form reads back as. QUrl keeps a
+// link's text as given where it may ("#" inside a fragment stays "#") but writes it
+// encoded ("%23"), and the two compare unequal; holding the written form makes a kept
+// copy read back as the same policy and a fresh answer equal the copy kept of it. None
+// when the text is not a link, or when even its written form reads as another link.
+std::optional<QUrl> heldLink(const QString& text)
+{
+    const QUrl given(text, QUrl::StrictMode);
+    if (text.isEmpty() || !given.isValid())
+        return std::nullopt;
+    const QUrl written(given.toString(QUrl::FullyEncoded), QUrl::StrictMode);
+    if (written.isEmpty() || !written.isValid()
+        || QUrl(written.toString(QUrl::FullyEncoded), QUrl::StrictMode) != written)
+        return std::nullopt;
+    return written;
+}
+
 } // namespace
 
 QByteArray UpdatePolicy::toJSON() const
@@ -47,9 +64,10 @@ std::optional<UpdatePolicy> UpdatePolicy::fromJSON(const QByteArray& bytes)
     } catch (const json::DecodingError&) {
         return std::nullopt;
     }
-    policy.appStoreURL = QUrl(url, QUrl::StrictMode);
-    if (!policy.appStoreURL.isValid() || policy.appStoreURL.isEmpty())
+    const auto link = heldLink(url);
+    if (!link)
         return std::nullopt;
+    policy.appStoreURL = *link;
     return policy;
 }
 
@@ -72,11 +90,10 @@ runtime::Task<std::optional<UpdatePolicy>> LiveUpdatePolicySource::fetchPolicy()
         const auto& bootstrap = output->ok().body.value;
         if (!bootstrap.upgrade)
             co_return std::nullopt;
-        const QString& link = bootstrap.upgrade->appStoreUrl;
-        const QUrl url(link, QUrl::StrictMode);
-        if (link.isEmpty() || !url.isValid())
-            throw APIFailure::invalidResponse();
-        co_return UpdatePolicy{bootstrap.upgrade->minimumVersion, bootstrap.upgrade->latestVersion, url};
+        const auto link = heldLink(bootstrap.upgrade->appStoreUrl);
+        if (!link)
+            throw APIFailure::unreadable();
+        co_return UpdatePolicy{bootstrap.upgrade->minimumVersion, bootstrap.upgrade->latestVersion, *link};
     }
     const auto& answer = output->default_();
     throw serverFailure(answer.statusCode, answer.payload.body.value);

@@ -26,7 +26,8 @@ struct UpdatePolicy {
 
     // "minimumVersion", "latestVersion" (each only when present), "appStoreURL".
     QByteArray toJSON() const;
-    // None for anything that is not such an object.
+    // None for anything that is not such an object. The link is held as its written
+    // (encoded) form reads, so what toJSON() writes reads back as the same policy.
     static std::optional<UpdatePolicy> fromJSON(const QByteArray& bytes);
 
     bool operator==(const UpdatePolicy&) const = default;

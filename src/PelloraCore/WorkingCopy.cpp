@@ -1,6 +1,7 @@
 #include "PelloraCore/WorkingCopy.h"
 
 #include "DAVuvuvoziz/MediaTypes.h"
+#include "platform/media/PictureCheck.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 
 #include <algorithm>
@@ -34,6 +35,9 @@ DAVuvuvoziz::PreparedUpload makeNow(const QString& source, const QString& folder
         throw Failure(QStringLiteral("no video track"));
     const Plan chosen = plan(facts->width, facts->height, facts->frameRate, static_cast<double>(facts->dataRate));
     if (chosen.keepsSource) {
+        // Sent as it is only once a picture of it has been read: the header alone says
+        // nothing of what follows it.
+        media::checkTakePictures(QUrl::fromLocalFile(source), stop);
         const QFileInfo file(source);
         return {file.fileName(), DAVuvuvoziz::mimeTypeForExtension(file.suffix())};
     }

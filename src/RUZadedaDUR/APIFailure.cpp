@@ -89,6 +89,37 @@ bool isOfflineURLCode(long code)
     }
 }
 
+// The URL codes of an answer that came and could not be taken: larger than the request
+// accepts, or its content coding broken.
+bool isUnreadableURLCode(long code)
+{
+    return code == -1103 /* data length exceeds the maximum */ || code == -1016 /* cannot decode content data */;
+}
+
+// Whether reading an answer that came failed: its body did not decode, a list or text of
+// it was past what the client takes (refused as unreadable), its content type or a header
+// was not what the operation gives, or it was longer than the operation accepts.
+bool isReadingFailure(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIFailure& failure) {
+        return failure.isUnreadable();
+    } catch (const json::DecodingError&) {
+        return true;
+    } catch (const apiclient::UnexpectedContentTypeError&) {
+        return true;
+    } catch (const apiclient::HeaderFieldError&) {
+        return true;
+    } catch (const apiclient::TooManyBytesError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 const char* kindName(APIFailure::Kind kind)
 {
     switch (kind) {
@@ -116,6 +147,14 @@ APIFailure APIFailure::notSent()
 {
     APIFailure failure(Kind::offline);
     failure.neverSent_ = true;
+    return failure;
+}
+
+APIFailure APIFailure::unreadable()
+{
+    APIFailure failure(Kind::invalidResponse);
+    failure.unreadable_ = true;
+    failure.what_ += " (an answer that could not be read)";
     return failure;
 }
 
@@ -173,12 +212,16 @@ APIFailure APIFailure::from(const std::exception_ptr& error)
     } catch (const apiclient::ClientError& clientError) {
         if (clientError.response() && clientError.response()->status >= 300)
             return server(clientError.response()->status);
+        if (clientError.response() && isReadingFailure(clientError.underlyingError()))
+            return unreadable();
         return from(clientError.underlyingError());
     } catch (const net::DomainError& domainError) {
         if (domainError.domain() == net::URLError::domainName && isNotSentURLCode(domainError.code()))
             return notSent();
         if (domainError.domain() == net::URLError::domainName && isOfflineURLCode(domainError.code()))
             return offline();
+        if (domainError.domain() == net::URLError::domainName && isUnreadableURLCode(domainError.code()))
+            return unreadable();
         return invalidResponse();
     } catch (...) {
         return invalidResponse();

@@ -60,6 +60,11 @@ public:
     // connection refused. Equal to offline() (a caller does the same about it).
     static APIFailure notSent();
     static APIFailure invalidResponse() { return APIFailure(Kind::invalidResponse); }
+    // An invalid response that came whole and could not be read (a body that does not
+    // decode, a list or text past what the client takes, an answer over its ceiling):
+    // the same answer would come again, so trying again cannot help. Equal to
+    // invalidResponse() (a caller does the same about it, but for what it tells the user).
+    static APIFailure unreadable();
     static APIFailure signedOut() { return APIFailure(Kind::signedOut); }
 
     // Any error of a service call as a failure; never fails.
@@ -74,6 +79,8 @@ public:
     // Whether the service may have had the request: false only for notSent(), so a
     // request with side effects that failed otherwise may have taken effect.
     bool mayHaveArrived() const { return !neverSent_; }
+    // Whether the answer came and could not be read: true only for unreadable().
+    bool isUnreadable() const { return unreadable_; }
     // The HTTP status of a server failure; 0 otherwise.
     std::int64_t status() const { return status_; }
     // The code text of a server failure as received.
@@ -100,6 +107,7 @@ private:
     std::optional<QString> code_;
     std::optional<QDateTime> resetsAt_;
     bool neverSent_ = false;
+    bool unreadable_ = false;
     std::string what_;
 };
 

@@ -101,7 +101,7 @@ constexpr std::array clipLinkPlaces{
 
 constexpr std::array clipWordPlaces{
     AnswerListLimit{"", 50}, // a words request names at most 50 clips
-    AnswerListLimit{"*", 20000}, // a transcript's words
+    AnswerListLimit{"*", media::longestTakeWords}, // a clip's words
 };
 
 // An edit names its clips (the document's 500 at most); pages of the edits list.
@@ -227,7 +227,7 @@ void check(const QString& operationID, const apiclient::AnswerLists& lists)
         }
         answerListsLog().error("Refused the service's {} answer: its {} holds more than {} items",
                                runtime::pub(operationID), runtime::pub(named), limit.limit);
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     });
 }
 

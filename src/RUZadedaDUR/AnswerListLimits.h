@@ -9,8 +9,8 @@
 // - a list whose length itself says the answer is malformed: more than the contract or
 //   the request allows (a batch's 4,000 emphasis marks, the 50 clips a words request
 //   names, an upload's 10,000 parts), than the document limits the editor holds the same
-//   list to (500 clips, 20,000 words of a transcript), or than any real record of its
-//   kind holds (a script's 200 lines); a longer one refuses the answer whole;
+//   list to (500 clips, the 64,800 words of the longest take), or than any real record
+//   of its kind holds (a script's 200 lines); a longer one refuses the answer whole;
 // - a page whose size the service chooses, or a list of a whole library: bounded only
 //   far above anything real (`AnswerListBounds::service`), since such answers are read
 //   off the main thread and their screens build only the rows they show;
@@ -25,8 +25,8 @@
 // else `AnswerListBounds::other`.
 //
 // An answer with a list past a bound that refuses is refused whole as
-// APIFailure::invalidResponse (the clients' malformed answer, which every screen shows
-// as its failure) after one log line under "com.yarrowdune.vovuzu" / "answers" naming
+// APIFailure::unreadable (the clients' malformed answer, which every screen shows as its
+// failure: an answer that cannot be read) after one log line under "com.yarrowdune.vovuzu" / "answers" naming
 // the operation, the place and the bound; the items of the long list are not looked at.
 // A list past a bound that cuts keeps its first items, after one log line there naming
 // the operation, the place, its length and what is kept.
@@ -36,6 +36,7 @@
 // Pure functions but for the log lines; any thread.
 
 #include "platform/apiclient/UniversalClient.h"
+#include "platform/media/LongestTake.h"
 
 #include <QString>
 
@@ -49,8 +50,8 @@ namespace AnswerListBounds {
 // A typed list without a bound of its own: more than any screen lays out at once.
 inline constexpr std::int64_t other = 1000;
 // A map, or a list inside a map or free JSON value (metadata, an edit document): the
-// longest list a document holds, a transcript's words.
-inline constexpr std::int64_t members = 20000;
+// longest list a document holds, the words of the longest take.
+inline constexpr std::int64_t members = media::longestTakeWords;
 // A page whose size the service chooses, or a whole library: far above any real one (the
 // service's pages hold tens of items, the largest libraries a few thousand); the answers'
 // size ceilings stop all but the smallest items first.
@@ -76,7 +77,7 @@ AnswerListTable table(const QString& operationID);
 // table's entry, or the common bound (which refuses) with `place` as given.
 AnswerListLimit bound(const QString& operationID, std::string_view place, bool isMembers);
 // Cuts each list of `lists` past a bound that cuts to its bound, logging one line for
-// each; logs and throws APIFailure::invalidResponse at the first list past a bound that
+// each; logs and throws APIFailure::unreadable at the first list past a bound that
 // refuses.
 void check(const QString& operationID, const apiclient::AnswerLists& lists);
 } // namespace AnswerListLimits

@@ -84,7 +84,7 @@ runtime::Task<SignedImage> SignedImageLoader::picture(QUrl url) const
     auto bytes = co_await download(session, std::move(url));
     auto image = co_await decodeOffMain(bytes, std::nullopt, true);
     if (!image)
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     co_return SignedImage{std::move(bytes), std::move(*image)};
 }
 
@@ -93,7 +93,7 @@ runtime::Task<QImage> SignedImageLoader::image(QUrl url, std::optional<int> long
     auto bytes = co_await download(session, std::move(url));
     auto image = co_await decodeOffMain(std::move(bytes), longestSide, false);
     if (!image)
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     co_return std::move(*image);
 }
 

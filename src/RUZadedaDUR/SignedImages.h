@@ -61,7 +61,7 @@ public:
 
     // The bytes of a 2xx answer; a failure status throws server with that status.
     runtime::Task<QByteArray> data(QUrl url) const;
-    // The bytes and the picture; bytes that are no picture throw invalidResponse.
+    // The bytes and the picture; bytes that are no picture throw APIFailure::unreadable.
     runtime::Task<SignedImage> picture(QUrl url) const;
     runtime::Task<QImage> image(QUrl url, std::optional<int> longestSide) override;
 

@@ -114,10 +114,14 @@ runtime::Task<void> open(std::shared_ptr<EditorHostViewModel> model)
         co_return;
     } catch (...) {
         const auto error = std::current_exception();
+        const APIFailure failure = APIFailure::from(error);
         auto state = model->state.value();
-        state.canRetry = APIFailure::from(error).isRetryable();
+        state.canRetry = failure.isRetryable();
         model->state.send(state);
-        setPhase(*model, Phase::failed(deps.describe ? deps.describe(error) : QString()));
+        // A document that cannot be read comes back the same each time it is read.
+        setPhase(*model, Phase::failed(failure.isUnreadable() ? editUnreadableText()
+                                       : deps.describe        ? deps.describe(error)
+                                                              : QString()));
         co_return;
     }
     const Edit edit = std::move(*read);
@@ -176,6 +180,8 @@ QString editCannotOpenText()
 {
     return QCoreApplication::translate("EditorHost", "This edit can't be opened right now.");
 }
+
+QString editUnreadableText() { return QCoreApplication::translate("EditorHost", "This version can't be opened."); }
 
 std::function<runtime::TaskHandle<void>()> editorHostOpening(const std::shared_ptr<EditorHostViewModel>& model)
 {

@@ -18,6 +18,9 @@ namespace YDAutoEdits {
 
 // "This edit can't be opened right now."
 QString editCannotOpenText();
+// "This version can't be opened.": the edit's document came and could not be read
+// (APIFailure::unreadable), so trying again cannot help.
+QString editUnreadableText();
 
 // The opening task of `model`, as its `load` hook.
 std::function<runtime::TaskHandle<void>()> editorHostOpening(const std::shared_ptr<EditorHostViewModel>& model);

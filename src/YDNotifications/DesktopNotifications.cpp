@@ -52,6 +52,8 @@ public:
     FreedesktopNotifications(QDBusConnection bus, DesktopIdentity identity)
         : bus_(std::move(bus)), identity_(std::move(identity))
     {
+        // Any peer on the bus may send these signals; named by the server's service,
+        // QtDBus delivers only those whose sender owns that name now.
         QObject::connect(&signals_, &DesktopNotificationsSignals::closed, &signals_,
                          [subject = closed_](quint32 id) { subject.send(id); });
         bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),

@@ -101,15 +101,15 @@ const runtime::Logger& transportLog()
 }
 
 // A success status whose body did not read: the pass counts it refused, so the log says
-// what was wrong with the answer.
-void logUnreadableAnswer(const std::exception_ptr& failure)
+// what was wrong with the answer. True for such an answer.
+bool logUnreadableAnswer(const std::exception_ptr& failure)
 {
     QString why = QStringLiteral("unknown error");
     try {
         std::rethrow_exception(failure);
     } catch (const apiclient::ClientError& clientError) {
         if (!clientError.response() || clientError.response()->status < 200 || clientError.response()->status > 299)
-            return;
+            return false;
         try {
             if (clientError.underlyingError())
                 std::rethrow_exception(clientError.underlyingError());
@@ -118,9 +118,10 @@ void logUnreadableAnswer(const std::exception_ptr& failure)
         } catch (...) {
         }
     } catch (...) {
-        return;
+        return false;
     }
     transportLog().error("The service's sync answer couldn't be read: {}", runtime::pub(why));
+    return true;
 }
 
 } // namespace
@@ -202,9 +203,10 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
         failure = std::current_exception();
     }
     if (failure) {
-        logUnreadableAnswer(failure);
+        answers->recordAnswerUnreadable(logUnreadableAnswer(failure));
         std::rethrow_exception(mapError(failure));
     }
+    answers->recordAnswerUnreadable(false);
 
     using Output = PelloraAPIContract::Operations::Sync::Output;
     if (output->is<Output::Forbidden>())
@@ -224,6 +226,7 @@ runtime::Task<YDSync::SyncResponse> PelloraSyncTransport::send(YDSync::SyncReque
         response = engineAnswer(answer);
     } catch (const std::exception& error) {
         transportLog().error("The service's sync answer couldn't be read: {}", runtime::pub(QString::fromUtf8(error.what())));
+        answers->recordAnswerUnreadable(true);
         throw SyncTransportError(SyncTransportError::Code::refused);
     }
     std::vector<QUuid> replacedNewer;

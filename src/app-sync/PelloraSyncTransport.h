@@ -12,7 +12,9 @@
 // (an unreadable one is `refused`), each row's fields written straight into the engine's
 // tree, and the mutation ids of accepted saves that replaced a newer document go into
 // the session's PelloraSyncAnswers before the engine sees the answer. Every other
-// outcome is one of the engine's six transport errors, or a cancellation.
+// outcome is one of the engine's six transport errors, or a cancellation. Each exchange
+// records there too whether its answer came and could not be read (a 200 answer that
+// did not decode or that a list bound refused, or an unreadable record: all `refused`).
 //
 // `send` writes the body, reads the answer and turns it into the engine's records on a
 // worker thread (the connection's own work is the main thread's); the caller goes on on

@@ -1,7 +1,9 @@
+#include "DAVuvuvoziz/AccountForgetting.h"
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "DAVuvuvoziz/OwnedCacheFolder.h"
 #include "DAVuvuvoziz/PhoneOwnership.h"
 #include "DAVuvuvoziz/SessionDefaults.h"
+#include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,12 @@
 #include <unistd.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+using DAVuvuvoziz::AccountForgetters;
+using DAVuvuvoziz::AccountForgetting;
 using DAVuvuvoziz::AppDirectories;
 using DAVuvuvoziz::kPhoneOwnerKey;
 using DAVuvuvoziz::kSessionDefaultsSuite;
@@ -109,6 +114,20 @@ private:
     std::shared_ptr<std::vector<std::string>> calls_;
 };
 
+// Two recording stores, "a" and "b", owned under the owner key as `stored` says (none: no
+// owner kept).
+struct TwoOwnedStores {
+    explicit TwoOwnedStores(const std::optional<defaults::Value>& stored)
+    {
+        if (stored)
+            suite->set(kPhoneOwnerKey, *stored);
+    }
+    std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<defaults::InMemoryStore> suite = std::make_shared<defaults::InMemoryStore>();
+    PhoneOwnership ownership{{std::make_shared<RecordingStore>("a", calls), std::make_shared<RecordingStore>("b", calls)},
+                             kPhoneOwnerKey, suite};
+};
+
 struct ClaimCase {
     const char* name;
     std::optional<defaults::Value> stored; // under the owner key before the claim
@@ -129,15 +148,10 @@ TEST(PhoneOwnershipTest, ClaimWipesOnlyWhenAnotherAccountOwnedTheData)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto calls = std::make_shared<std::vector<std::string>>();
-        auto suite = std::make_shared<defaults::InMemoryStore>();
-        if (c.stored)
-            suite->set(kPhoneOwnerKey, *c.stored);
-        PhoneOwnership ownership({std::make_shared<RecordingStore>("a", calls), std::make_shared<RecordingStore>("b", calls)},
-                                 kPhoneOwnerKey, suite);
-        ownership.claim(QStringLiteral("owner-1"));
-        EXPECT_EQ(*calls, c.calls);
-        EXPECT_EQ(suite->value<QString>(kPhoneOwnerKey), QStringLiteral("owner-1"));
+        TwoOwnedStores owned(c.stored);
+        owned.ownership.claim(QStringLiteral("owner-1"));
+        EXPECT_EQ(*owned.calls, c.calls);
+        EXPECT_EQ(owned.suite->value<QString>(kPhoneOwnerKey), QStringLiteral("owner-1"));
     }
 }
 
@@ -172,6 +186,75 @@ TEST(PhoneOwnershipTest, PauseTouchesNoDataAndAnEmptyListOnlyKeepsTheOwner)
     PhoneOwnership none({}, kPhoneOwnerKey, empty);
     none.claim(QStringLiteral("x"));
     EXPECT_EQ(empty->keys(), QStringList{kPhoneOwnerKey});
+}
+
+// The owner deleted for good: its data goes and no owner stays, so the next account to
+// sign in wipes nothing more; another owner's data, or data no one owns, is not touched.
+TEST(PhoneOwnershipTest, ForgettingTheOwnerWipesEveryStoreAndKeepsNoOwner)
+{
+    const struct {
+        const char* name;
+        std::optional<defaults::Value> stored; // under the owner key before
+        bool wipes;
+        bool nextClaimWipes; // another account signing in afterwards
+    } cases[] = {
+        {"the owner", defaults::Value(QStringLiteral("owner-1")), true, false},
+        {"another owner", defaults::Value(QStringLiteral("owner-2")), false, true},
+        {"no owner", std::nullopt, false, false},
+        {"not text", defaults::Value(42), false, false},
+    };
+    const std::vector<std::string> resumes{"a.resume", "b.resume"};
+    const std::vector<std::string> wipesThenResumes{"a.wipe", "b.wipe", "a.resume", "b.resume"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoOwnedStores owned(c.stored);
+        owned.ownership.forget(QStringLiteral("owner-1"));
+        EXPECT_EQ(*owned.calls, c.wipes ? (std::vector<std::string>{"a.pause", "b.pause", "a.wipe", "b.wipe"})
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(owned.suite->object(kPhoneOwnerKey), c.wipes ? std::nullopt : c.stored);
+        owned.calls->clear();
+        owned.ownership.claim(QStringLiteral("owner-3"));
+        EXPECT_EQ(*owned.calls, c.nextClaimWipes ? wipesThenResumes : resumes);
+    }
+}
+
+// MARK: Forgetting an account
+
+// A store that takes turns of the event loop to forget, noting when it begins and ends.
+class SlowForgetting final : public AccountForgetting {
+public:
+    SlowForgetting(std::string name, std::shared_ptr<std::vector<std::string>> calls)
+        : name_(std::move(name)), calls_(std::move(calls))
+    {
+    }
+    runtime::Task<void> forgetAccount(QString accountId) override
+    {
+        calls_->push_back(name_ + " begins " + accountId.toStdString());
+        co_await runtime::yield();
+        co_await runtime::yield();
+        calls_->push_back(name_ + " ends");
+    }
+
+private:
+    std::string name_;
+    std::shared_ptr<std::vector<std::string>> calls_;
+};
+
+TEST(AccountForgettersTest, EachStoreForgetsInTurnAndAFailingOneStopsNoneAfterIt)
+{
+    auto calls = std::make_shared<std::vector<std::string>>();
+    AccountForgetters forgetting({
+        std::make_shared<SlowForgetting>("originals", calls),
+        AccountForgetters::step([calls](const QString&) {
+            calls->push_back("library fails");
+            throw std::runtime_error("the disk went away");
+        }),
+        std::make_shared<SlowForgetting>("owned stores", calls),
+        AccountForgetters::step([calls](const QString& accountId) { calls->push_back("intakes " + accountId.toStdString()); }),
+    });
+    runtime::test::runTask([&] { return forgetting.forgetAccount(QStringLiteral("acct-1")); });
+    EXPECT_EQ(*calls, (std::vector<std::string>{"originals begins acct-1", "originals ends", "library fails",
+                                                "owned stores begins acct-1", "owned stores ends", "intakes acct-1"}));
 }
 
 // MARK: Cache folders

@@ -82,24 +82,27 @@ void AskedDeletion::answered(Outcome outcome)
     }
 }
 
-bool AskedDeletion::isGoneWhenRefused(const QString& accountId) const
+bool AskedDeletion::saysAccountUnknown(const APIFailure& failure)
 {
-    const std::optional<QString> marked = account();
-    if (!marked || !sameAccount(*marked, accountId))
-        return false;
-    return !asking_ || !sameAccount(*asking_, accountId) || markedBefore_;
+    // The service's own word for it; a bare 404 may be a proxy's, a 401 only the token's.
+    return failure.kind() == APIFailure::Kind::server && failure.status() < 500 &&
+           failure.code() == QStringLiteral("account_not_found");
 }
 
 void AskedDeletion::check(const QString& accountId)
 {
     const std::optional<QString> marked = account();
-    if (!account_ || asking_ || checking_ == round_ || !marked || !sameAccount(*marked, accountId))
+    if (!account_ || asking_ || checking_ == round_ || !marked || !sameAccount(*marked, accountId) ||
+        (foundGone_ && sameAccount(*foundGone_, accountId)))
         return;
     checking_ = round_;
     runtime::spawnOnMain([weak = weak_from_this(), api = account_, accountId, round = round_]() -> runtime::Task<void> {
         std::optional<QString> answeredFor;
+        bool unknown = false;
         try {
             answeredFor = (co_await api->read()).id;
+        } catch (const APIFailure& failure) {
+            unknown = saysAccountUnknown(failure);
         } catch (const std::exception&) {
         }
         auto self = weak.lock();
@@ -107,16 +110,22 @@ void AskedDeletion::check(const QString& accountId)
             co_return;
         if (self->checking_ == round)
             self->checking_.reset();
-        // The service knows the account by its session: it stands.
         const std::optional<QString> marked = self->account();
-        if (answeredFor && sameAccount(*answeredFor, accountId) && self->round_ == round && !self->asking_ && marked &&
-            sameAccount(*marked, accountId))
+        if (self->round_ != round || self->asking_ || !marked || !sameAccount(*marked, accountId))
+            co_return;
+        if (answeredFor && sameAccount(*answeredFor, accountId)) {
+            // The service knows the account by its session: it stands.
             self->forget();
+        } else if (unknown && !self->foundGone_) {
+            self->foundGone_ = accountId;
+            self->gone_.send(accountId);
+        }
     });
 }
 
 void AskedDeletion::forget()
 {
+    foundGone_.reset();
     if (defaults_)
         defaults_->remove(key);
 }

@@ -7,16 +7,18 @@
 // answered without deleting (refused, failing) or that never went out leaves the mark as
 // it was before the call.
 //
-// Nothing is erased on the mark alone. The account is gone only once the service refuses
-// its kept session (`isGoneWhenRefused`, asked by the composition root when the session
-// ends by the service's refusal; the erasing is the caller's); it stands once the service
-// answers for it with that session (`check`, which then forgets the mark). So a deletion
-// that failed never costs this computer's own work (takes not yet uploaded, edits not yet
-// synced) while the account may still exist.
+// Nothing is erased on the mark alone, nor on a refused session (a 401 says only that the
+// token is no good: expired, revoked, or a proxy's). `check` asks the service for the
+// account with the signed-in session: an answer for that account shows it stands and
+// forgets the mark; an answer that says the account is unknown ("account_not_found")
+// shows it gone, and `gone()` tells the composition root, which erases and then forgets
+// the mark. Every other end (a refusal, the service failing, no answer) leaves the mark to
+// be checked again. So a deletion that failed never costs this computer's own work (takes
+// not yet uploaded, edits not yet synced) while the account may still exist.
 //
 //   auto asked = AskedDeletion::create(defaults, account);
 //   asked->asking(accountId);   ... the call ...   asked->answered(outcome);
-//   if (refusedByTheService && asked->isGoneWhenRefused(accountId)) { ...erase...; asked->forget(); }
+//   asked->gone().sink(...erase, then asked->forget()...);
 //   asked->check(accountId);    // signed in as accountId, online
 //
 // Main thread. A check holds the object weakly; a call asked after a check began makes
@@ -25,6 +27,8 @@
 #include "PelloraCore/AccountAPI.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/runtime/Publisher.h"
+#include "platform/runtime/Subject.h"
 
 #include <QString>
 
@@ -59,13 +63,15 @@ public:
     // After it: a deletion done forgets the mark (once the caller has erased), an
     // unanswered one keeps it and checks at once, one not done puts back what was before.
     void answered(Outcome outcome);
-    // Whether the service's refusal of `accountId`'s session shows the account gone: it is
-    // marked, and not only by a call still on its way (whose own refusal deleted nothing).
-    bool isGoneWhenRefused(const QString& accountId) const;
     // Asks the service for the account with the signed-in session, when `accountId` is
-    // marked and no call is on its way; an answer for that account forgets the mark.
-    // Every failure leaves the mark; a refused session is the composition root's to see.
+    // marked, no call is on its way and it has not been found gone: an answer for that
+    // account forgets the mark, one that says the account is unknown sends its id on
+    // `gone()`, and every other end leaves the mark.
     void check(const QString& accountId);
+    // The marked accounts the service said it does not know, each once, on the main thread.
+    runtime::Publisher<QString> gone() const { return gone_.publisher(); }
+    // Whether the failure of the account's read says the service does not know the account.
+    static bool saysAccountUnknown(const RUZadedaDUR::APIFailure& failure);
     void forget();
 
 private:
@@ -77,6 +83,9 @@ private:
     // Each call asked starts a new round; a check counts only in its own.
     int round_ = 0;
     std::optional<int> checking_;
+    // Found gone: no more checks until the mark is forgotten.
+    std::optional<QString> foundGone_;
+    runtime::PassthroughSubject<QString> gone_;
 };
 
 } // namespace Pellora

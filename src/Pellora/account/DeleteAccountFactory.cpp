@@ -17,8 +17,7 @@ std::shared_ptr<DeleteAccountViewModel> DeleteAccountFactory::model(std::shared_
                                                  .affiliateClient = deps.affiliateClient,
                                                  .showsAffiliateProgram = RemoteSetting<bool>::gate(deps.remoteConfig, Gates::affiliateProgram),
                                                  .session = deps.session,
-                                                 .keptOriginals = deps.keptOriginals,
-                                                 .library = deps.library,
+                                                 .forgetting = deps.forgetting,
                                                  .router = std::move(router),
                                                  .asked = deps.asked});
     model->start();

@@ -8,12 +8,11 @@
 // Main thread only. The sheet owns the screen, the screen the model, the model the
 // router, which holds the sheet weakly.
 
+#include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/account/AskedDeletion.h"
-#include "Pellora/synced/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"
-#include "PelloraCore/KeptOriginalsProtocol.h"
 #include "PelloraCore/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
@@ -36,8 +35,7 @@ struct DeleteAccountFactory {
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         std::shared_ptr<YDRemoteConfigInterface::RemoteConfigClientProtocol> remoteConfig;
         std::shared_ptr<PelloraCore::SessionClientProtocol> session;
-        std::shared_ptr<PelloraCore::KeptOriginalsProtocol> keptOriginals;
-        std::shared_ptr<AccountLibraryErasing> library;
+        std::shared_ptr<DAVuvuvoziz::AccountForgetting> forgetting;
         // The deletion asked until it is seen through, the composition root's one.
         std::shared_ptr<AskedDeletion> asked;
         YDDesignSystem::ComponentTheme theme;

@@ -132,14 +132,13 @@ runtime::Task<void> DeleteAccountViewModel::performDeletion(std::shared_ptr<Dele
         back(PelloraCore::message(*refused));
         co_return;
     }
-    if (self->dependencies_.keptOriginals)
-        self->dependencies_.keptOriginals->forgetAccount(session.accountId);
-    if (self->dependencies_.library)
-        co_await self->dependencies_.library->erase();
+    if (const auto forgetting = self->dependencies_.forgetting)
+        co_await forgetting->forgetAccount(session.accountId);
+    // The service has deleted the account: there is no token left to end later. Cleared
+    // before the mark, so that a process killed between the two keeps no session of it.
+    self->dependencies_.session->forget();
     if (asked)
         asked->answered(AskedDeletion::Outcome::deleted);
-    // The service has deleted the account: there is no token left to end later.
-    self->dependencies_.session->forget();
 }
 
 } // namespace Pellora

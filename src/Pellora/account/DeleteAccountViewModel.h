@@ -3,9 +3,10 @@
 // earnings once, when the affiliate gate is or turns on (a failure leaves the card
 // hidden). Delete asks for Sign in with Apple again, sends the proof it yields (a web
 // ticket with its verifier and nonce, or the sheet's authorization code; a sheet without
-// a code is refused here) and, once the service has deleted the account, forgets this
-// computer's originals of the account, erases its library and clears the session, in
-// that order. A refusal returns to idle with the failure's text and erases nothing; the
+// a code is refused here) and, once the service has deleted the account, has this
+// computer forget everything it keeps of the account (the composition root's one path:
+// its originals first, then every other store of it and its library) and clears the
+// session. A refusal returns to idle with the failure's text and erases nothing; the
 // next press asks Apple again, so a proof is never sent twice. The asked deletion is kept
 // (AskedDeletion) from before the call until the erasing is done; an answer that never
 // came leaves it, to be seen through once the service says whether the account stands.
@@ -17,14 +18,13 @@
 // Main thread only. The deletion holds the model until it ends; the earnings read holds
 // it weakly.
 
+#include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/account/AskedDeletion.h"
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/services/RemoteSetting.h"
-#include "Pellora/synced/AccountLibraryErasing.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"
-#include "PelloraCore/KeptOriginalsProtocol.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
@@ -52,8 +52,8 @@ public:
         std::shared_ptr<PelloraCore::AffiliateClientProtocol> affiliateClient;
         RemoteSetting<bool> showsAffiliateProgram;
         std::shared_ptr<PelloraCore::SessionClientProtocol> session;
-        std::shared_ptr<PelloraCore::KeptOriginalsProtocol> keptOriginals;
-        std::shared_ptr<AccountLibraryErasing> library;
+        // Everything this computer keeps of the account, forgotten once it is deleted.
+        std::shared_ptr<DAVuvuvoziz::AccountForgetting> forgetting;
         std::shared_ptr<DeleteAccountRouting> router;
         // The deletion asked until it is seen through (none: not kept).
         std::shared_ptr<AskedDeletion> asked;

@@ -1,5 +1,7 @@
 #include "Pellora/earnings/EarningsCodeViewController.h"
 
+#include "platform/ui/TabOrder.h"
+
 #include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/common/SheetColumnView.h"
 #include "PelloraUI/cells/PelloraCardView.h"
@@ -129,16 +131,18 @@ void EarningsCodeViewController::viewDidLoad()
     });
     // A stack's screens hear of their appearance only as its root: the view loads as it
     // is about to show, so the field takes the keyboard on the next turn as well.
-    QTimer::singleShot(0, text, [text] {
-        if (text->isVisible())
+    QTimer::singleShot(0, text, [this, text] {
+        if (text->isVisible() && !ui::focusIsHeldOutside(viewIfLoaded()))
             text->setFocus(Qt::OtherFocusReason);
     });
 }
 
 void EarningsCodeViewController::viewDidAppear(bool)
 {
-    // The keyboard goes to the code at once.
-    field_->field()->setFocus(Qt::OtherFocusReason);
+    // The keyboard goes to the code at once, unless the sidebar's keys that chose the
+    // section hold it.
+    if (!ui::focusIsHeldOutside(viewIfLoaded()))
+        field_->field()->setFocus(Qt::OtherFocusReason);
 }
 
 void EarningsCodeViewController::render(const EarningsCodeViewModel::State& state)

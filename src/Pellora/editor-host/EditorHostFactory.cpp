@@ -118,6 +118,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     tools.fonts = std::make_shared<NoImportedFonts>();
     tools.audioCleaner = deps.audioCleaner;
     tools.cutouts = deps.cutouts;
+    tools.previewProxies = deps.previewProxies;
     tools.backgroundWork = std::make_shared<YDVideoEditorCore::ForegroundEditorWork>();
     tools.access = deps.access;
     tools.overlays = deps.overlays;

@@ -53,6 +53,8 @@ struct EditorHostFactory {
         std::shared_ptr<YDVideoEditorCore::EditorImageProviding> overlayImages;
         std::shared_ptr<YDVideoEditorCore::AudioCleaner> audioCleaner;
         std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+        // The preview's proxies of takes too costly to decode; absent, it draws the takes.
+        std::shared_ptr<YDVideoEditorCore::PreviewProxies> previewProxies;
         std::shared_ptr<OverlaysClientProtocol> overlays;
         PelloraCore::CloudCopies cloudCopies;
         std::shared_ptr<OriginalsFinding> originalsFinding = std::make_shared<NoOriginalsFinding>();

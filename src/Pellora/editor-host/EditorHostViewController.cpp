@@ -280,6 +280,7 @@ EditorHostViewController::configuration(const EditorHostViewModel::Setup& setup)
             config.overlayLibraryIsEmpty = overlays.overlays.empty();
     }
     config.unmatchedImages = setup.unmatchedImages();
+    config.previewProxies = tools_.previewProxies;
 
     EditorCloudCopies copies;
     copies.isCloudCopy = [cloud = tools_.cloudCopies](const QUuid& source) {

@@ -54,6 +54,7 @@ public:
         std::shared_ptr<YDVideoEditorCore::EditorFontProviding> fonts;
         std::shared_ptr<YDVideoEditorCore::AudioCleaner> audioCleaner;
         std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+        std::shared_ptr<YDVideoEditorCore::PreviewProxies> previewProxies;
         std::shared_ptr<YDVideoEditorCore::EditorBackgroundWork> backgroundWork;
         // Which editor features to hide, read when the editor opens.
         std::shared_ptr<runtime::CurrentValueSubject<PelloraEditor::Access>> access;

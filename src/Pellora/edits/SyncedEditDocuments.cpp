@@ -39,7 +39,8 @@ EditDocument decodeDocument(const QByteArray& json)
         return EditDocument{EditDocument::Newer{newer.version}};
     } catch (...) {
     }
-    throw APIFailure::invalidResponse();
+    // The same document comes back each time: it cannot be read, now or later.
+    throw APIFailure::unreadable();
 }
 
 // A failure the service may get over soon: the kept project, even stale, will do.

@@ -1,5 +1,7 @@
 #include "Pellora/hub/AppServices.h"
 
+#include "PelloraCore/FailureTexts.h"
+
 #include "Pellora/common/WebPages.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
 #include "YDNotifications/DesktopNotifications.h"
@@ -180,6 +182,9 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     , downloads(infrastructure.http)
 {
     runtime::assertMainThread("AppServices");
+    // A call that cannot reach the service while this network is up says the server
+    // cannot be reached, not that the user is offline.
+    PelloraCore::followNetwork(network);
     const QString& supportFolder = directories.support;
     const QString& caches = directories.caches;
 
@@ -210,6 +215,10 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     registry = std::make_shared<DAVuvuvoziz::LocalAssetRegistry>(
         DAVuvuvoziz::StoredJSON<DAVuvuvoziz::LocalAssetTable>(under(supportFolder, QStringLiteral("local-assets.json"))));
     backgroundTime = std::make_shared<DAVuvuvoziz::BackgroundTime>();
+    // The editor's proxies of takes too costly for its preview to decode; the working
+    // copy an upload makes of such a take is kept as its proxy.
+    previewProxies =
+        YDVideoEditorCore::PreviewProxies::create({.folder = under(caches, QStringLiteral("PreviewProxies"))});
     const QString originalsFolder = under(caches, QStringLiteral("Originals"));
     previews = PreviewCache::make({.directory = under(caches, QStringLiteral("Previews")),
                                    .download = PreviewCache::throughTransfers(transfers)});
@@ -311,12 +320,22 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             const auto file = DAVuvuvoziz::AudioTrackFile::forTakes(PelloraCore::APIOperationGroups::audioTrack().maxBytes);
             co_return (co_await file.make(std::move(movie), std::move(destination))).has_value();
         },
-        .prepare = [weakCopies](DAVuvuvoziz::UploadPreparation preparation)
+        .prepare = [weakCopies, proxies = previewProxies](DAVuvuvoziz::UploadPreparation preparation)
             -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
             auto held = weakCopies.lock();
             if (!held)
                 throw DAVuvuvoziz::PrepareLater();
-            co_return co_await held->prepare(std::move(preparation));
+            const auto keeper = proxies;
+            const QUuid take = QUuid::fromString(preparation.clipId);
+            const QUrl source = preparation.source;
+            const QUrl folder = preparation.folder;
+            auto prepared = co_await held->prepare(std::move(preparation));
+            // The copy made for the upload is the preview's proxy of the take, if it wants
+            // one, before the upload's folder goes.
+            if (prepared.fileName == QStringLiteral("working.mp4") && keeper)
+                co_await keeper->keep(take, source,
+                                      QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(prepared.fileName)));
+            co_return prepared;
         },
         .now = &LaunchFacts::now,
         .wait = [](std::chrono::milliseconds delay) { return runtime::sleepFor(delay, runtime::continuousClock()); },
@@ -512,8 +531,32 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
             registry,
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("CleanAudio"))),
             std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("Cutouts"))),
+            std::make_shared<DAVuvuvoziz::OwnedCacheFolder>(under(caches, QStringLiteral("PreviewProxies"))),
         },
         DAVuvuvoziz::kPhoneOwnerKey, sessionDefaults->defaults);
+
+    // Every store that keeps something of an account, as a deletion forgets it: the
+    // originals first (the bookmarks hand the kept copies on to their keeper), then the
+    // owned stores (the upload queue, its working copies and drafts among them), paused
+    // before the library goes, since an upload waiting for its video to reach the service
+    // would find nothing left to wait for and start; then the library and the intakes
+    // left unfinished.
+    std::weak_ptr<OriginalBookmarks> bookmarksToForget = originalBookmarks;
+    forgetting = std::make_shared<DAVuvuvoziz::AccountForgetters>(std::vector<std::shared_ptr<DAVuvuvoziz::AccountForgetting>>{
+        DAVuvuvoziz::AccountForgetters::step([bookmarksToForget](const QString& accountId) {
+            if (auto held = bookmarksToForget.lock())
+                held->forgetAccount(accountId);
+        }),
+        DAVuvuvoziz::AccountForgetters::step(
+            [owned = std::weak_ptr<DAVuvuvoziz::PhoneOwnership>(ownership)](const QString& accountId) {
+                if (auto held = owned.lock())
+                    held->forget(accountId);
+            }),
+        librarySync,
+        DAVuvuvoziz::AccountForgetters::step([intakes = pendingIntakes](const QString& accountId) {
+            intakes->forgetAccount(accountId);
+        }),
+    });
 }
 
 EditorHostViewController* AppServices::makeEditorHost(const QString& editId, const EditorWindowParts& shell)
@@ -560,6 +603,11 @@ void AppServices::start()
     frames->start();
     exports->start();
 
+    // The service does not know the account whose deletion's answer was lost: it is gone.
+    subscriptions_.push_back(askedDeletion->gone().sink([weak](const QString& accountId) {
+        if (auto self = weak.lock())
+            self->eraseDeletedAccount(accountId);
+    }));
     subscriptions_.push_back(session->statePublisher().receiveOnMain().removeDuplicates().sink(
         [weak](const SessionState& state) {
             if (auto self = weak.lock())
@@ -599,11 +647,9 @@ void AppServices::sessionChanged(const SessionState& state)
         return;
     case SessionState::Kind::signedOut:
         if (signedInAs) {
+            // A refused session erases nothing, even with a deletion's answer lost: the
+            // account's work stays here, paused, until the service says the account is gone.
             resetAccountState();
-            // A deletion whose answer never came, and now the service refuses the
-            // account's session: it is gone.
-            if (session->endedByService() && askedDeletion->isGoneWhenRefused(*signedInAs))
-                eraseDeletedAccount(*signedInAs);
         } else if (!storesPaused_) {
             // A launch that settles signed out: the last account's stores stop here too.
             ownership->pauseStores();
@@ -627,11 +673,14 @@ void AppServices::sessionChanged(const SessionState& state)
 
 void AppServices::eraseDeletedAccount(const QString& accountId)
 {
-    keptOriginals->forgetAccount(accountId);
-    if (const QUuid id(accountId); !id.isNull())
-        librarySync->eraseAccount(id);
-    runtime::spawnOnMain([sync = librarySync->sync(), asked = askedDeletion]() -> runtime::Task<void> {
-        co_await sync->waitForTeardown();
+    runtime::spawnOnMain([forgetting = forgetting, session = session, asked = askedDeletion,
+                          accountId]() -> runtime::Task<void> {
+        co_await forgetting->forgetAccount(accountId);
+        // Its token belongs to no account any more; cleared before the mark, so that a
+        // process killed between the two keeps no session of it.
+        const PelloraCore::SessionState state = session->state();
+        if (state.kind == SessionState::Kind::signedIn && state.accountId == accountId)
+            session->forget();
         asked->forget();
     });
 }

@@ -67,6 +67,8 @@
 #include "YDVideoEditor/features/CutoutQueue.h"
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
+#include "DAVuvuvoziz/AccountForgetting.h"
+#include "YDVideoEditorCore/render/PreviewProxies.h"
 #include "DAVuvuvoziz/AppDirectories.h"
 #include "DAVuvuvoziz/BackgroundTimeHolds.h"
 #include "DAVuvuvoziz/BackgroundTransfers.h"
@@ -203,6 +205,10 @@ public:
     std::shared_ptr<PendingAppLink> pendingLink;
     std::shared_ptr<SyncedLibraryClient> library;
     std::shared_ptr<DAVuvuvoziz::PhoneOwnership> ownership;
+    // The one way this computer forgets an account the service deleted: every store that
+    // keeps something of it, in order (its originals first, then the owned stores, its
+    // library and the unfinished intakes).
+    std::shared_ptr<DAVuvuvoziz::AccountForgetters> forgetting;
     std::shared_ptr<RemoteConfigUser> remoteConfigUser;
     // The one store of where each take's original lies, and the relink prompt over it
     // that editor hosts get as their originals finding.
@@ -226,6 +232,7 @@ public:
     std::shared_ptr<YDAutoEdits::EditDraftStore> editDrafts;
     std::shared_ptr<YDVideoEditorCore::CutoutMaker> cutoutMaker;
     std::shared_ptr<YDVideoEditor::CutoutMaking> cutouts;
+    std::shared_ptr<YDVideoEditorCore::PreviewProxies> previewProxies;
     std::shared_ptr<PelloraCore::EditsAPIProtocol> editsAPI;
     std::shared_ptr<SyncedEditDocuments> editDocuments;
     PelloraCore::CloudCopies cloudCopies;
@@ -301,8 +308,8 @@ private:
     void lifecycleChanged(YDLifecycle::AppLifecycleEvent event);
     void cameOnline();
     void resetAccountState();
-    // What this computer kept of an account the service deleted: its originals, then its
-    // library, and the deletion's mark once the library has gone.
+    // What this computer kept of an account the service said it does not know: every
+    // store forgets it, the session goes, and then the deletion's mark.
     void eraseDeletedAccount(const QString& accountId);
 
     std::vector<runtime::AnyCancellable> subscriptions_;

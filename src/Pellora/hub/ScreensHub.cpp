@@ -417,6 +417,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.overlayImages = app.overlayImages;
     deps.audioCleaner = app.audioCleaner;
     deps.cutouts = app.cutouts;
+    deps.previewProxies = app.previewProxies;
     deps.overlays = app.overlays;
     deps.cloudCopies = app.cloudCopies;
     deps.originalsFinding = app.originalsFinding;
@@ -627,8 +628,7 @@ DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
             .affiliateClient = std::make_shared<PelloraCore::LiveAffiliateClient>(app.client, QTimeZone::systemTimeZone()),
             .remoteConfig = app.remoteConfig,
             .session = app.session,
-            .keptOriginals = app.keptOriginals,
-            .library = app.librarySync,
+            .forgetting = app.forgetting,
             .asked = app.askedDeletion,
             .theme = *app.theme};
 }

@@ -107,6 +107,7 @@ DroppedListing DroppedListing::list(const DroppedItem& item, const FolderListing
         return result;
     }
     result.stoppedEarly = walk.stoppedEarly;
+    result.unopened = walk.unopened;
     const QStringList root = components(result.item.url.toLocalFile());
     for (const ListedFile& file : walk.files) {
         const QUrl url = resolvedUrl(file.url);
@@ -156,7 +157,9 @@ DropPlan DropPlan::plan(const std::vector<DroppedListing>& listings, const DropT
             if (keeper.keep(file.url, file.relativePath))
                 group.movies.push_back(file.url);
         }
-        if (group.movies.empty())
+        if (listing.unopened)
+            plan.leftOut.unopenedFolders.push_back(name);
+        else if (group.movies.empty())
             plan.leftOut.emptyFolders.push_back(name);
         else
             groups.push_back(std::move(group));

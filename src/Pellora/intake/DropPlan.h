@@ -48,6 +48,7 @@ struct DroppedListing {
     DroppedItem item; // its URL with links resolved
     std::vector<DroppedFile> files;
     bool stoppedEarly = false;
+    bool unopened = false; // a folder item that could not be opened
 
     // A folder item is walked with `listing`; a file item has no files.
     static DroppedListing list(const DroppedItem& item, const FolderListing& listing);
@@ -77,6 +78,7 @@ struct LeftOut {
     std::int64_t hidden = 0;
     std::int64_t duplicates = 0;
     std::vector<QString> emptyFolders;
+    std::vector<QString> unopenedFolders; // dropped folders that could not be opened
     std::vector<QString> stoppedEarly;
     std::optional<std::int64_t> tooMany;
 

@@ -33,6 +33,10 @@ QStringList IntakeReceipt::notes() const
         lines << receiptText("Couldn’t read %1 videos.").arg(unreadable.size());
     if (notInPlace > 0)
         lines << receiptText("Drag videos from your file manager to upload them.");
+    if (leftOut.unopenedFolders.size() == 1)
+        lines << receiptText("Couldn’t open “%1”.").arg(format::shownName(leftOut.unopenedFolders.front()));
+    else if (leftOut.unopenedFolders.size() > 1)
+        lines << receiptText("Couldn’t open %1 folders.").arg(leftOut.unopenedFolders.size());
     if (leftOut.emptyFolders.size() == 1)
         lines << receiptText("“%1” has no videos.").arg(format::shownName(leftOut.emptyFolders.front()));
     else if (leftOut.emptyFolders.size() > 1)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -79,6 +80,18 @@ std::vector<PendingIntake> PendingIntakes::pending(const QString& accountId) con
 {
     auto file = read(accountId);
     return file ? file->intakes : std::vector<PendingIntake>{};
+}
+
+void PendingIntakes::forgetAccount(const QString& accountId) const
+{
+    const auto path = fileOf(accountId);
+    if (!path)
+        return;
+    QFile::remove(*path);
+    const QFileInfo file(*path);
+    const QDir folder = file.dir();
+    for (const QString& aside : folder.entryList({file.fileName() + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(aside));
 }
 
 } // namespace Pellora

@@ -70,6 +70,8 @@ public:
     void remove(const QString& accountId, const QString& intakeId) const;
     // The account's unfinished intakes, oldest first.
     std::vector<PendingIntake> pending(const QString& accountId) const;
+    // The account was deleted: its file goes, with any damaged one set aside.
+    void forgetAccount(const QString& accountId) const;
 
     // The file of an account's intakes; none for an id that is not a UUID.
     std::optional<QString> fileOf(const QString& accountId) const;

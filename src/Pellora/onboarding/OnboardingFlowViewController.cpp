@@ -18,6 +18,7 @@
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/TextField.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -156,6 +157,8 @@ void OnboardingFlowViewController::viewDidLoad()
         ui::addSubview(root, part);
     ui::addSubview(stage_, stageFade_);
 
+    root->installEventFilter(this);
+
     // The first state comes on a later turn, so the first page is put on stage then.
     std::weak_ptr<OnboardingFlowViewModel> weak = viewModel_;
     bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const State& state) {
@@ -170,6 +173,21 @@ void OnboardingFlowViewController::viewDidAppear(bool animated)
     updateProgress();
     if (auto* page = referralPage(); page && page->isEditable())
         page->textField()->setFocus(Qt::OtherFocusReason);
+}
+
+bool OnboardingFlowViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == viewIfLoaded() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (ui::Control::isReturnKey(key) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Pressed on the key's release, as a button is.
+            if (type == QEvent::KeyRelease && !key->isAutoRepeat() && continueButton_->isVisible() && continueButton_->isEnabled())
+                continueButton_->accessibilityActivate();
+            return true;
+        }
+    }
+    return ui::ViewController::eventFilter(watched, event);
 }
 
 void OnboardingFlowViewController::layout()
@@ -397,11 +415,13 @@ void OnboardingFlowViewController::showStep(int index, const State& state)
     shownStep_ = ShownStep{index, page};
     orderTabs(page);
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, page);
+    // The new page takes the focus the flow held: its field, else its first control.
+    const bool holdsFocus = !ui::focusIsHeldOutside(viewIfLoaded());
     if (auto* referral = dynamic_cast<OnboardingReferralView*>(page)) {
         if (referral->isEditable())
             referral->textField()->setFocus(Qt::OtherFocusReason);
-    } else if (QWidget* focused = viewIfLoaded() ? viewIfLoaded()->focusWidget() : nullptr) {
-        focused->clearFocus();
+    } else if (holdsFocus && old) {
+        ui::focusFirstControl(page);
     }
     if (!old) {
         // The first page is shown as it is.

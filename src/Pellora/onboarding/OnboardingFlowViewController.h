@@ -84,6 +84,9 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // Return that no control took (a choice among several answers Space alone) presses
+    // Continue.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ShownStep {
@@ -94,7 +97,7 @@ private:
     void layout();
     void render(const State& state);
     QWidget* makeStepView(int index, const State& state);
-    // The Tab chain of a page just shown, in reading order.
+    // The parts a page just shown is read between: the back arrow before it, Continue after.
     void orderTabs(QWidget* page);
     void showStep(int index, const State& state);
     void updateReferralView(OnboardingReferralView* page, const State& state);

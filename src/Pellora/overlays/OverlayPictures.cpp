@@ -229,7 +229,7 @@ runtime::Task<void> OverlayPictures::fetch(std::shared_ptr<FileTask> task, QStri
     if (found == links.end())
         throw APIFailure::server(404, QStringLiteral("not_found"));
     if (!isAllowedLink(found->second, dependencies_.allowsLoopbackLinks))
-        throw APIFailure::invalidResponse();
+        throw APIFailure::unreadable();
     QByteArray bytes = co_await dependencies_.loader->data(found->second);
     co_await runtime::resumeOnMain();
     task->bytes = bytes;

@@ -20,11 +20,12 @@ FolderWalk LiveFolderListing::files(const QUrl& folder) const
     // One entry past the limit tells a tree of exactly walkLimit entries from a larger one.
     // By the path's bytes: a folder or file whose name is not UTF-8 is walked and listed too.
     const std::optional<QByteArray> root = files::nativePath(folder);
-    if (!root)
+    auto enumerator = root ? files::DirectoryEnumerator::open(*root, {.maxEntries = walkLimit + 1})
+                           : std::optional<files::DirectoryEnumerator>();
+    if (!enumerator) {
+        walk.unopened = true;
         return walk;
-    auto enumerator = files::DirectoryEnumerator::open(*root, {.maxEntries = walkLimit + 1});
-    if (!enumerator)
-        return walk;
+    }
     while (true) {
         runtime::checkCancellation();
         const auto entry = enumerator->next();

@@ -10,7 +10,9 @@
 //
 // Any thread; blocks while it walks, so callers keep it off the main thread. The only
 // failure is runtime::CancellationError when the calling task is cancelled (checked
-// before every entry); a missing or unreadable folder gives an empty walk.
+// before every entry); a folder that cannot be opened (missing, not a folder, not ours to
+// read) gives an empty walk that says so (`unopened`), so that it is not taken for a
+// folder without videos.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,7 @@ struct FolderWalk {
     std::vector<ListedFile> files;
     std::int64_t examined = 0;
     bool stoppedEarly = false;
+    bool unopened = false; // the folder itself could not be opened
 
     friend bool operator==(const FolderWalk&, const FolderWalk&) = default;
 };

@@ -159,11 +159,13 @@ void SingleInstance::accept()
                 return;
             QStringList arguments;
             for (const QByteArray& line : received->split('\n')) {
-                if (line.isEmpty())
+                // Read first: a byte order mark alone reads as no text.
+                QString argument = QString::fromUtf8(line);
+                if (argument.isEmpty())
                     continue;
                 if (arguments.size() == maximumArguments)
                     return;
-                arguments.push_back(QString::fromUtf8(line));
+                arguments.push_back(std::move(argument));
             }
             received->clear();
             if (onArguments && !arguments.isEmpty())

@@ -54,17 +54,11 @@ std::optional<StandInService::Greeting> StandInService::readGreeting(const QByte
     return Greeting{.origin = origin, .restored = words[1] == "restored"};
 }
 
-runtime::Task<StandInService::Started> StandInService::start(QString applicationFolder,
-                                                             DAVuvuvoziz::AppDirectories folders)
+runtime::Task<StandInService::Launched> StandInService::launch(QString program, QStringList arguments)
 {
-    const QString program = QDir(applicationFolder).filePath(programName);
-    if (!QFileInfo(program).isExecutable())
-        co_return Started{nullptr, unavailableText()};
     auto process = std::make_unique<QProcess>();
     // Its complaints reach the application's own error output.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QStringList arguments{QStringLiteral("--state=") + stateFolder(folders),
-                                QStringLiteral("--parent=") + QString::number(QCoreApplication::applicationPid())};
     // The first of a whole first line, the child's end and the deadline resumes the wait;
     // the connections and the timer go with `watch`.
     co_await runtime::withContinuation<void>([child = process.get(), &program, &arguments](runtime::Continuation<void> done) {
@@ -88,32 +82,90 @@ runtime::Task<StandInService::Started> StandInService::start(QString application
         child->start(program, arguments);
     });
     const QByteArray line = process->canReadLine() ? process->readLine(greetingLimit) : QByteArray();
-    const auto greeting = readGreeting(line);
+    auto greeting = readGreeting(line);
     if (!greeting) {
         const bool running = process->state() != QProcess::NotRunning;
         if (running) {
             process->kill();
             process->waitForFinished(5000);
         }
-        co_return Started{nullptr, running ? QStringLiteral("pellora: the stand-in service did not start.")
-                                           : QStringLiteral("pellora: the stand-in service ended as it started.")};
+        co_return Launched{nullptr, std::nullopt,
+                           running ? QStringLiteral("pellora: the stand-in service did not start.")
+                                   : QStringLiteral("pellora: the stand-in service ended as it started.")};
     }
-    shellLog().info("The stand-in service answers at {}", runtime::pub(greeting->origin.toString()));
-    if (!greeting->restored)
-        emptyProfile(folders);
-    co_return Started{std::unique_ptr<StandInService>(new StandInService(std::move(process), *greeting)), {}};
+    co_return Launched{std::move(process), std::move(greeting), {}};
 }
 
-StandInService::StandInService(std::unique_ptr<QProcess> process, Greeting greeting)
-    : process_(std::move(process)), origin_(std::move(greeting.origin)), restored_(greeting.restored)
+runtime::Task<StandInService::Started> StandInService::start(QString applicationFolder,
+                                                             DAVuvuvoziz::AppDirectories folders)
 {
+    const QString program = QDir(applicationFolder).filePath(programName);
+    if (!QFileInfo(program).isExecutable())
+        co_return Started{nullptr, unavailableText()};
+    const QStringList arguments{QStringLiteral("--state=") + stateFolder(folders),
+                                QStringLiteral("--parent=") + QString::number(QCoreApplication::applicationPid())};
+    Launched launched = co_await launch(program, arguments);
+    if (!launched.process)
+        co_return Started{nullptr, launched.why};
+    const Greeting greeting = *launched.greeting;
+    shellLog().info("The stand-in service answers at {}", runtime::pub(greeting.origin.toString()));
+    if (!greeting.restored)
+        emptyProfile(folders);
+    // A start again listens where this one does, so the application's origin holds.
+    const QStringList again = arguments + QStringList{QStringLiteral("--port=") + QString::number(greeting.origin.port())};
+    co_return Started{std::unique_ptr<StandInService>(new StandInService(std::move(launched.process), greeting, program, again)), {}};
 }
 
-StandInService::~StandInService() { end(); }
+StandInService::StandInService(std::unique_ptr<QProcess> process, Greeting greeting, QString program, QStringList arguments)
+    : process_(std::move(process)), origin_(std::move(greeting.origin)), restored_(greeting.restored),
+      program_(std::move(program)), arguments_(std::move(arguments))
+{
+    watch();
+}
+
+StandInService::~StandInService()
+{
+    *alive_ = false;
+    end();
+}
+
+void StandInService::watch()
+{
+    QObject::connect(process_.get(), &QProcess::finished, process_.get(), [this] {
+        if (!ending_)
+            // Once the child's own ending has been delivered.
+            QTimer::singleShot(0, process_.get(), [this] { startAgain(); });
+    });
+}
+
+void StandInService::startAgain()
+{
+    if (ending_ || !process_ || process_->state() != QProcess::NotRunning)
+        return;
+    shellLog().notice("The stand-in service ended (exit status {}); it starts again", process_->exitCode());
+    // The ended child goes once this handler, which runs on it, has returned.
+    process_.release()->deleteLater();
+    runtime::spawnOnMain([this, alive = alive_, program = program_, arguments = arguments_]() -> runtime::Task<void> {
+        Launched launched = co_await launch(program, arguments);
+        // A child come up for a service that has gone or ended meanwhile goes with it.
+        if (!*alive || ending_)
+            co_return;
+        if (!launched.process || launched.greeting->origin != origin_) {
+            shellLog().error("The stand-in service did not start again: {}",
+                             runtime::pub(launched.process ? QStringLiteral("it answers elsewhere") : launched.why));
+            co_return;
+        }
+        process_ = std::move(launched.process);
+        restored_ = launched.greeting->restored;
+        shellLog().info("The stand-in service answers again at {}", runtime::pub(origin_.toString()));
+        watch();
+    });
+}
 
 void StandInService::end(std::chrono::milliseconds wait)
 {
-    if (process_->state() == QProcess::NotRunning)
+    ending_ = true;
+    if (!process_ || process_->state() == QProcess::NotRunning)
         return;
     // TERM, which the child answers by saving its state and leaving.
     process_->terminate();

@@ -6,7 +6,10 @@
 // SIGTERM at its parent's death). The child keeps what the service holds under the
 // stand-in profile (`stateFolder`), so a later launch meets the same account and
 // library. When it starts without such state it is a new service that knows no earlier
-// account, and the profile's other folders are emptied before anything reads them.
+// account, and the profile's other folders are emptied before anything reads them. A
+// child that ends on its own (it crashed, someone ended it) is started again on the same
+// port and state, so the application's origin keeps answering; requests in between fail
+// as a service that cannot be reached.
 //
 //   auto started = co_await StandInService::start(QCoreApplication::applicationDirPath(), folders);
 //   if (!started.service) ... say started.why ...
@@ -19,6 +22,7 @@
 #include "platform/runtime/Task.h"
 
 #include <QProcess>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 
@@ -65,16 +69,35 @@ public:
     QUrl origin() const { return origin_; }
     // Whether the service came up on the state an earlier one kept.
     bool restored() const { return restored_; }
-    qint64 processId() const { return process_->processId(); }
+    // The child's now (0 while one is being started again).
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
     // Asks the child to end (SIGTERM) and waits for it; kills it when the wait runs out.
+    // It is not started again.
     void end(std::chrono::milliseconds wait = std::chrono::seconds(10));
 
 private:
-    StandInService(std::unique_ptr<QProcess> process, Greeting greeting);
+    // A child started and what its first line said, or why it did not come up.
+    struct Launched {
+        std::unique_ptr<QProcess> process;
+        std::optional<Greeting> greeting;
+        QString why;
+    };
+    static runtime::Task<Launched> launch(QString program, QStringList arguments);
+
+    StandInService(std::unique_ptr<QProcess> process, Greeting greeting, QString program, QStringList arguments);
+    // Starts the child again when it ends without being asked to.
+    void watch();
+    void startAgain();
 
     std::unique_ptr<QProcess> process_;
     QUrl origin_;
     bool restored_ = false;
+    QString program_;
+    // The first start's, with the port it came up on.
+    QStringList arguments_;
+    bool ending_ = false;
+    // Ends the wait of a start again under way when the service goes.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace Pellora

@@ -250,14 +250,17 @@ void LibrarySync::close()
     librarySubject.send(std::nullopt);
 }
 
-runtime::Task<void> LibrarySync::erase()
+runtime::Task<void> LibrarySync::forgetAccount(QString accountId)
 {
     auto self = shared_from_this();
-    account.reset();
-    close();
-    auto session = sync();
-    session->stop();
-    co_await session->waitForTeardown();
+    const QUuid id(accountId);
+    if (id.isNull())
+        co_return;
+    // A pass asked before the session ends would open the account's library afresh.
+    if (self->account == id)
+        self->account.reset();
+    self->eraseAccount(id);
+    co_await self->sync()->waitForTeardown();
 }
 
 void LibrarySync::eraseAccount(QUuid forAccount)
@@ -279,7 +282,7 @@ void LibrarySync::requestPass()
 // MARK: Read state
 
 LibraryRead LibrarySync::readState(bool openFailed, const std::optional<QDateTime>& lastSynced,
-                                   YDSync::SyncStatus status)
+                                   YDSync::SyncStatus status, bool answerUnreadable)
 {
     if (openFailed)
         return LibraryRead::failed(APIFailure::invalidResponse());
@@ -294,13 +297,16 @@ LibraryRead LibrarySync::readState(bool openFailed, const std::optional<QDateTim
     case YDSync::SyncStatus::failed:
         break;
     }
+    // The service answered, with what cannot be read: it would answer the same again.
+    if (answerUnreadable)
+        return LibraryRead::failed(APIFailure::unreadable());
     return LibraryRead::failed(APIFailure::server(503, QStringLiteral("api_unavailable")));
 }
 
 LibraryRead LibrarySync::read()
 {
     auto session = sync();
-    return readState(openFailed_.value(), session->lastSynced(), session->status());
+    return readState(openFailed_.value(), session->lastSynced(), session->status(), session->answers->lastAnswerUnreadable());
 }
 
 runtime::Publisher<LibraryRead> LibrarySync::readPublisher()
@@ -309,8 +315,9 @@ runtime::Publisher<LibraryRead> LibrarySync::readPublisher()
     return session->lastSyncedPublisher()
         .combineLatest(session->statusPublisher(), openFailed_.publisher())
         .receiveOnMain()
-        .map([](const std::tuple<std::optional<QDateTime>, YDSync::SyncStatus, bool>& value) {
-            return readState(std::get<2>(value), std::get<0>(value), std::get<1>(value));
+        // The transport has recorded the exchange's answer before the pass ends with it.
+        .map([answers = session->answers](const std::tuple<std::optional<QDateTime>, YDSync::SyncStatus, bool>& value) {
+            return readState(std::get<2>(value), std::get<0>(value), std::get<1>(value), answers->lastAnswerUnreadable());
         })
         .removeDuplicates();
 }
@@ -356,11 +363,15 @@ runtime::Task<bool> LibrarySync::waitUntilSent(std::function<runtime::Task<bool>
                                                std::chrono::nanoseconds duration)
 {
     auto self = shared_from_this();
+    const std::optional<QUuid> forAccount = account;
     std::optional<Store> store;
     try {
-        store = co_await open(account);
+        store = co_await open(forAccount);
     } catch (...) {
-        co_return true;
+        // No library to wait for counts as sent; one closed under the wait because its
+        // account went (signed out, or forgotten once deleted) holds the upload, which
+        // would otherwise name a video no library holds any more.
+        co_return self->account == forAccount;
     }
     try {
         if (!co_await check(*store, false))

@@ -11,7 +11,7 @@
 // opening among concurrent callers; `close` (and an account change) cancels it, and a
 // caller never gets a store of an account that is no longer signed in. The waits: for
 // `waitForLibrary` the caller's duration on `clock` (the continuous clock); `open`,
-// `refresh` and `erase` wait without a limit.
+// `refresh` and `forgetAccount` wait without a limit.
 //
 //   auto library = Pellora::LibrarySync::create(client, session, lifecycle, network,
 //                                               environment, root);
@@ -20,7 +20,7 @@
 //       return store.clips(std::nullopt, std::nullopt);
 //   });
 
-#include "Pellora/synced/AccountLibraryErasing.h"
+#include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/PausableNetwork.h"
 #include "PelloraCore/SessionClient.h"
@@ -54,7 +54,7 @@ struct TaskValue<runtime::Task<T>> {
 };
 } // namespace detail
 
-class LibrarySync final : public AccountLibraryErasing, public std::enable_shared_from_this<LibrarySync> {
+class LibrarySync final : public DAVuvuvoziz::AccountForgetting, public std::enable_shared_from_this<LibrarySync> {
 public:
     using Store = AppSync::PelloraLibraryStore;
 
@@ -79,13 +79,19 @@ public:
     runtime::Task<Store> open(std::optional<QUuid> account);
     // Cancels an opening under way and publishes no store.
     void close();
-    runtime::Task<void> erase() override;
     // Starts erasing the library of `account`, signed in now or not (the open one when it
     // is that account's); an opening waits for it, as does `sync()->waitForTeardown()`.
     void eraseAccount(QUuid account);
+    // The account was deleted: its library is erased (no pass opens it again, even while
+    // it is still signed in) and this returns once the sync has torn down. An id that is
+    // not a UUID has no library here.
+    runtime::Task<void> forgetAccount(QString accountId) override;
     // A sync pass now, opening the library first when none is open.
     void requestPass();
 
+    // Whether the library has been read: a failed pass reads as the service out of reach
+    // (503 "api_unavailable"), or as an unreadable answer (APIFailure::unreadable) when
+    // the pass's last answer came and could not be read.
     LibraryRead read();
     runtime::Publisher<LibraryRead> readPublisher();
     // What the user must be told of the passes, on the main thread: the full-disk text
@@ -100,6 +106,8 @@ public:
     // True once the project and tags made on this computer may be named in an upload:
     // the service acknowledged them, or, once the wait is over, they are out with it in an
     // exchange whose answer is late (a pass stuck on a dripping answer holds no upload).
+    // With no library to open it is true; false when the library closes under the wait
+    // because its account went.
     runtime::Task<bool> sendProjectAndTags(std::optional<QString> projectId, std::vector<QString> tagIds,
                                            std::chrono::nanoseconds duration);
     // True once the library no longer holds the request to copy `editId`.
@@ -187,7 +195,9 @@ private:
     void feedChanged();
     void passEnded(const YDSync::SyncPassReport& report);
     void reopen();
-    static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status);
+    // `answerUnreadable`: the last exchange's answer came and could not be read.
+    static LibraryRead readState(bool openFailed, const std::optional<QDateTime>& lastSynced, YDSync::SyncStatus status,
+                                 bool answerUnreadable);
     // `check` tells whether something is still unsent; its flag is set for the check
     // after the wait.
     runtime::Task<bool> waitUntilSent(std::function<runtime::Task<bool>(const Store&, bool afterWait)> check,

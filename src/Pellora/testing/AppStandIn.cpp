@@ -124,6 +124,7 @@ const QStringList AppStandIn::sampleClipIds{QStringLiteral("9c8b7a6d-5e4f-4a3b-9
 
 AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
+    , service(this->options.port)
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{
                            .feed = newFeedName(), .clock = this->options.clock, .domains = kLibraryDomains})
     , footage(service, {.partSize = this->options.uploadPartSize,
@@ -414,9 +415,9 @@ void AppStandIn::serveSettings(std::function<std::string()> account, std::string
         if (!proven)
             return failure(401, "unauthorized");
         eraseAccount();
-        // The deleted account's session is one the service no longer knows.
+        // The deleted account's session names an account the service no longer knows.
         if (const auto authorization = request.header("Authorization"); authorization && authorization->rfind("Bearer ", 0) == 0)
-            service.refuseToken(authorization->substr(7));
+            service.goneWithToken(authorization->substr(7));
         if (options.afterAccountDeleted)
             options.afterAccountDeleted();
         return http::testing::CannedAnswer{.status = 204, .body = "", .contentType = ""};

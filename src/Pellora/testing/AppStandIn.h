@@ -11,8 +11,9 @@
 //
 // One Apple ID, so one account at a time: everything the service holds (library,
 // footage, edits, overlays, scripts, onboarding answers, the affiliate code and its
-// ledger) is that account's. Deleting the account erases all of it and refuses the
-// session it was deleted with (401) from then on, and the next sign-in is a new account
+// ledger) is that account's. Deleting the account erases all of it and answers the
+// session it was deleted with 404 "account_not_found" from then on (every call of it,
+// the account's read among them), and the next sign-in is a new account
 // with an id of its own, not onboarded, without a code and with an empty ledger; its
 // library's feed has a name of its own. The refused sessions are not kept with the state.
 //
@@ -69,9 +70,11 @@ public:
         bool sampleEarnings = false;
         // The overlay library starts with three described pictures.
         bool sampleOverlays = false;
-        // Runs on the server's thread once a deletion has erased the account and refused
-        // its session, before the answer goes; may block there to hold the answer.
+        // Runs on the server's thread once a deletion has erased the account and marked
+        // its session gone, before the answer goes; may block there to hold the answer.
         std::function<void()> afterAccountDeleted;
+        // The port it listens on (a service started again where it was); 0: any free one.
+        int port = 0;
     };
 
     // The sample video and its clips, in order.

@@ -6,6 +6,7 @@
 #include "Pellora/synced/LibrarySync.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
+#include "PelloraCore/testing/FakeSystemNetwork.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDSync/testing/SyncTesting.h"
 #include "app-sync/testing/LoopbackAPI.h"
@@ -25,16 +26,7 @@ using namespace std::chrono_literals;
 inline const std::vector<std::string> servedDomains{"project", "video_folder", "tag",          "clip_tag", "clip",
                                                     "edit",    "edit_copy",    "edit_project", "overlay",  "account_settings"};
 
-class FakeSystemNetwork final : public YDPlatformInterface::NetworkReachabilityClientProtocol {
-public:
-    YDPlatformInterface::NetworkReachabilityState state() const override { return subject.value(); }
-    runtime::Publisher<YDPlatformInterface::NetworkReachabilityState> statePublisher() const override
-    {
-        return subject.publisher().removeDuplicates();
-    }
-    runtime::CurrentValueSubject<YDPlatformInterface::NetworkReachabilityState> subject{
-        YDPlatformInterface::NetworkReachabilityState::online};
-};
+using PelloraCore::testing::FakeSystemNetwork;
 
 // The edits service of a test whose edits all come from the library: a fetch of the
 // service's copy fails offline.

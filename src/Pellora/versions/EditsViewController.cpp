@@ -298,6 +298,10 @@ void EditsViewController::viewDidLoad()
         parts_.status = new PelloraUI::PelloraStateView(theme);
     parts_.status->setParent(root);
     collection_ = new ui::CollectionView(root);
+    collection_->setAccessibilityIdentifier(QStringLiteral("edits.list"));
+    // The video's parts (Footage, Script) and each group of versions are stops of Tab of
+    // their own.
+    collection_->setSectionsAreTabStops(true);
     collection_->registerCell(QStringLiteral("row"),
                               {[] { return new PelloraUI::PelloraListCell; },
                                [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath& path, const QString& item) {

@@ -139,6 +139,9 @@ void MacShellController::viewDidLoad()
         sidebar_->setUploadsCard(dependencies_.uploadsCard());
     sidebar_->view()->setParent(root);
     sidebar_->view()->show();
+    // The window's column of sections: the focus of a window that opens goes past it to
+    // the page, and Tab reads it first.
+    ui::setArrivalChrome(sidebar_->view());
 
     using namespace PelloraUI;
     showSidebarButton_ = new PelloraToolbarButton(dependencies_.theme,
@@ -216,9 +219,9 @@ void MacShellController::viewDidAppear(bool)
     QWidget* root = viewIfLoaded();
     if (!root)
         return;
-    // Tab reads the sidebar's column first, then the page beside it.
+    // Tab reads the sidebar's column first, then the page beside it (the show-sidebar
+    // button floats over the page's corner).
     ui::orderTabChain({sidebar_ ? sidebar_->view() : nullptr, showSidebarButton_, main_->view()});
-    root->setFocus(Qt::OtherFocusReason);
     followTitle();
     if (dependencies_.main.toaster && root->window())
         dependencies_.main.toaster->install(root->window());
@@ -271,12 +274,20 @@ void MacShellController::toggleSidebar()
     sidebarHidden_ = !wasHidden;
     main_->toolbarLeadingInset = toolbarInset();
     applyToolbarInsets();
+    QWidget* hideButton = sidebar_ ? sidebar_->hideButton() : nullptr;
+    const QWidget* root = viewIfLoaded();
+    const QWidget* focus = root ? root->window()->focusWidget() : nullptr;
+    const bool onToggle = focus && (focus == showSidebarButton_ || focus == hideButton);
     if (showSidebarButton_)
         showSidebarButton_->setVisible(sidebarHidden_);
     if (!sidebar_)
         return;
     if (!sidebarHidden_)
         sidebar_->view()->show();
+    // The toggle pressed goes (or slides away): its counterpart takes the focus, so the
+    // next Return undoes it.
+    if (QWidget* other = sidebarHidden_ ? static_cast<QWidget*>(showSidebarButton_) : hideButton; onToggle && other)
+        other->setFocus(Qt::OtherFocusReason);
     PelloraUI::PelloraMotion::animate(slide_, sidebarHidden_ ? 1.0 : 0.0, PelloraUI::PelloraMotion::standard, [this, alive = ui::watch(this)](bool) {
         if (alive && sidebarHidden_ && sidebar_)
             sidebar_->view()->hide();
@@ -286,7 +297,9 @@ void MacShellController::toggleSidebar()
 void MacShellController::applyToolbarInsets()
 {
     // Every screen of the stack that draws a desktop toolbar starts it right of the
-    // show-sidebar button while the sidebar is out.
+    // show-sidebar button while the sidebar is out, and so does the stack's own bar over
+    // the screens that draw none (its back button).
+    main_->navigation()->navigationBar()->setLeadingInset(toolbarInset());
     for (ui::ViewController* screen : main_->navigation()->viewControllers())
         if (auto* owner = dynamic_cast<DesktopToolbarOwning*>(screen))
             owner->desktopToolbar()->setLeadingInset(toolbarInset());
@@ -299,11 +312,11 @@ void MacShellController::followSection(const MainSection& section)
             expanded_.insert(id);
         refreshFolderTree();
     }
+    // The focus stays where it is: on the sidebar's list when its keys chose, else it
+    // went with the page into the new one.
     if (sidebar_)
         sidebar_->setChosen(section);
     followTitle();
-    if (QWidget* root = viewIfLoaded())
-        root->setFocus(Qt::OtherFocusReason);
 }
 
 QString MacShellController::shownTitle() const

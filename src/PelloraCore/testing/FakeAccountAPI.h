@@ -10,7 +10,7 @@
 //   ... the code under test reads the account ...
 //   account->reads.answer(PelloraAPIContract::Components::Schemas::Account{});
 //   ...
-//   account->release(); // in the fixture's TearDown
+//   account->release(); // in the fixture's TearDown: a call still waiting fails the test
 //
 // Main thread only, as the interface.
 
@@ -41,21 +41,24 @@ public:
     runtime::Task<PelloraAPIContract::Components::Schemas::Account> setVisualSearch(bool onUpload) override;
     runtime::Task<void> delete_(AppleDeletionProof proof) override;
 
-    // Fails every call still waiting, of every operation.
+    // Fails every call still waiting, of every operation; each that the test did not
+    // expect to wait (ScriptedCalls::expectLeftWaiting) fails the test too.
     void release();
 
     // Set by the test, and what the calls left.
-    ScriptedCalls<PelloraAPIContract::Components::Schemas::SignedIn, AppleCredential> signIns;
-    ScriptedCalls<PelloraAPIContract::Components::Schemas::Account> reads;
-    ScriptedCalls<PelloraAPIContract::Components::Schemas::AccountTraits> traits;
+    ScriptedCalls<PelloraAPIContract::Components::Schemas::SignedIn, AppleCredential> signIns{"FakeAccountAPI::signIn"};
+    ScriptedCalls<PelloraAPIContract::Components::Schemas::Account> reads{"FakeAccountAPI::read"};
+    ScriptedCalls<PelloraAPIContract::Components::Schemas::AccountTraits> traits{"FakeAccountAPI::readTraits"};
     ScriptedCalls<PelloraAPIContract::Components::Schemas::Account, PelloraAPIContract::Components::Schemas::Onboarding>
-        onboardings;
-    ScriptedCalls<void, QString> referrals; // asked the code
-    ScriptedCalls<std::optional<QString>, PelloraAPIContract::Components::Schemas::ReferralClickClaim> claims;
-    ScriptedCalls<void> signOuts;
-    ScriptedCalls<void, PushDevice> pushDevices;
-    ScriptedCalls<PelloraAPIContract::Components::Schemas::Account, bool> visualSearches; // asked on upload or not
-    ScriptedCalls<void, AppleDeletionProof> deletions;
+        onboardings{"FakeAccountAPI::saveOnboarding"};
+    ScriptedCalls<void, QString> referrals{"FakeAccountAPI::refer"}; // asked the code
+    ScriptedCalls<std::optional<QString>, PelloraAPIContract::Components::Schemas::ReferralClickClaim> claims{
+        "FakeAccountAPI::claimReferralClick"};
+    ScriptedCalls<void> signOuts{"FakeAccountAPI::signOut"};
+    ScriptedCalls<void, PushDevice> pushDevices{"FakeAccountAPI::setPushDevice"};
+    ScriptedCalls<PelloraAPIContract::Components::Schemas::Account, bool> visualSearches{
+        "FakeAccountAPI::setVisualSearch"}; // asked on upload or not
+    ScriptedCalls<void, AppleDeletionProof> deletions{"FakeAccountAPI::delete_"};
 };
 
 } // namespace PelloraCore::testing

@@ -11,7 +11,7 @@
 //   ... the code under test claims a code ...
 //   client->creates.waiting.front().fail(RUZadedaDUR::APIFailure::offline());
 //   ...
-//   client->release(); // in the fixture's TearDown
+//   client->release(); // in the fixture's TearDown: a call still waiting fails the test
 //
 // Main thread only, as the interface.
 
@@ -43,21 +43,23 @@ public:
     runtime::Task<QUrl> bankLink() override;
     runtime::Task<void> useScript(QString id, ScriptAction action) override;
 
-    // Fails every call still waiting, of every operation.
+    // Fails every call still waiting, of every operation; each that the test did not
+    // expect to wait (ScriptedCalls::expectLeftWaiting) fails the test too.
     void release();
 
     // An affiliate of `code` whose summary holds nothing else.
     static Affiliate affiliate(QString code = QStringLiteral("MAYA"));
 
     // Set by the test, and what the calls left.
-    ScriptedCalls<std::optional<Affiliate>> summaries;
-    ScriptedCalls<std::int64_t> unpaid;
-    ScriptedCalls<Affiliate, QString> creates; // asked the code as typed
-    ScriptedCalls<PelloraAPIContract::Components::Schemas::AffiliateEarningsPage, EarningsAsked> earningPages;
+    ScriptedCalls<std::optional<Affiliate>> summaries{"FakeAffiliateClient::summary"};
+    ScriptedCalls<std::int64_t> unpaid{"FakeAffiliateClient::unpaidEarningsCents"};
+    ScriptedCalls<Affiliate, QString> creates{"FakeAffiliateClient::createCode"}; // asked the code as typed
+    ScriptedCalls<PelloraAPIContract::Components::Schemas::AffiliateEarningsPage, EarningsAsked> earningPages{
+        "FakeAffiliateClient::earnings"};
     ScriptedCalls<PelloraAPIContract::Components::Schemas::AffiliatePayoutsPage,
                   std::optional<PelloraAPIContract::Components::Schemas::AffiliatePayoutsCursor>>
-        payoutPages;
-    ScriptedCalls<QUrl> bankLinks;
+        payoutPages{"FakeAffiliateClient::payouts"};
+    ScriptedCalls<QUrl> bankLinks{"FakeAffiliateClient::bankLink"};
     std::vector<std::pair<QString, ScriptAction>> uses;
 };
 

@@ -1,4 +1,5 @@
 #include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/testing/FakeSystemNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ TEST(FailureTexts, FixedTextsAndTheCodeTable)
     const Case cases[] = {
         {APIFailure::offline(), QStringLiteral("You’re offline. Check your connection and try again.")},
         {APIFailure::invalidResponse(), QStringLiteral("Something went wrong. Try again in a moment.")},
+        // The same answer would come again: no "try again".
+        {APIFailure::unreadable(), QStringLiteral("The server’s answer couldn’t be read.")},
         {APIFailure::signedOut(), QStringLiteral("Your session ended. Sign in again.")},
         {APIFailure::server(500), QStringLiteral("Something went wrong. Try again in a moment.")},
         {APIFailure::server(429, QString("rate_limited")), QStringLiteral("Slow the fuck down. Give it a minute.")},
@@ -50,6 +53,31 @@ TEST(FailureTexts, FixedTextsAndTheCodeTable)
         EXPECT_EQ(message(c.failure, now, utc), c.text);
     }
     EXPECT_FALSE(message(APIFailure::server(500)).isEmpty());
+}
+
+// A call that could not reach the service says the user is offline only while the network
+// is down or not known: with it up, it is the server that cannot be reached (a service
+// that is down, a stand-in that has ended).
+TEST(FailureTexts, AServiceOutOfReachWhileTheNetworkIsUpSaysTheServerCannotBeReached)
+{
+    using State = YDPlatformInterface::NetworkReachabilityState;
+    const QString offline = QStringLiteral("You’re offline. Check your connection and try again.");
+    const QString unreachable = QStringLiteral("Can’t reach the server right now. Try again in a moment.");
+    auto network = std::make_shared<PelloraCore::testing::FakeSystemNetwork>();
+    followNetwork(network);
+    const struct {
+        State state;
+        QString text;
+    } cases[] = {{State::online, unreachable}, {State::offline, offline}, {State::unknown, offline}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        network->subject.send(c.state);
+        EXPECT_EQ(message(APIFailure::offline()), c.text);
+        EXPECT_EQ(message(APIFailure::invalidResponse()), QStringLiteral("Something went wrong. Try again in a moment."));
+    }
+    network->subject.send(State::online);
+    network.reset();
+    EXPECT_EQ(message(APIFailure::offline()), offline) << "a network gone is followed no more";
 }
 
 TEST(FailureTexts, LimitsSayWhenTheyLift)

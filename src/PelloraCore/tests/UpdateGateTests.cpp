@@ -3,6 +3,7 @@
 #include "PelloraCore/UpdateGate.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "PelloraCore/APIOperationGroups.h"
+#include "platform/json/Json.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/Recorder.h"
@@ -209,6 +210,26 @@ TEST_F(Gate, KeptDataThatDoesNotReadIsNoPolicyAndStays)
     EXPECT_EQ(policy(std::nullopt, "2.4").toJSON(), QByteArray(R"({"latestVersion":"2.4","appStoreURL":"https:\/\/apps.example.com\/tovo"})"));
 }
 
+// QUrl keeps a "#" inside a fragment as given but writes it as "%23": the link held must
+// be the one its written form reads back as, or the kept copy is another policy.
+TEST_F(Gate, AKeptLinkReadsBackAsTheSameLink)
+{
+    for (const char* link : {"https://example.test/a####pp/id1", "https://apps.example.com/app/id1?l=en#top#x",
+                             "https://apps.example.com/app/id1?mt=8&l=en%20gb#top"}) {
+        SCOPED_TRACE(link);
+        const auto kept = UpdatePolicy::fromJSON(
+            json::dumpBytes(json::Json{{"minimumVersion", "9.0"}, {"appStoreURL", link}}));
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(UpdatePolicy::fromJSON(kept->toJSON()), kept);
+
+        // The ask a gate starts with from the kept copy is the one it had.
+        defaults->set(UpdateGate::policyKey(environment), kept->toJSON());
+        auto gate = make();
+        gate->start();
+        EXPECT_EQ(gate->state().ask, UpdateAsk::required(kept->appStoreURL));
+    }
+}
+
 class LiveSource : public ::testing::Test {
 protected:
     PelloraAPIContract::Testing::ServiceStandIn service;
@@ -235,6 +256,12 @@ TEST_F(LiveSource, ReadsTheBootstrapsPolicy)
     EXPECT_EQ(std::get<0>(fetch()), policy(std::nullopt, "2.4"));
     EXPECT_EQ(service.requests("getBootstrap").back().header("Accept"), "application/json");
     EXPECT_EQ(service.requests("getBootstrap").back().header("Authorization"), std::nullopt);
+
+    // A link whose fragment holds another "#" is held as the copy kept of it reads.
+    service.answer("getBootstrap", {200, R"({"upgrade":{"minimumVersion":"9.0","appStoreUrl":"https://example.test/a####pp/id1"}})", "application/json", {}});
+    const auto fetched = std::get<0>(fetch());
+    ASSERT_TRUE(fetched.has_value());
+    EXPECT_EQ(UpdatePolicy::fromJSON(fetched->toJSON()), fetched);
 
     service.answer("getBootstrap", {200, R"({"upgrade":null})", "application/json", {}});
     EXPECT_EQ(std::get<0>(fetch()), std::nullopt);

@@ -213,6 +213,23 @@ TEST_F(WorkingCopies, ASmallTakeIsSentAsItIs)
     EXPECT_EQ(PelloraCore::testing::contents(source), before);
 }
 
+// A small take is sent as it is only once a picture of it has been read: damaged copies
+// of one that would be sent so are refused, and nothing is written for them.
+TEST_F(WorkingCopies, ASmallTakeWhosePicturesCannotBeReadIsNotSent)
+{
+    const QString good = folder.filePath("good.mp4");
+    ASSERT_EQ(media::testing::writeTakeToDamage(good, 360, 640, 4), QString());
+    EXPECT_EQ(copy(good).fileName, "good.mp4");
+    for (const auto& damaged : media::testing::damagedTakes()) {
+        SCOPED_TRACE(damaged.fileName);
+        const QString source = folder.filePath(damaged.fileName);
+        media::testing::writeDamagedTake(good, source, damaged.damage);
+        EXPECT_ANY_THROW(copy(source));
+        EXPECT_FALSE(QFile::exists(working()));
+        EXPECT_FALSE(QFile::exists(folder.filePath("working-partial.mp4")));
+    }
+}
+
 TEST_F(WorkingCopies, CancellingLeavesNoCopyBehind)
 {
     const QString source = take("long.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1080x1920:rate=30:duration=20", "-c:v",

@@ -39,9 +39,12 @@ void PelloraRowView::apply(const PelloraRow& row)
     // Rows whose trailing element is a control of its own let VoiceOver visit it; a
     // toggle row speaks for its switch.
     element_ = kind == RowTrailing::toggle || !row.trailing.isInteractiveControl();
-    // The switch is made by the first toggle row and never speaks for itself.
-    if (YDControls::SoftSwitch* toggle = content_->madeToggle())
+    // The switch is made by the first toggle row and never speaks for itself; nor is it a
+    // stop of Tab of its own: the row takes the focus (Space flips it) and shows the ring.
+    if (YDControls::SoftSwitch* toggle = content_->madeToggle()) {
         toggle->setIsAccessibilityElement(false);
+        toggle->setFocusProxy(this);
+    }
     if (kind == RowTrailing::toggle && row.subtitle)
         label_ = row.spokenLabel() + QStringLiteral(", ") + *row.subtitle;
     else
@@ -63,8 +66,17 @@ void PelloraRowView::apply(const PelloraRow& row)
     if (row.isDimmed)
         traits_ |= ui::AccessibilityTrait::notEnabled;
     applyBackground();
+    refreshFocusability();
     updateGeometry();
     setNeedsLayout();
+}
+
+bool PelloraRowView::canBecomeFocused() const
+{
+    if (!PelloraPressable::canBecomeFocused() || !row_)
+        return false;
+    const RowTrailing kind = row_->trailing.kind;
+    return row_->action || kind == RowTrailing::toggle || kind == RowTrailing::menu;
 }
 
 QString PelloraRowView::accessibilityValue() const

@@ -41,6 +41,9 @@ public:
     QString accessibilityValue() const override;
     ui::AccessibilityTraits accessibilityTraits() const override;
     bool accessibilityActivate() override;
+    // A row that does something when pressed (its action, its switch, its menu) is a stop
+    // of Tab; one that only shows (a value, a control of its own beside it) is none.
+    bool canBecomeFocused() const override;
     QWidget* hitTest(const QPointF& point) override;
     QSizeF sizeThatFits(const QSizeF& size) const override { return content_->sizeThatFits(size); }
     bool hasHeightForWidth() const override { return true; }

@@ -36,6 +36,9 @@ void PelloraAppleButton::applyTheme()
                                                     : SignInWithAppleButton::Style::white;
     if (style_ == wanted)
         return;
+    // The new form takes the focus the old one had: Return still signs in after a look
+    // switched live.
+    const bool focused = button_ && button_->hasFocus();
     delete button_;
     button_ = new SignInWithAppleButton(wanted, this);
     // The inner button is this view's child: its primary action cannot outlive the view.
@@ -45,6 +48,8 @@ void PelloraAppleButton::applyTheme()
     button_->show();
     style_ = wanted;
     applyState();
+    if (focused)
+        button_->setFocus(Qt::OtherFocusReason);
 }
 
 void PelloraAppleButton::setLoading(bool loading)

@@ -38,6 +38,24 @@ PelloraChoiceButton::PelloraChoiceButton(const ComponentTheme& theme, const QStr
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 
+void PelloraChoiceButton::pressesBegan(QKeyEvent* event)
+{
+    if (mark_ && isReturnKey(event)) {
+        event->ignore();
+        return;
+    }
+    PelloraPressable::pressesBegan(event);
+}
+
+void PelloraChoiceButton::pressesEnded(QKeyEvent* event)
+{
+    if (mark_ && isReturnKey(event)) {
+        event->ignore();
+        return;
+    }
+    PelloraPressable::pressesEnded(event);
+}
+
 QWidget* PelloraChoiceButton::end() const { return mark_ ? static_cast<QWidget*>(mark_) : check_; }
 
 void PelloraChoiceButton::setChosen(bool chosen, bool animated)

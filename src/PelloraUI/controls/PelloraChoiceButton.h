@@ -54,6 +54,10 @@ protected:
     // The focus ring follows the rounded card.
     QPainterPath focusHaloShape() const override;
     void stateDidChange() override;
+    // One of several answers (with the mark) toggles on Space alone: Return goes on to
+    // the screen, which moves on with it.
+    void pressesBegan(QKeyEvent* event) override;
+    void pressesEnded(QKeyEvent* event) override;
 
 private:
     // The emoji's column: the same for every choice, so the titles line up.

@@ -1,6 +1,7 @@
 #include "PelloraUI/controls/PelloraFieldRow.h"
 
 #include "PelloraUI/controls/PelloraEntryStyle.h"
+#include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Fonts.h"
@@ -22,6 +23,7 @@ PelloraFieldRow::PelloraFieldRow(const ComponentTheme& theme, std::optional<Pell
     field_->setAccessibleName(placeholder_);
     field_->setReturnKeyType(ui::ReturnKeyType::done);
     field_->setClearButtonMode(ui::TextFieldViewMode::whileEditing);
+    field_->setFocusRingRadius(PelloraRadius::small);
     setMinimumHeight(int(minimumHeight));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });

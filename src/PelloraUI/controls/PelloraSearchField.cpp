@@ -32,6 +32,7 @@ PelloraSearchField::PelloraSearchField(const ComponentTheme& theme, QString plac
     setReturnKeyType(ui::ReturnKeyType::search);
     setAutocapitalizationType(ui::TextAutocapitalization::none);
     setAccessibleName(placeholder_);
+    setFocusRingRadius(cornerRadius);
     setFixedSize(int(fieldWidth), int(fieldHeight));
     // The glyph keeps its 14-point slot, drawn smaller to fit it at large text sizes.
     glyph_->setScalesToFit(true);

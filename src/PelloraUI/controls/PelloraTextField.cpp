@@ -1,5 +1,7 @@
 #include "PelloraUI/controls/PelloraTextField.h"
 
+#include "platform/ui/FocusVisibility.h"
+
 #include "PelloraUI/controls/PelloraEntryStyle.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -33,6 +35,8 @@ PelloraTextField::PelloraTextField(const ComponentTheme& theme, Kind kind, QStri
 {
     setCornerRadius(cornerRadius);
     setContinuousCorners(true);
+    // The box takes the focus for its field and rings round its rounded outline.
+    setFocusProxy(field_);
     field_->setClearButtonMode(ui::TextFieldViewMode::whileEditing);
     field_->setAccessibleName(placeholder_);
     switch (kind_.kind) {
@@ -52,6 +56,11 @@ PelloraTextField::PelloraTextField(const ComponentTheme& theme, Kind kind, QStri
     setMinimumHeight(int(minimumHeight));
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
+}
+
+QPainterPath PelloraTextField::focusHaloShape() const
+{
+    return ui::focusRingShape(bounds(), cornerRadius, true);
 }
 
 void PelloraTextField::setPlaceholder(const QString& placeholder)

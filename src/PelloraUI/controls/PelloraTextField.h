@@ -3,7 +3,9 @@
 // optional leading symbol and the platform's text field, in one of four kinds (text,
 // search, code, dialog) that set its symbol, fill, type style, shadow and keyboard
 // behaviour. setRefused(true) shows a 2-point destructive border while the screen
-// rejects what was typed. Screens work with field() directly. Main thread.
+// rejects what was typed. Screens work with field() directly; the box hands its focus to
+// the field and shows the focus ring round its outline while the field has it. Main
+// thread.
 //
 //     auto* name = new PelloraTextField(theme, PelloraTextField::Kind::text(PelloraSymbol::tag), tr("Tag name"));
 //     name->field()->addEditingChangedAction([=] { validate(name->field()->text()); });
@@ -53,6 +55,8 @@ public:
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
+    // The ring while its field has the keyboard's focus.
+    QPainterPath focusHaloShape() const override;
 
 private:
     void applyLook();

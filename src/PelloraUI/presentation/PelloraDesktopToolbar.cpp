@@ -1,5 +1,7 @@
 #include "PelloraUI/presentation/PelloraDesktopToolbar.h"
 
+#include "platform/ui/TabOrder.h"
+
 #include "platform/ui/Gestures.h"
 
 #include <algorithm>
@@ -15,6 +17,8 @@ PelloraDesktopToolbar::PelloraDesktopToolbar(const ComponentTheme& theme, QWidge
 {
     // At least the strip's height; taller where its text needs it (sizeThatFits).
     setMinimumHeight(int(style_.height));
+    // A page's own bar: a navigation to the page puts the focus on its content.
+    ui::setArrivalChrome(this);
     breadcrumbLabel_->setNumberOfLines(1);
     breadcrumbLabel_->hide();
     titleLabel_->setNumberOfLines(1);

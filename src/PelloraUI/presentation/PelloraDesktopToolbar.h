@@ -4,6 +4,7 @@
 // the height it asks for): an optional leading control, a title (tappable when a title action is set),
 // an optional breadcrumb line stacked above the title, and a row of trailing controls.
 // The shell moves the leading content right by leadingInset while the sidebar is hidden.
+// A navigation's focus passes over it to the page's content (ui::setArrivalChrome).
 // No background or theme binding of its own: its labels and controls follow the theme.
 // Main thread.
 //

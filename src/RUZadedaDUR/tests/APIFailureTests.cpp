@@ -142,6 +142,42 @@ TEST(APIFailureFrom, UnwrapsAndClassifies)
     EXPECT_EQ(APIFailure::from(std::make_exception_ptr(server)), server);
 }
 
+// An answer that came and could not be read is unreadable (still an invalid response);
+// a failure on the way, or of what was never an answer, is not.
+TEST(APIFailureFrom, AnAnswerThatCameAndCouldNotBeReadIsUnreadable)
+{
+    using Code = net::URLError::Code;
+    const auto decoding = std::make_exception_ptr(json::DecodingError("bad"));
+    const struct {
+        const char* what;
+        std::exception_ptr error;
+        bool unreadable;
+    } cases[] = {
+        {"a 200 body that does not decode", clientError(200, decoding), true},
+        {"a 200 answer a list bound refused", clientError(200, std::make_exception_ptr(APIFailure::unreadable())), true},
+        {"a 200 answer of another content type",
+         clientError(200, std::make_exception_ptr(apiclient::UnexpectedContentTypeError("application/json", "text/html"))),
+         true},
+        {"an answer over its ceiling", std::make_exception_ptr(net::URLError(Code::dataLengthExceedsMaximum)), true},
+        {"a refused answer thrown as it is", std::make_exception_ptr(APIFailure::unreadable()), true},
+        {"a decoding failure with no answer", clientError(std::nullopt, decoding), false},
+        {"a connection that broke mid-answer",
+         clientError(200, std::make_exception_ptr(net::URLError(Code::secureConnectionFailed))), false},
+        {"a request body over its limit", std::make_exception_ptr(apiclient::TooManyBytesError(10)), false},
+        {"a cancelled request", std::make_exception_ptr(net::URLError(Code::cancelled)), false},
+        {"a server failure", clientError(503, decoding), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const APIFailure failure = APIFailure::from(c.error);
+        EXPECT_EQ(failure.isUnreadable(), c.unreadable);
+        if (c.unreadable) {
+            EXPECT_EQ(failure, APIFailure::invalidResponse());
+            EXPECT_FALSE(failure.isRetryable());
+        }
+    }
+}
+
 TEST(APIFailureEquality, ByCaseAndPayload)
 {
     EXPECT_EQ(APIFailure::server(500), APIFailure::server(500));

@@ -60,7 +60,7 @@ TEST(AnswerListLimits, EachPlaceHasItsFamilysBound)
         {"getCaptionEmphasis", "marks", false, 4000},
         // A map answer by its ids, and the lists its members hold.
         {"getClipWords", "", true, 50},
-        {"getClipWords", "*", false, 20000},
+        {"getClipWords", "*", false, media::longestTakeWords},
         {"getClipLinks", "", true, 5000},
         // What no entry names: maps and free JSON by the members' bound, typed lists by
         // the common one.
@@ -107,6 +107,12 @@ TEST(AnswerListLimits, EachKindOfBoundKeepsCutsOrRefuses)
         {"getAffiliateSummary", "latest", 51, 50},
         {"getAffiliateSummary", "scripts", 20000, 50},
         {"getAffiliateSummary", "latest", 51, refused, true},
+        // The words of a three-hour take spoken at 150 words a minute, in a clip's words
+        // and in an edit's transcript; the longest take's at a fast pace, and one more.
+        {"getClipWords", "*", 27000, 27000},
+        {"getEdit", "edit.project.*.*", 27000, 27000},
+        {"getClipWords", "*", std::size_t(media::longestTakeWords), std::size_t(media::longestTakeWords)},
+        {"getClipWords", "*", std::size_t(media::longestTakeWords) + 1, refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.place + " " + std::to_string(c.count));
@@ -119,6 +125,7 @@ TEST(AnswerListLimits, EachKindOfBoundKeepsCutsOrRefuses)
             AnswerListLimits::check(QString::fromLatin1(c.operation), lists);
         } catch (const APIFailure& failure) {
             EXPECT_EQ(failure, APIFailure::invalidResponse());
+            EXPECT_TRUE(failure.isUnreadable());
             kept = refused;
         }
         EXPECT_EQ(kept, c.kept);

@@ -377,6 +377,7 @@ TEST_F(Pipeline, AnAnswerPastItsOperationsCeilingFailsTheCall)
         ADD_FAILURE() << "the call did not fail";
     } catch (const apiclient::ClientError& error) {
         EXPECT_EQ(APIFailure::from(std::current_exception()), APIFailure::invalidResponse());
+        EXPECT_TRUE(APIFailure::from(std::current_exception()).isUnreadable());
         try {
             std::rethrow_exception(error.underlyingError());
         } catch (const net::URLError& urlError) {

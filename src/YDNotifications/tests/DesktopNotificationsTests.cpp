@@ -9,6 +9,8 @@
 #include "platform/secrets/testing/PrivateKeyring.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +27,9 @@ protected:
         server = std::make_unique<YDNotifications::testing::FakeNotificationServer>();
         ASSERT_TRUE(server->isServing());
         static int connections = 0;
+        connectionName = QStringLiteral("desktopTests%1").arg(++connections);
         desktop = freedesktopNotifications(
-            QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
-                                          QStringLiteral("desktopTests%1").arg(++connections)),
+            QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), connectionName),
             {.appName = QStringLiteral("Tovo AI"), .appIcon = QStringLiteral("file:///opt/tovo/tovo-ai.png"),
              .desktopEntry = QStringLiteral("tovo-ai")});
     }
@@ -35,6 +37,10 @@ protected:
     secrets::testing::PrivateKeyring bus;
     std::unique_ptr<YDNotifications::testing::FakeNotificationServer> server;
     std::shared_ptr<DesktopNotifications> desktop;
+    QString connectionName;
+
+    // The unique name the application's connection has on the bus.
+    QString applicationName() const { return QDBusConnection(connectionName).baseService(); }
 };
 
 TEST_F(FreedesktopNotifications, ANotificationWithAClickComesBackAsItsDefaultAction)
@@ -108,6 +114,44 @@ TEST_F(FreedesktopNotifications, TitlesGoAsTheyAreAndBodiesAreEscapedOnlyForASer
                 << kind.server << ": " << texts[i].text.toStdString();
         }
     }
+}
+
+// Any peer on the bus can send a signal of the server's path and interface, to everyone
+// or to the application alone; only the one that holds the server's name is heard. A
+// forged click would open what the notification named, a forged close forget it.
+TEST_F(FreedesktopNotifications, SignalsFromAnyOtherPeerAreIgnored)
+{
+    std::vector<InvokedNotificationAction> invoked;
+    std::vector<quint32> closed;
+    auto invokedToken = desktop->invokedActions().sink([&](const InvokedNotificationAction& action) { invoked.push_back(action); });
+    auto closedToken = desktop->closedNotifications().sink([&](quint32 id) { closed.push_back(id); });
+    const auto shown = runtime::test::runTask([&] { return desktop->notify({.title = QStringLiteral("Ready"), .clickLabel = QStringLiteral("Open")}); });
+    ASSERT_TRUE(shown);
+    QDBusConnection peer = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                         QStringLiteral("desktopTestsForger"));
+    ASSERT_TRUE(peer.isConnected());
+    ASSERT_EQ(server->notified().size(), 1u);
+
+    const QString path = QStringLiteral("/org/freedesktop/Notifications");
+    const QString interface = QStringLiteral("org.freedesktop.Notifications");
+    for (const bool targeted : {false, true}) {
+        const auto forged = [&](const QString& name, const QVariantList& arguments) {
+            QDBusMessage message = targeted ? QDBusMessage::createTargetedSignal(applicationName(), path, interface, name)
+                                            : QDBusMessage::createSignal(path, interface, name);
+            message.setArguments(arguments);
+            ASSERT_TRUE(peer.send(message));
+        };
+        forged(QStringLiteral("ActionInvoked"), {*shown, QStringLiteral("default")});
+        forged(QStringLiteral("NotificationClosed"), {*shown, quint32(2)});
+    }
+    // The bus routes a peer's messages in the order it sent them: once it has answered
+    // this call, the forged signals are on their way, ahead of the server's.
+    ASSERT_TRUE(peer.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value());
+    server->click(*shown + 1);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !closed.empty(); }));
+    EXPECT_EQ(invoked, (std::vector<InvokedNotificationAction>{{*shown + 1, QStringLiteral("default")}}));
+    EXPECT_EQ(closed, std::vector<quint32>{*shown + 1});
+    QDBusConnection::disconnectFromBus(peer.name());
 }
 
 } // namespace

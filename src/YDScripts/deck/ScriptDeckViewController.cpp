@@ -15,6 +15,7 @@
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/SheetPresentationController.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -99,7 +100,7 @@ void ScriptDeckViewController::viewDidLoad()
 {
     auto* root = static_cast<ScriptsScreenView*>(view());
     root->onLayout = [this] { layOut(); };
-    root->onKey = [this](QKeyEvent* event) { return handleKey(event); };
+    qApp->installEventFilter(this);
     root->onHidden = [this] { stopIfDismissed(); };
 
     pager_->setDelegate(this);
@@ -163,15 +164,38 @@ void ScriptDeckViewController::stopIfDismissed()
         viewModel->stop();
 }
 
+bool ScriptDeckViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each key is offered to the focused view first, then on up: only that first offer.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && watched == QApplication::focusWidget()) {
+        QWidget* root = viewIfLoaded();
+        auto* focused = static_cast<QWidget*>(watched);
+        if (root && root->isVisible() && (focused == root || root->isAncestorOf(focused)) && handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return ui::ViewController::eventFilter(watched, event);
+}
+
 bool ScriptDeckViewController::handleKey(QKeyEvent* event)
 {
-    if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right)
+    const int key = event->key();
+    if ((key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Home && key != Qt::Key_End)
+        || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     const State state = viewModel->state();
-    if (state.isEditing() || state.phase.kind != Phase::Kind::ready)
+    // While lines are edited the keys are the text's, as the drag is then off.
+    if (state.isEditing() || state.phase.kind != Phase::Kind::ready || state.cards.empty())
         return false;
-    const int page = state.page + (event->key() == Qt::Key_Left ? -1 : 1);
-    if (page >= 0 && page < int(state.cards.size()))
+    const int last = int(state.cards.size()) - 1;
+    int page = state.page;
+    if (key == Qt::Key_Home)
+        page = 0;
+    else if (key == Qt::Key_End)
+        page = last;
+    else
+        page += key == Qt::Key_Left ? -1 : 1;
+    page = std::clamp(page, 0, last);
+    if (page != state.page)
         viewModel->setPage(page);
     return true;
 }

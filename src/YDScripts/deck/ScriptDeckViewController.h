@@ -83,6 +83,9 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewDidDisappear(bool animated) override;
+    // Left and Right page the deck, Home and End go to its first and last card, wherever
+    // the focus is inside it (a card's button, a line): before the focused view sees them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layOut();

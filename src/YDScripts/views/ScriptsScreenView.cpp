@@ -2,14 +2,14 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 
 namespace YDScripts {
 
 ScriptsScreenView::ScriptsScreenView(const ScriptsStyle& style)
 {
     setBackgroundColor(style.colors.background);
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for the sheet's keys, but is no stop of Tab.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void ScriptsScreenView::takeFocusIfNone()
@@ -33,15 +33,6 @@ bool ScriptsScreenView::event(QEvent* event)
         return true;
     }
     return ui::View::event(event);
-}
-
-void ScriptsScreenView::keyPressEvent(QKeyEvent* event)
-{
-    if (onKey && onKey(event)) {
-        event->accept();
-        return;
-    }
-    ui::View::keyPressEvent(event);
 }
 
 void ScriptsScreenView::showEvent(QShowEvent* event)

@@ -1,7 +1,7 @@
 #pragma once
 // The root view of a scripts screen: the style's background, the keyboard focus when
-// nothing inside has it (so Escape reaches the sheet the screen is in, and the deck's
-// arrow keys the screen), keys handed to `onKey`, `onLayout` run on every layout pass and
+// nothing inside has it (so Escape reaches the sheet the screen is in; it is no stop of
+// Tab), `onLayout` run on every layout pass and
 // whenever a view inside it asks for one, and `onShown` / `onHidden` when it comes on
 // screen and leaves it (a screen inside a navigation controller hears of its sheet's
 // appearance this way).
@@ -16,16 +16,12 @@
 
 #include <functional>
 
-class QKeyEvent;
-
 namespace YDScripts {
 
 class ScriptsScreenView : public ui::View {
 public:
     explicit ScriptsScreenView(const ScriptsStyle& style);
 
-    // True when it handled the key.
-    std::function<bool(QKeyEvent*)> onKey;
     std::function<void()> onLayout;
     std::function<void()> onShown;
     std::function<void()> onHidden;
@@ -36,7 +32,6 @@ public:
 protected:
     void layoutSubviews() override;
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 };

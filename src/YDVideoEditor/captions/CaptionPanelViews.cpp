@@ -65,7 +65,10 @@ PanelTabStrip::PanelTabStrip(std::vector<QString> titles, EditorTheme theme, int
     chevron.foreground = theme_.colors().textSecondary;
     more_->setConfiguration(chevron);
     more_->setUserInteractionEnabled(false);
-    more_->setAccessibilityElementsHidden(true); // a hint for the eye; the tabs themselves are reachable
+    // A hint for the eye: the tabs themselves are reachable, by Tab too (each comes into
+    // view as it takes the focus), so it is no element and no stop of its own.
+    more_->setAccessibilityElementsHidden(true);
+    more_->setFocusPolicy(Qt::NoFocus);
 
     for (std::size_t i = 0; i < titles_.size(); ++i) {
         auto* button = new EditorButton(scrollView_->contentView());

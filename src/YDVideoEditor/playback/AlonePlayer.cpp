@@ -115,7 +115,10 @@ runtime::Task<void> AlonePlayer::prepare(std::weak_ptr<AlonePlayer> weak, std::s
         co_return;
     }
     auto player = self->makePlayer_();
-    player->replaceCurrentItem(built->makePlayerItem());
+    auto item = built->makePlayerItem();
+    // The take from its proxy, as the preview draws it, when one has landed.
+    item->setPictureStandIns(library->pictureStandIns());
+    player->replaceCurrentItem(item);
     const double duration = built->timeline.duration;
     Playing playing{.id = id, .player = player, .onProgress = std::move(onProgress), .onEnd = std::move(onEnd)};
     playing.timeObserver

@@ -8,14 +8,15 @@
 // what they look at.
 //
 //     PlaybackSeams seams = PlaybackSeams::fromContext(context);
-//     seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
-//         preview->installOverlayRoot(root, size);
+//     seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size, auto captions) {
+//         preview->installOverlayRoot(root, size, captions);
 //     };
 //
 // Main thread only: every entry is called there.
 
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
 #include "platform/layers/Layer.h"
@@ -51,11 +52,14 @@ struct PlaybackSeams {
     // The configuration's features: the shown project is the stored one reduced to them.
     std::optional<YDVideoEditModel::VideoEditorFeatures> features;
 
-    // The preview canvas: the still frame (none clears it), the overlay tree, the take
+    // The preview canvas: the still frame (none clears it), the overlay tree (with the
+    // caption track its lines were left to, or none when the tree holds them), the take
     // layer of the alone player (and hiding it, which may show the play badge again),
     // and a repaint of the overlays after one layer was swapped in place.
     std::function<void(std::optional<QImage>)> setStillFrame;
-    std::function<void(layers::LayerPtr root, QSizeF renderSize)> installOverlayRoot;
+    std::function<void(layers::LayerPtr root, QSizeF renderSize,
+                       std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions)>
+        installOverlayRoot;
     std::function<void()> overlaysChanged;
     std::function<void(std::shared_ptr<player::Player>)> showTakeLayer;
     std::function<void()> hideTakeLayer;

@@ -115,13 +115,17 @@ void PreviewPipeline::rebuildOverlays()
     const QSizeF size = renderSize();
     overlayProject_ = project;
     overlayIsPartial_ = false;
-    layers::LayerPtr tree = overlayBuilder_.build(project, parts_.library->overlayImages(), size);
+    // The caption lines are left to a track, which draws only those about to show.
+    layers::LayerPtr tree = overlayBuilder_.build(project, parts_.library->overlayImages(), size,
+                                                  YDVideoEditorCore::CaptionsIn::track);
     const auto& seams = parts_.seams;
     if (seams.decorateOverlayTree)
         seams.decorateOverlayTree(tree, project, size);
     overlayRoot_ = tree;
+    captionTrack_ = project.captions.enabled ? YDVideoEditorCore::CaptionTrack::make(project, size, captionPictures_)
+                                             : nullptr;
     if (seams.installOverlayRoot)
-        seams.installOverlayRoot(tree, size);
+        seams.installOverlayRoot(tree, size, captionTrack_);
     if (seams.overlaysRebuilt)
         seams.overlaysRebuilt(project, false);
     refreshPausedFrame();
@@ -164,8 +168,9 @@ void PreviewPipeline::scheduleLiveOverlays()
         self->overlayProject_ = project;
         self->overlayIsPartial_ = true;
         self->overlayRoot_ = tree;
+        self->captionTrack_.reset();
         if (seams.installOverlayRoot)
-            seams.installOverlayRoot(tree, size);
+            seams.installOverlayRoot(tree, size, nullptr);
         if (seams.forgetLastShown)
             seams.forgetLastShown();
         if (seams.selectionIsCaption && seams.selectionIsCaption()) {

@@ -66,8 +66,10 @@ YDVideoEditorCore::CutoutMasks PlaybackSeams::currentMasks() const
 PreviewPipeline::PreviewPipeline(Parts parts, std::weak_ptr<PreviewPipelineHost> host)
     : parts_(std::move(parts)), host_(std::move(host)),
       clock_(parts_.clock ? parts_.clock : runtime::continuousClock()),
-      overlayBuilder_(YDVideoEditorCore::OverlayLayerBuilder::emptyCache())
+      overlayBuilder_(YDVideoEditorCore::OverlayLayerBuilder::emptyCache()),
+      captionPictures_(std::make_shared<YDVideoEditorCore::CaptionPictureCache>())
 {
+    overlayBuilder_.pictures = captionPictures_;
 }
 
 PreviewPipeline::~PreviewPipeline()
@@ -270,6 +272,7 @@ void PreviewPipeline::mediaReady()
         && seams.features->contains(YDVideoEditModel::VideoEditorFeatures::removeBackground) && seams.startCutouts)
         seams.startCutouts();
     rebuild();
+    loadPreviewProxies();
     if (seams.requestOverlayNames)
         seams.requestOverlayNames();
     const EditProject stored = seams.storedProject();
@@ -288,6 +291,21 @@ void PreviewPipeline::mediaReady()
             self->parts_.seams.refreshSelection();
         if (!failed.empty())
             self->showToast(QStringLiteral("Some images couldn't load"), EditorIcon::image, QStringLiteral("photo"));
+    });
+}
+
+void PreviewPipeline::loadPreviewProxies()
+{
+    if (proxyTask_ && !proxyTask_->isFinished())
+        return;
+    std::weak_ptr<PreviewPipeline> weak = weak_from_this();
+    const auto library = parts_.library;
+    proxyTask_ = runtime::spawnOnMain([weak, library]() -> runtime::Task<void> {
+        co_await library->loadPreviewProxies([weak, library] {
+            auto self = weak.lock();
+            if (self && self->parts_.seams.editorIsOpen())
+                self->parts_.playback->player()->setPictureStandIns(library->pictureStandIns());
+        });
     });
 }
 
@@ -385,8 +403,10 @@ void PreviewPipeline::rebuild()
         playback.compositor = layers;
         playback.compositorChangedAt = playback.mediaNow();
         std::shared_ptr<media::PlayerItem> item;
-        if (!playback.built->timeline.placements.empty())
+        if (!playback.built->timeline.placements.empty()) {
             item = playback.built->makePlayerItem();
+            item->setPictureStandIns(parts_.library->pictureStandIns());
+        }
         playback.item = item;
         playback.player()->replaceCurrentItem(item);
         if (playback.onItemChange)
@@ -485,7 +505,7 @@ void PreviewPipeline::showStillFrame()
 
 void PreviewPipeline::cancelAll()
 {
-    for (auto* task : {&loadTask_, &rebuildTask_, &liveOverlayTask_}) {
+    for (auto* task : {&loadTask_, &rebuildTask_, &liveOverlayTask_, &proxyTask_}) {
         if (*task)
             (*task)->cancel();
         task->reset();

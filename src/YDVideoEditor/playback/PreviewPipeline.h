@@ -8,7 +8,9 @@
 // place. Each rebuild installs a new item in the playback keeping its position and
 // playing state, and then runs the follow-ups of the other parts. It also shows the
 // picture of the clip under the playhead as the still frame (asked for only when
-// something shows it). The library's thumbnails are held from the first load until
+// something shows it). Once media is ready it asks the library for the proxies of the
+// sources too costly to decode, and the player draws each from its proxy once it lands,
+// every later item too. The library's thumbnails are held from the first load until
 // the first build's frame is shown, so that the player decodes it alone; an edit that
 // rebuilds before that frame came ends the hold.
 //
@@ -84,8 +86,10 @@ public:
     // The project the installed overlay tree was built from, and whether it is partial.
     const std::optional<YDVideoEditModel::EditProject>& overlayProject() const { return overlayProject_; }
     bool overlayIsPartial() const { return overlayIsPartial_; }
-    // The installed overlay tree; null before the first.
+    // The installed overlay tree; null before the first. Its caption track, when the
+    // tree left its caption lines to one.
     const layers::LayerPtr& overlayRoot() const { return overlayRoot_; }
+    const std::shared_ptr<YDVideoEditorCore::CaptionTrack>& captionTrack() const { return captionTrack_; }
     YDVideoEditorCore::OverlayLayerBuilder& overlayBuilder() { return overlayBuilder_; }
 
     // The stored project reduced to the configuration's features.
@@ -129,6 +133,8 @@ private:
     void showToast(const QString& text, EditorIcon icon, const QString& fallbackSymbol);
     bool sourcesMissing(const YDVideoEditModel::EditProject& shown) const;
     void startRebuildTask();
+    // Asks the library for the loaded sources' proxies and draws from each once it lands.
+    void loadPreviewProxies();
     void holdThumbnailsUntilFirstFrame();
     void releaseThumbnails();
 
@@ -139,12 +145,16 @@ private:
     std::optional<runtime::TaskHandle<void>> loadTask_;
     std::optional<runtime::TaskHandle<void>> rebuildTask_;
     std::optional<runtime::TaskHandle<void>> liveOverlayTask_;
+    std::optional<runtime::TaskHandle<void>> proxyTask_;
     std::optional<runtime::TaskHandle<void>> stillTask_;
     std::uint64_t stillRequest_ = 0;
     YDVideoEditorCore::OverlayLayerBuilder overlayBuilder_;
+    // The caption pictures every overlay tree and caption track of this preview shares.
+    std::shared_ptr<YDVideoEditorCore::CaptionPictureCache> captionPictures_;
     std::optional<YDVideoEditModel::EditProject> overlayProject_;
     bool overlayIsPartial_ = false;
     layers::LayerPtr overlayRoot_;
+    std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;
     // Thumbnails wait while the editor's first frame decodes, once per editor: from the
     // first load until the first build's frame is shown (or no frame can come, or a
     // newer build replaced the one it was decoding for).

@@ -175,8 +175,10 @@ private:
     std::optional<std::pair<double, double>> selectionRange_;
     std::function<QRectF(double)> movingSelection_;
     std::vector<std::pair<int, QPointF>> keyframePath_;
-    // The caption lines of the overlay tree shown now, and the line last found in it.
-    std::vector<YDVideoEditModel::CaptionLine> treeCaptions_;
+    // The caption lines of the overlay tree shown now (its caption track's, shared), and
+    // the line last found in it.
+    std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> treeCaptions_ =
+        std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>();
     std::optional<std::pair<int, QRectF>> lastShown_;
     // Made on first use from the remembered defaults key.
     std::optional<CaptionHintPhase> captionHint_;

@@ -77,9 +77,9 @@ void PreviewGestures::refreshSelection()
         }
     }
     if (selection.kind() == EditorSelection::Kind::caption && selection.captionIndex() >= 0 &&
-        std::size_t(selection.captionIndex()) < treeCaptions_.size()) {
+        std::size_t(selection.captionIndex()) < treeCaptions_->size()) {
         if (const auto rect = captionRect(selection.captionIndex())) {
-            const auto& line = treeCaptions_[std::size_t(selection.captionIndex())];
+            const auto& line = (*treeCaptions_)[std::size_t(selection.captionIndex())];
             selectionRect_ = rect;
             selectionRange_ = std::make_pair(line.start, line.end);
         }
@@ -234,13 +234,13 @@ std::optional<QRectF> PreviewGestures::captionRect(int index) const
 std::optional<std::pair<int, QRectF>> PreviewGestures::captionAt(double t)
 {
     const auto shows = [&](int index) {
-        const auto& line = treeCaptions_[std::size_t(index)];
+        const auto& line = (*treeCaptions_)[std::size_t(index)];
         return line.start <= t && t < line.end;
     };
-    if (lastShown_ && lastShown_->first >= 0 && std::size_t(lastShown_->first) < treeCaptions_.size() &&
+    if (lastShown_ && lastShown_->first >= 0 && std::size_t(lastShown_->first) < treeCaptions_->size() &&
         shows(lastShown_->first))
         return lastShown_;
-    for (int index = 0; index < int(treeCaptions_.size()); ++index) {
+    for (int index = 0; index < int(treeCaptions_->size()); ++index) {
         if (!shows(index))
             continue;
         const auto rect = captionRect(index);
@@ -273,8 +273,8 @@ void PreviewGestures::refreshCaptionHint(double t)
     const auto caption = captionsPanelOpen() || inlineEdit ? std::nullopt : captionAt(t);
     std::optional<PreviewCaption> shown;
     if (caption)
-        shown = PreviewCaption{caption->second,
-                               YDVideoEditModel::TimelineWord::joinedText(treeCaptions_[std::size_t(caption->first)].words)};
+        shown = PreviewCaption{caption->second, YDVideoEditModel::TimelineWord::joinedText(
+                                                    (*treeCaptions_)[std::size_t(caption->first)].words)};
     preview->setShownCaption(shown);
     const auto& configuration = context_.configuration;
     const bool show = isPaused() && caption && context_.store->selection().kind() == EditorSelection::Kind::none &&
@@ -308,9 +308,16 @@ void PreviewGestures::refreshCaptionHint(double t)
 
 void PreviewGestures::overlaysRebuilt(const EditProject& project, bool keepCaptions)
 {
-    if (!keepCaptions)
-        treeCaptions_ = project.captions.enabled ? YDVideoEditModel::captionLines(project)
-                                                 : std::vector<YDVideoEditModel::CaptionLine>{};
+    if (!keepCaptions) {
+        // The preview's caption track worked the lines out for the same project.
+        const auto* preview = context_.preview.data();
+        if (preview && preview->captionTrack())
+            treeCaptions_ = preview->captionTrack()->lines();
+        else
+            treeCaptions_ = std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>(
+                project.captions.enabled ? YDVideoEditModel::captionLines(project)
+                                         : std::vector<YDVideoEditModel::CaptionLine>{});
+    }
     lastShown_.reset();
     if (context_.store && context_.store->selection().kind() == EditorSelection::Kind::caption) {
         refreshSelection();

@@ -237,7 +237,8 @@ void EditorPreviewView::tick()
         placeStatusRow();
     if (badgeFade_)
         playBadge_->setAlpha(badgeFade_->at(now()));
-    if (changed || (player_ && player_->rate() != 0 && !overlayElements_.empty()))
+    const bool overlaysShow = !overlayElements_.empty() || (captionTrack_ && captionTrack_->lineCount() > 0);
+    if (changed || (player_ && player_->rate() != 0 && overlaysShow))
         canvas_->setNeedsDisplay();
 }
 
@@ -346,12 +347,27 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
             painter.drawImage(target, frame->image);
         }
     }
-    if (takePlayer_ || overlayElements_.empty() || !(renderSize_.width() > 0))
+    if (takePlayer_ || (overlayElements_.empty() && !captionTrack_) || !(renderSize_.width() > 0))
         return;
+    const double time = overlayClock_.time();
+    std::vector<layers::VisibleElement> visible = layers::visibleElements(overlayElements_, time);
+    // The lines stay held while they are painted, whatever the track gives up meanwhile.
+    std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;
+    if (captionTrack_) {
+        for (const int index : captionTrack_->linesAt(time)) {
+            auto line = captionTrack_->line(index);
+            if (!line)
+                continue;
+            const auto shown = layers::visibleElements(line->elements, time);
+            visible.insert(visible.end(), shown.begin(), shown.end());
+            lines.push_back(std::move(line));
+        }
+        captionTrack_->prefetch(time);
+    }
     painter.save();
     const double scale = b.width() / renderSize_.width();
     painter.scale(scale, scale);
-    layers::paint(painter, layers::visibleElements(overlayElements_, overlayClock_.time()));
+    layers::paint(painter, visible);
     painter.restore();
 }
 
@@ -378,9 +394,11 @@ void EditorPreviewView::setHasPlayerItem(bool hasItem)
     playBadge_->setHidden(!hasItem || badgeAlpha_ == 0);
 }
 
-void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderSize)
+void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderSize,
+                                           std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions)
 {
     overlayRoot_ = std::move(root);
+    captionTrack_ = std::move(captions);
     renderSize_ = renderSize;
     overlaysChanged();
     layoutCaptionParts();
@@ -388,6 +406,15 @@ void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderS
 
 layers::LayerPtr EditorPreviewView::overlayLayer(const QString& name) const
 {
+    static const QString captionPrefix = QStringLiteral("caption-");
+    if (captionTrack_ && name.startsWith(captionPrefix)) {
+        bool isNumber = false;
+        const int index = QStringView(name).mid(captionPrefix.size()).toInt(&isNumber);
+        if (isNumber) {
+            const auto line = captionTrack_->line(index);
+            return line ? line->layer : nullptr;
+        }
+    }
     if (!overlayRoot_)
         return {};
     for (const auto& layer : overlayRoot_->sublayers())

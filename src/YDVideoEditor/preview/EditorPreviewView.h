@@ -1,7 +1,9 @@
 #pragma once
 // The editor's picture: one view painting a node tree. The canvas, fitted to the edit's
 // aspect, shows the player's frame (fitted to the canvas), the overlay layer tree at the
-// overlay clock's time (scaled from its render size), then the selection box with its
+// overlay clock's time (scaled from its render size) and above it the caption lines of a
+// caption track that show at that time (only those are looked at; the track draws the
+// next ones ahead off the main thread), then the selection box with its
 // corner knobs, size pill and hint, the keyframe marks, the play badge, the status row
 // and, above the canvas, the work pill, the hud and the caption aids. Every press on the
 // canvas becomes unit coordinates (fractions of the canvas from its top-left corner)
@@ -10,13 +12,14 @@
 //     auto* preview = new EditorPreviewView(theme);
 //     preview->configure(playback->player());
 //     preview->setDelegate(gestures);       // held weakly
-//     preview->installOverlayRoot(root, QSizeF(720, 1280));
+//     preview->installOverlayRoot(root, QSizeF(720, 1280), captionTrack);
 //
 // Ctrl+wheel pinches the selected item (×1.1 per 10 pt of wheel travel), one pinch that
 // ends after 150 ms without wheel input. Main thread only.
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/preview/OverlayClock.h"
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/AnyCancellable.h"
@@ -109,9 +112,14 @@ public:
     QRectF canvasFrame() const;
 
     void setHasPlayerItem(bool hasItem);
-    void installOverlayRoot(layers::LayerPtr root, QSizeF renderSize);
+    // The tree and, when its caption lines are left to one, the caption track drawn above it.
+    void installOverlayRoot(layers::LayerPtr root, QSizeF renderSize,
+                            std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions = nullptr);
     QSizeF renderSize() const { return renderSize_; }
+    // A layer of the tree by name; "caption-<i>" is the caption track's line i when there
+    // is a track.
     layers::LayerPtr overlayLayer(const QString& name) const;
+    const std::shared_ptr<YDVideoEditorCore::CaptionTrack>& captionTrack() const { return captionTrack_; }
     // The overlays are drawn again from the installed tree (a layer was changed in place).
     void overlaysChanged();
     void detachOverlayClock();
@@ -247,6 +255,7 @@ private:
     OverlayClock overlayClock_;
     layers::LayerPtr overlayRoot_;
     std::vector<layers::FlatElement> overlayElements_;
+    std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;
     QSizeF renderSize_{720, 1280};
     double aspect_ = 0.5625;
     std::optional<bool> reduceMotion_;

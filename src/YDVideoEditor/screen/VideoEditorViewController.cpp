@@ -188,7 +188,7 @@ void VideoEditorViewController::buildViews()
         makePlayer ? makePlayer()
                    : std::make_shared<player::Player>(player::Player::Options{
                          .clock = nullptr, .audioOutput = player::SinkAudioOutput::make(), .framesAhead = 4}));
-    library_ = EditorMediaLibrary::make(configuration_.media, configuration_.images);
+    library_ = EditorMediaLibrary::make(configuration_.media, configuration_.images, configuration_.previewProxies);
     toast_ = new EditorToastView(theme_, root, clock ? clock : runtime::continuousClock());
     toast_->setUp();
     context_ = std::make_unique<EditorContext>(EditorContext{configuration_, theme_, store_, library_, playback_,
@@ -293,9 +293,10 @@ void VideoEditorViewController::buildParts()
     std::weak_ptr<PreviewGestures> gestures = previewGestures_;
     std::weak_ptr<CaptionEditing> captions = captions_;
     std::weak_ptr<Transport> transport = transport_;
-    seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size) {
+    seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size,
+                                         std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions) {
         if (preview)
-            preview->installOverlayRoot(std::move(root), size);
+            preview->installOverlayRoot(std::move(root), size, std::move(captions));
     };
     seams.overlaysChanged = [preview] {
         if (preview)

@@ -2,6 +2,7 @@
 
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "platform/runtime/Logger.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>
@@ -11,22 +12,71 @@ namespace YDVideoEditor {
 
 using YDVideoEditorCore::LoadedSource;
 
+namespace {
+
+const runtime::Logger& libraryLog()
+{
+    static const runtime::Logger log("YDVideoEditor", "media");
+    return log;
+}
+
+} // namespace
+
 EditorMediaLibrary::EditorMediaLibrary(std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media,
                                        std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images,
                                        std::shared_ptr<YDVideoEditorCore::ThumbnailProvider> thumbnails,
-                                       std::shared_ptr<YDVideoEditorCore::WaveformSampler> waveforms)
+                                       std::shared_ptr<YDVideoEditorCore::WaveformSampler> waveforms,
+                                       std::shared_ptr<YDVideoEditorCore::PreviewProxies> proxies)
     : media_(std::move(media)), images_(std::move(images)), thumbnails_(std::move(thumbnails)),
-      waveforms_(std::move(waveforms))
+      waveforms_(std::move(waveforms)), proxies_(std::move(proxies))
 {
 }
 
 std::shared_ptr<EditorMediaLibrary>
 EditorMediaLibrary::make(std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media,
-                         std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images)
+                         std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images,
+                         std::shared_ptr<YDVideoEditorCore::PreviewProxies> proxies)
 {
     return std::make_shared<EditorMediaLibrary>(std::move(media), std::move(images),
                                                 YDVideoEditorCore::ThumbnailProvider::create(0.5, 160, 600),
-                                                YDVideoEditorCore::WaveformSampler::create(50));
+                                                YDVideoEditorCore::WaveformSampler::create(50), std::move(proxies));
+}
+
+runtime::Task<void> EditorMediaLibrary::loadPreviewProxies(std::function<void()> landed)
+{
+    runtime::assertMainThread("EditorMediaLibrary::loadPreviewProxies");
+    const auto self = shared_from_this();
+    if (!proxies_)
+        co_return;
+    for (;;) {
+        const auto next = std::find_if(sources_.begin(), sources_.end(), [&](const auto& entry) {
+            return !askedForProxies_.contains(entry.first) && entry.second.asset && entry.second.videoTrack;
+        });
+        if (next == sources_.end())
+            co_return;
+        const QUuid id = next->first;
+        const auto asset = next->second.asset;
+        const QUrl file = next->second.videoTrack->url;
+        askedForProxies_.insert(id);
+        std::optional<media::AssetTrackPtr> proxy;
+        try {
+            proxy = co_await proxies_->proxy(id, asset);
+        } catch (const runtime::CancellationError&) {
+            // Asked again by a later load.
+            askedForProxies_.erase(id);
+            throw;
+        } catch (const std::exception& error) {
+            libraryLog().error("The preview proxy of {} could not be made: {}", runtime::pub(id.toString()),
+                               runtime::pub(std::string(error.what())));
+        }
+        if (!proxy)
+            continue;
+        auto standIns = std::make_shared<media::PictureStandIns>(standIns_ ? *standIns_ : media::PictureStandIns{});
+        (*standIns)[file] = *proxy;
+        standIns_ = std::move(standIns);
+        if (landed)
+            landed();
+    }
 }
 
 runtime::Task<void> EditorMediaLibrary::loadSources(std::vector<QUuid> ids, Progress progress)

@@ -2,8 +2,10 @@
 // The editor's store of loaded media for one open editor: the sources an edit names,
 // loaded through the host's media provider (asset, duration, tracks, sizes), the
 // overlay pictures and overlay names the host's image provider hands out, and the
-// thumbnails and waveforms of loaded sources through two shared workers. Nothing is
-// ever evicted here; the thumbnail worker keeps its own bounded cache.
+// thumbnails and waveforms of loaded sources through two shared workers, and the
+// preview's proxies of loaded sources too costly to decode (the host's PreviewProxies,
+// when it gives one), which the preview's player draws in their place. Nothing is ever
+// evicted here; the thumbnail worker keeps its own bounded cache.
 //
 //     auto library = EditorMediaLibrary::make(config.media, config.images);
 //     co_await library->loadSources(library->missingSourceIDs(project), [](double f) { ... });
@@ -17,7 +19,8 @@
 // Failures: `loadSources` rethrows the provider's error, throws
 // CompositionError::missingSource for the first id (in the given order) the provider
 // had no asset for, and the loading errors of LoadedSource; nothing is stored then.
-// Thumbnails, waveforms and single pictures answer none instead of failing.
+// Thumbnails, waveforms and single pictures answer none instead of failing; a proxy
+// that cannot be made is logged and its source is drawn itself.
 
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
@@ -25,11 +28,14 @@
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/EditorImageProviding.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
+#include "YDVideoEditorCore/render/PreviewProxies.h"
 #include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/media/PictureStandIns.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,11 +55,13 @@ public:
     EditorMediaLibrary(std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media,
                        std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images,
                        std::shared_ptr<YDVideoEditorCore::ThumbnailProvider> thumbnails,
-                       std::shared_ptr<YDVideoEditorCore::WaveformSampler> waveforms);
+                       std::shared_ptr<YDVideoEditorCore::WaveformSampler> waveforms,
+                       std::shared_ptr<YDVideoEditorCore::PreviewProxies> proxies = nullptr);
     // With the editor's workers: 600 thumbnails of at most 160 pixels in 0.5 s buckets,
-    // waveforms of 50 peaks a second.
+    // waveforms of 50 peaks a second. No proxies: the preview draws every source itself.
     static std::shared_ptr<EditorMediaLibrary> make(std::shared_ptr<YDVideoEditorCore::EditorMediaProviding> media,
-                                                    std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images);
+                                                    std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images,
+                                                    std::shared_ptr<YDVideoEditorCore::PreviewProxies> proxies = nullptr);
 
     const YDVideoEditorCore::LoadedSources& sources() const { return sources_; }
     const YDVideoEditorCore::OverlayImages& overlayImages() const { return overlayImages_; }
@@ -72,6 +80,14 @@ public:
     // The project's source ids (clips, audio items, video layers, in that order) that
     // are not loaded yet.
     std::vector<QUuid> missingSourceIDs(const YDVideoEditModel::EditProject& project) const;
+
+    // Asks the proxies for each loaded source not asked before, one after another, and
+    // calls `landed` on the main thread after each one that lands, pictureStandIns()
+    // holding it then. Ends at once without proxies; cancelling stops the one being made.
+    runtime::Task<void> loadPreviewProxies(std::function<void()> landed);
+    // The loaded sources' proxies so far, keyed by the source's file: what the preview's
+    // player draws from. Null before the first lands.
+    const std::shared_ptr<const media::PictureStandIns>& pictureStandIns() const { return standIns_; }
 
     // The worker's picture of a loaded source at a source time; none for a source that
     // is not loaded (the worker is not asked).
@@ -102,7 +118,10 @@ private:
     std::shared_ptr<YDVideoEditorCore::EditorImageProviding> images_;
     std::shared_ptr<YDVideoEditorCore::ThumbnailProvider> thumbnails_;
     std::shared_ptr<YDVideoEditorCore::WaveformSampler> waveforms_;
+    std::shared_ptr<YDVideoEditorCore::PreviewProxies> proxies_;
     YDVideoEditorCore::LoadedSources sources_;
+    std::set<QUuid> askedForProxies_;
+    std::shared_ptr<const media::PictureStandIns> standIns_;
     YDVideoEditorCore::OverlayImages overlayImages_;
     std::set<QUuid> failedOverlays_;
     std::map<QUuid, QString> overlayNames_;

@@ -2,10 +2,11 @@
 // Everything the editor needs from its host, in one value handed to the editor screen
 // when it is made: the edit and its footage, the host's media, pictures and fonts, the
 // look, the features, looks and fonts of the user, the editor's workers, dialogs and
-// settings store. The constructor takes what every host gives; the other nine fields
+// settings store. The constructor takes what every host gives; the other ten fields
 // start at their defaults (no overlay-library hint, no unmatched images, no cloud-copy
 // rules, no export destination, system haptics, iPhone wording, no top-bar inset, no key
-// commands, no hidden features). The editor keeps its own copy. Main thread.
+// commands, no hidden features, no preview proxies). The editor keeps its own copy. Main
+// thread.
 //
 //     VideoEditorConfiguration config(title, project, sources, media, images, appearance, features, {}, {}, {},
 //                                     nullptr, cleaner, cutouts, work, audio, std::nullopt, dialogs, defaults);
@@ -31,6 +32,7 @@ namespace YDVideoEditorCore {
 class EditorMediaProviding;
 class EditorImageProviding;
 class EditorFontProviding;
+class PreviewProxies;
 } // namespace YDVideoEditorCore
 
 namespace YDVideoEditor {
@@ -82,6 +84,9 @@ struct VideoEditorConfiguration {
     std::vector<EditorKeyCommand> keyCommands;
     YDVideoEditModel::VideoEditorFeatures hiddenFeatures;
     std::shared_ptr<defaults::Store> defaults;
+    // The preview's proxies of takes too costly to decode; none: the preview draws every
+    // take itself.
+    std::shared_ptr<YDVideoEditorCore::PreviewProxies> previewProxies;
 
     // The features the editor shows: features less hidden features.
     YDVideoEditModel::VideoEditorFeatures effectiveFeatures() const;

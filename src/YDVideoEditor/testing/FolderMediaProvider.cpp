@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <utility>
+
 namespace YDVideoEditor::testing {
 
 namespace {
@@ -15,21 +17,10 @@ QString fileStem(const QUuid& id)
     return id.toString(QUuid::WithoutBraces).toLower();
 }
 
-} // namespace
-
-FolderMediaProvider::FolderMediaProvider(QString folder) : folder_(std::move(folder)) {}
-
-QString FolderMediaProvider::pathFor(const QUuid& id) const
+// Looks for the files on the thread pool; the hop ends when this returns.
+runtime::Task<YDVideoEditorCore::MediaAssets> findAssets(QDir folder, std::vector<QUuid> ids, std::exception_ptr failing,
+                                                         YDVideoEditorCore::EditorMediaProviding::Progress progress)
 {
-    return QDir(folder_).filePath(fileStem(id) + QStringLiteral(".mp4"));
-}
-
-runtime::Task<YDVideoEditorCore::MediaAssets> FolderMediaProvider::loadAssets(std::vector<QUuid> ids,
-                                                                             Progress progress)
-{
-    requests.push_back(ids);
-    const std::exception_ptr failing = failure;
-    const QDir folder(folder_);
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
     if (failing) {
         if (progress)
@@ -50,6 +41,38 @@ runtime::Task<YDVideoEditorCore::MediaAssets> FolderMediaProvider::loadAssets(st
             progress(double(index + 1) / double(ids.size()));
     }
     co_return assets;
+}
+
+} // namespace
+
+FolderMediaProvider::FolderMediaProvider(QString folder) : folder_(std::move(folder)) {}
+
+QString FolderMediaProvider::pathFor(const QUuid& id) const
+{
+    return QDir(folder_).filePath(fileStem(id) + QStringLiteral(".mp4"));
+}
+
+void FolderMediaProvider::letGo()
+{
+    holding = false;
+    for (auto waiting : std::exchange(held_, {}))
+        waiting.resume();
+}
+
+runtime::Task<YDVideoEditorCore::MediaAssets> FolderMediaProvider::loadAssets(std::vector<QUuid> ids,
+                                                                             Progress progress)
+{
+    requests.push_back(ids);
+    const std::exception_ptr failing = failure;
+    if (holding)
+        co_await runtime::withContinuation<void>(
+            [this](runtime::Continuation<void> waiting) { held_.push_back(std::move(waiting)); });
+    try {
+        co_return co_await findAssets(QDir(folder_), std::move(ids), failing, std::move(progress));
+    } catch (...) {
+        ++failedLoads;
+        throw;
+    }
 }
 
 } // namespace YDVideoEditor::testing

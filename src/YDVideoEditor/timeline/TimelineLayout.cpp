@@ -55,6 +55,9 @@ void TimelineView::relayout()
 {
     relayoutScheduled_ = false;
     const double oldVideoTop = videoTop;
+    const bool remadeCaptions = captionChipsAreStale();
+    if (remadeCaptions)
+        refreshCaptionChips();
     std::vector<TimelineChipView*> captionChips, audioChips, layerChips;
     for (auto* chip : chips) {
         switch (chip->kind().value) {
@@ -118,13 +121,9 @@ void TimelineView::relayout()
         y += audioRowAdvance;
     }
     if (!showsLayers) {
-        if (!captionChips.empty()) {
-            for (auto* chip : captionChips) {
-                const auto [start, end] = chipSpan(*chip);
-                chip->setFrame(QRectF(displayX(start, Side::start) + 1, y, std::max(displayWidth(start, end) - 2, 6.0),
-                                      laneRowHeight));
-                chip->layout();
-            }
+        // The row stands while the edit has captions, whichever lines have chips now.
+        if (!captionLines.empty()) {
+            layoutCaptionRow(captionChips, y);
             layoutPendingCaptions(y);
             y += laneRowAdvance;
         } else if (!pendingCaptionViews.isEmpty()) {
@@ -169,6 +168,8 @@ void TimelineView::relayout()
     refreshFilmstrips();
     if (playheadMode.isMoving() && gutter_)
         gutter_->setBands(gutterBands(), scrollView_->contentOffset().y(), rulerHeight);
+    if (remadeCaptions)
+        refreshAccessibility();
     if (onZoomChange)
         onZoomChange(*this);
 }
@@ -329,13 +330,8 @@ std::pair<double, double> TimelineView::chipSpan(const TimelineChipView& chip) c
         return {0, 0};
     const auto& id = chip.itemID();
     switch (chip.kind().value) {
-    case ChipCase::caption: {
-        const int index = chip.kind().captionIndex;
-        if (index < 0 || index >= int(captionLines.size()))
-            return {0, 0};
-        const auto& line = captionLines[std::size_t(index)];
-        return {line.start, std::max(line.start, line.end)};
-    }
+    case ChipCase::caption:
+        return captionChipSpan(chip.kind().captionIndex);
     case ChipCase::audio:
         if (id)
             for (const auto& item : project->audio)
@@ -412,17 +408,24 @@ double TimelineView::layoutChipLanes(const std::vector<TimelineChipView*>& group
     return top + pitch * double(laneEnds.size());
 }
 
+void TimelineView::layoutCaptionRow(const std::vector<TimelineChipView*>& captionChips, double y)
+{
+    captionRowTop = y;
+    for (auto* chip : captionChips) {
+        const auto [start, end] = chipSpan(*chip);
+        chip->setFrame(QRectF(displayX(start, Side::start) + 1, y, std::max(displayWidth(start, end) - 2, 6.0),
+                              laneRowHeight));
+        chip->layout();
+    }
+}
+
 double TimelineView::layoutRowsAbove(const std::vector<TimelineChipView*>& captionChips,
                                      const std::vector<TimelineChipView*>& layerChips)
 {
     double y = firstRowTop;
-    if (!captionChips.empty()) {
-        for (auto* chip : captionChips) {
-            const auto [start, end] = chipSpan(*chip);
-            chip->setFrame(QRectF(displayX(start, Side::start) + 1, firstRowTop,
-                                  std::max(displayWidth(start, end) - 2, 6.0), laneRowHeight));
-            chip->layout();
-        }
+    // The row stands while the edit has captions, whichever lines have chips now.
+    if (!captionLines.empty()) {
+        layoutCaptionRow(captionChips, firstRowTop);
         layoutPendingCaptions(firstRowTop);
         y = firstRowTop + laneRowAdvance;
     } else if (!pendingCaptionViews.isEmpty()) {

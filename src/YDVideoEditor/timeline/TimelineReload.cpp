@@ -81,6 +81,7 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
     } else {
         captionLines.clear();
     }
+    indexCaptionLines();
     refreshPendingCaptions();
     refreshClipBlocks();
     refreshCutMarkers();
@@ -404,14 +405,7 @@ void TimelineView::refreshChips()
                                 lengthText((item.outPoint - item.inPoint) / item.speed),
                             selection == EditorSelection::audio(item.id));
         }
-        for (int i = 0; i < int(captionLines.size()); ++i) {
-            auto* chip = takeChip(std::nullopt, TimelineChipView::Kind::caption(i));
-            const QString text = YDVideoEditModel::TimelineWord::joinedText(captionLines[std::size_t(i)].words);
-            const bool selected = selection == EditorSelection::caption(i);
-            chip->configure(text, QStringLiteral("Caption, ") + text, selected);
-            chip->setAccessibilityCustomActions(selected && retimesCaptions ? captionTimingActions(i)
-                                                                            : std::vector<ui::AccessibilityCustomAction>{});
-        }
+        takeCaptionChips();
         for (const auto& text : project->texts) {
             auto* chip = takeChip(text.id, TimelineChipView::Kind::text());
             QString title = text.text;

@@ -346,6 +346,9 @@ void TimelineView::hideEvent(QHideEvent* event)
 
 void TimelineView::scrollViewDidScroll(ui::NodeScrollView*)
 {
+    // Caption chips are made again a half width before the view runs out of them.
+    if (captionChipsAreStale())
+        scheduleRelayout();
     layoutRuler();
     layoutRowLabels();
     refreshFilmstrips();

@@ -224,6 +224,23 @@ public:
     QHash<QUuid, CutPieceHost*> cutPieceViews;
     std::vector<TimelineChipView*> chips;
     QHash<QString, TimelineChipView*> reusableChips;
+    // Caption chips stand for the lines near the visible part (TimelineCaptionChips.cpp):
+    // where and at what zoom they were made, and the lines and seconds each chip covers,
+    // by its first line.
+    struct CaptionChipWindow {
+        double offset = 0;
+        double width = 0;
+        double pointsPerSecond = 0;
+    };
+    struct CaptionRun {
+        int last = 0;
+        std::pair<double, double> span;
+    };
+    std::optional<CaptionChipWindow> captionWindow;
+    double captionRowTop = 0;
+    QHash<int, CaptionRun> captionRuns;
+    // The latest end among each caption line and the lines before it.
+    std::vector<double> captionLatestEnds;
     QHash<QUuid, int> chipTracks;
     QHash<QUuid, PendingCaptionsView*> pendingCaptionViews; // by clip id
     QHash<QUuid, EmptySpotView*> emptySpotViews;            // by line id
@@ -285,6 +302,17 @@ public:
     void refreshCutMarkers();
     void refreshCutPieces();
     void refreshChips();
+    // Caption chips (TimelineCaptionChips.cpp): the lines' index, made again after a
+    // reload; the chips of the lines near the visible part taken in a chip refresh;
+    // whether the view has moved or zoomed away from where they were made; and making
+    // them again there, leaving every other chip as it is.
+    void indexCaptionLines();
+    std::vector<int> captionLinesMeeting(double left, double right) const;
+    void takeCaptionChips();
+    bool captionChipsAreStale() const;
+    void refreshCaptionChips();
+    // The project seconds the caption chip of this first line covers.
+    std::pair<double, double> captionChipSpan(int first) const;
     struct LayerNumber {
         bool behind = false;
         int layer = 1; // from 1 outward from the video
@@ -327,6 +355,8 @@ public:
     void layoutRowLabels();
     void revealVideoRow();
     void scrollRows(double dy);
+    // Places the caption chips in the caption row at y.
+    void layoutCaptionRow(const std::vector<TimelineChipView*>& captionChips, double y);
     double layoutRowsAbove(const std::vector<TimelineChipView*>& captionChips,
                            const std::vector<TimelineChipView*>& layerChips);
     double layoutRowsBehind(const std::vector<TimelineChipView*>& layerChips, double y);

@@ -40,6 +40,13 @@ runtime::Task<LoadedSource> LoadedSource::load(std::shared_ptr<media::Asset> ass
         source.naturalSize = source.videoTrack->naturalSize;
         source.preferredTransform = source.videoTrack->preferredTransform;
         source.videoTimeRange = source.videoTrack->timeRange;
+        // The picture covers the take from its start: a video that begins after zero
+        // (files joined by stream copy, muxers that hold the picture back) shows its
+        // first picture until then, as its readers hand it out for those times, rather
+        // than nothing.
+        if (source.videoTimeRange.start > media::MediaTime::zero())
+            source.videoTimeRange =
+                media::MediaTimeRange::fromTimeToTime(media::MediaTime::zero(), source.videoTimeRange.end());
     }
     if (source.audioTrack) {
         source.audioTimeRange = source.audioTrack->timeRange;

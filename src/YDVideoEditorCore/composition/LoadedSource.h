@@ -41,7 +41,9 @@ struct LoadedSource {
     media::AssetTrackPtr audioTrack;
     QSizeF naturalSize{0, 0};                  // the stored picture; zero without video
     media::AffineTransform preferredTransform; // makes the stored picture upright
-    media::MediaTimeRange videoTimeRange = media::MediaTimeRange::zero(); // source time
+    // Source time; from zero when the video track starts later (its first picture shows
+    // until then).
+    media::MediaTimeRange videoTimeRange = media::MediaTimeRange::zero();
     media::MediaTimeRange audioTimeRange = media::MediaTimeRange::zero();
     // Source seconds in which the sound may be played; none without audio, or when the
     // audio track covers no time.

@@ -2,6 +2,8 @@
 // their listing, coverage, use dates, partial files and pruning.
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
 
+#include "YDVideoEditorCore/cutout/CacheFolderFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -97,24 +99,9 @@ QString stemOf(const CutoutMaker::Piece& piece)
            QLatin1Char('_') + microseconds(piece.end);
 }
 
-// The regular files directly inside the folder; empty when it cannot be listed.
 std::vector<fs::directory_entry> folderFiles(const QUrl& directory)
 {
-    std::vector<fs::directory_entry> files;
-    std::error_code error;
-    fs::directory_iterator entries(fs::path(directory.toLocalFile().toStdString()), error);
-    if (error)
-        return files;
-    int looked = 0;
-    for (auto it = fs::begin(entries); it != fs::end(entries) && looked < kMostFolderEntries; it.increment(error)) {
-        if (error)
-            break;
-        ++looked;
-        std::error_code statusError;
-        if (it->symlink_status(statusError).type() == fs::file_type::regular)
-            files.push_back(*it);
-    }
-    return files;
+    return regularFilesIn(directory.toLocalFile(), kMostFolderEntries);
 }
 
 QUrl urlOf(const fs::directory_entry& entry) { return QUrl::fromLocalFile(QString::fromStdString(entry.path().string())); }

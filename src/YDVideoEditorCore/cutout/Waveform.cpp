@@ -1,6 +1,7 @@
 #include "YDVideoEditorCore/cutout/Waveform.h"
 
 #include "platform/audio/AudioTrackReader.h"
+#include "platform/media/LongestTake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,8 @@ namespace YDVideoEditorCore {
 namespace {
 
 constexpr int kReadingRate = 8000;
-// No source's sound runs longer than this, in samples at the reading rate.
-constexpr std::int64_t kLongestTimeline = std::int64_t(6) * 3600 * kReadingRate;
+// No take's sound runs longer than the longest take, in samples at the reading rate.
+constexpr std::int64_t kLongestTimeline = media::longestTakeSeconds * kReadingRate;
 
 // Times × rate as whole peak indexes, or none when they do not fit.
 bool fitsIndex(double value) { return std::isfinite(value) && std::abs(value) < 9.0e18; }

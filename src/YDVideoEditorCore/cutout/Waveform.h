@@ -9,7 +9,8 @@
 //
 // Peak k stands for k / samplesPerSecond seconds of the source: the sound is laid out on
 // its own timeline (a late start or a gap reads as silence, sound before zero is left
-// out); a track whose timeline passes six hours is refused (cannotRead).
+// out); a track whose timeline passes the longest take (`media::longestTakeSeconds`) is
+// refused (cannotRead).
 //
 // The sampler is a serial worker: its maps are touched only on its own serial
 // executor. Reading decodes the audio to 8 kHz mono 16-bit samples on the thread pool,

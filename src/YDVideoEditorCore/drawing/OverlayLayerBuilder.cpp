@@ -24,9 +24,18 @@ std::optional<RasterizedCaption> OverlayLayerBuilder::raster(const CaptionRaster
     used.insert(key);
     if (const auto found = rasters.find(key); found != rasters.end())
         return found->second;
+    if (pictures) {
+        if (auto kept = pictures->raster(key)) {
+            rasters.emplace(key, *kept);
+            return kept;
+        }
+    }
     auto drawn = CaptionRasterizer::rasterize(key.words, key.drawing, key.maximumWidth, key.padding);
-    if (drawn)
+    if (drawn) {
         rasters.emplace(key, *drawn);
+        if (pictures)
+            pictures->keep(key, *drawn);
+    }
     return drawn;
 }
 
@@ -35,9 +44,18 @@ std::optional<QImage> OverlayLayerBuilder::shape(const CaptionShapeKey& key)
     usedShapes.insert(key);
     if (const auto found = shapes.find(key); found != shapes.end())
         return found->second;
+    if (pictures) {
+        if (auto kept = pictures->shape(key)) {
+            shapes.emplace(key, *kept);
+            return kept;
+        }
+    }
     auto drawn = CaptionRasterizer::shapeImage(key);
-    if (drawn)
+    if (drawn) {
         shapes.emplace(key, *drawn);
+        if (pictures)
+            pictures->keep(key, *drawn);
+    }
     return drawn;
 }
 

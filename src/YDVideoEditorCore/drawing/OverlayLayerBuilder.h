@@ -7,8 +7,12 @@
 // compositor instead, drawn by the same picture code so they look the same.
 //
 // The builder is a value holding two picture caches (caption rasters and rounded-box
-// shapes), so a rebuild after an edit redraws only what changed. Every animation it
-// adds starts at the timeline's zero and lasts the whole timeline (key times t / D).
+// shapes), so a rebuild after an edit redraws only what changed; given a shared
+// `CaptionPictureCache` (`pictures`), it looks there too and leaves what it drew there.
+// Every animation it adds starts at the timeline's zero and lasts the whole timeline (key
+// times t / D). The tree may leave the caption lines out (`CaptionsIn::track`) for a
+// `CaptionTrack`, which makes each line's layer with the same `captionLineLayer` when it
+// is about to show.
 //
 // Thread: a value used by one caller at a time (the preview's on the main thread, the
 // renderer's inside its export task). Needs a QGuiApplication for fonts.
@@ -16,9 +20,11 @@
 //     OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
 //     const layers::LayerPtr root = builder.build(project, pictures, QSizeF(1080, 1920));
 
+#include "YDVideoEditorCore/drawing/CaptionPictureCache.h"
 #include "YDVideoEditorCore/drawing/CaptionRasterTypes.h"
 #include "YDVideoEditorCore/composition/LayeredTypes.h"
 
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
@@ -30,6 +36,7 @@
 #include <QUuid>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -55,12 +62,17 @@ struct TextPicture {
 bool isComposited(const YDVideoEditModel::LayerItem& item, const YDVideoEditModel::EditProject& project);
 bool hasKeyframedOverlays(const YDVideoEditModel::EditProject& project);
 
+// Where a tree's caption lines are: in the tree, or left to a CaptionTrack.
+enum class CaptionsIn { tree, track };
+
 class OverlayLayerBuilder {
 public:
     std::unordered_map<CaptionRasterKey, RasterizedCaption, CaptionRasterKeyHash> rasters;
     std::unordered_map<CaptionShapeKey, QImage, CaptionShapeKeyHash> shapes;
     std::unordered_set<CaptionRasterKey, CaptionRasterKeyHash> used;
     std::unordered_set<CaptionShapeKey, CaptionShapeKeyHash> usedShapes;
+    // Pictures shared with other builders, on any thread; none by default.
+    std::shared_ptr<CaptionPictureCache> pictures;
 
     static OverlayLayerBuilder emptyCache() { return {}; }
 
@@ -95,10 +107,16 @@ public:
 
     // The whole tree; afterwards the caches hold exactly the pictures it uses.
     layers::LayerPtr build(const YDVideoEditModel::EditProject& project, const OverlayImages& images,
-                           QSizeF renderSize);
+                           QSizeF renderSize, CaptionsIn captions = CaptionsIn::tree);
     // Without `allTimes`, only what shows at `time` (the preview's partial tree).
     layers::LayerPtr overlayTree(const YDVideoEditModel::EditProject& project, const OverlayImages& images,
-                                 double time, bool allTimes, QSizeF renderSize);
+                                 double time, bool allTimes, QSizeF renderSize,
+                                 CaptionsIn captions = CaptionsIn::tree);
+    // The layer of caption line `index` as the tree holds it: named "caption-<index>",
+    // shown from the line's start to its end; none when the line draws nothing.
+    layers::LayerPtr captionLineLayer(const YDVideoEditModel::CaptionLine& line, int index,
+                                      const YDVideoEditModel::EditCaptions& captions, QSizeF renderSize,
+                                      double duration);
     layers::LayerPtr captionLayer(const std::vector<YDVideoEditModel::TimelineWord>& words, int lineIndex,
                                   const YDVideoEditModel::EditCaptions& captions, double lineStart, double lineEnd,
                                   QSizeF renderSize, double duration);

@@ -299,9 +299,21 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
     return container;
 }
 
+layers::LayerPtr OverlayLayerBuilder::captionLineLayer(const YDVideoEditModel::CaptionLine& line, int index,
+                                                       const YDVideoEditModel::EditCaptions& captions,
+                                                       QSizeF renderSize, double duration)
+{
+    auto layer = captionLayer(line.words, index, captions, line.start, line.end, renderSize, duration);
+    if (!layer)
+        return nullptr;
+    layer->name = QStringLiteral("caption-") + QString::number(index);
+    setVisibility(*layer, {{line.start, line.end}}, duration);
+    return layer;
+}
+
 layers::LayerPtr OverlayLayerBuilder::overlayTree(const YDVideoEditModel::EditProject& project,
                                                   const OverlayImages& images, double time, bool allTimes,
-                                                  QSizeF renderSize)
+                                                  QSizeF renderSize, CaptionsIn captions)
 {
     auto root = layers::Layer::make(QRectF(QPointF(0, 0), renderSize));
     root->masksToBounds = true;
@@ -315,29 +327,25 @@ layers::LayerPtr OverlayLayerBuilder::overlayTree(const YDVideoEditModel::EditPr
         if (auto layer = itemLayer(item, images, renderSize, duration))
             root->addSublayer(std::move(layer));
     }
-    if (project.captions.enabled) {
+    if (project.captions.enabled && captions == CaptionsIn::tree) {
         const std::vector<YDVideoEditModel::CaptionLine> lines = YDVideoEditModel::captionLines(project);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const YDVideoEditModel::CaptionLine& line = lines[i];
             if (!shows(line.start, line.end))
                 continue;
-            auto layer = captionLayer(line.words, int(i), project.captions, line.start, line.end, renderSize, duration);
-            if (!layer)
-                continue;
-            layer->name = QStringLiteral("caption-") + QString::number(i);
-            setVisibility(*layer, {{line.start, line.end}}, duration);
-            root->addSublayer(std::move(layer));
+            if (auto layer = captionLineLayer(line, int(i), project.captions, renderSize, duration))
+                root->addSublayer(std::move(layer));
         }
     }
     return root;
 }
 
 layers::LayerPtr OverlayLayerBuilder::build(const YDVideoEditModel::EditProject& project, const OverlayImages& images,
-                                            QSizeF renderSize)
+                                            QSizeF renderSize, CaptionsIn captions)
 {
     used.clear();
     usedShapes.clear();
-    auto root = overlayTree(project, images, 0, true, renderSize);
+    auto root = overlayTree(project, images, 0, true, renderSize, captions);
     std::erase_if(rasters, [&](const auto& entry) { return used.count(entry.first) == 0; });
     std::erase_if(shapes, [&](const auto& entry) { return usedShapes.count(entry.first) == 0; });
     return root;

@@ -50,77 +50,102 @@ bool pacingBreaks(const CaptionPacing& pacing, std::size_t wordCount, qsizetype 
     return false;
 }
 
-} // namespace
+// Groups words handed in one at a time, in timeline order, into lines.
+class LineBuilder {
+public:
+    explicit LineBuilder(const CaptionLook& look)
+        : look_(look)
+    {
+    }
 
-std::vector<CaptionLine> lines(std::span<const TimelineWord> words, const CaptionLook& look)
-{
-    constexpr double tolerance = EditLimits::timeTolerance;
-    std::vector<RecordedLine> recorded;
-    std::vector<TimelineWord> open;
-    qsizetype length = 0;
-    std::optional<double> pendingBreak;
-    double latestEnd = std::numeric_limits<double>::lowest();
-
-    for (const TimelineWord& word : words) {
+    void add(TimelineWord word)
+    {
+        constexpr double tolerance = EditLimits::timeTolerance;
+        const double wordEnd = word.end;
         const bool hidden = word.word.hidden;
-        const bool skipped = !hidden && look.hideFillers && isFillerWord(word.text);
+        const bool skipped = !hidden && look_.hideFillers && isFillerWord(word.text);
         if (hidden) {
-            if (word.word.lineBreak == WordLineBreak::force && !pendingBreak)
-                pendingBreak = word.start;
+            if (word.word.lineBreak == WordLineBreak::force && !pendingBreak_)
+                pendingBreak_ = word.start;
         } else if (!skipped) {
             const qsizetype wordLength = json::graphemeCount(word.text);
-            if (!open.empty()) {
-                const TimelineWord& last = open.back();
-                const qsizetype withWord = length + 1 + wordLength;
+            if (!open_.empty()) {
+                const TimelineWord& last = open_.back();
+                const qsizetype withWord = length_ + 1 + wordLength;
                 bool pacingBreak = false;
                 switch (word.word.lineBreak) {
                 case WordLineBreak::force: pacingBreak = true; break;
                 case WordLineBreak::never: pacingBreak = false; break;
                 case WordLineBreak::automatic:
-                    pacingBreak = endsSentence(last.text) || word.start - latestEnd >= pauseGap - tolerance
-                                  || pacingBreaks(look.pacing, open.size(), withWord);
+                    pacingBreak = endsSentence(last.text) || word.start - latestEnd_ >= pauseGap - tolerance
+                                  || pacingBreaks(look_.pacing, open_.size(), withWord);
                     break;
                 }
-                if (pacingBreak || pendingBreak || isSuper(word) || isSuper(last)) {
-                    recorded.push_back({std::move(open), pendingBreak});
-                    open.clear();
-                    length = 0;
+                if (pacingBreak || pendingBreak_ || isSuper(word) || isSuper(last)) {
+                    recorded_.push_back({std::move(open_), pendingBreak_});
+                    open_.clear();
+                    length_ = 0;
                 }
             }
-            length = open.empty() ? wordLength : length + 1 + wordLength;
-            open.push_back(word);
+            length_ = open_.empty() ? wordLength : length_ + 1 + wordLength;
+            open_.push_back(std::move(word));
             // A pending break that found no open line to close is dropped.
-            pendingBreak.reset();
+            pendingBreak_.reset();
         }
         // Hidden and skipped words count too: a hidden word inside a pause shortens it.
-        latestEnd = std::max(latestEnd, word.end);
+        latestEnd_ = std::max(latestEnd_, wordEnd);
     }
-    if (!open.empty())
-        recorded.push_back({std::move(open), pendingBreak});
 
-    std::vector<CaptionLine> result;
-    result.reserve(recorded.size());
-    for (std::size_t k = 0; k < recorded.size(); ++k) {
-        RecordedLine& line = recorded[k];
-        const double start = line.words.front().start;
-        double end = line.words.back().end;
-        std::optional<double> boundary = line.pendingBreak;
-        if (k + 1 < recorded.size()) {
-            const double next = recorded[k + 1].words.front().start;
-            boundary = boundary ? std::min(*boundary, next) : next;
+    std::vector<CaptionLine> finish()
+    {
+        constexpr double tolerance = EditLimits::timeTolerance;
+        if (!open_.empty())
+            recorded_.push_back({std::move(open_), pendingBreak_});
+        std::vector<CaptionLine> result;
+        result.reserve(recorded_.size());
+        for (std::size_t k = 0; k < recorded_.size(); ++k) {
+            RecordedLine& line = recorded_[k];
+            const double start = line.words.front().start;
+            double end = line.words.back().end;
+            std::optional<double> boundary = line.pendingBreak;
+            if (k + 1 < recorded_.size()) {
+                const double next = recorded_[k + 1].words.front().start;
+                boundary = boundary ? std::min(*boundary, next) : next;
+            }
+            if (boundary && end <= *boundary && *boundary - end < holdGap - tolerance)
+                end = *boundary;
+            result.push_back({std::move(line.words), start, end});
         }
-        if (boundary && end <= *boundary && *boundary - end < holdGap - tolerance)
-            end = *boundary;
-        result.push_back({std::move(line.words), start, end});
+        return result;
     }
-    return result;
+
+private:
+    const CaptionLook& look_;
+    std::vector<RecordedLine> recorded_;
+    std::vector<TimelineWord> open_;
+    qsizetype length_ = 0;
+    std::optional<double> pendingBreak_;
+    double latestEnd_ = std::numeric_limits<double>::lowest();
+};
+
+} // namespace
+
+std::vector<CaptionLine> lines(std::span<const TimelineWord> words, const CaptionLook& look)
+{
+    LineBuilder builder(look);
+    for (const TimelineWord& word : words)
+        builder.add(word);
+    return builder.finish();
 }
 
 } // namespace CaptionLayout
 
 std::vector<CaptionLine> captionLines(const EditProject& project)
 {
-    return CaptionLayout::lines(timelineWords(project), project.captions.look);
+    // Each word goes straight into its line: the timeline's whole word list is never held.
+    CaptionLayout::LineBuilder builder(project.captions.look);
+    forEachTimelineWord(project, [&](TimelineWord&& word) { builder.add(std::move(word)); });
+    return builder.finish();
 }
 
 } // namespace YDVideoEditModel

@@ -1,7 +1,10 @@
 #pragma once
 // The limits every project is held to: item counts and text lengths (checked by the
 // validation), the ranges the readers clamp numbers into, and the time tolerance of the
-// edit operations.
+// edit operations. A transcript holds the words of the longest take the application
+// takes, so the edit of any take it took opens.
+
+#include "platform/media/LongestTake.h"
 
 namespace YDVideoEditModel {
 
@@ -37,7 +40,7 @@ struct EditLimits {
     static constexpr int maxLines = 2000;
     static constexpr int maxLinePieces = 100;
     static constexpr int maxTranscripts = 200;
-    static constexpr int maxTranscriptWords = 20000;
+    static constexpr int maxTranscriptWords = int(media::longestTakeWords);
     static constexpr int maxWordCharacters = 100;
     static constexpr int maxTextCharacters = 500;
     static constexpr int maxAskedCharacters = 200;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -210,17 +212,22 @@ void appendSpanWords(const EditProject& project, const WordSpan& span, const Cli
     });
 }
 
-std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItems)
+// Hands `take` the words of every placement in order.
+template <typename Take>
+void eachWord(const EditProject& project, bool withAudioItems, Take&& take)
 {
-    std::vector<TimelineWord> result;
     if (project.transcripts.empty())
-        return result;
+        return;
     MidpointCache cache;
     for (const ClipPlacement& placement : timeline(project).placements) {
         const std::vector<WordSpan> spans =
             withAudioItems ? audioItemSpans(project, placement) : std::vector<WordSpan>();
         if (spans.empty()) {
-            appendSpanWords(project, WordSpan::forClip(placement), placement, cache, result);
+            const WordSpan span = WordSpan::forClip(placement);
+            forEachSpanWord(project, span, cache, [&](const EditWord& word, int index, double start, double end) {
+                take(TimelineWord(word.text, start, end, placement.index, placement.clip.id, span.source, index,
+                                  span.audioID, word));
+            });
             continue;
         }
         // The items' spans replace the clip's own words, even when they hold none.
@@ -229,8 +236,28 @@ std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItem
             appendSpanWords(project, span, placement, cache, gathered);
         std::stable_sort(gathered.begin(), gathered.end(),
                          [](const TimelineWord& a, const TimelineWord& b) { return a.start < b.start; });
-        std::move(gathered.begin(), gathered.end(), std::back_inserter(result));
+        for (TimelineWord& word : gathered)
+            take(std::move(word));
     }
+}
+
+// Every word usually plays once: lists of timeline words reserve this many, one
+// allocation instead of a dozen regrowths, which would each fault in fresh pages.
+std::size_t transcriptWordCount(const EditProject& project)
+{
+    std::size_t count = 0;
+    for (const auto& entry : project.transcripts)
+        count += entry.second.size();
+    return count;
+}
+
+std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItems)
+{
+    std::vector<TimelineWord> result;
+    if (project.transcripts.empty())
+        return result;
+    result.reserve(transcriptWordCount(project));
+    eachWord(project, withAudioItems, [&](TimelineWord&& word) { result.push_back(std::move(word)); });
     return result;
 }
 
@@ -239,6 +266,11 @@ std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItem
 std::vector<TimelineWord> timelineWords(const EditProject& project)
 {
     return wordsOf(project, true);
+}
+
+void forEachTimelineWord(const EditProject& project, const std::function<void(TimelineWord&&)>& take)
+{
+    eachWord(project, true, take);
 }
 
 std::vector<TimelineWord> clipWords(const EditProject& project)
@@ -253,12 +285,7 @@ std::vector<ClipWordSpan> makeClipWordSpans(const EditProject& project)
     std::vector<ClipWordSpan> result;
     if (project.transcripts.empty())
         return result;
-    // Every word usually plays once: one allocation instead of a dozen regrowths, which
-    // on every tap would each fault in fresh pages.
-    std::size_t transcriptWords = 0;
-    for (const auto& entry : project.transcripts)
-        transcriptWords += entry.second.size();
-    result.reserve(transcriptWords);
+    result.reserve(transcriptWordCount(project));
     MidpointCache cache;
     const Timeline& placed = timeline(project);
     for (const ClipPlacement& placement : placed.placements) {
@@ -366,8 +393,49 @@ std::optional<HeardSpan> heardSpan(const EditProject& project, const TimelineWor
     return std::nullopt;
 }
 
+namespace {
+
+// isFillerWord for text of ASCII only, without making a string: the same letters kept,
+// the same runs squeezed, the same list.
+std::optional<bool> isAsciiFillerWord(const QString& text)
+{
+    char squeezed[4] = {};
+    std::size_t length = 0;
+    std::size_t letters = 0;
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (QChar::isPunct(c))
+            continue;
+        if (!QChar::isLetter(c))
+            return false;
+        const char lower = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        ++letters;
+        if (length > 0 && squeezed[length - 1] == lower)
+            continue;
+        // No filler has more than three letters once its runs are squeezed.
+        if (length == 3)
+            return false;
+        squeezed[length++] = lower;
+    }
+    if (length == 0)
+        return false;
+    const std::string_view word(squeezed, length);
+    if (word == "m")
+        return letters > 1;
+    for (const std::string_view filler : {"um", "uh", "uhm", "erm", "er", "ah", "hm"})
+        if (word == filler)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool isFillerWord(const QString& text)
 {
+    if (const auto ascii = isAsciiFillerWord(text))
+        return *ascii;
     // Code points of the lower-cased text without punctuation; letters only.
     std::vector<char32_t> cleaned;
     for (const char32_t c : text.toLower().toUcs4()) {
@@ -397,9 +465,10 @@ bool isFillerWord(const QString& text)
 
 bool endsSentence(const QString& text)
 {
-    const QList<uint> codePoints = text.toUcs4();
-    for (auto it = codePoints.crbegin(); it != codePoints.crend(); ++it) {
-        switch (*it) {
+    // Every mark looked for is one UTF-16 unit; any other unit, a surrogate half too,
+    // ends the look as the code point it belongs to would.
+    for (auto it = text.crbegin(); it != text.crend(); ++it) {
+        switch (it->unicode()) {
         case U'"':
         case U'\'':
         case U'\u201D':

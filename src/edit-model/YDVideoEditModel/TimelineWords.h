@@ -3,6 +3,7 @@
 // at which timeline times, and from which source and audio item. Captions, the script,
 // emphasis and the renderer all read words through here. Derived on demand.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -73,6 +74,9 @@ bool hasWordsWithin(const EditProject& project, const QUuid& source, ClosedRange
 // items with transcripts shows the items' words instead of its own (unless captions
 // follow the clips). One transcript word may be listed more than once.
 std::vector<TimelineWord> timelineWords(const EditProject& project);
+// The same words handed out one by one, in the same order, for a caller that keeps them
+// in a shape of its own (the caption lines) and need not hold the whole list at once.
+void forEachTimelineWord(const EditProject& project, const std::function<void(TimelineWord&&)>& take);
 
 // The same walk with every clip's own words; audio items are ignored.
 std::vector<TimelineWord> clipWords(const EditProject& project);

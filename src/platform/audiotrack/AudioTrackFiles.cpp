@@ -1,6 +1,10 @@
 #include "platform/audiotrack/AudioTrackFiles.h"
 
+#include "platform/media/LongestTake.h"
+#include "platform/media/InputFile.h"
+
 #include <QFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -22,20 +26,24 @@ namespace audiotrack {
 namespace {
 
 constexpr int kSampleRate = 48000;
-// No movie's sound lies further than this from its start, in output frames (six hours).
-constexpr double kLongestTimeline = 6.0 * 3600 * kSampleRate;
+// No take's sound lies further from its start than the longest take, in output frames.
+constexpr double kLongestTimeline = double(media::longestTakeSeconds) * kSampleRate;
 
+// The movie as every reader of a take opens it: a regular file of a single-file format,
+// of which only the first picture and sound streams are read.
 struct Input {
+    std::unique_ptr<media::InputFile> file;
     AVFormatContext* context = nullptr;
     int stream = -1;
-    ~Input() { avformat_close_input(&context); }
 
     bool open(const QString& path)
     {
-        if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        try {
+            file = media::InputFile::open(QUrl::fromLocalFile(path), nullptr);
+        } catch (const std::exception&) {
             return false;
-        if (avformat_find_stream_info(context, nullptr) < 0)
-            return false;
+        }
+        context = file->format();
         stream = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         return true;
     }

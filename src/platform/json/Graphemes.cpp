@@ -10,6 +10,21 @@ qsizetype graphemeCount(QStringView text, qsizetype stopAfter)
 {
     if (text.isEmpty())
         return 0;
+    // In ASCII every character is one, but for a carriage return and the line feed after
+    // it, which are one together: counted without the boundary finder (most words).
+    qsizetype ascii = 0;
+    bool allAscii = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            allAscii = false;
+            break;
+        }
+        if (!(c == u'\n' && i > 0 && text[i - 1] == u'\r'))
+            ++ascii;
+    }
+    if (allAscii)
+        return stopAfter >= 0 ? std::min(ascii, stopAfter + 1) : ascii;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1) {

@@ -258,7 +258,8 @@ ContentsPtr readContents(const QUrl& url, const std::weak_ptr<const Asset>& asse
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];
         const auto type = mediaTypeOf(stream);
-        if (!type)
+        // A stream the file is not read for (InputFile) is no track.
+        if (!type || stream->discard == AVDISCARD_ALL)
             continue;
         auto track = std::make_shared<AssetTrack>();
         track->trackID = static_cast<TrackID>(i + 1);

@@ -123,6 +123,16 @@ std::optional<std::pair<AssetTrackPtr, MediaTime>> CompositionFrameReader::sourc
     return std::pair{segment.sourceTrack, mapping.source.start + scaled};
 }
 
+AssetTrackPtr CompositionFrameReader::standInFor(const AssetTrack& source) const
+{
+    if (!options_.standIns || source.mediaType != MediaType::video)
+        return nullptr;
+    const auto found = options_.standIns->find(source.url);
+    return found != options_.standIns->end() && found->second && found->second->mediaType == MediaType::video
+        ? found->second
+        : nullptr;
+}
+
 VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const AssetTrackPtr& source)
 {
     {
@@ -137,7 +147,14 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
     // Opening reads the file: outside the lock, so that a cancel is not held up.
     auto opened = std::make_unique<Reader>();
     opened->source = source;
-    opened->reader = std::make_unique<VideoTrackReader>(*source, options_.trackOptions);
+    const AssetTrackPtr standIn = standInFor(*source);
+    if (standIn) {
+        VideoTrackReader::Options options = options_.trackOptions;
+        options.shownAs = source->naturalSize;
+        opened->reader = std::make_unique<VideoTrackReader>(*standIn, options);
+    } else {
+        opened->reader = std::make_unique<VideoTrackReader>(*source, options_.trackOptions);
+    }
     runtime::MutexLock lock(mutex_);
     if (cancelled_.load())
         throw runtime::CancellationError();

@@ -12,12 +12,14 @@
 // A composition time maps through the track's segment to a source time (scaled
 // segments play faster or slower), and one VideoTrackReader per source track decodes
 // it: reading times in order decodes each source frame once, jumping to another cut
-// seeks. Readers of sources no longer in use are closed, a few kept per track.
+// seeks. Readers of sources no longer in use are closed, a few kept per track. A source
+// with a stand-in (Options::standIns) is read from the stand-in, at the source's size.
 //
 // The composition must not change while it is read. One thread at a time, except
 // `cancel()`.
 
 #include "platform/media/Composition.h"
+#include "platform/media/PictureStandIns.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/ThreadSafety.h"
@@ -52,6 +54,9 @@ public:
         VideoTrackReader::Options trackOptions;
         // Readers kept open per composition track (the sources of its last cuts).
         int readersPerTrack = 2;
+        // Sources whose pictures are read from a stand-in (VideoTrackReader::Options::
+        // shownAs: handed out at the source's natural size); none: every source's own.
+        std::shared_ptr<const PictureStandIns> standIns;
     };
 
     // `videoComposition` may be null.
@@ -96,6 +101,7 @@ public:
 
 private:
     struct Reader;
+    AssetTrackPtr standInFor(const AssetTrack& source) const;
     VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source);
 
     std::shared_ptr<const Composition> composition_;

@@ -39,6 +39,35 @@ bool codecDelayNotInTimes(const AVFormatContext* format)
     return major < 59 || (major == 59 && (minor < 30 || (minor == 30 && micro <= 100)));
 }
 
+// Whether the stream holds what a take is read for: its pictures (cover art is a picture
+// of the file, not of the take) or its sound.
+bool isTakeStream(const AVStream* stream, AVMediaType type)
+{
+    return stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+// Keeps the first picture stream and the first sound stream among `from` onwards of the
+// file's streams (those before count as chosen already when `video` or `audio` is set) and
+// discards every other at the demuxer.
+void keepTakeStreams(AVFormatContext* format, unsigned from, int& video, int& audio)
+{
+    for (unsigned i = from; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        if (video < 0 && isTakeStream(stream, AVMEDIA_TYPE_VIDEO)) {
+            video = static_cast<int>(i);
+        } else if (audio < 0 && isTakeStream(stream, AVMEDIA_TYPE_AUDIO)) {
+            audio = static_cast<int>(i);
+        } else {
+            stream->discard = AVDISCARD_ALL;
+            // libavformat's probe opens a decoder for every stream whose parameters it
+            // lacks, discarded or not, and reads on until it has them: a stream left
+            // without a codec needs neither.
+            stream->codecpar->codec_type = AVMEDIA_TYPE_DATA;
+            stream->codecpar->codec_id = AV_CODEC_ID_NONE;
+        }
+    }
+}
+
 } // namespace
 
 const char* InputFile::allowedFormats()
@@ -75,8 +104,14 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     if (opened < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot open the media file: " + ffmpegErrorText(opened));
     file->format_ = raw;
+    int video = -1;
+    int audio = -1;
+    keepTakeStreams(raw, 0, video, audio);
+    const unsigned known = raw->nb_streams;
     if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + ffmpegErrorText(found));
+    // Streams the probe found beyond those the header named.
+    keepTakeStreams(raw, known, video, audio);
     file->timeOffsets_.assign(raw->nb_streams, 0);
     if (codecDelayNotInTimes(raw))
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
@@ -117,6 +152,7 @@ AVStream* InputFile::selectStream(int index, int mediaType)
     if (index < 0 || static_cast<unsigned>(index) >= format_->nb_streams)
         throw MediaError(MediaError::Code::cannotOpen, "The media file has no such track");
     AVStream* stream = format_->streams[index];
+    // A stream the file is not read for shows as data without a codec, so it is refused here.
     if (stream->codecpar->codec_type != mediaType)
         throw MediaError(MediaError::Code::cannotOpen, "The track holds another kind of media");
     for (unsigned i = 0; i < format_->nb_streams; ++i)

@@ -8,6 +8,12 @@
 // or an image sequence names further files, which may be FIFOs, devices or the script
 // itself, and is refused as a file that cannot be opened.
 //
+// A take is read for its pictures and its sound: only the file's first video stream (not
+// cover art) and its first sound stream are read. Every other stream is discarded at the
+// demuxer and shows as a data stream without a codec, before libavformat probes the
+// streams, so that no decoder is ever opened for it: a file of a hundred streams reads
+// as one of two.
+//
 // The packets `sendNextPacket` hands on are on the file's own timeline: an Opus track of a
 // Matroska file that libavformat 59.30 or older wrote has its times moved on by its codec
 // delay (`timeOffset`), since that muxer never wrote the delay into the track's times
@@ -70,8 +76,8 @@ public:
     // The demuxers open() allows, as libavformat's comma-separated format list.
     static const char* allowedFormats();
 
-    // Chooses stream `index`, which must hold `mediaType` (an AVMediaType), and stops
-    // reading the others. Throws MediaError (cannotOpen).
+    // Chooses stream `index`, which must be read (above) and hold `mediaType` (an
+    // AVMediaType), and stops reading the others. Throws MediaError (cannotOpen).
     AVStream* selectStream(int index, int mediaType);
     // The stream's decoder, opened; `threads` 0 leaves threading to FFmpeg's default,
     // `flags2` adds to the decoder's AV_CODEC_FLAG2_ flags. Throws MediaError (cannotOpen).

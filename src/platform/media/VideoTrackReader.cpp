@@ -168,9 +168,11 @@ struct VideoTrackReader::State {
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
-    // Pictures reduced below their shown size (Options::longestSide): the device pixel
-    // ratio they carry, else 1.
+    // Pictures reduced below their shown size (Options::longestSide): how much, else 1.
     double reducedRatio = 1;
+    // The device pixel ratio the pictures carry: the reduction, or the ratio to the size
+    // they stand in for (Options::shownAs).
+    double pixelRatio = 1;
     // The pictures' sample aspect ratio, set on every decoded picture.
     AVRational aspect{1, 1};
 
@@ -234,6 +236,9 @@ struct VideoTrackReader::State {
                                std::max(1, static_cast<int>(std::lround(outputSize.height() * reducedRatio))));
             reducedRatio = double(outputSize.width()) / shown;
         }
+        pixelRatio = reducedRatio;
+        if (options.outputSize.isEmpty() && options.shownAs.width() > 0 && options.shownAs.height() > 0)
+            pixelRatio = double(outputSize.width()) / options.shownAs.width();
         options.cachedFrames = std::max(options.cachedFrames, 1);
     }
 
@@ -470,7 +475,7 @@ struct VideoTrackReader::State {
             throw std::bad_alloc();
         if (const int scaled = sws_scale_frame(scaler.get(), target.get(), &frame); scaled < 0)
             throw MediaError(MediaError::Code::cannotDecode, "Cannot convert the video's pictures: " + detail::ffmpegErrorText(scaled));
-        image.setDevicePixelRatio(reducedRatio);
+        image.setDevicePixelRatio(pixelRatio);
         return image;
     }
 

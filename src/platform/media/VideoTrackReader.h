@@ -40,6 +40,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 struct AVFrame;
 
@@ -84,6 +85,11 @@ public:
         // so a compositor places them as it would the whole picture. What a preview asks
         // for: converting a 4K picture whole costs more than decoding it. 0: never.
         int longestSide = 0;
+        // Without an output size: the size these pictures stand in for, when they are a
+        // smaller copy of another track's (a preview's proxy). They carry the device pixel
+        // ratio that draws them at that size, whatever their own, so they are placed as
+        // that track's pictures would be. Empty: their own shown size.
+        QSizeF shownAs;
     };
 
     // Opens the track's file and its decoder. Throws MediaError (cannotOpen) for a file

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
+#include "platform/media/LongestTake.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Task.h"
@@ -46,6 +47,10 @@ constexpr double kKeyFrameInterval = 2.0;
 // writes a picture far from its own time. A take that ends within this many pictures is
 // encoded without B pictures, which it is too short to gain from anyway.
 constexpr std::size_t kReorderReadAhead = 4;
+// How far short of the end its video track states a take's pictures may stop: the copy of
+// a take whose file ends early, or whose later pictures do not decode, would be sent as
+// the whole take.
+constexpr double kPicturesShortfall = 0.5;
 
 struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
@@ -226,6 +231,16 @@ public:
         return format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
     }
 
+    // Where the track says its pictures end on the take's timeline, in seconds; none when
+    // it states no length of its own (the file's may be its sound's).
+    std::optional<double> statedEnd() const
+    {
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+            return std::nullopt;
+        const double start = stream->start_time != AV_NOPTS_VALUE ? seconds(stream->start_time, stream->time_base) : 0;
+        return start + seconds(stream->duration, stream->time_base);
+    }
+
     AVStream* stream = nullptr;
 
 private:
@@ -324,6 +339,7 @@ public:
             double shows = 0;
             if (!video_.next(decoded_.get(), t, shows))
                 return std::nullopt;
+            end = std::max(end, t + shows);
             if (kept_ && t < lastKept_ + kMinimumFrameGap) {
                 // The picture kept shows on through the one left out.
                 if (const auto last = lengths.find(lastStamp_); last != lengths.end() && shows > 0)
@@ -354,6 +370,8 @@ public:
             // A file that gives no length: the announced rate's.
             const double length = shows > 0 ? shows : 1 / std::max(request_.frameRate, 1.0);
             lengths[frame->pts] = std::max<std::int64_t>(1, std::llround(length * 1'000'000));
+            end = std::max(end, t + length);
+            ++kept;
             kept_ = true;
             lastKept_ = t;
             lastStamp_ = frame->pts;
@@ -364,6 +382,10 @@ public:
     // How long each picture kept and not yet written shows, by its time in
     // microseconds: the last one's is where the video track ends.
     std::map<std::int64_t, std::int64_t> lengths;
+    // How many pictures were kept, and where the last of those read stops showing, in
+    // seconds on the take's timeline.
+    std::int64_t kept = 0;
+    double end = 0;
 
 private:
     PicturesFromZero video_;
@@ -481,8 +503,9 @@ public:
     void cancel() { reader_->cancelReading(); }
 
 private:
-    // A gap or a start later than this is no take's sound (timestamps of a damaged file).
-    static constexpr std::int64_t kLongestSilence = std::int64_t(6) * 3600 * kAudioRate;
+    // A gap or a start later than the longest take is no take's sound (timestamps of a
+    // damaged file).
+    static constexpr std::int64_t kLongestSilence = media::longestTakeSeconds * kAudioRate;
 
     std::int64_t queued() const { return written_ + std::int64_t(pending_.size() / kAudioChannels); }
 
@@ -544,6 +567,16 @@ std::unique_ptr<audio::AudioTrackReader> soundOf(const QString& path, const std:
     if (!reader->setOutput(kAudioChannels, kAudioRate))
         throw WorkingCopyFailure("sound can't be read or written");
     return reader;
+}
+
+// A copy holds the whole take or is no copy: it fails when no picture could be read, or
+// when the pictures stop well before the end the take's video track states.
+void checkPicturesRead(const TakePictures& pictures, const VideoSource& video)
+{
+    if (pictures.kept == 0)
+        throw WorkingCopyFailure("failed: no picture of the take could be read");
+    if (const auto end = video.statedEnd(); end && pictures.end < *end - kPicturesShortfall)
+        throw WorkingCopyFailure("failed: the take's pictures stop before its end");
 }
 
 } // namespace
@@ -625,6 +658,7 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                     videoEnded = !picture;
                 }
                 if (!picture) {
+                    checkPicturesRead(pictures, video);
                     avcodec_send_frame(videoEncoder.get(), nullptr);
                     output.drain(videoEncoder.get(), videoStream, "frame refused: ", &pictures.lengths);
                     videoDone = true;

@@ -11,7 +11,10 @@
 // samples at the size the take is shown (its sample aspect ratio applied). Pictures and
 // sound keep their times on the take's timeline, so the copy plays in sync as the take
 // does: a sound that starts late starts late, a gap in it is silence, and what lies
-// before zero is left out (but for the picture on screen at zero).
+// before zero is left out (but for the picture on screen at zero). A copy holds the whole
+// take or fails: when no picture could be read, or when the pictures stop more than half
+// a second before the end the take's video track states (a file cut short, pictures that
+// stop decoding).
 //
 //   const auto facts = mediaexport::inspectTakeVideo(path, &stop);   // nullopt: no video
 //   mediaexport::writeWorkingCopy({.source = path, .destination = partial, .width = 720,

@@ -84,6 +84,7 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
         videoJob = VideoJob{.run = run,
                             .composition = item ? item->composition() : nullptr,
                             .videoComposition = item ? item->videoComposition() : nullptr,
+                            .standIns = item ? item->pictureStandIns() : nullptr,
                             .start = start,
                             .seek = seek,
                             .redraw = redraw,
@@ -97,6 +98,18 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
         videoOutput->flush(run);
     }
     wake.notify_all();
+}
+
+void Player::Core::drawAgain()
+{
+    if (seeking) {
+        // The seek in flight draws with what changed when it is run again.
+        startVideoRun(seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
+        return;
+    }
+    const auto shown = videoOutput->currentFrame();
+    const auto at = playing ? now() : shown ? shown->time : now();
+    startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !playing);
 }
 
 // Hands the audio thread its next job at `at` with the item's sound and mix.
@@ -471,14 +484,17 @@ void Player::setVideoComposition(std::shared_ptr<const media::VideoComposition> 
     if (!core.item)
         return;
     core.item->setVideoComposition(std::move(videoComposition));
-    if (core.seeking) {
-        // The seek in flight draws with the new composition when it is run again.
-        core.startVideoRun(core.seekTarget, true, media::MediaTime::zero(), media::MediaTime::zero(), false);
+    core.drawAgain();
+}
+
+void Player::setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns)
+{
+    runtime::assertMainThread("Player::setPictureStandIns");
+    auto& core = *core_;
+    if (!core.item || core.item->pictureStandIns() == standIns)
         return;
-    }
-    const auto shown = core.videoOutput->currentFrame();
-    const auto at = core.playing ? core.now() : shown ? shown->time : core.now();
-    core.startVideoRun(at, false, media::MediaTime::zero(), media::MediaTime::zero(), !core.playing);
+    core.item->setPictureStandIns(std::move(standIns));
+    core.drawAgain();
 }
 
 void Player::setAudioMix(std::shared_ptr<const media::AudioMix> mix)

@@ -31,7 +31,10 @@
 //
 // The item's video composition and audio mix can change while it plays
 // (setVideoComposition, setAudioMix): the open decoders stay, the sound continues from
-// the next sample it had not yet handed out, and paused pictures are drawn again.
+// the next sample it had not yet handed out, and paused pictures are drawn again. The
+// item's picture stand-ins (media::PictureStandIns) are drawn in place of their
+// sources; new ones (setPictureStandIns) take over at the picture on screen, the sound
+// going on as it was.
 //
 // Failures (a file that went missing, a broken stream) are logged; the pictures and
 // sound stop where they failed, and the clock goes on to the end.
@@ -88,6 +91,9 @@ public:
     // it; nothing without an item.
     void setVideoComposition(std::shared_ptr<const media::VideoComposition> videoComposition);
     void setAudioMix(std::shared_ptr<const media::AudioMix> mix);
+    // Gives the current item other stand-ins (null: none): pictures are read from them
+    // from the current time on (a paused picture is drawn again); nothing without an item.
+    void setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns);
 
     void play();
     void pause();

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -56,6 +57,25 @@ inline runtime::Clock::Duration toDuration(const media::MediaTime& time)
 inline media::MediaTime nonNegative(const media::MediaTime& time)
 {
     return time.isNumeric() && time > media::MediaTime::zero() ? time : media::MediaTime::zero();
+}
+
+// The start of the frame (whole frame lengths from zero) on screen at `time`, exactly.
+// A run started at the clock's time (nanoseconds) goes on from there: from the clock's
+// own time, each picture's time would fall a few nanoseconds short of its frame's, and
+// the picture before it would be drawn.
+inline media::MediaTime frameStartAtOrBefore(const media::MediaTime& time, const media::MediaTime& frame)
+{
+    if (!time.isNumeric() || !frame.isNumeric() || frame <= media::MediaTime::zero())
+        return time;
+    const __int128 numerator = static_cast<__int128>(time.value()) * frame.timescale();
+    const __int128 denominator = static_cast<__int128>(time.timescale()) * frame.value();
+    __int128 count = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0)
+        --count;
+    const __int128 value = count * frame.value();
+    if (value > std::numeric_limits<std::int64_t>::max() || value < std::numeric_limits<std::int64_t>::min())
+        return time;
+    return media::MediaTime(static_cast<std::int64_t>(value), frame.timescale());
 }
 
 // The frame length the item's pictures come at: the video composition's, else the
@@ -130,6 +150,9 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     void abandonSeek();
     void startVideoRun(const media::MediaTime& start, bool seek, const media::MediaTime& before,
                        const media::MediaTime& after, bool redraw);
+    // The item's pictures changed (their composition, their stand-ins): the seek in
+    // flight runs again, a paused picture is drawn again, playing goes on from the clock.
+    void drawAgain();
     void startSound(const media::MediaTime& at);
     void stopSound();
     void prepareSound(const media::MediaTime& at);
@@ -151,6 +174,7 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
         std::uint64_t run = 0;
         std::shared_ptr<const media::Composition> composition;
         std::shared_ptr<const media::VideoComposition> videoComposition;
+        std::shared_ptr<const media::PictureStandIns> standIns;
         media::MediaTime start;
         bool seek = false;
         bool redraw = false;

@@ -18,6 +18,7 @@ void Player::Core::videoLoop()
     std::uint64_t handled = 0;
     std::shared_ptr<const media::Composition> composition;
     std::shared_ptr<const media::VideoComposition> videoComposition;
+    std::shared_ptr<const media::PictureStandIns> standIns;
     std::unique_ptr<media::CompositionFrameReader> reader;
     std::unique_ptr<mediaexport::FrameComposer> composer;
     media::MediaTime next;
@@ -70,7 +71,8 @@ void Player::Core::videoLoop()
             }
         }
         if (fresh) {
-            if (job.composition != composition) {
+            // Other stand-ins open other files: the readers start afresh, as for a new item.
+            if (job.composition != composition || job.standIns != standIns) {
                 {
                     runtime::MutexLock lock(mutex);
                     activeFrameReader = nullptr;
@@ -80,6 +82,7 @@ void Player::Core::videoLoop()
                 failed = false;
                 composition = job.composition;
                 videoComposition = job.videoComposition;
+                standIns = job.standIns;
                 if (composition && (videoComposition || !composition->tracks(media::MediaType::video).empty())) {
                     try {
                         composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
@@ -88,6 +91,7 @@ void Player::Core::videoLoop()
                         media::CompositionFrameReader::Options options;
                         options.trackOptions.longestSide =
                             std::max(composer->renderSize().width(), composer->renderSize().height());
+                        options.standIns = standIns;
                         reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition,
                                                                                  options);
                     } catch (const std::exception& error) {
@@ -139,7 +143,7 @@ void Player::Core::videoLoop()
                 }
                 next = start + frameDuration;
             } else {
-                next = start;
+                next = frameStartAtOrBefore(start, frameDuration);
             }
             if (job.seek)
                 post([run = handled, start, drawn, composed](Core& core) {

@@ -18,7 +18,8 @@
 // SpeechError.
 //
 // The audio is outside data: files open only as regular local files (through the audio
-// layer's reader), and at most `maximumSeconds` of audio is heard.
+// layer's reader), and at most the longest take's audio (`media::longestTakeSeconds`) is
+// heard: longer audio is cut there.
 
 #include <cstdint>
 #include <functional>
@@ -58,8 +59,6 @@ struct SpeechModel {
 class Recognizer {
 public:
     static constexpr int sampleRate = 16000;
-    // Four hours: longer audio is cut there.
-    static constexpr double maximumSeconds = 4 * 60 * 60;
 
     explicit Recognizer(const SpeechModel& model = SpeechModel::usEnglish());
     ~Recognizer();

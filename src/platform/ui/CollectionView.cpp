@@ -755,14 +755,46 @@ void CollectionView::keyReleaseEvent(QKeyEvent* event)
     ScrollView::keyReleaseEvent(event);
 }
 
+bool CollectionView::focusNextPrevChild(bool next)
+{
+    const auto focused = focusedIndexPath();
+    // Tab typed on the list (not Qt moving the focus off a list that goes).
+    if (sectionsAreStops_ && focused && hasFocus() && isVisible() && isEnabled()) {
+        const std::vector<IndexPath> items = keyboardItems();
+        if (next) {
+            const auto later = std::find_if(items.begin(), items.end(),
+                                            [&](const IndexPath& path) { return path.section > focused->section; });
+            if (later != items.end()) {
+                moveFocus(*later);
+                return true;
+            }
+        } else {
+            std::optional<IndexPath> earlier;
+            for (const IndexPath& path : items)
+                if (path.section < focused->section && (!earlier || path.section != earlier->section))
+                    earlier = path; // the first item of the nearest section before
+            if (earlier) {
+                moveFocus(*earlier);
+                return true;
+            }
+        }
+    }
+    return ScrollView::focusNextPrevChild(next);
+}
+
 void CollectionView::focusInEvent(QFocusEvent* event)
 {
-    if (!focusedIndexPath()) {
-        const std::vector<IndexPath> items = keyboardItems();
-        if (!items.empty()) {
-            focused_ = itemIdentifier(items.front());
-            focusedPath_ = items.front();
-        }
+    const std::vector<IndexPath> items = keyboardItems();
+    if (!focusedIndexPath() && !items.empty()) {
+        focused_ = itemIdentifier(items.front());
+        focusedPath_ = items.front();
+    }
+    // Sections that are stops of their own: Shift+Tab comes in at the last one's first item.
+    if (sectionsAreStops_ && event->reason() == Qt::BacktabFocusReason && !items.empty()) {
+        const auto first = std::find_if(items.begin(), items.end(),
+                                        [&](const IndexPath& path) { return path.section == items.back().section; });
+        focused_ = itemIdentifier(*first);
+        focusedPath_ = *first;
     }
     ScrollView::focusInEvent(event);
     if (const auto path = focusedIndexPath(); path && event->reason() != Qt::MouseFocusReason)

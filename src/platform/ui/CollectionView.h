@@ -95,6 +95,12 @@ public:
     // choose as they move, such as a sidebar, keeps the focus on its choice).
     void setFocusedItem(const QString& item);
 
+    // Each section whose items the keys reach becomes a stop of Tab of its own (a page's
+    // list of its video's parts above its list of versions): Tab goes on to the first of
+    // them in the next section before it leaves the list, Shift+Tab back to the previous
+    // section's. Off by default: the whole list is one stop.
+    void setSectionsAreTabStops(bool stops) { sectionsAreStops_ = stops; }
+
     // Cells made since the view was built (for tests and benchmarks of recycling).
     int cellsMade() const { return made_; }
     // Lays out the cells for the current offset now.
@@ -109,6 +115,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void focusHaloDidChange(bool shown) override;
     // The focused item's frame: where the window system asks for the keyboard's context
     // menu.
@@ -160,6 +167,7 @@ private:
     double laidOutWidth_ = -1;
     ContentSizeCategory laidOutCategory_ = ContentSizeCategory::large;
     bool inLayout_ = false;
+    bool sectionsAreStops_ = false;
     int made_ = 0;
     QPointer<CollectionViewCell> pressed_;
     runtime::PassthroughSubject<IndexPath> selections_;

@@ -1,5 +1,6 @@
 #include "platform/ui/Control.h"
 
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Geometry.h"
 
 #include <QApplication>
@@ -89,11 +90,7 @@ QPainterPath Control::focusHaloShape() const
 {
     if (!(focusPolicy() & Qt::TabFocus))
         return {};
-    // Inside the outline, by half the ring's width, so that none of it is cut off.
-    constexpr double inset = 1.25;
-    const QRectF ring = bounds().adjusted(inset, inset, -inset, -inset);
-    const double radius = std::max(0.0, cornerRadius() - inset);
-    return continuousCorners() ? continuousRoundedRect(ring, radius) : roundedRect(ring, radius);
+    return focusRingShape(bounds(), cornerRadius(), continuousCorners());
 }
 
 bool Control::isActivationKey(const QKeyEvent* event)

@@ -1,9 +1,12 @@
 #include "platform/ui/FocusVisibility.h"
 
+#include "platform/ui/Geometry.h"
 #include "platform/ui/View.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <utility>
 
@@ -37,12 +40,28 @@ bool isModifierAlone(int key)
     }
 }
 
+// The views that ring for the focus on `focused` besides a focused view itself: those
+// whose focus goes to it; a widget that is no view draws its own ring, if any.
+void refreshHostRings(QWidget* focused)
+{
+    if (!focused)
+        return;
+    if (!dynamic_cast<View*>(focused))
+        focused->update();
+    for (QWidget* each = focused->parentWidget(); each; each = each->parentWidget())
+        if (each->focusProxy() == focused)
+            if (auto* host = dynamic_cast<View*>(each))
+                host->refreshFocusHalo();
+}
+
 void setVisible(bool visible)
 {
     if (std::exchange(visibleNow(), visible) == visible)
         return;
-    if (auto* focused = dynamic_cast<View*>(QApplication::focusWidget()))
-        focused->refreshFocusHalo();
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* view = dynamic_cast<View*>(focused))
+        view->refreshFocusHalo();
+    refreshHostRings(focused);
 }
 
 class InputWatcher final : public QObject {
@@ -82,6 +101,36 @@ void installFocusVisibility()
     watcher = new InputWatcher;
     watcher->setParent(qApp);
     qApp->installEventFilter(watcher);
+    QObject::connect(qApp, &QApplication::focusChanged, watcher, [](QWidget* old, QWidget* now) {
+        refreshHostRings(old);
+        refreshHostRings(now);
+    });
+}
+
+void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& accent, bool strong)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    // A light line just inside the ring keeps it clear on a control filled with a colour
+    // near its own (a primary button).
+    painter.save();
+    painter.setClipPath(shape);
+    painter.setPen(QPen(QColor(255, 255, 255, strong ? 220 : 200), strong ? 5.5 : 4));
+    painter.drawPath(shape);
+    painter.restore();
+    painter.setPen(QPen(accent, strong ? 2.5 : 1.25));
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+QPainterPath focusRingShape(const QRectF& bounds, double cornerRadius, bool continuousCorners)
+{
+    // Inside the outline by half the ring's width.
+    constexpr double inset = 1.25;
+    const QRectF ring = bounds.adjusted(inset, inset, -inset, -inset);
+    const double radius = std::max(0.0, cornerRadius - inset);
+    return continuousCorners ? continuousRoundedRect(ring, radius) : roundedRect(ring, radius);
 }
 
 } // namespace ui

@@ -10,13 +10,26 @@
 //   if (hasFocus() && ui::isFocusVisible()) ... // a view drawing its own focus mark
 //
 // A change refreshes the focused view's ring (View::refreshFocusHalo) before the input
-// that caused it is delivered.
+// that caused it is delivered. A view that hands its focus to a child (a field's rounded
+// box whose focus proxy is its text field) shows the ring for it; a text field on its own
+// draws its ring itself (ui::TextField).
+
+class QColor;
+class QPainter;
+class QPainterPath;
+class QRectF;
 
 namespace ui {
 
 bool isFocusVisible();
 
-// Follows the application's input (once).
+// Follows the application's input and focus (once).
 void installFocusVisibility();
+
+// The focus ring along `shape`: a light line inside it and the accent over it; thinner
+// (`strong` false) for the default button's mark.
+void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& accent, bool strong = true);
+// Where a ring runs inside a rounded rectangle's outline, so that none of it is cut off.
+QPainterPath focusRingShape(const QRectF& bounds, double cornerRadius, bool continuousCorners);
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QShortcut>
 
 namespace ui {
 
@@ -46,6 +47,28 @@ MenuNode section(const char* identifier, std::vector<MenuNode> children)
 }
 
 constexpr const char* settlerProperty = "ui.settlesShortcuts";
+
+// The title with its mnemonic marked (Alt and the letter open the menu): its first
+// letter or digit that no menu before it took, which `taken` then holds; an "&" of the
+// title itself shows as it is.
+QString withMnemonic(const QString& title, QString& taken)
+{
+    QString marked = title;
+    marked.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    for (qsizetype index = 0; index < marked.size(); ++index) {
+        const QChar letter = marked[index];
+        if (letter == QLatin1Char('&')) {
+            ++index;
+            continue;
+        }
+        if (!letter.isLetterOrNumber() || taken.contains(letter.toLower()))
+            continue;
+        taken += letter.toLower();
+        marked.insert(index, QLatin1Char('&'));
+        break;
+    }
+    return marked;
+}
 // The item's own title, which a target's title of the moment stands in for.
 constexpr const char* titleProperty = "ui.menuTitle";
 
@@ -197,8 +220,9 @@ void MenuModel::fill(QMenuBar* bar) const
     bar->clear();
     for (QMenu* stale : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
         delete stale;
+    QString taken;
     for (const MenuNode& top : menus_) {
-        QMenu* menu = bar->addMenu(top.title);
+        QMenu* menu = bar->addMenu(withMnemonic(top.title, taken));
         menu->setObjectName(top.identifier);
         addChildren(menu, top.children, bar);
         QObject::connect(menu, &QMenu::aboutToShow, bar, [bar] { settle(bar); });
@@ -206,6 +230,16 @@ void MenuModel::fill(QMenuBar* bar) const
     if (!bar->property(settlerProperty).toBool()) {
         new ShortcutSettler(bar);
         bar->setProperty(settlerProperty, true);
+        // F10 opens the first menu, as the desktop's own applications do.
+        auto* openFirst = new QShortcut(QKeySequence(Qt::Key_F10), bar);
+        openFirst->setContext(Qt::WindowShortcut);
+        QObject::connect(openFirst, &QShortcut::activated, bar, [bar] {
+            for (QAction* each : bar->actions())
+                if (each->menu() && each->isVisible() && each->isEnabled()) {
+                    bar->setActiveAction(each);
+                    return;
+                }
+        });
     }
     settle(bar);
 }

@@ -99,7 +99,9 @@ public:
 
     // Fills the bar (emptied first) with one menu per top-level menu; each action sends
     // its command through the router of the bar's window and carries the command's
-    // value in QAction::data and its action name as objectName.
+    // value in QAction::data and its action name as objectName. Each top-level menu's
+    // title marks a mnemonic (its first letter no menu before it took: Alt and that
+    // letter open it), and F10 in the bar's window opens the first menu.
     void fill(QMenuBar* bar) const;
     // Settles every action of the bar from the router of its window.
     static void settle(QMenuBar* bar);

@@ -1,4 +1,6 @@
 #include "platform/ui/NavigationBar.h"
+
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/SheetPresentationController.h"
 
 #include "platform/ui/Fonts.h"
@@ -112,6 +114,9 @@ void NavigationBar::refreshItemStates()
 NavigationBar::NavigationBar(QWidget* parent) : View(parent)
 {
     setObjectName(QStringLiteral("ui.navigationBar"));
+    // A navigation's focus goes past the bar to the screen under it (its back button would
+    // undo the navigation on Return).
+    setArrivalChrome(this);
     standard_ = compact_ = defaultAppearance();
     scrollEdge_ = defaultAppearance();
     scrollEdge_.configureWithTransparentBackground();
@@ -255,7 +260,7 @@ void NavigationBar::layoutSubviews()
         setFrame(view, QRectF(left, (tall - size.height()) / 2, size.width(), size.height()));
         return size.width();
     };
-    double leading = sideInset;
+    double leading = sideInset + leadingInset_;
     if (left_)
         leading += place(left_, leading, false);
     else if (back_->isVisible())
@@ -267,6 +272,14 @@ void NavigationBar::layoutSubviews()
     leadingEnd_ = leading;
     trailingStart_ = trailing + (right_.empty() ? 0 : itemSpacing);
     update();
+}
+
+void NavigationBar::setLeadingInset(double inset)
+{
+    if (leadingInset_ == inset)
+        return;
+    leadingInset_ = inset;
+    setNeedsLayout();
 }
 
 QRectF NavigationBar::titleRow() const

@@ -101,6 +101,11 @@ public:
     // The appearance in use now.
     const NavigationBarAppearance& currentAppearance() const { return atScrollEdge_ ? scrollEdge_ : standard_; }
 
+    // Room kept free before the leading item (a window's own button floating over the
+    // bar's corner, such as the show-sidebar button).
+    double leadingInset() const { return leadingInset_; }
+    void setLeadingInset(double inset);
+
     // What the bar shows (the navigation controller sets it for its top screen).
     void setContent(const QString& title, bool showsBack, std::shared_ptr<BarButtonItem> left,
                     std::vector<std::shared_ptr<BarButtonItem>> right);
@@ -131,6 +136,7 @@ private:
 
     bool largeTitles_ = false;
     bool atScrollEdge_ = true;
+    double leadingInset_ = 0;
     NavigationBarAppearance standard_;
     NavigationBarAppearance compact_;
     NavigationBarAppearance scrollEdge_;

@@ -1,7 +1,9 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/runtime/ThreadSafety.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/WatchedObjects.h"
 
 #include <QApplication>
@@ -170,7 +172,7 @@ void NavigationController::loadView()
     view->onLayout = [this] { layoutContent(); };
     setView(view);
     pop_ = new PopGestureRecognizer(this, view);
-    show(nullptr, true, false);
+    show(nullptr, true, false, false);
 }
 
 void NavigationController::layoutContent()
@@ -200,9 +202,10 @@ void NavigationController::pushViewController(ViewController* controller, bool a
     if (!controller)
         return;
     ViewController* leaving = topViewController();
+    const bool bringFocus = holdsFocus();
     addChildViewController(controller);
     stack_.push_back(controller);
-    show(leaving, true, animated);
+    show(leaving, true, animated, bringFocus);
 }
 
 ViewController* NavigationController::popViewController(bool animated)
@@ -211,9 +214,10 @@ ViewController* NavigationController::popViewController(bool animated)
     if (stack_.size() < 2)
         return nullptr;
     ViewController* popped = stack_.back();
+    const bool bringFocus = holdsFocus();
     stack_.pop_back();
     popped->setMovingFromParent(true);
-    show(popped, false, animated);
+    show(popped, false, animated, bringFocus);
     return popped;
 }
 
@@ -236,6 +240,8 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
     ViewController* leaving = topViewController();
     ViewController* top = controllers.empty() ? nullptr : controllers.back();
     const bool leavingStays = holds(controllers, leaving);
+    // Asked before any screen goes: a focused view that goes would have moved it.
+    const bool bringFocus = holdsFocus();
     // A new top slides in; one that was in the stack comes back as after a pop.
     const bool forward = !holds(stack_, top);
     // Screens that go without being the one seen leaving go at once.
@@ -258,7 +264,7 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
     if (!leaving || leavingStays) {
         if (leaving && leaving->viewIfLoaded())
             leaving->viewIfLoaded()->hide();
-        show(nullptr, true, false);
+        show(nullptr, true, false, bringFocus);
         return;
     }
     leaving->setMovingFromParent(true);
@@ -272,7 +278,7 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
             gone->deleteLater();
         });
     }
-    show(leaving, forward, animated);
+    show(leaving, forward, animated, bringFocus);
 }
 
 void NavigationController::childPreferredContentSizeDidChange(ViewController* child)
@@ -284,7 +290,19 @@ void NavigationController::childPreferredContentSizeDidChange(ViewController* ch
     setPreferredContentSize(QSizeF(size.width(), size.height() + bar));
 }
 
-void NavigationController::show(ViewController* leaving, bool forward, bool animated)
+bool NavigationController::holdsFocus() const
+{
+    QWidget* view = viewIfLoaded();
+    if (!view)
+        return false;
+    QWidget* window = view->window();
+    if (PresentationController* holder = keyboardHolder(window);
+        holder && !(holder->containerView() && holder->containerView()->isAncestorOf(view)))
+        return false; // the presentation's end puts the focus back
+    return !focusIsHeldOutside(view);
+}
+
+void NavigationController::show(ViewController* leaving, bool forward, bool animated, bool bringFocus)
 {
     if (!content_)
         return;
@@ -304,6 +322,10 @@ void NavigationController::show(ViewController* leaving, bool forward, bool anim
     leaving_ = leaving;
     forward_ = forward;
     updateNavigationBar();
+    // The new screen is in place and laid out: the focus goes into it before the one
+    // leaving hides, which would move it to whatever Qt's chain holds next.
+    if (bringFocus && top)
+        focusFirstControl(top->view());
     auto done = [this, top = QPointer<ViewController>(top), leaving = QPointer<ViewController>(leaving), forward,
                  animates](bool) {
         inTransition_ = false;

@@ -104,7 +104,12 @@ protected:
 
 private:
     void observeScrollEdge();
-    void show(ViewController* leaving, bool forward, bool animated);
+    // Whether the focus is the stack's to move when its top changes: it is on nothing, on
+    // a view that goes, inside the stack or on a view around it (a root that holds the
+    // window's keys), and no presentation over the stack holds the keyboard.
+    bool holdsFocus() const;
+    // `bringFocus`: the focus goes to the first control of the new top (TabOrder.h).
+    void show(ViewController* leaving, bool forward, bool animated, bool bringFocus);
     void layoutContent();
     bool barHidden_ = false;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/PresentationController.h"
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TransitionView.h"
 
 #include <QApplication>
@@ -69,10 +70,12 @@ bool isInMenuBar(const QWidget* widget)
 }
 
 // A key that no window shortcut may take while a presentation holds the keyboard: one
-// without Ctrl, Alt or Meta (the menus' Ctrl shortcuts, ⌘ on a Mac, still work).
+// without Ctrl, Alt or Meta (the menus' Ctrl shortcuts, ⌘ on a Mac, still work) other
+// than a function key (F10 still opens the menu bar, which stays usable).
 bool isUnmodified(const QKeyEvent* key)
 {
-    return !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+    return !functionKey && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 } // namespace
@@ -230,9 +233,16 @@ void PresentationController::releaseKeyboard()
         before->setFocus(Qt::PopupFocusReason);
     } else if (below) {
         below->focusInside();
-    } else if (focus) {
-        // Nothing to go back to: no control behind takes the focus the presentation had.
-        focus->clearFocus();
+    } else {
+        // The control that opened it has gone (the screen behind moved on meanwhile): the
+        // focus goes to the first control of what shows there now (the presenting screen,
+        // or the stack around it when it was pushed away), else nowhere.
+        QWidget* shown = nullptr;
+        for (ViewController* each = presenting_; each && !shown; each = each->parentViewController())
+            if (QWidget* view = each->viewIfLoaded(); view && view->isVisible())
+                shown = view;
+        if (!focusFirstControl(shown) && focus)
+            focus->clearFocus();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/FocusVisibility.h"
 
 #include <QApplication>
 #include <QLineF>
@@ -12,8 +13,37 @@
 
 namespace ui {
 
+namespace {
+
+// Scrolls every scroll view around a control the keyboard focused so that it shows,
+// the innermost first (one watch for all of them).
+void revealFocusedControls(QWidget* focused)
+{
+    if (!focused || !isFocusVisible())
+        return;
+    for (QWidget* each = focused->parentWidget(); each; each = each->parentWidget()) {
+        auto* scroll = dynamic_cast<ScrollView*>(each);
+        if (!scroll || scroll->isPagingEnabled() || !scroll->contentView()->isAncestorOf(focused))
+            continue;
+        const QRect place(focused->mapTo(scroll->contentView(), QPoint(0, 0)), focused->size());
+        scroll->scrollRectToVisible(QRectF(place), false);
+    }
+}
+
+void watchFocusForScrollViews()
+{
+    static bool watching = false;
+    if (watching || !qApp)
+        return;
+    watching = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { revealFocusedControls(now); });
+}
+
+} // namespace
+
 ScrollView::ScrollView(QWidget* parent) : View(parent), content_(new View(this))
 {
+    watchFocusForScrollViews();
     content_->setObjectName(QStringLiteral("ui.scrollContent"));
     wheelEnd_.setSingleShot(true);
     wheelEnd_.setInterval(int(ScrollPhysics::wheelQuietSeconds * 1000));
@@ -43,6 +73,21 @@ void ScrollView::setContentSize(const QSizeF& size)
         return;
     physics_.contentSize = size;
     layoutSubviews();
+    keepOffsetInRange();
+}
+
+void ScrollView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    keepOffsetInRange();
+}
+
+void ScrollView::keepOffsetInRange()
+{
+    if (tracking_ || dragging_ || decelerating_ || scrollMotion_.isRunning() || decelerateMotion_.isRunning())
+        return;
+    if (const QPointF within = clamped(offset_); within != offset_)
+        applyOffset(within);
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) { physics_.inset = inset; }

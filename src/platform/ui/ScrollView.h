@@ -7,6 +7,9 @@
 // the pointer (with a rubber band past the ends when the view bounces, and a short
 // deceleration or, with paging, a snap to the nearest page after release) or turns the
 // wheel. The delegate hears about scrolling, drags, decelerations and animated scrolls.
+// A control inside the content that takes the focus while the user works by keyboard is
+// scrolled into view (a paged scroll view's pages are its owner's to turn), and a content
+// or view that changes size leaves the offset within what the content now allows.
 
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ScrollPhysics.h"
@@ -90,9 +93,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyOffset(const QPointF& offset);
+    // Brings the offset back within the content's range while nothing moves it.
+    void keepOffsetInRange();
     // The physics with the current viewport.
     ScrollPhysics physics() const;
     QPointF clamped(const QPointF& offset) const { return physics().clamped(offset); }

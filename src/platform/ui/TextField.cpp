@@ -1,12 +1,15 @@
 #include "platform/ui/TextField.h"
 
 #include "platform/ui/Color.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Traits.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QToolButton>
 #include <QValidator>
@@ -154,6 +157,31 @@ void TextField::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TextField::setFocusRingRadius(double radius)
+{
+    ringRadius_ = radius;
+    update();
+}
+
+bool TextField::showsFocusRing() const
+{
+    if (!hasFocus() || !isFocusVisible())
+        return false;
+    for (const QWidget* each = parentWidget(); each; each = each->parentWidget())
+        if (each->focusProxy() == this)
+            return false;
+    return true;
+}
+
+void TextField::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!showsFocusRing())
+        return;
+    QPainter painter(this);
+    paintFocusRing(painter, focusRingShape(QRectF(rect()), ringRadius_, false), SystemColor::systemBlue().qColor(traitCollection(this)));
 }
 
 void TextField::resizeEvent(QResizeEvent* event)

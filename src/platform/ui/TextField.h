@@ -2,7 +2,9 @@
 // The platform's one-line text field (a QLineEdit) with the hooks dialogs and screens
 // use: a question asked before each edit with the range it replaces (in UTF-16 units)
 // and the replacement, a question asked when return is pressed, editing-changed
-// actions, and automatic capitalization of typed text.
+// actions, and automatic capitalization of typed text. While it has the focus and the
+// user works by keyboard it shows the focus ring inside its outline (at the corner
+// radius its look gives), unless a view around it whose focus proxy it is rings instead.
 
 #include "platform/ui/TextRange.h"
 
@@ -56,9 +58,14 @@ public:
     void applyTraits();
     // Off for a field whose owner sets its colours (a kit view with its own theme).
     void setUsesSystemColors(bool uses) { systemColors_ = uses; }
+    // The corner radius of the outline the field's look draws, which its ring follows.
+    void setFocusRingRadius(double radius);
+    // Whether the field's own ring shows now.
+    bool showsFocusRing() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -74,6 +81,7 @@ private:
     ReturnKeyType returnKey_ = ReturnKeyType::defaultKey;
     TextFieldViewMode clearMode_ = TextFieldViewMode::never;
     bool systemColors_ = true;
+    double ringRadius_ = 0;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "platform/ui/TransitionView.h"
 
 #include "platform/ui/PresentationController.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -96,22 +97,13 @@ bool TransitionView::focusNextPrevChild(bool next)
 {
     if (!controller_ || !controller_->isHoldingKeyboard())
         return View::focusNextPrevChild(next);
-    // The window's focus chain, walked from the focused view, with only the controls
-    // inside this view taken; past the last one it comes round to the first.
-    QWidget* start = QApplication::focusWidget();
-    if (!start || !isAncestorOf(start))
-        start = this;
-    QWidget* each = start;
-    do {
-        each = next ? each->nextInFocusChain() : each->previousInFocusChain();
-        // A view whose focus goes to another (a list's cell, whose proxy is the list) is
-        // no stop of its own, as in Qt's own chain.
-        if (each != start && isAncestorOf(each) && each->isVisibleTo(this) && each->isEnabled()
-            && (each->focusPolicy() & Qt::TabFocus) && !each->focusProxy()) {
-            each->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (each && each != start);
+    // Tab goes round the stops inside this view in reading order; Qt's move away from a
+    // view that goes stays inside too.
+    if (QWidget* focus = window()->focusWidget(); focusIsGoing(focus) && isAncestorOf(focus)) {
+        followGoneFocus(this, focus);
+        return true;
+    }
+    focusNextStop(this, next);
     return true;
 }
 

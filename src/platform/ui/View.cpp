@@ -3,6 +3,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/AccessibleViews.h"
 #include "platform/ui/FocusVisibility.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TraitResolution.h"
 #include "platform/ui/ViewController.h"
 
@@ -194,6 +195,9 @@ void View::refreshFocusability()
     setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
     if (!focusable && hasFocus())
         clearFocus();
+    // The ring's shape follows whether the view takes the focus.
+    if (showsHalo_)
+        updateHaloLayer();
 }
 
 bool View::accessibilityPerformEscape()
@@ -265,21 +269,9 @@ protected:
         if (halo.isEmpty())
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        const QColor ring = SystemColor::systemBlue().qColor(owner_->traitCollection());
         // The default button's mark is the focus ring drawn thinner, so that the focus
         // stays the strongest mark on the screen.
-        const bool focus = owner_->haloForFocus_;
-        // A light line just inside the ring keeps it clear on a control filled with a
-        // colour near its own (a primary button).
-        painter.save();
-        painter.setClipPath(halo);
-        painter.setPen(QPen(QColor(255, 255, 255, focus ? 220 : 200), focus ? 5.5 : 4));
-        painter.drawPath(halo);
-        painter.restore();
-        painter.setPen(QPen(ring, focus ? 2.5 : 1.25));
-        painter.drawPath(halo);
+        paintFocusRing(painter, halo, SystemColor::systemBlue().qColor(owner_->traitCollection()), owner_->haloForFocus_);
     }
 
 private:
@@ -339,6 +331,17 @@ void View::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
     refreshFocusHalo();
     update();
+}
+
+bool View::focusNextPrevChild(bool next)
+{
+    if (!isWindow())
+        return QWidget::focusNextPrevChild(next);
+    if (QWidget* focus = focusWidget(); focusIsGoing(focus)) {
+        followGoneFocus(this, focus);
+        return true;
+    }
+    return focusNextStop(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void View::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/TabOrder.h"
+
 #include <QGuiApplication>
 
 namespace ui {
@@ -41,6 +43,10 @@ void Window::setRootViewController(ViewController* controller)
 {
     if (root_ == controller)
         return;
+    // The new screen takes the focus the old one held (asked before the old one hides,
+    // which would move it on).
+    QWidget* old = root_ ? root_->viewIfLoaded() : nullptr;
+    const bool bringFocus = !old || !focusIsHeldOutside(old);
     if (root_) {
         if (QWidget* old = root_->viewIfLoaded())
             old->hide();
@@ -53,6 +59,8 @@ void Window::setRootViewController(ViewController* controller)
     addSubview(this, controller->view());
     controller->view()->lower();
     layoutSubviews();
+    if (bringFocus)
+        focusFirstControl(controller->view());
 }
 
 void Window::setMenuBar(QWidget* bar) { placeBar(menuBar_, bar); }

@@ -31,13 +31,13 @@ std::string text(std::string_view view)
 struct ServiceStandIn::Faults {
     runtime::Mutex mutex;
     std::map<std::string, std::deque<CannedAnswer>> queued TOVO_GUARDED_BY(mutex);
-    std::set<std::string> refusedTokens TOVO_GUARDED_BY(mutex);
+    std::set<std::string> goneTokens TOVO_GUARDED_BY(mutex);
 
-    bool refuses(const RecordedRequest& request)
+    bool isGone(const RecordedRequest& request)
     {
         const auto authorization = request.header("Authorization");
         runtime::MutexLock lock(mutex);
-        return authorization && refusedTokens.count(*authorization) > 0;
+        return authorization && goneTokens.count(*authorization) > 0;
     }
 
     std::optional<CannedAnswer> take(const std::string& operationID)
@@ -54,6 +54,8 @@ struct ServiceStandIn::Faults {
 
 ServiceStandIn::ServiceStandIn() : faults_(std::make_shared<Faults>()) {}
 
+ServiceStandIn::ServiceStandIn(int port) : server_(0, port), faults_(std::make_shared<Faults>()) {}
+
 void ServiceStandIn::answer(std::string_view operationID, CannedAnswer answer)
 {
     // HEAD has answers of its own, apart from GET on the same path.
@@ -65,8 +67,8 @@ void ServiceStandIn::answerWith(std::string_view operationID, http::testing::Loo
     const auto& op = operation(operationID);
     server_.answerWith(text(op.method), text(op.path),
                        [faults = faults_, id = text(operationID), responder = std::move(responder)](const RecordedRequest& request) {
-                           if (faults->refuses(request))
-                               return CannedAnswer{.status = 401, .body = errorEnvelope("unauthorized")};
+                           if (faults->isGone(request))
+                               return CannedAnswer{.status = 404, .body = errorEnvelope("account_not_found")};
                            if (auto fault = faults->take(id))
                                return std::move(*fault);
                            return responder(request);
@@ -81,10 +83,10 @@ void ServiceStandIn::failNext(std::string_view operationID, CannedAnswer answer,
         faults_->queued[text(operationID)].push_back(answer);
 }
 
-void ServiceStandIn::refuseToken(const std::string& token)
+void ServiceStandIn::goneWithToken(const std::string& token)
 {
     runtime::MutexLock lock(faults_->mutex);
-    faults_->refusedTokens.insert("Bearer " + token);
+    faults_->goneTokens.insert("Bearer " + token);
 }
 
 void ServiceStandIn::stopFailing(std::string_view operationID)

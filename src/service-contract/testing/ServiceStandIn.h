@@ -22,6 +22,8 @@ using http::testing::RecordedRequest;
 class ServiceStandIn {
 public:
     ServiceStandIn();
+    // Listening on `port` (0: any free one).
+    explicit ServiceStandIn(int port);
 
     // The origin a client is made over: plain http on loopback, which only a session in
     // the loopback test configuration may use.
@@ -42,9 +44,9 @@ public:
     void failNext(std::string_view operationID, CannedAnswer answer, int times = 1);
     // The service is well again: the operation's failures still to come are forgotten.
     void stopFailing(std::string_view operationID);
-    // Every later request that carries `token` as its bearer token is answered 401
-    // "unauthorized", as the service answers a session it no longer knows.
-    void refuseToken(const std::string& token);
+    // Every later request that carries `token` as its bearer token is answered 404
+    // "account_not_found", as the service answers a session whose account it deleted.
+    void goneWithToken(const std::string& token);
 
     // What the operation was sent, in order.
     std::vector<RecordedRequest> requests(std::string_view operationID) const;

@@ -65,8 +65,7 @@ protected:
              .affiliateClient = affiliates,
              .showsAffiliateProgram = {[subject = gate] { return subject.value(); }, gate.publisher()},
              .session = session,
-             .keptOriginals = journaledOriginals(journal),
-             .library = std::make_shared<RecordingErasing>(journal),
+             .forgetting = std::make_shared<RecordingForgetting>(journal),
              .router = router,
              .asked = AskedDeletion::create(defaults, account)});
         model->start();
@@ -91,7 +90,7 @@ TEST_F(DeleteAccountTest, TwoPressesStartOneDeletionAndTheCleanUpRunsInOrder)
     account->deletions.answer();
     runtime::test::drainEvents();
     EXPECT_EQ(account->deletions.asked.size(), 1u);
-    EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
+    EXPECT_EQ(journal->said, (QStringList{"forget acct-1", "clear session"}));
     EXPECT_EQ(model->state().phase, Phase::deleting);
 }
 
@@ -136,6 +135,9 @@ TEST_F(DeleteAccountTest, EachAppleOutcomeEndsInItsPhaseAndText)
             EXPECT_EQ(ticket->verifier, QStringLiteral("v1"));
             EXPECT_EQ(ticket->nonce.raw, QStringLiteral("n1"));
         }
+        // A deletion whose answer is lost has the asked deletion read the account.
+        if (c.sends)
+            account->reads.expectLeftWaiting();
         while (account->deletions.pending())
             account->deletions.fail(APIFailure::offline());
         runtime::test::drainEvents();
@@ -164,6 +166,7 @@ TEST_F(DeleteAccountTest, SignedOutIsQuietlyIdleAndARefusalAsksAppleAgainOnTheNe
     EXPECT_EQ(model->state().error, std::nullopt);
     runtime::test::drainEvents();
     EXPECT_EQ(apple->prompts, 2);
+    apple->answers.expectLeftWaiting();
     EXPECT_TRUE(journal->said.isEmpty());
 }
 
@@ -218,11 +221,13 @@ TEST_F(DeleteAccountTest, TheAskedDeletionIsMarkedUntilItsEndIsKnownAndAFailureE
         runtime::test::drainEvents();
         EXPECT_EQ(defaults->value<QString>(AskedDeletion::key).has_value(), c.marked);
         EXPECT_EQ(account->reads.pending() > 0, c.checks);
+        if (c.checks)
+            account->reads.expectLeftWaiting();
         if (c.failure) {
             EXPECT_TRUE(journal->said.isEmpty()) << journal->said.join(u", ").toStdString();
             EXPECT_EQ(model->state().phase, Phase::idle);
         } else {
-            EXPECT_EQ(journal->said, (QStringList{"forget originals of acct-1", "erase library", "clear session"}));
+            EXPECT_EQ(journal->said, (QStringList{"forget acct-1", "clear session"}));
         }
     }
 }
@@ -268,6 +273,7 @@ TEST_F(DeleteAccountTest, WhileDeletingCancelIsOffAndTheSheetCannotBeSwipedAway)
     EXPECT_TRUE(screen.isModalInPresentation());
     account->deletions.fail(APIFailure::offline());
     runtime::test::drainEvents();
+    account->reads.expectLeftWaiting(); // the lost answer's check of the account
     EXPECT_TRUE(screen.cancelItem()->isEnabled);
     EXPECT_FALSE(screen.error()->isHidden());
 }

@@ -7,13 +7,12 @@
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/SoftwareUpdates.h"
-#include "Pellora/synced/AccountLibraryErasing.h"
+#include "DAVuvuvoziz/AccountForgetting.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AppleAuthorizing.h"
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "PelloraCore/SessionClient.h"
 #include "PelloraCore/testing/FakeAccountAPI.h"
-#include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraCore/testing/ScriptedCalls.h"
 #include "platform/runtime/Continuation.h"
@@ -60,7 +59,8 @@ public:
         sent.push_back(profile);
         return saves.call();
     }
-    PelloraCore::testing::ScriptedCalls<PelloraCore::CreatorProfile> saves; // every save waits for the test
+    // Every save waits for the test.
+    PelloraCore::testing::ScriptedCalls<PelloraCore::CreatorProfile> saves{"HeldProfiles::save"};
     std::vector<PelloraCore::CreatorProfile> sent;
 };
 
@@ -116,23 +116,18 @@ public:
         ++prompts;
         return answers.call();
     }
-    PelloraCore::testing::ScriptedCalls<std::optional<PelloraCore::AppleCredential>> answers; // every prompt waits
+    // Every prompt waits.
+    PelloraCore::testing::ScriptedCalls<std::optional<PelloraCore::AppleCredential>> answers{"HeldApple::authorize"};
     int prompts = 0;
 };
 
-// Kept originals that write what they do into the journal.
-inline std::shared_ptr<PelloraCore::testing::FakeKeptOriginals> journaledOriginals(std::shared_ptr<Journal> journal)
-{
-    return std::make_shared<PelloraCore::testing::FakeKeptOriginals>(
-        [journal = std::move(journal)](const QString& line) { journal->said << line; });
-}
-
-class RecordingErasing final : public AccountLibraryErasing {
+// This computer's forgetting of an account, writing what it forgets into the journal.
+class RecordingForgetting final : public DAVuvuvoziz::AccountForgetting {
 public:
-    explicit RecordingErasing(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
-    runtime::Task<void> erase() override
+    explicit RecordingForgetting(std::shared_ptr<Journal> journal) : journal(std::move(journal)) {}
+    runtime::Task<void> forgetAccount(QString accountId) override
     {
-        journal->said << QStringLiteral("erase library");
+        journal->said << QStringLiteral("forget ") + accountId;
         co_return;
     }
     std::shared_ptr<Journal> journal;

@@ -199,6 +199,7 @@ TEST_F(SettingsModelTest, TwoPressesOnTheEarningsEntryReadOnceThenOpenWhatTheyFo
 {
     affiliateGate.send(true);
     auto model = make();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     // The background load.
     affiliates->summaries.answer(std::nullopt);
     runtime::test::drainEvents();
@@ -223,6 +224,7 @@ TEST_F(SettingsModelTest, TwoPressesOnTheEarningsEntryReadOnceThenOpenWhatTheyFo
 TEST_F(SettingsModelTest, TheEarningsGateTurnedOnLaterLoadsTheAffiliateOnceAndAFailedPressSaysWhy)
 {
     auto model = make();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     model->openEarnings();
     EXPECT_EQ(affiliates->summaries.count(), 0u);
     affiliateGate.send(true);
@@ -245,6 +247,7 @@ TEST_F(SettingsModelTest, TheEarningsGateTurnedOnLaterLoadsTheAffiliateOnceAndAF
 TEST_F(SettingsModelTest, ASecondSignOutConfirmationIsNotShownWhileSigningOut)
 {
     auto model = make();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     model->confirmSignOut();
     ASSERT_TRUE(router->confirm);
     router->confirm();

@@ -115,6 +115,7 @@ TEST_F(YourInfoTest, AFailedReadSaysWhyAndTryAgainReadsAgain)
     EXPECT_EQ(model->state().read.kind, Kind::loading);
     runtime::test::drainEvents();
     EXPECT_EQ(account->traits.pending(), 1u);
+    account->traits.expectLeftWaiting();
 }
 
 PelloraCore::SupportState support(QString message, QString email, bool attempted = false, bool sending = false,

@@ -128,6 +128,39 @@ TEST_F(RawNameEndToEnd, AMovieWithAZeroTimeScaleIsRefusedAtTheIntake)
     EXPECT_EQ(jobs[0].name, QStringLiteral("good.mp4")) << "only the good take is queued";
 }
 
+// Copies of a good take damaged as files from outside come (a picture description that
+// cannot be used, a file that ends after its header or halfway through its media, a sample
+// table that claims more pictures than there are) say in their headers what a good take
+// says: each is refused at the intake in the user's words, dropped alone, once no picture
+// of it could be read, and the good take is queued.
+TEST_F(RawNameEndToEnd, TakesWhosePicturesCannotBeReadAreRefusedAtTheIntake)
+{
+    const QString good = footage.filePath("good.mp4");
+    ASSERT_EQ(media::testing::writeTakeToDamage(good, 360, 640, 4), QString());
+    std::vector<QString> files;
+    for (const auto& damaged : media::testing::damagedTakes()) {
+        media::testing::writeDamagedTake(good, footage.filePath(damaged.fileName), damaged.damage);
+        files.push_back(damaged.fileName);
+    }
+    files.push_back(QStringLiteral("good.mp4"));
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const IntakeReceipt receipt = drop(QUrl::fromLocalFile(footage.filePath(name)).toEncoded() + "\r\n");
+        ASSERT_EQ(receipt.videos.size(), 1u);
+        if (name == u"good.mp4") {
+            EXPECT_TRUE(receipt.unreadable.empty());
+            EXPECT_EQ(receipt.videos[0].clipIds.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(receipt.unreadable, std::vector<QString>{name});
+        EXPECT_EQ(receipt.notes().join(u'|').toStdString(), QStringLiteral("Couldn’t read %1.").arg(name).toStdString());
+        EXPECT_TRUE(receipt.videos[0].clipIds.empty());
+    }
+    const auto jobs = services->uploads->state().jobs;
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].name, QStringLiteral("good.mp4")) << "only the good take is queued";
+}
+
 } // namespace
 
 } // namespace raw_name_end_to_end

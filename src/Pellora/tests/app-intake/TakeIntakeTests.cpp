@@ -194,6 +194,24 @@ TEST_F(TakeIntakeTest, twoLooseMoviesMakeOneNewVideoWithBothTakesQueuedAndKept)
     EXPECT_TRUE(receipt.unmade.empty());
 }
 
+// A dropped folder the intake cannot open says so, not that it has no videos: one of mode
+// 000, or, where the tests run as root (who reads it all the same), one gone since the drag.
+TEST_F(TakeIntakeTest, aFolderThatCannotBeOpenedIsSaidToBeSo)
+{
+    movie("Locked/take.mov");
+    const QByteArray locked = QFile::encodeName(dir.path() + "/Locked");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    QString name = QStringLiteral("Locked");
+    if (::access(locked.constData(), R_OK | X_OK) == 0)
+        name = QStringLiteral("Gone");
+    const IntakeReceipt receipt =
+        take({item(QUrl::fromLocalFile(QFileInfo(dir.path()).canonicalFilePath() + "/" + name), DroppedItem::Kind::folder)});
+    ::chmod(locked.constData(), 0700);
+    EXPECT_EQ(receipt.notes(), QStringList{QStringLiteral("Couldn’t open “%1”.").arg(name)});
+    EXPECT_TRUE(uploads->calls.isEmpty());
+    EXPECT_TRUE(receipt.videos.empty());
+}
+
 TEST_F(TakeIntakeTest, filesAlreadyInTheVideoOrTwiceInTheDropAreNotQueuedAgain)
 {
     const QUrl known = movie("intro.mov", "same-as-take");

@@ -12,10 +12,14 @@
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "YDControls/SoftSwitch.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Clock.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -309,4 +313,34 @@ TEST(RecutStartCardTest, ItTakesFocusSpaceAndReturnAndReportsItsDisabledState)
         [&](QWidget*) { return new RecutStartCard(theme, QStringLiteral("All takes"), QStringLiteral("Every take")); },
         QSize(240, 80));
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+}
+
+// By keyboard: the sheet reads from its bar down to Auto Edit, one stop for each option
+// (its row, which Space flips; its switch is none of its own).
+TEST_F(AutoEditSheetTest, TabGivesEachOptionOneStopInReadingOrder)
+{
+    doubles.catalog->clips = {{"a", ClipInfo{.title = "A", .isReady = true, .durationSeconds = 40}}};
+    overlays->settle(2);
+    open(AutoEditOrigin::footage({"a"}, std::nullopt));
+    doubles.catalog->subject.send({});
+    ui::test::drainEvents();
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    const std::vector<QWidget*> stops = ui::tabStops(window.get());
+    for (QWidget* stop : stops)
+        EXPECT_FALSE(dynamic_cast<YDControls::SoftSwitch*>(stop)) << ui::test::describeWidget(stop).toStdString();
+    for (auto* row : sheet->options()->rowViews())
+        EXPECT_EQ(std::count(stops.begin(), stops.end(), row), 1) << ui::test::describeWidget(row).toStdString();
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.back(), sheet->button()) << ui::test::describeWalk(stops);
+    for (std::size_t at = 1; at < stops.size(); ++at)
+        EXPECT_LE(stops[at - 1]->mapTo(window.get(), QPoint(0, 0)).y(), stops[at]->mapTo(window.get(), QPoint(0, 0)).y())
+            << "reading order down the sheet:\n" << ui::test::describeWalk(stops);
+    // Space on an option's row flips its switch.
+    auto* first = sheet->options()->rowViews().front();
+    const bool was = first->accessibilityValue() == QStringLiteral("1");
+    first->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    ui::test::drainEvents();
+    EXPECT_EQ(first->accessibilityValue() == QStringLiteral("1"), !was);
 }

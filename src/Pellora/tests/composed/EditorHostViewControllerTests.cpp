@@ -567,6 +567,8 @@ TEST_P(HostScreenshots, OpeningGettingReadyFailedNeedingAnUpdateAndReady)
         {"opening", {Phase::loading(), false}},
         {"getting-ready", {Phase::gettingReady(3), false}},
         {"failed", {Phase::failed("Couldn’t open this edit. Check your connection and try again."), true}},
+        // A document that cannot be read: no try again.
+        {"unreadable", {Phase::failed("This version can't be opened."), false}},
         {"needs-update", {Phase::needsUpdate("This edit was saved with a newer version of Tovo AI."), false}},
         {"ready", {Phase::ready(emptySetup()), false}},
     };

@@ -79,6 +79,7 @@ TEST_F(CodeClaimModelTest, ATooShortCodeOrASecondClaimMakesNoCall)
 
     claimUntilAsked(QStringLiteral("abc"));
     EXPECT_EQ(client->creates.waiting.front().asked, "ABC");
+    client->creates.expectLeftWaiting();
     model->claim();
     runtime::test::drainEvents();
     EXPECT_EQ(client->creates.count(), 1u);

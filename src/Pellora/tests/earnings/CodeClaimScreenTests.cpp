@@ -6,7 +6,10 @@
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
+#include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,6 +74,32 @@ protected:
     EarningsCodeViewController* claim = nullptr;
 };
 
+// Chosen by the sidebar's keys (a section's new stack while the focus is on the sidebar's
+// list), the screen leaves the focus there: Down goes on to the next section.
+TEST_F(CodeClaimScreenTest, TheFieldLeavesTheFocusWhereTheSidebarsKeysHoldIt)
+{
+    open();
+    model = EarningsCodeViewModel::create(client, router);
+    claim = new EarningsCodeViewController(model, *theme, PelloraUI::PelloraHaptics::shared());
+    auto* root = new ui::ViewController;
+    auto* side = new ui::Button(QStringLiteral("Earnings"), root->view());
+    ui::setFrame(side, QRectF(0, 0, 200, 44));
+    auto* stack = new PelloraUI::PelloraNavigationController(*theme, new ui::ViewController, false, true);
+    root->addChildViewController(stack);
+    stack->view()->setParent(root->view());
+    ui::setFrame(stack->view(), QRectF(200, 0, 600, 600));
+    stack->view()->show();
+    ui::Window window;
+    window.setRootViewController(root);
+    ui::test::showWindow(&window, QSize(800, 600));
+    window.activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    side->setFocus(Qt::TabFocusReason);
+    stack->setViewControllers({claim}, false);
+    settle();
+    EXPECT_EQ(window.focusWidget(), side);
+}
+
 TEST_F(CodeClaimScreenTest, EditsKeepTheNormalForm)
 {
     openClaim();
@@ -115,6 +144,7 @@ TEST_F(CodeClaimScreenTest, TheButtonNeedsThreeAndShowsTheClaim)
     settle();
     EXPECT_TRUE(claim->claimButton()->isLoading());
     EXPECT_EQ(client->creates.waiting.front().asked, "ABC");
+    client->creates.expectLeftWaiting();
     shoot(QStringLiteral("claim-claiming-light"));
 
     type(QStringLiteral("d"));

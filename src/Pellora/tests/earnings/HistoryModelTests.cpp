@@ -94,6 +94,7 @@ TEST_F(HistoryModelTest, OpeningAsksForTheHoldingFirstPageOnce)
     EXPECT_EQ(client->earningPages.waiting.front().asked.state, EarningsState::holding);
     EXPECT_FALSE(client->earningPages.waiting.front().asked.cursor);
     EXPECT_EQ(client->payoutPages.count(), 0u);
+    client->earningPages.expectLeftWaiting();
 }
 
 TEST_F(HistoryModelTest, EachTabLoadsOnceWhenFirstChosenAndPaidAsksPayoutsOnly)
@@ -113,6 +114,7 @@ TEST_F(HistoryModelTest, EachTabLoadsOnceWhenFirstChosenAndPaidAsksPayoutsOnly)
     model->select(Tab::paid);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !client->payoutPages.waiting.empty(); }));
     EXPECT_FALSE(client->payoutPages.waiting.front().asked);
+    client->payoutPages.expectLeftWaiting();
 
     model->select(Tab::ready);
     model->select(Tab::holding);

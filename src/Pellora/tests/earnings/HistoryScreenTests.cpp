@@ -310,6 +310,7 @@ TEST_F(HistoryScreenTest, OpensOnHoldingWithItsNoteAndTheLoadingState)
     EXPECT_EQ(history->shown().state->kind, PelloraStateView::State::Kind::loading);
     EXPECT_TRUE(history->shown().rowIds.empty());
     EXPECT_EQ(client->earningPages.count(), 1u);
+    client->earningPages.expectLeftWaiting();
 }
 
 TEST_F(HistoryScreenTest, OneOfTheLastFiveRowsAsksForMore)
@@ -327,6 +328,7 @@ TEST_F(HistoryScreenTest, OneOfTheLastFiveRowsAsksForMore)
     ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningPages.count() == asked + 1; }));
     ASSERT_TRUE(client->earningPages.waiting.front().asked.cursor);
     EXPECT_EQ(client->earningPages.waiting.front().asked.cursor->id, "e19");
+    client->earningPages.expectLeftWaiting();
 
     for (const auto& cell : history->collection()->visibleCells())
         if (dynamic_cast<PelloraUI::PelloraListCell*>(cell))
@@ -344,6 +346,7 @@ TEST_F(HistoryScreenTest, AChosenTabStartsAtTheTop)
     choose(Tab::paid);
     EXPECT_EQ(list->contentOffset().y(), -list->adjustedContentInset().top);
     EXPECT_EQ(client->payoutPages.count(), 1u);
+    client->payoutPages.expectLeftWaiting();
 }
 
 TEST_F(HistoryScreenTest, Pictures)

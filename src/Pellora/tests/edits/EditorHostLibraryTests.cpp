@@ -5,10 +5,13 @@
 // service gave the first save, so only a change made elsewhere is told.
 
 #include "Pellora/edits/SyncedEditDocuments.h"
+#include "Pellora/services/LaunchFacts.h"
 #include "Pellora/tests/LibraryFixture.h"
 
+#include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
 #include "YDAutoEdits/EditorHostOpening.h"
+#include "app-sync/testing/LoopbackAPI.h"
 #include "app-sync/PelloraEditorStore.h"
 
 #include <functional>
@@ -103,19 +106,26 @@ protected:
         standIn.putRow(editRow(4));
         library->start();
         openAs(accountA);
-        EditorHostViewModel::Dependencies deps;
-        deps.edits = documents;
-        deps.drafts = drafts;
-        deps.appName = QStringLiteral("Tovo AI");
-        deps.describe = [](std::exception_ptr) { return QStringLiteral("failed"); };
-        auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
-        model->load = YDAutoEdits::editorHostOpening(model);
-        model->start();
+        auto model = startHost();
         EXPECT_TRUE(runtime::test::runUntil(
             [&] { return model->state.value().phase.kind == EditorHostViewModel::Phase::Kind::ready; }));
         noticeToken = documents->notices(kHostedEdit).sink([this](const YDAutoEdits::EditorNotice& notice) {
             notices.push_back(notice);
         });
+        return model;
+    }
+
+    // A host over the library, opening.
+    std::shared_ptr<EditorHostViewModel> startHost()
+    {
+        EditorHostViewModel::Dependencies deps;
+        deps.edits = documents;
+        deps.drafts = drafts;
+        deps.appName = QStringLiteral("Tovo AI");
+        deps.describe = &LaunchFacts::describe;
+        auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
+        model->load = YDAutoEdits::editorHostOpening(model);
+        model->start();
         return model;
     }
 
@@ -231,4 +241,92 @@ TEST_F(EditorHostLibraryTest, AChangeMadeElsewhereBetweenTwoSavesIsStillTold)
               QStringLiteral("This edit changed somewhere else. Your version is kept and saved over it."));
     EXPECT_EQ(notices.front().tone, YDAutoEdits::EditorNoticeTone::info);
     EXPECT_FALSE(answer());
+}
+
+// A document the editor refuses reads the same each time it is read: its window says this
+// version cannot be opened and offers no try again, where it once said to try again in a
+// moment. Each comes as the service gives it, in its answer to the edit's read, through
+// the live edits client; one more is the library's kept document of the edit, as an
+// earlier read left it.
+class RefusedDocumentTest : public EditorHostLibraryTest {
+protected:
+    RefusedDocumentTest()
+    {
+        documents = SyncedEditDocuments::create(
+            library, std::make_shared<PelloraCore::LiveEditsAPI>(AppSync::testing::loopbackAPI(service.origin())), drafts);
+    }
+
+    // The phase the host ends its opening in.
+    EditorHostViewModel::State opened()
+    {
+        auto model = startHost();
+        EXPECT_TRUE(runtime::test::runUntil([&] {
+            const auto kind = model->state.value().phase.kind;
+            return kind != EditorHostViewModel::Phase::Kind::loading && kind != EditorHostViewModel::Phase::Kind::gettingReady;
+        }, 30s));
+        return model->state.value();
+    }
+
+    static void expectRefused(const EditorHostViewModel::State& state)
+    {
+        EXPECT_EQ(state.phase.kind, EditorHostViewModel::Phase::Kind::failed);
+        EXPECT_EQ(state.phase.message.toStdString(), "This version can't be opened.");
+        EXPECT_FALSE(state.canRetry);
+    }
+};
+
+TEST_F(RefusedDocumentTest, ADocumentTheEditorRefusesCannotBeOpenedAndIsNotTriedAgain)
+{
+    standIn.putRow(editRow(4));
+    library->start();
+    openAs(accountA);
+    const QByteArray good = twoClips().write();
+    ASSERT_TRUE(good.contains(R"("in":0.0,)")) << good.toStdString();
+    ASSERT_TRUE(good.contains(R"("out":1.5,)")) << good.toStdString();
+    const auto changed = [&good](const char* from, const QByteArray& to) { return QByteArray(good).replace(from, to); };
+    const auto added = [&good](const QByteArray& member) { return QByteArray(good).insert(1, member + ','); };
+    // The service's answer to the read, the edit's document in it as it comes.
+    const auto answer = [](const QByteArray& document) {
+        return R"({"edit":{"id":")" + kHostedEdit.toStdString() +
+               R"(","name":"Launch cut","state":"ready","clipIds":["7c0d3e8c-1f2b-4c3d-9e8f-0a1b2c3d4e60"],)"
+               R"("options":{"auto":true,"overlapAudio":false,"removeFillers":true,"reorder":false,"captions":true},)"
+               R"("progress":{"clipsReady":1,"clipsTotal":1},"createdAt":"2025-01-01T00:00:00Z",)"
+               R"("updatedAt":"2025-01-02T00:00:00Z","version":4,"project":)" +
+               document.toStdString() + "}}";
+    };
+    const struct {
+        const char* what;
+        QByteArray document;
+    } refused[] = {
+        {"a time that is no number", changed(R"("out":1.5,)", R"("out":NaN,)")},
+        {"a clip that ends, at a negative time, before it starts", changed(R"("out":1.5,)", R"("out":-0.5,)")},
+        {"10,000 levels of nesting", added(R"("deep":)" + QByteArray(10000, '[') + QByteArray(10000, ']'))},
+        {"text that is not UTF-8", added("\"name\":\"take \xff\"")},
+        {"more than 5 MiB", added(R"("padding":")" + QByteArray(5 * 1024 * 1024, 'x') + '"')},
+    };
+    int documentVersion = 4;
+    for (const auto& document : refused) {
+        SCOPED_TRACE(document.what);
+        // A newer document on the service: the host reads it from there.
+        standIn.putRow(editRow(++documentVersion));
+        runtime::test::runTask([this] { return library->refresh(); });
+        service.failNext("getEdit", {.status = 200, .body = answer(document.document)});
+        expectRefused(opened());
+        service.stopFailing("getEdit");
+    }
+
+    // The editor's coding holds what it can to its ranges: such a document opens.
+    service.failNext("getEdit", {.status = 200, .body = answer(changed(R"("out":1.5,)", R"("out":1e308,)"))});
+    standIn.putRow(editRow(++documentVersion));
+    runtime::test::runTask([this] { return library->refresh(); });
+    EXPECT_EQ(opened().phase.kind, EditorHostViewModel::Phase::Kind::ready) << "a time of 1e308 is held to its range";
+    service.stopFailing("getEdit");
+
+    // The library's kept document, refused as it is read.
+    const auto kept = runtime::test::runTask(
+        [editor = AppSync::PelloraEditorStore(library->librarySubject.value()->database()),
+         bytes = changed(R"("out":1.5,)", R"("out":NaN,)"),
+         documentVersion] { return editor.saveTimeline(kHostedEdit, bytes, documentVersion, 1); });
+    ASSERT_NE(kept.kind, AppSync::PelloraTimelineSave::Case::busy);
+    expectRefused(opened());
 }

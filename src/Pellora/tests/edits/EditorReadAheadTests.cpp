@@ -125,12 +125,26 @@ TEST_F(EditorReadAheadTest, WordsGoFiftyClipsARequestInTheLibrarysOrderAndOnceEa
 
 TEST_F(EditorReadAheadTest, AnOfflineBatchEndsTheRunAndTheNextPassTakesEverythingUpAgain)
 {
-    open(120);
+    // Each words request waits for the test, so that every pass of opening the library and
+    // of the refresh completes while the first run is still reading: however the passes
+    // and the run interleave, exactly one run is under way when the batch fails.
+    const auto answering = std::make_shared<runtime::ManualClock>();
+    footage->clock = answering;
+    footage->wordsDelay = 1s;
     footage->wordsFailingRequest = 2;
     footage->wordsFailure = APIFailure::offline();
-    pass(2);
+    open(120);
+    runtime::test::runTask([this] { return library->refresh(); });
+    runtime::test::drainEvents(10);
+    for (std::size_t request = 1; request <= 2; ++request) {
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] { return footage->wordRequests.size() == request && answering->pendingCount() == 1; }));
+        answering->advance(1s);
+    }
+    runtime::test::drainEvents(10);
     EXPECT_EQ(batchSizes(), (std::vector<std::size_t>{50, 50}));
 
+    footage->clock.reset();
     footage->wordsFailingRequest.reset();
     footage->wordsFailure.reset();
     pass(5);

@@ -116,7 +116,12 @@ TEST_F(SyncedEditDocumentsTest, AReadyEditIsFetchedOnceThenItsSavedProjectComesF
     EXPECT_EQ(projectOf(fetched), served);
     EXPECT_EQ(fetched.version, 4) << "the base version the library read, not the service's";
 
-    // The read recorded the cut, so a save (in any letter case) becomes a pending row.
+    // The read recorded the cut, so a save (in any letter case) becomes a pending row. The
+    // service turns passes away until the row has been read again, so that no pass the save
+    // asks for sends it first, however soon it runs.
+    service.failNext("sync",
+                     {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("api_unavailable")},
+                     1'000);
     const auto edited = projectWithPunchIn(1.5);
     const auto saved = save(fetched.version, edited, kEdit.toUpper());
     EXPECT_EQ(saved.kind, EditSaveResult::Kind::saved);
@@ -125,6 +130,7 @@ TEST_F(SyncedEditDocumentsTest, AReadyEditIsFetchedOnceThenItsSavedProjectComesF
 
     // Read again while the row waits: the saved project, no service call.
     const auto again = read();
+    service.stopFailing("sync");
     EXPECT_EQ(api->fetches.size(), 1u);
     EXPECT_EQ(projectOf(again), edited);
     EXPECT_EQ(again.version, 4);

@@ -67,9 +67,10 @@ protected:
     }
 
     // A file in a per-account cache folder, to see whether a wipe happened.
-    QString mark()
+    // A file in one of the account's cache folders.
+    QString mark(const QString& cacheFolder = QStringLiteral("CleanAudio"))
     {
-        const QString folder = QDir(services->directories.caches).filePath(QStringLiteral("CleanAudio"));
+        const QString folder = QDir(services->directories.caches).filePath(cacheFolder);
         QDir().mkpath(folder);
         const QString path = QDir(folder).filePath(QStringLiteral("mark"));
         QFile file(path);

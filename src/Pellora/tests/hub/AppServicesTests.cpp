@@ -33,10 +33,12 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
 
     // The first account on this machine owns the data; nothing is wiped.
     const QString marked = mark();
+    const QString proxy = mark(QStringLiteral("PreviewProxies"));
     signIn(accountA);
     EXPECT_EQ(services->signedInAs, accountText(accountA));
     EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountA));
     EXPECT_TRUE(QFile::exists(marked));
+    EXPECT_TRUE(QFile::exists(proxy));
 
     // Signing out pauses and keeps everything; the same account back wipes nothing.
     signOut();
@@ -50,6 +52,7 @@ TEST_F(AppServicesTest, OwnershipFollowsSignInSignOutAndAnAccountSwitch)
     EXPECT_EQ(services->signedInAs, accountText(accountB));
     EXPECT_EQ(sessionSuite->value<QString>(DAVuvuvoziz::kPhoneOwnerKey), accountText(accountB));
     EXPECT_FALSE(QFile::exists(marked));
+    EXPECT_FALSE(QFile::exists(proxy)) << "the preview's proxies go with the account";
 
     // B again (a repeated sign-in) changes nothing.
     const QString markedAgain = mark();
@@ -111,6 +114,7 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
     EXPECT_EQ(framed->kept, services->originalBookmarks);
     for (const bool made : {bool(services->workingCopies), bool(services->photos), bool(services->media),
                             bool(services->audioCleaner), bool(services->editDrafts), bool(services->cutouts),
+                            bool(services->previewProxies),
                             bool(services->editsAPI), bool(services->editDocuments), bool(services->cloudCopies.hasOriginal),
                             bool(services->exportDestination), bool(services->exports), bool(services->edits),
                             bool(services->waitingEdits), bool(services->editorReadAhead), bool(services->captions),
@@ -134,7 +138,8 @@ TEST_F(AppServicesTest, EveryServiceIsMadeOnceAndTheAccountsOwnTheirStores)
         services->previews,        services->overlayUploads,  services->overlayPictures, services->referenceUploads,
         services->registry};
     const auto stores = services->ownedStores();
-    ASSERT_EQ(stores.size(), expected.size() + 2);
+    // Then the cache folders of cleaned sound, cut-outs and preview proxies.
+    ASSERT_EQ(stores.size(), expected.size() + 3);
     for (std::size_t n = 0; n < expected.size(); ++n)
         EXPECT_EQ(stores[n], expected[n]) << n;
 
@@ -158,6 +163,7 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     EXPECT_EQ(deps.documents, services->editDocuments);
     EXPECT_EQ(deps.library, services->librarySync);
     EXPECT_EQ(deps.destination, services->exportDestination);
+    EXPECT_EQ(deps.previewProxies, services->previewProxies);
     EXPECT_EQ(deps.originalsFinding, services->relinkPrompt);
     EXPECT_EQ(deps.openRecuts, services->openRecuts);
     EXPECT_EQ(deps.exports, services->exports);

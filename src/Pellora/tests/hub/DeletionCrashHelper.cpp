@@ -5,15 +5,20 @@
 //   deletion_crash_helper <folder> <point> <fd>
 //
 // Points:
-//   deleting  signs in, makes the video "Made here" (whose sync the test refuses, so it is
-//             on this computer only), writes "made <id>", presses Delete Account (the
-//             stand-in's Apple ticket), writes "asked" and runs on until it is killed
+//   deleting  signs in and makes work that is on this computer only (the test refuses its
+//             sync): the takes of "<folder>/Takes" dropped into a new video, each queued
+//             with its original kept and its poster, and an edit of them waiting for
+//             their upload; writes "made <video id> <clip ids>", presses Delete Account
+//             (the stand-in's Apple ticket), writes "asked" and runs on until it is killed
+//   deleted   the same, and waits until the deletion is through (signed out, the mark
+//             gone, the library torn down), writes "deleted" and exits 0
 //   start     starts again on the folder with the session kept there, waits until the
 //             deletion's mark has gone (at most a minute), writes "signed-in=<yes|no>
 //             marked=<yes|no> library=<kept|gone> videos=<ids, or none>" (the account's
 //             library folder, and the videos it holds and has synced in one pass) and
 //             "done", and exits 0
 
+#include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/account/DeleteAccountFactory.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
 #include "Pellora/hub/ScreensHub.h"
@@ -30,6 +35,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QUuid>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -54,6 +62,38 @@ QStringList videos(const std::shared_ptr<AppServices>& services)
             ids.push_back(project.id);
     } catch (const std::exception&) {
     }
+    return ids;
+}
+
+// Drops the takes into a new video and waits until each is queued with its poster, then
+// has an edit of them wait for their upload; the video's id, then the clips'.
+QStringList makeWorkHere(const std::shared_ptr<AppServices>& services, const QString& takes)
+{
+    auto gate = makeIntakeGate(*services, services->uploads);
+    runtime::test::runTask(
+        [&] { return gate->intake({{.url = QUrl::fromLocalFile(takes), .kind = DroppedItem::Kind::folder}}, 0,
+                                  DropTarget::library(std::nullopt)); },
+        60s);
+    const QStringList made = videos(services);
+    if (made.size() != 1)
+        return {};
+    const auto queued = [&] {
+        const auto jobs = services->uploads->state().jobs;
+        return !jobs.empty() && std::all_of(jobs.begin(), jobs.end(), [](const auto& job) { return job.hasPoster; });
+    };
+    if (!runtime::test::runUntil(queued, 60s))
+        return {};
+    QStringList ids{made.front()};
+    PelloraCore::NewEdit edit;
+    edit.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    edit.name = QStringLiteral("Made here");
+    edit.groupId = made.front();
+    for (const auto& job : services->uploads->state().jobs) {
+        ids.push_back(job.id);
+        edit.clipIds.push_back(job.id);
+    }
+    services->waitingEdits->add({edit});
+    runtime::test::drainEvents(10);
     return ids;
 }
 
@@ -90,16 +130,25 @@ int main(int argc, char** argv)
     auto services = AppServices::create(std::move(infrastructure), LaunchOptions{.standInOrigin = origin});
     services->start();
 
-    if (point == u"deleting") {
+    if (point == u"deleting" || point == u"deleted") {
         services->session->keep(signIn);
         if (!runtime::test::runUntil([&] { return services->signedInAs.has_value(); }, 30s))
             return 4;
-        const auto made = runtime::test::runTask([&] { return services->library->createProject(QStringLiteral("Made here")); }, 60s);
-        runtime::test::tellParent(("made " + made.id.toStdString()).c_str());
+        const QStringList made = makeWorkHere(services, QDir(folder).filePath(QStringLiteral("Takes")));
+        if (made.isEmpty())
+            return 5;
+        runtime::test::tellParent(("made " + made.join(u' ').toStdString()).c_str());
         auto model = DeleteAccountFactory{AppScreens(services).deleteAccountDependencies()}.model(nullptr);
         model->delete_();
         runtime::test::tellParent("asked");
-        return app.exec();
+        if (point == u"deleting")
+            return app.exec();
+        if (!runtime::test::runUntil([&] { return !services->signedInAs && !services->askedDeletion->account(); }, 60s))
+            return 6;
+        runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
+        runtime::test::drainEvents(20);
+        runtime::test::tellParent("deleted");
+        return 0;
     }
     if (point != u"start")
         return 2;

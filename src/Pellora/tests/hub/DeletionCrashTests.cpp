@@ -1,18 +1,22 @@
-// Delete Account killed with SIGKILL between its request and the answer, with a video
-// made on this computer that the service never got (its sync refused): the mark is on
+// Delete Account killed with SIGKILL between its request and the answer, with work made
+// on this computer that the service never got (its sync refused: a video of dropped
+// takes, queued with their originals kept, and an edit waiting for them): the mark is on
 // disk. The next start erases nothing while the service knows the account, which then
-// gets the video; when the service had deleted the account, its refusal of the kept
-// session is what erases the account's library.
+// gets the video; when the service had deleted the account, the start-up check hears that
+// it does not know the account, and the profile keeps nothing of it. A deletion seen
+// through in one run leaves nothing of the account either.
 
 #include "Pellora/account/AskedDeletion.h"
 #include "Pellora/testing/AppStandIn.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/CrashChild.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -20,6 +24,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -61,6 +66,56 @@ struct HeldAnswer {
     }
 };
 
+// The folder a helper runs in (the stand-in's origin, and two takes of the user's own),
+// and the service refusing its sync, so that what the helper makes stays on this computer.
+void prepare(const QTemporaryDir& dir, AppStandIn& service)
+{
+    service.service.failNext("sync",
+                             {.status = 503,
+                              .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("database_unavailable")},
+                             10'000);
+    QFile origin(QDir(dir.path()).filePath(QStringLiteral("origin")));
+    ASSERT_TRUE(origin.open(QIODevice::WriteOnly));
+    origin.write(service.origin().toString().toUtf8());
+    origin.close();
+    const QString takes = QDir(dir.path()).filePath(QStringLiteral("Takes"));
+    QDir().mkpath(takes);
+    for (int take = 1; take <= 2; ++take)
+        media::testing::writeTestMedia(takes + QStringLiteral("/take-%1.mp4").arg(take),
+                                       {.width = 160, .height = 284, .frameCount = 8 + take, .audioSeconds = 0.3});
+}
+
+// The files of the profile (every one but the user's takes and the test's origin) whose
+// name or bytes hold one of `traces`, compared without regard to case, as "<path>: <trace>".
+std::vector<std::string> tracesIn(const QString& folder, const QStringList& traces)
+{
+    const QString takes = QDir(folder).filePath(QStringLiteral("Takes"));
+    std::vector<std::string> found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.startsWith(takes + u'/') || path == QDir(folder).filePath(QStringLiteral("origin")))
+            continue;
+        QFile file(path);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll().toLower() : QByteArray();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        for (const QString& trace : traces)
+            if (relative.contains(trace, Qt::CaseInsensitive) || bytes.contains(trace.toLower().toUtf8()))
+                found.push_back(relative.toStdString() + ": " + trace.toStdString());
+    }
+    return found;
+}
+
+// What the account left: its id, the ids of the video and takes made here, and where the
+// takes lie.
+QStringList tracesOfTheAccount(const QTemporaryDir& dir, const AppStandIn& service, const std::string& made)
+{
+    QStringList traces = QString::fromStdString(made).split(u' ', Qt::SkipEmptyParts);
+    traces.push_back(service.options.accountId.toString(QUuid::WithoutBraces));
+    traces.push_back(QDir(dir.path()).filePath(QStringLiteral("Takes")));
+    return traces;
+}
+
 TEST(DeletionCrash, KilledBetweenTheRequestAndItsAnswerTheNextStartAsksTheService)
 {
     const struct {
@@ -81,20 +136,13 @@ TEST(DeletionCrash, KilledBetweenTheRequestAndItsAnswerTheNextStartAsksTheServic
         AppStandIn service(options);
         if (!c.deletes)
             service.service.stall("deleteAccount");
-        service.service.failNext("sync",
-                                 {.status = 503,
-                                  .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("database_unavailable")},
-                                 10'000);
-        QFile origin(QDir(dir.path()).filePath(QStringLiteral("origin")));
-        ASSERT_TRUE(origin.open(QIODevice::WriteOnly));
-        origin.write(service.origin().toString().toUtf8());
-        origin.close();
+        prepare(dir, service);
 
         auto child = runtime::test::launchCrashHelper(DELETION_CRASH_HELPER, dir.path(), "deleting");
         ASSERT_GT(child.pid, 0);
         const std::string made = runtime::test::readChildLine(child);
         ASSERT_EQ(made.rfind("made ", 0), 0u) << made;
-        const std::string video = made.substr(5);
+        const std::string video = made.substr(5, made.find(' ', 5) - 5);
         ASSERT_EQ(runtime::test::readChildLine(child), "asked");
         ASSERT_TRUE(runtime::test::runUntil(
             [&] { return !service.service.requests("deleteAccount").empty() && (!c.deletes || held.hasReached()); }, 60s));
@@ -118,9 +166,33 @@ TEST(DeletionCrash, KilledBetweenTheRequestAndItsAnswerTheNextStartAsksTheServic
         if (!c.deletes) {
             EXPECT_NE(summary.find(video), std::string::npos) << "the video made here is gone: " << summary;
             EXPECT_TRUE(service.library.rowJSON("project", video).has_value()) << "the service never got the video";
+        } else {
+            EXPECT_EQ(tracesIn(dir.path(), tracesOfTheAccount(dir, service, made.substr(5))), std::vector<std::string>{})
+                << "what the deleted account left";
         }
         held.release();
     }
+}
+
+// Delete Account answered in the run that asked it: once it is through, the profile keeps
+// nothing of the account (its originals' bookmarks, its upload queue with the working
+// copies and posters, its waiting edit, its onboarding and ownership, its library).
+TEST(DeletionCrash, ADeletionSeenThroughLeavesNothingOfTheAccount)
+{
+    QTemporaryDir dir;
+    AppStandIn service;
+    prepare(dir, service);
+    auto child = runtime::test::launchCrashHelper(DELETION_CRASH_HELPER, dir.path(), "deleted");
+    ASSERT_GT(child.pid, 0);
+    const std::string made = runtime::test::readChildLine(child);
+    ASSERT_EQ(made.rfind("made ", 0), 0u) << made;
+    EXPECT_EQ(runtime::test::readChildLine(child), "asked");
+    EXPECT_EQ(runtime::test::readChildLine(child), "deleted");
+    const int status = runtime::test::reapChild(child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(service.service.requests("deleteAccount").size(), 1u);
+    EXPECT_EQ(tracesIn(dir.path(), tracesOfTheAccount(dir, service, made.substr(5))), std::vector<std::string>{})
+        << "what the deleted account left";
 }
 
 } // namespace

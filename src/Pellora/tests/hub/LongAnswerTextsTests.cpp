@@ -49,7 +49,7 @@ namespace {
 
 constexpr qsizetype longTextsLength = 10'000'000;
 // What a refused answer says, on a screen's failure panel, line or notice.
-const QString longTextsFailure = QStringLiteral("Something went wrong. Try again in a moment.");
+const QString longTextsFailure = QStringLiteral("The server’s answer couldn’t be read.");
 
 class LongAnswerTexts;
 

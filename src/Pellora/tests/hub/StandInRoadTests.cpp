@@ -14,10 +14,11 @@
 #include "platform/runtime/testing/RunTask.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
-#include <QFileInfo>
 
 using namespace Pellora;
 using namespace Pellora::testing;
@@ -200,13 +201,18 @@ TEST_F(StandInRoadTest, TwoEditorsReplacingAtOnceKeepAndUploadBothTakes)
     for (const QString& take : takes)
         EXPECT_TRUE(QFileInfo::exists(take)) << "the recording stays until its camera closes";
 
+    // A request is logged as it comes in, before its answer has changed what the service
+    // holds: the clip counts as done once the service holds it so.
     const auto completed = [&](const QString& id) {
-        for (const auto& request : service.service.requests("completeClip"))
-            if (request.body.find(id.toStdString()) != std::string::npos)
-                return true;
-        return false;
+        const auto clip = json::parse(service.footage.clipJSON(id.toStdString()).value_or("{}"));
+        return clip.value("state", std::string()) == "ready";
     };
     ASSERT_TRUE(runtime::test::runUntil([&] { return completed(ids[0]) && completed(ids[1]); }, std::chrono::seconds(120)));
+    const auto completions = service.service.requests("completeClip");
+    for (const QString& id : ids)
+        EXPECT_TRUE(std::any_of(completions.begin(), completions.end(),
+                                [&](const auto& request) { return request.body.find(id.toStdString()) != std::string::npos; }))
+            << "the take was never completed";
     std::map<std::string, std::string> sentNames;
     for (const auto& request : service.service.requests("startClip")) {
         const json::Json start = json::parse(request.body);

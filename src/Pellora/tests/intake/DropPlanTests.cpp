@@ -7,6 +7,9 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Pellora::DropPlan;
@@ -141,8 +144,28 @@ TEST(DropPlan, countsWhatItLeavesOut)
                                      .hidden = 1,
                                      .duplicates = 1,
                                      .emptyFolders = {"Docs", "Empty"},
+                                     .unopenedFolders = {},
                                      .stoppedEarly = {},
                                      .tooMany = std::nullopt}));
+}
+
+// A dropped folder that cannot be opened (gone since the drag, or not the user's to read)
+// is named as such, not as a folder without videos.
+TEST(DropPlan, namesTheFoldersItCouldNotOpenApartFromTheEmptyOnes)
+{
+    Desk desk;
+    desk.folder("Empty");
+    desk.file("Locked/take.mov");
+    const QByteArray locked = QFile::encodeName(desk.root + "/Locked");
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    // Root reads a folder of mode 000 all the same: then only the gone one cannot be opened.
+    const bool lockedOut = ::access(locked.constData(), R_OK | X_OK) != 0;
+    const DropPlan plan =
+        desk.plan({{"Empty", Folder}, {"Gone", Folder}, {"Locked", Folder}}, DropTarget::library(std::nullopt));
+    ::chmod(locked.constData(), 0700);
+    EXPECT_EQ(plan.leftOut.emptyFolders, std::vector<QString>{"Empty"});
+    EXPECT_EQ(plan.leftOut.unopenedFolders, lockedOut ? (std::vector<QString>{"Gone", "Locked"}) : std::vector<QString>{"Gone"});
+    EXPECT_EQ(plan.videos.size(), lockedOut ? 0u : 1u);
 }
 
 TEST(DropPlan, plansNothingOverFiveHundredTakes)

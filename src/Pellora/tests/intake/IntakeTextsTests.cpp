@@ -76,6 +76,12 @@ TEST(IntakeReceipt, saysAtMostThreeThingsInItsOrder)
     singles.leftOut.emptyFolders = {"Trip"};
     singles.leftOut.notMovies = 1;
     singles.failed = 2;
+    // A folder that could not be opened is not one without videos.
+    IntakeReceipt unopened;
+    unopened.leftOut.unopenedFolders = {"Trip"};
+    unopened.leftOut.emptyFolders = {"Empty"};
+    IntakeReceipt unopenedTwo;
+    unopenedTwo.leftOut.unopenedFolders = {"Trip", "Ideas"};
     IntakeReceipt tail;
     tail.unreadable = {"a.mov", "b.mov"};
     tail.alreadyThere = 3;
@@ -96,6 +102,8 @@ TEST(IntakeReceipt, saysAtMostThreeThingsInItsOrder)
         {"unmade", unmade, {"A problem.", "No network."}},
         {"singles", singles,
          {"“Trip” has no videos.", "Left out 1 file that isn’t a video.", "2 takes couldn’t start. Try again."}},
+        {"a folder that could not be opened", unopened, {"Couldn’t open “Trip”.", "“Empty” has no videos."}},
+        {"two folders that could not be opened", unopenedTwo, {"Couldn’t open 2 folders."}},
         {"tail", tail,
          {"Couldn’t read 2 videos.", "3 takes were already in this video.",
           "Tovo AI looked at the first 20,000 files in “Archive”."}},

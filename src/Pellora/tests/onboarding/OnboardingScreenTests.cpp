@@ -20,11 +20,13 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/StackView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -264,8 +266,77 @@ TEST_F(ScreenTest, TabFollowsTheReadingOrderOnEveryQuestion)
         std::vector<QWidget*> round = expected;
         round.push_back(expected.front());
         EXPECT_EQ(walked, round);
-        model->advance();
+        // Continue by keyboard: the question that replaces this one takes the focus onto
+        // its first control (its first choice, or the slider).
+        screen->continueButton()->setFocus(Qt::TabFocusReason);
+        ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        runtime::test::drainEvents(5);
+        ASSERT_EQ(model->state().index, index + 1);
+        if (OnboardingQuestionView* next = screen->questionPage()) {
+            QWidget* first = next->slider() ? static_cast<QWidget*>(next->slider()) : next->cards().front();
+            EXPECT_EQ(window->focusWidget(), first) << "the next question's first control";
+        }
     }
+}
+
+// On a question of several answers Space picks and unpicks the focused one and Return goes
+// on, as Continue does.
+TEST_F(ScreenTest, OnAQuestionOfSeveralAnswersSpacePicksAndReturnGoesOn)
+{
+    make();
+    walkTo(1);
+    OnboardingQuestionView* page = screen->questionPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->question(), OnboardingQuestion::platforms);
+    window->activateWindow();
+    auto* card = page->cards()[1];
+    card->setFocus(Qt::TabFocusReason);
+    const auto chosen = [&] { return model->state().answers.chosen(OnboardingQuestion::platforms).size(); };
+    for (const std::size_t expected : {1u, 0u, 1u}) {
+        ui::test::typeKey(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        runtime::test::drainEvents(3);
+        EXPECT_EQ(chosen(), expected);
+    }
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    runtime::test::drainEvents(5);
+    EXPECT_EQ(model->state().index, 2) << "Return went on";
+    EXPECT_EQ(chosen(), 1u) << "and kept the pick";
+}
+
+// At twice the default text the discovery question scrolls: Tab brings each choice into
+// view before Space could pick it, and back at the default size the question rests with
+// its title at the top again.
+TEST_F(ScreenTest, AtTwiceTheTextTabShowsEachChoiceAndTheDefaultSizeBringsTheTitleBack)
+{
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityLarge; });
+    make();
+    const auto questions = OnboardingQuestions::allCases();
+    walkTo(int(std::find(questions.begin(), questions.end(), OnboardingQuestion::discovery) - questions.begin()));
+    runtime::test::drainEvents(5);
+    OnboardingQuestionView* page = screen->questionPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->question(), OnboardingQuestion::discovery);
+    ui::ScrollView* scroll = page->scroll();
+    ASSERT_GT(scroll->contentSize().height(), scroll->height()) << "the question scrolls at this size";
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window.get(); }));
+    page->cards().front()->setFocus(Qt::TabFocusReason);
+    for (auto* card : page->cards()) {
+        SCOPED_TRACE(card->accessibilityLabel().toStdString());
+        ASSERT_EQ(window->focusWidget(), card);
+        const QRect shown(card->mapTo(scroll, QPoint(0, 0)), card->size());
+        EXPECT_TRUE(QRect(scroll->rect()).contains(shown)) << "the focused choice shows whole";
+        ui::test::typeKey(window.get(), Qt::Key_Tab);
+    }
+    ASSERT_GT(scroll->contentOffset().y(), 0);
+
+    // Back at the default size in a window tall enough for the whole question.
+    window->resize(900, 1100);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+    runtime::test::drainEvents(8);
+    ASSERT_LE(scroll->contentSize().height(), scroll->height());
+    EXPECT_EQ(scroll->contentOffset().y(), scroll->minimumContentOffset().y());
+    EXPECT_GE(page->titleLabel()->mapTo(scroll, QPoint(0, 0)).y(), 0) << "the title is not above the top";
 }
 
 // The income slider answers the keys of a slider: a stop per arrow (mirrored right to

@@ -977,6 +977,13 @@ void WholeAppRoad::pingOfAnEditCutBehindAnotherScreen()
     walk->must({{"command", "answerFileDialog"}, {"paths", Json::array({pingTake})}});
     walk->tap("sidebar.makeVideo");
     walk->waitFor("autoEdit.sheet");
+    // The cut moves on only with the library's passes: they fail until the user is on
+    // Earnings, so the edit is cut behind that screen however fast the hearing is, and
+    // never before "Notify me" said yes.
+    const std::size_t shown = notificationServer->notified().size();
+    walk->standIn.service.failNext(
+        "sync", {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("api_unavailable")},
+        100'000);
     walk->tapOnceOnScreen("autoEdit.submit");
     walk->waitFor("autoEdit.sheet", "disappears");
     walk->waitFor("notificationAsk");
@@ -984,7 +991,7 @@ void WholeAppRoad::pingOfAnEditCutBehindAnotherScreen()
     walk->waitFor("notificationAsk", "disappears");
     walk->tap("sidebar.row.earnings");
     walk->waitFor("earnings.link");
-    const std::size_t shown = notificationServer->notified().size();
+    walk->standIn.service.stopFailing("sync");
     walk->until("the ping of the new edit", [&] {
         const auto& notified = notificationServer->notified();
         return std::any_of(notified.begin() + std::ptrdiff_t(shown), notified.end(),

@@ -53,6 +53,8 @@
 #include "service-contract/testing/ScriptsStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -677,14 +679,24 @@ TEST_F(DeckScreens, ThePagerReportsThePageItSettlesOnAndFollowsTheState)
     settle();
     EXPECT_EQ(deck->viewModel->state().page, 1);
     EXPECT_EQ(deck->dots()->currentPage(), 1);
-    // The keys page too; the model's page moves the pager without animation.
-    ui::test::keyClick(deck->view(), Qt::Key_Right);
-    settle();
-    EXPECT_EQ(deck->viewModel->state().page, 2);
-    EXPECT_DOUBLE_EQ(pager->contentOffset().x(), width * 2);
-    ui::test::keyClick(deck->view(), Qt::Key_Right);
-    settle();
-    EXPECT_EQ(deck->viewModel->state().page, 2);
+    // The keys page too, wherever the focus is inside the deck (here on its Use button):
+    // the arrows a card, Home and End to the ends; the model's page moves the pager
+    // without animation.
+    QWidget* window = deck->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window; }));
+    deck->use()->setFocus(Qt::TabFocusReason);
+    const struct {
+        int key;
+        int page;
+    } presses[] = {{Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0}, {Qt::Key_End, 2}};
+    for (const auto& press : presses) {
+        ui::test::typeKey(window, press.key);
+        settle();
+        EXPECT_EQ(deck->viewModel->state().page, press.page) << std::hex << press.key;
+        EXPECT_DOUBLE_EQ(pager->contentOffset().x(), width * press.page);
+        EXPECT_EQ(window->focusWidget(), deck->use()) << "the focus stays where it was";
+    }
 }
 
 // MARK: Saved scripts

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -93,12 +94,25 @@ TEST(FolderListing, stopsAtTheWalkLimit)
     }
 }
 
-TEST(FolderListing, givesAnEmptyWalkForWhatIsNotAFolder)
+// What cannot be opened gives an empty walk that says so, not one of a folder without
+// videos; an empty folder that opens is just empty.
+TEST(FolderListing, givesAnEmptyWalkThatSaysSoForWhatCannotBeOpened)
 {
     QTemporaryDir dir;
     putFile(dir.filePath("file.mov"));
-    for (const QString& path : {dir.filePath("missing"), dir.filePath("file.mov")})
-        EXPECT_EQ(walkOf(path), FolderWalk{});
+    QDir().mkpath(dir.filePath("empty"));
+    QDir().mkpath(dir.filePath("locked"));
+    putFile(dir.filePath("locked/a.mov"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0), 0);
+    // Root reads a folder of mode 000 all the same: then it is no case.
+    const bool lockedOut = ::access(QFile::encodeName(dir.filePath("locked")).constData(), R_OK | X_OK) != 0;
+    for (const QString& name : {"missing", "file.mov", "locked"}) {
+        if (name == u"locked" && !lockedOut)
+            continue;
+        EXPECT_EQ(walkOf(dir.filePath(name)), FolderWalk{.unopened = true}) << name.toStdString();
+    }
+    EXPECT_EQ(walkOf(dir.filePath("empty")), FolderWalk{});
+    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0700);
 }
 
 TEST(FolderListing, failsWithoutAResultWhenItsTaskIsCancelled)

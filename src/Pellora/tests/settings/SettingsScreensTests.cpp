@@ -26,6 +26,7 @@
 #include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -39,6 +40,8 @@
 
 #include <QDir>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;
@@ -47,9 +50,8 @@ using PelloraCore::testing::FakeAccountAPI;
 using PelloraCore::testing::FakeAffiliateClient;
 using Pellora::testing::HeldApple;
 using Pellora::testing::Journal;
-using Pellora::testing::journaledOriginals;
 using Pellora::testing::RecordingDeleteRouter;
-using Pellora::testing::RecordingErasing;
+using Pellora::testing::RecordingForgetting;
 using Pellora::testing::journaledSession;
 using Pellora::testing::RecordingSettingsRouter;
 
@@ -272,8 +274,7 @@ TEST_F(SettingsScreensTest, TheDeletionSheetWithAndWithoutTheEarningsCard)
                                                          .affiliateClient = affiliates,
                                                          .showsAffiliateProgram = {[earns] { return earns; }, gate.publisher()},
                                                          .session = session,
-                                                         .keptOriginals = journaledOriginals(journal),
-                                                         .library = std::make_shared<RecordingErasing>(journal),
+                                                         .forgetting = std::make_shared<RecordingForgetting>(journal),
                                                          .router = std::make_shared<RecordingDeleteRouter>()});
             model->start();
             runtime::test::drainEvents();
@@ -337,6 +338,7 @@ TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOu
 {
     use(looks[0]);
     auto model = settingsModel();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     auto* page = new AccountViewController(model, *theme);
     show(new PelloraUI::PelloraNavigationController(*theme, page, false, true), QSize(680, 420));
     runtime::test::drainEvents();
@@ -357,10 +359,46 @@ TEST_F(SettingsScreensTest, TheAccountPageCopiesTheWholeIdAndAsksBeforeSigningOu
     EXPECT_FALSE(model->state().isSigningOut);
 }
 
+// By keyboard: the Settings window's Tab reads its tab bar, then the Account page from
+// the top, one stop a control (a row that only shows is none), the destructive row last.
+TEST_F(SettingsScreensTest, TabReadsTheTabBarThenTheAccountPageWithDeleteLast)
+{
+    use(looks[0]);
+    auto model = settingsModel();
+    auto made = settingsWindow(model);
+    SettingsTabsController* tabs = made.first;
+    ui::Window* window = made.second.get();
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window; }));
+    for (int turn = 0; turn < 4; ++turn)
+        runtime::test::drainEvents();
+    const std::vector<QWidget*> stops = ui::tabStops(window);
+    ASSERT_FALSE(stops.empty());
+    const auto inBar = [&](QWidget* stop) { return tabs->toolbar()->isAncestorOf(stop); };
+    const auto firstPage = std::find_if(stops.begin(), stops.end(), [&](QWidget* stop) { return !inBar(stop); });
+    EXPECT_TRUE(std::all_of(stops.begin(), firstPage, inBar)) << "the tab bar first";
+    EXPECT_GE(firstPage - stops.begin(), 2) << ui::test::describeWalk(stops);
+    EXPECT_TRUE(std::none_of(firstPage, stops.end(), inBar)) << ui::test::describeWalk(stops);
+    EXPECT_EQ(stops.back()->objectName(), QStringLiteral("account.deleteAccount")) << ui::test::describeWalk(stops);
+    // One stop a control: the Account ID row only shows (its copy button is the control).
+    const auto named = [&](const char* name) {
+        return std::count_if(stops.begin(), stops.end(), [name](QWidget* stop) { return stop->objectName() == QLatin1String(name); });
+    };
+    EXPECT_EQ(named("account.id"), 0) << ui::test::describeWalk(stops);
+    EXPECT_EQ(named("account.id.button"), 1);
+    // Tab walks them in that order, one stop each.
+    if (QWidget* focus = window->focusWidget())
+        focus->clearFocus();
+    std::vector<QWidget*> walked = ui::test::tabWalk(window, int(stops.size()));
+    walked.erase(walked.begin());
+    EXPECT_EQ(walked, stops) << ui::test::describeWalk(walked);
+}
+
 TEST_F(SettingsScreensTest, TheSettingsListsRowsEachReachTheirPageWhenPressed)
 {
     use(looks[0]);
     auto model = settingsModel();
+    account->reads.expectLeftWaiting(); // the start's read for the visual-search choice
     auto* list = new SettingsViewController(model, *theme);
     ui::Window* window = show(new PelloraUI::PelloraNavigationController(*theme, list, false, true), QSize(420, 900));
     runtime::test::drainEvents();

@@ -83,6 +83,31 @@ TEST(SingleInstanceTest, TooMuchFromAnotherProcessIsDroppedWhole)
     EXPECT_EQ(deliveries, 0);
 }
 
+// A line that holds no text once read (empty, or a byte order mark alone, which reading
+// the UTF-8 drops) is no argument, as a launch never hands one over.
+TEST(SingleInstanceTest, LinesWithoutTextAreNoArguments)
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"));
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::primary);
+    std::vector<QStringList> received;
+    first.onArguments = [&](const QStringList& arguments) { received.push_back(arguments); };
+
+    auto sent = std::async(std::launch::async, [&] {
+        QLocalSocket socket;
+        socket.connectToServer(first.socketPath());
+        if (!socket.waitForConnected(2000))
+            return false;
+        socket.write("pellora\n\xef\xbb\xbf\n\nvovuzu://edit/x\n");
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromServer();
+        return true;
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sent.wait_for(0s) == std::future_status::ready && !received.empty(); }));
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(received, (std::vector<QStringList>{{QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")}}));
+}
+
 // A lock nobody holds any more, with the socket beside it, is taken back at once, whatever
 // the lock file says: the next launch neither waits on it nor says another one is starting.
 TEST(SingleInstanceTest, ALockAndSocketLeftByAKilledProcessAreReclaimedAtOnce)

@@ -423,6 +423,58 @@ TEST(StandInServiceTest, TheStartLetsTheLoopTurnAndReadsWhatTheChildSays)
     }
 }
 
+// A stand-in that ends on its own (it crashed, someone ended it) is started again on the
+// same port and state, so the origin the application was made over answers again; one the
+// application ends is not.
+TEST(StandInServiceTest, AStandInThatEndsOnItsOwnIsStartedAgainWhereItListened)
+{
+    QTemporaryDir folder;
+    const QString runs = QDir(folder.path()).filePath(QStringLiteral("runs"));
+    const QString stop = QDir(folder.path()).filePath(QStringLiteral("stop"));
+    QFile program(QDir(folder.path()).filePath(Pellora::StandInService::programName));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    // The first child ends once the test says so; the one started again stays.
+    program.write(QStringLiteral("#!/bin/sh\n"
+                                 "echo \"$@\" >> '%1'\n"
+                                 "echo 'http://127.0.0.1:4321 restored'\n"
+                                 "if [ \"$(wc -l < '%1')\" -eq 1 ]; then\n"
+                                 "  while [ ! -f '%2' ]; do sleep 0.05; done\n"
+                                 "  exit 3\n"
+                                 "fi\n"
+                                 "exec sleep 30\n")
+                      .arg(runs, stop)
+                      .toUtf8());
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto lines = [&runs] {
+        QFile file(runs);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+
+    std::unique_ptr<Pellora::StandInService> service;
+    runtime::test::runTask([&]() -> runtime::Task<void> {
+        auto started = co_await Pellora::StandInService::start(folder.path(),
+                                                               DAVuvuvoziz::AppDirectories(QStringLiteral("stand-in-again-test")));
+        service = std::move(started.service);
+    });
+    ASSERT_TRUE(service);
+    const qint64 first = service->processId();
+    ASSERT_GT(first, 0);
+    QFile(stop).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return service->processId() != 0 && service->processId() != first; }));
+    EXPECT_EQ(service->origin(), QUrl(QStringLiteral("http://127.0.0.1:4321")));
+    const QStringList started = lines();
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_FALSE(started[0].contains(QStringLiteral("--port=")));
+    EXPECT_TRUE(started[1].contains(QStringLiteral("--port=4321"))) << started[1].toStdString();
+    EXPECT_TRUE(started[1].startsWith(started[0])) << "on the same state, for the same parent";
+
+    service->end(std::chrono::seconds(2));
+    runtime::test::drainEvents(20);
+    EXPECT_EQ(lines().size(), 2) << "ended by the application, it stays ended";
+}
+
 TEST(StandInServiceTest, TheChildsFirstLineIsItsOriginAndWhetherItCameBack)
 {
     const struct {

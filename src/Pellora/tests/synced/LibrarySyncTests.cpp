@@ -4,9 +4,14 @@
 
 #include "Pellora/tests/LibraryFixture.h"
 
+#include "YDSync/SyncDatabaseFiles.h"
+#include "PelloraCore/FailureTexts.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 #include <thread>
@@ -164,14 +169,23 @@ TEST_F(LibrarySyncTest, AnAccountIdThatIsNotAUUIDOnlyLogs)
     EXPECT_EQ(library->librarySubject.value()->database(), a.database());
 }
 
-TEST_F(LibrarySyncTest, EraseStopsTheSyncAndForgetsTheAccount)
+// A deleted account, still signed in: its library is erased by the time the forgetting
+// returns, and a pass asked before the session ends opens none again.
+TEST_F(LibrarySyncTest, ForgettingTheSignedInAccountErasesItsLibraryForGood)
 {
     library->start();
     openAs(accountA);
-    runtime::test::runTask([this] { return library->erase(); });
+    const QString folder = QDir(YDSync::SyncDatabaseFiles::directory(library->environment, library->root))
+                               .filePath(QStringLiteral("accounts/") + accountText(accountA).toLower());
+    ASSERT_TRUE(QFileInfo::exists(folder));
+    runtime::test::runTask([this] { return library->forgetAccount(accountText(accountA)); });
     EXPECT_FALSE(library->account);
     EXPECT_FALSE(library->librarySubject.value());
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(library->read(), LibraryRead::loading()) << "the stopped session forgot its last pass";
+    library->requestPass();
+    runtime::test::drainEvents(10);
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "a pass opened the deleted account's library again";
     EXPECT_TRUE(isSignedOutRefusal(failureOf([this] { return library->open(accountA); })));
 }
 
@@ -353,4 +367,41 @@ TEST_F(LibrarySyncTest, ALibraryDiskWithNoRoomIsToldOnceUntilAPassGoesThrough)
     serveProjects(200);
     failingPass();
     EXPECT_EQ(told, (std::vector<QString>{full, full}));
+}
+
+// A library whose first page came and could not be read (more documents than the feed's
+// bound of 100,000) says so rather than that the service is out of reach, which it
+// still says of a failure the service answers with.
+TEST_F(LibrarySyncTest, AFirstPageTooLongToReadIsSaidToBeUnreadableNotOutOfReach)
+{
+    std::string page = R"({"accepted":[],"rejected":[],"rows":[],"cursor":1,"hasMore":false,"feed":"f","documents":[)";
+    for (int document = 0; document <= 100'000; ++document)
+        page += std::string(document ? "," : "") + R"({"kind":"clip_words","key":"k","version":1})";
+    page += "]}";
+    // Each on a library of its own, read for the first time.
+    const struct {
+        const char* what;
+        QUuid account;
+        http::testing::CannedAnswer answer;
+        const char* text;
+    } cases[] = {
+        {"a page past the feed's bound", accountA, {.status = 200, .body = page}, "The server’s answer couldn’t be read."},
+        {"a service out of reach", accountB,
+         {.status = 503, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("api_unavailable")},
+         "Can’t reach the server right now. Try again in a moment."},
+    };
+    library->start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        service.failNext("sync", c.answer);
+        const auto sent = service.requests("sync").size();
+        signIn(c.account);
+        // The account's first pass asks, and fails (the library read as offline while
+        // signed out, and as the other account's before it).
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            const auto read = library->read();
+            return service.requests("sync").size() > sent && read.failure && read.failure->kind() != APIFailure::Kind::offline;
+        }));
+        EXPECT_EQ(PelloraCore::message(*library->read().failure).toStdString(), c.text);
+    }
 }

@@ -178,6 +178,14 @@ TEST_F(SyncedClipsStoreTest, AClipIsFoundWhateverTheLetterCaseOfItsId)
 
 TEST_F(SyncedClipsStoreTest, EditsThrowTheLibrarysRefusalAndWriteNothing)
 {
+    // The service has the uploaded clips, so that it takes the accepted rename however soon
+    // a pass sends it (it refuses an edit of a clip it does not know, and the library then
+    // drops the clip).
+    for (const auto& [id, createdAt] : {std::pair{"c1", "2026-01-01T00:00:00Z"}, std::pair{"c2", "2026-01-02T00:00:00Z"}})
+        standIn.putRow(std::string(R"({"domain":"clip","id":")") + id + R"(","version":1,"deleted":false,"fields":{)"
+                       R"("name":")" + id + R"(","contentType":"video/mp4","size":1,"durationSeconds":1.5,)"
+                       R"("uploadState":"ready","hasAudio":true,"hasPoster":false,"wordsState":"ready","createdAt":")" +
+                       createdAt + R"("}})");
     startStore();
     openAs(accountA);
     keep({clipNamed("c1", "2026-01-01T00:00:00Z"), clipNamed("c2", "2026-01-02T00:00:00Z")});
@@ -225,7 +233,10 @@ TEST_F(SyncedClipsStoreTest, EditsThrowTheLibrarysRefusalAndWriteNothing)
 
     // An accepted edit reaches the pages through the library's rows.
     runtime::test::runTask([this] { return clips->renameClip("C1", "  Intro "); });
-    EXPECT_TRUE(runtime::test::runUntil([&] { return clips->clip("c1")->name == QStringLiteral("Intro"); }));
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        const auto clip = clips->clip("c1");
+        return clip && clip->name == QStringLiteral("Intro");
+    }));
 }
 
 TEST_F(SyncedClipsStoreTest, KeptOriginalsAreForgottenOnlyAfterADeletionAndAlwaysForATakenBackUpload)

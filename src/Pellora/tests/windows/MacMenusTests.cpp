@@ -62,10 +62,11 @@ QStringList titles(QMenu* menu)
     return out;
 }
 
+// The top menu whose title reads `title`, its mnemonic's mark (shown as an underline) aside.
 QMenu* topMenu(QMenuBar* bar, const QString& title)
 {
     for (QAction* action : bar->actions())
-        if (action->text() == title)
+        if (QString(action->text()).remove(QLatin1Char('&')) == title)
             return action->menu();
     return nullptr;
 }
@@ -151,7 +152,8 @@ TEST_F(MacMenusTest, theMenuBarReadsAsTheApplicationsMenus)
     QStringList tops;
     for (QAction* action : bar->actions())
         tops << action->text();
-    EXPECT_EQ(tops, (QStringList{"Tovo AI", "File", "Edit", "View", "Video", "Window", "Help"}));
+    // Each marks its mnemonic: Alt and the letter open it.
+    EXPECT_EQ(tops, (QStringList{"&Tovo AI", "&File", "&Edit", "&View", "V&ideo", "&Window", "&Help"}));
     EXPECT_EQ(titles(topMenu(bar, "Tovo AI")),
               (QStringList{"About Tovo AI", "Check for Updates…", "Settings…", "Sign Out", "Quit Tovo AI"}));
     EXPECT_EQ(titles(topMenu(bar, "File")),

@@ -23,6 +23,7 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/presentation/PelloraToast.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
@@ -406,6 +407,107 @@ TEST_F(MacShellWindowTest, TheHomeTileOpensTheVideoPageAndTheSidebarTakesFilesFr
     text.setText(QStringLiteral("take.mov"));
     EXPECT_TRUE(shell->drops()->canHandle(files));
     EXPECT_FALSE(shell->drops()->canHandle(text));
+}
+
+namespace {
+
+QStringList walkNames(const std::vector<QWidget*>& walked)
+{
+    QStringList names;
+    for (const QWidget* each : walked)
+        names << (each ? each->objectName() : QStringLiteral("(nothing)"));
+    return names;
+}
+
+} // namespace
+
+// By keyboard alone, as a new user walks the window: Tab reads the sidebar's column, then
+// the page (its header before its grid), one stop a control; each navigation puts the
+// focus on the first control of what it shows (a video's page, Home again after the
+// back arrow); the sidebar's arrows choose a section with the focus kept on its list;
+// the sidebar's two toggles hand the focus to each other; and with the sidebar hidden the
+// stack's back button stays clear of Show Sidebar.
+TEST_F(MacShellWindowTest, TheKeyboardWalksEachScreenInReadingOrderAndFollowsEveryNavigation)
+{
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    settle();
+    auto* grid = home()->collection();
+    EXPECT_EQ(window->focusWidget(), grid) << "the signed-in window's first control";
+    const QStringList homeWalk{"home.collection", "sidebar.hide",  "sidebar.makeVideo", "sidebar.list", "sidebar.newFolder",
+                               "sidebar.settings", "home.findVideo", "home.select",        "home.collection"};
+    EXPECT_EQ(walkNames(ui::test::tabWalk(window, 8)), homeWalk);
+
+    // Return on the video opens its page, with the focus on its first control.
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setFocusedItem(HomeViewController::itemId(HomeItem::video(kVideo)));
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    auto* stack = shell->mainContainer()->navigation();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return dynamic_cast<MacVideoPageController*>(stack->topViewController()); }));
+    settle();
+    ASSERT_TRUE(window->focusWidget());
+    EXPECT_EQ(window->focusWidget()->objectName(), QStringLiteral("edits.list")) << "not the sidebar's Folders +";
+    const QStringList pageWalk{"edits.list", "edits.newVersion", "sidebar.hide", "sidebar.makeVideo", "sidebar.list",
+                               "sidebar.newFolder", "sidebar.settings", "videoPage.back"};
+    EXPECT_EQ(walkNames(ui::test::tabWalk(window, 7)), pageWalk);
+    // Its back arrow goes back to Home, onto the grid.
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return stack->topViewController() == home(); }));
+    settle();
+    EXPECT_EQ(window->focusWidget(), grid);
+
+    // Down in the sidebar chooses the next section and keeps the focus on the list.
+    auto* list = shell->sidebar()->collection();
+    list->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(shell->mainContainer()->shownSection(), MainSection::library());
+    EXPECT_EQ(window->focusWidget(), list);
+    ui::test::typeKey(window, Qt::Key_Down);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return shell->mainContainer()->shownSection() == MainSection::earnings(); }));
+    settle();
+    // A first visit may ask about notifications in a sheet; the focus is back on the list
+    // once it closes.
+    if (ui::PresentationController* ask = ui::keyboardHolder(window)) {
+        ask->presentedViewController()->dismiss(false);
+        settle();
+    }
+    EXPECT_EQ(window->focusWidget(), list) << "Down, Down reaches Earnings on the list"
+                                           << ui::test::describeWalk({window->focusWidget()});
+    ui::test::typeKey(window, Qt::Key_Up);
+    settle();
+    ASSERT_EQ(shell->mainContainer()->shownSection(), MainSection::library());
+
+    // The Library's Overlays, pushed under the stack's own bar, with the sidebar hidden.
+    auto* library = dynamic_cast<LibraryViewController*>(stack->topViewController());
+    ASSERT_TRUE(library);
+    auto* rows = library->collection();
+    rows->setFocus(Qt::TabFocusReason);
+    rows->setFocusedItem(LibraryViewController::identifier(LibraryItem::overlays));
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return stack->viewControllers().size() == 2; }));
+    settle();
+    EXPECT_TRUE(stack->topViewController()->view()->isAncestorOf(window->focusWidget())) << "into the pushed page";
+    // The sidebar hidden by its own button: Show Sidebar takes the focus, so Return undoes it.
+    QWidget* hideSidebar = shell->sidebar()->hideButton();
+    hideSidebar->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    ASSERT_TRUE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(window->focusWidget(), shell->showSidebarButton());
+    ASSERT_TRUE(stack->isBackButtonShown());
+    // The page's back button: the kit's themed one in the bar's leading place.
+    QWidget* back = stack->navigationBar()->leftView();
+    ASSERT_TRUE(back && back->isVisible());
+    const auto inWindow = [&](QWidget* widget) { return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()); };
+    EXPECT_FALSE(inWindow(back).intersects(inWindow(shell->showSidebarButton()))) << "the back button lies clear of Show Sidebar";
+    ui::test::tap(window, QPointF(back->mapTo(window, back->rect().center())));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return stack->viewControllers().size() == 1; })) << "a click goes back";
+    shell->showSidebarButton()->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    EXPECT_FALSE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(window->focusWidget(), hideSidebar) << "and back on the sidebar's own toggle" << ui::test::describeWalk({window->focusWidget(), hideSidebar});
 }
 
 TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)

@@ -17,6 +17,8 @@
 
 #include <QDir>
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace Pellora;
@@ -267,6 +269,40 @@ TEST_F(SignInTest, TheWelcomeDrawsEachPhaseAndAnnouncesAFailure)
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(error->isHidden());
     EXPECT_EQ(announced.size(), 1u);
+}
+
+// By keyboard: a try that does not finish gives the focus back to Sign in with Apple, and
+// a look switched live, which gives the button another form, keeps it there: Return still
+// signs in.
+TEST_F(SignInTest, ALookSwitchedLiveKeepsTheFocusOnTheSignInButton)
+{
+    ui::Window window;
+    auto* welcome = MacWelcomeFactory{dependencies(*services->theme)}.make();
+    window.setRootViewController(welcome);
+    ui::test::showWindow(&window, QSize(1440, 900));
+    window.activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    auto* button = welcome->appleButton();
+    const auto onButton = [&] { return window.focusWidget() && button->isAncestorOf(window.focusWidget()); };
+    for (int press = 0; press < 4 && !onButton(); ++press)
+        ui::test::typeKey(&window, Qt::Key_Tab);
+    ASSERT_TRUE(onButton());
+    // A try that does not finish gives the button back, with the focus on it.
+    apple->outcome = ScriptedApple::Outcome::unfinished;
+    ui::test::typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !welcome->errorLine()->isHidden(); }));
+    runtime::test::drainEvents(3);
+    ASSERT_TRUE(onButton()) << "the focus came back with the button";
+    const auto* ring = window.focusWidget()->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(ring && ring->isVisible()) << "with its ring";
+    services->theme->provider->setTheme(YDDesignSystem::AppTheme::dark);
+    runtime::test::drainEvents(3);
+    EXPECT_TRUE(onButton()) << ui::test::describeWalk({window.focusWidget()});
+    apple->outcome = ScriptedApple::Outcome::credential;
+    ui::test::typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return signedIn(services->session); }));
+    services->theme->provider->setTheme(YDDesignSystem::AppTheme::light);
+    runtime::test::drainEvents(3);
 }
 
 // The service refuses the session's token on an ordinary call: the welcome that follows

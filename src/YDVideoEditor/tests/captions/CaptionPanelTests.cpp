@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor::test {
@@ -676,18 +678,31 @@ TEST(CaptionPanelViews, TheTabStripMarksOneTabAndShowsTheChevronWhileTabsOverflo
 // Every tab can be read whole: the first at rest, clear of the strip's edge and of the
 // fade; each other, the last included, once a plain mouse wheel has turned the strip
 // sideways far enough; at the end the chevron has gone.
+// Six tabs in a strip too narrow for them, in a shown window of their own; and the part
+// of the strip the tabs show through unfaded.
+struct NarrowTabStrip {
+    NarrowTabStrip() : strip(new PanelTabStrip({"Looks", "Font", "Style", "Highlight", "Motion", "Words"}, plainTheme(), 0))
+    {
+        strip->setParent(&window);
+        ui::setFrame(strip, QRectF(0, 0, 220, 40));
+        ui::test::showWindow(&window, QSize(400, 100));
+        strip->layoutIfNeeded();
+    }
+    QRect unfaded() const
+    {
+        const QRect area(strip->scrollView()->mapTo(strip, QPoint(0, 0)), strip->scrollView()->size());
+        return QRect(area.topLeft(), QSize(int(area.width() * 0.86), area.height()));
+    }
+    ui::Window window;
+    PanelTabStrip* strip;
+};
+
 TEST(CaptionPanelViews, APlainWheelTurnsTheTabsSidewaysAndEachShowsWhole)
 {
-    const EditorTheme theme = plainTheme();
-    ui::Window window;
-    auto* strip = new PanelTabStrip({"Looks", "Font", "Style", "Highlight", "Motion", "Words"}, theme, 0);
-    strip->setParent(&window);
-    ui::setFrame(strip, QRectF(0, 0, 220, 40));
-    ui::test::showWindow(&window, QSize(400, 100));
-    strip->layoutIfNeeded();
+    NarrowTabStrip stage;
+    PanelTabStrip* strip = stage.strip;
     ui::ScrollView* tabs = strip->scrollView();
-    const QRect area(tabs->mapTo(strip, QPoint(0, 0)), tabs->size());
-    const QRect unfaded(area.topLeft(), QSize(int(area.width() * 0.86), area.height()));
+    const QRect unfaded = stage.unfaded();
     const auto showsWhole = [&](std::size_t i) {
         const EditorButton* button = strip->buttons()[i];
         const QRect shown(button->mapTo(strip, QPoint(0, 0)), button->size());
@@ -714,6 +729,35 @@ TEST(CaptionPanelViews, APlainWheelTurnsTheTabsSidewaysAndEachShowsWhole)
         ui::test::drainEvents();
     }
     EXPECT_TRUE(showsWhole(0));
+}
+
+// By keyboard: Tab reaches each tab and Done, one stop each, and brings each focused tab
+// whole into view, clear of the fade (the chevron that says more lie beyond is none).
+TEST(CaptionPanelViews, TabReachesEachTabWholeAndThenDone)
+{
+    NarrowTabStrip stage;
+    ui::Window& window = stage.window;
+    PanelTabStrip* strip = stage.strip;
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    const QRect unfaded = stage.unfaded();
+    if (QWidget* focus = window.focusWidget())
+        focus->clearFocus();
+    std::vector<QWidget*> expected(strip->buttons().begin(), strip->buttons().end());
+    expected.push_back(strip->doneButton());
+    const std::vector<QWidget*> walked = ui::test::tabWalk(&window, int(expected.size()));
+    EXPECT_EQ(std::vector<QWidget*>(walked.begin() + 1, walked.end()), expected) << ui::test::describeWalk(walked);
+    // Walked again, each tab shows whole as it takes the focus.
+    strip->buttons().front()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i < strip->buttons().size(); ++i) {
+        SCOPED_TRACE(strip->titles()[i].toStdString());
+        ASSERT_EQ(window.focusWidget(), strip->buttons()[i]);
+        const EditorButton* button = strip->buttons()[i];
+        const QRect shown(button->mapTo(strip, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(unfaded.contains(shown)) << "under the fade or past the strip";
+        ui::test::typeKey(&window, Qt::Key_Tab);
+    }
+    EXPECT_EQ(window.focusWidget(), strip->doneButton());
 }
 
 TEST(CaptionPanelViews, TheColourRowMarksItsColourWhateverTheCase)

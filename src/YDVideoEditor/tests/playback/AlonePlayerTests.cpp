@@ -2,8 +2,6 @@
 
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 
-#include <QElapsedTimer>
-
 namespace YDVideoEditor::test {
 namespace {
 
@@ -97,19 +95,58 @@ TEST_F(AlonePlayerTest, StopsAndClosingDuringPreparationCallNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
+        provider->holding = true;
         play(projectOf({clip(kLong, 0, 1)}), QStringLiteral("take"));
-        ASSERT_TRUE(runUntil([&] { return provider->requests.size() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return provider->heldLoads() == 1; }));
         c.interrupt();
-        // Long enough for the load to have finished had it gone on.
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 1500)
-            drainEvents();
+        // The load goes on as if the interruption had come during it: to its end, where the
+        // source is stored, or to the cancellation that ends it.
+        provider->letGo();
+        ASSERT_TRUE(runUntil([&] { return provider->failedLoads == 1 || library->sources().contains(kLong); }));
+        drainEvents();
         EXPECT_TRUE(events.empty());
     }
     SetUp();
     alone->stop();
     EXPECT_TRUE(events.empty()) << "stopping nothing ends nothing";
+}
+
+TEST_F(AlonePlayerTest, ThePictureHasTheShapeOfTheEditTheEditorShowsNotOfWhatItPlays)
+{
+    // The take is drawn into the editor's canvas, so its picture takes the shape the
+    // editor shows even when the project handed to play keeps another.
+    struct Case {
+        YDVideoEditModel::EditAspect shown, played;
+        QSizeF size;
+    };
+    using A = YDVideoEditModel::EditAspect;
+    const Case cases[] = {
+        {A::ratio16x9, A::ratio9x16, QSizeF(1280, 720)},
+        {A::ratio9x16, A::ratio1x1, QSizeF(720, 1280)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shown));
+        SetUp();
+        std::shared_ptr<player::Player> shownPlayer;
+        seams.project = [shown = c.shown] {
+            auto project = projectOf({clip(kLong, 0, 1)});
+            project.aspect = shown;
+            return project;
+        };
+        // The editor shows its edit reduced to the features it has.
+        seams.features = YDVideoEditModel::VideoEditorFeatures::all - YDVideoEditModel::VideoEditorFeatures::captions;
+        seams.showTakeLayer = [&](std::shared_ptr<player::Player> player) { shownPlayer = std::move(player); };
+        alone = std::make_shared<AlonePlayer>(library, seams);
+        auto played = projectOf({clip(kLong, 0, 1)});
+        played.aspect = c.played;
+        play(played, QStringLiteral("take"));
+        ASSERT_TRUE(runUntil([&] { return shownPlayer != nullptr; }));
+        const auto item = shownPlayer->currentItem();
+        ASSERT_TRUE(item && item->videoComposition());
+        EXPECT_EQ(item->videoComposition()->renderSize(), c.size);
+        alone->stop();
+        drainEvents();
+    }
 }
 
 TEST_F(AlonePlayerTest, SourcesThatFailToLoadFail)

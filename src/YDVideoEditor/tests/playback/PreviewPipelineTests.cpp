@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 
+#include <set>
+
 #include <gmock/gmock.h>
 
 namespace YDVideoEditor::test {
@@ -55,12 +57,17 @@ protected:
         loading->setUp();
         toast = std::make_unique<EditorToastView>(standardTheme());
         host = std::make_shared<RecordingPipelineHost>();
+        makePipeline();
+    }
 
+    // A pipeline over the fixture's parts and `library`.
+    void makePipeline()
+    {
         PlaybackSeams seams;
         seams.project = [this] { return project; };
         seams.learnDurations = [this](const std::vector<QUuid>& ids) { learned = ids; };
         seams.setStillFrame = [this](std::optional<QImage> picture) { stills.push_back(picture); };
-        seams.installOverlayRoot = [this](layers::LayerPtr root, QSizeF) { roots.push_back(root); };
+        seams.installOverlayRoot = [this](layers::LayerPtr root, QSizeF, auto) { roots.push_back(root); };
         seams.playheadTime = [this] { return playback->position(); };
         pipeline = std::make_shared<PreviewPipeline>(
             PreviewPipeline::Parts{.library = library,
@@ -133,6 +140,100 @@ TEST_F(PreviewPipelineTest, OpensBehindProgressAndShowsTheFirstFrame)
     ASSERT_TRUE(runUntil([&] { return !stills.empty(); }));
     ASSERT_TRUE(stills.back());
     EXPECT_FALSE(stills.back()->isNull());
+}
+
+// Takes whose picture or sound starts after zero, as joined files (ffmpeg's concat) and
+// many muxers write them: the paused editor shows the take's first picture at once.
+TEST_F(PreviewPipelineTest, AStreamThatStartsLateShowsItsFirstPictureWhilePaused)
+{
+    QTemporaryDir scratch;
+    const QString picture = scratch.filePath(QStringLiteral("picture.mp4"));
+    const QString sound = scratch.filePath(QStringLiteral("sound.m4a"));
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "color=c=0xe08020:size=320x240:rate=30:duration=3",
+                                         "-c:v", "libx264", "-bf", "2", "-g", "30", picture}),
+              QString());
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "sine=f=440:duration=3", "-c:a", "aac", sound}),
+              QString());
+    struct Case {
+        const char* name;
+        double pictureStart;
+        double soundStart;
+    };
+    const Case cases[] = {
+        {"both at zero", 0, 0},
+        {"picture at 21 ms", 0.021, 0},
+        {"picture at 0.5 s", 0.5, 0},
+        {"picture at 1 s", 1, 0},
+        {"sound at 21 ms", 0, 0.021},
+        {"sound at 0.5 s", 0, 0.5},
+        {"sound at 1 s", 0, 1},
+        {"picture at 0.5 s, sound at 1 s", 0.5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid id = QUuid::createUuid();
+        ASSERT_EQ(media::testing::runFfmpeg({"-itsoffset", QString::number(c.pictureStart), "-i", picture,
+                                             "-itsoffset", QString::number(c.soundStart), "-i", sound, "-map",
+                                             "0:v", "-map", "1:a", "-c", "copy", provider->pathFor(id)}),
+                  QString());
+        project = projectOf({clip(id, 0, 2.5)});
+        items.clear();
+        open();
+        ASSERT_FALSE(items.empty());
+        ASSERT_TRUE(items.back());
+        EXPECT_FALSE(playback->isPlaying());
+        const auto frame = playback->player()->videoOutput()->currentFrame();
+        ASSERT_TRUE(frame);
+        // The picture, not the black of a track with nothing yet to show.
+        const QColor centre = frame->image.pixelColor(frame->image.width() / 2, frame->image.height() / 2);
+        EXPECT_NEAR(centre.red(), 0xe0, 24);
+        EXPECT_NEAR(centre.green(), 0x80, 24);
+        EXPECT_NEAR(centre.blue(), 0x20, 24);
+    }
+}
+
+TEST_F(PreviewPipelineTest, ATakeIsDrawnFromItsProxyOnceItLandsAndInEveryLaterItem)
+{
+    QTemporaryDir cache;
+    // Proxies of anything from 720p at 30 fps: the fixture's takes.
+    library = EditorMediaLibrary::make(
+        provider, images,
+        YDVideoEditorCore::PreviewProxies::create({.folder = cache.path(), .pixelRateAbove = 1280.0 * 720.0 * 30.0 - 1}));
+    makePipeline();
+    // The takes' whole width in the picture, for their frame numbers.
+    project.aspect = YDVideoEditModel::EditAspect::ratio16x9;
+    open();
+    const auto standInsOf = [](const std::shared_ptr<media::PlayerItem>& item) {
+        return item ? item->pictureStandIns() : nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] {
+        const auto standIns = standInsOf(playback->player()->currentItem());
+        return standIns && standIns->size() == 2;
+    }, 120s));
+    EXPECT_EQ(playback->player()->currentItem(), items.back()) << "the item stays; only its pictures' files change";
+    std::set<QUrl> files;
+    for (const auto& [source, proxy] : *standInsOf(playback->player()->currentItem())) {
+        files.insert(source);
+        EXPECT_TRUE(proxy->url.toLocalFile().startsWith(cache.path()));
+    }
+    EXPECT_EQ(files, (std::set<QUrl>{QUrl::fromLocalFile(provider->pathFor(kLong)),
+                                     QUrl::fromLocalFile(provider->pathFor(kShort))}));
+    // Each picture is still the take's at its time.
+    for (const auto& [at, number] : {std::pair{1.5, 45}, std::pair{4.0, 30}}) {
+        playback->seek(at, true);
+        settle();
+        ASSERT_TRUE(playback->player()->videoOutput()->currentFrame());
+        EXPECT_EQ(media::testing::readFrameNumber(playback->player()->videoOutput()->currentFrame()->image), number);
+    }
+    // A new build draws from them from the start.
+    change([](EditProject& p) {
+        auto clips = std::vector(p.clips.begin(), p.clips.end());
+        clips[0].outPoint = 2;
+        p.clips = clips;
+    });
+    advance(40ms);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(standInsOf(items.back()), library->pictureStandIns());
 }
 
 TEST_F(PreviewPipelineTest, ThumbnailsWaitUntilThePlayerShowsTheFirstFrame)

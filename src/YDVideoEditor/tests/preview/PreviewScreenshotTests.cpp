@@ -1,8 +1,10 @@
 // Pictures of the canvas over a real player frame, for a person to look at: a selected
-// text with its knobs and size pill, a keyframed image with its motion path, the hud.
+// text with its knobs and size pill, a keyframed image with its motion path, the hud,
+// captions drawn line by line.
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -212,6 +214,68 @@ TEST_F(ScreenshotFixture, TextMidDrag)
     ui::test::release(&view, start + QPointF(150, 330));
     EXPECT_NEAR(store->project().texts[0].x, 0.35 + 150 / 720.0, 1e-9);
     store->onChange = nullptr;
+}
+
+// The captions the canvas shows at a time, drawn by a caption track line by line, are
+// the picture the whole tree with every line in it gave; the track's line layers stand
+// where the tree's did, for the caption gestures. With TOVO_SCREENSHOT_DIR set the
+// pictures are saved there.
+TEST_F(ScreenshotFixture, CaptionsDrawnLineByLineShowTheWholeTreesPicture)
+{
+    const QUuid source(QStringLiteral("00000000-0000-4000-8000-000000000011"));
+    YDVideoEditModel::EditProject project;
+    project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0,
+                                                .outPoint = 12}};
+    const QStringList spoken = QStringLiteral("So here is the thing nobody tells you about editing a long take "
+                                              "it is the captions that take the time")
+                                   .split(QLatin1Char(' '));
+    std::vector<YDVideoEditModel::EditWord> words;
+    for (qsizetype i = 0; i < spoken.size(); ++i)
+        words.emplace_back(spoken[i], i * 0.45, i * 0.45 + 0.35);
+    project.transcripts.set(source, YDVideoEditModel::TranscriptWords(words));
+    YDVideoEditModel::EditText title;
+    title.id = QUuid::createUuid();
+    title.text = QStringLiteral("Day 12");
+    title.start = 1;
+    title.end = 6;
+    title.y = 0.2;
+    project.texts = {title};
+    project.captions.enabled = true;
+
+    const QSizeF size(720, 1280);
+    YDVideoEditorCore::OverlayLayerBuilder whole;
+    const layers::LayerPtr tree = whole.build(project, {}, size);
+    YDVideoEditorCore::OverlayLayerBuilder items;
+    const layers::LayerPtr rest = items.build(project, {}, size, YDVideoEditorCore::CaptionsIn::track);
+    const auto track = YDVideoEditorCore::CaptionTrack::make(
+        project, size, std::make_shared<YDVideoEditorCore::CaptionPictureCache>(), nullptr);
+    view.detachOverlayClock();
+    const auto shotAt = [&](double time) {
+        view.overlayClock().sync(OverlayClock::ItemReading{time, 0});
+        return view.grab().toImage();
+    };
+    const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    for (const double time : {0.2, 1.5, 4.1, 7.3}) {
+        SCOPED_TRACE(time);
+        view.installOverlayRoot(layers::Layer::make(QRectF(QPointF(), size)), size);
+        const QImage bare = shotAt(time);
+        view.installOverlayRoot(tree, size);
+        const QImage before = shotAt(time);
+        const auto lines = track->linesAt(time);
+        ASSERT_EQ(lines.size(), 1u);
+        const QString name = QStringLiteral("caption-%1").arg(lines.front());
+        const QRectF treeFrame = view.overlayLayer(name)->frame;
+        view.installOverlayRoot(rest, size, track);
+        const QImage after = shotAt(time);
+        EXPECT_NE(before, bare) << "a caption shows";
+        EXPECT_EQ(before, after);
+        ASSERT_TRUE(view.overlayLayer(name));
+        EXPECT_EQ(view.overlayLayer(name)->frame, treeFrame);
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            after.save(folder + QStringLiteral("/preview-captions-%1.png").arg(time));
+        }
+    }
 }
 
 // A seek that lands while paused (as after every rebuild of the edit) brings a new

@@ -156,5 +156,33 @@ TEST(CaptionLines, TheProjectsWordsUnderItsLook)
     EXPECT_EQ(lines[1].words.front().wordIndex, 2);
 }
 
+// The project's lines, made word by word as the timeline hands them out, are the lines
+// of its whole word list: over clips, a muted clip whose words come from a voice-over
+// in two items (words gathered and put in order), fillers, hidden words and breaks.
+TEST(CaptionLines, WordByWordAreTheLinesOfTheWholeWordList)
+{
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 6},
+                     EditClip{.id = uuid(2), .source = uuid(901), .inPoint = 0, .outPoint = 6, .volume = 0}};
+    project.audio = {EditAudioItem(uuid(3), uuid(902), 6, 3, 6, 1, 1), EditAudioItem(uuid(4), uuid(902), 9, 0, 3, 1, 1)};
+    std::vector<EditWord> words;
+    for (int i = 0; i < 14; ++i) {
+        EditWord word(i % 5 == 0 ? QStringLiteral("Umm,") : QStringLiteral("w%1%2").arg(i).arg(i % 4 == 0 ? "." : ""),
+                      i * 0.4, i * 0.4 + 0.3);
+        word.hidden = i == 7;
+        if (i == 9)
+            word.lineBreak = WordLineBreak::force;
+        words.push_back(word);
+    }
+    for (const int source : {900, 901, 902})
+        project.transcripts.set(uuid(source), TranscriptWords(words));
+    for (const bool hideFillers : {true, false}) {
+        project.captions.look.hideFillers = hideFillers;
+        const auto lines = captionLines(project);
+        EXPECT_GT(lines.size(), 6u);
+        EXPECT_EQ(lines, CaptionLayout::lines(timelineWords(project), project.captions.look));
+    }
+}
+
 } // namespace
 } // namespace YDVideoEditModel::test

@@ -212,9 +212,11 @@ TEST(TimelineWord, SameWordsIgnoresTimes)
 
 TEST(WordText, Fillers)
 {
-    for (const char* filler : {"Umm,", "uhhh", "Hmm...", "mmm", "mm", "ERM", "ah!"})
+    for (const char* filler : {"Umm,", "uhhh", "Hmm...", "mmm", "mm", "ERM", "ah!", "Uhmmm", "u.u.m", "m-m",
+                               "umm\u2026", "\u00ABerrr\u00BB"})
         EXPECT_TRUE(isFillerWord(QString::fromUtf8(filler))) << filler;
-    for (const char* word : {"M.", "m", "oh", "uh-huh", "um2", "", "...", "hum", "u m"})
+    for (const char* word : {"M.", "m", "oh", "uh-huh", "um2", "", "...", "hum", "u m", "umum", "uhmerm", "ehm",
+                             "\u00C4hm", "um\U0001F600", "\u00FCm"})
         EXPECT_FALSE(isFillerWord(QString::fromUtf8(word))) << word;
 }
 
@@ -222,7 +224,8 @@ TEST(WordText, SentenceEnds)
 {
     for (const char* text : {"done.", "(yes!)", "so\u2026", "Really?\u201D", "it's.'\"])"})
         EXPECT_TRUE(endsSentence(QString::fromUtf8(text))) << text;
-    for (const char* text : {"wait", "\u201D", "", "end.\u00BB", "a,"})
+    for (const char* text : {"wait", "\u201D", "", "end.\u00BB", "a,", "yes.\U0001F600", "\U0001F600\"",
+                             "\U0001F600"})
         EXPECT_FALSE(endsSentence(QString::fromUtf8(text))) << text;
 }
 

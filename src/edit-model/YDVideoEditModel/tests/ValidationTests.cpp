@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
@@ -141,15 +142,54 @@ TEST(Validation, EachBrokenRuleGivesItsReason)
          }},
         {"A word's emoji is one grapheme",
          [](EditProject& p) { p.transcripts.mutableWords(uuid(900))->mutate()[0].emoji = QString(); }},
-        {"A transcript has at most 20000 words",
+        {"A transcript has at most 64800 words",
          [](EditProject& p) {
-             p.transcripts.set(uuid(901), std::vector<EditWord>(20001, EditWord(QStringLiteral("w"), 0, 1)));
+             p.transcripts.set(uuid(901), std::vector<EditWord>(std::size_t(EditLimits::maxTranscriptWords) + 1,
+                                                                EditWord(QStringLiteral("w"), 0, 1)));
          }},
     };
     for (const Case& c : cases) {
         EditProject project = validProject();
         c.breakRule(project);
         EXPECT_EQ(failure(project), QString::fromUtf8(c.reason));
+    }
+}
+
+// The edit of a take as long as the longest the application takes opens, read from the
+// document the editor writes: three hours spoken at a normal pace (150 words a minute)
+// and six at a fast one (180) open; a word more than that is refused.
+TEST(Validation, TheEditOfTheLongestTakeOpens)
+{
+    struct Case {
+        const char* take;
+        int words;
+        double spacing; // seconds from one word's start to the next
+        bool opens;
+    };
+    const Case cases[] = {
+        {"three hours at 150 words a minute", 27000, 0.4, true},
+        {"six hours at 180 words a minute", 64800, 1.0 / 3, true},
+        {"a word more than six hours at 180 words a minute", 64801, 1.0 / 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.take);
+        EditProject project;
+        std::vector<EditWord> words;
+        words.reserve(std::size_t(c.words));
+        for (int i = 0; i < c.words; ++i)
+            words.emplace_back(QStringLiteral("word"), i * c.spacing, i * c.spacing + 0.25);
+        project.clips = {clip(1, 0, c.words * c.spacing)};
+        project.transcripts.set(uuid(900), std::move(words));
+        project.captions.enabled = true;
+        try {
+            const EditProject read = EditProject::read(project.write());
+            EXPECT_TRUE(c.opens);
+            ASSERT_NE(read.transcripts.find(uuid(900)), nullptr);
+            EXPECT_EQ(read.transcripts.find(uuid(900))->size(), std::size_t(c.words));
+        } catch (const EditDecodingError& error) {
+            EXPECT_FALSE(c.opens) << error.description().toStdString();
+            EXPECT_EQ(error.description(), QStringLiteral("A transcript has at most 64800 words"));
+        }
     }
 }
 

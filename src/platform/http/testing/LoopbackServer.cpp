@@ -298,7 +298,7 @@ LoopbackServer::LoopbackServer()
 {
 }
 
-LoopbackServer::LoopbackServer(std::size_t threads)
+LoopbackServer::LoopbackServer(std::size_t threads, int port)
     : impl_(std::make_unique<Impl>())
 {
     auto* impl = impl_.get();
@@ -326,7 +326,10 @@ LoopbackServer::LoopbackServer(std::size_t threads)
     impl->server.Put(".*", handler);
     impl->server.Delete(".*", handler);
     impl->server.Patch(".*", handler);
-    port_ = impl->server.bind_to_any_port("127.0.0.1");
+    if (port > 0)
+        port_ = impl->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        port_ = impl->server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("the loopback server could not bind a port");
     // The socket already listens: connections wait in its backlog until the loop accepts.

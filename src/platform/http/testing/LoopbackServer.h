@@ -67,8 +67,9 @@ public:
 
     LoopbackServer();
     // Serves up to `threads` connections at once (the library's default is one a core);
-    // tests that hold many requests open at a time need more.
-    explicit LoopbackServer(std::size_t threads);
+    // tests that hold many requests open at a time need more. On `port` when it is not 0
+    // (a server started again where an earlier one listened), else on any free one.
+    explicit LoopbackServer(std::size_t threads, int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

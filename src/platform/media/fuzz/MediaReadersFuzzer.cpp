@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the composition readers as a media file: the video track
 // reader seeks in and decodes its first streams, the audio reader mixes them at another
-// speed and volume, as an export or the player would.
+// speed and volume, as an export or the player would; and to the check of a take's
+// pictures that the intake makes.
 #include "platform/media/CompositionAudioReader.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/PictureCheck.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
@@ -35,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    try {
+        media::checkTakePictures(QUrl::fromLocalFile(path), nullptr);
+    } catch (const media::MediaError&) {
     }
     for (int stream = 0; stream < 2; ++stream) {
         try {

@@ -348,6 +348,86 @@ void patchTimescale(const QString& path, const char* type, int nth, std::uint32_
         throw std::runtime_error("cannot write the patched movie");
 }
 
+namespace {
+
+std::uint32_t bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    std::uint32_t value = 0;
+    for (int byte = 0; byte < 4; ++byte)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + byte]);
+    return value;
+}
+
+void putBigEndian(QByteArray& bytes, qsizetype at, std::uint64_t value, int size)
+{
+    for (int byte = 0; byte < size; ++byte)
+        bytes[at + byte] = static_cast<char>((value >> (8 * (size - 1 - byte))) & 0xff);
+}
+
+// Where the first box of `type` starts (its size field), or throws.
+qsizetype boxAt(const QByteArray& bytes, const char* type)
+{
+    const qsizetype at = bytes.indexOf(type);
+    if (at < 4)
+        throw std::runtime_error(std::string("the take has no box ") + type);
+    return at - 4;
+}
+
+} // namespace
+
+const std::vector<DamagedTake>& damagedTakes()
+{
+    static const std::vector<DamagedTake> all = {
+        {TakeDamage::descriptionSize, "described.mp4"},
+        {TakeDamage::endsAfterIndex, "header-only.mp4"},
+        {TakeDamage::claimedPictures, "claimed.mp4"},
+        {TakeDamage::cutHalfway, "half.mp4"},
+    };
+    return all;
+}
+
+void writeDamagedTake(const QString& good, const QString& copy, TakeDamage damage)
+{
+    QFile in(good);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the take to damage");
+    QByteArray bytes = in.readAll();
+    const qsizetype index = boxAt(bytes, "moov");
+    const qsizetype media = boxAt(bytes, "mdat");
+    if (media < index)
+        throw std::runtime_error("the take's index does not lie ahead of its media");
+    switch (damage) {
+    case TakeDamage::descriptionSize: {
+        // A size of 1 says a 64-bit size follows the type.
+        const qsizetype box = boxAt(bytes, "avcC");
+        putBigEndian(bytes, box, 1, 4);
+        putBigEndian(bytes, box + 8, std::uint64_t(1) << 63, 8);
+        break;
+    }
+    case TakeDamage::endsAfterIndex:
+        bytes.truncate(index + bigEndian32(bytes, index) + 16);
+        break;
+    case TakeDamage::claimedPictures:
+        // After size, type, version and flags and the entry count: the first entry's count.
+        putBigEndian(bytes, boxAt(bytes, "stts") + 16, std::uint64_t(1) << 31, 4);
+        break;
+    case TakeDamage::cutHalfway:
+        bytes.truncate(media + 8 + (bigEndian32(bytes, media) - 8) / 2);
+        break;
+    }
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the damaged take");
+}
+
+QString writeTakeToDamage(const QString& path, int width, int height, double seconds)
+{
+    const QString length = QString::number(seconds);
+    return runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1x%2:rate=30:duration=%3").arg(width).arg(height).arg(length),
+                      "-f", "lavfi", "-i", "sine=frequency=440:duration=" + length, "-c:v", "libx264",
+                      "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", path});
+}
+
 void writeTestMedia(const QString& path, const TestMediaSpec& spec)
 {
     Writer writer(path, spec);

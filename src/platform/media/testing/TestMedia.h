@@ -67,6 +67,27 @@ void patchTrackMatrix(const QString& path, const std::int32_t (&matrix)[9]);
 // std::runtime_error when the file has no such box.
 void patchTimescale(const QString& path, const char* type, int nth, std::uint32_t timescale);
 
+// The ways a take's file comes damaged from outside, each made from a good MPEG-4 take
+// whose index lies ahead of its media (ffmpeg's -movflags +faststart) and whose pictures
+// are H.264, by changing or cutting its bytes.
+enum class TakeDamage {
+    descriptionSize, // its picture description's decoder setup ("avcC") claims a 64-bit size of 2^63
+    endsAfterIndex,  // the file ends 16 bytes after its index ("moov")
+    claimedPictures, // the first time-to-sample entry ("stts") claims 2^31 pictures
+    cutHalfway,      // the file ends halfway through its media ("mdat")
+};
+struct DamagedTake {
+    TakeDamage damage;
+    const char* fileName; // a name for the copy, "described.mp4", ...
+};
+// Every damage, in the order above.
+const std::vector<DamagedTake>& damagedTakes();
+// Writes `good` damaged to `copy`; throws std::runtime_error when `good` is not such a take.
+void writeDamagedTake(const QString& good, const QString& copy, TakeDamage damage);
+// A good take to damage, of `seconds` at `width` × `height` with a tone. Empty when ffmpeg
+// made it, else its complaint.
+QString writeTakeToDamage(const QString& path, int width, int height, double seconds);
+
 // What ffprobe says of a file: one line per stream (or the format) with the asked
 // entries, comma separated ("stream=codec_name,duration" gives "h264,2.000000"). Empty
 // when ffprobe cannot read it.

@@ -118,5 +118,46 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
     }
 }
 
+// Copies of good takes damaged byte by byte: a copy that reads no picture, or whose
+// pictures stop halfway, fails rather than stand for the take; a good take's copy holds
+// all four seconds.
+TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
+{
+    using media::testing::TakeDamage;
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.mp4");
+    ASSERT_EQ(media::testing::writeTakeToDamage(good, 360, 640, 4), QString());
+    // Without sound, whose reading would fail first where the file is cut.
+    const QString silent = dir.filePath("silent.mp4");
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=360x640:rate=30:duration=4", "-c:v", "libx264", "-pix_fmt",
+                         "yuv420p", "-movflags", "+faststart", silent}),
+              QString());
+    const QString undecodable = dir.filePath("undecodable.mp4");
+    const QString cut = dir.filePath("cut.mp4");
+    media::testing::writeDamagedTake(good, undecodable, TakeDamage::descriptionSize);
+    media::testing::writeDamagedTake(silent, cut, TakeDamage::cutHalfway);
+    struct Case {
+        QString source;
+        bool copies;
+    };
+    for (const Case& c : std::vector<Case>{{good, true}, {silent, true}, {undecodable, false}, {cut, false}}) {
+        SCOPED_TRACE(c.source.toStdString());
+        const QString copy = dir.filePath("copy.mp4");
+        const auto write = [&] {
+            writeWorkingCopy({.source = c.source, .destination = copy, .width = 360, .height = 640, .bitRate = 1'000'000,
+                              .frameRate = 30},
+                             [](double) {}, nullptr);
+        };
+        if (!c.copies) {
+            EXPECT_THROW(write(), WorkingCopyFailure);
+            continue;
+        }
+        ASSERT_NO_THROW(write());
+        const QStringList video = streamFields(copy, "video");
+        ASSERT_EQ(video.size(), 3);
+        EXPECT_NEAR(video[1].toDouble(), 4, 0.05);
+    }
+}
+
 } // namespace
 } // namespace mediaexport::workingcopy

@@ -636,6 +636,77 @@ TEST_F(PlayerTest, ANewVideoCompositionRedrawsThePausedPicture)
     ASSERT_TRUE(runUntil([&] { return shownNumber(player) == 45; }));
 }
 
+// A smaller copy of a source's pictures (a preview's proxy) drawn in its place: the
+// picture fills the frame as the source's did, at the same times, paused and playing.
+TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes)
+{
+    const QString source = path("wide.mp4");
+    media::testing::writeTestMedia(source, {.width = 320, .height = 180, .frameCount = 90, .frameNumberBars = true,
+                                            .h264 = true, .maxBFrames = 2, .gopSize = 30});
+    // Half the size, with a red mark in its lower right corner that the source lacks.
+    const QString smaller = path("wide-smaller.mp4");
+    ASSERT_EQ(media::testing::runFfmpeg({"-i", source, "-vf",
+                                         "scale=160:90,drawbox=x=iw-16:y=ih-16:w=16:h=16:color=red:t=fill", "-c:v",
+                                         "libx264", "-g", "30", "-bf", "2", smaller}),
+              QString());
+    auto standIns = std::make_shared<media::PictureStandIns>();
+    (*standIns)[QUrl::fromLocalFile(source)] = test::firstTrack(smaller, media::MediaType::video);
+    const auto isRed = [](QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; };
+    const auto shownImage = [](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        return frame ? frame->image : QImage();
+    };
+    const auto marked = [&](const Player& player) {
+        const QImage image = shownImage(player);
+        return !image.isNull() && isRed(image.pixel(image.width() - 6, image.height() - 6));
+    };
+
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(test::itemOf(source, false));
+    waitForFirstFrame(player);
+    EXPECT_TRUE(seekAndWait(player, seconds(1.5)));
+    ASSERT_EQ(shownNumber(player), 45);
+    EXPECT_FALSE(marked(player));
+
+    // Paused, the picture on screen is drawn again from the stand-in, filling the frame:
+    // its mark in the corner at twice its size.
+    player.setPictureStandIns(standIns);
+    ASSERT_TRUE(runUntil([&] { return marked(player); }));
+    const QImage drawn = shownImage(player);
+    EXPECT_EQ(drawn.size(), QSize(320, 180));
+    EXPECT_TRUE(isRed(drawn.pixel(320 - 28, 180 - 28)));
+    EXPECT_FALSE(isRed(drawn.pixel(320 - 40, 180 - 40)));
+    EXPECT_EQ(shownNumber(player), 45);
+    EXPECT_EQ(player.currentTime(), seconds(1.5));
+    EXPECT_TRUE(seekAndWait(player, seconds(0.5)));
+    EXPECT_EQ(shownNumber(player), 15);
+    EXPECT_TRUE(marked(player));
+
+    // Playing, pictures come from the source until the stand-ins come back, then from
+    // them at the clock's picture.
+    player.setPictureStandIns(nullptr);
+    ASSERT_TRUE(runUntil([&] { return !marked(player); }));
+    const auto& output = player.videoOutput();
+    const auto tickTo = [&](int tick) {
+        clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        waitForQueue(player, seconds(3));
+        output->tick();
+    };
+    player.play();
+    for (int tick = 1; tick <= 30; ++tick)
+        tickTo(tick);
+    EXPECT_EQ(shownNumber(player), 30);
+    EXPECT_FALSE(marked(player));
+    player.setPictureStandIns(standIns);
+    for (int tick = 31; tick <= 90; ++tick)
+        tickTo(tick);
+    EXPECT_EQ(player.currentTime(), seconds(2));
+    EXPECT_EQ(player.videoOutput()->currentFrame()->time, seconds(2));
+    EXPECT_EQ(shownNumber(player), 60);
+    EXPECT_TRUE(marked(player));
+}
+
 TEST_F(PlayerTest, DestroyingThePlayerWhilePlayingOrSeekingEndsItsThreads)
 {
     std::optional<bool> abandoned;

@@ -580,6 +580,24 @@ void walkControls(QAccessibleInterface* node, QWidget* root, int depth, QSet<QAc
 
 } // namespace
 
+std::vector<QWidget*> tabWalk(QWidget* window, int presses, bool back)
+{
+    std::vector<QWidget*> walked{window->focusWidget()};
+    for (int press = 0; press < presses; ++press) {
+        typeKey(window, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        walked.push_back(window->focusWidget());
+    }
+    return walked;
+}
+
+std::string describeWalk(const std::vector<QWidget*>& walked)
+{
+    QStringList lines;
+    for (const QWidget* each : walked)
+        lines << (each ? describeWidget(each) : QStringLiteral("(nothing)"));
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 QStringList unnamedControls(QWidget* root)
 {
     QStringList found;

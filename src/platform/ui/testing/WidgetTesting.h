@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,13 @@ QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance = 3);
 // A widget as layout faults name it: its class and, where it has them, its identifier
 // (object name) and its text or accessibility label.
 QString describeWidget(const QWidget* widget);
+
+// Where the focus of `window` lands after each of `presses` Tabs typed into it (Shift+Tab
+// when `back`), from where it is now; the window's focus widget before the first press
+// comes first. A walk that comes round shows its stops again.
+std::vector<QWidget*> tabWalk(QWidget* window, int presses, bool back = false);
+// The walk as describeWidget names its stops, one a line, for a failure's message.
+std::string describeWalk(const std::vector<QWidget*>& walked);
 
 // The controls that assistive technologies reach under `root` (buttons, switches,
 // check boxes, fields, sliders, tabs, links, menus; not scroll bars), walked through the accessibility

@@ -367,12 +367,50 @@ TEST_F(KeyboardCollection, TabEntersAtTheFocusedItemAndLeavesInOneStep)
     typeKey(&window, Qt::Key_Down);
     typeKey(&window, Qt::Key_Right);
     EXPECT_EQ(view->focusedItem(), QStringLiteral("g1"));
+    // The note's row takes no taps, so its button keeps a stop of its own, read inside
+    // the list after it; the buttons of the rows the list's keys reach are none.
+    auto* note = static_cast<ButtonCell*>(view->cellForItem(*view->indexPath(QStringLiteral("note"))));
+    ASSERT_TRUE(note);
     typeKey(&window, Qt::Key_Tab);
-    EXPECT_EQ(window.focusWidget(), after) << "no button inside a cell is a stop";
+    EXPECT_EQ(window.focusWidget(), note->inner);
+    typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(window.focusWidget(), after) << "no other button inside a cell is a stop";
     EXPECT_FALSE(showsRing(view->cellForItem(*view->indexPath(QStringLiteral("g1")))));
+    typeKey(&window, Qt::Key_Backtab);
     typeKey(&window, Qt::Key_Backtab);
     EXPECT_EQ(window.focusWidget(), view);
     EXPECT_EQ(view->focusedItem(), QStringLiteral("g1")) << "back in where it left";
+}
+
+// A list whose sections are stops of their own (a page's parts above its versions): Tab
+// goes from one section's items to the next section's first before it leaves the list,
+// Shift+Tab back the same way, coming in at the last section.
+TEST_F(KeyboardCollection, SectionsThatAreStopsOfTheirOwnTakeATabEach)
+{
+    view->setSectionsAreTabStops(true);
+    auto* note = static_cast<ButtonCell*>(view->cellForItem(*view->indexPath(QStringLiteral("note"))));
+    ASSERT_TRUE(note);
+    const struct {
+        int key;
+        QWidget* focus;
+        const char* item;
+    } steps[] = {
+        {Qt::Key_Tab, view, "top"},          {Qt::Key_Tab, view, "g0"},          {Qt::Key_Tab, note->inner, "g0"},
+        {Qt::Key_Tab, after, "g0"},          {Qt::Key_Backtab, note->inner, "g0"}, {Qt::Key_Backtab, view, "g0"},
+        {Qt::Key_Backtab, view, "top"},      {Qt::Key_Backtab, before, "top"},
+    };
+    for (const auto& step : steps) {
+        typeKey(&window, step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(window.focusWidget(), step.focus) << describeWalk({window.focusWidget()});
+        EXPECT_EQ(view->focusedItem(), QString::fromLatin1(step.item));
+    }
+    // Shift+Tab comes into the list at its last section, wherever its focus was last.
+    view->setFocusedItem(QStringLiteral("top"));
+    after->setFocus(Qt::TabFocusReason);
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window.focusWidget(), view);
+    EXPECT_EQ(view->focusedItem(), QStringLiteral("g0"));
 }
 
 TEST_F(KeyboardCollection, ArrowsMoveThroughTheGridAndKeysSelect)

@@ -109,7 +109,15 @@ std::vector<QuietStretch> QuietStretches::of(const QString& file, const std::fun
             throw QuietUnknown("the sound could not be decoded");
         if (inFrame > 0)
             levels.push_back(float(std::sqrt(energy / double(inFrame))));
-        return ofLevels(levels);
+        // Past the end of its sound a take is silent, however long its pictures go on:
+        // the last stretch reaches as far as any take may.
+        auto quiet = ofLevels(levels);
+        const double soundEnd = double(levels.size()) * frameSeconds;
+        if (!quiet.empty() && quiet.back().end >= soundEnd - frameSeconds / 2)
+            quiet.back().end = maximumSeconds;
+        else
+            quiet.push_back({soundEnd, maximumSeconds});
+        return quiet;
     }
     throw QuietUnknown("the file has no sound");
 }

@@ -3,7 +3,8 @@
 // frames at 16 kHz mono, each frame judged against the quietest frame within five
 // seconds either side (the room's floor). A frame is quiet when it is no more than 9 dB
 // above that floor, or below -60 dBFS; runs of quiet frames 50 ms long or more are the
-// stretches (a shorter dip counts as sound).
+// stretches (a shorter dip counts as sound). What comes after the sound's end is quiet
+// too: a file's last stretch reaches `maximumSeconds`.
 //
 //   const auto quiet = quietStretches(file, cancelled);  // throws QuietUnknown
 //   for (const auto& stretch : quiet) ... stretch.start, stretch.end ...

@@ -177,8 +177,10 @@ protected:
 
     // A movie of the sentence spoken, `seconds` long, made in `folder` and uploaded; its
     // path (empty when it could not be made).
+    // `statedSeconds`, when given, is the length the clip's record says (a take whose
+    // pictures outlast its sound).
     QString uploadSpoken(const QTemporaryDir& folder, const std::string& id, const char* sentence, double seconds,
-                         int speed)
+                         int speed, double statedSeconds = 0)
     {
         QString error;
         const QString movie = speech::test::spokenMovie(folder.filePath(QString::fromStdString(id) + ".mp4"),
@@ -189,7 +191,7 @@ protected:
             ADD_FAILURE() << error.toStdString();
             return {};
         }
-        upload(id, file.readAll(), seconds);
+        upload(id, file.readAll(), statedSeconds > 0 ? statedSeconds : seconds);
         return movie;
     }
 
@@ -483,7 +485,9 @@ TEST_F(AutoEditOverHTTP, EachTakesTimesAreInsideItsOwnMedia)
 }
 
 // Spoken takes cut by the stand-in: every stretch of them that is loud enough to hear
-// is inside a clip of the cut, words the recognizer missed included. Only quiet goes.
+// is inside a clip of the cut, words the recognizer missed included. Only quiet goes,
+// and the quiet after the last sound goes too, though each take's record says it lasts
+// half a second longer than its sound.
 TEST_F(AutoEditOverHTTP, NoAudibleStretchOfATakeIsCut)
 {
     QTemporaryDir folder;
@@ -495,7 +499,7 @@ TEST_F(AutoEditOverHTTP, NoAudibleStretchOfATakeIsCut)
     };
     std::map<std::string, QString> files;
     for (const auto& take : takes) {
-        files[take.id] = uploadSpoken(folder, take.id, take.sentence, take.seconds, 140);
+        files[take.id] = uploadSpoken(folder, take.id, take.sentence, take.seconds, 140, take.seconds + 0.5);
         ASSERT_FALSE(files[take.id].isEmpty());
     }
     AutoEditStandIn cutting(library, footage, {.pace = AutoEditStandIn::Pace::manual});
@@ -534,6 +538,17 @@ TEST_F(AutoEditOverHTTP, NoAudibleStretchOfATakeIsCut)
         }
         EXPECT_GT(audible, 1.0) << "the take speaks";
         EXPECT_LT(cut, 0.005) << "audible sound cut at " << where << " of " << footage.words(take.id).value_or("");
+        // Nor is the quiet after the take's last sound kept, even where the take's
+        // pictures (and its stated length) go on past it.
+        std::size_t lastAudible = 0;
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (levels[i] >= 0.01f)
+                lastAudible = i;
+        double keptEnd = 0;
+        for (const auto& [in, out] : kept)
+            keptEnd = std::max(keptEnd, out);
+        EXPECT_LT(keptEnd, double(lastAudible + 1) * 0.01 + CutWriter::keptPause + 0.05)
+            << "the cut keeps quiet after the take's last sound";
     }
 }
 

@@ -1,0 +1,139 @@
+// A long edit's caption row: chips for the lines near what the timeline shows, made again
+// as it scrolls and zooms; short lines at a low zoom sharing one chip; the row standing
+// where no line is near.
+#include "TimelineFixture.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace YDVideoEditor {
+namespace {
+
+using namespace test;
+
+// A take of `minutes` with a word every 0.4 s, then a take of two silent minutes, then
+// the first take again. With TOVO_SCREENSHOT_DIR set the rows are saved there.
+YDVideoEditModel::EditProject spokenEdit(double minutes)
+{
+    const double seconds = minutes * 60;
+    auto project = projectOf({clip(1, seconds), clip(2, 120), clip(3, seconds)});
+    std::vector<YDVideoEditModel::EditWord> words;
+    for (int i = 0; i * 0.4 + 0.3 < seconds; ++i)
+        words.emplace_back(QStringLiteral("word%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    project.transcripts.set(id(1001), words);
+    project.transcripts.set(id(1003), words);
+    return project;
+}
+
+std::vector<TimelineChipView*> captionChips(const TimelineView& view)
+{
+    std::vector<TimelineChipView*> found;
+    for (auto* chip : view.chips)
+        if (chip->kind().value == TimelineChipKind::Case::caption)
+            found.push_back(chip);
+    return found;
+}
+
+// The content x range the timeline shows.
+std::pair<double, double> shownRange(const TimelineView& view)
+{
+    const double left = view.scrollView()->contentOffset().x();
+    return {left, left + view.scrollView()->frame().width()};
+}
+
+// Whether a caption chip stands for line `index`, alone or sharing its chip.
+bool hasChipFor(const TimelineView& view, const std::vector<TimelineChipView*>& chips, int index)
+{
+    return std::any_of(chips.begin(), chips.end(), [&](auto* chip) {
+        const int first = chip->kind().captionIndex;
+        return first <= index && index <= view.captionRuns.value(first).last;
+    });
+}
+
+TEST(TimelineCaptionChips, ALongEditHasChipsForTheLinesNearTheViewOnly)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.setZoom(64);
+    view.reload(spokenEdit(20), EditorSelection::none());
+    ui::test::drainAndDelete();
+    ASSERT_GT(view.captionLines.size(), 4000u);
+    const double rowTop = captionChips(view).front()->frame().top();
+    const double videoTop = view.videoTop;
+
+    for (const double time : {0.0, 600.0, 1250.0, 2380.0}) {
+        SCOPED_TRACE(time);
+        view.setPlayheadTime(time);
+        ui::test::drainAndDelete();
+        const auto [left, right] = shownRange(view);
+        ASSERT_TRUE(left <= time * 64 && time * 64 <= right) << "the view shows the playhead";
+        const auto chips = captionChips(view);
+        // About three widths' worth of lines, however long the edit.
+        EXPECT_LT(chips.size(), 120u);
+        for (const auto* chip : chips) {
+            EXPECT_LT(chip->frame().left(), right + 800);
+            EXPECT_GT(chip->frame().right(), left - 800);
+            EXPECT_EQ(chip->frame().top(), rowTop);
+        }
+        // Every line the view shows has its chip.
+        for (std::size_t index = 0; index < view.captionLines.size(); ++index) {
+            const auto& line = view.captionLines[index];
+            const double x = line.start * 64;
+            if (x > left && x < right)
+                ASSERT_TRUE(hasChipFor(view, chips, int(index))) << index;
+        }
+        // Where the view shows no line (the silent take) the row and the video stay.
+        EXPECT_EQ(view.videoTop, videoTop);
+    }
+    view.setPlayheadTime(600);
+    ui::test::drainAndDelete();
+    ui::test::saveScreenshot(ui::test::render(&view), QStringLiteral("timeline-long-edit-captions"));
+
+    // The selected line has its chip wherever the view is.
+    view.reload(view.project, EditorSelection::caption(3));
+    const auto chips = captionChips(view);
+    const auto selected = std::find_if(chips.begin(), chips.end(), [](auto* chip) { return chip->isChipSelected(); });
+    ASSERT_NE(selected, chips.end());
+    EXPECT_EQ((*selected)->kind().captionIndex, 3);
+    EXPECT_EQ((*selected)->title(), YDVideoEditModel::TimelineWord::joinedText(view.captionLines[3].words));
+}
+
+// Zoomed to fit a three-hour edit, lines far shorter than a chip's least width share
+// chips: one bar per spoken take, together covering every line once, in order.
+TEST(TimelineCaptionChips, AtTheZoomThatFitsALongEditShortLinesShareChips)
+{
+    ShownTimeline shown(QSize(800, 300));
+    auto& view = shown.view;
+    view.reload(spokenEdit(90), EditorSelection::none());
+    view.zoomToFit();
+    ui::test::drainAndDelete();
+    ASSERT_LT(view.pointsPerSecond, 0.2);
+    ui::test::saveScreenshot(ui::test::render(&view), QStringLiteral("timeline-long-edit-fitted"));
+    auto chips = captionChips(view);
+    ASSERT_FALSE(chips.empty());
+    EXPECT_EQ(chips.size(), 2u);
+    std::sort(chips.begin(), chips.end(),
+              [](auto* a, auto* b) { return a->kind().captionIndex < b->kind().captionIndex; });
+    int next = 0;
+    for (auto* chip : chips) {
+        const int first = chip->kind().captionIndex;
+        EXPECT_EQ(first, next);
+        const int last = view.captionRuns.value(first).last;
+        ASSERT_GE(last, first);
+        // A shared chip spans its lines, shows no title and moves no edge.
+        const auto [start, end] = view.chipSpan(*chip);
+        EXPECT_EQ(start, view.captionLines[std::size_t(first)].start);
+        EXPECT_GE(end, view.captionLines[std::size_t(last)].end);
+        if (last > first) {
+            EXPECT_TRUE(chip->title().isEmpty());
+            EXPECT_FALSE(chip->edgesMove);
+        }
+        next = last + 1;
+    }
+    EXPECT_EQ(std::size_t(next), view.captionLines.size());
+}
+
+} // namespace
+} // namespace YDVideoEditor

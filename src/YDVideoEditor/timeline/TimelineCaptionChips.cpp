@@ -1,0 +1,179 @@
+// TimelineView's caption chips. A long edit holds thousands of caption lines: chips are
+// made for the lines whose chips meet the visible part of the timeline and a width of it
+// on each side, and made again once the view has scrolled half a width from where they
+// were made or the zoom changed, so opening, scrolling and every frame drawn cost what
+// the view shows, whatever the edit's length. Lines whose chips would overlap the chip
+// before them share that chip, a run named by its first line, and so do lines too short
+// for a chip of their own at this zoom that follow a run of such lines within the gap
+// between two chips: zoomed far out, the row shows one bar where the lines are dense, as
+// their overlapping chips did. The selected line and the one being retimed always have a
+// chip of their own.
+
+#include "YDVideoEditor/timeline/TimelineViewInternal.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace YDVideoEditor {
+
+namespace {
+
+using Side = YDVideoEditModel::CutsDisplayMap::Side;
+
+// A chip is never narrower than this, so short lines at a low zoom would overlap.
+constexpr double kLeastChipWidth = 6;
+// Chips of lines that follow each other stand this far apart (one point in on each side).
+constexpr double kChipGap = 2;
+
+} // namespace
+
+void TimelineView::indexCaptionLines()
+{
+    captionLatestEnds.clear();
+    captionLatestEnds.reserve(captionLines.size());
+    for (const auto& line : captionLines)
+        captionLatestEnds.push_back(std::max(captionLatestEnds.empty() ? line.end : captionLatestEnds.back(), line.end));
+    captionWindow.reset();
+}
+
+std::vector<int> TimelineView::captionLinesMeeting(double left, double right) const
+{
+    // The lines are in timeline order, so their chips' left edges only grow.
+    const auto chipLeft = [&](int index) { return displayX(captionLines[std::size_t(index)].start, Side::start) + 1; };
+    int past = 0;
+    for (int low = 0, high = int(captionLines.size()); low < high;) {
+        const int middle = low + (high - low) / 2;
+        if (chipLeft(middle) < right)
+            low = past = middle + 1;
+        else
+            high = middle;
+    }
+    std::vector<int> found;
+    for (int index = past - 1; index >= 0; --index) {
+        const double least = chipLeft(index) + kLeastChipWidth;
+        if (std::max(displayX(captionLatestEnds[std::size_t(index)], Side::end) - 1, least) <= left)
+            break;
+        const auto& line = captionLines[std::size_t(index)];
+        if (std::max(displayX(line.end, Side::end) - 1, least) > left)
+            found.push_back(index);
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+void TimelineView::takeCaptionChips()
+{
+    captionRuns.clear();
+    const double width = std::max(double(scrollView_->frame().width()), 1.0);
+    const double offset = scrollView_->contentOffset().x();
+    captionWindow = CaptionChipWindow{offset, width, pointsPerSecond};
+
+    std::vector<int> lines = captionLinesMeeting(offset - width, offset + 2 * width);
+    const auto ownChip = [&](int index) {
+        return selection == EditorSelection::caption(index) || (captionDrag && captionDrag->index == index);
+    };
+    for (int index : {selection.captionIndex(), captionDrag ? captionDrag->index : -1})
+        if (index >= 0 && std::size_t(index) < captionLines.size() && ownChip(index) &&
+            !std::binary_search(lines.begin(), lines.end(), index))
+            lines.insert(std::upper_bound(lines.begin(), lines.end(), index), index);
+
+    struct Run {
+        int first = 0;
+        int last = 0;
+        double end = 0;
+        double right = 0;
+        bool short_ = false; // made of lines too short for a chip of their own
+    };
+    std::vector<Run> runs;
+    bool lastOwn = false;
+    for (const int index : lines) {
+        const auto& line = captionLines[std::size_t(index)];
+        const double left = displayX(line.start, Side::start) + 1;
+        const bool isShort = displayWidth(line.start, line.end) - kChipGap < kLeastChipWidth;
+        const bool own = ownChip(index);
+        const bool joins = !runs.empty() && !own && !lastOwn &&
+                           (left < runs.back().right ||
+                            (isShort && runs.back().short_ && left < runs.back().right + kChipGap + 0.5));
+        if (joins) {
+            Run& run = runs.back();
+            run.last = index;
+            run.end = std::max(run.end, line.end);
+        } else {
+            runs.push_back({index, index, line.end, 0, isShort});
+        }
+        lastOwn = own;
+        Run& run = runs.back();
+        const double start = captionLines[std::size_t(run.first)].start;
+        run.right = displayX(start, Side::start) + 1 + std::max(displayWidth(start, run.end) - 2, kLeastChipWidth);
+    }
+
+    for (const Run& run : runs) {
+        const auto& line = captionLines[std::size_t(run.first)];
+        captionRuns.insert(run.first, CaptionRun{run.last, {line.start, std::max(line.start, run.end)}});
+        auto* chip = takeChip(std::nullopt, TimelineChipView::Kind::caption(run.first));
+        const QString text = YDVideoEditModel::TimelineWord::joinedText(line.words);
+        const bool selected = selection == EditorSelection::caption(run.first);
+        const bool alone = run.last == run.first;
+        // A shared chip is too narrow per line for any title and moves no edge.
+        chip->edgesMove = alone && retimesCaptions;
+        chip->configure(alone ? text : QString(), QStringLiteral("Caption, ") + text, selected);
+        chip->setAccessibilityCustomActions(selected && retimesCaptions ? captionTimingActions(run.first)
+                                                                        : std::vector<ui::AccessibilityCustomAction>{});
+    }
+}
+
+bool TimelineView::captionChipsAreStale() const
+{
+    if (captionLines.empty())
+        return false;
+    if (!captionWindow)
+        return true;
+    const double width = std::max(double(scrollView_->frame().width()), 1.0);
+    return captionWindow->pointsPerSecond != pointsPerSecond || captionWindow->width != width ||
+           std::abs(scrollView_->contentOffset().x() - captionWindow->offset) > width / 2;
+}
+
+void TimelineView::refreshCaptionChips()
+{
+    // The other chips keep their places in `chips`: audio chips first, then the caption
+    // chips, then the layer chips, as a whole refresh orders them.
+    std::vector<TimelineChipView*> audio, layers;
+    reusableChips.clear();
+    for (auto* chip : chips) {
+        switch (chip->kind().value) {
+        case ChipCase::caption: {
+            const QString key = chipKey(chip->itemID(), chip->kind());
+            if (!reusableChips.contains(key))
+                reusableChips.insert(key, chip);
+            break;
+        }
+        case ChipCase::audio: audio.push_back(chip); break;
+        default: layers.push_back(chip); break;
+        }
+    }
+    chips = std::move(audio);
+    takeCaptionChips();
+    chips.insert(chips.end(), layers.begin(), layers.end());
+    for (auto* chip : chips) {
+        if (chip->isChipSelected()) {
+            chip->bringToFront();
+            break;
+        }
+    }
+    dropLeftoverChips();
+}
+
+std::pair<double, double> TimelineView::captionChipSpan(int first) const
+{
+    if (const auto found = captionRuns.constFind(first); found != captionRuns.cend())
+        return found->span;
+    if (first < 0 || std::size_t(first) >= captionLines.size())
+        return {0, 0};
+    const auto& line = captionLines[std::size_t(first)];
+    return {line.start, std::max(line.start, line.end)};
+}
+
+} // namespace YDVideoEditor

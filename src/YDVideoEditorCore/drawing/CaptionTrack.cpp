@@ -1,0 +1,176 @@
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
+
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+
+#include "edit-model/YDVideoEditModel/Timeline.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace YDVideoEditorCore {
+
+namespace {
+
+// A line shows from a millisecond before its start until its end (the visibility track
+// of its layer); the index answers a little wider, so rounding never leaves one out.
+constexpr double kMargin = 0.002;
+
+std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> linesOf(const YDVideoEditModel::EditProject& project)
+{
+    return std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>(
+        project.captions.enabled ? YDVideoEditModel::captionLines(project) : std::vector<YDVideoEditModel::CaptionLine>{});
+}
+
+} // namespace
+
+std::shared_ptr<CaptionTrack> CaptionTrack::make(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                                                 std::shared_ptr<CaptionPictureCache> pictures,
+                                                 std::shared_ptr<runtime::Executor> executor)
+{
+    return std::make_shared<CaptionTrack>(Private{}, project, renderSize, std::move(pictures), std::move(executor));
+}
+
+CaptionTrack::CaptionTrack(Private, const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                           std::shared_ptr<CaptionPictureCache> pictures, std::shared_ptr<runtime::Executor> executor)
+    : lines_(linesOf(project))
+    , captions_(project.captions)
+    , renderSize_(renderSize)
+    , duration_(YDVideoEditModel::timeline(project).duration)
+    , pictures_(std::move(pictures))
+    , executor_(std::move(executor))
+{
+    byStart_.resize(lines_->size());
+    std::iota(byStart_.begin(), byStart_.end(), 0);
+    std::stable_sort(byStart_.begin(), byStart_.end(),
+                     [&](int a, int b) { return (*lines_)[std::size_t(a)].start < (*lines_)[std::size_t(b)].start; });
+    latestEnd_.reserve(byStart_.size());
+    for (const int index : byStart_)
+        latestEnd_.push_back(std::max(latestEnd_.empty() ? (*lines_)[std::size_t(index)].end : latestEnd_.back(),
+                                      (*lines_)[std::size_t(index)].end));
+}
+
+std::vector<int> CaptionTrack::linesBetween(double from, double to) const
+{
+    // Lines starting before `to`, walked back while one of them may still end after `from`.
+    const auto past = std::lower_bound(byStart_.begin(), byStart_.end(), to + kMargin,
+                                       [&](int index, double time) { return (*lines_)[std::size_t(index)].start < time; });
+    std::vector<int> found;
+    for (auto k = std::size_t(past - byStart_.begin()); k-- > 0;) {
+        if (!(latestEnd_[k] + kMargin > from))
+            break;
+        if ((*lines_)[std::size_t(byStart_[k])].end + kMargin > from)
+            found.push_back(byStart_[k]);
+    }
+    std::reverse(found.begin(), found.end());
+    return found;
+}
+
+std::vector<int> CaptionTrack::linesAt(double time) const
+{
+    // By start from the index; painted in line order, as the whole tree paints them.
+    std::vector<int> found = linesBetween(time, time);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::shared_ptr<const CaptionTrack::Line> CaptionTrack::draw(int index) const
+{
+    OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
+    builder.pictures = pictures_;
+    auto line = std::make_shared<Line>();
+    line->layer = builder.captionLineLayer((*lines_)[std::size_t(index)], index, captions_, renderSize_, duration_);
+    if (line->layer) {
+        // Flattened under a root like the whole tree's, so its elements are the tree's.
+        auto root = layers::Layer::make(QRectF(QPointF(0, 0), renderSize_));
+        root->addSublayer(line->layer);
+        line->elements = layers::flatten(*root);
+    }
+    return line;
+}
+
+std::shared_ptr<const CaptionTrack::Line> CaptionTrack::kept(int index)
+{
+    for (KeptLine& entry : kept_) {
+        if (entry.index == index) {
+            entry.used = ++clock_;
+            return entry.line;
+        }
+    }
+    return nullptr;
+}
+
+void CaptionTrack::keep(int index, std::shared_ptr<const Line> line)
+{
+    if (kept(index))
+        return;
+    if (kept_.size() >= keptLines) {
+        const auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                             [](const KeptLine& a, const KeptLine& b) { return a.used < b.used; });
+        kept_.erase(oldest);
+    }
+    kept_.push_back({index, std::move(line), ++clock_});
+}
+
+bool CaptionTrack::isKept(int index) const
+{
+    runtime::MutexLock lock(mutex_);
+    return std::any_of(kept_.begin(), kept_.end(), [&](const KeptLine& entry) { return entry.index == index; });
+}
+
+std::shared_ptr<const CaptionTrack::Line> CaptionTrack::line(int index)
+{
+    if (index < 0 || std::size_t(index) >= lines_->size())
+        return nullptr;
+    {
+        runtime::MutexLock lock(mutex_);
+        if (auto found = kept(index))
+            return found;
+    }
+    // Drawn here rather than waited for: a line the job is drawing at this moment costs
+    // this thread no more than drawing it itself.
+    auto drawn = draw(index);
+    runtime::MutexLock lock(mutex_);
+    keep(index, drawn);
+    return drawn;
+}
+
+void CaptionTrack::prefetch(double time)
+{
+    const std::vector<int> soon = linesBetween(time, time + prefetchAhead);
+    runtime::MutexLock lock(mutex_);
+    wanted_.clear();
+    for (const int index : soon)
+        if (!std::any_of(kept_.begin(), kept_.end(), [&](const KeptLine& entry) { return entry.index == index; }))
+            wanted_.push_back(index);
+    if (wanted_.empty() || drawing_ || !executor_)
+        return;
+    drawing_ = true;
+    executor_->enqueue([weak = weak_from_this()] { drawWanted(weak); });
+}
+
+void CaptionTrack::drawWanted(const std::weak_ptr<CaptionTrack>& weak)
+{
+    for (;;) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        int index = 0;
+        {
+            runtime::MutexLock lock(self->mutex_);
+            if (self->wanted_.empty()) {
+                self->drawing_ = false;
+                return;
+            }
+            index = self->wanted_.front();
+            self->wanted_.pop_front();
+            if (std::any_of(self->kept_.begin(), self->kept_.end(),
+                            [&](const KeptLine& entry) { return entry.index == index; }))
+                continue;
+        }
+        auto drawn = self->draw(index);
+        runtime::MutexLock lock(self->mutex_);
+        self->keep(index, std::move(drawn));
+    }
+}
+
+} // namespace YDVideoEditorCore

@@ -1,0 +1,108 @@
+#pragma once
+// A project's caption lines as the preview shows them: each line's layer made when it is
+// about to show, not the whole timeline's at once. An index of the lines by time gives
+// the lines that may show at a time without looking at the others, so opening an edit
+// and drawing a frame cost what the frame shows, whatever the edit's length. A line's
+// layer is the one the whole overlay tree holds for it ("caption-<i>", made by
+// `OverlayLayerBuilder::captionLineLayer`), so what the preview shows is what the burn-in
+// of an export draws.
+//
+// Kept: the layers of the `keptLines` lines used last, and their pictures in the
+// `CaptionPictureCache` given (shared with the preview's next track, so an edit redraws
+// only the lines it changed). `prefetch` draws the lines that show within `prefetchAhead`
+// seconds of a time on the executor (the thread pool), nearest first, so a playing
+// preview finds them drawn; `line` draws a line not kept on the calling thread.
+//
+// Thread: one thread makes and asks the track (the preview's main thread); the executor's
+// job holds it weakly and stops once it is gone. The lines and their layers are
+// immutable values.
+//
+//     auto track = CaptionTrack::make(project, QSizeF(1080, 1920), pictures);
+//     for (int index : track->linesAt(time))
+//         paint(layers::visibleElements(track->line(index)->elements, time));
+//     track->prefetch(time);
+
+#include "YDVideoEditorCore/drawing/CaptionPictureCache.h"
+
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/EditCaptions.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "platform/layers/LayerEvaluator.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
+
+#include <QSizeF>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace YDVideoEditorCore {
+
+class CaptionTrack : public std::enable_shared_from_this<CaptionTrack> {
+public:
+    // One line drawn: its layer (none when it draws nothing) and the layer flattened as
+    // the root of the whole tree would flatten it.
+    struct Line {
+        layers::LayerPtr layer;
+        std::vector<layers::FlatElement> elements;
+    };
+
+    static constexpr double prefetchAhead = 8;     // seconds
+    static constexpr std::size_t keptLines = 48;
+
+    static std::shared_ptr<CaptionTrack> make(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                                              std::shared_ptr<CaptionPictureCache> pictures,
+                                              std::shared_ptr<runtime::Executor> executor = runtime::threadPoolExecutor());
+
+    std::size_t lineCount() const { return lines_->size(); }
+    // The project's caption lines, by index; shared with whoever keeps them past the track.
+    const std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>>& lines() const { return lines_; }
+    QSizeF renderSize() const { return renderSize_; }
+    // The lines that may show at `time` (a little more than exactly those), in line order.
+    std::vector<int> linesAt(double time) const;
+    // The lines that may show at some moment in [from, to), by start.
+    std::vector<int> linesBetween(double from, double to) const;
+    // Line `index` drawn, kept or drawn now; none for an index out of range.
+    std::shared_ptr<const Line> line(int index);
+    // Starts drawing the lines that show within `prefetchAhead` seconds from `time` that
+    // are not kept, on the executor; lines asked for before and not started yet are left.
+    void prefetch(double time);
+    // Whether line `index` is kept drawn.
+    bool isKept(int index) const;
+
+    struct Private {};
+    CaptionTrack(Private, const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                 std::shared_ptr<CaptionPictureCache> pictures, std::shared_ptr<runtime::Executor> executor);
+
+private:
+    std::shared_ptr<const Line> draw(int index) const;
+    void keep(int index, std::shared_ptr<const Line> line) TOVO_REQUIRES(mutex_);
+    std::shared_ptr<const Line> kept(int index) TOVO_REQUIRES(mutex_);
+    static void drawWanted(const std::weak_ptr<CaptionTrack>& weak);
+
+    const std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> lines_;
+    const YDVideoEditModel::EditCaptions captions_;
+    const QSizeF renderSize_;
+    const double duration_;
+    // The lines' indexes by start, and the latest end among each one and those before it.
+    std::vector<int> byStart_;
+    std::vector<double> latestEnd_;
+    const std::shared_ptr<CaptionPictureCache> pictures_;
+    const std::shared_ptr<runtime::Executor> executor_;
+
+    struct KeptLine {
+        int index = 0;
+        std::shared_ptr<const Line> line;
+        std::uint64_t used = 0;
+    };
+    mutable runtime::Mutex mutex_;
+    std::vector<KeptLine> kept_ TOVO_GUARDED_BY(mutex_);
+    std::uint64_t clock_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::deque<int> wanted_ TOVO_GUARDED_BY(mutex_);
+    bool drawing_ TOVO_GUARDED_BY(mutex_) = false;
+};
+
+} // namespace YDVideoEditorCore

@@ -1,0 +1,221 @@
+// The caption track draws a line when it is about to show, and what it shows at a time is
+// what the whole overlay tree (the export's burn-in) shows then.
+
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
+#include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+
+#include "edit-model/YDVideoEditModel/Overlays.h"
+#include "platform/runtime/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace YDVideoEditorCore {
+namespace {
+
+using YDVideoEditModel::CaptionActiveMode;
+using YDVideoEditModel::CaptionAnimation;
+using YDVideoEditModel::CaptionLook;
+using YDVideoEditModel::EditProject;
+using YDVideoEditModel::EditWord;
+
+const QSizeF kTrackRender(360, 640);
+const QUuid kTrackSource(0x5ca1ab1e, 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
+
+// One clip of `seconds` with a word every 0.4 s (a pause every tenth word), a text
+// overlay across a few lines, and captions in `look`.
+EditProject trackedEdit(double seconds, const CaptionLook& look = CaptionLook())
+{
+    EditProject project;
+    project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = kTrackSource, .inPoint = 0,
+                                                .outPoint = seconds}};
+    std::vector<EditWord> words;
+    for (int i = 0; i * 0.4 + 0.3 < seconds; ++i) {
+        if (i % 10 == 9)
+            continue;
+        words.emplace_back(i % 7 == 0 ? QStringLiteral("Really?") : QStringLiteral("word%1").arg(i), i * 0.4,
+                           i * 0.4 + 0.3);
+    }
+    project.transcripts.set(kTrackSource, YDVideoEditModel::TranscriptWords(words));
+    project.texts = {YDVideoEditModel::EditText(QUuid::createUuid(), QStringLiteral("Title"), 1.1, 3.3, 0.5, 0.3, 1,
+                                                YDVideoEditModel::EditTextFont::rounded,
+                                                YDVideoEditModel::EditTextStyle::box, QStringLiteral("#FFD23F"))};
+    project.captions.enabled = true;
+    project.captions.look = look;
+    return project;
+}
+
+std::vector<layers::VisibleElement> trackShows(CaptionTrack& track, const std::vector<layers::FlatElement>& rest,
+                                               double time,
+                                               std::vector<std::shared_ptr<const CaptionTrack::Line>>& held)
+{
+    auto visible = layers::visibleElements(rest, time);
+    for (const int index : track.linesAt(time)) {
+        held.push_back(track.line(index));
+        const auto shown = layers::visibleElements(held.back()->elements, time);
+        visible.insert(visible.end(), shown.begin(), shown.end());
+    }
+    return visible;
+}
+
+QImage trackPicture(const std::vector<layers::VisibleElement>& visible)
+{
+    return layers::draw(visible, kTrackRender.toSize()).value_or(QImage());
+}
+
+// Over looks that use every part of a caption line (entrances, the active word's scale,
+// colour, plate and underline, boxes), the tree without its caption lines and the
+// lines the track gives at a time draw the picture of the whole tree: at every tenth of
+// a second, and just before, at and just after each line's start and end.
+TEST(CaptionTrack, DrawsWhatTheWholeTreeDrawsAtEveryTime)
+{
+    CaptionLook popScale;
+    CaptionLook boxedPlate;
+    boxedPlate.animation = CaptionAnimation::bounce;
+    boxedPlate.active.mode = CaptionActiveMode::plate;
+    boxedPlate.box = YDVideoEditModel::CaptionBox(QStringLiteral("#202020"), 0.7, 0.3, 0.3,
+                                                  YDVideoEditModel::CaptionBoxScope::word);
+    CaptionLook slideUnderline;
+    slideUnderline.animation = CaptionAnimation::slideUp;
+    slideUnderline.active.mode = CaptionActiveMode::underline;
+    slideUnderline.box = YDVideoEditModel::CaptionBox();
+    CaptionLook typewriterColour;
+    typewriterColour.animation = CaptionAnimation::typewriter;
+    typewriterColour.active.mode = CaptionActiveMode::color;
+    const std::pair<const char*, CaptionLook> looks[] = {
+        {"pop and scale", popScale},
+        {"bounce, boxed words and plate", boxedPlate},
+        {"slide up, boxed line and underline", slideUnderline},
+        {"typewriter and colour", typewriterColour},
+    };
+    for (const auto& [name, look] : looks) {
+        SCOPED_TRACE(name);
+        const EditProject project = trackedEdit(9, look);
+        OverlayLayerBuilder whole;
+        const auto tree = layers::flatten(*whole.build(project, {}, kTrackRender));
+        OverlayLayerBuilder items;
+        const auto rest = layers::flatten(*items.build(project, {}, kTrackRender, CaptionsIn::track));
+        const auto track = CaptionTrack::make(project, kTrackRender, std::make_shared<CaptionPictureCache>(), nullptr);
+        ASSERT_GT(track->lineCount(), 5u);
+
+        std::vector<double> times;
+        for (int tenth = 0; tenth <= 95; ++tenth)
+            times.push_back(tenth / 10.0);
+        for (const auto& line : YDVideoEditModel::captionLines(project))
+            for (const double edge : {line.start, line.end})
+                for (const double step : {-0.0011, -0.0009, 0.0, 0.0001})
+                    times.push_back(edge + step);
+        int captioned = 0;
+        for (const double time : times) {
+            std::vector<std::shared_ptr<const CaptionTrack::Line>> held;
+            const auto fromTrack = trackShows(*track, rest, time, held);
+            const auto fromTree = layers::visibleElements(tree, time);
+            ASSERT_EQ(fromTrack.size(), fromTree.size()) << "at " << time;
+            EXPECT_TRUE(trackPicture(fromTrack) == trackPicture(fromTree)) << "at " << time;
+            captioned += held.empty() ? 0 : 1;
+        }
+        EXPECT_GT(captioned, 80);
+    }
+}
+
+// A long edit: the lines a time asks for are those around it, none is drawn before it is
+// asked for, and however far the playhead goes only the last lines used stay drawn.
+TEST(CaptionTrack, DrawsOnlyTheLinesNearTheTimeAskedAndKeepsAFew)
+{
+    const EditProject project = trackedEdit(20 * 60);
+    const auto lines = YDVideoEditModel::captionLines(project);
+    const auto pictures = std::make_shared<CaptionPictureCache>();
+    const auto track = CaptionTrack::make(project, kTrackRender, pictures, nullptr);
+    ASSERT_EQ(track->lineCount(), lines.size());
+    ASSERT_GT(lines.size(), 1000u);
+
+    for (const double time : {0.0, 0.25, 300.0, 600.5, 1199.0}) {
+        for (const int index : track->linesAt(time)) {
+            const auto& line = lines[std::size_t(index)];
+            EXPECT_TRUE(line.start - 0.003 <= time && time < line.end + 0.003) << index << " at " << time;
+        }
+    }
+    EXPECT_EQ(pictures->bytes(), 0u);
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        ASSERT_FALSE(track->isKept(int(index)));
+
+    for (double time = 0; time < 600; time += 0.5)
+        for (const int index : track->linesAt(time))
+            ASSERT_TRUE(track->line(index) && track->line(index)->layer);
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        kept += track->isKept(int(index)) ? 1 : 0;
+    EXPECT_EQ(kept, CaptionTrack::keptLines);
+    EXPECT_TRUE(track->isKept(track->linesAt(599.5).front()));
+    EXPECT_FALSE(track->isKept(track->linesAt(10).front()));
+    EXPECT_LE(pictures->bytes(), CaptionPictureCache::defaultBudgetBytes);
+    EXPECT_EQ(track->line(-1), nullptr);
+    EXPECT_EQ(track->line(int(lines.size())), nullptr);
+}
+
+// Asked to prefetch, the track draws the lines of the next seconds on its executor, and
+// a second track of the same edit finds their pictures kept.
+TEST(CaptionTrack, PrefetchDrawsTheNextLinesOnTheExecutor)
+{
+    const EditProject project = trackedEdit(5 * 60);
+    const auto pictures = std::make_shared<CaptionPictureCache>();
+    const auto track = CaptionTrack::make(project, kTrackRender, pictures);
+    const std::vector<int> soon = track->linesBetween(120, 120 + CaptionTrack::prefetchAhead);
+    ASSERT_GT(soon.size(), 3u);
+    track->prefetch(120);
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return std::all_of(soon.begin(), soon.end(), [&](int index) { return track->isKept(index); });
+    }));
+    EXPECT_FALSE(track->isKept(track->linesAt(60).front()));
+    EXPECT_FALSE(track->isKept(track->linesAt(140).front()));
+
+    const std::size_t bytes = pictures->bytes();
+    EXPECT_GT(bytes, 0u);
+    const auto next = CaptionTrack::make(project, kTrackRender, pictures, nullptr);
+    for (const int index : soon)
+        ASSERT_TRUE(next->line(index)->layer);
+    EXPECT_EQ(pictures->bytes(), bytes);
+}
+
+// Past its budget the cache gives up the pictures used least recently, whichever kind
+// they are; a picture larger than the whole budget is not kept.
+TEST(CaptionPictureCache, GivesUpTheLeastRecentlyUsedPastItsBudget)
+{
+    const auto key = [](int side) {
+        return CaptionShapeKey{std::nullopt, QSizeF(side, side), 2, QColor(Qt::red)};
+    };
+    const auto image = [](int side) {
+        QImage made(side, side, QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::red);
+        return made;
+    };
+    const std::size_t budget = std::size_t(image(100).sizeInBytes() + image(101).sizeInBytes() + image(99).sizeInBytes());
+    CaptionPictureCache cache(budget);
+    for (const int side : {100, 101, 99})
+        cache.keep(key(side), image(side));
+    ASSERT_TRUE(cache.shape(key(100)));
+    cache.keep(key(98), image(98));
+    EXPECT_TRUE(cache.shape(key(100)));
+    EXPECT_FALSE(cache.shape(key(101)));
+    EXPECT_TRUE(cache.shape(key(99)));
+    EXPECT_TRUE(cache.shape(key(98)));
+    EXPECT_LE(cache.bytes(), budget);
+
+    cache.keep(key(200), image(200));
+    EXPECT_FALSE(cache.shape(key(200)));
+    EXPECT_TRUE(cache.shape(key(100)));
+}
+
+TEST(CaptionTrack, NoCaptionsNoLines)
+{
+    EditProject project = trackedEdit(10);
+    project.captions.enabled = false;
+    const auto track = CaptionTrack::make(project, kTrackRender, std::make_shared<CaptionPictureCache>(), nullptr);
+    EXPECT_EQ(track->lineCount(), 0u);
+    EXPECT_TRUE(track->linesAt(1).empty());
+    track->prefetch(1);
+}
+
+} // namespace
+} // namespace YDVideoEditorCore
