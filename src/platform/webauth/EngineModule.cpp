@@ -3,6 +3,7 @@
 #include "platform/files/OwnedFile.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QPluginLoader>
 
@@ -18,29 +19,31 @@ EngineModule::Loaded refused(QString why)
     return {nullptr, QStringLiteral("The web sign-in's engine isn't loaded: ") + why};
 }
 
-// The engine draws in OpenGL contexts shared with the application's. The application
-// object makes the context they share at its start when asked before it exists, which
-// loads the system's OpenGL (on X11 Mesa, and LLVM under it) into every start; here it is
-// made as the engine first loads, the way the application object would have, so that a
-// start that never signs in on the web loads none of it. Without OpenGL (offscreen) there
-// is no context to make and the engine draws without one.
-void shareOpenGLContexts()
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (QOpenGLContext::globalShareContext())
-        return;
-    auto* context = new QOpenGLContext(QCoreApplication::instance());
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    if (!context->create()) {
-        delete context;
-        return;
-    }
-    qt_gl_set_global_share_context(context);
-}
-
 } // namespace
 
 const QString EngineModule::fileName = QStringLiteral("libtovo-webauth-engine.so");
+
+void EngineModule::shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The application object, finding one, makes none of its own; this one is made as the
+    // module first loads. Kept until the process ends, as the application's would be.
+    qt_gl_set_global_share_context(new QOpenGLContext);
+}
+
+void EngineModule::makeSharedContext()
+{
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared || shared->isValid())
+        return;
+    shared->setFormat(QSurfaceFormat::defaultFormat());
+    shared->setScreen(QGuiApplication::primaryScreen());
+    // Without OpenGL (offscreen) it stays unmade, as the application object's would, and
+    // the engine draws without it.
+    shared->create();
+}
 
 QString EngineModule::folder() { return files::plugInsFolder(); }
 
@@ -62,7 +65,7 @@ EngineModule::Loaded EngineModule::load(const QString& folder)
     }
     const QString path = check.path;
 
-    shareOpenGLContexts();
+    makeSharedContext();
     // Never unloaded: the windows it makes may outlive any one caller.
     auto* loader = new QPluginLoader(check.target, QCoreApplication::instance());
     if (!loader->load()) {
