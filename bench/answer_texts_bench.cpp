@@ -8,7 +8,8 @@
 //   its 240-character limit, read, and the text check of that set alone.
 // - A script set of 20,000 lines of a script (14.5 MB), refused, and the largest set the
 //   bounds let through, read.
-// - The earnings summary with 5,000 latest entries (1 MB), refused; with its 50, read.
+// - The earnings summary with 5,000 latest entries (1 MB), read with the first 50 kept;
+//   with its 50, read.
 // - A page of 200,000 earnings history rows, refused; a page of its 500, read.
 // - An account answer of 30 MB and of 63 MB, refused.
 // - A sync page carrying a 50 MB text in a known column, refused; a page of 2,000 rows,
@@ -198,8 +199,8 @@ void readSummary(benchmark::State& state, int latest, bool refused)
               });
 }
 
-void summaryOf5000LatestRefused(benchmark::State& state) { readSummary(state, 5000, true); }
-BENCHMARK(summaryOf5000LatestRefused)->Unit(benchmark::kMillisecond);
+void summaryOf5000LatestCut(benchmark::State& state) { readSummary(state, 5000, false); }
+BENCHMARK(summaryOf5000LatestCut)->Unit(benchmark::kMillisecond);
 
 void summaryOf50LatestRead(benchmark::State& state) { readSummary(state, 50, false); }
 BENCHMARK(summaryOf50LatestRead)->Unit(benchmark::kMillisecond);

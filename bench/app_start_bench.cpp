@@ -1,4 +1,5 @@
-// The start of `pellora`, in turn with a bare Qt Widgets program, the anchor, offscreen:
+// The start of `pellora`, in turn with a bare Qt Widgets program, the anchor, offscreen and
+// then on an X server of the bench's own (Xvfb, where it is installed), as on a desktop:
 // - to the end of making QApplication: each named executable is started with TOVO_TEST_HOST
 //   set, so that it ends just after making its QApplication, beside the bare program that
 //   makes its QApplication and ends;
@@ -6,12 +7,15 @@
 //   TOVO_END_AT_WELCOME set, so that it ends once the sign-in welcome has first drawn,
 //   beside the bare program showing a window of one button until that has first drawn.
 //   Aim: the welcome within 2.5 times the bare program's first window.
-// Per program and measure it prints the median and spread (lowest to highest) of the wall
-// time from the start to the end of the process over --runs starts, and its processor
-// time; then, from one more start of each under the dynamic loader's own account
-// (LD_DEBUG=files), how many shared objects were loaded by the first window.
+// Per display, program and measure it prints the median and spread (lowest to highest) of
+// the wall time from the start to the end of the process over --runs starts, and its
+// processor time, and of each start's time over the anchor's start just before it (the
+// pair meets the same load); then, from one more start of each under the dynamic loader's
+// own account (LD_DEBUG=files), how many shared objects were loaded by the first window.
 //
-//   app_start_bench [--runs=15] PELLORA [PELLORA...]
+//   app_start_bench [--runs=15] [--offscreen-only] PELLORA [PELLORA...]
+
+#include "x_display.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,10 +54,13 @@ enum class Until { application, firstWindow };
 
 // A profile of its own (the support, caches, configuration and runtime folders), so that
 // every start to the first window meets the welcome and no other instance.
-QProcessEnvironment environmentFor(Until until, const QString& home, bool bare)
+// On the X `display` given (":1"), else offscreen.
+QProcessEnvironment environmentFor(Until until, const QString& home, bool bare, const QString& display)
 {
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
     if (until == Until::application) {
         environment.insert("TOVO_TEST_HOST", "1");
         return environment;
@@ -80,11 +87,11 @@ QStringList argumentsFor(Until until, bool bare)
     return until == Until::firstWindow && bare ? QStringList{QStringLiteral("--window")} : QStringList{};
 }
 
-Start startOnce(const QString& executable, Until until, bool bare)
+Start startOnce(const QString& executable, Until until, bool bare, const QString& display)
 {
     QTemporaryDir home;
     QProcess process;
-    process.setProcessEnvironment(environmentFor(until, home.path(), bare));
+    process.setProcessEnvironment(environmentFor(until, home.path(), bare, display));
     // What the program says is kept, and shown only when it fails.
     process.setProcessChannelMode(QProcess::MergedChannels);
     const double cpuBefore = cpuMsOfChildren();
@@ -102,11 +109,11 @@ Start startOnce(const QString& executable, Until until, bool bare)
 
 // The shared objects the dynamic loader mapped by the first window, the program's own
 // file and the loader's virtual object left out.
-int librariesAtFirstWindow(const QString& executable, bool bare)
+int librariesAtFirstWindow(const QString& executable, bool bare, const QString& display)
 {
     QTemporaryDir home;
     QProcess process;
-    auto environment = environmentFor(Until::firstWindow, home.path(), bare);
+    auto environment = environmentFor(Until::firstWindow, home.path(), bare, display);
     const QString log = QDir(home.path()).filePath("loader");
     environment.insert("LD_DEBUG", "files");
     environment.insert("LD_DEBUG_OUTPUT", log);
@@ -145,44 +152,35 @@ void summary(const char* name, const std::vector<double>& values)
     std::printf("  %-10s median %7.1f ms  (%.1f-%.1f)\n", name, median(values), *low, *high);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Both measures on one display (empty: offscreen); false when a start failed.
+bool measure(const std::vector<QString>& executables, int runs, const QString& display)
 {
-    QCoreApplication app(argc, argv);
-    int runs = 15;
-    std::vector<QString> executables{QStringLiteral(BARE_WIDGETS_START)};
-    for (const QString& argument : app.arguments().mid(1)) {
-        if (argument.startsWith("--runs="))
-            runs = std::clamp(argument.mid(7).toInt(), 1, 200);
-        else
-            executables.push_back(argument);
-    }
-    if (executables.size() < 2) {
-        std::fprintf(stderr, "usage: app_start_bench [--runs=N] PELLORA [PELLORA...]\n");
-        return 2;
-    }
+    const char* where = display.isEmpty() ? "offscreen" : "on X11 (Xvfb)";
     for (const Until until : {Until::application, Until::firstWindow}) {
         std::map<QString, std::vector<Start>> starts;
         try {
             for (const QString& executable : executables) // once each, so every file is in the page cache
-                startOnce(executable, until, executable == executables.front());
+                startOnce(executable, until, executable == executables.front(), display);
             for (int run = 0; run < runs; ++run)
                 for (const QString& executable : executables)
-                    starts[executable].push_back(startOnce(executable, until, executable == executables.front()));
+                    starts[executable].push_back(startOnce(executable, until, executable == executables.front(), display));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "app_start_bench: %s\n", error.what());
-            return 1;
+            return false;
         }
-        std::printf(until == Until::application ? "start to the end of QApplication's making, %d runs each\n"
-                                                : "start to the first window (pellora: the welcome), %d runs each\n",
-                    runs);
+        std::printf(until == Until::application ? "%s: start to the end of QApplication's making, %d runs each\n"
+                                                : "%s: start to the first window (pellora: the welcome), %d runs each\n",
+                    where, runs);
+        const std::vector<Start>& anchors = starts[executables.front()];
         double anchor = 0;
         for (const QString& executable : executables) {
-            std::vector<double> wall, cpu;
-            for (const Start& start : starts[executable]) {
+            std::vector<double> wall, cpu, ratios;
+            for (std::size_t run = 0; run < starts[executable].size(); ++run) {
+                const Start& start = starts[executable][run];
                 wall.push_back(start.wallMs);
                 cpu.push_back(start.cpuMs);
+                if (anchors[run].wallMs > 0)
+                    ratios.push_back(start.wallMs / anchors[run].wallMs);
             }
             const bool bare = executable == executables.front();
             if (bare)
@@ -190,19 +188,54 @@ int main(int argc, char** argv)
             std::printf("%s%s\n", executable.toUtf8().constData(), bare ? " (anchor)" : "");
             summary("wall", wall);
             summary("processor", cpu);
-            if (!bare && anchor > 0)
-                std::printf("  %.2f times the anchor%s\n", median(wall) / anchor,
-                            until == Until::firstWindow ? " (aim: 2.5 at most)" : "");
+            if (bare || anchor <= 0)
+                continue;
+            const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+            std::printf("  %.2f times the anchor (medians); each start over its anchor's: median %.2f (%.2f-%.2f)%s\n",
+                        median(wall) / anchor, median(ratios), *low, *high,
+                        until == Until::firstWindow ? " (aim: 2.5 at most)" : "");
         }
     }
     try {
-        std::printf("shared objects loaded by the first window\n");
+        std::printf("%s: shared objects loaded by the first window\n", where);
         for (const QString& executable : executables)
             std::printf("  %-60s %d\n", executable.toUtf8().constData(),
-                        librariesAtFirstWindow(executable, executable == executables.front()));
+                        librariesAtFirstWindow(executable, executable == executables.front(), display));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "app_start_bench: %s\n", error.what());
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 15;
+    bool offscreenOnly = false;
+    std::vector<QString> executables{QStringLiteral(BARE_WIDGETS_START)};
+    for (const QString& argument : app.arguments().mid(1)) {
+        if (argument.startsWith("--runs="))
+            runs = std::clamp(argument.mid(7).toInt(), 1, 200);
+        else if (argument == "--offscreen-only")
+            offscreenOnly = true;
+        else
+            executables.push_back(argument);
+    }
+    if (executables.size() < 2) {
+        std::fprintf(stderr, "usage: app_start_bench [--runs=N] [--offscreen-only] PELLORA [PELLORA...]\n");
+        return 2;
+    }
+    if (!measure(executables, runs, {}))
+        return 1;
+    if (offscreenOnly)
+        return 0;
+    bench::XDisplay display;
+    if (!display.start()) {
+        std::printf("no X server for the second half: %s\n", qPrintable(display.why()));
+        return 0;
+    }
+    return measure(executables, runs, display.name()) ? 0 : 1;
 }

@@ -44,6 +44,7 @@
 // The figures of each size are printed apart.
 
 #include "Pellora/testing/AppStandIn.h"
+#include "driven_pellora.h"
 #include "first_sync_library.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -54,7 +55,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -63,6 +63,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -185,23 +186,16 @@ long long cpuTicks(qint64 pid)
 }
 
 // The processor time of this process's threads other than the main one (the stand-in's
-// server threads), in clock ticks.
-long long serverThreadTicks()
+// server threads, those already gone too), in seconds: the process's less the main
+// thread's, in the kernel's exact account (each thread's clock ticks round a short
+// answer's work down to none). On the main thread.
+double serverThreadSeconds()
 {
-    long long total = 0;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (task == self)
-            continue;
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            total += fields[11].toLongLong() + fields[12].toLongLong();
-    }
-    return total;
+    timespec process{};
+    timespec main{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &main);
+    return double(process.tv_sec - main.tv_sec) + double(process.tv_nsec - main.tv_nsec) / 1e9;
 }
 
 // The processor time a thread has run, in seconds, from the scheduler's own account.
@@ -282,14 +276,14 @@ public:
             if (operation == "sync")
                 arrivals->note();
         });
-        launch(standIn.origin());
+        app_.launch(standIn.origin());
 
-        waitFor("macWelcome.signIn");
-        must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
+        app_.waitFor("macWelcome.signIn");
+        app_.must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
         QElapsedTimer clock;
         clock.start();
         arrivals->start();
-        const long long serverTicksBefore = serverThreadTicks();
+        const double serverSecondsBefore = serverThreadSeconds();
         const std::size_t pages =
             std::size_t(settings_.videos + settings_.clips + settings_.edits + 499) / 500; // the stand-in's page
         const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
@@ -299,15 +293,15 @@ public:
         qint64 lastTileLook = 0;
         qint64 lastWholeLook = 0;
         for (;;) {
-            pump();
-            if (process_.state() == QProcess::NotRunning)
-                throw std::runtime_error("pellora ended during the sync:\n" + log_.right(4000).toStdString());
+            app_.pump();
+            if (!app_.running())
+                throw std::runtime_error("pellora ended during the sync:\n" + app_.log().right(4000).toStdString());
             // Until the library is whole: the look-ups would keep the process from ever
             // looking idle.
             if (figures.wholeSeconds < 0) {
                 QElapsedTimer answered;
                 answered.start();
-                drive({{"command", "find"}, {"identifier", "first_sync_bench.nothing"}});
+                app_.drive({{"command", "find"}, {"identifier", "first_sync_bench.nothing"}});
                 figures.longestMainThreadMs = std::max(figures.longestMainThreadMs, double(answered.nsecsElapsed()) / 1e6);
             }
             const qint64 now = clock.elapsed();
@@ -316,22 +310,22 @@ public:
                 if (holdsEveryRow())
                     figures.wholeSeconds = double(clock.elapsed()) / 1000.0;
             }
-            figures.walMB = std::max(figures.walMB, double(largestWal(home_.path())) / (1024.0 * 1024.0));
-            const long long ticks = cpuTicks(process_.processId());
+            figures.walMB = std::max(figures.walMB, double(largestWal(app_.home())) / (1024.0 * 1024.0));
+            const long long ticks = cpuTicks(app_.processId());
             if (ticks != lastTicks) {
                 lastTicks = ticks;
                 lastBusy = now;
             }
             if (figures.firstTileSeconds < 0 && now - lastTileLook > 100) {
                 lastTileLook = now;
-                if (drive({{"command", "find"}, {"identifier", firstTile}}).value("ok", false))
+                if (app_.drive({{"command", "find"}, {"identifier", firstTile}}).value("ok", false))
                     figures.firstTileSeconds = double(now) / 1000.0;
             }
             figures.requests = standIn.service.requests("sync").size();
             // The last page asked for and the process idle for a second: the pass has ended.
             if (figures.requests >= pages && now - lastBusy > 1000) {
                 figures.syncSeconds = double(lastBusy) / 1000.0;
-                figures.standInSeconds = double(serverThreadTicks() - serverTicksBefore) / double(sysconf(_SC_CLK_TCK));
+                figures.standInSeconds = serverThreadSeconds() - serverSecondsBefore;
                 break;
             }
             if (now > 600'000)
@@ -339,16 +333,16 @@ public:
             std::this_thread::sleep_for(10ms);
         }
         arrivals->summarise(figures);
-        figures.peakMB = residentMB(process_.processId(), "VmHWM:");
+        figures.peakMB = residentMB(app_.processId(), "VmHWM:");
         const auto settle = std::chrono::steady_clock::now() + 5s;
         while (std::chrono::steady_clock::now() < settle) {
-            pump();
-            figures.walMB = std::max(figures.walMB, double(largestWal(home_.path())) / (1024.0 * 1024.0));
+            app_.pump();
+            figures.walMB = std::max(figures.walMB, double(largestWal(app_.home())) / (1024.0 * 1024.0));
             std::this_thread::sleep_for(20ms);
         }
-        figures.afterMB = residentMB(process_.processId(), "VmRSS:");
-        figures.peakMB = std::max(figures.peakMB, residentMB(process_.processId(), "VmHWM:"));
-        end();
+        figures.afterMB = residentMB(app_.processId(), "VmRSS:");
+        figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+        app_.end();
         verify();
         if (keptClips_ > 0)
             first_sync::insertRows(libraryPath(), settings_.videos, 0, settings_.videos, settings_.clips, keptClips_);
@@ -363,19 +357,19 @@ private:
     {
         QElapsedTimer clock;
         clock.start();
-        launch(origin);
+        app_.launch(origin);
         Launch times;
         times.connected = double(clock.nsecsElapsed()) / 1e9;
         for (const auto& [identifier, time] :
              {std::pair<std::string, double*>{"macShell.root", &times.shell}, {firstTile, &times.firstTile}}) {
-            while (!drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false)) {
+            while (!app_.drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false)) {
                 if (clock.elapsed() > 60'000)
                     throw std::runtime_error("no " + identifier + " within a minute of the start");
                 std::this_thread::sleep_for(5ms);
             }
             *time = double(clock.nsecsElapsed()) / 1e9;
         }
-        const qint64 pid = process_.processId();
+        const qint64 pid = app_.processId();
         times.mainThreadAtTile = onProcessor(QStringLiteral("/proc/%1/schedstat").arg(pid));
         for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             times.processAtTile += onProcessor(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(task));
@@ -383,7 +377,7 @@ private:
         long long lastTicks = -1;
         qint64 lastBusy = clock.elapsed();
         for (const qint64 began = clock.elapsed(); clock.elapsed() - lastBusy < 2000 && clock.elapsed() - began < 60'000;) {
-            pump();
+            app_.pump();
             if (const long long ticks = cpuTicks(pid); ticks != lastTicks) {
                 lastTicks = ticks;
                 lastBusy = clock.elapsed();
@@ -391,7 +385,7 @@ private:
             std::this_thread::sleep_for(20ms);
         }
         times.restingMB = residentMB(pid, "VmRSS:");
-        end();
+        app_.end();
         return times;
     }
 
@@ -399,7 +393,7 @@ private:
     bool holdsEveryRow()
     {
         if (libraryPath_.isEmpty()) {
-            for (QDirIterator files(home_.path(), {"library.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
+            for (QDirIterator files(app_.home(), {"library.sqlite"}, QDir::Files, QDirIterator::Subdirectories);
                  files.hasNext();)
                 libraryPath_ = files.next();
             if (libraryPath_.isEmpty())
@@ -416,83 +410,10 @@ private:
         }
     }
 
-    void launch(const QUrl& origin)
-    {
-        QDir folders(home_.path());
-        for (const char* name : {"data", "cache", "config", "run", "home"})
-            folders.mkpath(name);
-        QFile::setPermissions(folders.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        socketPath_ = folders.filePath("run/drive/drive.sock");
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("XDG_DATA_HOME", folders.filePath("data"));
-        environment.insert("XDG_CACHE_HOME", folders.filePath("cache"));
-        environment.insert("XDG_CONFIG_HOME", folders.filePath("config"));
-        environment.insert("XDG_RUNTIME_DIR", folders.filePath("run"));
-        environment.insert("HOME", folders.filePath("home"));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(executable_, {"--stand-in-origin=" + origin.toString(), "--drive=" + socketPath_});
-        if (!process_.waitForStarted(30'000))
-            throw std::runtime_error("pellora did not start");
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (socket_.state() != QLocalSocket::ConnectedState) {
-            if (process_.state() == QProcess::NotRunning || std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("pellora's driver did not answer:\n" + log_.toStdString());
-            if (socket_.state() == QLocalSocket::UnconnectedState)
-                socket_.connectToServer(socketPath_);
-            socket_.waitForConnected(50);
-            pump();
-        }
-    }
-
-    void pump()
-    {
-        log_ += process_.readAll();
-        QCoreApplication::processEvents();
-    }
-
-    Json drive(const Json& command)
-    {
-        socket_.write(json::dumpBytes(command) + '\n');
-        socket_.flush();
-        const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (!socket_.canReadLine()) {
-            if (process_.state() == QProcess::NotRunning || std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error("the driver did not answer " + command.dump());
-            socket_.waitForReadyRead(10);
-            pump();
-        }
-        return json::parse(socket_.readLine().trimmed());
-    }
-
-    Json must(const Json& command)
-    {
-        const Json answer = drive(command);
-        if (!answer.value("ok", false))
-            throw std::runtime_error(command.dump() + " failed: " + answer.dump());
-        return answer;
-    }
-
-    void waitFor(const std::string& identifier)
-    {
-        must({{"command", "wait"}, {"identifier", identifier}, {"until", "appears"}, {"timeoutMs", 60'000}});
-    }
-
-    void end()
-    {
-        socket_.abort();
-        process_.terminate();
-        if (!process_.waitForFinished(30'000))
-            process_.kill();
-        process_.waitForFinished(10'000);
-        pump();
-    }
-
     QString libraryPath() const
     {
         QString library;
-        for (QDirIterator files(home_.path(), {"*.sqlite"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        for (QDirIterator files(app_.home(), {"*.sqlite"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
             const QString path = files.next();
             if (path.contains("ibrary"))
                 library = path;
@@ -520,12 +441,8 @@ private:
     const QString executable_;
     const int keptClips_;
     secrets::testing::PrivateKeyring keyring_;
-    QTemporaryDir home_;
-    QString socketPath_;
+    bench::DrivenPellora app_{executable_};
     QString libraryPath_;
-    QProcess process_;
-    QLocalSocket socket_;
-    QByteArray log_;
     std::vector<Launch> launches_;
 };
 

@@ -51,8 +51,10 @@ struct MainThreadWatch {
         last = Clock::now();
         beat.start();
         start();
+        // One pass of the loop at a time, so the work is seen done as soon as it is: given a
+        // time, a pass would go on turning the beat for all of it.
         while (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         beat.stop();
         longest = std::max(longest, Clock::now() - last);
     }

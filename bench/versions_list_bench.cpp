@@ -1,6 +1,7 @@
-// Drawing the versions list of a large video: 1,000 edits (100 of them still being cut,
-// a few just landed) from a new state into rows, groups, landings, cards and the list
-// of items. Aim: under 4 ms.
+// Drawing the versions list of a large video: 1,000 and 10,000 edits (a tenth of them still
+// being cut, a tenth of those just landed) from a new state into rows, groups, landings,
+// cards and the list of items. Aim: under 4 ms at 1,000, under 5 ms at 10,000 (no more
+// than linear in the edits).
 
 #include "Pellora/versions/EditsDrawing.h"
 
@@ -24,14 +25,14 @@ Edit makeEdit(int index, EditState state)
     return edit;
 }
 
-void drawingAThousandEdits(benchmark::State& state)
+void drawingEdits(benchmark::State& state)
 {
+    const int count = int(state.range(0));
     const QDateTime now(QDate(2025, 3, 28), QTime(12, 0), QTimeZone::utc());
     EditsState before;
     EditsState after;
-    for (int index = 0; index < 1000; ++index) {
-        const bool cutting = index < 100;
-        before.processing.reserve(100);
+    for (int index = 0; index < count; ++index) {
+        const bool cutting = index < count / 10;
         if (cutting) {
             before.processing.push_back(makeEdit(index, index % 2 ? EditState::cutting : EditState::transcribing));
             // Every tenth cut has just finished.
@@ -47,33 +48,38 @@ void drawingAThousandEdits(benchmark::State& state)
     const format::Calendar calendar{.locale = QLocale(QLocale::English), .timeZone = QTimeZone::utc()};
     for (auto _ : state) {
         state.PauseTiming();
-        Pellora::EditsDrawMemory memory;
-        Pellora::EditsDrawInput input{.edits = before, .now = now, .calendar = calendar};
-        auto first = Pellora::drawEdits(memory, input);
-        input.edits = after;
-        input.now = now.addMSecs(100);
-        for (const auto& item : first.snapshot.sections().front().items)
-            input.shownInProgress.push_back(*Pellora::editIdOfItem(item));
+        {
+            Pellora::EditsDrawMemory memory;
+            Pellora::EditsDrawInput input{.edits = before, .now = now, .calendar = calendar};
+            auto first = Pellora::drawEdits(memory, input);
+            input.edits = after;
+            input.now = now.addMSecs(100);
+            for (const auto& item : first.snapshot.sections().front().items)
+                input.shownInProgress.push_back(*Pellora::editIdOfItem(item));
+            state.ResumeTiming();
+            auto drawing = Pellora::drawEdits(memory, input);
+            benchmark::DoNotOptimize(drawing);
+            state.PauseTiming();
+        } // the memory, the states and the drawings go untimed: only the new state's drawing counts
         state.ResumeTiming();
-        auto drawing = Pellora::drawEdits(memory, input);
-        benchmark::DoNotOptimize(drawing);
     }
 }
-BENCHMARK(drawingAThousandEdits)->Unit(benchmark::kMillisecond);
+BENCHMARK(drawingEdits)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The rows alone, to tell the texts' share from the drawing's.
-void rowsOfAThousandEdits(benchmark::State& state)
+void rowsOfEdits(benchmark::State& state)
 {
     EditsState edits;
-    for (int index = 0; index < 1000; ++index)
+    for (int index = 0; index < int(state.range(0)); ++index)
         edits.projects.push_back(makeEdit(index, EditState::ready));
     const QDateTime now(QDate(2025, 3, 28), QTime(12, 0), QTimeZone::utc());
     const format::Calendar calendar{.locale = QLocale(QLocale::English), .timeZone = QTimeZone::utc()};
     for (auto _ : state)
         benchmark::DoNotOptimize(Pellora::groupRows(edits, {}, now, calendar));
 }
-BENCHMARK(rowsOfAThousandEdits)->Unit(benchmark::kMillisecond);
+BENCHMARK(rowsOfEdits)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
 
 BENCHMARK_MAIN();

@@ -27,6 +27,7 @@
 #include "PelloraCore/LiveEditsAPI.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
+#include "platform/webauth/EngineModule.h"
 #include "platform/ui/DesktopSettings.h"
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
@@ -345,8 +346,9 @@ int run(int argc, char** argv)
     if (const auto answered = answerWithoutStarting(argc, argv))
         return *answered;
     // The web sign-in's engine, loaded later from its module, wants OpenGL contexts shared,
-    // which can only be asked before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // which can only be asked before the application object exists; the context they share
+    // is made as the module loads, so that a start loads no OpenGL.
+    webauth::EngineModule::shareOpenGLContexts();
     QApplication app(argc, argv);
     format::useInterfaceLocale();
     // Presses go where the kit's hit tests say (a layer such as the toasts' lets them

@@ -52,8 +52,8 @@ public:
     // column's bound in `row` itself, so that the copy, and what `apply` then sees, hold
     // it as the table does. False for a row the domain refuses whatever the database
     // holds (text longer than its columns take, where cutting it would corrupt it):
-    // nothing of it is written, and `apply` still sees it. Touches no database; on any
-    // thread.
+    // nothing of it is written, and `apply` still sees it. What it read of the row it may
+    // leave in `row.screened` for its `apply`. Touches no database; on any thread.
     virtual bool keepsServerCopy(SyncRow&) const { return true; }
 };
 

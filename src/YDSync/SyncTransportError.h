@@ -1,8 +1,6 @@
 #pragma once
-// How a sync exchange can go wrong, sorted into the six cases the engine steers by,
-// and the utility that moves a value between two types through their shared JSON form.
+// How a sync exchange can go wrong, sorted into the six cases the engine steers by.
 
-#include "YDSync/SyncCoding.h"
 #include "platform/net/URLError.h"
 
 #include <QString>
@@ -38,16 +36,5 @@ public:
 private:
     Code code_;
 };
-
-namespace SyncTransportCoding {
-
-// `value` encoded as JSON and decoded as a Target; coding errors pass unchanged.
-template <class Target, class Source>
-Target convert(const Source& value)
-{
-    return decodeJSON<Target>(encodeJSON(value));
-}
-
-} // namespace SyncTransportCoding
 
 } // namespace YDSync

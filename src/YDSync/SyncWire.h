@@ -20,6 +20,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <any>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -97,6 +98,10 @@ struct SyncRow {
     std::int64_t version = 0;
     bool deleted = false;
     std::optional<SyncJSON> fields;
+    // What the row's domain read of it when it screened the row for the engine's copy
+    // (`SyncDomain::keepsServerCopy`), for that domain's `apply` to take rather than read
+    // the fields again; the domain's own type, or empty. Not on the wire, not compared.
+    std::any screened;
 
     Json toJson() const;
     static SyncRow fromJson(const Json& value);

@@ -19,7 +19,8 @@
 // - `keepsServerCopy`: cuts the row's shown texts (its name) to their columns' bounds, as
 //   `applyServerRow` stores them, so that the engine's copy holds them cut too; no for a
 //   row `applyServerRow` refuses for its text or its id, so that the engine keeps no copy
-//   of it either.
+//   of it either; the record it built of a row that fits goes with the row
+//   (`SyncRow::screened`), so that `apply` stores it without decoding the row again.
 //
 // Service rows are written through a `RowWrite`: one per page of rows (or per row applied
 // on its own), holding the record upsert prepared once. Under a page of an answer, the
@@ -40,8 +41,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,9 +63,11 @@ public:
         RowWrite(sql::Connection& db, bool unlessPending) : db_(&db), unlessPending_(unlessPending) {}
 
         // A write that goes nowhere: `storeRow` through it touches no database and only
-        // answers whether the row's text fits its columns (`keepsServerCopy`).
+        // answers whether the row's text fits its columns (`keepsServerCopy`), keeping the
+        // record it built of a row that fits.
         struct Screening {};
         explicit RowWrite(Screening) : db_(nullptr), unlessPending_(false) {}
+        std::optional<Row> screened;
 
         bool screens() const { return db_ == nullptr; }
         sql::Connection& db() const { return *db_; }
@@ -185,11 +190,18 @@ public:
     // `applyServerRow` refuses for its text (or its id) past their bounds leaves no copy.
     // Rows that do not read are kept, so that an acknowledgement or a set-aside still
     // finds them.
+    // The record built while screening rides with the row, so that `apply` stores it
+    // without reading the fields again.
     bool keepsServerCopy(YDSync::SyncRow& row) const final
     {
         cutShownTexts(row);
         RowWrite screening{typename RowWrite::Screening{}};
-        return storeRow(row, screening);
+        const bool kept = storeRow(row, screening);
+        if (screening.screened)
+            row.screened = std::make_shared<const Row>(std::move(*screening.screened));
+        else
+            row.screened.reset();
+        return kept;
     }
 
     // A refused change whose local row still carries the refused mark.
@@ -306,7 +318,8 @@ protected:
     // refused for its text is remembered at once: the engine keeps no copy of it to read
     // again once the row is acknowledged. An id past its bound is only logged:
     // remembering it would store it. Through a screening write it only answers whether
-    // the engine may keep the row's copy.
+    // the engine may keep the row's copy, and keeps the record of a row that fits; a row
+    // screened so (`keepsServerCopy`) is then stored from that record.
     template <class Fields, class Build>
     bool applyServerRow(const YDSync::SyncRow& row, RowWrite& write, Build&& build) const
     {
@@ -325,30 +338,38 @@ protected:
             dropRowDocuments(id, write.db());
             return true;
         }
-        const auto fields = decodeFields<Fields>(row);
-        if (!fields) {
-            if (write.screens())
+        const auto* screened = write.screens() ? nullptr : std::any_cast<std::shared_ptr<const Row>>(&row.screened);
+        Row record;
+        if (screened && *screened) {
+            record = **screened;
+        } else {
+            const auto fields = decodeFields<Fields>(row);
+            if (!fields) {
+                if (write.screens())
+                    return true;
+                // Rare: only here is the mark looked up on its own, so that a pending row's
+                // unreadable service copy is not recorded.
+                if (write.unlessPending() && write.isPending(id))
+                    return false;
+                YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, write.db());
+                return false;
+            }
+            record = build(id, *fields);
+            const auto limit = [this](std::string_view column) { return textLimit(column); };
+            if (const auto cut = cutShownColumns(record, limit); cut && !write.screens())
+                logCutRow(this->name(), row.id, *cut);
+            if (const auto overLong = overLongColumn(record, limit)) {
+                if (write.screens())
+                    return false;
+                logOverLongRow(this->name(), row.id, *overLong);
+                YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, write.db());
+                return false;
+            }
+            if (write.screens()) {
+                write.screened = std::move(record);
                 return true;
-            // Rare: only here is the mark looked up on its own, so that a pending row's
-            // unreadable service copy is not recorded.
-            if (write.unlessPending() && write.isPending(id))
-                return false;
-            YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, write.db());
-            return false;
+            }
         }
-        Row record = build(id, *fields);
-        const auto limit = [this](std::string_view column) { return textLimit(column); };
-        if (const auto cut = cutShownColumns(record, limit); cut && !write.screens())
-            logCutRow(this->name(), row.id, *cut);
-        if (const auto overLong = overLongColumn(record, limit)) {
-            if (write.screens())
-                return false;
-            logOverLongRow(this->name(), row.id, *overLong);
-            YDSync::SyncUnreadableRows::record(this->name(), row.id, row.version, write.db());
-            return false;
-        }
-        if (write.screens())
-            return true;
         record.version = row.version;
         record.pendingMutationId.reset();
         return write.store(record);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 
 namespace Pellora {
 
@@ -68,10 +69,31 @@ bool canDuplicateAsHook(const Edit& edit)
 
 EditRowModel EditRowModel::finished(const Edit& edit, const QDateTime& now, const format::Calendar& calendar)
 {
+    RowTimeTexts times(now, calendar);
+    return finished(edit, times);
+}
+
+EditRowModel EditRowModel::finished(const Edit& edit, RowTimeTexts& times, qint64* heldFromMs, qint64* heldUntilMs)
+{
     EditRowModel row;
     row.id = edit.id;
     row.title = edit.name;
-    row.status = finishedStatus(edit, now, calendar);
+    // Without a time text the status reads the same at every moment.
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 until = std::numeric_limits<qint64>::max();
+    QString length = edit.durationSeconds ? durationText(*edit.durationSeconds) : QString();
+    if (const auto updated = RUZadedaDUR::APIDates::parse(edit.updatedAt)) {
+        auto time = times.held(*updated);
+        from = time.fromMs;
+        until = time.untilMs;
+        row.status = length.isEmpty() ? std::move(time.text) : length + QStringLiteral(" · ") + time.text;
+    } else {
+        row.status = std::move(length);
+    }
+    if (heldFromMs)
+        *heldFromMs = from;
+    if (heldUntilMs)
+        *heldUntilMs = until;
     row.kind = Kind::finished();
     row.posterClipId = firstClipOf(edit.clipIds);
     row.canDuplicateAsHook = Pellora::canDuplicateAsHook(edit);
@@ -80,12 +102,7 @@ EditRowModel EditRowModel::finished(const Edit& edit, const QDateTime& now, cons
 
 QString EditRowModel::finishedStatus(const Edit& edit, const QDateTime& now, const format::Calendar& calendar)
 {
-    QStringList parts;
-    if (edit.durationSeconds)
-        parts << durationText(*edit.durationSeconds);
-    if (const auto updated = RUZadedaDUR::APIDates::parse(edit.updatedAt))
-        parts << timeText(*updated, now, calendar);
-    return parts.join(QStringLiteral(" · "));
+    return finished(edit, now, calendar).status;
 }
 
 QString EditRowModel::timeText(const QDateTime& date, const QDateTime& now, const format::Calendar& calendar)
@@ -95,27 +112,38 @@ QString EditRowModel::timeText(const QDateTime& date, const QDateTime& now, cons
 
 RowTimeTexts::RowTimeTexts(QDateTime now, format::Calendar calendar)
     : now_(std::move(now)), calendar_(std::move(calendar)), today_(calendar_.dayOf(now_)),
-      yesterday_(calendar_.dayOf(now_.addDays(-1)))
+      yesterday_(calendar_.dayOf(now_.addDays(-1))), nowMs_(now_.toMSecsSinceEpoch()),
+      todayStartMs_(today_.startOfDay(calendar_.timeZone).toMSecsSinceEpoch()),
+      tomorrowStartMs_(today_.addDays(1).startOfDay(calendar_.timeZone).toMSecsSinceEpoch())
 {
 }
 
-QString RowTimeTexts::text(const QDateTime& date)
+RowTimeTexts::Held RowTimeTexts::held(const QDateTime& date)
 {
     const QDate day = calendar_.dayOf(date);
     if (day == today_) {
+        const qint64 dateMs = date.toMSecsSinceEpoch();
         const qint64 minutes = date.secsTo(now_) / 60;
+        // The span of `now` over which the count stays the same, within the day.
+        const auto within = [&](QString text, qint64 from, qint64 until) {
+            return Held{std::move(text), std::max(from, todayStartMs_), std::min(until, tomorrowStartMs_)};
+        };
+        constexpr qint64 minuteMs = 60'000;
+        constexpr qint64 hourMs = 60 * minuteMs;
         if (minutes <= 0)
-            return editRowWords("Just now");
+            return within(editRowWords("Just now"), todayStartMs_, dateMs + minuteMs);
         if (minutes < 60)
-            return editRowWords("%1 min ago").arg(minutes);
-        return editRowWords("%1 h ago").arg(minutes / 60);
+            return within(editRowWords("%1 min ago").arg(minutes), dateMs + minutes * minuteMs,
+                          dateMs + (minutes + 1) * minuteMs);
+        const qint64 hours = minutes / 60;
+        return within(editRowWords("%1 h ago").arg(hours), dateMs + hours * hourMs, dateMs + (hours + 1) * hourMs);
     }
     if (day == yesterday_)
-        return editRowWords("Yesterday");
+        return {editRowWords("Yesterday"), todayStartMs_, tomorrowStartMs_};
     auto known = days_.constFind(day);
     if (known == days_.constEnd())
         known = days_.insert(day, format::monthNameAndDay(day, calendar_.locale));
-    return *known;
+    return {*known, todayStartMs_, tomorrowStartMs_};
 }
 
 QString EditRowModel::waitingStatus(qint64 uploading)

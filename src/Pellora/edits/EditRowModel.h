@@ -57,6 +57,8 @@ using SoundlessTakes = std::function<bool(const YDAutoEdits::Edit&)>;
 // sound, so the edit keeps the service's own reason and its Try Again.
 SoundlessTakes soundlessTakes(std::shared_ptr<PelloraCore::ClipsStoreProtocol> clips);
 
+class RowTimeTexts;
+
 struct EditRowModel {
     struct Kind {
         enum class Case { failed, waiting, working, finished };
@@ -81,6 +83,11 @@ struct EditRowModel {
     bool operator==(const EditRowModel&) const = default;
 
     static EditRowModel finished(const YDAutoEdits::Edit& edit, const QDateTime& now, const format::Calendar& calendar);
+    // The same against the time texts of one pass over many rows; `heldFromMs` and
+    // `heldUntilMs`, when given, get the moments (ms since the epoch) between which the
+    // row's status reads the same.
+    static EditRowModel finished(const YDAutoEdits::Edit& edit, RowTimeTexts& times,
+                                 qint64* heldFromMs = nullptr, qint64* heldUntilMs = nullptr);
     // The length and the time text, joined by " · ", each left out when unknown.
     static QString finishedStatus(const YDAutoEdits::Edit& edit, const QDateTime& now, const format::Calendar& calendar);
     // "Just now", "5 min ago", "2 h ago", "Yesterday", "Mar 5".
@@ -99,14 +106,29 @@ struct EditRowModel {
 // The calendar's zone says where days begin; its locale gives the month names.
 class RowTimeTexts {
 public:
+    // A time text and the moments, in ms since the epoch, between which it reads the same
+    // (from included, until not): a minute for "5 min ago", an hour for "2 h ago", the rest
+    // of the day for "Yesterday" and "Mar 5"; never past the end of `now`'s day.
+    struct Held {
+        QString text;
+        qint64 fromMs = 0;
+        qint64 untilMs = 0;
+    };
+
     explicit RowTimeTexts(QDateTime now, format::Calendar calendar = {});
-    QString text(const QDateTime& date);
+    QString text(const QDateTime& date) { return held(date).text; }
+    Held held(const QDateTime& date);
+    const QDateTime& now() const { return now_; }
+    const format::Calendar& calendar() const { return calendar_; }
 
 private:
     QDateTime now_;
     format::Calendar calendar_;
     QDate today_;
     QDate yesterday_;
+    qint64 nowMs_;
+    qint64 todayStartMs_;
+    qint64 tomorrowStartMs_;
     QHash<QDate, QString> days_;
 };
 

@@ -19,6 +19,15 @@ PelloraUI::PelloraCutting::WallTime wallTime(const QDateTime& date)
 
 } // namespace
 
+const std::vector<EditRowModel>& EditsDrawing::readyRows() const
+{
+    static const std::vector<EditRowModel> none;
+    for (const auto& group : groups)
+        if (group.group == EditsGroup::finished)
+            return group.rows;
+    return none;
+}
+
 QString editItemId(const QString& editId) { return QStringLiteral("edit:") + editId; }
 
 std::optional<QString> editIdOfItem(const QString& itemId)
@@ -43,10 +52,10 @@ QString editsSectionId(EditsGroup group)
 
 std::optional<PelloraUI::PelloraCutting> cardOf(const EditRowModel& row, const QDateTime& now,
                                                 const EditsLandings& landings,
-                                                const std::map<QString, QDateTime>& cutSince, bool dimmed)
+                                                const QHash<QString, QDateTime>& cutSince, bool dimmed)
 {
     using PelloraUI::PelloraCutting;
-    const int steps = int(CutStage::steps(0).size());
+    constexpr int steps = 3; // uploads, words, cut
     std::optional<PelloraCutting> card;
     if (!row.stage) {
         const auto landed = landings.started.find(row.id);
@@ -59,8 +68,8 @@ std::optional<PelloraUI::PelloraCutting> cardOf(const EditRowModel& row, const Q
         }
     } else if (row.stage->kind == CutStage::Kind::cut) {
         card.emplace(row.id, row.title, row.status, 2.0 / steps, CutStage::steps(2));
-        if (const auto since = cutSince.find(row.id); since != cutSince.end())
-            card->creep = PelloraCutting::Creep(creepTarget, wallTime(since->second));
+        if (const auto since = cutSince.constFind(row.id); since != cutSince.cend())
+            card->creep = PelloraCutting::Creep(creepTarget, wallTime(*since));
     } else {
         card.emplace(row.id, row.title, row.status, row.stage->progress(), CutStage::steps(row.stage->index()));
     }
@@ -73,25 +82,20 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
 {
     EditsDrawing drawing;
     const QDateTime& now = input.now;
-    auto groups = groupRows(input.edits, input.waiting, now, input.calendar, input.soundless);
+    auto groups = groupRows(input.edits, input.waiting, now, input.calendar, input.soundless, &memory.finishedRows);
+    // The finished rows are found by id in the memory that made them, not walked, unless an
+    // id came twice.
+    const FinishedRowMemory* finishedIndex = memory.finishedRows.hasRepeats() ? nullptr : &memory.finishedRows;
 
-    // Landings only while the list is seen and not selecting.
-    if (!input.inWindow || input.selection) {
+    // Landings only while the list is seen and not selecting. Only the rows drawn with a
+    // cut stage can start one.
+    if (!input.inWindow || input.selection)
         memory.landings = {};
-    } else {
-        std::vector<EditRowModel> before;
-        before.reserve(std::size_t(memory.drawn.size()));
-        for (const auto& row : std::as_const(memory.drawn))
-            before.push_back(row);
-        memory.landings.update(before, groups, now);
-    }
-    groups = memory.landings.holdLanding(groups, input.shownInProgress, now);
+    else
+        memory.landings.update(memory.drawnWithStage, groups, now, finishedIndex);
+    groups = memory.landings.holdLanding(std::move(groups), input.shownInProgress, now, finishedIndex);
 
-    for (const auto& group : groups)
-        if (group.group == EditsGroup::finished) {
-            drawing.readyRows = group.rows;
-            break;
-        }
+    const auto isFinished = [](const EditsGroupRows& group) { return group.group == EditsGroup::finished; };
     for (const auto& group : groups) {
         const auto row = std::find_if(group.rows.begin(), group.rows.end(),
                                       [](const EditRowModel& each) { return each.posterClipId.has_value(); });
@@ -101,25 +105,70 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
         }
     }
     const int previousFinished = memory.finishedCount;
-    memory.finishedCount = int(drawing.readyRows.size());
+    memory.finishedCount = 0;
+    for (const auto& group : groups)
+        if (isFinished(group))
+            memory.finishedCount = int(group.rows.size());
     drawing.finishedCountChanged = previousFinished != memory.finishedCount;
 
-    std::map<QString, QDateTime> cutSince;
+    // Finished rows have no cut stage: only the other groups are looked at.
+    QHash<QString, QDateTime> cutSince;
     for (const auto& group : groups)
-        for (const auto& row : group.rows)
-            if (row.stage && row.stage->kind == CutStage::Kind::cut && !cutSince.contains(row.id)) {
-                const auto kept = memory.cutSince.find(row.id);
-                cutSince[row.id] = kept != memory.cutSince.end() ? kept->second : now;
-            }
+        if (!isFinished(group))
+            for (const auto& row : group.rows)
+                if (row.stage && row.stage->kind == CutStage::Kind::cut && !cutSince.contains(row.id))
+                    cutSince.insert(row.id, memory.cutSince.value(row.id, now));
     memory.cutSince = std::move(cutSince);
     drawing.nextMoment = memory.landings.nextMoment(now);
 
-    const auto previousDrawn = std::move(memory.drawn);
-    memory.drawn = {};
+    // The drawn rows, by id (the first row of an id counts). Only the ids that can have
+    // changed are looked at: those of the rows outside the finished group, now and last
+    // time, and the finished rows built anew or gone; every other finished row is the very
+    // one drawn last time.
+    QHash<QString, const EditRowModel*> others;
     for (const auto& group : groups)
-        for (const auto& row : group.rows)
-            if (!memory.drawn.contains(row.id))
-                memory.drawn.insert(row.id, row);
+        if (!isFinished(group))
+            for (const auto& row : group.rows)
+                if (!others.contains(row.id))
+                    others.insert(row.id, &row);
+    QSet<QString> touched;
+    for (const auto& id : std::as_const(memory.drawnOutsideFinished))
+        touched.insert(id);
+    for (auto row = others.cbegin(); row != others.cend(); ++row)
+        touched.insert(row.key());
+    for (const auto& id : memory.finishedRows.rebuilt())
+        touched.insert(id);
+    for (const auto& id : memory.finishedRows.dropped())
+        touched.insert(id);
+    QSet<QString> changed; // drawn last time too, now with other values or gone
+    QSet<QString> added;   // not drawn last time
+    for (const auto& id : std::as_const(touched)) {
+        const EditRowModel* current = others.value(id);
+        if (!current)
+            current = memory.finishedRows.row(id);
+        const auto drawn = memory.drawn.find(id);
+        if (drawn == memory.drawn.end()) {
+            if (current) {
+                memory.drawn.insert(id, *current);
+                added.insert(id);
+            }
+            continue;
+        }
+        if (current && *drawn == *current)
+            continue;
+        changed.insert(id);
+        if (current)
+            *drawn = *current;
+        else
+            memory.drawn.erase(drawn);
+    }
+    memory.drawnOutsideFinished.clear();
+    memory.drawnWithStage.clear();
+    for (auto row = others.cbegin(); row != others.cend(); ++row) {
+        memory.drawnOutsideFinished.push_back(row.key());
+        if ((*row)->stage)
+            memory.drawnWithStage.push_back(**row);
+    }
 
     auto& snapshot = drawing.snapshot;
     if (input.page == EditsListPageKind::video) {
@@ -154,23 +203,50 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     drawing.selectionModeToggled = wasSelecting != input.selection.has_value();
     memory.drawnSelection = input.selection;
 
+    // Only rows with a cut stage, failed rows and landing rows show a card; finished rows
+    // show one only while landing.
     const auto previousCards = std::move(memory.drawnCards);
     memory.drawnCards = {};
-    for (const auto& row : std::as_const(memory.drawn))
+    const auto addCard = [&](const EditRowModel& row) {
         if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value()))
             memory.drawnCards.insert(row.id, *card);
+    };
+    for (const auto* row : std::as_const(others))
+        if (row->stage || row->kind.kase == EditRowModel::Kind::Case::failed)
+            addCard(*row);
+    for (const auto& [id, start] : memory.landings.started)
+        if (const auto row = memory.drawn.constFind(id); row != memory.drawn.cend() && !row->stage &&
+                                                         row->kind.kase != EditRowModel::Kind::Case::failed)
+            addCard(*row);
 
+    // A row whose card came or went is reloaded (its cell type changes); one that changed
+    // otherwise, or lands, is reconfigured, as every row is when the selection changed.
+    // Drawn last time and now.
+    const auto wasDrawn = [&](const QString& id) { return memory.drawn.contains(id) && !added.contains(id); };
+    QSet<QString> cardChanged;
+    for (auto card = previousCards.cbegin(); card != previousCards.cend(); ++card)
+        if (!memory.drawnCards.contains(card.key()))
+            cardChanged.insert(card.key());
+    for (auto card = memory.drawnCards.cbegin(); card != memory.drawnCards.cend(); ++card)
+        if (!previousCards.contains(card.key()))
+            cardChanged.insert(card.key());
     std::vector<QString> reconfigure;
-    for (auto it = memory.drawn.cbegin(); it != memory.drawn.cend(); ++it) {
-        const auto before = previousDrawn.constFind(it.key());
-        if (before == previousDrawn.cend())
-            continue;
-        const bool hadCard = previousCards.contains(it.key());
-        const bool hasCard = memory.drawnCards.contains(it.key());
-        if (hadCard != hasCard)
-            drawing.reload.push_back(editItemId(it.key()));
-        else if (drawing.selectionChanged || *before != it.value() || memory.landings.isLanding(it.value(), now))
-            reconfigure.push_back(editItemId(it.key()));
+    for (const auto& id : std::as_const(cardChanged))
+        if (wasDrawn(id))
+            drawing.reload.push_back(editItemId(id));
+    const auto reconfigured = [&](const QString& id) { return !cardChanged.contains(id) && wasDrawn(id); };
+    if (drawing.selectionChanged) {
+        for (auto it = memory.drawn.cbegin(); it != memory.drawn.cend(); ++it)
+            if (reconfigured(it.key()))
+                reconfigure.push_back(editItemId(it.key()));
+    } else {
+        for (const auto& id : std::as_const(changed))
+            if (memory.drawn.contains(id) && !cardChanged.contains(id))
+                reconfigure.push_back(editItemId(id));
+        for (const auto& [id, start] : memory.landings.started)
+            if (const auto row = memory.drawn.constFind(id);
+                row != memory.drawn.cend() && memory.landings.isLanding(*row, now) && reconfigured(id))
+                reconfigure.push_back(editItemId(id));
     }
     if (drawing.selectionChanged && input.page == EditsListPageKind::video) {
         reconfigure.push_back(QStringLiteral("footage"));

@@ -27,11 +27,14 @@ enum class EditsListLayout { stack, wide };
 
 struct EditsDrawMemory {
     QHash<QString, EditRowModel> drawn;
+    std::vector<QString> drawnOutsideFinished; // the ids drawn in the other groups
+    std::vector<EditRowModel> drawnWithStage;  // the drawn rows with a cut stage
+    FinishedRowMemory finishedRows;
     QHash<QString, PelloraUI::PelloraCutting> drawnCards;
     std::optional<QSet<QString>> drawnSelection; // present while selecting
     int finishedCount = 0;
     EditsLandings landings;
-    std::map<QString, QDateTime> cutSince;
+    QHash<QString, QDateTime> cutSince;
 };
 
 struct EditsDrawInput {
@@ -53,13 +56,15 @@ struct EditsDrawing {
     ui::CollectionSnapshot snapshot; // reconfigured items marked on it
     std::vector<QString> reload;     // item ids to reload on the list as it was before
     std::vector<EditsGroupRows> groups;
-    std::vector<EditRowModel> readyRows;
     // The take the first row in the list was cut from, where a row names one.
     std::optional<QString> cover;
     bool selectionChanged = false;
     bool selectionModeToggled = false;
     bool finishedCountChanged = false;
     std::optional<QDateTime> nextMoment; // when to draw again for the landings
+
+    // The finished group's rows (none without one).
+    const std::vector<EditRowModel>& readyRows() const;
 };
 
 QString editItemId(const QString& editId);
@@ -71,7 +76,7 @@ QString editsSectionId(EditsGroup group);
 // cut stage (creeping toward 0.97 while cutting). Dimmed while selecting.
 std::optional<PelloraUI::PelloraCutting> cardOf(const EditRowModel& row, const QDateTime& now,
                                                 const EditsLandings& landings,
-                                                const std::map<QString, QDateTime>& cutSince, bool dimmed);
+                                                const QHash<QString, QDateTime>& cutSince, bool dimmed);
 
 EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input);
 

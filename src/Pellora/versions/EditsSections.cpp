@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace Pellora {
 
@@ -69,17 +70,115 @@ EditRowModel processingRow(const Edit& edit, const SoundlessTakes& soundless)
 }
 
 
+bool sameCalendar(const format::Calendar& a, const format::Calendar& b)
+{
+    return a.locale == b.locale && a.timeZone == b.timeZone;
+}
+
 } // namespace
+
+std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts& times)
+{
+    rebuilt_.clear();
+    dropped_.clear();
+    repeats_ = false;
+    if (!calendar_ || !sameCalendar(*calendar_, times.calendar())) {
+        for (const auto& [id, kept] : kept_)
+            dropped_.push_back(id);
+        kept_.clear();
+        order_.clear();
+        calendar_ = times.calendar();
+    }
+    ++pass_;
+    const qint64 nowMs = times.now().toMSecsSinceEpoch();
+    std::vector<EditRowModel> rows;
+    rows.reserve(projects.size());
+    std::vector<Kept*> order;
+    order.reserve(projects.size());
+    // The rows mostly come in the last pass's order: each is first looked for where the last
+    // one left off, and only then by its id.
+    std::size_t next = 0;
+    for (const auto& edit : projects) {
+        Kept* kept = nullptr;
+        if (next < order_.size() && order_[next]->row.id == edit.id) {
+            kept = order_[next++];
+        } else if (const auto found = kept_.find(edit.id); found != kept_.end()) {
+            kept = &found->second;
+            if (kept->pass != pass_)
+                next = kept->order + 1;
+        }
+        if (kept) {
+            const auto& poster = kept->row.posterClipId;
+            const bool sameTake = edit.clipIds.empty() ? !poster : poster && *poster == edit.clipIds.front();
+            const bool same = kept->row.title == edit.name && kept->durationSeconds == edit.durationSeconds &&
+                              kept->updatedAt == edit.updatedAt && sameTake &&
+                              kept->row.canDuplicateAsHook == canDuplicateAsHook(edit) && kept->heldFromMs <= nowMs &&
+                              nowMs < kept->heldUntilMs;
+            if (kept->pass == pass_) {
+                // The id again in one pass: the first row stays the kept one.
+                repeats_ = true;
+                rows.push_back(same ? kept->row : EditRowModel::finished(edit, times));
+                continue;
+            }
+            kept->pass = pass_;
+            kept->position = rows.size();
+            order.push_back(kept);
+            if (same) {
+                rows.push_back(kept->row);
+                continue;
+            }
+        } else {
+            kept = &kept_[edit.id];
+            kept->pass = pass_;
+            kept->position = rows.size();
+            order.push_back(kept);
+        }
+        kept->row = EditRowModel::finished(edit, times, &kept->heldFromMs, &kept->heldUntilMs);
+        kept->durationSeconds = edit.durationSeconds;
+        kept->updatedAt = edit.updatedAt;
+        rebuilt_.push_back(edit.id);
+        rows.push_back(kept->row);
+    }
+    if (order.size() != kept_.size())
+        std::erase_if(kept_, [this](const auto& entry) {
+            if (entry.second.pass == pass_)
+                return false;
+            dropped_.push_back(entry.first);
+            return true;
+        });
+    order_ = std::move(order);
+    for (std::size_t index = 0; index < order_.size(); ++index)
+        order_[index]->order = index;
+    return rows;
+}
+
+const EditRowModel* FinishedRowMemory::row(const QString& id, std::size_t* position) const
+{
+    const auto found = kept_.find(id);
+    if (found == kept_.end())
+        return nullptr;
+    if (position)
+        *position = found->second.position;
+    return &found->second.row;
+}
 
 std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
                                       const std::vector<YDAutoEdits::WaitingEdit>& waiting, const QDateTime& now,
-                                      const format::Calendar& calendar, const SoundlessTakes& soundless)
+                                      const format::Calendar& calendar, const SoundlessTakes& soundless,
+                                      FinishedRowMemory* memory)
 {
+    // The waiting edits the store knows already: the few waiting ids are looked for among
+    // the store's, so that a long list of versions is not put in a set on every state.
     QSet<QString> known;
-    for (const auto& edit : edits.processing)
-        known.insert(edit.id);
-    for (const auto& edit : edits.projects)
-        known.insert(edit.id);
+    if (!waiting.empty()) {
+        QSet<QString> waitingIds;
+        for (const auto& entry : waiting)
+            waitingIds.insert(entry.edit.id);
+        for (const auto* list : {&edits.processing, &edits.projects})
+            for (const auto& edit : *list)
+                if (waitingIds.contains(edit.id))
+                    known.insert(edit.id);
+    }
 
     EditsGroupRows inProgress{EditsGroup::inProgress, {}};
     inProgress.rows.reserve(waiting.size() + edits.processing.size());
@@ -92,9 +191,14 @@ std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
         (edit.state == EditState::failed ? failed : inProgress).rows.push_back(processingRow(edit, soundless));
 
     EditsGroupRows finished{EditsGroup::finished, {}};
-    finished.rows.reserve(edits.projects.size());
-    for (const auto& edit : edits.projects)
-        finished.rows.push_back(EditRowModel::finished(edit, now, calendar));
+    RowTimeTexts times(now, calendar);
+    if (memory) {
+        finished.rows = memory->rows(edits.projects, times);
+    } else {
+        finished.rows.reserve(edits.projects.size());
+        for (const auto& edit : edits.projects)
+            finished.rows.push_back(EditRowModel::finished(edit, times));
+    }
 
     std::vector<EditsGroupRows> groups;
     for (auto* group : {&inProgress, &failed, &finished})
@@ -104,26 +208,46 @@ std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
 }
 
 void EditsLandings::update(const std::vector<EditRowModel>& drawnLastTime, const std::vector<EditsGroupRows>& groups,
-                           const QDateTime& now)
+                           const QDateTime& now, const FinishedRowMemory* finished)
 {
-    QSet<QString> ids;
-    for (const auto& group : groups)
-        for (const auto& row : group.rows)
-            ids.insert(row.id);
-    std::erase_if(started, [&](const auto& entry) {
-        return !ids.contains(entry.first) || entry.second.msecsTo(now) >= landingMs;
-    });
-    QHash<QString, const EditRowModel*> before;
+    std::erase_if(started, [&](const auto& entry) { return entry.second.msecsTo(now) >= landingMs; });
+    // Only the ids landing already and those drawn last time are looked for among the
+    // rows: whether each was drawn with a cut stage (the last row of an id counts), and
+    // whether it is landing (then it stays while it is still there).
+    struct Watch {
+        bool staged = false;
+        bool landing = false;
+    };
+    QHash<QString, Watch> watched;
     for (const auto& row : drawnLastTime)
-        before.insert(row.id, &row);
-    for (const auto& group : groups)
-        for (const auto& row : group.rows) {
-            if (row.kind != EditRowModel::Kind::finished() || started.contains(row.id))
-                continue;
-            const auto* last = before.value(row.id);
-            if (last && last->stage)
-                started[row.id] = now;
-        }
+        watched[row.id].staged = row.stage.has_value();
+    for (const auto& entry : started)
+        watched[entry.first].landing = true;
+    if (watched.isEmpty())
+        return;
+    QSet<QString> present;
+    std::vector<QString> landed;
+    const auto meet = [&](const QString& id, const Watch& watch, bool isFinished) {
+        if (watch.landing)
+            present.insert(id);
+        if (isFinished && watch.staged)
+            landed.push_back(id);
+    };
+    for (const auto& group : groups) {
+        if (finished && group.group == EditsGroup::finished)
+            continue;
+        for (const auto& row : group.rows)
+            if (const auto found = watched.constFind(row.id); found != watched.constEnd())
+                meet(row.id, *found, row.kind == EditRowModel::Kind::finished());
+    }
+    if (finished)
+        for (auto watch = watched.cbegin(); watch != watched.cend(); ++watch)
+            if (finished->row(watch.key()))
+                meet(watch.key(), *watch, true);
+    std::erase_if(started, [&](const auto& entry) { return !present.contains(entry.first); });
+    for (const auto& id : landed)
+        if (!started.contains(id))
+            started[id] = now;
 }
 
 bool EditsLandings::isLanding(const EditRowModel& row, const QDateTime& now) const
@@ -132,42 +256,96 @@ bool EditsLandings::isLanding(const EditRowModel& row, const QDateTime& now) con
     return found != started.end() && found->second.msecsTo(now) < landingMs;
 }
 
-std::vector<EditsGroupRows> EditsLandings::holdLanding(const std::vector<EditsGroupRows>& groups,
-                                                   const std::vector<QString>& shownInProgress,
-                                                   const QDateTime& now) const
+std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRows> groups,
+                                                   const std::vector<QString>& shownInProgress, const QDateTime& now,
+                                                   const FinishedRowMemory* finishedIndex) const
 {
-    std::vector<const EditRowModel*> landing;
-    for (const auto& group : groups)
-        for (const auto& row : group.rows)
-            if (isLanding(row, now))
-                landing.push_back(&row);
+    QSet<QString> landingIds;
+    for (const auto& [id, start] : started)
+        if (start.msecsTo(now) < landingMs)
+            landingIds.insert(id);
+    if (landingIds.isEmpty())
+        return groups;
+
+    // The landing rows, in the groups' order, and where the finished ones stand.
+    std::vector<EditRowModel> landing;
+    std::vector<std::size_t> finishedLanding;
+    for (const auto& group : groups) {
+        if (finishedIndex && group.group == EditsGroup::finished) {
+            for (const auto& id : std::as_const(landingIds)) {
+                std::size_t position = 0;
+                if (finishedIndex->row(id, &position))
+                    finishedLanding.push_back(position);
+            }
+            std::sort(finishedLanding.begin(), finishedLanding.end());
+            for (const std::size_t index : finishedLanding)
+                landing.push_back(group.rows[index]);
+            continue;
+        }
+        for (std::size_t index = 0; index < group.rows.size(); ++index)
+            if (landingIds.contains(group.rows[index].id)) {
+                landing.push_back(group.rows[index]);
+                if (group.group == EditsGroup::finished)
+                    finishedLanding.push_back(index);
+            }
+    }
     if (landing.empty())
         return groups;
 
     std::vector<EditRowModel> inProgress;
     std::vector<EditRowModel> failed;
     std::vector<EditRowModel> finished;
-    for (const auto& group : groups)
+    for (auto& group : groups)
         (group.group == EditsGroup::inProgress ? inProgress : group.group == EditsGroup::failed ? failed : finished) =
-            group.rows;
+            std::move(group.rows);
 
-    QSet<QString> landingIds;
     QSet<QString> inProgressIds;
     for (const auto& row : inProgress)
         inProgressIds.insert(row.id);
-    const auto inList = [&](const QString& id) { return inProgressIds.contains(id); };
-    for (const auto* row : landing) {
-        landingIds.insert(row->id);
-        if (inList(row->id))
-            continue; // cutting again: one row per id
-        std::size_t before = 0;
-        const auto shown = std::find(shownInProgress.begin(), shownInProgress.end(), row->id);
-        if (shown != shownInProgress.end())
-            before = std::size_t(std::count_if(shownInProgress.begin(), shown, inList));
-        inProgress.insert(inProgress.begin() + std::ptrdiff_t(std::min(before, inProgress.size())), *row);
-        inProgressIds.insert(row->id);
+    // Where each shown id first stands (and then again), and whether it is an in-progress
+    // row by now: a landing row goes after the shown rows before it that are in the list.
+    constexpr std::size_t nowhere = std::numeric_limits<std::size_t>::max();
+    QHash<QString, std::size_t> shownAt;
+    std::vector<std::size_t> shownAgainAt(shownInProgress.size(), nowhere);
+    std::vector<char> shownInList(shownInProgress.size(), 0);
+    for (std::size_t index = shownInProgress.size(); index-- > 0;) {
+        const QString& id = shownInProgress[index];
+        auto at = shownAt.find(id);
+        if (at == shownAt.end()) {
+            shownAt.insert(id, index);
+        } else {
+            shownAgainAt[index] = *at;
+            *at = index;
+        }
+        shownInList[index] = inProgressIds.contains(id) ? 1 : 0;
     }
-    std::erase_if(finished, [&](const EditRowModel& row) { return landingIds.contains(row.id); });
+    for (auto& row : landing) {
+        if (inProgressIds.contains(row.id))
+            continue; // cutting again: one row per id
+        const auto shown = shownAt.constFind(row.id);
+        const std::size_t first = shown == shownAt.constEnd() ? nowhere : *shown;
+        const std::size_t before =
+            first == nowhere ? 0 : std::size_t(std::count(shownInList.begin(), shownInList.begin() + std::ptrdiff_t(first), 1));
+        inProgressIds.insert(row.id);
+        inProgress.insert(inProgress.begin() + std::ptrdiff_t(std::min(before, inProgress.size())), std::move(row));
+        for (std::size_t index = first; index != nowhere; index = shownAgainAt[index])
+            shownInList[index] = 1;
+    }
+    if (!finishedLanding.empty()) {
+        // Closed up in place, the landing rows left out.
+        auto next = finishedLanding.begin();
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < finished.size(); ++index) {
+            if (next != finishedLanding.end() && *next == index) {
+                ++next;
+                continue;
+            }
+            if (kept != index)
+                finished[kept] = std::move(finished[index]);
+            ++kept;
+        }
+        finished.erase(finished.begin() + std::ptrdiff_t(kept), finished.end());
+    }
 
     std::vector<EditsGroupRows> result;
     if (!inProgress.empty())

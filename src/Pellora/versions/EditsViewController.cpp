@@ -794,7 +794,7 @@ void EditsViewController::draw(const EditsViewModel::State& state)
     updateRecutButton();
     loadMoreIfNear();
     if (onDrawFinished)
-        onDrawFinished(drawing.readyRows, drawing.cover);
+        onDrawFinished(drawing.readyRows(), drawing.cover);
 }
 
 void EditsViewController::loadMoreIfNear()

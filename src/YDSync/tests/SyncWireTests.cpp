@@ -293,13 +293,6 @@ TEST(SyncTransportErrorTest, NetworkingErrors)
     EXPECT_EQ(SyncTransportError(net::URLError(-1018L)).code(), C::offline);
 }
 
-TEST(SyncTransportErrorTest, ConvertingThroughJSONNeedsEveryRequiredKey)
-{
-    SyncAcknowledgement acknowledgement{QStringLiteral("clip"), QStringLiteral("c1"), mutation, 4};
-    EXPECT_EQ(SyncTransportCoding::convert<SyncAcknowledgement>(acknowledgement), acknowledgement);
-    EXPECT_THROW(SyncTransportCoding::convert<SyncRow>(acknowledgement), json::DecodingError);
-}
-
 // MARK: Status, policy and reports
 
 TEST(SyncStatusTest, DefaultPolicyAndDelays)

@@ -102,6 +102,36 @@ TEST_F(RowDomainsTest, ServiceRowsReplaceUnmarkedRowsUnderLowerCaseIds)
     });
 }
 
+// A row the engine screened for its copy is stored from what the screening read of it,
+// not read again; a screened record of another domain's is not taken.
+TEST_F(RowDomainsTest, AScreenedRowIsStoredFromWhatTheScreeningReadOfIt)
+{
+    const PelloraClipSyncDomain clips;
+    const PelloraProjectSyncDomain projects;
+    write([&](sql::Connection& db) {
+        auto row = serviceRow(clipRowJSON);
+        ASSERT_TRUE(clips.keepsServerCopy(row));
+        // Fields that would not read: the screened record stands for them.
+        auto screened = row;
+        screened.fields = serviceRow(R"({"domain":"clip","id":"C1","version":9,"deleted":false,"fields":{"name":7}})").fields;
+        clips.apply({.rows = {screened}}, db);
+        const auto clip = PelloraLibraryStore::fetchRow<PelloraClipRecord>(db, "c1");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->name, "From service");
+        EXPECT_EQ(clip->projectId, "p1");
+        EXPECT_EQ(clip->version, 9);
+        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM ydSyncUnreadableRow"), 0);
+
+        auto project = serviceRow(R"({"domain":"project","id":"P9","version":3,"deleted":false,"fields":{)"
+                                  R"("name":"Nine","script":null,"folderId":null,"createdAt":"2025-01-01T00:00:00Z"}})");
+        project.screened = row.screened;
+        projects.apply({.rows = {project}}, db);
+        const auto stored = PelloraLibraryStore::fetchRow<PelloraProjectRecord>(db, "p9");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->name, "Nine");
+    });
+}
+
 TEST_F(RowDomainsTest, RowsThatCannotBeReadAreRememberedAndLeaveTheTableAlone)
 {
     const PelloraProjectSyncDomain projects;

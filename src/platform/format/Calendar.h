@@ -28,8 +28,10 @@ struct Calendar {
     // The day `moment` falls on in the calendar's time zone.
     QDate dayOf(const QDateTime& moment) const
     {
-        // UTC needs no zone lookup, and lists of many rows are often read in it.
-        if (timeZone == QTimeZone::utc())
+        // UTC needs no zone lookup, and lists of many rows are often read in it; the UTC
+        // zone is made once, not per row.
+        static const QTimeZone utc = QTimeZone::utc();
+        if (timeZone == utc)
             return moment.toUTC().date();
         return moment.toTimeZone(timeZone).date();
     }

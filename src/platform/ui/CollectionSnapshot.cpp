@@ -23,10 +23,14 @@ void CollectionSnapshot::appendItems(const std::vector<QString>& items, const QS
         return;
     auto& list = sections_[std::size_t(*index)].items;
     list.reserve(list.size() + items.size());
+    index_.reserve(index_.size() + qsizetype(items.size()));
     for (const QString& item : items) {
-        if (index_.contains(item))
+        // One look-up an item: its slot is made, and filled only when it is new.
+        const qsizetype before = index_.size();
+        IndexPath& path = index_[item];
+        if (index_.size() == before)
             continue;
-        index_.insert(item, IndexPath{*index, int(list.size())});
+        path = IndexPath{*index, int(list.size())};
         list.push_back(item);
     }
 }

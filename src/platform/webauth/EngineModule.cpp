@@ -3,7 +3,12 @@
 #include "platform/files/OwnedFile.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QPluginLoader>
+
+// Qt's own, exported from QtGui for its web engine: the context every shared one shares.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace webauth {
 
@@ -17,6 +22,28 @@ EngineModule::Loaded refused(QString why)
 } // namespace
 
 const QString EngineModule::fileName = QStringLiteral("libtovo-webauth-engine.so");
+
+void EngineModule::shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The application object, finding one, makes none of its own; this one is made as the
+    // module first loads. Kept until the process ends, as the application's would be.
+    qt_gl_set_global_share_context(new QOpenGLContext);
+}
+
+void EngineModule::makeSharedContext()
+{
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    if (!shared || shared->isValid())
+        return;
+    shared->setFormat(QSurfaceFormat::defaultFormat());
+    shared->setScreen(QGuiApplication::primaryScreen());
+    // Without OpenGL (offscreen) it stays unmade, as the application object's would, and
+    // the engine draws without it.
+    shared->create();
+}
 
 QString EngineModule::folder() { return files::plugInsFolder(); }
 
@@ -38,6 +65,7 @@ EngineModule::Loaded EngineModule::load(const QString& folder)
     }
     const QString path = check.path;
 
+    makeSharedContext();
     // Never unloaded: the windows it makes may outlive any one caller.
     auto* loader = new QPluginLoader(check.target, QCoreApplication::instance());
     if (!loader->load()) {

@@ -25,10 +25,20 @@ public:
         QString error;                  // why, naming the path; empty when loaded
     };
 
+    // Before the application object exists: the engine draws in OpenGL contexts shared with
+    // the application's. Asked for with Qt::AA_ShareOpenGLContexts alone, the application
+    // object would make the context they share at once, loading the system's OpenGL (on
+    // X11 Mesa, and LLVM under it) into every start; here the context is only named, and
+    // `load` makes it as the engine first loads. Nothing when a shared context is there.
+    static void shareOpenGLContexts();
+
     // The application's own: the "PlugIns" folder beside the running executable.
     static QString folder();
     static Loaded load() { return load(folder()); }
     static Loaded load(const QString& folder);
+
+private:
+    static void makeSharedContext();
 };
 
 } // namespace webauth

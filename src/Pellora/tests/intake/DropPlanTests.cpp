@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -185,6 +186,21 @@ TEST(DropPlan, knowsMovieFilesByTheirExtension)
         EXPECT_TRUE(Pellora::isMovieExtension(movie)) << movie;
     for (const char* other : {"m4a", "gif", "txt", "", "jpeg", "json"})
         EXPECT_FALSE(Pellora::isMovieExtension(other)) << other;
+}
+
+// Read from the video types alone, the movie types are those whose first suffix is a
+// movie's among every type the desktop knows.
+TEST(DropPlan, movieTypesAreEveryTypeWhoseFirstSuffixIsAMovies)
+{
+    QStringList everyType;
+    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
+        const QStringList suffixes = type.suffixes();
+        if (!suffixes.isEmpty() && Pellora::isMovieExtension(suffixes.front()))
+            everyType << type.name();
+    }
+    everyType.sort();
+    EXPECT_EQ(Pellora::movieMimeTypes(), everyType);
+    EXPECT_TRUE(Pellora::movieMimeTypes().contains("video/quicktime"));
 }
 
 TEST(DroppedListing, resolvesLinksAndPathsInsideTheFolder)

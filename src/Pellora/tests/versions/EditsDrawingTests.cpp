@@ -94,7 +94,7 @@ TEST(EditsDrawingTest, AFinishedCutShowsReadyFor1point9SecondsAndMovesAt2point3)
     EXPECT_TRUE(screen.memory.drawnCards.value("a", fallbackCard).phase.isReady());
     EXPECT_EQ(landed.nextMoment, start.addMSecs(1950));
     EXPECT_TRUE(landed.reload.empty()); // still a card
-    EXPECT_EQ(landed.readyRows.size(), 1u);
+    EXPECT_EQ(landed.readyRows().size(), 1u);
 
     auto atRow = screen.draw(done, start.addMSecs(1950)); // the card becomes a ready row in place
     EXPECT_EQ(screen.section(EditsGroup::inProgress), (QStringList{"a", "b"}));
@@ -156,13 +156,23 @@ TEST(EditsDrawingTest, OnlyChangedItemsAreTouchedAndSelectingReconfiguresEveryRo
     EXPECT_TRUE(screen.memory.drawnCards.value("w", fallbackCard).isDimmed);
     drawing = screen.draw(cutting, start.addSecs(4), QSet<QString>{"x"});
     EXPECT_TRUE(drawing.snapshot.reconfigured().isEmpty());
+
+    // A minute on, only the row whose time text moved ("1 min ago", now "2 min ago").
+    EditsState recent = cutting;
+    recent.projects[0].updatedAt = QStringLiteral("2026-03-12T11:59:00Z");
+    screen.draw(recent, start.addSecs(5), QSet<QString>{"x"});
+    drawing = screen.draw(recent, start.addSecs(59), QSet<QString>{"x"});
+    EXPECT_TRUE(drawing.snapshot.reconfigured().isEmpty());
+    drawing = screen.draw(recent, start.addSecs(60), QSet<QString>{"x"});
+    EXPECT_EQ(sorted(drawing.snapshot.reconfigured()), QStringList{"edit:x"});
+    EXPECT_EQ(drawing.readyRows().front().status, "2 min ago");
 }
 
 TEST(EditsDrawingTest, CardsByRow)
 {
     const QDateTime now = start;
     const EditsLandings none;
-    const std::map<QString, QDateTime> since{{"c", start.addSecs(-5)}};
+    const QHash<QString, QDateTime> since{{"c", start.addSecs(-5)}};
     EditRowModel failedForGood{.id = "f", .title = "F", .status = "Couldn’t cut: a clip was deleted.", .kind = EditRowModel::Kind::failed(false)};
     auto card = cardOf(failedForGood, now, none, since, false);
     ASSERT_TRUE(card);

@@ -215,6 +215,74 @@ TEST(EditsSectionsTest, FinishedStatusJoinsWhatIsKnown)
     EXPECT_EQ(EditRowModel::finishedStatus(done, noon, utc), "");
 }
 
+// A kept memory of the finished rows: each pass reads exactly as a pass without one, and
+// only the rows whose edit changed, whose time text moved on or that are new are built
+// again; the calendar's change builds them all.
+TEST(EditsSectionsTest, FinishedRowsAreBuiltAgainOnlyWhenTheyWouldReadOtherwise)
+{
+    const auto made = [](QString id, QString updatedAt) {
+        Edit done = edit(id, EditState::ready);
+        done.durationSeconds = 30;
+        done.updatedAt = updatedAt;
+        return done;
+    };
+    const Edit minutes = made("m", "2026-03-12T11:55:00Z"); // "5 min ago" at noon
+    const Edit hours = made("h", "2026-03-12T09:00:00Z");   // "3 h ago"
+    const Edit older = made("o", "2026-03-05T09:00:00Z");   // "Mar 5"
+    const Edit undated = made("u", "");
+    Edit renamed = older;
+    renamed.name = QStringLiteral("Renamed");
+    Edit recut = hours;
+    recut.updatedAt = QStringLiteral("2026-03-12T11:59:30Z");
+    const format::Calendar berlin{.locale = utc.locale, .timeZone = QTimeZone("Europe/Berlin")};
+
+    struct Step {
+        const char* what;
+        std::vector<Edit> projects;
+        QDateTime now;
+        format::Calendar calendar;
+        QStringList rebuilt;
+        QStringList dropped;
+    };
+    const std::vector<Step> steps{
+        {"the first pass builds every row", {minutes, hours, older, undated}, noon, utc, {"m", "h", "o", "u"}, {}},
+        {"within the minute nothing reads otherwise", {minutes, hours, older, undated}, noon.addSecs(59), utc, {}, {}},
+        {"the next minute moves the minutes on", {minutes, hours, older, undated}, noon.addSecs(60), utc, {"m"}, {}},
+        {"a renamed edit, an edit gone and a new one", {renamed, minutes, undated, made("n", "")}, noon.addSecs(61), utc,
+         {"o", "n"}, {"h"}},
+        {"an edit changed again, back in the list", {recut, renamed, minutes, undated, made("n", "")},
+         noon.addSecs(62), utc, {"h"}, {}},
+        {"past midnight today's times read as yesterday", {recut, renamed, minutes, undated, made("n", "")},
+         noon.addSecs(12 * 3600), utc, {"h", "o", "m"}, {}},
+        {"another zone builds every row", {recut, renamed, minutes}, noon.addSecs(12 * 3600), berlin,
+         {"h", "o", "m"}, {"h", "o", "m", "u", "n"}},
+    };
+    FinishedRowMemory memory;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const EditsState edits{.projects = step.projects};
+        const auto kept = groupRows(edits, {}, step.now, step.calendar, {}, &memory);
+        EXPECT_EQ(kept, groupRows(edits, {}, step.now, step.calendar));
+        EXPECT_EQ(QStringList(memory.rebuilt().begin(), memory.rebuilt().end()), step.rebuilt);
+        QStringList dropped(memory.dropped().begin(), memory.dropped().end());
+        dropped.sort();
+        QStringList expected = step.dropped;
+        expected.sort();
+        EXPECT_EQ(dropped, expected);
+    }
+
+    // An id twice in one pass: each row reads as without the memory, and the first is the
+    // one found by id.
+    const EditsState twice{.projects = {minutes, renamed, made("m", "2026-03-12T11:00:00Z")}};
+    const QDateTime later = noon.addSecs(12 * 3600);
+    EXPECT_EQ(groupRows(twice, {}, later, utc, {}, &memory), groupRows(twice, {}, later, utc));
+    EXPECT_TRUE(memory.hasRepeats());
+    std::size_t position = 99;
+    ASSERT_NE(memory.row("m", &position), nullptr);
+    EXPECT_EQ(position, 0u);
+    EXPECT_EQ(memory.row("u"), nullptr);
+}
+
 TEST(EditsSectionsTest, OnlyReadyAutoEditsWithHooksLeftOfferANewHook)
 {
     Edit ready = edit("f", EditState::ready);
