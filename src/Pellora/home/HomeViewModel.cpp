@@ -106,7 +106,7 @@ void HomeViewModel::start()
     // Shared copies: a change of one store copies only that store's value, not all four.
     // The state is built from the newest values alone, so a burst of them (a sync's
     // pages) costs one build.
-    subscriptions_.push_back(sharedValues(dependencies_.library->statePublisher())
+    subscriptions_.push_back(dependencies_.library->sharedStatePublisher()
                                  .combineLatest(dependencies_.clips->sharedPagesPublisher(),
                                                 sharedValues(dependencies_.overlays->statePublisher()),
                                                 sharedValues(dependencies_.edits->statePublisher()))
