@@ -319,6 +319,15 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
     }
 
     RowTimeTexts times(now, calendar);
+    // Made once per count: a library of many videos holds few different counts.
+    const QString noClips = homeTr("No clips yet");
+    QHash<qint64, QString> countTexts;
+    const auto countText = [&countTexts](qint64 count) -> const QString& {
+        auto found = countTexts.constFind(count);
+        if (found == countTexts.cend())
+            found = countTexts.insert(count, clipCountText(count));
+        return *found;
+    };
     s.videos.reserve(shown.size());
     for (const Project* video : shown) {
         VideoItem item{.project = *video};
@@ -346,7 +355,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                                          : FolderTexts::count(*item.versions, homeTr("1 version"), homeTr(" versions"));
         }
         if (!item.versions || *item.versions == 0)
-            item.detail = video->clipCount > 0 ? clipCountText(video->clipCount) : homeTr("No clips yet");
+            item.detail = video->clipCount > 0 ? countText(video->clipCount) : noClips;
         if (const auto cover = covers.constFind(video->id); cover != covers.cend())
             item.cover = *cover;
         s.videos.push_back(std::move(item));
