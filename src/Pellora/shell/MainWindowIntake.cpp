@@ -1,4 +1,4 @@
-#include "Pellora/app-intake/MainWindowIntake.h"
+#include "Pellora/shell/MainWindowIntake.h"
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
