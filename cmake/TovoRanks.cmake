@@ -141,9 +141,10 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # window, the home and library with the main container's sheets, versions and export, a
 # video's takes, the editor's host, onboarding, search, the overlay library, feedback and
 # earnings; above them the welcome intro, which runs screens of several families, and the
-# windows that hold them; the hub, which gives every screen its services; the intake the
-# application runs, made from the services; and the composition root with the test driver
-# and the precompiled header, which nothing of the module includes.
+# windows that hold them; the intake the application runs, which joins the intake of files
+# to finding originals over the record the hub fills; the hub, which gives every screen its
+# services; and the composition root with the test driver and the precompiled header,
+# which nothing of the module includes.
 tovo_folder_order(Pellora
   services
   common
@@ -153,8 +154,8 @@ tovo_folder_order(Pellora
          overlays feedback earnings"
   welcome
   windows
-  hub
   app-intake
+  hub
   "shell drive pch")
 
 # The editor: its look and its store, the timeline's views, playback, the panels, the
