@@ -20,6 +20,7 @@ from collections import defaultdict
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 src = os.path.join(root, "src")
 include_line = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+pch_line = re.compile(r'^\s*#\s*include\s+[<"]([^>"]+)[>"]', re.M)
 
 
 def production(path):
@@ -28,15 +29,24 @@ def production(path):
     return not re.search(r"/(tests|testing|fuzz)(/|$)", os.path.relpath(path, src))
 
 
+pchs = {}
+
+
 def target_sources(folder):
     # Each target's compiled files, unity batches opened to the sources they include.
     compile_rule = re.compile(r"^build (\S+?CMakeFiles/([^/\s]+)\.dir/\S+\.o): CXX_COMPILER__\S+ (\S+)")
+    pch_header = re.compile(r"\| .*?(\S+/cmake_pch\.hxx)\b")
     sources = defaultdict(set)
     for line in open(os.path.join(folder, "build.ninja"), errors="replace"):
         found = compile_rule.match(line)
         if not found:
             continue
         target, source = found.group(2), found.group(3)
+        header = pch_header.search(line)
+        if header and target not in pchs:
+            pchs[target] = [os.path.normpath(os.path.join(src, name))
+                            for name in pch_line.findall(open(os.path.join(folder, header.group(1))).read())
+                            if os.path.isfile(os.path.join(src, name))]
         if "/unity/" in source and os.path.isfile(source):
             for included in include_line.findall(open(source, errors="replace").read()):
                 sources[target].add(os.path.normpath(os.path.join(src, included)))
@@ -106,18 +116,20 @@ def main():
     for program, libraries in programs(folder, pattern.search):
         compiled = {source for library in libraries for source in sources.get(library, ()) if production(source)}
         own = [source for source in sources.get(program, ()) if source.startswith(src + "/")]
-        need = needed(own) & compiled if compiled else needed(own)
-        rows.append((program, len(compiled), len(need)))
+        need = needed(own) & compiled
+        with_pch = needed(own + pchs.get(program, [])) & compiled
+        rows.append((program, len(compiled), len(need), len(with_pch)))
         if why:
             spare = defaultdict(int)
             for source in compiled - need:
                 spare[owner.get(source, "?")] += 1
             for library, count in sorted(spare.items(), key=lambda item: -item[1]):
                 print(f"    {program}: {count:4d} of {library} needed by nothing it includes")
-    print(f"{'program':40} {'compiled':>8} {'needed':>7} {'ratio':>6}")
-    for program, compiled, need in sorted(rows, key=lambda row: row[0].lower()):
+    print(f"{'program':40} {'compiled':>8} {'needed':>7} {'ratio':>6} {'with pch':>9} {'ratio':>6}")
+    for program, compiled, need, with_pch in sorted(rows, key=lambda row: row[0].lower()):
         ratio = f"{compiled / need:.1f}x" if need else "-"
-        print(f"{program:40} {compiled:8d} {need:7d} {ratio:>6}")
+        pch_ratio = f"{compiled / with_pch:.1f}x" if with_pch else "-"
+        print(f"{program:40} {compiled:8d} {need:7d} {ratio:>6} {with_pch:9d} {pch_ratio:>6}")
 
 
 main()
