@@ -45,7 +45,7 @@
 #include "Pellora/account/DeleteAccountFactory.h"
 #include "Pellora/account/SettingsFactory.h"
 #include "Pellora/account/SettingsRouter.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/versions/VideoViewModel.h"
 

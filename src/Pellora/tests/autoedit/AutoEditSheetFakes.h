@@ -3,7 +3,7 @@
 // that takes no upload, as with nobody signed in (Pellora_testing's), and a gate the test
 // switches.
 
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/Subject.h"
 
