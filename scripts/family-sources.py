@@ -14,11 +14,16 @@
 #
 # Needs only the configured folder (build.ninja and the unity batches it writes), not a
 # build.
-import os, re, sys
+import importlib.util, os, re, sys
 from collections import defaultdict
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 src = os.path.join(root, "src")
+# The link lines are read as scripts/libraries-built.py reads them.
+_spec = importlib.util.spec_from_file_location("libraries_built", os.path.join(root, "scripts", "libraries-built.py"))
+libraries_built = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(libraries_built)
+programs = libraries_built.programs
 include_line = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 pch_line = re.compile(r'^\s*#\s*include\s+[<"]([^>"]+)[>"]', re.M)
 
@@ -53,18 +58,6 @@ def target_sources(folder):
         else:
             sources[target].add(os.path.normpath(source))
     return sources
-
-
-def programs(folder, wanted):
-    link = re.compile(r"^build (\S+): CXX_EXECUTABLE_LINKER__(\S+)_(?:RelWithDebInfo|Debug|Release|MinSizeRel) (.*)$")
-    for line in open(os.path.join(folder, "build.ninja"), errors="replace"):
-        found = link.match(line)
-        if not found or not wanted(found.group(2)):
-            continue
-        explicit = found.group(3).split("||")[0]
-        libraries = {name for name in re.findall(r"src/\S*?/lib([^/\s]+)\.(?:a|so)\b", explicit)
-                     if not re.search(r"(^tovo_pch|_pch)(_tests|_programs)?$", name)}
-        yield found.group(2), libraries
 
 
 headers_of = {}
@@ -115,7 +108,9 @@ def main():
     rows = []
     for program, libraries in programs(folder, pattern.search):
         compiled = {source for library in libraries for source in sources.get(library, ()) if production(source)}
-        own = [source for source in sources.get(program, ()) if source.startswith(src + "/")]
+        # Its own files: the tree's, not those the build writes (unity batches, moc output).
+        own = [source for source in sources.get(program, ())
+               if source.startswith(root + "/") and not source.startswith(os.path.abspath(folder) + "/")]
         need = needed(own) & compiled
         with_pch = needed(own + pchs.get(program, [])) & compiled
         rows.append((program, len(compiled), len(need), len(with_pch)))
