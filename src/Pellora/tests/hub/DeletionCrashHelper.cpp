@@ -70,7 +70,7 @@ QStringList videos(const std::shared_ptr<AppServices>& services)
 // has an edit of them wait for their upload; the video's id, then the clips'.
 QStringList makeWorkHere(const std::shared_ptr<AppServices>& services, const QString& takes)
 {
-    auto gate = makeIntakeGate(*services, services->uploads);
+    auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
     runtime::test::runTask(
         [&] { return gate->intake({{.url = QUrl::fromLocalFile(takes), .kind = DroppedItem::Kind::folder}}, 0,
                                   DropTarget::library(std::nullopt)); },
