@@ -9,7 +9,7 @@
 //
 //   link_flood_bench [--links=1000]
 
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/services/PendingAppLink.h"
 #include "Pellora/shell/AppLinkOpener.h"

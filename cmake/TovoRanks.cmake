@@ -130,9 +130,10 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside every module of several folders, lowest first ("." is the module's
 # own folder).
 #
-# The application: the small services every screen uses and the parts several screens
-# share (values, seams, kit and words), which need no sync (the library Pellora_base, which
-# the rest links); side by side above them, the synced stores over the library's sync
+# The application: what a family reads over the session and the contract alone (links,
+# gates' settings, words, asking from a router: Pellora_basics); the small services every
+# screen uses and the parts several screens share (values, seams, kit and words), which
+# need no sync (the library Pellora_base, which nearly all the rest links); side by side above them, the synced stores over the library's sync
 # (Pellora_synced) and the desktop's own parts (Pellora_desktop); the seams, with a video's
 # scripts entry, which the video's screen holds (Pellora_scripts, over the base); then the
 # screen families side by side, none including another (what one opens of another, the
@@ -141,10 +142,12 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # window, the home and library with the main container's sheets, versions and export, a
 # video's takes, the editor's host, onboarding, search, the overlay library, feedback and
 # earnings; above them the welcome intro, which runs screens of several families, and the
-# windows that hold them; the hub, which gives every screen its services; the intake the
-# application runs, made from the services; and the composition root with the test driver
-# and the precompiled header, which nothing of the module includes.
+# windows that hold them; the intake the application runs, which joins the intake of files
+# to finding originals over the record the hub fills; the hub, which gives every screen its
+# services; and the composition root with the test driver and the precompiled header,
+# which nothing of the module includes.
 tovo_folder_order(Pellora
+  basics
   services
   common
   PEERS "synced desktop"
@@ -153,8 +156,8 @@ tovo_folder_order(Pellora
          overlays feedback earnings"
   welcome
   windows
-  hub
   app-intake
+  hub
   "shell drive pch")
 
 # The editor: its look and its store, the timeline's views, playback, the panels, the

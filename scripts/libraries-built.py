@@ -18,9 +18,9 @@ begin, end = "<!-- libraries-built -->", "<!-- /libraries-built -->"
 readme_programs = re.compile(r"Pellora_\w+_tests|pellora")
 
 
-def counts(folder, wanted):
+def programs(folder, wanted):
+    # Each wanted executable's name and the project's libraries on its link line.
     link = re.compile(r"^build (\S+): CXX_EXECUTABLE_LINKER__(\S+)_(?:RelWithDebInfo|Debug|Release|MinSizeRel) (.*)$")
-    found_counts = []
     for line in open(folder + "/build.ninja", errors="replace"):
         found = link.match(line)
         if not found or not wanted(found.group(2)):
@@ -28,8 +28,11 @@ def counts(folder, wanted):
         explicit = found.group(3).split("||")[0]
         libraries = {name for name in re.findall(r"src/\S*?/lib([^/\s]+)\.(?:a|so)\b", explicit)
                      if not re.search(r"(^tovo_pch|_pch)(_tests|_programs)?$", name)}
-        found_counts.append((len(libraries), found.group(2)))
-    return sorted(found_counts)
+        yield found.group(2), libraries
+
+
+def counts(folder, wanted):
+    return sorted((len(libraries), program) for program, libraries in programs(folder, wanted))
 
 
 def table(folder):
@@ -46,25 +49,30 @@ def with_table(text, rows):
     return text[:start + len(begin)] + "\n" + rows + text[stop:]
 
 
-folder = sys.argv[1] if len(sys.argv) > 1 else "build-plain"
-if len(sys.argv) > 3 and sys.argv[2] in ("--write", "--check"):
-    readme = sys.argv[3]
-    text = open(readme, encoding="utf-8").read()
-    wanted = with_table(text, table(folder))
-    if sys.argv[2] == "--write":
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "build-plain"
+    if len(sys.argv) > 3 and sys.argv[2] in ("--write", "--check"):
+        readme = sys.argv[3]
+        text = open(readme, encoding="utf-8").read()
+        wanted = with_table(text, table(folder))
+        if sys.argv[2] == "--write":
+            if wanted != text:
+                open(readme, "w", encoding="utf-8").write(wanted)
+            sys.exit(0)
         if wanted != text:
-            open(readme, "w", encoding="utf-8").write(wanted)
+            old = text[text.find(begin):text.find(end)].splitlines()[1:]
+            new = wanted[wanted.find(begin):wanted.find(end)].splitlines()[1:]
+            for row in sorted(set(old) ^ set(new), key=lambda row: (row.split("|")[1:2], row in new)):
+                print(("now  " if row in new else "was  ") + row)
+            print(f"{readme}: the table of libraries built is stale; "
+                  f"run scripts/libraries-built.py {folder} --write {readme}")
+            sys.exit(1)
         sys.exit(0)
-    if wanted != text:
-        old = text[text.find(begin):text.find(end)].splitlines()[1:]
-        new = wanted[wanted.find(begin):wanted.find(end)].splitlines()[1:]
-        for row in sorted(set(old) ^ set(new), key=lambda row: (row.split("|")[1:2], row in new)):
-            print(("now  " if row in new else "was  ") + row)
-        print(f"{readme}: the table of libraries built is stale; "
-              f"run scripts/libraries-built.py {folder} --write {readme}")
-        sys.exit(1)
-    sys.exit(0)
 
-pattern = re.compile(sys.argv[2] if len(sys.argv) > 2 else "")
-for count, target in counts(folder, pattern.search):
-    print(f"{count:4d}  {target}")
+    pattern = re.compile(sys.argv[2] if len(sys.argv) > 2 else "")
+    for count, target in counts(folder, pattern.search):
+        print(f"{count:4d}  {target}")
+
+
+if __name__ == "__main__":
+    main()

@@ -21,7 +21,7 @@
 #include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/account/AskedDeletion.h"
 #include "Pellora/account/DeleteAccountRouting.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"

@@ -17,7 +17,7 @@
 #include "Pellora/account/KeptVisualSearch.h"
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/services/ReplaceClipsSetting.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"

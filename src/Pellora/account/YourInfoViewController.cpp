@@ -1,6 +1,6 @@
 #include "Pellora/account/YourInfoViewController.h"
 
-#include "Pellora/common/ProfileTraitWords.h"
+#include "Pellora/basics/ProfileTraitWords.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"

@@ -1,6 +1,5 @@
 #include "Pellora/app-intake/MacIntake.h"
 
-#include "Pellora/hub/AppServices.h"
 #include "Pellora/windows/MacMenus.h"
 #include "platform/runtime/Logger.h"
 
@@ -36,13 +35,6 @@ MacIntake::MacIntake(std::shared_ptr<TakeIntaking> intake, MacDropController::De
                 co_await controller->take(items, 0, target);
         });
     });
-}
-
-std::shared_ptr<MacIntake> MacIntake::make(const AppServices& services,
-                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads,
-                                           MacDropController::Dependencies drops, Window window)
-{
-    return std::make_shared<MacIntake>(makeIntakeGate(services, std::move(uploads)), std::move(drops), std::move(window));
 }
 
 bool MacIntake::presentsSomething() const

@@ -6,7 +6,8 @@
 // shell's new-video action, and does nothing while something is presented over the
 // window; a pick goes through the same intake as a drop.
 //
-//   auto intake = MacIntake::make(*services, uploads, {.window = window, .router = router, .shown = shown, ...});
+//   auto intake = std::make_shared<MacIntake>(makeIntakeGate(screens.takeIntakeDependencies(uploads)),
+//                                             screens.dropControllerDependencies(), MacIntake::Window{...});
 //   intake->attach(mainArea);
 //   ui::CommandRouter::setWindowResponder(window, intake);
 //   ui::CommandRouter::send({.action = "uploadFiles:", .sender = UploadRequest(DropTarget::video(id))}, page);
@@ -23,13 +24,7 @@
 #include <functional>
 #include <memory>
 
-namespace DAVuvuvoziz {
-class UploadCenterProtocol;
-}
-
 namespace Pellora {
-
-class AppServices;
 
 class MacIntake final : public ui::CommandResponder, public std::enable_shared_from_this<MacIntake> {
 public:
@@ -42,13 +37,8 @@ public:
         std::function<bool()> presentsSomething;
     };
 
+    // Over the intake's gate and the drop controller's record, both as the hub fills them.
     MacIntake(std::shared_ptr<TakeIntaking> intake, MacDropController::Dependencies drops, Window window);
-
-    // Over the application's services and its upload center, with the drop controller's
-    // record as the hub fills it.
-    static std::shared_ptr<MacIntake> make(const AppServices& services,
-                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads,
-                                           MacDropController::Dependencies drops, Window window);
 
     // Takes drags over the window's main area.
     void attach(QWidget* mainArea) { drops_->attach(mainArea); }

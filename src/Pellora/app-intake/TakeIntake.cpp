@@ -3,7 +3,6 @@
 #include "DAVuvuvoziz/LinkedTakes.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/hub/AppServices.h"
 #include "Pellora/common/DefaultVideoName.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
@@ -408,22 +407,9 @@ runtime::Task<bool> TakeIntake::removeEmptyVideo(QString videoId)
     }
 }
 
-std::shared_ptr<IntakeGate> makeIntakeGate(const AppServices& services,
-                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads)
+std::shared_ptr<IntakeGate> makeIntakeGate(TakeIntake::Dependencies dependencies)
 {
-    auto intake = std::make_shared<TakeIntake>(TakeIntake::Dependencies{
-        .library = services.library,
-        .session = services.session,
-        .uploads = std::move(uploads),
-        .bookmarks = services.originalBookmarks,
-        .clips = services.clips,
-        .listing = std::make_shared<LiveFolderListing>(),
-        .reader = TakeIntake::liveReader(),
-        .now = [] { return QDateTime::currentDateTimeUtc(); },
-        .defaultName = nullptr,
-        .pending = services.pendingIntakes,
-        .links = services.linkedTakes,
-    });
+    auto intake = std::make_shared<TakeIntake>(std::move(dependencies));
     // The window opens for a signed-in account: what its last run or session left is
     // finished now.
     runtime::spawnOnMain([intake]() { return intake->resumePending(); });

@@ -11,8 +11,7 @@
 // problem ends as a count, a name or a message in the receipt; file-level failures are
 // also logged (category "intake").
 //
-//   auto intake = std::make_shared<TakeIntake>(TakeIntake::Dependencies{...});
-//   auto gate = std::make_shared<IntakeGate>(intake);
+//   auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(uploads));
 //   const IntakeReceipt receipt = co_await gate->intake(items, 0, DropTarget::library(std::nullopt));
 //
 // Main thread; suspends at the planning (folder walks run on the thread pool), the clips
@@ -48,8 +47,6 @@ class UploadCenterProtocol;
 }
 
 namespace Pellora {
-
-class AppServices;
 
 class TakeIntake final : public TakeIntaking {
 public:
@@ -126,9 +123,9 @@ private:
     Dependencies dependencies_;
 };
 
-// The intake of the main window over the application's services and its upload center,
-// behind the gate the drop controller and the upload panels are given.
-std::shared_ptr<IntakeGate> makeIntakeGate(const AppServices& services,
-                                           std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads);
+// The intake of the main window over the record the hub fills (`AppScreens::
+// takeIntakeDependencies`), behind the gate the drop controller and the upload panels are
+// given; what the account's last run or session left is finished from now on.
+std::shared_ptr<IntakeGate> makeIntakeGate(TakeIntake::Dependencies dependencies);
 
 } // namespace Pellora

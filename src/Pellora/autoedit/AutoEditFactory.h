@@ -20,7 +20,7 @@
 #include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "DAVuvuvoziz/UploadCenter.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraUI/presentation/PelloraToast.h"

@@ -16,7 +16,7 @@
 #include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/autoedit/RecutStartCard.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"

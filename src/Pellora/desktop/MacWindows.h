@@ -17,7 +17,7 @@
 // Main thread only.
 
 #include "Pellora/desktop/MacSettingsTab.h"
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 #include "PelloraCore/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/defaults/Defaults.h"

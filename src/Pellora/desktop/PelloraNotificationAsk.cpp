@@ -1,6 +1,6 @@
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 

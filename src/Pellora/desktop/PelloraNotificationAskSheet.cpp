@@ -1,6 +1,6 @@
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
 
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraLabel.h"

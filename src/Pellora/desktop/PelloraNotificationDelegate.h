@@ -10,7 +10,7 @@
 // Main thread only.
 
 #include "Pellora/desktop/OpenRecuts.h"
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 #include "YDNotifications/UserNotificationCenter.h"
 
 #include <functional>

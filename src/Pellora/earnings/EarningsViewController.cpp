@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsViewController.h"
 
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsSummaryCard.h"
 #include "Pellora/earnings/EarningsWording.h"

@@ -20,7 +20,7 @@
 #include "Pellora/earnings/EarningsScriptActions.h"
 #include "Pellora/earnings/EarningsScriptRequest.h"
 #include "Pellora/earnings/EarningsScriptsSection.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraUI/cells/PelloraStatsView.h"
 #include "platform/runtime/Subject.h"

@@ -1,6 +1,6 @@
 #include "Pellora/editor-host/EditorHostRouter.h"
 
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/format/Dates.h"
 #include "platform/runtime/Executor.h"

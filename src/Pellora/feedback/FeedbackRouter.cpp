@@ -1,6 +1,6 @@
 #include "Pellora/feedback/FeedbackRouter.h"
 
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "Pellora/feedback/FeedbackMarkupViewController.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraToast.h"

@@ -12,7 +12,7 @@
 
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsReturnLinks.h"
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 #include "Pellora/services/LaunchFacts.h"
 #include "Pellora/shell/HandedLinks.h"
 #include "Pellora/shell/SingleInstance.h"

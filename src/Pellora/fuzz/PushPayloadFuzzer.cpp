@@ -1,7 +1,7 @@
 // A tapped notification's user info, as the desktop's notification service hands it on
 // (here read from JSON into the same nested maps): a destination or none, never a crash,
 // and an id that leaves it is always a lower-case UUID.
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

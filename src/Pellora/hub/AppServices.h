@@ -19,7 +19,7 @@
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/desktop/SoftwareUpdates.h"
 #include "platform/runtime/Sources.h"
 #include "PelloraCore/ContinuedProcessing.h"

@@ -260,6 +260,25 @@ MacDropController::Dependencies AppScreens::dropControllerDependencies() const
     };
 }
 
+TakeIntake::Dependencies AppScreens::takeIntakeDependencies(
+    std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads) const
+{
+    const AppServices& app = *services;
+    return {
+        .library = app.library,
+        .session = app.session,
+        .uploads = std::move(uploads),
+        .bookmarks = app.originalBookmarks,
+        .clips = app.clips,
+        .listing = std::make_shared<LiveFolderListing>(),
+        .reader = TakeIntake::liveReader(),
+        .now = [] { return QDateTime::currentDateTimeUtc(); },
+        .defaultName = nullptr,
+        .pending = app.pendingIntakes,
+        .links = app.linkedTakes,
+    };
+}
+
 MacDropRouter::Dependencies AppScreens::dropRouterDependencies(
     std::function<void(const QString& text)> toast,
     std::function<void(const QString& projectId, std::function<void(ui::ViewController* topPage)> whenShown)> openPage,

@@ -28,6 +28,7 @@
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/home/LibraryFactory.h"
+#include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/intake/MacDropController.h"
 #include "Pellora/main/MoveToFolderFactory.h"
 #include "Pellora/main/TransfersFactory.h"
@@ -44,7 +45,7 @@
 #include "Pellora/account/DeleteAccountFactory.h"
 #include "Pellora/account/SettingsFactory.h"
 #include "Pellora/account/SettingsRouter.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
 #include "Pellora/versions/VideoViewModel.h"
 
@@ -98,6 +99,10 @@ public:
     // A main window's drop controller and the router of what it shows: `toast` says a text,
     // `openPage` opens a video's page, `autoEdit` starts the auto-edit sheet.
     MacDropController::Dependencies dropControllerDependencies() const;
+    // The take intake of a main window over `uploads`: the library with its clips, the
+    // session, the originals' bookmarks, the unfinished intakes and the links of files
+    // named by bytes that are not UTF-8, with the live folder walk, facts reader and clock.
+    TakeIntake::Dependencies takeIntakeDependencies(std::shared_ptr<DAVuvuvoziz::UploadCenterProtocol> uploads) const;
     MacDropRouter::Dependencies dropRouterDependencies(
         std::function<void(const QString& text)> toast,
         std::function<void(const QString& projectId, std::function<void(ui::ViewController* topPage)> whenShown)> openPage,

@@ -1,7 +1,7 @@
 #include "Pellora/main/MoveToFolderRouter.h"
 
 #include "Pellora/common/PromptAlerts.h"
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 
 namespace Pellora {

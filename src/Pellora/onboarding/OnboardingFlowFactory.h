@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <functional>

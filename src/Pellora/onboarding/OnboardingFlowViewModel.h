@@ -16,7 +16,7 @@
 
 #include "Pellora/onboarding/OnboardingQuestions.h"
 #include "Pellora/onboarding/OnboardingSaving.h"
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Sources.h"

@@ -1,6 +1,6 @@
 #include "Pellora/onboarding/OnboardingQuestions.h"
 
-#include "Pellora/common/ProfileTraitWords.h"
+#include "Pellora/basics/ProfileTraitWords.h"
 
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "platform/crypto/Crypto.h"
@@ -119,7 +119,7 @@ constexpr OnboardingChoiceRow<TargetIncomeAnswer> targetIncomeRows[] = {
 
 
 // The age bands and genders are the profile's words, which Your Info names kept values
-// with too (common/ProfileTraitWords.h).
+// with too (basics/ProfileTraitWords.h).
 using AgeBandAnswer = Body::AgeBandPayload;
 using GenderAnswer = Body::GenderPayload;
 using ProfileTraitWords::ageBandRows;

@@ -1,6 +1,6 @@
 #include "Pellora/project/MoveToProjectRouter.h"
 
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 
 namespace Pellora {
 

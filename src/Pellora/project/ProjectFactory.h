@@ -14,7 +14,7 @@
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/project/ProjectViewController.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/project/TakeRecording.h"
 #include "Pellora/common/TakePreviews.h"

@@ -14,7 +14,7 @@
 #include "Pellora/common/NextPageAsking.h"
 #include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "PelloraUI/cells/PelloraUploadsPill.h"
 #include "PelloraUI/controls/PelloraButton.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only. Actions and handlers hold the panel weakly.
 
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraScriptCard.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only; the receiver is called synchronously inside deliver().
 
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 
 #include <functional>
 #include <optional>

@@ -20,7 +20,7 @@
 // Main thread only.
 
 #include "Pellora/desktop/MacSettingsTab.h"
-#include "Pellora/services/RemoteSetting.h"
+#include "Pellora/basics/RemoteSetting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

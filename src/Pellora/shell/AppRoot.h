@@ -12,7 +12,7 @@
 // Main thread only. The subscription holds the root weakly; the window owns the screens.
 
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 #include "Pellora/windows/SignedInHome.h"
 #include "PelloraCore/OnboardingClient.h"
 #include "PelloraCore/SessionClient.h"

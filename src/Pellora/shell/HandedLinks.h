@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 #include "Pellora/services/LaunchFacts.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/desktop/MacWindows.h"
 
-#include "Pellora/app-intake/MainWindowIntake.h"
+#include "Pellora/shell/MainWindowIntake.h"
 #include "Pellora/services/RemoteConfigUse.h"
 #include "Pellora/hub/AppNavigator.h"
 #include "Pellora/hub/ScreensHub.h"

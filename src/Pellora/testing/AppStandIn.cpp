@@ -2,7 +2,7 @@
 
 #include "Pellora/testing/StandInLedger.h"
 
-#include "Pellora/services/StandInAppleSignIn.h"
+#include "Pellora/basics/StandInAppleSignIn.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/testing/TestMedia.h"

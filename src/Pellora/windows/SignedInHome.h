@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 
 #include <QString>
 

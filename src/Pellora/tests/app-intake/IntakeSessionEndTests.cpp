@@ -4,6 +4,7 @@
 // video the drop made.
 
 #include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -32,7 +33,7 @@ TEST_F(IntakeSessionEnd, TakesPickedAsTheServiceEndsTheSessionAreQueuedWhenTheAc
 
     // The pass that carries the new video finds its token refused.
     service.service.failNext("sync", {.status = 401, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")});
-    auto gate = makeIntakeGate(*services, services->uploads);
+    auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
     runtime::test::runTask(
         [&] { return gate->intake({{.url = QUrl::fromLocalFile(takes), .kind = DroppedItem::Kind::folder}}, 0,
                                   DropTarget::library(std::nullopt)); },
@@ -42,7 +43,7 @@ TEST_F(IntakeSessionEnd, TakesPickedAsTheServiceEndsTheSessionAreQueuedWhenTheAc
 
     // The same account signs in again and its window opens: the drop is finished.
     signIn(accountA);
-    auto reopened = makeIntakeGate(*services, services->uploads);
+    auto reopened = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
     const auto queued = [&] {
         std::map<QString, int> byVideo;
         for (const auto& job : services->uploads->state().jobs)

@@ -5,6 +5,7 @@
 
 #include "Pellora/intake/DroppedLoads.h"
 #include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -46,7 +47,7 @@ protected:
         QMimeData drag;
         drag.setData("text/uri-list", uriList);
         const auto [items, notInPlace] = runtime::test::runTask([&] { return DroppedLoads(drag).items(); });
-        auto gate = makeIntakeGate(*services, services->uploads);
+        auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
         return runtime::test::runTask(
             [&, &items = items, &notInPlace = notInPlace] {
                 return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));

@@ -1,10 +1,10 @@
 #pragma once
 // The sheet's other inputs for tests: an overlays client whose state the test sets and
-// that takes no upload, as with nobody signed in (Pellora_testing's), and a gate the test
-// switches.
+// that takes no upload, as with nobody signed in (Pellora_base_testing's), the kit's
+// haptics that play everything, and a gate the test switches.
 
-#include "Pellora/services/RemoteSetting.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/basics/RemoteSetting.h"
+#include "PelloraUI/testing/PlayingHaptics.h"
 #include "platform/runtime/Subject.h"
 
 #include "Pellora/testing/FakeOverlaysClient.h"
@@ -18,16 +18,7 @@ inline std::shared_ptr<FakeOverlaysClient> sheetOverlays()
     return overlays;
 }
 
-// Hardware whose engine plays everything, so the shared player remembers the last haptic.
-struct PlayingHaptics final : PelloraUI::HapticHardware {
-    struct Engine final : PelloraUI::HapticEngine {
-        bool start() override { return true; }
-        void stopPlaying() override {}
-        bool play(const std::vector<PelloraUI::PelloraHapticBeat>&) override { return true; }
-    };
-    bool supportsHaptics() const override { return true; }
-    std::unique_ptr<PelloraUI::HapticEngine> makeEngine() override { return std::make_unique<Engine>(); }
-};
+using PelloraUI::testing::PlayingHaptics;
 
 struct FakeGate {
     runtime::CurrentValueSubject<bool> subject{false};

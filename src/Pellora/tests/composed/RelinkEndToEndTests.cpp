@@ -10,6 +10,7 @@
 #include "Pellora/relink/RelinkScreens.h"
 #include "Pellora/relink/RelinkSheet.h"
 #include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
@@ -72,7 +73,7 @@ protected:
             media::testing::writeTestMedia(shoot + QStringLiteral("/take-%1.mp4").arg(take),
                                            {.width = 1080, .height = 1920, .frameCount = 24 + 6 * take,
                                             .audioSeconds = 1.5, .toneFrequency = 300.0 + 100 * take});
-        auto gate = makeIntakeGate(*services, services->uploads);
+        auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
         const IntakeReceipt receipt = runtime::test::runTask(
             [&] {
                 return gate->intake({{.url = QUrl::fromLocalFile(shoot), .kind = DroppedItem::Kind::folder}}, 0,

@@ -3,7 +3,7 @@
 // with haptics that remember what played; and pictures of what it shows, kept under
 // TOVO_SCREENSHOT_DIR for a person to look at.
 
-#include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
+#include "PelloraUI/testing/PlayingHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -25,7 +25,7 @@ class FeedbackScreenFixture : public ::testing::Test {
 protected:
     FeedbackScreenFixture()
     {
-        PelloraUI::PelloraHaptics::installShared(std::make_shared<PlayingHaptics>(),
+        PelloraUI::PelloraHaptics::installShared(std::make_shared<PelloraUI::testing::PlayingHaptics>(),
                                                  std::make_shared<runtime::ManualClock>());
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 
 #include "Pellora/tests/hub/StandInInfrastructure.h"
 #include "Pellora/testing/AppStandIn.h"
+#include "PelloraCore/FramedUploadCenter.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/secrets/InMemorySecretStore.h"
@@ -21,7 +22,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Pellora::testing {
 
@@ -66,8 +69,34 @@ protected:
         }
     }
 
-    // A file in a per-account cache folder, to see whether a wipe happened.
-    // A file in one of the account's cache folders.
+    // The application quits as its process ends, without a sign-out or a stop of the
+    // library's session (either would erase the library): the services go, and what they
+    // still had running (an upload waiting for its video to be sent, a pass) ends before
+    // the next start opens the same folders, as a process's work never outlives it.
+    void quit()
+    {
+        std::shared_ptr<const void> engine = services->uploads;
+        if (auto framed = std::dynamic_pointer_cast<PelloraCore::FramedUploadCenter>(services->uploads))
+            engine = framed->engine;
+        const std::vector<std::pair<const char*, std::weak_ptr<const void>>> parts{
+            {"the library", services->librarySync},    {"the upload queue", engine},
+            {"the waiting edits", services->waitingEdits}, {"the frames", services->frames},
+            {"the exports", services->exports}};
+        engine.reset();
+        services.reset();
+        const auto left = [&] {
+            std::string names;
+            for (const auto& [name, part] : parts)
+                if (!part.expired())
+                    names += std::string(names.empty() ? "" : ", ") + name;
+            return names;
+        };
+        EXPECT_TRUE(runtime::test::runUntil([&] { return left().empty(); }, std::chrono::seconds(60)))
+            << "outlived the application: " << left();
+        runtime::test::drainEvents(10);
+    }
+
+    // A file in one of the account's cache folders, to see whether a wipe happened.
     QString mark(const QString& cacheFolder = QStringLiteral("CleanAudio"))
     {
         const QString folder = QDir(services->directories.caches).filePath(cacheFolder);

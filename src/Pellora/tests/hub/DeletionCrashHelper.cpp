@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -69,7 +70,7 @@ QStringList videos(const std::shared_ptr<AppServices>& services)
 // has an edit of them wait for their upload; the video's id, then the clips'.
 QStringList makeWorkHere(const std::shared_ptr<AppServices>& services, const QString& takes)
 {
-    auto gate = makeIntakeGate(*services, services->uploads);
+    auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
     runtime::test::runTask(
         [&] { return gate->intake({{.url = QUrl::fromLocalFile(takes), .kind = DroppedItem::Kind::folder}}, 0,
                                   DropTarget::library(std::nullopt)); },
@@ -97,9 +98,7 @@ QStringList makeWorkHere(const std::shared_ptr<AppServices>& services, const QSt
     return ids;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -171,4 +170,15 @@ int main(int argc, char** argv)
     runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
     runtime::test::tellParent("done");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int status = run(argc, argv);
+    // As the application leaves: a pool thread may still be finishing a poster or a
+    // checksum, and tearing down Qt's statics under it would crash on the way out.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -83,8 +83,7 @@ TEST_P(FailedDeletion, ErasesNothingAndTheVideoMadeHereOutlivesTheNextStart)
 
     // The next start, the service well again.
     model.reset();
-    services.reset();
-    runtime::test::drainEvents(10);
+    quit();
     service.service.stopFailing("sync");
     make()->start();
     ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); })) << "still signed in";
@@ -163,8 +162,7 @@ TEST_P(CheckAnswers, OnlyTheServiceSayingTheAccountIsUnknownErasesAndThenAllOfIt
 
     // The next start: its check of the account meets the answer of this case.
     model.reset();
-    services.reset();
-    runtime::test::drainEvents(10);
+    quit();
     const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1").arg(http::testing::LoopbackServer::closedPort()));
     if (c.answer)
         service.service.failNext("getAccount", *c.answer);
@@ -190,8 +188,7 @@ TEST_P(CheckAnswers, OnlyTheServiceSayingTheAccountIsUnknownErasesAndThenAllOfIt
     }
 
     // Once more, the service well, the same account signed in.
-    services.reset();
-    runtime::test::drainEvents(10);
+    quit();
     service.service.stopFailing("sync");
     make()->start();
     if (c.gone || c.signsOut)

@@ -9,7 +9,7 @@
 //                                       LaunchOptions{.standInOrigin = origin});
 
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/services/StandInAppleSignIn.h"
+#include "Pellora/basics/StandInAppleSignIn.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 

@@ -87,10 +87,7 @@ TEST_F(StandInRoadTest, AfterARestartOnAnotherPortTheLibraryIsTheOneThisComputer
     ASSERT_TRUE(syncUntil([&] { return services->clips->clip(AppStandIn::sampleClipIds[1]).has_value(); }));
     QTemporaryDir state;
     service.saveState(state.path());
-    // The application quits: its services go, without a sign-out (which would erase the
-    // library) and without a stop.
-    services.reset();
-    runtime::test::drainEvents(10);
+    quit();
 
     AppStandIn again(service.options);
     ASSERT_TRUE(again.restoreState(state.path()));

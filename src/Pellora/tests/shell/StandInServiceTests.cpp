@@ -14,7 +14,7 @@
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
 
-#include "Pellora/services/StandInAppleSignIn.h"
+#include "Pellora/basics/StandInAppleSignIn.h"
 #include "PelloraCore/UpdatePolicySource.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
 

@@ -1,6 +1,6 @@
 // Asking from asynchronous code: where the question is presented, and that the caller
 // gets exactly one answer whichever of answer, cancellation and release comes first.
-#include "Pellora/common/RouterActions.h"
+#include "Pellora/basics/RouterActions.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"

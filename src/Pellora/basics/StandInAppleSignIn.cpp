@@ -1,4 +1,4 @@
-#include "Pellora/services/StandInAppleSignIn.h"
+#include "Pellora/basics/StandInAppleSignIn.h"
 
 #include "PelloraCore/AppleWebSignIn.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/common/ProfileTraitWords.h"
+#include "Pellora/basics/ProfileTraitWords.h"
 
 #include <QCoreApplication>
 

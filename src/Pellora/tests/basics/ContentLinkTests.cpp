@@ -1,7 +1,7 @@
 // Incoming links read as the product defines them: edit links in both forms, referral
 // links and pasted text, and the first-of readers over activities and URLs.
 
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 
 #include <gtest/gtest.h>
 

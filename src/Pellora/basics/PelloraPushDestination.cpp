@@ -1,4 +1,4 @@
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 
 #include <QUuid>
 

@@ -1,4 +1,4 @@
-#include "Pellora/services/ContentLink.h"
+#include "Pellora/basics/ContentLink.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Pellora/app-intake/MainWindowIntake.h"
+#include "Pellora/shell/MainWindowIntake.h"
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
@@ -17,11 +17,12 @@ MainWindowIntake::Made MainWindowIntake::make(const std::shared_ptr<AppServices>
         shown.foldersOpen = window.foldersOpen && window.foldersOpen();
         return shown;
     };
-    auto intake = MacIntake::make(*services, services->uploads, screens.dropControllerDependencies(),
-                                  MacIntake::Window{.window = window.window,
-                                                    .router = router,
-                                                    .shown = shown,
-                                                    .presentsSomething = window.presentsSomething});
+    auto intake = std::make_shared<MacIntake>(makeIntakeGate(screens.takeIntakeDependencies(services->uploads)),
+                                              screens.dropControllerDependencies(),
+                                              MacIntake::Window{.window = window.window,
+                                                                .router = router,
+                                                                .shown = shown,
+                                                                .presentsSomething = window.presentsSomething});
     if (window.mainArea)
         intake->attach(window.mainArea);
     Made made;

@@ -9,7 +9,7 @@
 //   if (auto destination = links.firstDestination(activities, urls)) pendingLink->keep(*destination);
 //   if (auto code = links.firstReferralCode(activities, urls)) pendingCode->offer(*code);
 
-#include "Pellora/services/PelloraPushDestination.h"
+#include "Pellora/basics/PelloraPushDestination.h"
 
 #include <QString>
 #include <QUrl>
