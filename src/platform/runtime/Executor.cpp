@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <chrono>
 #include <pthread.h>
 #include <vector>
 
@@ -86,9 +85,6 @@ void keepThreadLocalsInView() {}
 #endif
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-// How long one turn of the event loop runs the main executor's jobs before it lets other
-// events in: well under the 50 ms a user feels as a stall.
-constexpr std::chrono::milliseconds kTurnBudget{10};
 
 class MainExecutor final : public Executor {
 public:
@@ -108,9 +104,7 @@ public:
     bool isCurrent() const override { return isMainThread(); }
 
     // Runs the jobs queued before this turn; jobs they queue wait for the next turn,
-    // so other events (timers, input) are never starved. Once a turn has run for its
-    // budget, the jobs left go first on the next turn, in their order: many small jobs
-    // queued together (a burst of deliveries) never hold the loop for their sum.
+    // so other events (timers, input) are never starved.
     void drain()
     {
         std::deque<Job> batch;
@@ -120,28 +114,8 @@ public:
             posted_ = false;
         }
         RunningScope scope(this);
-        const auto began = std::chrono::steady_clock::now();
-        while (!batch.empty()) {
-            Job job = std::move(batch.front());
-            batch.pop_front();
+        for (auto& job : batch)
             job();
-            job = nullptr; // what it held goes now, inside the turn's budget
-            if (!batch.empty() && std::chrono::steady_clock::now() - began >= kTurnBudget) {
-                bool post = false;
-                {
-                    MutexLock lock(mutex_);
-                    while (!batch.empty()) {
-                        jobs_.push_front(std::move(batch.back()));
-                        batch.pop_back();
-                    }
-                    post = !posted_;
-                    posted_ = true;
-                }
-                if (post)
-                    QCoreApplication::postEvent(receiver(), new QEvent(kDrainEvent));
-                return;
-            }
-        }
     }
 
 private:
