@@ -4,10 +4,16 @@
 // a raw SQLite insert of the same rows into the same schema in one transaction.
 //
 //   first_sync_bench [--videos=10000] [--clips=100000] [--edits=0] [--runs=3] [--launches=0]
-//                    [--kept-clips=N[,N...]] PELLORA [PELLORA...]
+//                    [--kept-clips=N[,N...]] [--page-rows=500] [--name-length=0]
+//                    PELLORA [PELLORA...]
 //
 // --edits=N adds N ready edits (edit e of video e % V, made of its clip e % C); the anchor
-// inserts only the videos and clips.
+// inserts only the videos and clips. --page-rows=N makes the stand-in answer N rows a page
+// (500 by default): `--videos=1000 --clips=98003 --page-rows=99003` is one answer of
+// 99,003 rows, within the sync answer's bounds (100,000 rows, 64 MiB; the bench says the
+// page's size), so the figures are those of one big page. --name-length=N pads each clip's
+// name to N characters (at most 255, the longest a clip's name is kept whole), so that such
+// a page comes near the answer's size bound.
 //
 // Each named executable is run in turn, once per round, so a build before a change and
 // one after it meet the same machine load. Per run it prints the wall time from the
@@ -22,7 +28,9 @@
 // until the library holds every row, less the stand-in's processor time, beside the raw
 // insert as a multiple of it. The longest main-thread stretch is the longest the test
 // driver took to answer a look-up, asked for again as soon as it answers all through the
-// sync until the library is whole (an upper bound: the look-up's own work is in it).
+// sync until 3 s after the library is whole, so that the screens' work on its last rows is
+// in it too (an upper bound: the look-up's own work is in it). The
+// resident memory before is the child's at the sign-in press.
 //
 // With --launches=N, each run then quits `pellora` (as quitting does: the session stays in
 // the keyring, the library in its file) and starts it N times more, each to the signed-in
@@ -86,6 +94,8 @@ struct Settings {
     int edits = 0;
     int runs = 3;
     int launches = 0;
+    int pageRows = 500;
+    int nameLength = 0;
     std::vector<int> keptClips;
     std::vector<QString> executables;
 };
@@ -100,6 +110,7 @@ struct Figures {
     double lastRequestSeconds = 0;
     double longestGapSeconds = 0;
     std::size_t requests = 0;
+    double beforeMB = 0;
     double peakMB = 0;
     double afterMB = 0;
     double walMB = 0;
@@ -133,15 +144,18 @@ nlohmann::json projectRow(int video)
                         {"createdAt", createdAt(video).toStdString()}}}};
 }
 
-nlohmann::json clipRow(int clip, int videos)
+nlohmann::json clipRow(int clip, int videos, int nameLength)
 {
     const int video = clip % videos;
+    std::string name = "Take " + std::to_string(clip);
+    while (int(name.size()) < nameLength)
+        name += name.size() % 5 == 4 ? ' ' : 'o';
     return {{"domain", "clip"},
             {"id", uuid('b', clip).toStdString()},
             {"version", 1},
             {"deleted", false},
             {"fields",
-             {{"name", "Take " + std::to_string(clip)}, {"projectId", uuid('a', video).toStdString()},
+             {{"name", name}, {"projectId", uuid('a', video).toStdString()},
               {"contentType", "video/mp4"}, {"size", 50'000'000 + clip}, {"durationSeconds", 30.5},
               {"original", nullptr}, {"uploadState", "ready"}, {"hasAudio", true}, {"hasPoster", false},
               {"wordsState", "ready"}, {"createdAt", createdAt(video).toStdString()}}}};
@@ -264,11 +278,12 @@ public:
     {
         if (!keyring_.start())
             throw std::runtime_error("the private keyring did not start: " + keyring_.why().toStdString());
-        Pellora::testing::AppStandIn standIn({.uploadPartSize = 256 * 1024, .sampleVideo = false});
+        Pellora::testing::AppStandIn standIn(
+            {.uploadPartSize = 256 * 1024, .sampleVideo = false, .rowsPerSyncAnswer = std::size_t(settings_.pageRows)});
         for (int video = 0; video < settings_.videos; ++video)
             standIn.library.putRow(projectRow(video).dump());
         for (int clip = 0; clip < settings_.clips; ++clip)
-            standIn.library.putRow(clipRow(clip, settings_.videos).dump());
+            standIn.library.putRow(clipRow(clip, settings_.videos, settings_.nameLength).dump());
         for (int edit = 0; edit < settings_.edits; ++edit)
             standIn.library.putRow(editRow(edit, settings_.videos, std::max(1, settings_.clips)).dump());
         auto arrivals = std::make_shared<Arrivals>();
@@ -279,15 +294,18 @@ public:
         app_.launch(standIn.origin());
 
         app_.waitFor("macWelcome.signIn");
+        const double beforeMB = residentMB(app_.processId(), "VmRSS:");
         app_.must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
         QElapsedTimer clock;
         clock.start();
         arrivals->start();
         const double serverSecondsBefore = serverThreadSeconds();
         const std::size_t pages =
-            std::size_t(settings_.videos + settings_.clips + settings_.edits + 499) / 500; // the stand-in's page
+            std::size_t(settings_.videos + settings_.clips + settings_.edits + settings_.pageRows - 1) /
+            std::size_t(settings_.pageRows);
         const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
         Figures figures;
+        figures.beforeMB = beforeMB;
         long long lastTicks = -1;
         qint64 lastBusy = 0;
         qint64 lastTileLook = 0;
@@ -296,9 +314,9 @@ public:
             app_.pump();
             if (!app_.running())
                 throw std::runtime_error("pellora ended during the sync:\n" + app_.log().right(4000).toStdString());
-            // Until the library is whole: the look-ups would keep the process from ever
-            // looking idle.
-            if (figures.wholeSeconds < 0) {
+            // Until a while after the library is whole: the look-ups would keep the process
+            // from ever looking idle.
+            if (figures.wholeSeconds < 0 || double(clock.elapsed()) / 1000.0 < figures.wholeSeconds + 3) {
                 QElapsedTimer answered;
                 answered.start();
                 app_.drive({{"command", "find"}, {"identifier", "first_sync_bench.nothing"}});
@@ -458,6 +476,10 @@ Settings parse(const QStringList& arguments)
             settings.edits = std::max(0, argument.mid(8).toInt());
         else if (argument.startsWith("--runs="))
             settings.runs = std::clamp(argument.mid(7).toInt(), 1, 20);
+        else if (argument.startsWith("--page-rows="))
+            settings.pageRows = std::clamp(argument.mid(12).toInt(), 1, 100'000);
+        else if (argument.startsWith("--name-length="))
+            settings.nameLength = std::clamp(argument.mid(14).toInt(), 0, 255);
         else if (argument.startsWith("--launches="))
             settings.launches = std::clamp(argument.mid(11).toInt(), 0, 50);
         else if (argument.startsWith("--kept-clips="))
@@ -488,6 +510,16 @@ void runCase(const Settings& settings, int keptClips)
 {
     std::printf("first sync of %d videos, %d clips and %d edits, %d runs each\n", settings.videos, settings.clips,
                 settings.edits, settings.runs);
+    {
+        // The rows of the first answer as the feed holds them (the videos first), with a
+        // comma each: the answer's size but for its few other keys.
+        std::size_t bytes = 0;
+        const int rows = std::min(settings.pageRows, settings.videos + settings.clips);
+        for (int row = 0; row < rows; ++row)
+            bytes += (row < settings.videos ? projectRow(row) : clipRow(row - settings.videos, settings.videos, settings.nameLength)).dump().size() + 1;
+        std::printf("the stand-in answers %d rows a page; the first page's rows are %.1f MB\n", settings.pageRows,
+                    double(bytes) / (1024.0 * 1024.0));
+    }
     std::map<QString, std::vector<Figures>> results;
     std::map<QString, std::vector<Launch>> launches;
     std::vector<double> anchors;
@@ -500,11 +532,11 @@ void runCase(const Settings& settings, int keptClips)
                 const Figures figures = run.go();
                 results[executable].push_back(figures);
                 std::printf("  %s: sync %.2f s (stand-in busy %.2f s; answers begun %.2f-%.2f s, longest gap %.2f s), "
-                            "first tile %.2f s, %zu requests, peak %.0f MB, after %.0f MB, WAL %.1f MB; library whole "
+                            "first tile %.2f s, %zu requests, before %.0f MB, peak %.0f MB, after %.0f MB, WAL %.1f MB; library whole "
                             "%.2f s, client's share %.2f s (%.1fx the raw insert), longest main-thread stretch %.0f ms\n",
                             executable.toUtf8().constData(), figures.syncSeconds, figures.standInSeconds,
                             figures.firstRequestSeconds, figures.lastRequestSeconds, figures.longestGapSeconds,
-                            figures.firstTileSeconds, figures.requests, figures.peakMB, figures.afterMB, figures.walMB,
+                            figures.firstTileSeconds, figures.requests, figures.beforeMB, figures.peakMB, figures.afterMB, figures.walMB,
                             figures.wholeSeconds, figures.wholeSeconds - figures.standInSeconds,
                             (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
                 for (const Launch& launch : run.launches()) {
@@ -523,7 +555,7 @@ void runCase(const Settings& settings, int keptClips)
     std::printf("raw insert (anchor)\n");
     summary("wall", anchors, "s");
     for (const QString& executable : settings.executables) {
-        std::vector<double> sync, standIn, lastRequest, tile, peak, after, wal, whole, share, stretch;
+        std::vector<double> sync, standIn, lastRequest, tile, before, peak, after, wal, whole, share, stretch;
         for (const Figures& figures : results[executable]) {
             whole.push_back(figures.wholeSeconds);
             share.push_back(figures.wholeSeconds - figures.standInSeconds);
@@ -532,6 +564,7 @@ void runCase(const Settings& settings, int keptClips)
             standIn.push_back(figures.standInSeconds);
             lastRequest.push_back(figures.lastRequestSeconds);
             tile.push_back(figures.firstTileSeconds);
+            before.push_back(figures.beforeMB);
             peak.push_back(figures.peakMB);
             after.push_back(figures.afterMB);
             wal.push_back(figures.walMB);
@@ -546,6 +579,7 @@ void runCase(const Settings& settings, int keptClips)
         summary("main stretch", stretch, "ms");
         summary("last answer begun", lastRequest, "s");
         summary("first tile", tile, "s");
+        summary("resident before", before, "MB");
         summary("peak resident", peak, "MB");
         summary("resident after", after, "MB");
         summary("largest WAL", wal, "MB");
@@ -579,7 +613,7 @@ int main(int argc, char** argv)
     if (settings.executables.empty()) {
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
-                     "[--kept-clips=N[,N...]] PELLORA [PELLORA...]\n");
+                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] PELLORA [PELLORA...]\n");
         return 2;
     }
     // Kept clips stand in for the synced ones.

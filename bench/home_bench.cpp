@@ -123,7 +123,7 @@ void applyAndPaint(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         model->rebuild(turn++ % 2 == 0 ? QString() : QStringLiteral("1"), std::nullopt);
-        home.render(model->state(), false);
+        home.render(model->sharedState(), false);
         home.collection()->layoutCellsNow();
         benchmark::DoNotOptimize(view->grab());
     }

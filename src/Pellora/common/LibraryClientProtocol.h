@@ -10,6 +10,7 @@
 // Main thread only. Every asynchronous operation but `forgetRefusals` may throw
 // RUZadedaDUR::APIFailure.
 
+#include "Pellora/common/SharedValues.h"
 #include "PelloraCore/LibraryState.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Task.h"
@@ -37,6 +38,12 @@ public:
     virtual LibraryState state() const = 0;
     // The current state at once, then every published one.
     virtual runtime::Publisher<LibraryState> statePublisher() const = 0;
+    // The same states as shared read-only copies, for a screen that follows a library of
+    // many videos; this default copies each state once.
+    virtual runtime::Publisher<std::shared_ptr<const LibraryState>> sharedStatePublisher() const
+    {
+        return sharedValues(statePublisher());
+    }
     virtual void start() = 0;
     virtual runtime::Task<void> refresh() = 0;
     virtual runtime::Task<Project> createProject(QString name) = 0;

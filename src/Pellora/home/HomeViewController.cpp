@@ -296,7 +296,9 @@ void HomeViewController::viewDidLoad()
                 coverArrived(id);
         });
 
-    bind(viewModel_->statePublisher().removeDuplicates().receiveOnMain(), [this, alive](const State& state) {
+    // The model sends a state only when it changed: the states are told apart by identity,
+    // never compared (a library of many videos would be compared whole on each).
+    bind(viewModel_->sharedStatePublisher().receiveOnMain(), [this, alive](const std::shared_ptr<const State>& state) {
         if (alive)
             render(state, collection_->window() && collection_->isVisible());
     });
@@ -304,7 +306,7 @@ void HomeViewController::viewDidLoad()
         if (alive)
             showNotice(notice);
     });
-    render(viewModel_->state(), false);
+    render(viewModel_->sharedState(), false);
 }
 
 void HomeViewController::relayout()
@@ -324,18 +326,18 @@ void HomeViewController::relayout()
     ui::setFrame(status_, QRectF(0, toolbarHeight, width, height - toolbarHeight));
     if (shown_ && width != laidOutWidth_) {
         // The continue-editing row's width follows the content width.
-        const State state = *shown_;
-        shown_.reset();
+        const auto state = std::exchange(shown_, nullptr);
         render(state, false);
     }
 }
 
-void HomeViewController::render(const State& state, bool animated)
+void HomeViewController::render(const std::shared_ptr<const State>& shared, bool animated)
 {
-    if (shown_ && *shown_ == state)
+    if (shown_ == shared)
         return;
     const bool first = !shown_;
-    shown_ = state;
+    shown_ = shared;
+    const State& state = *shared;
     if (first)
         updateBarItems();
     const bool empty = !state.continueEditing && state.folders.empty() && state.videos.empty() && !state.library;

@@ -92,13 +92,13 @@ public:
     PelloraUI::PelloraToolbarButton* selectButton() const { return selectButton_; }
     PelloraUI::PelloraToolbarButton* moveButton() const { return moveButton_; }
     PelloraUI::PelloraToaster* toaster() const { return toaster_; }
-    const std::optional<HomeViewModel::State>& shown() const { return shown_; }
+    const std::shared_ptr<const HomeViewModel::State>& shown() const { return shown_; }
 
     // Item identifiers of the collection.
     static QString itemId(const HomeItem& item);
     static std::optional<HomeItem> item(const QString& id);
 
-    void render(const HomeViewModel::State& state, bool animated);
+    void render(const std::shared_ptr<const HomeViewModel::State>& state, bool animated);
     void showNotice(const HomeViewModel::Notice& notice);
     void showMovedToast(const MovedToFolder& move, bool canUndo);
     void showMadeToast(const MovedToFolder& move);
@@ -185,7 +185,7 @@ private:
     std::vector<QWidget*> toolbarControls_;
     HeldKeysRecognizer* heldKeys_ = nullptr;
     std::unique_ptr<ImageLoads<QString>> covers_;
-    std::optional<HomeViewModel::State> shown_;
+    std::shared_ptr<const HomeViewModel::State> shown_;
     ui::CollectionView* collection_ = nullptr;
     double laidOutWidth_ = -1;
     std::shared_ptr<runtime::Clock> clock_;

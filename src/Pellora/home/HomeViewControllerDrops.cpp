@@ -361,14 +361,14 @@ void HomeViewController::startLanding(Landing landing)
         auto* picture = new HomeFlyingPicture(collection_->grab(), QRectF(collection_->geometry()), viewIfLoaded());
         picture->raise();
         picture->show();
-        render(viewModel_->state(), false);
+        render(viewModel_->sharedState(), false);
         QPointer<QWidget> guard(picture);
         picture->dissolve(homeDissolveSeconds, [guard] {
             if (guard)
                 guard->deleteLater();
         });
     } else {
-        render(viewModel_->state(), collection_->window() && collection_->isVisible());
+        render(viewModel_->sharedState(), collection_->window() && collection_->isVisible());
     }
     const ui::OwnerWatch alive = life_.watch();
     auto fired = std::make_shared<std::weak_ptr<runtime::ClockTimer>>();

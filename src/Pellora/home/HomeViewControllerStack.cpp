@@ -86,8 +86,7 @@ void HomeViewController::layoutStack(double width, double height)
         collection_->setContentInset(inset);
     }
     if (shown_ && width != laidOutWidth_) {
-        const HomeViewModel::State state = *shown_;
-        shown_.reset();
+        const auto state = std::exchange(shown_, nullptr);
         render(state, false);
     }
 }

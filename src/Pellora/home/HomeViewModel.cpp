@@ -104,11 +104,13 @@ void HomeViewModel::start()
     refresh();
     std::weak_ptr<HomeViewModel> weak = weak_from_this();
     // Shared copies: a change of one store copies only that store's value, not all four.
-    subscriptions_.push_back(sharedValues(dependencies_.library->statePublisher())
+    // The state is built from the newest values alone, so a burst of them (a sync's
+    // pages) costs one build.
+    subscriptions_.push_back(dependencies_.library->sharedStatePublisher()
                                  .combineLatest(dependencies_.clips->sharedPagesPublisher(),
                                                 sharedValues(dependencies_.overlays->statePublisher()),
                                                 sharedValues(dependencies_.edits->statePublisher()))
-                                 .receiveOnMain()
+                                 .receiveLatestOnMain()
                                  .sink([weak](const auto& values) {
                                      if (auto self = weak.lock())
                                          self->apply(*std::get<0>(values), *std::get<1>(values), *std::get<2>(values),
@@ -125,19 +127,19 @@ void HomeViewModel::rebuild(QString query, std::optional<std::vector<QString>> p
 
 void HomeViewModel::publish(State next)
 {
-    if (next == published_)
+    if (next == *published_)
         return;
-    published_ = next;
-    state_.send(std::move(next));
+    published_ = std::make_shared<const State>(std::move(next));
+    state_.sendShared(published_);
 }
 
-void HomeViewModel::refresh() { rebuild(published_.query, published_.picked); }
+void HomeViewModel::refresh() { rebuild(published_->query, published_->picked); }
 
 void HomeViewModel::apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
                           const OverlaysState& overlays, const YDAutoEdits::EditsState& edits)
 {
     prune(library);
-    publish(build(library, pages, overlays, edits, published_.query, published_.picked));
+    publish(build(library, pages, overlays, edits, published_->query, published_->picked));
     sayNewestRefusal(library);
     if (folderId_ && library.phase == LibraryState::Phase::loaded() && !homeFolder(library, *folderId_))
         dependencies_.router->leave();
@@ -191,7 +193,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                                           const OverlaysState& overlays, const YDAutoEdits::EditsState& edits,
                                           QString query, std::optional<std::vector<QString>> picked) const
 {
-    const State& previous = published_;
+    const State& previous = *published_;
     // The library as it stands; a copy only while pending marks change it.
     std::optional<LibraryState> marked;
     if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty())
@@ -317,6 +319,15 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
     }
 
     RowTimeTexts times(now, calendar);
+    // Made once per count: a library of many videos holds few different counts.
+    const QString noClips = homeTr("No clips yet");
+    QHash<qint64, QString> countTexts;
+    const auto countText = [&countTexts](qint64 count) -> const QString& {
+        auto found = countTexts.constFind(count);
+        if (found == countTexts.cend())
+            found = countTexts.insert(count, clipCountText(count));
+        return *found;
+    };
     s.videos.reserve(shown.size());
     for (const Project* video : shown) {
         VideoItem item{.project = *video};
@@ -344,7 +355,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                                          : FolderTexts::count(*item.versions, homeTr("1 version"), homeTr(" versions"));
         }
         if (!item.versions || *item.versions == 0)
-            item.detail = video->clipCount > 0 ? clipCountText(video->clipCount) : homeTr("No clips yet");
+            item.detail = video->clipCount > 0 ? countText(video->clipCount) : noClips;
         if (const auto cover = covers.constFind(video->id); cover != covers.cend())
             item.cover = *cover;
         s.videos.push_back(std::move(item));
@@ -398,7 +409,7 @@ void HomeViewModel::sayNewestRefusal(const LibraryState& library)
 
 bool HomeViewModel::shouldShowFolderTip() const
 {
-    const State& s = published_;
+    const State& s = *published_;
     const bool seen = dependencies_.defaults && dependencies_.defaults->value<bool>(folderTipKey()).value_or(false);
     return !folderId_ && layout_ == HomeLayout::stack && s.phase == LibraryState::Phase::loaded() && s.folders.empty()
         && s.videos.size() > 4 && !seen;
@@ -450,7 +461,8 @@ void HomeViewModel::reload()
 
 void HomeViewModel::setQuery(const QString& text)
 {
-    const State now = published_;
+    const auto held = published_; // stays whatever is published meanwhile
+    const State& now = *held;
     if (text == now.query)
         return;
     rebuild(text, now.picked);
@@ -458,7 +470,8 @@ void HomeViewModel::setQuery(const QString& text)
 
 void HomeViewModel::setPicking(bool on)
 {
-    const State now = published_;
+    const auto held = published_; // stays whatever is published meanwhile
+    const State& now = *held;
     if (on && !now.picked) {
         if (layout_ != HomeLayout::sidebar)
             return;
@@ -472,7 +485,8 @@ void HomeViewModel::setPicking(bool on)
 
 void HomeViewModel::clickVideo(const QString& id, Click kind)
 {
-    const State now = published_;
+    const auto held = published_; // stays whatever is published meanwhile
+    const State& now = *held;
     if (!now.picked) {
         if (kind != Click::plain && layout_ == HomeLayout::sidebar) {
             pickAnchor_ = id;
@@ -520,7 +534,7 @@ void HomeViewModel::clickVideo(const QString& id, Click kind)
 
 std::vector<QString> HomeViewModel::menuTargets(const QString& id) const
 {
-    const State& now = published_;
+    const State& now = *published_;
     if (now.picked && now.picked->size() > 1 && std::find(now.picked->begin(), now.picked->end(), id) != now.picked->end())
         return *now.picked;
     return {id};
@@ -535,7 +549,7 @@ void HomeViewModel::openVideo(const QString& id)
 
 void HomeViewModel::openContinueEditing()
 {
-    if (const auto item = published_.continueEditing)
+    if (const auto item = published_->continueEditing)
         dependencies_.router->openEdit(item->editId);
 }
 
@@ -644,7 +658,7 @@ void HomeViewModel::deleteFolder(const QString& id)
 
 void HomeViewModel::newFolder()
 {
-    const QString location = published_.folderName.value_or(FolderTexts::topLevelName());
+    const QString location = published_->folderName.value_or(FolderTexts::topLevelName());
     std::weak_ptr<HomeViewModel> weak = weak_from_this();
     dependencies_.router->newFolder(location, [weak, library = dependencies_.library, parent = folderId_](QString name) {
         runtime::spawnOnMain([weak, library, parent, name]() -> runtime::Task<void> {
@@ -871,7 +885,8 @@ void HomeViewModel::moveVideoToFolder(const QString& id)
 
 void HomeViewModel::movePicked()
 {
-    const State now = published_;
+    const auto held = published_; // stays whatever is published meanwhile
+    const State& now = *held;
     if (now.picked && !now.picked->empty())
         moveToFolder(FolderMoveSubject::videos(*now.picked));
 }

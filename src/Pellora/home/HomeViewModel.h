@@ -118,8 +118,12 @@ public:
     const std::optional<QString>& folderId() const { return folderId_; }
     HomeLayout layout() const { return layout_; }
     const Dependencies& dependencies() const { return dependencies_; }
-    const State& state() const { return published_; }
+    const State& state() const { return *published_; }
+    // The state as sent, shared: a library of many videos is not copied for each look.
+    const std::shared_ptr<const State>& sharedState() const { return published_; }
     runtime::Publisher<State> statePublisher() const { return state_.publisher(); }
+    // The same states, each the one the model holds; a new one only when it changed.
+    runtime::Publisher<std::shared_ptr<const State>> sharedStatePublisher() const { return state_.sharedPublisher(); }
     runtime::Publisher<Notice> notices() const { return notices_.publisher(); }
 
     void start();
@@ -194,7 +198,7 @@ private:
     std::optional<QString> folderId_;
     HomeLayout layout_;
     runtime::CurrentValueSubject<State> state_{State{}};
-    State published_; // the last state sent, read without a copy
+    std::shared_ptr<const State> published_ = state_.sharedValue(); // the last state sent
     Dependencies dependencies_;
     VideoChanges changes_;
     runtime::PassthroughSubject<Notice> notices_;

@@ -87,7 +87,7 @@ void ProjectViewModel::start()
     // Shared copies: an upload progress step copies the queue, not the clip pages and the
     // library along with it (twice, through the two combining steps and the hop to main).
     subscription_ =
-        sharedValues(dependencies_.library->statePublisher())
+        dependencies_.library->sharedStatePublisher()
             .combineLatest(dependencies_.clips->sharedPagesPublisher(),
                            sharedValues(dependencies_.uploads->statePublisher()),
                            sharedValues(dependencies_.firstLines->linesPublisher()))

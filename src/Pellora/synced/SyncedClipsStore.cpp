@@ -243,11 +243,19 @@ void SyncedClipsStore::apply(ClipsView view)
     // one of a scope no screen follows): whoever asks it hears of every new view.
     const bool changed = !(view == *view_);
     view_ = std::make_shared<const ClipsView>(std::move(view));
-    // Copies share their texts with the view's: a lookup table, not a second library.
     clipsById_.clear();
+    clipsByIdMade_ = false;
+    publish(changed);
+}
+
+const QHash<QString, const SyncedClipsStore::Clip*>& SyncedClipsStore::clipsById() const
+{
+    if (clipsByIdMade_)
+        return clipsById_;
+    clipsByIdMade_ = true;
     const auto index = [this](const Clip& clip) {
         if (!clipsById_.contains(clip.id))
-            clipsById_.insert(clip.id, clip);
+            clipsById_.insert(clip.id, &clip);
     };
     const auto all = view_->pages.find(ClipScope::all());
     if (all != view_->pages.end())
@@ -261,7 +269,7 @@ void SyncedClipsStore::apply(ClipsView view)
         index(clip);
     for (const Clip& clip : view_->lookedUp)
         index(clip);
-    publish(changed);
+    return clipsById_;
 }
 
 void SyncedClipsStore::readChanged(const LibraryRead& read)
@@ -331,7 +339,7 @@ runtime::Task<void> SyncedClipsStore::lookUp(std::vector<QString> clipIds)
     bool asked = false;
     for (const QString& id : clipIds) {
         const QString lowered = id.toLower();
-        if (clipsById_.contains(lowered) || std::find(lookUps_.begin(), lookUps_.end(), lowered) != lookUps_.end())
+        if (clipsById().contains(lowered) || std::find(lookUps_.begin(), lookUps_.end(), lowered) != lookUps_.end())
             continue;
         lookUps_.push_back(lowered);
         newLookUps_.push_back(lowered);
@@ -381,10 +389,11 @@ runtime::Task<void> SyncedClipsStore::takeBackUpload(QString clipId)
 
 std::optional<SyncedClipsStore::Clip> SyncedClipsStore::clip(const QString& clipId) const
 {
-    const auto found = clipsById_.constFind(clipId.toLower());
-    if (found == clipsById_.cend())
+    const auto& byId = clipsById();
+    const auto found = byId.constFind(clipId.toLower());
+    if (found == byId.cend())
         return std::nullopt;
-    return *found;
+    return **found;
 }
 
 runtime::Task<void> SyncedClipsStore::renameClip(QString clipId, QString name)

@@ -133,7 +133,11 @@ private:
     runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject_{PelloraCore::ClipPagesTable{}};
     PelloraCore::ClipPagesTable published_; // the subject's value
     std::shared_ptr<const ClipsView> view_ = std::make_shared<const ClipsView>();
-    QHash<QString, Clip> clipsById_; // the clips of view_, the first of each id
+    // The clips of view_ by id, the first of each, pointing into it; made again when first
+    // asked for after the view changed (a sync's pages change it many times unasked).
+    const QHash<QString, const Clip*>& clipsById() const;
+    mutable QHash<QString, const Clip*> clipsById_;
+    mutable bool clipsByIdMade_ = true;
     std::unordered_set<PelloraCore::ClipScope, PelloraCore::ClipScope::Hash> scopes_;
     // Of the scopes across videos: how many clips to read (the pages asked for).
     std::unordered_map<PelloraCore::ClipScope, std::int64_t, PelloraCore::ClipScope::Hash> extents_;

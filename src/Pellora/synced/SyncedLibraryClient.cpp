@@ -53,6 +53,11 @@ runtime::Publisher<LibraryState> SyncedLibraryClient::statePublisher() const
     return subject_.publisher();
 }
 
+runtime::Publisher<std::shared_ptr<const LibraryState>> SyncedLibraryClient::sharedStatePublisher() const
+{
+    return subject_.sharedPublisher();
+}
+
 void SyncedLibraryClient::start()
 {
     Q_ASSERT(runtime::isMainThread());
@@ -82,7 +87,8 @@ void SyncedLibraryClient::observe(const std::optional<Store>& store)
     observation_ = store->observeProjects(onError)
                        .combineLatest(store->observeFolders(onError), store->observeTags(onError),
                                       store->observeFolderMoveRefusals(onError))
-                       .receiveOnMain()
+                       // Each value is every list whole: a burst of them is applied once.
+                       .receiveLatestOnMain()
                        .sink([weak](const std::tuple<std::vector<Project>, std::vector<AppSync::PelloraFolder>,
                                                      std::vector<Tag>, std::vector<AppSync::PelloraFolderMoveRefusal>>& lists) {
                            auto self = weak.lock();

@@ -37,6 +37,7 @@ public:
 
     LibraryState state() const override;
     runtime::Publisher<LibraryState> statePublisher() const override;
+    runtime::Publisher<std::shared_ptr<const LibraryState>> sharedStatePublisher() const override;
     void start() override;
     // One sync pass, then the read state's failure, if any, is thrown.
     runtime::Task<void> refresh() override;

@@ -126,6 +126,7 @@ AppStandIn::AppStandIn(Options options)
     : options(std::move(options))
     , service(this->options.port)
     , library(service, PelloraAPIContract::Testing::EditsAndSyncStandIn::Options{
+                           .rowsPerAnswer = this->options.rowsPerSyncAnswer,
                            .feed = newFeedName(), .clock = this->options.clock, .domains = kLibraryDomains})
     , footage(service, {.partSize = this->options.uploadPartSize,
                         .beforePart = this->options.beforeUploadPart,

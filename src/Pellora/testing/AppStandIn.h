@@ -75,6 +75,8 @@ public:
         std::function<void()> afterAccountDeleted;
         // The port it listens on (a service started again where it was); 0: any free one.
         int port = 0;
+        // Rows per sync answer; more set "hasMore".
+        std::size_t rowsPerSyncAnswer = 500;
     };
 
     // The sample video and its clips, in order.

@@ -673,4 +673,14 @@ Publisher<T> Publisher<T>::receiveOnMain() const
     return receiveOn(mainExecutor());
 }
 
+template <class T>
+Publisher<T> Publisher<T>::receiveLatestOnMain() const
+{
+    return detail::Access::make<T>([upstream = *this](detail::Subscriber<T> down) {
+        auto state = std::make_shared<detail::Delivery<T>>(std::move(down), mainExecutor(), /*latest*/ true);
+        detail::connect(upstream, state);
+        return detail::canceller(std::move(state));
+    });
+}
+
 } // namespace runtime

@@ -137,12 +137,14 @@ private:
 // Passes values and the completion on through an executor, in arrival order. One job
 // delivers what was queued before it started; anything queued meanwhile goes to a
 // following job, so on the main executor a value sent during a turn always arrives on a
-// later one. Jobs run one after another even on a pool.
+// later one. Jobs run one after another even on a pool. With `latest`, a value queued
+// behind another that has not gone out yet takes its place: a job delivers only the
+// newest value sent before it ran.
 template <class T>
 class Delivery : public std::enable_shared_from_this<Delivery<T>> {
 public:
-    Delivery(Subscriber<T> down, std::shared_ptr<Executor> executor)
-        : down_(std::move(down)), executor_(std::move(executor))
+    Delivery(Subscriber<T> down, std::shared_ptr<Executor> executor, bool latest = false)
+        : down_(std::move(down)), executor_(std::move(executor)), latest_(latest)
     {
     }
 
@@ -165,9 +167,13 @@ private:
         if (down_.isClosed())
             return;
         bool post = false;
+        std::optional<T> replaced; // released outside the lock
         {
             MutexLock lock(mutex_);
-            queue_.push_back(std::move(item));
+            if (latest_ && item && !queue_.empty() && queue_.back())
+                replaced = std::exchange(queue_.back(), std::move(item));
+            else
+                queue_.push_back(std::move(item));
             post = !scheduled_;
             scheduled_ = true;
         }
@@ -210,6 +216,7 @@ private:
 
     Relay<T> down_;
     std::shared_ptr<Executor> executor_;
+    const bool latest_;
     Mutex mutex_;
     std::deque<std::optional<T>> queue_ TOVO_GUARDED_BY(mutex_);
     bool scheduled_ TOVO_GUARDED_BY(mutex_) = false;
@@ -316,6 +323,10 @@ public:
     // still queued when the subscription is cancelled is dropped.
     Publisher<T> receiveOn(std::shared_ptr<Executor> executor) const;
     Publisher<T> receiveOnMain() const;
+    // The same, but of the values sent before a delivery runs only the newest goes out:
+    // for a subscriber that rebuilds from the latest value alone, so that a burst of them
+    // costs one rebuild.
+    Publisher<T> receiveLatestOnMain() const;
 
 private:
     using SubscribeFunction = std::function<AnyCancellable(detail::Subscriber<T>)>;

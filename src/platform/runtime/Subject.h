@@ -48,9 +48,17 @@ public:
         return *current_;
     }
 
-    void send(T value)
+    // The current value as held, shared; none without one.
+    std::shared_ptr<const T> held() const
     {
-        const auto shared = std::make_shared<const T>(std::move(value));
+        MutexLock lock(mutex_);
+        return current_;
+    }
+
+    void send(T value) { sendShared(std::make_shared<const T>(std::move(value))); }
+
+    void sendShared(std::shared_ptr<const T> shared)
+    {
         std::vector<std::shared_ptr<Entry>> ready;
         {
             MutexLock lock(mutex_);
@@ -232,6 +240,10 @@ public:
     }
 
     T value() const { return *core_->current(); }
+    // The current value as the subject holds it, read-only and shared: no copy.
+    std::shared_ptr<const T> sharedValue() const { return core_->held(); }
+    // Sends a value already held shared (never null), which is then held as it is.
+    void sendShared(std::shared_ptr<const T> value) const { core_->sendShared(std::move(value)); }
     // Sets the current value, then delivers it; ignored once finished.
     void send(T value) const { core_->send(std::move(value)); }
     void finish() const { core_->finish(); }

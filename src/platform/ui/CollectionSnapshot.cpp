@@ -37,6 +37,7 @@ void CollectionSnapshot::appendItems(const std::vector<QString>& items, const QS
 
 void CollectionSnapshot::reconfigureItems(const std::vector<QString>& items)
 {
+    reconfigured_.reserve(reconfigured_.size() + qsizetype(items.size()));
     for (const QString& item : items) {
         if (index_.contains(item))
             reconfigured_.insert(item);

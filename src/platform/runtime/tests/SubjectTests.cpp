@@ -495,6 +495,30 @@ TEST(Operator, ReceiveOnMainDropsWhatIsQueuedWhenCancelled)
     EXPECT_TRUE(seen.empty());
 }
 
+TEST(Operator, ReceiveLatestOnMainDeliversOnlyTheNewestOfWhatWaitedAndThenTheCompletion)
+{
+    PassthroughSubject<int> subject;
+    std::vector<int> seen;
+    int completions = 0;
+    auto token = subject.publisher().receiveLatestOnMain().sink(
+        [&](int v) {
+            seen.push_back(v);
+            if (v == 3)
+                subject.send(4); // waits for a later delivery, never replaces the one going out
+        },
+        [&] { ++completions; });
+    subject.send(1);
+    subject.send(2);
+    subject.send(3);
+    EXPECT_TRUE(seen.empty()) << "never inline";
+    test::runUntil([&] { return seen.size() == 2; });
+    EXPECT_EQ(seen, (std::vector<int>{3, 4}));
+    subject.send(5);
+    subject.finish();
+    test::runUntil([&] { return completions == 1; });
+    EXPECT_EQ(seen, (std::vector<int>{3, 4, 5})) << "the value before the completion still goes out";
+}
+
 TEST(Operator, ReceiveOnASerialExecutorKeepsEachSendersOrder)
 {
     constexpr int threads = 4;
@@ -659,6 +683,7 @@ TEST(Operator, CancellingReleasesUpstreamsAndTimers)
         {"throttleToIntervalEnd", [&](const auto& p) { return p.throttleToIntervalEnd(1s, mainExecutor(), clock); }},
         {"debounce", [&](const auto& p) { return p.debounce(1s, mainExecutor(), clock); }},
         {"receiveOnMain", [](const auto& p) { return p.receiveOnMain(); }},
+        {"receiveLatestOnMain", [](const auto& p) { return p.receiveLatestOnMain(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
