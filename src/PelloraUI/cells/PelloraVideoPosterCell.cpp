@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace PelloraUI {
@@ -185,6 +186,19 @@ QPainterPath PelloraVideoPosterCell::liftPath() const
 {
     QPainterPath path;
     path.addRoundedRect(parts_ ? posterFrame() : bounds(), metrics_.posterRadius, metrics_.posterRadius);
+    return path;
+}
+
+QPainterPath PelloraVideoPosterCell::focusHaloShape() const
+{
+    // Round the whole cell the ring would cross the first letters of the name and the meta,
+    // which run to the cell's edges.
+    if (!parts_)
+        return CollectionViewCell::focusHaloShape();
+    constexpr double inset = 1.25; // half the ring's width: none of it is cut off
+    const double radius = std::max(0.0, metrics_.posterRadius - inset);
+    QPainterPath path;
+    path.addRoundedRect(posterFrame().adjusted(inset, inset, -inset, -inset), radius, radius);
     return path;
 }
 

@@ -63,6 +63,9 @@ public:
     // The poster's rounded rectangle in the cell (the cell's bounds before the first configure).
     QPainterPath liftPath() const override;
     QPainterPath liftOutline() const { return liftPath(); }
+    // Round the poster, as the lift and the drop border are (the cell's bounds before the
+    // first configure).
+    QPainterPath focusHaloShape() const override;
 
     bool hasParts() const { return parts_.has_value(); }
     PelloraPosterView* poster() const { return parts_ ? parts_->poster : nullptr; }

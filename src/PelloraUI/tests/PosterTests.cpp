@@ -130,6 +130,27 @@ TEST_F(PosterFixture, MarksShowOneThingAtTheTopRight)
     EXPECT_EQ(cell.markApplications(), marks);
 }
 
+// The focus ring goes round the poster: round the whole cell it crossed the first letters
+// of the name and the meta, which run to the cell's edges.
+TEST_F(PosterFixture, FocusRingGoesRoundThePosterAndLeavesTheTextsClear)
+{
+    PelloraVideoPosterCell cell;
+    cell.resize(160, 300);
+    EXPECT_FALSE(cell.focusHaloShape().isEmpty()) << "before its parts, the cell's own ring";
+    cell.configure(PelloraVideoPoster{.tone = 0, .name = QStringLiteral("Beach day"), .meta = QStringLiteral("2 clips")},
+                   theme);
+    cell.resize(cell.sizeThatFits(QSizeF(160, -1)).toSize());
+    cell.layoutIfNeeded();
+    const QRectF ring = cell.focusHaloShape().boundingRect();
+    const QRectF poster = QRectF(cell.poster()->geometry());
+    EXPECT_TRUE(poster.contains(ring)) << "the ring is cut off by the poster's edge or strays past it";
+    EXPECT_GT(ring.width(), poster.width() - 4);
+    for (const ui::View* text : {static_cast<const ui::View*>(cell.nameLabel()), static_cast<const ui::View*>(cell.metaLabel())}) {
+        ASSERT_FALSE(text->geometry().isEmpty());
+        EXPECT_FALSE(ring.intersects(QRectF(text->geometry()))) << "the ring crosses a text";
+    }
+}
+
 TEST_F(PosterFixture, PosterCellSpeaksNameCountLengthAndMeta)
 {
     PelloraVideoPosterCell cell;
