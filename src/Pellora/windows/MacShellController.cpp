@@ -176,11 +176,14 @@ void MacShellController::viewDidLoad()
     keptExpanded_ = expanded_;
 
     if (dependencies_.library)
-        bind(dependencies_.library->statePublisher().receiveOnMain(), [this, alive](const LibraryState& state) {
-            // The desktop's home always offers its folders.
-            if (alive)
-                folderUpdate(state, FolderAccess::open);
-        });
+        // Shared and only the newest of a burst: a sync publishes the whole library many
+        // times, and the folders need only the last.
+        bind(dependencies_.library->sharedStatePublisher().receiveLatestOnMain(),
+             [this, alive](const std::shared_ptr<const LibraryState>& state) {
+                 // The desktop's home always offers its folders.
+                 if (alive)
+                     folderUpdate(*state, FolderAccess::open);
+             });
     if (dependencies_.clips)
         bind(dependencies_.clips->sharedPagesPublisher().receiveOnMain(),
              [this, alive](const std::shared_ptr<const PelloraCore::ClipPagesTable>& shared) {

@@ -275,10 +275,12 @@ void UploadsPopoverViewModel::start()
             if (const auto self = weak.lock())
                 self->refresh();
         }));
-    subscriptions_.push_back(dependencies_.library->statePublisher().receiveOnMain().sink([weak](const LibraryState&) {
-        if (const auto self = weak.lock())
-            self->refresh();
-    }));
+    // The library's changes only prompt a refresh: no copy of it, and one for a burst.
+    subscriptions_.push_back(dependencies_.library->sharedStatePublisher().receiveLatestOnMain().sink(
+        [weak](const std::shared_ptr<const LibraryState>&) {
+            if (const auto self = weak.lock())
+                self->refresh();
+        }));
 }
 
 void UploadsPopoverViewModel::refresh()
