@@ -2,10 +2,10 @@
 
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/FocusVisibility.h"
 
 #include <QPainter>
 #include <QStringList>
-#include <algorithm>
 #include <cmath>
 
 namespace PelloraUI {
@@ -195,11 +195,7 @@ QPainterPath PelloraVideoPosterCell::focusHaloShape() const
     // which run to the cell's edges.
     if (!parts_)
         return CollectionViewCell::focusHaloShape();
-    constexpr double inset = 1.25; // half the ring's width: none of it is cut off
-    const double radius = std::max(0.0, metrics_.posterRadius - inset);
-    QPainterPath path;
-    path.addRoundedRect(posterFrame().adjusted(inset, inset, -inset, -inset), radius, radius);
-    return path;
+    return ui::focusRingShape(posterFrame(), metrics_.posterRadius, false);
 }
 
 QSizeF PelloraVideoPosterCell::sizeThatFits(const QSizeF& size) const
