@@ -51,7 +51,7 @@
 // the launches, so a start meets a library of a million clips without a million-row sync.
 // The figures of each size are printed apart.
 
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "driven_pellora.h"
 #include "first_sync_library.h"
 #include "platform/json/Json.h"
@@ -278,7 +278,7 @@ public:
     {
         if (!keyring_.start())
             throw std::runtime_error("the private keyring did not start: " + keyring_.why().toStdString());
-        Pellora::testing::AppStandIn standIn(
+        Pellora::testing::AppStandInWithAutoEdit standIn(
             {.uploadPartSize = 256 * 1024, .sampleVideo = false, .rowsPerSyncAnswer = std::size_t(settings_.pageRows)});
         for (int video = 0; video < settings_.videos; ++video)
             standIn.library.putRow(projectRow(video).dump());

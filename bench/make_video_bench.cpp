@@ -16,7 +16,7 @@
 //
 //   make_video_bench [--runs=3] [--taps=5] [--x11] PELLORA [PELLORA...]
 
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "driven_pellora.h"
 #include "x_display.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         for (const QString& executable : executables) {
             try {
                 // A new account each start: the first sign-in meets the welcome.
-                Pellora::testing::AppStandIn standIn({.sampleVideo = true});
+                Pellora::testing::AppStandInWithAutoEdit standIn({.sampleVideo = true});
                 const auto stretches = runOnce(executable, standIn.origin(), taps, display.name());
                 std::printf("round %d %s:", round + 1, executable.toUtf8().constData());
                 for (const double stretch : stretches)

@@ -145,7 +145,7 @@ void runRead(const char* step, Body body)
 [[noreturn]] void serve(int out, int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Pellora::testing::AppStandIn service({.uploadPartSize = 8 * 1024 * 1024, .sampleVideo = true});
+    Pellora::testing::AppStandInWithAutoEdit service({.uploadPartSize = 8 * 1024 * 1024, .sampleVideo = true});
     for (int i = 0; i < 20'000; ++i)
         service.library.putRow(clipRow(i, "Take " + std::to_string(i)));
     service.library.putRow(clipRow(30'000, std::string(50 * 1024 * 1024, 'n')));

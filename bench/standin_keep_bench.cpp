@@ -1,7 +1,7 @@
 // The stand-in service keeping what it holds, as `pellora-stand-in` does every second
 // while requests come: one pass over a state of 128 MB of takes (8 MiB parts) that
 // changed by nothing, and by one new 8 MiB part. Aim: a pass reads only what is new.
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
@@ -16,6 +16,7 @@ namespace {
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::AppStandInWithAutoEdit;
 
 constexpr qint64 keepBenchPart = 8 * 1024 * 1024;
 
@@ -50,7 +51,7 @@ struct OpenTake {
 
 void BM_StandInKeepsAnUnchangedState(benchmark::State& state)
 {
-    AppStandIn service({.uploadPartSize = keepBenchPart});
+    AppStandInWithAutoEdit service({.uploadPartSize = keepBenchPart});
     OpenTake take(service, QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e"), 16);
     QTemporaryDir folder;
     service.saveState(folder.path());
@@ -62,7 +63,7 @@ BENCHMARK(BM_StandInKeepsAnUnchangedState)->Unit(benchmark::kMillisecond);
 
 void BM_StandInKeepsOneNewPart(benchmark::State& state)
 {
-    AppStandIn service({.uploadPartSize = keepBenchPart});
+    AppStandInWithAutoEdit service({.uploadPartSize = keepBenchPart});
     OpenTake take(service, QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e"), 16);
     QTemporaryDir folder;
     service.saveState(folder.path());

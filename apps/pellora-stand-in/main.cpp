@@ -6,7 +6,7 @@
 //
 //   pellora-stand-in --state=<folder> [--parent=<pid>] [--port=<port>]
 
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,9 +90,9 @@ int main(int argc, char** argv)
     // The main road starts from one video of two sample clips with words and three overlay
     // pictures; takes go up in small parts, so even short ones show their progress. Times
     // are the clock's. A port taken by another program leaves it nowhere to listen.
-    std::unique_ptr<Pellora::testing::AppStandIn> made;
+    std::unique_ptr<Pellora::testing::AppStandInWithAutoEdit> made;
     try {
-        made = std::make_unique<Pellora::testing::AppStandIn>(Pellora::testing::AppStandIn::Options{
+        made = std::make_unique<Pellora::testing::AppStandInWithAutoEdit>(Pellora::testing::AppStandIn::Options{
             .onboarded = false,
             .uploadPartSize = 256 * 1024,
             .sampleVideo = true,

@@ -101,7 +101,7 @@ constexpr std::array clipLinkPlaces{
 
 constexpr std::array clipWordPlaces{
     AnswerListLimit{"", 50}, // a words request names at most 50 clips
-    AnswerListLimit{"*", media::longestTakeWords}, // a clip's words
+    AnswerListLimit{"*", runtime::longestTakeWords}, // a clip's words
 };
 
 // An edit names its clips (the document's 500 at most); pages of the edits list.

@@ -36,7 +36,7 @@
 // Pure functions but for the log lines; any thread.
 
 #include "platform/apiclient/UniversalClient.h"
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 
 #include <QString>
 
@@ -51,7 +51,7 @@ namespace AnswerListBounds {
 inline constexpr std::int64_t other = 1000;
 // A map, or a list inside a map or free JSON value (metadata, an edit document): the
 // longest list a document holds, the words of the longest take.
-inline constexpr std::int64_t members = media::longestTakeWords;
+inline constexpr std::int64_t members = runtime::longestTakeWords;
 // A page whose size the service chooses, or a whole library: far above any real one (the
 // service's pages hold tens of items, the largest libraries a few thousand); the answers'
 // size ceilings stop all but the smallest items first.

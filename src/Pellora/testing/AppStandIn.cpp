@@ -131,7 +131,6 @@ AppStandIn::AppStandIn(Options options)
     , footage(service, {.partSize = this->options.uploadPartSize,
                         .beforePart = this->options.beforeUploadPart,
                         .clock = this->options.clock})
-    , cutting(library, footage)
     // Scripts.
     , scripts(service, {.clock = this->options.clock})
 {

@@ -1,13 +1,13 @@
 #pragma once
-// The service as the whole application meets it on this machine: the contract's
+// The service as the application's families meet it on this machine: the contract's
 // stand-in on 127.0.0.1 with the library's sync domains announced, a sign-in that
 // redeems only the stand-in's Apple ticket, clip uploads in small parts (each uploaded
-// clip a row of the library's feed, as the service lists it), and the auto edit that cuts
-// an edit from the uploaded clips' words. Clip links lead back to this origin, where the
-// clips' files are served. With `sampleVideo` the library starts with one video of two
-// short sample clips with words and posters. The `pellora-stand-in` program serves it
-// for `pellora --stand-in`; tests start one in-process and hand its origin to
-// `pellora --stand-in-origin=`.
+// clip a row of the library's feed, as the service lists it). Clip links lead back to
+// this origin, where the clips' files are served. With `sampleVideo` the library starts
+// with one video of two short sample clips with words and posters. Its edits are never
+// cut: the auto edit, which hears clips through the speech layer and cuts with the edit
+// model, is AppStandInWithAutoEdit's (the service as the whole application meets it),
+// so that a family whose tests make no edit builds neither.
 //
 // One Apple ID, so one account at a time: everything the service holds (library,
 // footage, edits, overlays, scripts, onboarding answers, the affiliate code and its
@@ -18,7 +18,7 @@
 // library's feed has a name of its own. The refused sessions are not kept with the state.
 //
 //   Pellora::testing::AppStandIn service({.onboarded = true, .sampleVideo = true});
-//   QProcess::start(pellora, {"--stand-in-origin=" + service.origin().toString()});
+//   PelloraCore::LiveSearchAPI search(AppSync::testing::loopbackAPI(service.origin()));
 //
 // Answers run on the server's thread.
 
@@ -26,7 +26,6 @@
 #include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/OverlayStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
-#include "service-contract/testing/autoedit/AutoEditStandIn.h"
 
 // Scripts: the script writer's answers.
 #include "service-contract/testing/ScriptsStandIn.h"
@@ -114,7 +113,6 @@ public:
     PelloraAPIContract::Testing::ServiceStandIn service;
     PelloraAPIContract::Testing::EditsAndSyncStandIn library;
     PelloraAPIContract::Testing::FootageStandIn footage;
-    PelloraAPIContract::Testing::AutoEditStandIn cutting;
 
     // The create-overlay sheet's service: the image model menu, AI drafts and batches
     // whose pictures are served from this origin, and overlay uploads. A finished upload

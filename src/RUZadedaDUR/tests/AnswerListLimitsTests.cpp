@@ -60,7 +60,7 @@ TEST(AnswerListLimits, EachPlaceHasItsFamilysBound)
         {"getCaptionEmphasis", "marks", false, 4000},
         // A map answer by its ids, and the lists its members hold.
         {"getClipWords", "", true, 50},
-        {"getClipWords", "*", false, media::longestTakeWords},
+        {"getClipWords", "*", false, runtime::longestTakeWords},
         {"getClipLinks", "", true, 5000},
         // What no entry names: maps and free JSON by the members' bound, typed lists by
         // the common one.
@@ -111,8 +111,8 @@ TEST(AnswerListLimits, EachKindOfBoundKeepsCutsOrRefuses)
         // and in an edit's transcript; the longest take's at a fast pace, and one more.
         {"getClipWords", "*", 27000, 27000},
         {"getEdit", "edit.project.*.*", 27000, 27000},
-        {"getClipWords", "*", std::size_t(media::longestTakeWords), std::size_t(media::longestTakeWords)},
-        {"getClipWords", "*", std::size_t(media::longestTakeWords) + 1, refused},
+        {"getClipWords", "*", std::size_t(runtime::longestTakeWords), std::size_t(runtime::longestTakeWords)},
+        {"getClipWords", "*", std::size_t(runtime::longestTakeWords) + 1, refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.place + " " + std::to_string(c.count));

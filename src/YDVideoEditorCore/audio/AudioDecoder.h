@@ -13,14 +13,14 @@
 // the task's cancellation before every buffer it decodes (throwing CancellationError
 // after stopping the reader) and throws the reader's error, or `unreadable` when it has
 // none. Silence for a gap is handed out as it is read, never held whole; a track whose
-// output would pass the longest take (`media::longestTakeSeconds`) is refused as
+// output would pass the longest take (`runtime::longestTakeSeconds`) is refused as
 // `unreadable`. One owner, one task.
 
 #include "YDVideoEditorCore/audio/AudioChunks.h"
 
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/Asset.h"
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 #include "platform/runtime/Task.h"
 
 #include <cstdint>
@@ -31,7 +31,7 @@ namespace YDVideoEditorCore {
 class AudioDecoder final : public AudioChunks {
 public:
     static constexpr int sampleRate = 48000;
-    static constexpr std::int64_t maximumFrames = media::longestTakeSeconds * sampleRate;
+    static constexpr std::int64_t maximumFrames = runtime::longestTakeSeconds * sampleRate;
 
     static runtime::Task<std::unique_ptr<AudioDecoder>> open(std::shared_ptr<media::Asset> asset, bool mono);
     ~AudioDecoder() override;

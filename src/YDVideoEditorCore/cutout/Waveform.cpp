@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/cutout/Waveform.h"
 
 #include "platform/audio/AudioTrackReader.h"
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kReadingRate = 8000;
 // No take's sound runs longer than the longest take, in samples at the reading rate.
-constexpr std::int64_t kLongestTimeline = media::longestTakeSeconds * kReadingRate;
+constexpr std::int64_t kLongestTimeline = runtime::longestTakeSeconds * kReadingRate;
 
 // Times × rate as whole peak indexes, or none when they do not fit.
 bool fitsIndex(double value) { return std::isfinite(value) && std::abs(value) < 9.0e18; }

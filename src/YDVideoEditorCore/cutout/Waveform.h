@@ -9,7 +9,7 @@
 //
 // Peak k stands for k / samplesPerSecond seconds of the source: the sound is laid out on
 // its own timeline (a late start or a gap reads as silence, sound before zero is left
-// out); a track whose timeline passes the longest take (`media::longestTakeSeconds`) is
+// out); a track whose timeline passes the longest take (`runtime::longestTakeSeconds`) is
 // refused (cannotRead).
 //
 // The sampler is a serial worker: its maps are touched only on its own serial

@@ -4,7 +4,7 @@
 // edit operations. A transcript holds the words of the longest take the application
 // takes, so the edit of any take it took opens.
 
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 
 namespace YDVideoEditModel {
 
@@ -40,7 +40,7 @@ struct EditLimits {
     static constexpr int maxLines = 2000;
     static constexpr int maxLinePieces = 100;
     static constexpr int maxTranscripts = 200;
-    static constexpr int maxTranscriptWords = int(media::longestTakeWords);
+    static constexpr int maxTranscriptWords = int(runtime::longestTakeWords);
     static constexpr int maxWordCharacters = 100;
     static constexpr int maxTextCharacters = 500;
     static constexpr int maxAskedCharacters = 200;

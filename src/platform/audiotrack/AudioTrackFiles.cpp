@@ -1,6 +1,6 @@
 #include "platform/audiotrack/AudioTrackFiles.h"
 
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 #include "platform/media/InputFile.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kSampleRate = 48000;
 // No take's sound lies further from its start than the longest take, in output frames.
-constexpr double kLongestTimeline = double(media::longestTakeSeconds) * kSampleRate;
+constexpr double kLongestTimeline = double(runtime::longestTakeSeconds) * kSampleRate;
 
 // The movie as every reader of a take opens it: a regular file of a single-file format,
 // of which only the first picture and sound streams are read.

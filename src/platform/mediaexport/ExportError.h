@@ -44,17 +44,6 @@ private:
 
 // An export's or a file's failure for want of room: an ExportError that says so, or a
 // std::system_error of the file system; false for anything else and for none.
-inline bool isOutOfSpace(const std::exception_ptr& error)
-{
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const ExportError& failure) {
-        return failure.isOutOfSpace();
-    } catch (...) {
-        return runtime::isOutOfSpace(std::current_exception());
-    }
-}
+bool isOutOfSpace(const std::exception_ptr& error);
 
 } // namespace mediaexport

@@ -3,7 +3,7 @@
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Task.h"
@@ -505,7 +505,7 @@ public:
 private:
     // A gap or a start later than the longest take is no take's sound (timestamps of a
     // damaged file).
-    static constexpr std::int64_t kLongestSilence = media::longestTakeSeconds * kAudioRate;
+    static constexpr std::int64_t kLongestSilence = runtime::longestTakeSeconds * kAudioRate;
 
     std::int64_t queued() const { return written_ + std::int64_t(pending_.size() / kAudioChannels); }
 

@@ -1,7 +1,7 @@
 #include "platform/speech/Recognizer.h"
 
 #include "platform/audio/AudioTrackReader.h"
-#include "platform/media/LongestTake.h"
+#include "platform/runtime/LongestTake.h"
 #include "platform/media/MediaError.h"
 
 #include <pocketsphinx.h>
@@ -23,7 +23,7 @@ namespace {
 // bound. A word spoken across such a boundary may be heard as two.
 constexpr std::size_t blockSamples = Recognizer::sampleRate / 2;
 constexpr std::size_t utteranceSamples = std::size_t(Recognizer::sampleRate) * 30;
-constexpr std::size_t maximumSamples = std::size_t(media::longestTakeSeconds) * Recognizer::sampleRate;
+constexpr std::size_t maximumSamples = std::size_t(runtime::longestTakeSeconds) * Recognizer::sampleRate;
 
 // A media file may hold video before its audio; the first streams are tried in order.
 constexpr int streamsTried = 8;

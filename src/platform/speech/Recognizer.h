@@ -18,7 +18,7 @@
 // SpeechError.
 //
 // The audio is outside data: files open only as regular local files (through the audio
-// layer's reader), and at most the longest take's audio (`media::longestTakeSeconds`) is
+// layer's reader), and at most the longest take's audio (`runtime::longestTakeSeconds`) is
 // heard: longer audio is cut there.
 
 #include <cstdint>

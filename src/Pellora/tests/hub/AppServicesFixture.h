@@ -3,7 +3,7 @@
 // and secrets in temporary places and a network the test switches.
 
 #include "Pellora/tests/hub/StandInInfrastructure.h"
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "PelloraCore/FramedUploadCenter.h"
 
 #include "platform/runtime/testing/EventLoop.h"
@@ -139,7 +139,7 @@ protected:
             timeout);
     }
 
-    AppStandIn service;
+    AppStandInWithAutoEdit service;
     QTemporaryDir root;
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     // The suite "com.yarrowdune.vovuzu.sessionDefaults".

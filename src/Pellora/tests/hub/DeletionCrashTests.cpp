@@ -7,7 +7,7 @@
 // through in one run leaves nothing of the account either.
 
 #include "Pellora/account/AskedDeletion.h"
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/CrashChild.h"
@@ -36,6 +36,7 @@ namespace {
 
 using Pellora::AskedDeletion;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::AppStandInWithAutoEdit;
 using namespace std::chrono_literals;
 
 // Holds the stand-in's answer to a deletion it has done until the test lets it go.
@@ -133,7 +134,7 @@ TEST(DeletionCrash, KilledBetweenTheRequestAndItsAnswerTheNextStartAsksTheServic
         AppStandIn::Options options;
         if (c.deletes)
             options.afterAccountDeleted = [&held] { held.hold(); };
-        AppStandIn service(options);
+        AppStandInWithAutoEdit service(options);
         if (!c.deletes)
             service.service.stall("deleteAccount");
         prepare(dir, service);
@@ -180,7 +181,7 @@ TEST(DeletionCrash, KilledBetweenTheRequestAndItsAnswerTheNextStartAsksTheServic
 TEST(DeletionCrash, ADeletionSeenThroughLeavesNothingOfTheAccount)
 {
     QTemporaryDir dir;
-    AppStandIn service;
+    AppStandInWithAutoEdit service;
     prepare(dir, service);
     auto child = runtime::test::launchCrashHelper(DELETION_CRASH_HELPER, dir.path(), "deleted");
     ASSERT_GT(child.pid, 0);

@@ -88,7 +88,7 @@ TEST_F(StandInOverlays, AnUploadIsReadyUndescribedThenDescribedAfter15SecondsOnT
     QTemporaryDir kept;
     service.saveState(kept.path());
     const auto againSeconds = std::make_shared<std::atomic<int>>(0);
-    AppStandIn again(onAClock(againSeconds));
+    AppStandInWithAutoEdit again(onAClock(againSeconds));
     ASSERT_TRUE(again.restoreState(kept.path()));
     EXPECT_EQ(again.overlays.file(id->toStdString()), service.overlays.file(id->toStdString()));
     EXPECT_EQ(again.overlays.preview(id->toStdString()), service.overlays.preview(id->toStdString()));

@@ -89,7 +89,7 @@ TEST_F(StandInRoadTest, AfterARestartOnAnotherPortTheLibraryIsTheOneThisComputer
     service.saveState(state.path());
     quit();
 
-    AppStandIn again(service.options);
+    AppStandInWithAutoEdit again(service.options);
     ASSERT_TRUE(again.restoreState(state.path()));
     ASSERT_NE(again.origin().port(), service.origin().port());
     network->subject.send(YDPlatformInterface::NetworkReachabilityState::offline);

@@ -74,7 +74,7 @@ std::map<std::string, std::pair<json::Json, std::string>> proposedOnTheStandIn(c
 // fields the service does not fill (the tone, whether it was gifted) get nothing.
 TEST(StandInScriptsTest, ABriefFillsEachFieldWithWhatItSaysOfIt)
 {
-    AppStandIn service;
+    AppStandInWithAutoEdit service;
     using Proposed = std::map<std::string, std::pair<json::Json, std::string>>;
     const std::string longName(60, 'a');
     const struct {
@@ -123,7 +123,7 @@ TEST(StandInScriptsTest, ABriefFillsEachFieldWithWhatItSaysOfIt)
 // a second after the one before when the clock has not moved on.
 TEST(StandInScriptsTest, TheScriptsDatesFollowTheClock)
 {
-    AppStandIn service({.clock = [] { return std::string("2027-05-04T08:15:30.250Z"); }});
+    AppStandInWithAutoEdit service({.clock = [] { return std::string("2027-05-04T08:15:30.250Z"); }});
     const auto saved = postToStandIn(service, "/v1/scripts/product",
                                      {{"projectId", "p1"}, {"revision", 0}, {"values", {{"name", "Balm"}}}});
     ASSERT_EQ(saved.first, 200);

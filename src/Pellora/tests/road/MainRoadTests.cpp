@@ -10,7 +10,7 @@
 // The road is walked as far as the application holds it: each step is one row of
 // `kRoad`, and a step whose screens have not landed yet is switched off there.
 
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/speech/testing/SpokenMedia.h"
@@ -351,7 +351,7 @@ protected:
     std::shared_ptr<UploadHold> hold = std::make_shared<UploadHold>();
     std::shared_ptr<WorkingCopyKeeper> workingCopies =
         std::make_shared<WorkingCopyKeeper>(QDir(home.path()).filePath("data"), QDir(home.path()).filePath("kept-working"));
-    std::unique_ptr<Pellora::testing::AppStandIn> standIn;
+    std::unique_ptr<Pellora::testing::AppStandInWithAutoEdit> standIn;
     std::unique_ptr<Child> child;
     int launches = 0;
     int shots = 0;
@@ -455,7 +455,7 @@ void MainRoad::SetUp()
                          .isEmpty())
             << error.toStdString();
     }
-    standIn = std::make_unique<Pellora::testing::AppStandIn>(
+    standIn = std::make_unique<Pellora::testing::AppStandInWithAutoEdit>(
         Pellora::testing::AppStandIn::Options{
             .uploadPartSize = kPartSize,
             .sampleVideo = true,

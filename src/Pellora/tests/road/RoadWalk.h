@@ -12,7 +12,7 @@
 //
 // PELLORA_EXECUTABLE names the program; a test program defines it.
 
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "platform/json/Json.h"
 
 #include <QCoreApplication>
@@ -58,7 +58,7 @@ public:
     explicit RoadWalk(const QString& artifacts, AppStandIn::Options options, const QByteArray& flags = {},
                       int pixelsPerPoint = 1, const QStringList& arguments = {},
                       const std::map<QString, QString>& extra = {})
-        : ownStandIn_(std::make_unique<AppStandIn>(std::move(options)))
+        : ownStandIn_(std::make_unique<AppStandInWithAutoEdit>(std::move(options)))
         , standIn(*ownStandIn_)
         , home_(std::make_shared<QTemporaryDir>())
         , artifacts_(artifacts)
@@ -272,7 +272,7 @@ public:
 
 private:
     // Before `standIn`, which refers to it.
-    std::unique_ptr<AppStandIn> ownStandIn_;
+    std::unique_ptr<AppStandInWithAutoEdit> ownStandIn_;
 
 public:
     AppStandIn& standIn;
@@ -282,7 +282,7 @@ private:
     // A walk on the folders and the launch of `earlier`, with a new stand-in of its
     // options; not launched yet.
     RoadWalk(const RoadWalk& earlier, Again)
-        : ownStandIn_(std::make_unique<AppStandIn>(earlier.standIn.options))
+        : ownStandIn_(std::make_unique<AppStandInWithAutoEdit>(earlier.standIn.options))
         , standIn(*ownStandIn_)
         , home_(earlier.home_)
         , artifacts_(earlier.artifacts_)

@@ -130,7 +130,7 @@ TEST_F(LaunchSmokeTest, WithoutAnOriginTheWelcomeShowsAndEveryCallFailsAsOffline
 
 TEST_F(LaunchSmokeTest, TheStandInLaunchShowsTheWelcomeAndASecondLaunchHandsItsLinkOver)
 {
-    Pellora::testing::AppStandIn service;
+    Pellora::testing::AppStandInWithAutoEdit service;
     const QString origin = QStringLiteral("--stand-in-origin=") + service.origin().toString();
     auto app = launch({origin});
     QByteArray output;

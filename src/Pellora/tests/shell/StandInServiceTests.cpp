@@ -7,7 +7,7 @@
 // new account that its onboarding's save answers.
 
 #include "Pellora/shell/StandInService.h"
-#include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include "app-sync/testing/LoopbackAPI.h"
@@ -33,6 +33,7 @@ namespace {
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::AppStandInWithAutoEdit;
 using Pellora::testing::postToStandIn;
 
 const QString takeId = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e");
@@ -101,7 +102,7 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
     std::string feedRow, edit, clip, clipFeedRow, scripts;
     json::Json summary, firstFeed;
     {
-        AppStandIn first({.uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM", .sampleEarnings = true});
+        AppStandInWithAutoEdit first({.uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM", .sampleEarnings = true});
         uploadTake(first, bytes);
         first.scripts.saveProductElsewhere(AppStandIn::sampleVideoId.toStdString());
         ASSERT_EQ(postToStandIn(first, "/v1/account/onboarding", keptStateAnswers()).first, 200);
@@ -140,7 +141,7 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
         EXPECT_EQ(QFile::permissions(folder.filePath("bytes/" + name)) & modeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
             << name.toStdString();
 
-    AppStandIn second({.uploadPartSize = 4096, .sampleVideo = true});
+    AppStandInWithAutoEdit second({.uploadPartSize = 4096, .sampleVideo = true});
     ASSERT_TRUE(second.restoreState(folder.path()));
     EXPECT_TRUE(keptStateSignIn(second)["account"]["onboarded"].get<bool>());
     const json::Json summaryAgain = postToStandIn(second, "/v1/account/affiliate", json::Json::object()).second;
@@ -162,7 +163,7 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
 
     // A folder without state is a new service.
     QTemporaryDir empty;
-    AppStandIn third;
+    AppStandInWithAutoEdit third;
     EXPECT_FALSE(third.restoreState(empty.path()));
 }
 
@@ -172,7 +173,7 @@ TEST(StandInStateTest, KeepingTheStateAgainReadsOnlyTheBytesThatArrivedSinceTheL
 {
     using PelloraAPIContract::Testing::HeldBytes;
     QTemporaryDir folder;
-    AppStandIn service({.uploadPartSize = 4096});
+    AppStandInWithAutoEdit service({.uploadPartSize = 4096});
     const QByteArray first(10'000, 'a');
     uploadTake(service, first);
     auto hashed = [before = HeldBytes::hashedBytes()]() mutable {
@@ -188,7 +189,7 @@ TEST(StandInStateTest, KeepingTheStateAgainReadsOnlyTheBytesThatArrivedSinceTheL
     service.saveState(folder.path());
     EXPECT_EQ(hashed(), std::uint64_t(second.size()) + 4) << "only the second take";
 
-    AppStandIn again({.uploadPartSize = 4096});
+    AppStandInWithAutoEdit again({.uploadPartSize = 4096});
     ASSERT_TRUE(again.restoreState(folder.path()));
     EXPECT_EQ(again.footage.file("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b"), second.toStdString());
     EXPECT_EQ(again.footage.file(takeId.toStdString()), first.toStdString());
@@ -249,7 +250,7 @@ TEST(StandInStateTest, ADamagedStateIsRefusedWholeAndChangesNothing)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         {
-            AppStandIn first({.uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM", .sampleEarnings = true});
+            AppStandInWithAutoEdit first({.uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM", .sampleEarnings = true});
             uploadTake(first, QByteArray(3000, 'x'));
             first.library.putRow(R"({"domain":"project","id":"p2","version":3,"deleted":false,"fields":{"name":"Road trip"}})");
             first.scripts.saveProductElsewhere("p2");
@@ -260,7 +261,7 @@ TEST(StandInStateTest, ADamagedStateIsRefusedWholeAndChangesNothing)
         ASSERT_FALSE(name.isEmpty());
         c.damage(folder.filePath("state.json"), bytes, name);
 
-        AppStandIn fresh({.sampleVideo = true});
+        AppStandInWithAutoEdit fresh({.sampleVideo = true});
         const auto sampleRow = fresh.library.rowJSON("project", AppStandIn::sampleVideoId.toStdString());
         EXPECT_ANY_THROW(fresh.restoreState(folder.path()));
         EXPECT_FALSE(fresh.footage.clipJSON(takeId.toStdString()));
@@ -277,7 +278,7 @@ TEST(StandInStateTest, ADamagedStateIsRefusedWholeAndChangesNothing)
 // clip leaves a tombstone.
 TEST(StandInStateTest, AnUploadedTakeIsARowOfTheFeedAsItGoesUp)
 {
-    AppStandIn service({.uploadPartSize = 4096});
+    AppStandInWithAutoEdit service({.uploadPartSize = 4096});
     uploadTake(service, QByteArray(5000, 'x'));
     json::Json row = keptStateClipRow(service);
     ASSERT_TRUE(row.contains("fields"));
@@ -315,7 +316,7 @@ TEST(StandInStateTest, AnUploadedTakeIsARowOfTheFeedAsItGoesUp)
 // what a restarted stand-in comes back as.
 TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
 {
-    AppStandIn service({.onboarded = true, .uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM",
+    AppStandInWithAutoEdit service({.onboarded = true, .uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM",
                         .sampleEarnings = true, .sampleOverlays = true});
     uploadTake(service, QByteArray(5000, 'x'));
     service.scripts.saveProductElsewhere(AppStandIn::sampleVideoId.toStdString());
@@ -361,7 +362,7 @@ TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
 
     QTemporaryDir folder;
     service.saveState(folder.path());
-    AppStandIn again({.sampleVideo = true, .affiliateCode = "SAM"});
+    AppStandInWithAutoEdit again({.sampleVideo = true, .affiliateCode = "SAM"});
     ASSERT_TRUE(again.restoreState(folder.path()));
     EXPECT_EQ(again.accountId(), next);
     EXPECT_TRUE(again.library.rows("project").empty());
@@ -509,7 +510,7 @@ TEST(StandInServiceTest, TheChildsFirstLineIsItsOriginAndWhetherItCameBack)
 // (not a 404, which the application logs as a failure at every start).
 TEST(StandInServiceTest, TheUpgradePolicyIsAnsweredWithNone)
 {
-    AppStandIn service;
+    AppStandInWithAutoEdit service;
     PelloraCore::LiveUpdatePolicySource source(AppSync::testing::loopbackAPI(service.origin()));
     const auto policy = runtime::test::runTask([&source] { return source.fetchPolicy(); });
     EXPECT_FALSE(policy.has_value());

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace media {
+namespace runtime {
 
 // Six hours.
 inline constexpr std::int64_t longestTakeSeconds = 6 * 3600;
@@ -16,4 +16,4 @@ inline constexpr std::int64_t fastestWordsPerSecond = 3;
 // The words of the longest take spoken at that pace: 64,800.
 inline constexpr std::int64_t longestTakeWords = longestTakeSeconds * fastestWordsPerSecond;
 
-} // namespace media
+} // namespace runtime
