@@ -7,6 +7,9 @@
 #                                                  one static library per module; PUBLIC_DEPS
 #                                                  are what its headers include, DEPS what
 #                                                  only its sources use
+#   tovo_umbrella(<target> PIECES ...)            one name over the libraries a module is
+#                                                  cut into, for consumers that use most
+#                                                  of them
 #   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>] [SEPARATE ...])
 #                                                  the module's GoogleTest executable; MAIN
 #                                                  names another test main (widget tests use
@@ -432,6 +435,23 @@ function(tovo_library target)
     target_precompile_headers(${target} REUSE_FROM tovo_pch)
   endif()
   tovo_register(${target} library FOLDERS ${ARG_FOLDERS})
+endfunction()
+
+# tovo_umbrella(<target> PIECES <library>...): one name over the libraries a module is
+# cut into, for the consumers that use (nearly) all of it, so that they link as before
+# while a consumer that uses a few pieces links those alone. It compiles nothing and owns
+# no file (an INTERFACE library); a link to it is used when a file includes a header of
+# any of its pieces, and public when a header does.
+function(tovo_umbrella target)
+  cmake_parse_arguments(ARG "" "" "PIECES" ${ARGN})
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${ARG_PIECES})
+  set_property(TARGET ${target} PROPERTY TOVO_HOME ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(TARGET ${target} PROPERTY TOVO_HOMES "")
+  set_property(TARGET ${target} PROPERTY TOVO_KIND library)
+  set_property(TARGET ${target} PROPERTY TOVO_PIECES ${ARG_PIECES})
+  set_property(GLOBAL PROPERTY TOVO_PIECES_OF_${target} ${ARG_PIECES})
+  set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
 endfunction()
 
 function(tovo_tests target)
@@ -918,18 +938,29 @@ function(tovo_check_layers)
   tovo_place_targets(faults)
   set(unplaced "")
   set(owned "")
+  # An umbrella (tovo_umbrella) owns no file and has none to check.
+  set(umbrellas "")
   foreach(target IN LISTS targets)
+    get_target_property(pieces ${target} TOVO_PIECES)
+    if(pieces)
+      list(APPEND umbrellas ${target})
+      continue()
+    endif()
     get_target_property(target_homes ${target} TOVO_HOMES)
     foreach(home IN LISTS target_homes)
       list(APPEND owned "${home}|${target}")
     endforeach()
   endforeach()
+  set(checked ${targets})
+  if(umbrellas)
+    list(REMOVE_ITEM checked ${umbrellas})
+  endif()
   tovo_sorted_homes(homes ${owned})
 
   # Every listed source, by target: a file another target lists is that target's, even
   # when both share a home (two test programs in one tests/ folder).
   set(listed "")
-  foreach(target IN LISTS targets)
+  foreach(target IN LISTS checked)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source IN LISTS sources)
@@ -981,7 +1012,7 @@ function(tovo_check_layers)
     endif()
   endforeach()
 
-  foreach(target IN LISTS targets)
+  foreach(target IN LISTS checked)
     get_target_property(kind ${target} TOVO_KIND)
     get_target_property(home ${target} TOVO_HOME)
     get_target_property(header_allowed ${target} TOVO_HEADER_ALLOWED)
@@ -1172,11 +1203,27 @@ endfunction()
 # file of it may include their headers.
 function(tovo_link_verdict target dep dep_homes top_place included header_included public out)
   set(${out} "" PARENT_SCOPE)
-  if(NOT dep IN_LIST included)
+  # An umbrella's headers are its pieces'.
+  set(faces ${dep})
+  get_property(pieces GLOBAL PROPERTY TOVO_PIECES_OF_${dep})
+  if(pieces)
+    set(faces ${pieces})
+  endif()
+  set(used OFF)
+  set(header_used OFF)
+  foreach(face IN LISTS faces)
+    if(face IN_LIST included)
+      set(used ON)
+    endif()
+    if(face IN_LIST header_included)
+      set(header_used ON)
+    endif()
+  endforeach()
+  if(NOT used)
     set(${out} "no file of ${target} includes a header of it: drop the link" PARENT_SCOPE)
     return()
   endif()
-  if(dep IN_LIST public AND NOT dep IN_LIST header_included)
+  if(dep IN_LIST public AND NOT header_used)
     set(${out} "only the sources of ${target} include its headers: link it through DEPS" PARENT_SCOPE)
     return()
   endif()
@@ -1359,6 +1406,32 @@ function(tovo_check_link_rules)
     endif()
     if(NOT found STREQUAL expected)
       list(APPEND wrong "${from}/ linking ${to}/ gave \"${found}\", not \"${expected}\"")
+    endif()
+  endforeach()
+  # An umbrella over "piece" and "other" is used through either piece, and public only
+  # when a header includes one.
+  set_property(GLOBAL PROPERTY TOVO_PIECES_OF_.umbrella piece other)
+  # "<included>|<header-included>|<public>|<expected>"
+  set(umbrella_cases
+    "other|other|.umbrella|"
+    "piece||-|"
+    "piece||.umbrella|DEPS"
+    "elsewhere|elsewhere|.umbrella|drop")
+  foreach(case IN LISTS umbrella_cases)
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 included)
+    list(GET parts 1 header_included)
+    list(GET parts 2 public)
+    list(GET parts 3 expected)
+    tovo_link_verdict(library .umbrella "" "" "${included}" "${header_included}" "${public}" verdict)
+    set(found "")
+    if(verdict MATCHES "through DEPS")
+      set(found DEPS)
+    elseif(verdict MATCHES "drop the link")
+      set(found drop)
+    endif()
+    if(NOT found STREQUAL expected)
+      list(APPEND wrong "an umbrella link including \"${included}\" gave \"${found}\", not \"${expected}\"")
     endif()
   endforeach()
   if(wrong)
