@@ -191,7 +191,7 @@ int main(int argc, char** argv)
         }));
         observations.push_back(store.observeProjects().sink([&](const auto& list) {
             ++deliveries;
-            projectsSeen = list.size();
+            projectsSeen = list->size();
         }));
     }
 

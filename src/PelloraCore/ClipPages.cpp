@@ -33,7 +33,7 @@ namespace PelloraCore {
 
 QHash<QString, ClipPages::Clip> ClipPages::firstClipOfEachVideo() const
 {
-    if (more > 0)
+    if (more > 0 || !covers.isEmpty())
         return covers;
     QHash<QString, Clip> first;
     for (const Clip& clip : clips)

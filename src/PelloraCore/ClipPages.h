@@ -49,8 +49,9 @@ struct ClipPages {
     Phase phase;
     // How many of the scope's clips follow `clips` (ClipsStoreProtocol::readMore reads them).
     std::int64_t more = 0;
-    // With `more` > 0, of the scope of every clip: each video's first clip by video id,
-    // and whether some clip belongs to no video, past the pages read too.
+    // Of the scope of every clip: each video's first clip by video id (past the pages read
+    // too, or taken by the store from a whole list), and with `more` > 0 whether some clip
+    // belongs to no video.
     QHash<QString, Clip> covers = {};
     bool outsideVideos = false;
 
@@ -58,7 +59,8 @@ struct ClipPages {
 
     // How many clips the scope holds.
     std::int64_t count() const { return static_cast<std::int64_t>(clips.size()) + more; }
-    // Each video's first clip in the store's order (`covers`, or taken from a whole list).
+    // Each video's first clip in the store's order (`covers`, or taken from a whole list
+    // when the store gave none).
     QHash<QString, Clip> firstClipOfEachVideo() const;
     // Whether some clip of the scope has no video.
     bool hasClipsOutsideVideos() const;

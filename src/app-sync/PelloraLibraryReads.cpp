@@ -154,9 +154,9 @@ runtime::Task<std::vector<QUuid>> PelloraLibraryStore::unsentCreations(std::opti
     });
 }
 
-runtime::Publisher<std::vector<Project>> PelloraLibraryStore::observeProjects(ErrorHandler onError) const
+runtime::Publisher<std::shared_ptr<const std::vector<Project>>> PelloraLibraryStore::observeProjects(ErrorHandler onError) const
 {
-    return pacedObservation<std::vector<Project>>(&readProjects).publisher(database_, std::move(onError));
+    return pacedObservation<std::vector<Project>>(&readProjects).sharedPublisher(database_, std::move(onError));
 }
 
 runtime::Publisher<std::vector<PelloraFolder>> PelloraLibraryStore::observeFolders(ErrorHandler onError) const

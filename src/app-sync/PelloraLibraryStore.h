@@ -112,7 +112,9 @@ public:
     // the main thread, equal values dropped. A database error ends the stream and goes
     // to `onError` first.
     using ErrorHandler = std::function<void(std::exception_ptr)>;
-    runtime::Publisher<std::vector<Project>> observeProjects(ErrorHandler onError = {}) const;
+    // The projects as the value the observation keeps: a library of many videos is not
+    // copied on the main thread for each change.
+    runtime::Publisher<std::shared_ptr<const std::vector<Project>>> observeProjects(ErrorHandler onError = {}) const;
     runtime::Publisher<std::vector<PelloraFolder>> observeFolders(ErrorHandler onError = {}) const;
     runtime::Publisher<std::vector<PelloraFolderMoveRefusal>> observeFolderMoveRefusals(ErrorHandler onError = {}) const;
     runtime::Publisher<std::vector<Tag>> observeTags(ErrorHandler onError = {}) const;

@@ -6,8 +6,11 @@
 //   sharedValues(clips.pagesPublisher()).combineLatest(sharedValues(edits.statePublisher()))
 //       .sink([](const auto& values) { use(*std::get<0>(values), *std::get<1>(values)); });
 //
-// Any thread, as the publisher it wraps.
+// Any thread, as the publisher it wraps. `releaseOffMain` lets go of such a value on the
+// thread pool, so that when it is the last copy its many nodes are not freed in a turn of
+// the main thread.
 
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Publisher.h"
 
 #include <memory>
@@ -18,6 +21,14 @@ template <class T>
 runtime::Publisher<std::shared_ptr<const T>> sharedValues(const runtime::Publisher<T>& publisher)
 {
     return publisher.map([](const T& value) { return std::make_shared<const T>(value); });
+}
+
+// For values that are only read (no QObject inside): any thread may destroy them.
+template <class T>
+void releaseOffMain(std::shared_ptr<const T> value)
+{
+    if (value)
+        runtime::threadPoolExecutor()->enqueue([value = std::move(value)]() mutable { value.reset(); });
 }
 
 } // namespace Pellora

@@ -1,5 +1,7 @@
 #include "Pellora/home/HomeViewController.h"
 
+#include "Pellora/common/SharedValues.h"
+
 #include "Pellora/main/FolderTexts.h"
 #include "Pellora/common/ListTexts.h"
 #include "PelloraUI/cells/PelloraListCell.h"
@@ -336,7 +338,9 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
     if (shown_ == shared)
         return;
     const bool first = !shown_;
-    shown_ = shared;
+    // Let go of on the thread pool once this state is drawn: a library of many videos is
+    // many nodes to free.
+    std::shared_ptr<const State> previous = std::exchange(shown_, shared);
     const State& state = *shared;
     if (first)
         updateBarItems();
@@ -356,8 +360,19 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
             layout.contentInsets = sidebarInsets;
         return layout;
     };
+    // The videos' identifiers, made again only when other videos show or in another order.
+    const bool sameVideos = previous && std::equal(state.videos.begin(), state.videos.end(), previous->videos.begin(),
+                                                   previous->videos.end(), [](const auto& a, const auto& b) {
+                                                       return a.project.id == b.project.id;
+                                                   });
+    if (!sameVideos) {
+        videoItems_.clear();
+        videoItems_.reserve(state.videos.size());
+        for (const auto& video : state.videos)
+            videoItems_.push_back(itemId(HomeItem::video(video.project.id)));
+    }
     ui::CollectionSnapshot snapshot;
-    std::vector<QString> items;
+    std::vector<QString> items; // the rows and the videos configured again
     if (state.continueEditing) {
         ui::CollectionLayout layout = listLayout(true);
         if (viewModel_->layout() == HomeLayout::sidebar) {
@@ -383,19 +398,25 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
         if (viewModel_->layout() == HomeLayout::sidebar)
             grid.contentInsets = sidebarInsets;
         snapshot.appendSection(videosSection, grid);
-        std::vector<QString> videos;
-        for (const auto& video : state.videos)
-            videos.push_back(itemId(HomeItem::video(video.project.id)));
-        snapshot.appendItems(videos);
-        items.insert(items.end(), videos.begin(), videos.end());
+        snapshot.appendItems(videoItems_);
     }
     if (state.library) {
         snapshot.appendSection(librarySection, listLayout(false));
         snapshot.appendItems({librarySection});
         items.push_back(librarySection);
     }
+    // Of the videos, only those whose item changed are configured again while the same
+    // videos show in the same order (a sync's pages mostly change a few counts of many).
+    if (sameVideos && previous->picked == state.picked) {
+        for (std::size_t i = 0; i < state.videos.size(); ++i)
+            if (!(state.videos[i] == previous->videos[i]))
+                items.push_back(videoItems_[i]);
+    } else {
+        items.insert(items.end(), videoItems_.begin(), videoItems_.end());
+    }
     snapshot.reconfigureItems(items);
     collection_->apply(snapshot, animated);
+    releaseOffMain(std::move(previous));
 
     if (viewModel_->layout() == HomeLayout::sidebar) {
         updateDesktopToolbar();

@@ -186,6 +186,7 @@ private:
     HeldKeysRecognizer* heldKeys_ = nullptr;
     std::unique_ptr<ImageLoads<QString>> covers_;
     std::shared_ptr<const HomeViewModel::State> shown_;
+    std::vector<QString> videoItems_; // the identifiers of shown_'s videos, in its order
     ui::CollectionView* collection_ = nullptr;
     double laidOutWidth_ = -1;
     std::shared_ptr<runtime::Clock> clock_;

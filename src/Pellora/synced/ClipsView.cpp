@@ -73,6 +73,13 @@ ClipsView ClipsView::read(const Wanted& wanted, sql::Connection& db)
         for (Clip& cover : Store::firstClipOfEachVideo(db))
             view.covers.insert(*cover.projectId, std::move(cover));
         view.outsideVideos = Store::hasClipsOutsideVideos(db);
+    } else if (all != view.pages.end()) {
+        // Taken here, on the reading thread, from the whole list: the screens that show a
+        // video's cover would otherwise go through every clip on the main thread each time
+        // the library changes.
+        for (const Clip& clip : all->second.clips)
+            if (clip.projectId && !view.covers.contains(*clip.projectId))
+                view.covers.insert(*clip.projectId, clip);
     }
     view.lookedUp = Store::clipsWithIds(wanted.lookUps, db);
     return view;

@@ -56,8 +56,8 @@ struct ClipsView {
     };
 
     std::unordered_map<ClipScope, Page, ClipScope::Hash> pages;
-    QHash<QString, Clip> covers; // by video id, while the scope of every clip has more
-    bool outsideVideos = false;  // the same while
+    QHash<QString, Clip> covers; // each video's first clip of the scope of every clip, by video id
+    bool outsideVideos = false;  // while the scope of every clip has more
     std::vector<Clip> lookedUp;  // live ones, in no particular order
     QSet<QString> deletedProjects;
     QSet<QString> liveTags;

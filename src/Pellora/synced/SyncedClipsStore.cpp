@@ -295,9 +295,9 @@ void SyncedClipsStore::publish(bool viewChanged)
                 if (scope.matches(clip))
                     page.clips.push_back(clip);
         }
-        if (scope == ClipScope::all() && page.more > 0) {
+        if (scope == ClipScope::all()) {
             page.covers = view_->covers;
-            page.outsideVideos = view_->outsideVideos;
+            page.outsideVideos = page.more > 0 && view_->outsideVideos;
         }
         table.emplace(scope, std::move(page));
     }

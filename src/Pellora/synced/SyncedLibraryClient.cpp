@@ -1,5 +1,6 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 
+#include "Pellora/common/SharedValues.h"
 #include "Pellora/synced/StampText.h"
 #include "Pellora/synced/SyncLog.h"
 #include "platform/runtime/Executor.h"
@@ -71,6 +72,7 @@ void SyncedLibraryClient::observe(const std::optional<Store>& store)
     observation_ = {};
     hasRead_ = false;
     if (!store) {
+        releaseOffMain(std::exchange(lists_.projects, nullptr));
         lists_ = {};
         appliedScripts_.clear();
         publish();
@@ -89,8 +91,9 @@ void SyncedLibraryClient::observe(const std::optional<Store>& store)
                                       store->observeFolderMoveRefusals(onError))
                        // Each value is every list whole: a burst of them is applied once.
                        .receiveLatestOnMain()
-                       .sink([weak](const std::tuple<std::vector<Project>, std::vector<AppSync::PelloraFolder>,
-                                                     std::vector<Tag>, std::vector<AppSync::PelloraFolderMoveRefusal>>& lists) {
+                       .sink([weak](const std::tuple<std::shared_ptr<const std::vector<Project>>,
+                                                     std::vector<AppSync::PelloraFolder>, std::vector<Tag>,
+                                                     std::vector<AppSync::PelloraFolderMoveRefusal>>& lists) {
                            auto self = weak.lock();
                            if (!self)
                                return;
@@ -108,9 +111,12 @@ void SyncedLibraryClient::observe(const std::optional<Store>& store)
 void SyncedLibraryClient::apply(Lists lists)
 {
     hasRead_ = true;
-    lists_ = std::move(lists);
+    releaseOffMain(std::exchange(lists_.projects, std::move(lists.projects)));
+    lists_.folders = std::move(lists.folders);
+    lists_.tags = std::move(lists.tags);
+    lists_.refusals = std::move(lists.refusals);
     // An applied script stays only while the library still shows the script it replaced.
-    for (const auto& project : lists_.projects) {
+    for (const auto& project : projects()) {
         const auto entry = appliedScripts_.constFind(project.id);
         if (entry == appliedScripts_.cend())
             continue;
@@ -129,10 +135,16 @@ void SyncedLibraryClient::readChanged(const LibraryRead& read)
     publish();
 }
 
+const std::vector<SyncedLibraryClient::Project>& SyncedLibraryClient::projects() const
+{
+    static const std::vector<Project> none;
+    return lists_.projects ? *lists_.projects : none;
+}
+
 void SyncedLibraryClient::publish()
 {
     LibraryState state;
-    state.projects = lists_.projects;
+    state.projects = projects();
     for (auto& project : state.projects) {
         const auto entry = appliedScripts_.constFind(project.id);
         if (entry != appliedScripts_.cend())
@@ -208,9 +220,9 @@ runtime::Task<void> SyncedLibraryClient::setScript(QString videoId, QString scri
 void SyncedLibraryClient::applyScript(QString script, QString videoId)
 {
     const QString key = videoId.toLower();
-    const auto found = std::find_if(lists_.projects.begin(), lists_.projects.end(),
-                                    [&](const Project& project) { return project.id == key; });
-    if (found != lists_.projects.end()) {
+    const auto& listed = projects();
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const Project& project) { return project.id == key; });
+    if (found != listed.end()) {
         appliedScripts_.insert(key, AppliedScript{std::move(script), found->script});
         publish();
     }

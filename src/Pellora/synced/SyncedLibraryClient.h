@@ -66,7 +66,7 @@ private:
         std::optional<QString> replaced; // the library's script when it was applied
     };
     struct Lists {
-        std::vector<Project> projects;
+        std::shared_ptr<const std::vector<Project>> projects; // as the store read them; none before
         std::vector<VideoFolder> folders;
         std::vector<Tag> tags;
         std::vector<FolderMoveRefusal> refusals;
@@ -78,6 +78,7 @@ private:
     void apply(Lists lists);
     void readChanged(const LibraryRead& read);
     void publish();
+    const std::vector<Project>& projects() const;
 
     runtime::CurrentValueSubject<LibraryState> subject_{LibraryState::initial()};
     Lists lists_;

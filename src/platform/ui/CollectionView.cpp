@@ -87,19 +87,38 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
     std::vector<SectionState> old = std::move(sections_);
     snapshot_ = snapshot;
 
-    // Measured heights travel with their identifiers.
-    sections_.assign(std::size_t(snapshot_.numberOfSections()), SectionState{});
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        const CollectionSection& section = snapshot_.sections()[s];
-        SectionState& state = sections_[s];
-        state.heights.resize(section.items.size(), -1);
-        for (std::size_t i = 0; i < section.items.size(); ++i) {
-            const auto was = previous.indexPath(section.items[i]);
-            if (was && std::size_t(was->section) < old.size())
-                state.heights[i] = old[std::size_t(was->section)].heights[std::size_t(was->item)];
+    // Measured heights travel with their identifiers. Where every item stayed in its place
+    // (a state that only changed what items show) they stay as they are, without a look-up
+    // for each item of a long list.
+    const auto sameItems = [&] {
+        if (previous.sections().size() != snapshot_.sections().size() || old.size() != snapshot_.sections().size())
+            return false;
+        for (std::size_t s = 0; s < old.size(); ++s)
+            if (previous.sections()[s].identifier != snapshot_.sections()[s].identifier
+                || previous.sections()[s].items != snapshot_.sections()[s].items)
+                return false;
+        return true;
+    };
+    if (sameItems()) {
+        sections_.resize(old.size());
+        for (std::size_t s = 0; s < old.size(); ++s) {
+            sections_[s].heights = std::move(old[s].heights);
+            sections_[s].headerHeight = old[s].headerHeight;
         }
-        if (const auto was = previous.sectionIndex(section.identifier); was && std::size_t(*was) < old.size())
-            state.headerHeight = old[std::size_t(*was)].headerHeight;
+    } else {
+        sections_.assign(std::size_t(snapshot_.numberOfSections()), SectionState{});
+        for (std::size_t s = 0; s < sections_.size(); ++s) {
+            const CollectionSection& section = snapshot_.sections()[s];
+            SectionState& state = sections_[s];
+            state.heights.resize(section.items.size(), -1);
+            for (std::size_t i = 0; i < section.items.size(); ++i) {
+                const auto was = previous.indexPath(section.items[i]);
+                if (was && std::size_t(was->section) < old.size())
+                    state.heights[i] = old[std::size_t(was->section)].heights[std::size_t(was->item)];
+            }
+            if (const auto was = previous.sectionIndex(section.identifier); was && std::size_t(*was) < old.size())
+                state.headerHeight = old[std::size_t(*was)].headerHeight;
+        }
     }
 
     const bool animated = animatingDifferences && laidOutWidth_ >= 0;
@@ -527,7 +546,16 @@ void CollectionView::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-bool CollectionView::canBecomeFocused() const { return !keyboardItems().empty(); }
+bool CollectionView::canBecomeFocused() const
+{
+    // The first item that takes keys answers: a long list is not gone through whole.
+    const auto& sections = snapshot_.sections();
+    for (std::size_t s = 0; s < sections.size(); ++s)
+        for (std::size_t i = 0; i < sections[s].items.size(); ++i)
+            if (takesKeys(IndexPath{int(s), int(i)}, sections[s].items[i]))
+                return true;
+    return false;
+}
 
 bool CollectionView::takesKeys(const IndexPath& path, const QString& item) const
 {

@@ -5,6 +5,7 @@
 #include "Pellora/tests/home/HomeScreenFixture.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
+#include "PelloraUI/cells/PelloraVideoPosterCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/testing/KitLayout.h"
 
@@ -36,6 +37,43 @@ TEST_F(HomeScreenTest, DrawsTheSectionsAndTheToolbarInBothLooks)
         EXPECT_TRUE(inside->collection()->isVisible()) << "an empty folder still takes drops";
         saveShot(ui::test::render(inside->view()), QStringLiteral("home-empty-folder-") + name);
     }
+}
+
+// A change of one video configures again that video's cell alone, the others keeping
+// what they show; starting to pick configures every one of them.
+TEST_F(HomeScreenTest, ALibraryChangeConfiguresAgainOnlyTheVideosItChanged)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    const auto ids = shownIds(home.get());
+    ASSERT_EQ(ids.size(), 12u);
+    const auto posterOf = [&](const QString& id) {
+        const auto path = home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(id)));
+        return path ? dynamic_cast<PelloraUI::PelloraVideoPosterCell*>(home->collection()->cellForItem(*path)) : nullptr;
+    };
+    auto* renamed = posterOf(ids[0]);
+    auto* kept = posterOf(ids[1]);
+    ASSERT_TRUE(renamed && kept);
+    const QString keptName = kept->nameLabel()->text();
+    // A configuring names the cell after its video again: a mark of our own shows none came.
+    renamed->setObjectName(QStringLiteral("unconfigured"));
+    kept->setObjectName(QStringLiteral("unconfigured"));
+
+    runtime::test::runTask([&] { return client->renameProject(ids[0], QStringLiteral("Evening run")); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return home->shown()->videos.front().project.name == QStringLiteral("Evening run"); }));
+    settle(home.get());
+    ASSERT_EQ(shownIds(home.get()), ids) << "the same videos in the same order";
+    EXPECT_EQ(posterOf(ids[0]), renamed);
+    EXPECT_EQ(renamed->nameLabel()->text(), QStringLiteral("Evening run"));
+    EXPECT_EQ(renamed->objectName(), QStringLiteral("home.video.") + ids[0]);
+    EXPECT_EQ(posterOf(ids[1]), kept);
+    EXPECT_EQ(kept->objectName(), QStringLiteral("unconfigured"));
+    EXPECT_EQ(kept->nameLabel()->text(), keptName);
+
+    home->viewModel()->setPicking(true);
+    settle(home.get());
+    EXPECT_EQ(kept->objectName(), QStringLiteral("home.video.") + ids[1]);
+    EXPECT_EQ(kept->isPicked(), std::optional<bool>(false));
+    EXPECT_EQ(renamed->isPicked(), std::optional<bool>(false));
 }
 
 TEST_F(HomeScreenTest, CtrlAndShiftClicksPickAndEscapeEnds)

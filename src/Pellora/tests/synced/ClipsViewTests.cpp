@@ -109,11 +109,15 @@ TEST_F(ClipsViewTest, AScopeAcrossVideosIsReadAPageAtATimeAndAVideoWhole)
     EXPECT_TRUE(view.outsideVideos);
     EXPECT_EQ(ids(view.lookedUp), std::vector<QString>{"c1"});
 
-    // A page that holds the whole scope is not counted and has no covers beside it.
+    // A page that holds the whole scope is not counted; its covers are the first clips of
+    // the page itself.
     wanted.scopes = {{ClipScope::all(), 8}};
     const ClipsView whole = readWhole();
     EXPECT_EQ(whole.pages.at(ClipScope::all()).more, 0);
-    EXPECT_TRUE(whole.covers.isEmpty());
+    ASSERT_EQ(whole.covers.size(), 2);
+    EXPECT_EQ(whole.covers.value(QStringLiteral("p1")).id, QStringLiteral("c6"));
+    EXPECT_EQ(whole.covers.value(QStringLiteral("p2")).id, QStringLiteral("c5"));
+    EXPECT_FALSE(whole.outsideVideos);
 }
 
 // After each write the view equals a whole read of the library; the writes that move no

@@ -610,12 +610,12 @@ TEST_F(LibraryStoreTest, publishersDeliverOncePerChangeOfTheirView)
     runtime::test::Recorder<std::vector<Schemas::Project>> projects;
     runtime::test::Recorder<std::vector<Schemas::Tag>> tags;
     runtime::test::Recorder<std::vector<PelloraFolder>> folders;
-    auto projectsToken = projects.attach(store().observeProjects());
+    auto projectsToken = projects.attach(store().observeProjects().map([](const auto& shared) { return *shared; }));
     auto tagsToken = tags.attach(store().observeTags());
     auto foldersToken = folders.attach(store().observeFolders());
     bool offMain = false;
     auto threadToken = store().observeProjects().sink(
-        [&](const std::vector<Schemas::Project>&) { offMain |= QThread::currentThread() != qApp->thread(); });
+        [&](const auto&) { offMain |= QThread::currentThread() != qApp->thread(); });
     ASSERT_TRUE(runtime::test::runUntil([&] {
         return projects.snapshot().size() == 1 && tags.snapshot().size() == 1 && folders.snapshot().size() == 1;
     }));
@@ -704,7 +704,7 @@ TEST_F(LibraryStoreTest, observedClipsAndProjectsEndOnEachRunOfPagesAsAFreshRead
             store().observeClips(scope.projectId, scope.tagId).map([](const auto& shared) { return *shared; })));
     }
     runtime::test::Recorder<std::vector<Schemas::Project>> projects;
-    tokens.push_back(projects.attach(store().observeProjects()));
+    tokens.push_back(projects.attach(store().observeProjects().map([](const auto& shared) { return *shared; })));
     const auto onFreshRead = [&] {
         const auto freshProjects =
             read([](sql::Connection& db) { return PelloraLibraryStore::projectsWithClipCounts(std::nullopt, db); });
