@@ -40,7 +40,9 @@ HomeViewController* HomeFactory::make(std::optional<QString> folderId, HomeLayou
     auto router = std::make_shared<HomeRouter>(dependencies, layout);
     auto model = HomeViewModel::create(std::move(folderId), layout,
                                        {dependencies.library, dependencies.clips, dependencies.overlays, dependencies.edits,
-                                        router, dependencies.defaults, [] { return QDateTime::currentDateTime(); }});
+                                        router, dependencies.defaults, [] { return QDateTime::currentDateTime(); }},
+                                       // A big library's state is built off the main thread.
+                                       runtime::threadPoolExecutor());
     model->start();
     auto* screen = new HomeViewController(model, dependencies.theme, dependencies.posters);
     router->controller = screen;
