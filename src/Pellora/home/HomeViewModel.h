@@ -14,9 +14,8 @@
 // Main thread only. Work runs in main-thread tasks that hold the model weakly (the one
 // that makes a folder from a drop holds it until it ends), so a late answer after the
 // screen is gone changes nothing and says nothing. The state a change of the stores
-// asks for is built where `builds` runs it (at once when none is given),
-// one build at a time; a rebuild on the main thread (a search, a pick) wins over a
-// build still on its way.
+// asks for is built where `builds` runs it (at once when none is given), one build at a
+// time; a rebuild on the main thread (a search, a pick) wins over a build on its way.
 
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/common/LibraryClientProtocol.h"
@@ -214,6 +213,7 @@ private:
     void startBuild();
     void finishBuild(std::uint64_t generation, std::shared_ptr<Built> built);
     BuildPlace buildPlace() const;
+    // `library` with the pending marks laid over it.
     static Built build(const BuildPlace& place, const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
                        const OverlaysState& overlays, const YDAutoEdits::EditsState& edits, QString query,
                        std::optional<std::vector<QString>> picked);
@@ -242,11 +242,11 @@ private:
     std::map<QString, VideoFolder> madeFolders_;
     // The edits' dates as the last rebuild read them, by their text.
     QHash<QString, std::optional<QDateTime>> editDates_;
-    // Counts the states published; a build started before the last one is dropped.
     std::shared_ptr<runtime::Executor> builds_;
+    // Counts the rebuilds on this thread; a build begun before the last one is dropped.
     std::uint64_t generation_ = 0;
-    bool building_ = false;                 // a build is on its way
-    std::optional<StoreValues> waiting_;     // the newest values not built yet
+    bool building_ = false;              // a build is on its way
+    std::optional<StoreValues> waiting_; // the newest values not built yet
     std::vector<runtime::AnyCancellable> subscriptions_;
 };
 
