@@ -10,7 +10,7 @@
 //   link_flood_bench [--links=1000]
 
 #include "Pellora/basics/ContentLink.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/facts/LaunchFacts.h"
 #include "Pellora/services/PendingAppLink.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"

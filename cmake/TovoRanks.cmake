@@ -148,6 +148,7 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # which nothing of the module includes.
 tovo_folder_order(Pellora
   basics
+  facts
   services
   common
   PEERS "synced desktop"
