@@ -11,7 +11,7 @@
 
 #include "Pellora/basics/ContentLink.h"
 #include "Pellora/facts/LaunchFacts.h"
-#include "Pellora/services/PendingAppLink.h"
+#include "Pellora/launch/PendingAppLink.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/HandedLinks.h"

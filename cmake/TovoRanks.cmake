@@ -152,7 +152,7 @@ tovo_folder_order(Pellora
   services
   common
   PEERS "synced desktop"
-  "edits editing camera picture-picker scripts clip-grid importing"
+  "edits editing camera picture-picker scripts clip-grid importing launch"
   PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
          overlays feedback earnings"
   welcome

@@ -16,10 +16,10 @@
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDVideoCapture/takes/TakeStore.h"
 #include "platform/openurl/OpenURL.h"
-#include "Pellora/services/StandInGates.h"
+#include "Pellora/launch/StandInGates.h"
 #include "platform/featureflags/FeatureFlagService.h"
 #include "Pellora/services/FailureDescription.h"
-#include "Pellora/services/PrivateFolders.h"
+#include "Pellora/launch/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"

@@ -3,7 +3,7 @@
 // and a file that is not a flag file is replaced by one of the gates alone.
 
 #include "Pellora/facts/RemoteConfigUse.h"
-#include "Pellora/services/StandInGates.h"
+#include "Pellora/launch/StandInGates.h"
 #include "platform/json/Json.h"
 
 #include <QFile>

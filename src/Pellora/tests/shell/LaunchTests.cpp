@@ -4,7 +4,7 @@
 
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/facts/LaunchFacts.h"
-#include "Pellora/services/PrivateFolders.h"
+#include "Pellora/launch/PrivateFolders.h"
 #include "Pellora/facts/RemoteConfigUse.h"
 #include "Pellora/tests/LibraryFixture.h"
 

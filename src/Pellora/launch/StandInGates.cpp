@@ -1,4 +1,4 @@
-#include "Pellora/services/StandInGates.h"
+#include "Pellora/launch/StandInGates.h"
 
 #include "Pellora/facts/LaunchFacts.h"
 #include "Pellora/facts/RemoteConfigUse.h"
