@@ -10,8 +10,8 @@
 //   link_flood_bench [--links=1000]
 
 #include "Pellora/basics/ContentLink.h"
-#include "Pellora/services/LaunchFacts.h"
-#include "Pellora/services/PendingAppLink.h"
+#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/launch/PendingAppLink.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/HandedLinks.h"

@@ -148,10 +148,11 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # which nothing of the module includes.
 tovo_folder_order(Pellora
   basics
+  facts
   services
   common
   PEERS "synced desktop"
-  "edits editing camera picture-picker scripts"
+  "edits editing camera picture-picker scripts clip-grid importing launch"
   PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
          overlays feedback earnings"
   welcome

@@ -17,7 +17,7 @@
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/basics/ContentLink.h"
 #include "PelloraUI/presentation/PelloraToast.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/facts/LaunchFacts.h"
 #include "Pellora/shell/MainWindowScenes.h"
 #include "Pellora/shell/SingleInstance.h"
 #include "Pellora/basics/StandInAppleSignIn.h"

@@ -1,6 +1,6 @@
 #include "Pellora/account/DeleteAccountViewController.h"
 
-#include "Pellora/common/EarningsEntryWording.h"
+#include "Pellora/facts/EarningsEntryWording.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"

@@ -1,6 +1,6 @@
 #include "Pellora/account/LegalPage.h"
 
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 
 namespace Pellora {
 

@@ -1,7 +1,7 @@
 #include "Pellora/account/SettingsFactory.h"
 
-#include "Pellora/services/LaunchFacts.h"
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 
 namespace Pellora {
 

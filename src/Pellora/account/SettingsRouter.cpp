@@ -4,8 +4,8 @@
 #include "Pellora/account/SearchAndEditorViewController.h"
 #include "Pellora/account/YourInfoViewController.h"
 #include "Pellora/account/YourInfoViewModel.h"
-#include "Pellora/common/WebPages.h"
-#include "Pellora/common/Prompts.h"
+#include "Pellora/facts/WebPages.h"
+#include "Pellora/facts/Prompts.h"
 #include "platform/runtime/Logger.h"
 
 namespace Pellora {

@@ -1,6 +1,6 @@
 #include "Pellora/account/SettingsViewController.h"
 
-#include "Pellora/common/EarningsEntryWording.h"
+#include "Pellora/facts/EarningsEntryWording.h"
 #include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"

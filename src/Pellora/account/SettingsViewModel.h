@@ -18,7 +18,7 @@
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "Pellora/services/ReplaceClipsSetting.h"
+#include "Pellora/facts/ReplaceClipsSetting.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "foundation/YDLifecycle/YDLifecycle.h"

@@ -8,7 +8,7 @@
 //
 // Main thread only. The sheet is held weakly.
 
-#include "Pellora/desktop/ImportRouter.h"
+#include "Pellora/importing/ImportRouter.h"
 #include "YDAutoEdits/AutoEditSetupValues.h"
 #include "platform/ui/ViewController.h"
 

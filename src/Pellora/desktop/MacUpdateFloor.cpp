@@ -1,7 +1,7 @@
 #include "Pellora/desktop/MacUpdateFloor.h"
 
 #include "Pellora/desktop/MacUpdateRequiredViewController.h"
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"

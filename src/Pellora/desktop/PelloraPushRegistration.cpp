@@ -1,6 +1,5 @@
 #include "Pellora/desktop/PelloraPushRegistration.h"
 
-#include "Pellora/services/LaunchFacts.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/Task.h"
 
@@ -18,15 +17,17 @@ const runtime::Logger& pushLog()
 
 std::shared_ptr<PelloraPushRegistration>
 PelloraPushRegistration::create(std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications,
-                                std::shared_ptr<PelloraCore::AccountAPIProtocol> account)
+                                std::shared_ptr<PelloraCore::AccountAPIProtocol> account, Describe describe)
 {
-    return std::make_shared<PelloraPushRegistration>(Private{}, std::move(notifications), std::move(account));
+    return std::make_shared<PelloraPushRegistration>(Private{}, std::move(notifications), std::move(account),
+                                                     std::move(describe));
 }
 
 PelloraPushRegistration::PelloraPushRegistration(Private,
                                                  std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications,
-                                                 std::shared_ptr<PelloraCore::AccountAPIProtocol> account)
-    : notifications_(std::move(notifications)), account_(std::move(account))
+                                                 std::shared_ptr<PelloraCore::AccountAPIProtocol> account,
+                                                 Describe describe)
+    : notifications_(std::move(notifications)), account_(std::move(account)), describe_(std::move(describe))
 {
 }
 
@@ -55,7 +56,7 @@ void PelloraPushRegistration::didRegister(const QByteArray& deviceToken)
         pushLog().error("push_token_invalid {}", runtime::pub(error.errorDescription()));
         return;
     } catch (...) {
-        pushLog().error("push_token_invalid {}", runtime::pub(LaunchFacts::describe(std::current_exception())));
+        pushLog().error("push_token_invalid {}", runtime::pub(describe_(std::current_exception())));
         return;
     }
     if (registered_ == token)
@@ -76,11 +77,12 @@ void PelloraPushRegistration::send(YDNotifications::APNsDeviceToken token, int s
         if (!self || self->session_ != session)
             co_return;
         auto account = self->account_;
+        auto describe = self->describe_;
         self.reset();
         try {
             co_await account->setPushDevice(token.hex, token.environment == YDNotifications::APNsEnvironment::sandbox);
         } catch (...) {
-            pushLog().info("push_send_failed {}", runtime::pub(LaunchFacts::describe(std::current_exception())));
+            pushLog().info("push_send_failed {}", runtime::pub(describe(std::current_exception())));
             co_return;
         }
         // A sign-out or another account during the send: the result belongs to nobody now.

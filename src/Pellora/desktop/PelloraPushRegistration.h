@@ -9,13 +9,17 @@
 //   push->endSession();              // on sign-out, before another account signs in
 //   push->didRegister(tokenBytes);   // from the platform's token callback
 //
-// Main thread only.
+// Main thread only. A failure is logged in the words `describe` gives it (the composition
+// root hands out its one describer).
 
 #include "PelloraCore/AccountAPI.h"
 #include "YDNotifications/NotificationClient.h"
 
 #include <QByteArray>
+#include <QString>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,11 +29,13 @@ class PelloraPushRegistration : public std::enable_shared_from_this<PelloraPushR
     struct Private {};
 
 public:
+    using Describe = std::function<QString(std::exception_ptr)>;
+
     static std::shared_ptr<PelloraPushRegistration>
     create(std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications,
-           std::shared_ptr<PelloraCore::AccountAPIProtocol> account);
+           std::shared_ptr<PelloraCore::AccountAPIProtocol> account, Describe describe);
     PelloraPushRegistration(Private, std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications,
-                            std::shared_ptr<PelloraCore::AccountAPIProtocol> account);
+                            std::shared_ptr<PelloraCore::AccountAPIProtocol> account, Describe describe);
 
     // A new account session: nothing registered for it yet, and the system is asked.
     void sessionStarted();
@@ -49,6 +55,7 @@ private:
 
     const std::shared_ptr<YDNotifications::NotificationClientProtocol> notifications_;
     const std::shared_ptr<PelloraCore::AccountAPIProtocol> account_;
+    const Describe describe_;
     std::optional<int> session_;
     int sessions_ = 0;
     std::optional<YDNotifications::APNsDeviceToken> registered_;

@@ -1,7 +1,7 @@
 #include "Pellora/desktop/SoftwareUpdates.h"
 
 #include "Pellora/desktop/MacUpdateFloor.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/facts/LaunchFacts.h"
 #include "platform/runtime/Logger.h"
 
 namespace Pellora {

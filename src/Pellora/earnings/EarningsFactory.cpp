@@ -4,7 +4,7 @@
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
 #include "platform/runtime/Sources.h"

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsQRCardContent.h"
 
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 #include "Pellora/earnings/EarningsCodeViewModel.h"
 
 namespace Pellora {

@@ -19,7 +19,7 @@
 //
 // Constants may be read from any thread; the functions are pure and reentrant.
 
-#include "Pellora/common/EarningsEntryWording.h"
+#include "Pellora/facts/EarningsEntryWording.h"
 
 #include <QLocale>
 #include <QString>

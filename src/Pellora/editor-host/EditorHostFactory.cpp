@@ -7,7 +7,7 @@
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
 #include "Pellora/edits/EditRowModel.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/services/FailureDescription.h"
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDAutoEdits/EditorHostOpening.h"
@@ -65,7 +65,7 @@ EditorHostViewController* EditorHostFactory::make(const QString& editId) const
     modelDeps.drafts = deps.editDrafts;
     modelDeps.wait = deps.wait;
     modelDeps.failureWords = EditRowModel::failureWords(soundlessTakes(deps.clips));
-    modelDeps.describe = &LaunchFacts::describe;
+    modelDeps.describe = &describeFailure;
     // The editor's saves, drafts and exports go through the model, its delegate.
     modelDeps.exports = deps.exports;
     modelDeps.destination = deps.destination;

@@ -13,7 +13,7 @@
 #include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/basics/ContentLink.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/facts/LaunchFacts.h"
 #include "Pellora/shell/HandedLinks.h"
 #include "Pellora/shell/SingleInstance.h"
 #include "platform/runtime/Task.h"

@@ -1,6 +1,6 @@
 #include "Pellora/home/HomeFactory.h"
 
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraFolderWords.h"

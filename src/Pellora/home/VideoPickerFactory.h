@@ -13,7 +13,7 @@
 // screen, the screen the model, the model the router and the router the import router.
 // The routers know the sheet only weakly.
 
-#include "Pellora/desktop/ImportRouter.h"
+#include "Pellora/importing/ImportRouter.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only. The subscriptions and actions hold the screen weakly.
 
-#include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/clip-grid/ClipGridTiles.h"
 #include "Pellora/common/NextPageAsking.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewModel.h"

@@ -12,7 +12,7 @@
 // a newer search, a cleared one or a released model cancels it, and a cancelled search
 // never publishes.
 
-#include "Pellora/common/ClipTileItem.h"
+#include "Pellora/clip-grid/ClipTileItem.h"
 #include "PelloraCore/ClipFirstLines.h"
 #include "PelloraCore/ClipPages.h"
 #include "PelloraCore/SearchAPIProtocol.h"

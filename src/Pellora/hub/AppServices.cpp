@@ -2,7 +2,7 @@
 
 #include "PelloraCore/FailureTexts.h"
 
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
 #include "YDNotifications/DesktopNotifications.h"
 
@@ -16,9 +16,10 @@
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDVideoCapture/takes/TakeStore.h"
 #include "platform/openurl/OpenURL.h"
-#include "Pellora/services/StandInGates.h"
+#include "Pellora/launch/StandInGates.h"
 #include "platform/featureflags/FeatureFlagService.h"
-#include "Pellora/services/PrivateFolders.h"
+#include "Pellora/services/FailureDescription.h"
+#include "Pellora/launch/PrivateFolders.h"
 
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "Pellora/versions/CappedRenderer.h"
@@ -139,7 +140,7 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
     transferOptions.allowsPlainHTTPToLoopback = parts.allowsPlainHTTPToLoopback;
     auto transfers = DAVuvuvoziz::BackgroundTransfers::make(DAVuvuvoziz::TransferSessionKind::whileOpen(),
                                                             under(build.directories.caches, QStringLiteral("Transfers")),
-                                                            LaunchFacts::describe, transferOptions);
+                                                            describeFailure, transferOptions);
 
     return AppInfrastructure{
         .serverURL = build.serverURL,
@@ -310,7 +311,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
                 if (auto held = weakPosters.lock())
                     held->keep(jpeg, clipId);
             },
-        .describe = &LaunchFacts::describe,
+        .describe = &describeFailure,
         .registry = registry,
         .store = DAVuvuvoziz::UploadRecords::File(under(supportFolder, QStringLiteral("uploads.json"))),
         .directory = uploadsFolder,
@@ -440,7 +441,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .store = YDExports::ExportJobsFile(under(supportFolder, QStringLiteral("exports.json"))),
         .directory = under(supportFolder, QStringLiteral("Exports")),
         .now = &LaunchFacts::now,
-        .describe = &LaunchFacts::describe,
+        .describe = &describeFailure,
         .waitsForConnection = true,
     });
     edits = SyncedEditsClient::create(librarySync, editsAPI, editDocuments, lifecycle);
@@ -448,7 +449,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
         .edits = edits,
         .uploads = uploads,
         .background = transfers,
-        .describe = &LaunchFacts::describe,
+        .describe = &describeFailure,
         .file = under(supportFolder, QStringLiteral("waiting-edits.json")),
         .clock = runtime::continuousClock(),
     });
@@ -485,7 +486,7 @@ AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOption
     notificationClient = infrastructure.notifications;
     notificationPermission = std::make_shared<PelloraNotificationPermission>(
         notificationClient, infrastructure.asksNotifications, defaults, PelloraNotificationPermission::systemStatus(defaults));
-    push = PelloraPushRegistration::create(notificationClient, account);
+    push = PelloraPushRegistration::create(notificationClient, account, describeFailure);
     notifications = std::make_shared<PelloraNotificationDelegate>(openRecuts);
     editNotifications = PelloraEditNotifications::start({
         .edits = edits->statePublisher(),

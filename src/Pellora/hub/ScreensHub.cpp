@@ -14,11 +14,12 @@
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/editing/EditorAdapters.h"
 #include "platform/openurl/OpenURL.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/services/FailureDescription.h"
 #include "Pellora/desktop/PelloraNotificationAsk.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/services/RemoteConfigUse.h"
-#include "Pellora/services/ReplaceClipsSetting.h"
+#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/ReplaceClipsSetting.h"
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/versions/PreviewFactory.h"
@@ -26,9 +27,9 @@
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/DeviceFacts.h"
 #include "PelloraCore/LiveScriptProfiles.h"
-#include "Pellora/services/InviteTapClaim.h"
-#include "Pellora/services/PendingReferralCode.h"
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/launch/InviteTapClaim.h"
+#include "Pellora/launch/PendingReferralCode.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
@@ -320,7 +321,7 @@ AutoEditFactory::Dependencies AppScreens::autoEditDependencies(AutoEditScreens s
             .defaults = app.sessionDefaults->defaults,
             .references =
                 [api = app.references, uploads = app.referenceUploads] {
-                    return ReferenceLibrary::create(api, uploads, &LaunchFacts::describe);
+                    return ReferenceLibrary::create(api, uploads, &describeFailure);
                 },
             .editsLikeAVideo = gate(Gates::editLikeAVideo),
             .downloads = app.downloads,

@@ -9,7 +9,7 @@
 //
 // Main thread only. The screen owns its model; every action holds the screen weakly.
 
-#include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/clip-grid/ClipGridTiles.h"
 #include "Pellora/common/NextPageAsking.h"
 #include "Pellora/main/MakeVideoViewModel.h"
 #include "Pellora/services/PosterStore.h"

@@ -16,7 +16,7 @@
 // Main thread only. Tasks and the subscription hold the model weakly; a task still
 // running when the sheet closes runs to its end and its route finds nothing to do.
 
-#include "Pellora/common/ClipTileItem.h"
+#include "Pellora/clip-grid/ClipTileItem.h"
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/PlainVersionMaking.h"
 #include "Pellora/common/PreviewItem.h"

@@ -1,6 +1,6 @@
 #include "Pellora/main/MoveToFolderRouter.h"
 
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "Pellora/basics/RouterActions.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 

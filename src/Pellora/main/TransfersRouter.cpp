@@ -1,6 +1,6 @@
 #include "Pellora/main/TransfersRouter.h"
 
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "Pellora/main/TransfersViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/media/Asset.h"

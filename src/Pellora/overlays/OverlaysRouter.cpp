@@ -1,6 +1,6 @@
 #include "Pellora/overlays/OverlaysRouter.h"
 
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"

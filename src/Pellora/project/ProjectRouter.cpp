@@ -3,7 +3,7 @@
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/project/MoveToProjectFactory.h"
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "Pellora/scripts/ScriptEditorViewController.h"
 #include "Pellora/project/TagsFactory.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only. Actions, menus and subscriptions hold the screen weakly.
 
-#include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/clip-grid/ClipGridTiles.h"
 #include "Pellora/common/NextPageAsking.h"
 #include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"

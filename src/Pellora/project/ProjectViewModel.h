@@ -18,7 +18,7 @@
 // the screen is gone changes nothing.
 
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/common/ClipTileItem.h"
+#include "Pellora/clip-grid/ClipTileItem.h"
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/PlainVersionMaking.h"
 #include "Pellora/project/ProjectRouting.h"

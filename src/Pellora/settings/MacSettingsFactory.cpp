@@ -3,7 +3,7 @@
 #include "Pellora/account/AccountViewController.h"
 #include "Pellora/account/SearchAndEditorViewController.h"
 #include "Pellora/settings/UpdatesTabViewController.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/facts/LaunchFacts.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 
 #include <QCoreApplication>

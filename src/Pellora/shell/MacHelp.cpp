@@ -1,6 +1,6 @@
 #include "Pellora/shell/MacHelp.h"
 
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "platform/openurl/OpenURL.h"

@@ -2,7 +2,7 @@
 #include "Pellora/desktop/MacWindows.h"
 
 #include "Pellora/shell/MainWindowIntake.h"
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 #include "Pellora/hub/AppNavigator.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/windows/UploadsCard.h"

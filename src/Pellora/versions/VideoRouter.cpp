@@ -1,7 +1,7 @@
 #include "Pellora/versions/VideoRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "Pellora/scripts/ScriptEditorViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"

@@ -1,7 +1,7 @@
 #include "Pellora/windows/MacAppCommands.h"
 
 #include "Pellora/windows/MacMenus.h"
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/AlertController.h"
 

@@ -1,6 +1,6 @@
 #include "Pellora/windows/UploadsPopoverRouter.h"
 
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 
 namespace Pellora {

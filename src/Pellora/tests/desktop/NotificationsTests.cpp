@@ -202,6 +202,9 @@ TEST_F(NotificationDelegateTest, TapsAreHeldDroppedOrOpenedAsTheReceiverSays)
     EXPECT_TRUE(opened.empty());
 }
 
+// A failure's words as the push registration logs them.
+QString describe(std::exception_ptr) { return QStringLiteral("failed"); }
+
 // The push device is taken at once unless a test holds or fails it.
 class PushRegistrationTest : public ::testing::Test {
 protected:
@@ -209,7 +212,7 @@ protected:
 
     std::shared_ptr<FakeNotificationClient> client = std::make_shared<FakeNotificationClient>();
     std::shared_ptr<FakeAccountAPI> account = std::make_shared<FakeAccountAPI>();
-    std::shared_ptr<PelloraPushRegistration> push = PelloraPushRegistration::create(client, account);
+    std::shared_ptr<PelloraPushRegistration> push = PelloraPushRegistration::create(client, account, describe);
     const QByteArray token = QByteArray::fromHex("0a0b");
 
     void settle() { runtime::test::drainEvents(4); }
@@ -305,7 +308,7 @@ TEST(PushRegistrationOnStandInTest, TheTokenGoesUpByPutAndIsKeptOnceAccepted)
     Pellora::testing::AppStandIn service;
     auto client = std::make_shared<FakeNotificationClient>();
     auto account = std::make_shared<PelloraCore::LiveAccountAPI>(AppSync::testing::loopbackAPI(service.origin()));
-    auto push = PelloraPushRegistration::create(client, account);
+    auto push = PelloraPushRegistration::create(client, account, describe);
     push->sessionStarted();
     push->didRegister(QByteArray::fromHex("0a0bff"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return push->registered().has_value(); }));

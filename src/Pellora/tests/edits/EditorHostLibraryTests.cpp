@@ -5,7 +5,7 @@
 // service gave the first save, so only a change made elsewhere is told.
 
 #include "Pellora/edits/SyncedEditDocuments.h"
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/services/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "PelloraCore/LiveEditsAPI.h"
@@ -122,7 +122,7 @@ protected:
         deps.edits = documents;
         deps.drafts = drafts;
         deps.appName = QStringLiteral("Tovo AI");
-        deps.describe = &LaunchFacts::describe;
+        deps.describe = &describeFailure;
         auto model = std::make_shared<EditorHostViewModel>(kHostedEdit, deps, std::make_shared<QuietRouter>());
         model->load = YDAutoEdits::editorHostOpening(model);
         model->start();

@@ -10,6 +10,7 @@
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/basics/StandInAppleSignIn.h"
+#include "Pellora/services/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 
@@ -65,7 +66,7 @@ inline AppInfrastructure standInInfrastructure(const QUrl& serverURL, const Stan
         .network = home.network,
         .transfers = DAVuvuvoziz::BackgroundTransfers::make(DAVuvuvoziz::TransferSessionKind::whileOpen(),
                                                             QDir(folders.caches).filePath(QStringLiteral("Transfers")),
-                                                            LaunchFacts::describe, transferOptions),
+                                                            describeFailure, transferOptions),
         .defaults = home.defaults,
         .sessionDefaults = std::make_shared<DAVuvuvoziz::SessionDefaults>(
             QStringLiteral("com.yarrowdune.vovuzu.sessionDefaults"), home.sessionSuite),

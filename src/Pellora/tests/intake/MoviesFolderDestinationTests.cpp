@@ -5,7 +5,7 @@
 #include "YDExports/ForegroundProcessing.h"
 #include "platform/sql/DatabaseError.h"
 
-#include "Pellora/services/LaunchFacts.h"
+#include "Pellora/services/FailureDescription.h"
 #include "platform/mediaexport/ExportError.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/FullDisk.h"
@@ -241,7 +241,7 @@ TEST(MoviesFolderExports, anExportIntoAFullVideosFolderSaysTheDiskIsFull)
     QTemporaryDir work;
     const QString folder = videos.path() + "/Tovo AI";
     auto center = exportCenter(work, folder, std::make_shared<BytesRenderer>(QByteArray(512 * 1024, 'm')),
-                               &Pellora::LaunchFacts::describe);
+                               &Pellora::describeFailure);
     center->start();
     center->resume();
     center->exportEdit("e1", "Beach", YDVideoEditModel::EditProject(),
@@ -273,7 +273,7 @@ TEST(MoviesFolderExports, aFullDiskIsSaidAsSuchWhereverItWasMet)
         {"the service", std::make_exception_ptr(RUZadedaDUR::APIFailure::offline()), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Pellora::LaunchFacts::describe(c.error) == full, c.diskFull) << c.name;
+        EXPECT_EQ(Pellora::describeFailure(c.error) == full, c.diskFull) << c.name;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/SearchAndEditorViewController.h"
 #include "Pellora/account/SettingsViewController.h"
-#include "Pellora/common/EarningsEntryWording.h"
+#include "Pellora/facts/EarningsEntryWording.h"
 #include "Pellora/account/SupportViewController.h"
 #include "Pellora/desktop/MacUpdateRequiredViewController.h"
 #include "Pellora/settings/HelpTabViewController.h"

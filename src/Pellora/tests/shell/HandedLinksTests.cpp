@@ -2,7 +2,7 @@
 // and a flood of launches through the single instance's socket is folded into one
 // opening of the last link, with two reads of the service.
 
-#include "Pellora/services/PendingAppLink.h"
+#include "Pellora/launch/PendingAppLink.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/HandedLinks.h"
 #include "Pellora/shell/SingleInstance.h"

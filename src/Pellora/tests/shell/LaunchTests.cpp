@@ -3,9 +3,9 @@
 // signed-in user, and the profile's private folders.
 
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/services/LaunchFacts.h"
-#include "Pellora/services/PrivateFolders.h"
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/launch/PrivateFolders.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "foundation/YDRemoteConfigInterface/testing/InMemoryRemoteConfigClient.h"

@@ -1,7 +1,7 @@
 // The holders of links and codes that wait for the signed-in home or the onboarding.
 
-#include "Pellora/services/PendingAppLink.h"
-#include "Pellora/services/PendingReferralCode.h"
+#include "Pellora/launch/PendingAppLink.h"
+#include "Pellora/launch/PendingReferralCode.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "PelloraCore/testing/FakeOnboardingClient.h"
 

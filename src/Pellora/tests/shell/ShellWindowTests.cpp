@@ -2,7 +2,7 @@
 // session moves, links kept until the signed-in home, and pictures of the first screens
 // (saved under /tmp/shots-shell50/).
 
-#include "Pellora/services/AppLifecycle.h"
+#include "Pellora/launch/AppLifecycle.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"

@@ -1,4 +1,4 @@
-#include "Pellora/services/PendingReferralCode.h"
+#include "Pellora/launch/PendingReferralCode.h"
 
 #include "platform/runtime/Logger.h"
 

@@ -3,7 +3,7 @@
 // (LaunchOptions), the build's settings (the service origin, the web domain, the
 // feature-flag key and tiers, the version), the test-host check, the application's
 // folders and the small process-wide functions the composition root hands out (the
-// clock, the error describer, the two loggers).
+// clock, the two loggers; the error describer is the base's, `FailureDescription.h`).
 //
 //   const auto options = Pellora::LaunchOptions::from(app.arguments());
 //   const QUrl origin = PelloraCore::APIConfiguration::originOrPlaceholder(Pellora::buildSetting);
@@ -18,7 +18,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -94,9 +93,6 @@ QString versionText(const std::function<std::optional<QVariant>(const QString&)>
 const runtime::Logger& configurationLog();
 const runtime::Logger& updatesLog();
 
-// The user text of the service failure an error maps to; a disk without room (an
-// export's, a file's or the library's) gives the full-disk text.
-QString describe(std::exception_ptr error);
 // The current date.
 QDateTime now();
 

@@ -2,7 +2,7 @@
 // window: what each answer hands on, in order, and that a closure runs at most once,
 // whether the user picks, cancels, or a newer request or a gone screen comes first.
 
-#include "Pellora/desktop/ImportRouter.h"
+#include "Pellora/importing/ImportRouter.h"
 #include "PelloraCore/DocumentPickerVideo.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"

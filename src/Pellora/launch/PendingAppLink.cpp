@@ -1,4 +1,4 @@
-#include "Pellora/services/PendingAppLink.h"
+#include "Pellora/launch/PendingAppLink.h"
 
 #include "platform/runtime/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/services/ReplaceClipsSetting.h"
+#include "Pellora/facts/ReplaceClipsSetting.h"
 
 namespace Pellora {
 

@@ -10,7 +10,7 @@
 //
 // Main thread only.
 
-#include "Pellora/services/PendingReferralCode.h"
+#include "Pellora/launch/PendingReferralCode.h"
 #include "PelloraCore/AccountAPI.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Task.h"

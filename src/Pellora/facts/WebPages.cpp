@@ -1,4 +1,4 @@
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"

@@ -1,10 +1,4 @@
-#include "Pellora/services/LaunchFacts.h"
-
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "PelloraCore/FailureTexts.h"
-#include "RUZadedaDUR/APIFailure.h"
-#include "platform/mediaexport/ExportError.h"
-#include "platform/sql/DatabaseError.h"
+#include "Pellora/facts/LaunchFacts.h"
 
 #include <QHostAddress>
 
@@ -163,14 +157,6 @@ const runtime::Logger& updatesLog()
 {
     static const runtime::Logger log(QStringLiteral("com.yarrowdune.vovuzu"), QStringLiteral("updates"));
     return log;
-}
-
-QString describe(std::exception_ptr error)
-{
-    // A disk with no room is no failure of the service's: it is said as uploads say it.
-    if (mediaexport::isOutOfSpace(error) || sql::isOutOfSpace(error))
-        return DAVuvuvoziz::UploadCenterWords::diskFull();
-    return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
 }
 
 QDateTime now() { return QDateTime::currentDateTimeUtc(); }

@@ -1,4 +1,4 @@
-#include "Pellora/services/AppLifecycle.h"
+#include "Pellora/launch/AppLifecycle.h"
 
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/WatchedObjects.h"

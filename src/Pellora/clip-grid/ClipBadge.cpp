@@ -1,4 +1,4 @@
-#include "Pellora/common/ClipBadge.h"
+#include "Pellora/clip-grid/ClipBadge.h"
 
 #include "Pellora/common/ListTexts.h"
 

@@ -2,7 +2,7 @@
 // a table, the tone, the play button only on ready clips, and poster loads only for tiles
 // that have a clip or a kept poster.
 
-#include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/clip-grid/ClipGridTiles.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "platform/runtime/testing/EventLoop.h"
 

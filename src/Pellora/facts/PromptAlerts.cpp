@@ -1,4 +1,4 @@
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 
 #include "PelloraUI/tokens/PelloraHaptics.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/services/PrivateFolders.h"
+#include "Pellora/launch/PrivateFolders.h"
 
 #include "platform/runtime/Logger.h"
 

@@ -1,6 +1,6 @@
 // The product's web pages: https on the build's domain, plain http only on loopback (a
 // stand-in's own site), nothing for no domain or one that is not a host and a port.
-#include "Pellora/common/WebPages.h"
+#include "Pellora/facts/WebPages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Pellora/services/InviteTapClaim.h"
+#include "Pellora/launch/InviteTapClaim.h"
 
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"

@@ -1,7 +1,7 @@
-#include "Pellora/services/StandInGates.h"
+#include "Pellora/launch/StandInGates.h"
 
-#include "Pellora/services/LaunchFacts.h"
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/RegularFile.h"
 

@@ -2,7 +2,7 @@
 // the real cards over a window, answered through the hit test: typed text reaches the
 // closure, Cancel and a click outside run nothing, a confirmation acts once confirmed.
 
-#include "Pellora/common/Prompts.h"
+#include "Pellora/facts/Prompts.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
 #include "platform/ui/Control.h"

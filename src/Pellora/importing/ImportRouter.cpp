@@ -1,4 +1,4 @@
-#include "Pellora/desktop/ImportRouter.h"
+#include "Pellora/importing/ImportRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MovieFiles.h"

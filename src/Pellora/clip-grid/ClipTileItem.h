@@ -7,7 +7,7 @@
 //
 // A plain value.
 
-#include "Pellora/common/ClipBadge.h"
+#include "Pellora/clip-grid/ClipBadge.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Pellora/services/RemoteConfigUse.h"
+#include "Pellora/facts/RemoteConfigUse.h"
 
 #include "foundation/YDAnalyticsInterface/YDAnalyticsInterface.h"
 #include "foundation/YDRemoteConfig/FeatureFlagRemoteConfigClient.h"

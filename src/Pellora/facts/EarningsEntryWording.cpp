@@ -1,4 +1,4 @@
-#include "Pellora/common/EarningsEntryWording.h"
+#include "Pellora/facts/EarningsEntryWording.h"
 
 #include "platform/format/Money.h"
 

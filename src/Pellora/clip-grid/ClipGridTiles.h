@@ -10,7 +10,7 @@
 //
 // Main thread only.
 
-#include "Pellora/common/ClipTileItem.h"
+#include "Pellora/clip-grid/ClipTileItem.h"
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraClipCell.h"

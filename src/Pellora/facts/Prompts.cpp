@@ -1,6 +1,6 @@
-#include "Pellora/common/Prompts.h"
+#include "Pellora/facts/Prompts.h"
 
-#include "Pellora/common/PromptAlerts.h"
+#include "Pellora/facts/PromptAlerts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraFolderWords.h"
 

@@ -1,4 +1,4 @@
-#include "Pellora/common/ClipGridTiles.h"
+#include "Pellora/clip-grid/ClipGridTiles.h"
 
 #include "Pellora/common/ListTexts.h"
 

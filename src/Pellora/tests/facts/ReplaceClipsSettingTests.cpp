@@ -1,6 +1,6 @@
 // The user's replace-clips setting: on until false is stored, and the editor's features
 // without the replace-clip tool while off.
-#include "Pellora/services/ReplaceClipsSetting.h"
+#include "Pellora/facts/ReplaceClipsSetting.h"
 
 #include "platform/defaults/Defaults.h"
 

@@ -2,8 +2,8 @@
 // names keeps its value (how a test switches one off), what else the file holds stays,
 // and a file that is not a flag file is replaced by one of the gates alone.
 
-#include "Pellora/services/RemoteConfigUse.h"
-#include "Pellora/services/StandInGates.h"
+#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/launch/StandInGates.h"
 #include "platform/json/Json.h"
 
 #include <QFile>

@@ -1,0 +1,19 @@
+#include "Pellora/services/FailureDescription.h"
+
+#include "DAVuvuvoziz/UploadCenter.h"
+#include "PelloraCore/FailureTexts.h"
+#include "RUZadedaDUR/APIFailure.h"
+#include "platform/mediaexport/ExportError.h"
+#include "platform/sql/DatabaseError.h"
+
+namespace Pellora {
+
+QString describeFailure(std::exception_ptr error)
+{
+    // A disk with no room is no failure of the service's: it is said as uploads say it.
+    if (mediaexport::isOutOfSpace(error) || sql::isOutOfSpace(error))
+        return DAVuvuvoziz::UploadCenterWords::diskFull();
+    return PelloraCore::message(RUZadedaDUR::APIFailure::from(error));
+}
+
+} // namespace Pellora
