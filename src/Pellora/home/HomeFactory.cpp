@@ -4,6 +4,7 @@
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraFolderWords.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/NavigationController.h"
 
@@ -33,6 +34,16 @@ YDPresentationUI::YDAlert folderPrompt(QString title, std::optional<QString> mes
     return alert;
 }
 
+// Where every home builds its states, off the main thread: one thread of its own, so that
+// the many nodes of a big library's states come from one of the C library's arenas and
+// not from one per pool thread. Made once and kept to the end, as the thread pool is.
+const std::shared_ptr<runtime::Executor>& homeBuilds()
+{
+    static const auto* builds =
+        new std::shared_ptr<runtime::Executor>(std::make_shared<runtime::ThreadExecutor>("home builds"));
+    return *builds;
+}
+
 } // namespace
 
 HomeViewController* HomeFactory::make(std::optional<QString> folderId, HomeLayout layout) const
@@ -40,7 +51,8 @@ HomeViewController* HomeFactory::make(std::optional<QString> folderId, HomeLayou
     auto router = std::make_shared<HomeRouter>(dependencies, layout);
     auto model = HomeViewModel::create(std::move(folderId), layout,
                                        {dependencies.library, dependencies.clips, dependencies.overlays, dependencies.edits,
-                                        router, dependencies.defaults, [] { return QDateTime::currentDateTime(); }});
+                                        router, dependencies.defaults, [] { return QDateTime::currentDateTime(); }},
+                                       homeBuilds());
     model->start();
     auto* screen = new HomeViewController(model, dependencies.theme, dependencies.posters);
     router->controller = screen;

@@ -212,9 +212,11 @@ void HomeViewController::viewDidLoad()
                                                                                                    videoId)
                                                                                          != shown_->picked->end())
                                                                    : std::nullopt);
-                                   for (const auto& video : shown_->videos) {
-                                       if (video.project.id != videoId)
-                                           continue;
+                                   const auto at = videoIndex_.constFind(videoId);
+                                   if (at == videoIndex_.cend())
+                                       return;
+                                   {
+                                       const auto& video = shown_->videos[*at];
                                        PelloraVideoPoster value;
                                        if (video.cover)
                                            if (const auto image = cover(video.cover->id))
@@ -228,7 +230,6 @@ void HomeViewController::viewDidLoad()
                                        value.name = video.project.name;
                                        value.meta = video.detail;
                                        poster.configure(value, theme_);
-                                       break;
                                    }
                                }});
     collection_->setReuseIdentifierProvider([](const ui::IndexPath&, const QString& id) {
@@ -368,8 +369,14 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
     if (!sameVideos) {
         videoItems_.clear();
         videoItems_.reserve(state.videos.size());
-        for (const auto& video : state.videos)
-            videoItems_.push_back(itemId(HomeItem::video(video.project.id)));
+        videoIndex_.clear();
+        videoIndex_.reserve(qsizetype(state.videos.size()));
+        for (std::size_t i = 0; i < state.videos.size(); ++i) {
+            videoItems_.push_back(itemId(HomeItem::video(state.videos[i].project.id)));
+            // The first of an id wins, as the snapshot keeps the first.
+            if (!videoIndex_.contains(state.videos[i].project.id))
+                videoIndex_.insert(state.videos[i].project.id, i);
+        }
     }
     ui::CollectionSnapshot snapshot;
     std::vector<QString> items; // the rows and the videos configured again

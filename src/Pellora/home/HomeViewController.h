@@ -187,6 +187,7 @@ private:
     std::unique_ptr<ImageLoads<QString>> covers_;
     std::shared_ptr<const HomeViewModel::State> shown_;
     std::vector<QString> videoItems_; // the identifiers of shown_'s videos, in its order
+    QHash<QString, std::size_t> videoIndex_; // each video's place in shown_'s videos, by id
     ui::CollectionView* collection_ = nullptr;
     double laidOutWidth_ = -1;
     std::shared_ptr<runtime::Clock> clock_;

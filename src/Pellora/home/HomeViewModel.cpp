@@ -77,13 +77,15 @@ const QString& HomeViewModel::folderTipKey()
 }
 
 std::shared_ptr<HomeViewModel> HomeViewModel::create(std::optional<QString> folderId, HomeLayout layout,
-                                                     Dependencies dependencies)
+                                                     Dependencies dependencies, std::shared_ptr<runtime::Executor> builds)
 {
-    return std::shared_ptr<HomeViewModel>(new HomeViewModel(std::move(folderId), layout, std::move(dependencies)));
+    return std::shared_ptr<HomeViewModel>(
+        new HomeViewModel(std::move(folderId), layout, std::move(dependencies), std::move(builds)));
 }
 
-HomeViewModel::HomeViewModel(std::optional<QString> folderId, HomeLayout layout, Dependencies dependencies)
-    : folderId_(std::move(folderId)), layout_(layout), dependencies_(std::move(dependencies))
+HomeViewModel::HomeViewModel(std::optional<QString> folderId, HomeLayout layout, Dependencies dependencies,
+                             std::shared_ptr<runtime::Executor> builds)
+    : folderId_(std::move(folderId)), layout_(layout), dependencies_(std::move(dependencies)), builds_(std::move(builds))
 {
     if (!dependencies_.now)
         dependencies_.now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -113,16 +115,23 @@ void HomeViewModel::start()
                                  .receiveLatestOnMain()
                                  .sink([weak](const auto& values) {
                                      if (auto self = weak.lock())
-                                         self->apply(*std::get<0>(values), *std::get<1>(values), *std::get<2>(values),
-                                                     *std::get<3>(values));
+                                         self->apply(StoreValues{std::get<0>(values), std::get<1>(values),
+                                                                 std::get<2>(values), std::get<3>(values)});
                                  }));
 }
 
 void HomeViewModel::rebuild(QString query, std::optional<std::vector<QString>> picked)
 {
-    State next = build(dependencies_.library->state(), dependencies_.clips->pages(), dependencies_.overlays->state(),
-                       dependencies_.edits->state(), std::move(query), std::move(picked));
-    publish(std::move(next));
+    const LibraryState library = dependencies_.library->state();
+    std::optional<LibraryState> marked;
+    if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty())
+        marked = effectiveLibrary(library);
+    Built built = build(buildPlace(), marked ? *marked : library, dependencies_.clips->pages(),
+                        dependencies_.overlays->state(), dependencies_.edits->state(), std::move(query), std::move(picked));
+    editDates_ = std::move(built.editDates);
+    // Published now, so a build still on its way (of the state before) is dropped.
+    ++generation_;
+    publish(std::move(*built.state));
 }
 
 void HomeViewModel::publish(State next)
@@ -133,13 +142,75 @@ void HomeViewModel::publish(State next)
     state_.sendShared(published_);
 }
 
+HomeViewModel::BuildPlace HomeViewModel::buildPlace() const
+{
+    return BuildPlace{folderId_, layout_, dependencies_.now(), published_, editDates_};
+}
+
+void HomeViewModel::startBuild()
+{
+    if (building_ || !waiting_)
+        return;
+    StoreValues values = std::move(*waiting_);
+    waiting_.reset();
+    // The pending marks are laid over the library here: they change on this thread.
+    std::shared_ptr<const LibraryState> library = std::move(values.library);
+    if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty())
+        library = std::make_shared<const LibraryState>(effectiveLibrary(*library));
+    if (!builds_) {
+        Built built = build(buildPlace(), *library, *values.pages, *values.overlays, *values.edits, published_->query,
+                            published_->picked);
+        editDates_ = std::move(built.editDates);
+        publish(std::move(*built.state));
+        return;
+    }
+    building_ = true;
+    builds_->enqueue([weak = weak_from_this(), place = buildPlace(), values = std::move(values),
+                      library = std::move(library), query = published_->query, picked = published_->picked,
+                      generation = generation_]() mutable {
+        auto built = std::make_shared<Built>(
+            build(place, *library, *values.pages, *values.overlays, *values.edits, std::move(query), std::move(picked)));
+        // Told apart from the state before here, not on the main thread.
+        built->changed = !(*built->state == *place.previous);
+        // The values and the state before may be the last copies, of many nodes.
+        values = {};
+        library.reset();
+        place.previous.reset();
+        runtime::mainExecutor()->enqueue([weak, generation, built = std::move(built)]() mutable {
+            if (auto self = weak.lock())
+                self->finishBuild(generation, std::move(built));
+            else
+                releaseOffMain(std::shared_ptr<const Built>(std::move(built)));
+        });
+    });
+}
+
+void HomeViewModel::finishBuild(std::uint64_t generation, std::shared_ptr<Built> built)
+{
+    building_ = false;
+    // A rebuild published since this build began reads values at least as new: this one
+    // is dropped. Otherwise the state before is still the one published.
+    if (generation == generation_) {
+        editDates_ = std::move(built->editDates);
+        if (built->changed) {
+            published_ = std::move(built->state);
+            state_.sendShared(published_);
+        }
+    }
+    releaseOffMain(std::shared_ptr<const Built>(std::move(built)));
+    startBuild();
+}
+
 void HomeViewModel::refresh() { rebuild(published_->query, published_->picked); }
 
-void HomeViewModel::apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
-                          const OverlaysState& overlays, const YDAutoEdits::EditsState& edits)
+void HomeViewModel::apply(StoreValues values)
 {
+    const std::shared_ptr<const LibraryState> held = values.library;
+    const LibraryState& library = *held;
     prune(library);
-    publish(build(library, pages, overlays, edits, published_->query, published_->picked));
+    // The newest values wait while a build is on its way: a burst of them costs one more.
+    waiting_ = std::move(values);
+    startBuild();
     sayNewestRefusal(library);
     if (folderId_ && library.phase == LibraryState::Phase::loaded() && !homeFolder(library, *folderId_))
         dependencies_.router->leave();
@@ -189,16 +260,12 @@ void HomeViewModel::prune(const LibraryState& library)
     });
 }
 
-HomeViewModel::State HomeViewModel::build(const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
-                                          const OverlaysState& overlays, const YDAutoEdits::EditsState& edits,
-                                          QString query, std::optional<std::vector<QString>> picked) const
+HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const LibraryState& effective,
+                                          const PelloraCore::ClipPagesTable& pages, const OverlaysState& overlays,
+                                          const YDAutoEdits::EditsState& edits, QString query,
+                                          std::optional<std::vector<QString>> picked)
 {
-    const State& previous = *published_;
-    // The library as it stands; a copy only while pending marks change it.
-    std::optional<LibraryState> marked;
-    if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty())
-        marked = effectiveLibrary(library);
-    const LibraryState& effective = marked ? *marked : library;
+    const State& previous = *place.previous;
     State s;
 
     // Every edit's date read once per rebuild (an unreadable one is none), reusing the
@@ -215,15 +282,14 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         for (const Edit& edit : *list) {
             auto reading = readings.constFind(edit.updatedAt);
             if (reading == readings.constEnd()) {
-                const auto known = editDates_.constFind(edit.updatedAt);
-                reading = readings.insert(edit.updatedAt, known != editDates_.constEnd()
+                const auto known = place.editDates.constFind(edit.updatedAt);
+                reading = readings.insert(edit.updatedAt, known != place.editDates.constEnd()
                                                               ? *known
                                                               : RUZadedaDUR::APIDates::parse(edit.updatedAt));
             }
             dated->push_back(Dated{&edit, *reading});
         }
     }
-    editDates_ = std::move(readings);
     static const QDateTime distantPast = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2,
                                                                         QTimeZone::utc());
 
@@ -253,9 +319,9 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         }
     }
 
-    const bool showsFolders = layout_ == HomeLayout::stack;
+    const bool showsFolders = place.layout == HomeLayout::stack;
     bool showsLibrary = false;
-    if (showsFolders && !folderId_) {
+    if (showsFolders && !place.folderId) {
         showsLibrary = effective.projects.size() > 2;
         if (!showsLibrary && footage)
             showsLibrary = footage->hasClipsOutsideVideos();
@@ -274,16 +340,16 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
     const QString needle = homeFolded(query);
     std::vector<const Project*> shown;
     for (const auto& video : effective.projects)
-        if (video.folderId == folderId_ && (query.isEmpty() || homeFolded(video.name).contains(needle)))
+        if (video.folderId == place.folderId && (query.isEmpty() || homeFolded(video.name).contains(needle)))
             shown.push_back(&video);
 
-    const QDateTime now = dependencies_.now();
+    const QDateTime& now = place.now;
     const format::Calendar calendar;
     // The first clip of each video (a library listed a page at a time has them past its
     // pages too).
     const QHash<QString, Clip> covers = footage && !shown.empty() ? footage->firstClipOfEachVideo() : QHash<QString, Clip>{};
 
-    if (!folderId_ && query.isEmpty() && !projects.empty()) {
+    if (!place.folderId && query.isEmpty() && !projects.empty()) {
         const Edit* newest = projects.front().edit;
         QDateTime newestDate = projects.front().date.value_or(distantPast);
         for (const Dated& dated : projects) {
@@ -309,7 +375,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
             if (folder.parentId)
                 ++foldersIn[*folder.parentId];
         for (const auto& folder : effective.folders)
-            if (folder.parentId == folderId_)
+            if (folder.parentId == place.folderId)
                 s.folders.push_back(
                     FolderItem{.folder = folder, .videos = videosIn.value(folder.id), .folders = foldersIn.value(folder.id)});
         QCollator collator = homeCollator();
@@ -370,13 +436,13 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
         s.library = parts.isEmpty() ? homeTr("Footage, overlays and every version") : parts.join(QStringLiteral(" · "));
     }
 
-    if (folderId_) {
-        const auto* folder = homeFolder(effective, *folderId_);
+    if (place.folderId) {
+        const auto* folder = homeFolder(effective, *place.folderId);
         s.folderName = folder ? std::optional<QString>(folder->name) : previous.folderName;
     }
     s.phase = effective.phase;
     s.query = std::move(query);
-    if (layout_ == HomeLayout::sidebar && picked) {
+    if (place.layout == HomeLayout::sidebar && picked) {
         QSet<QString> ids;
         for (const Project* video : shown)
             ids.insert(video->id);
@@ -386,7 +452,7 @@ HomeViewModel::State HomeViewModel::build(const LibraryState& library, const Pel
                 kept.push_back(id);
         s.picked = std::move(kept);
     }
-    return s;
+    return Built{std::make_shared<State>(std::move(s)), std::move(readings)};
 }
 
 void HomeViewModel::sayNewestRefusal(const LibraryState& library)

@@ -13,7 +13,9 @@
 //
 // Main thread only. Work runs in main-thread tasks that hold the model weakly (the one
 // that makes a folder from a drop holds it until it ends), so a late answer after the
-// screen is gone changes nothing and says nothing.
+// screen is gone changes nothing and says nothing. The state a change of the stores
+// asks for is built where `builds` runs it (at once when none is given), one build at a
+// time; a rebuild on the main thread (a search, a pick) wins over a build on its way.
 
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/common/LibraryClientProtocol.h"
@@ -24,6 +26,7 @@
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Subject.h"
 
 #include <QDateTime>
@@ -112,8 +115,11 @@ public:
         bool operator==(const VideoDropPlan&) const = default;
     };
 
+    // `builds` is where the states the stores' changes ask for are built (a big library
+    // is long to build); none builds them at once on the main thread.
     static std::shared_ptr<HomeViewModel> create(std::optional<QString> folderId, HomeLayout layout,
-                                                 Dependencies dependencies);
+                                                 Dependencies dependencies,
+                                                 std::shared_ptr<runtime::Executor> builds = nullptr);
 
     const std::optional<QString>& folderId() const { return folderId_; }
     HomeLayout layout() const { return layout_; }
@@ -179,12 +185,38 @@ private:
     using VideoGroups = std::vector<std::pair<std::optional<QString>, std::vector<QString>>>;
     using FolderMoves = std::vector<std::pair<QString, std::optional<QString>>>;
 
-    HomeViewModel(std::optional<QString> folderId, HomeLayout layout, Dependencies dependencies);
+    HomeViewModel(std::optional<QString> folderId, HomeLayout layout, Dependencies dependencies,
+                  std::shared_ptr<runtime::Executor> builds);
 
-    void apply(const LibraryState& library, const PelloraCore::ClipPagesTable& pages, const OverlaysState& overlays,
-               const YDAutoEdits::EditsState& edits);
-    State build(const LibraryState& library, const PelloraCore::ClipPagesTable& pages, const OverlaysState& overlays,
-                const YDAutoEdits::EditsState& edits, QString query, std::optional<std::vector<QString>> picked) const;
+    // What one build reads besides the stores' values; copied, so that any thread may build.
+    struct BuildPlace {
+        std::optional<QString> folderId;
+        HomeLayout layout;
+        QDateTime now;
+        std::shared_ptr<const State> previous;
+        QHash<QString, std::optional<QDateTime>> editDates; // the readings of the build before
+    };
+    struct Built {
+        std::shared_ptr<State> state;
+        QHash<QString, std::optional<QDateTime>> editDates; // the readings of this build
+        bool changed = true;                                // unlike the state before
+    };
+    struct StoreValues {
+        std::shared_ptr<const LibraryState> library;
+        std::shared_ptr<const PelloraCore::ClipPagesTable> pages;
+        std::shared_ptr<const OverlaysState> overlays;
+        std::shared_ptr<const YDAutoEdits::EditsState> edits;
+    };
+
+    void apply(StoreValues values);
+    // Builds the newest store values waiting, where the builds run.
+    void startBuild();
+    void finishBuild(std::uint64_t generation, std::shared_ptr<Built> built);
+    BuildPlace buildPlace() const;
+    // `library` with the pending marks laid over it.
+    static Built build(const BuildPlace& place, const LibraryState& library, const PelloraCore::ClipPagesTable& pages,
+                       const OverlaysState& overlays, const YDAutoEdits::EditsState& edits, QString query,
+                       std::optional<std::vector<QString>> picked);
     void prune(const LibraryState& library);
     void publish(State next);
     void sayNewestRefusal(const LibraryState& library);
@@ -209,7 +241,12 @@ private:
     std::map<QString, Dropped> droppedFolders_;
     std::map<QString, VideoFolder> madeFolders_;
     // The edits' dates as the last rebuild read them, by their text.
-    mutable QHash<QString, std::optional<QDateTime>> editDates_;
+    QHash<QString, std::optional<QDateTime>> editDates_;
+    std::shared_ptr<runtime::Executor> builds_;
+    // Counts the rebuilds on this thread; a build begun before the last one is dropped.
+    std::uint64_t generation_ = 0;
+    bool building_ = false;              // a build is on its way
+    std::optional<StoreValues> waiting_; // the newest values not built yet
     std::vector<runtime::AnyCancellable> subscriptions_;
 };
 

@@ -1,5 +1,6 @@
 #include "Pellora/synced/SyncedClipsStore.h"
 
+#include "Pellora/common/SharedValues.h"
 #include "Pellora/synced/SyncLog.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Executor.h"
@@ -182,6 +183,8 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
             continue;
         }
         std::optional<ClipsView> next;
+        // Whether next differs from view, where the reading thread told it.
+        std::optional<bool> changed;
         std::exception_ptr error;
         const runtime::Clock::Instant began = clock->now();
         try {
@@ -192,16 +195,28 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
                 next = std::move(shown);
                 break;
             }
-            case Step::whole:
-                // In the background: work no one waits for, behind the first screen.
-                next = co_await store.database()->readInBackground(
-                    [wanted](sql::Connection& db) { return ClipsView::read(wanted, db); });
-                break;
-            case Step::changes:
-                next = co_await store.database()->read([view, wanted, changes](sql::Connection& db) {
-                    return ClipsView::updated(*view, wanted, changes, db);
+            case Step::whole: {
+                // In the background: work no one waits for, behind the first screen. The
+                // new view is told apart from the old one there too, off the main thread.
+                auto [made, differs] = co_await store.database()->readInBackground([wanted, view](sql::Connection& db) {
+                    ClipsView result = ClipsView::read(wanted, db);
+                    const bool unlike = !(result == *view);
+                    return std::pair{std::move(result), unlike};
                 });
+                next = std::move(made);
+                changed = differs;
                 break;
+            }
+            case Step::changes: {
+                auto [made, differs] = co_await store.database()->read([view, wanted, changes](sql::Connection& db) {
+                    std::optional<ClipsView> result = ClipsView::updated(*view, wanted, changes, db);
+                    const bool unlike = result && !(*result == *view);
+                    return std::pair{std::move(result), unlike};
+                });
+                next = std::move(made);
+                changed = differs;
+                break;
+            }
             case Step::lookUps: {
                 const auto clips = co_await store.database()->read(
                     [fresh](sql::Connection& db) { return Store::clipsWithIds(fresh, db); });
@@ -215,6 +230,8 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
         const runtime::Clock::Instant ended = clock->now();
         for (auto& waiter : waiters)
             waiter.resume();
+        // The view replaced is let go of where the store lets go of it, off the main thread.
+        view.reset();
         auto self = weak.lock();
         if (!self || self->opened_ != opened)
             co_return;
@@ -233,19 +250,21 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
         else if ((step == Step::whole || step == Step::changes) && ended - began >= slowRead)
             self->nextPacedRead_ = ended + std::max<runtime::Clock::Duration>(pacing, restPerRead * (ended - began));
         if (next)
-            self->apply(std::move(*next));
+            self->apply(std::move(*next), changed);
     }
 }
 
-void SyncedClipsStore::apply(ClipsView view)
+void SyncedClipsStore::apply(ClipsView view, std::optional<bool> changed)
 {
     // What `clip` finds may change with no page of the table changing (a clip looked up,
     // one of a scope no screen follows): whoever asks it hears of every new view.
-    const bool changed = !(view == *view_);
-    view_ = std::make_shared<const ClipsView>(std::move(view));
+    if (!changed)
+        changed = !(view == *view_);
     clipsById_.clear();
     clipsByIdMade_ = false;
-    publish(changed);
+    // A library's view is many clips to free.
+    releaseOffMain(std::exchange(view_, std::make_shared<const ClipsView>(std::move(view))));
+    publish(*changed);
 }
 
 const QHash<QString, const SyncedClipsStore::Clip*>& SyncedClipsStore::clipsById() const
@@ -301,10 +320,15 @@ void SyncedClipsStore::publish(bool viewChanged)
         }
         table.emplace(scope, std::move(page));
     }
-    if (!viewChanged && table == published_)
+    // The table is made of the view, the scopes and the phase alone: with the view as it
+    // was, it is the one sent last unless the scopes or the phase changed.
+    if (!viewChanged && scopes_ == publishedScopes_ && (scopes_.empty() || phase == publishedPhase_))
         return;
-    published_ = table;
+    publishedScopes_ = scopes_;
+    publishedPhase_ = phase;
+    std::shared_ptr<const PelloraCore::ClipPagesTable> before = subject_.sharedValue();
     subject_.send(std::move(table));
+    releaseOffMain(std::move(before));
 }
 
 runtime::Task<void> SyncedClipsStore::read(PelloraCore::ClipScope scope)

@@ -125,13 +125,16 @@ private:
     static runtime::Task<void> reading(std::weak_ptr<SyncedClipsStore> weak, std::uint64_t opened, Store store,
                                        std::shared_ptr<runtime::Clock> clock);
     ClipsView::Wanted wanted() const;
-    void apply(ClipsView view);
+    // `changed` says whether the view differs from the one held, when the reader told it.
+    void apply(ClipsView view, std::optional<bool> changed = std::nullopt);
     // An equal table goes out again only when the view it was made of changed.
     void publish(bool viewChanged = false);
 
     const Reading reading_;
     runtime::CurrentValueSubject<PelloraCore::ClipPagesTable> subject_{PelloraCore::ClipPagesTable{}};
-    PelloraCore::ClipPagesTable published_; // the subject's value
+    // What the subject's table was made of besides the view.
+    std::unordered_set<PelloraCore::ClipScope, PelloraCore::ClipScope::Hash> publishedScopes_;
+    PelloraCore::ClipPages::Phase publishedPhase_;
     std::shared_ptr<const ClipsView> view_ = std::make_shared<const ClipsView>();
     // The clips of view_ by id, the first of each, pointing into it; made again when first
     // asked for after the view changed (a sync's pages change it many times unasked).

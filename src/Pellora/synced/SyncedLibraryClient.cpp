@@ -154,7 +154,11 @@ void SyncedLibraryClient::publish()
     state.tags = lists_.tags;
     state.folderMoveRefusals = lists_.refusals;
     state.phase = publishedPhase<LibraryState::Phase>(read_, hasRead_);
+    // The state replaced is every project: let go of on the thread pool when its last
+    // holder is the subject.
+    std::shared_ptr<const LibraryState> before = subject_.sharedValue();
     subject_.send(std::move(state));
+    releaseOffMain(std::move(before));
 }
 
 // MARK: Operations

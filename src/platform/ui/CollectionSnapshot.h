@@ -53,6 +53,8 @@ public:
     const QSet<QString>& reconfigured() const { return reconfigured_; }
 
 private:
+    friend class CollectionView; // lets go of the reconfigured items once it has used them
+
     std::vector<CollectionSection> sections_;
     QHash<QString, IndexPath> index_;
     QSet<QString> reconfigured_;

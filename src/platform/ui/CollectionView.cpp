@@ -166,6 +166,9 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
         if (CollectionViewCell* cell = visible_.value(item))
             cell->item_.clear(); // configured again in the layout below
     }
+    // Told once: a screen that starts its next snapshot from this one configures again
+    // only what it names itself.
+    snapshot_.reconfigured_.clear();
     if (animated) {
         for (const CollectionSection& section : snapshot_.sections()) {
             for (const QString& item : section.items) {

@@ -65,6 +65,7 @@ public:
     void registerHeader(CellRegistration registration);
 
     void apply(const CollectionSnapshot& snapshot, bool animatingDifferences = true);
+    // What shows; the items the last apply reconfigured are not named in it any more.
     const CollectionSnapshot& snapshot() const { return snapshot_; }
 
     QString itemIdentifier(const IndexPath& path) const;

@@ -21,6 +21,19 @@ using Item = MovedToFolder::Item;
 
 namespace {
 
+// Holds the builds given to it until the test runs them.
+class HeldBuilds final : public runtime::Executor {
+public:
+    void enqueue(runtime::Job job) override { jobs.push_back(std::move(job)); }
+    bool isCurrent() const override { return false; }
+    void runAll()
+    {
+        for (auto& job : std::exchange(jobs, {}))
+            job();
+    }
+    std::vector<runtime::Job> jobs;
+};
+
 class HomeRecordingRouter final : public HomeRouting {
 public:
     void openFolder(const QString& id) override { opened << QStringLiteral("folder:") + id; }
@@ -103,10 +116,12 @@ protected:
     }
     void settle() { runtime::test::drainEvents(6); }
 
-    std::shared_ptr<HomeViewModel> model(std::optional<QString> folderId, HomeLayout layout)
+    std::shared_ptr<HomeViewModel> model(std::optional<QString> folderId, HomeLayout layout,
+                                         std::shared_ptr<runtime::Executor> builds = nullptr)
     {
         auto made = HomeViewModel::create(std::move(folderId), layout,
-                                          {scripted, clips, overlays, edits, router, defaults, [now = now] { return now; }});
+                                          {scripted, clips, overlays, edits, router, defaults, [now = now] { return now; }},
+                                          std::move(builds));
         made->start();
         tokens.push_back(made->notices().sink([this](const Notice& notice) { said.push_back(notice); }));
         settle();
@@ -329,6 +344,40 @@ TEST_F(HomeViewModelTest, SearchFiltersVideosOnlyAndHidesContinueEditing)
     const int afterSearch = published;
     home->setQuery(QStringLiteral("CAFE"));
     EXPECT_EQ(published, afterSearch) << "the same text does not rebuild";
+    home->setQuery(QString());
+    EXPECT_EQ(videoNames(home->state()).size(), 3);
+}
+
+TEST_F(HomeViewModelTest, StoreChangesBuildOneAtATimeAndASearchWinsOverABuildOnItsWay)
+{
+    auto builds = std::make_shared<HeldBuilds>();
+    auto home = model(std::nullopt, HomeLayout::sidebar, builds);
+    builds->runAll();
+    settle();
+    ASSERT_EQ(videoNames(home->state()), (QStringList{QStringLiteral("a")}));
+
+    // Two changes while a build is on its way: the second waits, then is built once.
+    video(QStringLiteral("Café Trip"), std::nullopt);
+    ASSERT_EQ(builds->jobs.size(), 1u);
+    video(QStringLiteral("Take 10"), std::nullopt);
+    EXPECT_EQ(builds->jobs.size(), 1u);
+    EXPECT_EQ(videoNames(home->state()).size(), 1) << "nothing shows before its build is back";
+
+    // A search builds at once with every video the stores hold; the build begun before
+    // it (without the search) is dropped when it comes back.
+    home->setQuery(QStringLiteral("CAFE"));
+    EXPECT_EQ(videoNames(home->state()), QStringList{QStringLiteral("Café Trip")});
+    builds->runAll();
+    settle();
+    EXPECT_EQ(videoNames(home->state()), QStringList{QStringLiteral("Café Trip")});
+    // The waiting values are built next, with the search.
+    ASSERT_EQ(builds->jobs.size(), 1u);
+    builds->runAll();
+    settle();
+    EXPECT_EQ(home->state().query, QStringLiteral("CAFE"));
+    EXPECT_EQ(videoNames(home->state()), QStringList{QStringLiteral("Café Trip")});
+    EXPECT_TRUE(builds->jobs.empty());
+
     home->setQuery(QString());
     EXPECT_EQ(videoNames(home->state()).size(), 3);
 }

@@ -109,6 +109,15 @@ TEST_F(CollectionViewTest, ASnapshotKeepsTheCellsOfItemsThatStay)
     EXPECT_EQ(cell("a"), a);
     EXPECT_EQ(a->configurations, 2);
     EXPECT_EQ(c->configurations, configured);
+
+    // A snapshot started from the shown one configures again only what it names: the
+    // items the last apply named were told once.
+    ui::CollectionSnapshot next = view.snapshot();
+    EXPECT_TRUE(next.reconfigured().isEmpty());
+    next.reconfigureItems({"c"});
+    view.apply(next);
+    EXPECT_EQ(a->configurations, 2);
+    EXPECT_EQ(c->configurations, configured + 1);
 }
 
 TEST_F(CollectionViewTest, MovesAreAnimatedUnlessReduceMotion)
