@@ -7,10 +7,16 @@
 # its tests read; a production source is a .cpp under src/ outside tests/, testing/ and
 # fuzz/.
 #
+# The "to link" column also counts what those sources need in turn: the .cpp files whose
+# headers a needed .cpp includes, until nothing new comes. A program cannot link without
+# them, so compiled sources beyond that set are what a thinner layer could save. A codec's
+# explicit instances (instances/<Header>Instances.cpp) count as the source of <Header>.h.
+#
 # Usage: scripts/family-sources.py <build folder> [regular expression over target names]
 #        scripts/family-sources.py <build folder> <regex> --why   also lists, per library,
-#                                                                 the compiled sources
-#                                                                 nothing included needs
+#                                                                 the compiled sources not
+#                                                                 needed to link what the
+#                                                                 program includes
 #
 # Needs only the configured folder (build.ninja and the unity batches it writes), not a
 # build.
@@ -93,9 +99,23 @@ def needed(files):
     sources = set()
     for header in seen:
         stem, extension = os.path.splitext(header)
-        if extension in (".h", ".hpp") and production(stem + ".cpp"):
-            sources.add(stem + ".cpp")
+        if extension not in (".h", ".hpp"):
+            continue
+        for source in (stem + ".cpp",
+                       os.path.join(os.path.dirname(stem), "instances", os.path.basename(stem) + "Instances.cpp")):
+            if production(source):
+                sources.add(source)
     return sources
+
+
+def needed_to_link(files):
+    # needed(), then what the sources found need, until nothing new comes.
+    found = needed(files)
+    frontier = found
+    while frontier:
+        frontier = needed(sorted(frontier)) - found
+        found |= frontier
+    return found
 
 
 def main():
@@ -113,18 +133,20 @@ def main():
                if source.startswith(root + "/") and not source.startswith(os.path.abspath(folder) + "/")]
         need = needed(own) & compiled
         with_pch = needed(own + pchs.get(program, [])) & compiled
-        rows.append((program, len(compiled), len(need), len(with_pch)))
+        to_link = needed_to_link(own) & compiled
+        rows.append((program, len(compiled), len(need), len(with_pch), len(to_link)))
         if why:
-            spare = defaultdict(int)
-            for source in compiled - need:
-                spare[owner.get(source, "?")] += 1
-            for library, count in sorted(spare.items(), key=lambda item: -item[1]):
-                print(f"    {program}: {count:4d} of {library} needed by nothing it includes")
-    print(f"{'program':40} {'compiled':>8} {'needed':>7} {'ratio':>6} {'with pch':>9} {'ratio':>6}")
-    for program, compiled, need, with_pch in sorted(rows, key=lambda row: row[0].lower()):
-        ratio = f"{compiled / need:.1f}x" if need else "-"
-        pch_ratio = f"{compiled / with_pch:.1f}x" if with_pch else "-"
-        print(f"{program:40} {compiled:8d} {need:7d} {ratio:>6} {with_pch:9d} {pch_ratio:>6}")
+            spare = defaultdict(list)
+            for source in compiled - to_link:
+                spare[owner.get(source, "?")].append(os.path.relpath(source, src))
+            for library, names in sorted(spare.items(), key=lambda item: (-len(item[1]), item[0])):
+                print(f"    {program}: {len(names):4d} of {library} not needed to link what it includes: "
+                      + " ".join(sorted(os.path.basename(name) for name in names)))
+    print(f"{'program':40} {'compiled':>8} {'needed':>7} {'ratio':>6} {'with pch':>9} {'ratio':>6} {'to link':>8} {'ratio':>6}")
+    for program, compiled, need, with_pch, to_link in sorted(rows, key=lambda row: row[0].lower()):
+        ratio = lambda part: f"{compiled / part:.2f}x" if part else "-"
+        print(f"{program:40} {compiled:8d} {need:7d} {ratio(need):>6} {with_pch:9d} {ratio(with_pch):>6}"
+              f" {to_link:8d} {ratio(to_link):>6}")
 
 
 main()
