@@ -2,6 +2,7 @@
 
 #include "YDSync/SyncSchema.h"
 #include "YDSync/SyncStores.h"
+#include "platform/runtime/Executor.h"
 
 #include <algorithm>
 #include <limits>
@@ -440,6 +441,9 @@ runtime::Task<SyncEngine::PassEnd> SyncEngine::runPass(std::int64_t generation)
         co_await applyAnswer(applied, applied->hasMore && request->changes.empty());
         tally_.add(*applied);
         state.pullDue = applied->hasMore;
+        // A big page is many nodes to free: its last copy is let go of on the thread pool,
+        // not in a turn of the thread the pass runs on.
+        runtime::threadPoolExecutor()->enqueue([page = std::move(applied)]() mutable { page.reset(); });
         if (++turns >= maximumTurns)
             co_return PassEnd::unfinished;
     }

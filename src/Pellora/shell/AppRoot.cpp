@@ -8,14 +8,14 @@
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QLabel>
+#include <QPainter>
 
 namespace Pellora {
 
@@ -40,6 +40,34 @@ QString screenName(const RootScreen& screen)
 }
 
 } // namespace
+
+// The old screen's picture over the new root while it fades away, drawn at its opacity
+// straight from the picture: a graphics effect would draw it once more off screen for
+// every frame of the dissolve.
+class AppRoot::FadingPicture final : public QWidget {
+public:
+    FadingPicture(QPixmap picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setOpacity(double opacity)
+    {
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+    double opacity_ = 1;
+};
 
 QString AppRoot::windowTitle(const RootScreen& screen)
 {
@@ -137,8 +165,30 @@ void AppRoot::start()
 
 void AppRoot::show(const RootScreen& screen)
 {
-    if (shown_ == screen)
+    if ((coming_ ? coming_ : shown_) == screen)
         return;
+    // A shell on its way is dropped: the newest screen wins.
+    coming_.reset();
+    ++showings_;
+    if (screen.kind == RootScreen::Kind::main && window_ && window_->rootViewController()) {
+        // The signed-in shell is a big tree of views to make: in this turn the old
+        // screen's picture covers the window, and the shell is made under it in the next,
+        // so that neither turn holds the main thread for both.
+        cover();
+        coming_ = screen;
+        runtime::mainExecutor()->enqueue([this, alive = ui::watch(this), showing = showings_, screen] {
+            if (!alive || showing != showings_)
+                return;
+            coming_.reset();
+            present(screen);
+        });
+        return;
+    }
+    present(screen);
+}
+
+void AppRoot::present(const RootScreen& screen)
+{
     shown_ = screen;
     shellLog().info("The window shows the {} screen", runtime::pub(screenName(screen)));
     // A notification tapped on the sign-in screen is for nobody; on any other screen it
@@ -204,37 +254,48 @@ void AppRoot::deliverHere(QPointer<ui::ViewController> home, SignedInHome* homeO
         homeObject->open(destination);
 }
 
+void AppRoot::cover()
+{
+    ui::ViewController* current = window_ ? window_->rootViewController() : nullptr;
+    if (!current)
+        return;
+    // What the old screen presents goes with it, and is not in its picture.
+    if (current->presentedViewController())
+        ui::performWithoutAnimation([current] { current->dismiss(false); });
+    if (cover_)
+        return;
+    cover_ = new FadingPicture(window_->grab(), window_);
+    cover_->setGeometry(window_->rect());
+    cover_->show();
+    cover_->raise();
+}
+
 void AppRoot::install(ui::ViewController* controller)
 {
     if (!window_)
         return;
-    ui::ViewController* current = window_->rootViewController();
-    if (!current) {
+    if (!window_->rootViewController()) {
         window_->setRootViewController(controller);
         return;
     }
-    if (current->presentedViewController())
-        ui::performWithoutAnimation([current] { current->dismiss(false); });
-
     // The old picture lies over the new root and fades away.
-    auto* picture = new QLabel(window_);
-    picture->setPixmap(window_->grab());
-    picture->setGeometry(window_->rect());
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* fade = new QGraphicsOpacityEffect(picture);
-    fade->setOpacity(1);
-    picture->setGraphicsEffect(fade);
+    cover();
+    auto* picture = static_cast<FadingPicture*>(cover_.data());
+    cover_ = nullptr;
     window_->setRootViewController(controller);
-    picture->show();
     picture->raise();
 
     ui::Animation dissolve;
     dissolve.duration = ui::isReduceMotionEnabled() ? 0 : dissolveSeconds;
     dissolve.curve = ui::TimingCurve::linear();
     dissolve.label = QStringLiteral("dissolve");
-    QPointer<QLabel> held(picture);
+    QPointer<FadingPicture> held(picture);
     ui::animate(
-        picture, "dissolve", dissolve, [fade](double progress) { fade->setOpacity(1 - progress); },
+        picture, "dissolve", dissolve,
+        [held](double progress) {
+            if (held)
+                held->setOpacity(1 - progress);
+        },
         [held](bool) {
             if (held)
                 held->deleteLater();

@@ -134,6 +134,48 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     delete window;
 }
 
+TEST_F(AppRootTest, TheSignedInShellIsMadeOnTheNextTurnAndANewerScreenDropsItOnItsWay)
+{
+    make();
+    ui::Window window;
+    window.resize(1000, 700);
+    int made = 0;
+    QPointer<RecordingHome> home;
+    auto makers = RootScreenMakers::standard(services);
+    makers.home = [&](QString) -> SignedInHome* {
+        ++made;
+        home = new RecordingHome;
+        return home.data();
+    };
+    AppRoot root(&window, services, nullptr, makers);
+    window.show();
+    root.show(RootScreen::signIn());
+    ui::ViewController* welcome = window.rootViewController();
+    ASSERT_TRUE(welcome);
+
+    // Asked twice in one turn, the shell is made once, on the next turn; until then the
+    // welcome is the root.
+    root.show(RootScreen::main(QStringLiteral("a")));
+    root.show(RootScreen::main(QStringLiteral("a")));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(root.shown(), RootScreen::signIn());
+    EXPECT_EQ(window.rootViewController(), welcome);
+    runtime::test::drainEvents();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(root.shown(), RootScreen::main(QStringLiteral("a")));
+    EXPECT_EQ(window.rootViewController(), home.data());
+
+    // A screen asked for after the shell, in the same turn, wins: the shell on its way is
+    // never made.
+    root.show(RootScreen::signIn());
+    root.show(RootScreen::main(QStringLiteral("b")));
+    root.show(RootScreen::onboarding(QStringLiteral("Sam")));
+    runtime::test::drainEvents(10);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
+    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
+}
+
 TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)
 {
     make();
