@@ -279,7 +279,7 @@ public:
         if (!keyring_.start())
             throw std::runtime_error("the private keyring did not start: " + keyring_.why().toStdString());
         Pellora::testing::AppStandInWithAutoEdit standIn(
-            {.uploadPartSize = 256 * 1024, .sampleVideo = false, .rowsPerSyncAnswer = std::size_t(settings_.pageRows)});
+            {.uploadPartSize = 256 * 1024, .rowsPerSyncAnswer = std::size_t(settings_.pageRows)});
         for (int video = 0; video < settings_.videos; ++video)
             standIn.library.putRow(projectRow(video).dump());
         for (int clip = 0; clip < settings_.clips; ++clip)

@@ -17,6 +17,7 @@
 //   make_video_bench [--runs=3] [--taps=5] [--x11] PELLORA [PELLORA...]
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "driven_pellora.h"
 #include "x_display.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -68,7 +69,7 @@ std::vector<double> runOnce(const QString& executable, const QUrl& origin, int t
     app.launch(origin, display);
     app.waitFor("macWelcome.signIn");
     app.must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
-    app.waitFor(("home.video." + Pellora::testing::AppStandIn::sampleVideoId).toStdString());
+    app.waitFor(("home.video." + Pellora::testing::SampleVideo::videoId).toStdString());
     app.waitFor("sidebar.makeVideo");
     // The home settled: its posters in, its first paints done.
     std::this_thread::sleep_for(1s);
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
         for (const QString& executable : executables) {
             try {
                 // A new account each start: the first sign-in meets the welcome.
-                Pellora::testing::AppStandInWithAutoEdit standIn({.sampleVideo = true});
+                Pellora::testing::AppStandInWithAutoEdit standIn({.seed = Pellora::testing::SampleVideo::addTo});
                 const auto stretches = runOnce(executable, standIn.origin(), taps, display.name());
                 std::printf("round %d %s:", round + 1, executable.toUtf8().constData());
                 for (const double stretch : stretches)

@@ -12,6 +12,7 @@
 
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/StandInLedger.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "YDScripts/LiveScriptsAPI.h"
 #include "service-contract/testing/StandInAnswers.h"
@@ -70,7 +71,7 @@ void settle()
 
 class Profile final : public Pellora::testing::AppServicesFixture {
 public:
-    Profile() : AppServicesFixture({.uploadPartSize = 8 * 1024 * 1024, .sampleVideo = true}) {}
+    Profile() : AppServicesFixture({.uploadPartSize = 8 * 1024 * 1024, .seed = Pellora::testing::SampleVideo::addTo}) {}
     void TestBody() override {}
     using AppServicesFixture::make;
     using AppServicesFixture::service;
@@ -145,7 +146,7 @@ void runRead(const char* step, Body body)
 [[noreturn]] void serve(int out, int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Pellora::testing::AppStandInWithAutoEdit service({.uploadPartSize = 8 * 1024 * 1024, .sampleVideo = true});
+    Pellora::testing::AppStandInWithAutoEdit service({.uploadPartSize = 8 * 1024 * 1024, .seed = Pellora::testing::SampleVideo::addTo});
     for (int i = 0; i < 20'000; ++i)
         service.library.putRow(clipRow(i, "Take " + std::to_string(i)));
     service.library.putRow(clipRow(30'000, std::string(50 * 1024 * 1024, 'n')));

@@ -7,6 +7,7 @@
 //   pellora-stand-in --state=<folder> [--parent=<pid>] [--port=<port>]
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
+#include "Pellora/testing/SampleVideo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
         made = std::make_unique<Pellora::testing::AppStandInWithAutoEdit>(Pellora::testing::AppStandIn::Options{
             .onboarded = false,
             .uploadPartSize = 256 * 1024,
-            .sampleVideo = true,
+            .seed = Pellora::testing::SampleVideo::addTo,
             .clock = [] { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString(); },
             .sampleOverlays = true,
             .port = port});

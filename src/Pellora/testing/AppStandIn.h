@@ -3,8 +3,9 @@
 // stand-in on 127.0.0.1 with the library's sync domains announced, a sign-in that
 // redeems only the stand-in's Apple ticket, clip uploads in small parts (each uploaded
 // clip a row of the library's feed, as the service lists it). Clip links lead back to
-// this origin, where the clips' files are served. With `sampleVideo` the library starts
-// with one video of two short sample clips with words and posters. Its edits are never
+// this origin, where the clips' files are served. With a `seed` the library starts with
+// what it puts there (SampleVideo.h: one video of two short sample clips with words and
+// posters, for the tests that need a real movie). Its edits are never
 // cut: the auto edit, which hears clips through the speech layer and cuts with the edit
 // model, is AppStandInWithAutoEdit's (the service as the whole application meets it),
 // so that a family whose tests make no edit builds neither.
@@ -17,7 +18,7 @@
 // with an id of its own, not onboarded, without a code and with an empty ledger; its
 // library's feed has a name of its own. The refused sessions are not kept with the state.
 //
-//   Pellora::testing::AppStandIn service({.onboarded = true, .sampleVideo = true});
+//   Pellora::testing::AppStandIn service({.onboarded = true, .seed = SampleVideo::addTo});
 //   PelloraCore::LiveSearchAPI search(AppSync::testing::loopbackAPI(service.origin()));
 //
 // Answers run on the server's thread.
@@ -54,8 +55,10 @@ public:
         QUuid accountId = QUuid(QStringLiteral("6c1f3a52-8d0e-4b7a-9e21-5f4c3b2a1d09"));
         // The size of the parts the service asks uploads to be sent in.
         std::int64_t uploadPartSize = 8 * 1024 * 1024;
-        // The library starts with the sample video and its two clips.
-        bool sampleVideo = false;
+        // Puts what the library starts with there as the stand-in is made, before its
+        // constructor returns (SampleVideo::addTo); none: the library starts empty. A
+        // stand-in made again from these options starts from it too.
+        std::function<void(AppStandIn&)> seed;
         // Runs on the server's thread before a clip's part is kept and answered; may block
         // there to hold an upload at a chosen part.
         std::function<void(const std::string& clipId, std::int64_t partNumber)> beforeUploadPart;
@@ -78,14 +81,14 @@ public:
         std::size_t rowsPerSyncAnswer = 500;
     };
 
-    // The sample video and its clips, in order.
-    static const QString sampleVideoId;
-    static const QStringList sampleClipIds;
-
     explicit AppStandIn(Options options);
     AppStandIn() : AppStandIn(Options{}) {}
 
     QUrl origin() const { return service.origin(); }
+    // The folder whose "<clip id>.mp4" and "<clip id>.jpg" this origin serves for a clip
+    // the footage holds without the bytes of an upload (a seeded clip's); gone with the
+    // stand-in.
+    QString clipFilesFolder() const { return media_.path(); }
     // The web domain of the stand-in's own pages on its origin ("127.0.0.1:<port>"): the
     // referral page "/r/<code>", "/privacy/", "/terms/" and "/support/", over plain http.
     QString webDomain() const;
@@ -108,6 +111,8 @@ public:
     // The largest state file and bytes file read back.
     static constexpr std::int64_t maximumStateBytes = 64 * 1024 * 1024;
     static constexpr std::int64_t maximumBytesFile = 256 * 1024 * 1024;
+    // When what the stand-in makes without a clock was made, as RFC 3339 text.
+    static constexpr const char* fixedTime = "2025-01-02T03:04:05Z";
 
     const Options options;
     PelloraAPIContract::Testing::ServiceStandIn service;
@@ -186,7 +191,6 @@ private:
     // Scripts: a used script becomes its video's script, in the video's own record.
     void serveScriptUses();
 
-    void seedSampleVideo();
     // Every clip the footage holds is a "clip" row of the feed, its upload's facts
     // following the footage and its name and video the library's.
     void serveClipRows();
@@ -202,7 +206,7 @@ private:
     // One clip row written at a time, from the footage's record as it is then.
     std::mutex clipRowsMutex_;
 
-    // The sample clips' files.
+    // The seeded clips' files.
     QTemporaryDir media_;
 };
 

@@ -5,7 +5,7 @@
 // it for `pellora --stand-in`; tests start one in-process and hand its origin to
 // `pellora --stand-in-origin=`.
 //
-//   Pellora::testing::AppStandInWithAutoEdit service({.onboarded = true, .sampleVideo = true});
+//   Pellora::testing::AppStandInWithAutoEdit service({.onboarded = true, .seed = SampleVideo::addTo});
 //   QProcess::start(pellora, {"--stand-in-origin=" + service.origin().toString()});
 //
 // Answers run on the server's thread; the hearing on the auto edit's own, which stops as

@@ -7,6 +7,7 @@
 #include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/runtime/testing/ScratchFolder.h"
@@ -31,7 +32,7 @@ using namespace std::chrono_literals;
 
 class RawNameEndToEnd : public AppServicesFixture {
 protected:
-    RawNameEndToEnd() : AppServicesFixture({.uploadPartSize = 16 * 1024, .sampleVideo = true}) {}
+    RawNameEndToEnd() : AppServicesFixture({.uploadPartSize = 16 * 1024, .seed = SampleVideo::addTo}) {}
     ~RawNameEndToEnd() override { runtime::test::removeTree(footage.path()); }
 
     void SetUp() override
@@ -50,7 +51,7 @@ protected:
         auto gate = makeIntakeGate(AppScreens(services).takeIntakeDependencies(services->uploads));
         return runtime::test::runTask(
             [&, &items = items, &notInPlace = notInPlace] {
-                return gate->intake(items, notInPlace, DropTarget::video(AppStandIn::sampleVideoId));
+                return gate->intake(items, notInPlace, DropTarget::video(SampleVideo::videoId));
             },
             60s);
     }

@@ -12,6 +12,7 @@
 #include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "YDVideoEditor/store/look/EditorButton.h"
@@ -42,7 +43,7 @@ const QString kEditId = QStringLiteral("2b7e1c4d-6a5f-4e3d-8c2b-1a0f9e8d7c6b");
 
 class RelinkEndToEnd : public AppServicesFixture {
 protected:
-    RelinkEndToEnd() : AppServicesFixture({.uploadPartSize = 256 * 1024, .sampleVideo = true}) {}
+    RelinkEndToEnd() : AppServicesFixture({.uploadPartSize = 256 * 1024, .seed = SampleVideo::addTo}) {}
 
     QString shoot = QDir(root.path()).filePath(QStringLiteral("Shoot"));
     QString archive = QDir(root.path()).filePath(QStringLiteral("Archive/2026/Shoot"));
@@ -77,7 +78,7 @@ protected:
         const IntakeReceipt receipt = runtime::test::runTask(
             [&] {
                 return gate->intake({{.url = QUrl::fromLocalFile(shoot), .kind = DroppedItem::Kind::folder}}, 0,
-                                    DropTarget::video(AppStandIn::sampleVideoId));
+                                    DropTarget::video(SampleVideo::videoId));
             },
             60s);
         EXPECT_EQ(receipt.videos.size(), 1u);
@@ -109,7 +110,7 @@ protected:
                            {"name", "Two takes"},
                            {"state", "ready"},
                            {"clipIds", json::Json::array()},
-                           {"projectId", AppStandIn::sampleVideoId.toStdString()},
+                           {"projectId", SampleVideo::videoId.toStdString()},
                            {"options", {{"auto", true}, {"overlapAudio", false}, {"removeFillers", true}, {"reorder", false}, {"captions", false}}},
                            {"progress", {{"clipsReady", 2}, {"clipsTotal", 2}}},
                            {"createdAt", "2026-12-18T08:00:00Z"},

@@ -4,6 +4,7 @@
 // a manual clock) up to four times, and offline the version waits for the connection.
 
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "Pellora/project/PlainVersions.h"
 #include "PelloraCore/FailureTexts.h"
 #include "platform/runtime/Clock.h"
@@ -17,7 +18,7 @@ namespace {
 
 class StandInPlainVersions : public AppServicesFixture {
 protected:
-    StandInPlainVersions() : AppServicesFixture({.sampleVideo = true}) {}
+    StandInPlainVersions() : AppServicesFixture({.seed = SampleVideo::addTo}) {}
 
     void SetUp() override
     {
@@ -36,8 +37,8 @@ protected:
     runtime::TaskHandle<PlainVersionMaking::Answer> plainVersion()
     {
         return runtime::spawnOnMain([this] {
-            return versions->make(std::vector<QString>(AppStandIn::sampleClipIds.begin(), AppStandIn::sampleClipIds.end()),
-                                  AppStandIn::sampleVideoId);
+            return versions->make(std::vector<QString>(SampleVideo::clipIds.begin(), SampleVideo::clipIds.end()),
+                                  SampleVideo::videoId);
         });
     }
 
@@ -96,7 +97,7 @@ TEST_F(StandInPlainVersions, NamesTakeTheNextFreeNumberFromTheServicesEdits)
     const auto created = service.service.requests("createEdits");
     ASSERT_EQ(created.size(), 3u);
     const json::Json body = json::parse(created[0].body);
-    EXPECT_NE(body.dump().find(AppStandIn::sampleVideoId.toStdString()), std::string::npos) << body.dump();
+    EXPECT_NE(body.dump().find(SampleVideo::videoId.toStdString()), std::string::npos) << body.dump();
 }
 
 TEST_F(StandInPlainVersions, AnUnknownVideoIsAskedForAgainThreeTimesThenTheFourthFailureEnds)

@@ -20,6 +20,7 @@
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "Pellora/earnings/EarningsCodeViewController.h"
 #include "Pellora/earnings/EarningsCodeViewModel.h"
 #include "PelloraUI/controls/PelloraLabel.h"
@@ -68,7 +69,7 @@ struct LongTextsScreen {
 class LongAnswerTexts : public AppServicesFixture {
 protected:
     LongAnswerTexts()
-        : AppServicesFixture(AppStandIn::Options{.onboarded = false, .sampleVideo = true})
+        : AppServicesFixture(AppStandIn::Options{.onboarded = false, .seed = SampleVideo::addTo})
     {
     }
 
@@ -147,7 +148,7 @@ const std::vector<LongTextsScreen>& longTextsScreens()
         {"a line of a script set, in the deck", "getScriptSet", LONG_TEXTS_SCRIPT_SEEDS "/set.bin",
          "/scripts/0/parts/0/say",
          [](LongAnswerTexts& test) {
-             auto scripts = ScriptsFactory{test.screens->scriptsDependencies()}.projectScripts(AppStandIn::sampleVideoId);
+             auto scripts = ScriptsFactory{test.screens->scriptsDependencies()}.projectScripts(SampleVideo::videoId);
              test.kept = scripts;
              auto* presenter = new ui::ViewController();
              test.show(presenter);
@@ -161,7 +162,7 @@ const std::vector<LongTextsScreen>& longTextsScreens()
         {"a product card's label, in a video's scripts", "getScriptsContext", LONG_TEXTS_SCRIPT_SEEDS "/context.bin",
          "/productCard/fields/0/label",
          [](LongAnswerTexts& test) {
-             auto scripts = ScriptsFactory{test.screens->scriptsDependencies()}.projectScripts(AppStandIn::sampleVideoId);
+             auto scripts = ScriptsFactory{test.screens->scriptsDependencies()}.projectScripts(SampleVideo::videoId);
              test.kept = scripts;
              auto* screen = new ui::ViewController();
              auto* entry = new YDScripts::ScriptsEntryView(scripts->viewModel, scripts->style);

@@ -5,6 +5,7 @@
 // retakes kept and uploaded at once.
 
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
@@ -30,7 +31,7 @@ namespace {
 
 class StandInRoadTest : public AppServicesFixture {
 protected:
-    StandInRoadTest() : AppServicesFixture({.uploadPartSize = 64 * 1024, .sampleVideo = true}) {}
+    StandInRoadTest() : AppServicesFixture({.uploadPartSize = 64 * 1024, .seed = SampleVideo::addTo}) {}
 
     void signIn()
     {
@@ -54,10 +55,10 @@ TEST_F(StandInRoadTest, TheSampleVideoSyncsInAndItsClipsAreServedBack)
 {
     signIn();
     ASSERT_TRUE(syncUntil([&] {
-        return services->clips->clip(AppStandIn::sampleClipIds[0]) && services->clips->clip(AppStandIn::sampleClipIds[1]);
+        return services->clips->clip(SampleVideo::clipIds[0]) && services->clips->clip(SampleVideo::clipIds[1]);
     }));
-    const auto clip = *services->clips->clip(AppStandIn::sampleClipIds[0]);
-    EXPECT_EQ(clip.projectId, AppStandIn::sampleVideoId);
+    const auto clip = *services->clips->clip(SampleVideo::clipIds[0]);
+    EXPECT_EQ(clip.projectId, SampleVideo::videoId);
     EXPECT_EQ(clip.wordsState, PelloraAPIContract::Components::Schemas::Clip::WordsStatePayload::ready);
 
     // Its poster comes through the store the home screen draws from: a picture of the clip.
@@ -69,7 +70,7 @@ TEST_F(StandInRoadTest, TheSampleVideoSyncsInAndItsClipsAreServedBack)
     // The editor's media fetches the original through the stand-in's own link.
     const auto assets = runtime::test::runTask(
         [&] {
-            return services->media->loadAssets({QUuid(AppStandIn::sampleClipIds[0])}, [](double) {});
+            return services->media->loadAssets({QUuid(SampleVideo::clipIds[0])}, [](double) {});
         },
         std::chrono::seconds(60));
     ASSERT_EQ(assets.size(), 1u);
@@ -84,7 +85,7 @@ TEST_F(StandInRoadTest, TheSampleVideoSyncsInAndItsClipsAreServedBack)
 TEST_F(StandInRoadTest, AfterARestartOnAnotherPortTheLibraryIsTheOneThisComputerKept)
 {
     signIn();
-    ASSERT_TRUE(syncUntil([&] { return services->clips->clip(AppStandIn::sampleClipIds[1]).has_value(); }));
+    ASSERT_TRUE(syncUntil([&] { return services->clips->clip(SampleVideo::clipIds[1]).has_value(); }));
     QTemporaryDir state;
     service.saveState(state.path());
     quit();
@@ -104,7 +105,7 @@ TEST_F(StandInRoadTest, AfterARestartOnAnotherPortTheLibraryIsTheOneThisComputer
     std::set<QString> ids;
     for (const auto& clip : kept)
         ids.insert(clip.id.toLower());
-    EXPECT_EQ(ids, (std::set<QString>{AppStandIn::sampleClipIds[0], AppStandIn::sampleClipIds[1]}));
+    EXPECT_EQ(ids, (std::set<QString>{SampleVideo::clipIds[0], SampleVideo::clipIds[1]}));
     EXPECT_TRUE(again.service.requests("sync").empty());
     services->librarySync->sync()->stop();
     runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
@@ -121,12 +122,12 @@ TEST_F(StandInRoadTest, AnAutoEditAskedWhileATakeUploadsIsSentOnceItIsIn)
     ASSERT_GT(bytes, 64 * 1024) << "the take must need several parts";
 
     const QString clipId =
-        services->uploads->enqueueFile(QUrl::fromLocalFile(take), QStringLiteral("Take"), AppStandIn::sampleVideoId);
+        services->uploads->enqueueFile(QUrl::fromLocalFile(take), QStringLiteral("Take"), SampleVideo::videoId);
     PelloraCore::NewEdit edit;
     edit.id = QStringLiteral("3e1f0c2a-7b6d-4e5c-9a8b-2c1d0e9f8a7b");
     edit.name = QStringLiteral("Beach day");
-    edit.clipIds = {AppStandIn::sampleClipIds[0], clipId};
-    edit.groupId = AppStandIn::sampleVideoId;
+    edit.clipIds = {SampleVideo::clipIds[0], clipId};
+    edit.groupId = SampleVideo::videoId;
     services->waitingEdits->add({edit});
     runtime::test::drainEvents(4);
     // Nothing is asked while the take is still on its way.
@@ -183,7 +184,7 @@ TEST_F(StandInRoadTest, TwoEditorsReplacingAtOnceKeepAndUploadBothTakes)
     for (std::size_t n = 0; n < flows.size(); ++n)
         keeping.push_back(runtime::spawnOnMain([flow = flows[n], take = takes[n], name = names[qsizetype(n)]] {
             return flow->keepRecording({.files = {QUrl::fromLocalFile(take)}, .start = 1.5, .length = 2.0}, name,
-                                       AppStandIn::sampleVideoId);
+                                       SampleVideo::videoId);
         }));
     ASSERT_TRUE(runtime::test::runUntil([&] { return keeping[0].isFinished() && keeping[1].isFinished(); },
                                         std::chrono::seconds(60)));

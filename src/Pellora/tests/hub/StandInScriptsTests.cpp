@@ -5,6 +5,7 @@
 
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/SchemaCoding/SchemaOperations.h"
@@ -25,7 +26,7 @@ TEST_F(AppServicesFixture, TheSampleVideosScriptsAreWrittenOnTheStandIn)
     ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
 
     const auto dependencies = AppScreens(services).scriptsDependencies();
-    const auto scripts = ScriptsFactory{dependencies}.projectScripts(AppStandIn::sampleVideoId);
+    const auto scripts = ScriptsFactory{dependencies}.projectScripts(SampleVideo::videoId);
     scripts->viewModel->start();
     ASSERT_TRUE(runtime::test::runUntil([&] {
         return scripts->viewModel->state().load.kind != YDScripts::ScriptsEntryViewModel::Load::Kind::loading;
@@ -37,7 +38,7 @@ TEST_F(AppServicesFixture, TheSampleVideosScriptsAreWrittenOnTheStandIn)
     EXPECT_EQ(entry.frameworks.size(), 2u);
     EXPECT_FALSE(entry.isProductComplete()) << "no product yet: the card comes first";
 
-    const auto api = dependencies.scriptsAPI(AppStandIn::sampleVideoId);
+    const auto api = dependencies.scriptsAPI(SampleVideo::videoId);
     const QUuid setId = QUuid::createUuid();
     const auto written = runtime::test::runTask([api, setId] {
         return api->write(setId, YDScripts::ScriptCount::one, std::nullopt);
@@ -148,7 +149,7 @@ TEST_F(AppServicesFixture, TheOnboardingsAgeAndGenderAreTheScriptsProfile)
     ASSERT_TRUE(runtime::test::runUntil([&] { return services->signedInAs.has_value(); }));
     const auto dependencies = AppScreens(services).scriptsDependencies();
     const auto entryState = [&] {
-        const auto scripts = ScriptsFactory{dependencies}.projectScripts(AppStandIn::sampleVideoId);
+        const auto scripts = ScriptsFactory{dependencies}.projectScripts(SampleVideo::videoId);
         scripts->viewModel->start();
         EXPECT_TRUE(runtime::test::runUntil([&] {
             return scripts->viewModel->state().load == YDScripts::ScriptsEntryViewModel::Load::ready();

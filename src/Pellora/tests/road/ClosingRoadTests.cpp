@@ -8,6 +8,7 @@
 
 #include "Pellora/tests/road/RoadSteps.h"
 #include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 
@@ -73,7 +74,7 @@ protected:
 TEST_F(ClosingRoad, EveryWayOfClosingAnEditorWithUnsavedChangesAsksFirst)
 {
     try {
-        auto run = std::make_unique<RoadWalk>(artifacts, Pellora::testing::AppStandIn::Options{.sampleVideo = true});
+        auto run = std::make_unique<RoadWalk>(artifacts, Pellora::testing::AppStandIn::Options{.seed = Pellora::testing::SampleVideo::addTo});
         RoadWalk& walk = *run;
         const std::string editId = Pellora::testing::road::openANewCutInTheEditor(walk);
         const auto document = [&] { return run->standIn.library.documentJSON(editId).value_or("{}"); };

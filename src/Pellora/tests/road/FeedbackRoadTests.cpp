@@ -9,6 +9,7 @@
 #include "Pellora/tests/road/RoadMarkup.h"
 #include "Pellora/tests/road/RoadSteps.h"
 #include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 
@@ -26,6 +27,7 @@
 
 using json::Json;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::SampleVideo;
 using Pellora::testing::RoadFailed;
 using Pellora::testing::RoadWalk;
 using Pellora::testing::road::inSentPicture;
@@ -81,7 +83,7 @@ TEST_P(FeedbackRoad, FromTheEditorTwoMarksAndANoteReachTheServiceInTheSentPictur
 {
     const int pixelsPerPoint = GetParam();
     try {
-        RoadWalk walk(artifacts, {.sampleVideo = true}, {}, pixelsPerPoint);
+        RoadWalk walk(artifacts, {.seed = SampleVideo::addTo}, {}, pixelsPerPoint);
         const std::string editId = openAnEditInTheEditor(walk);
 
         // The editor's "Preparing footage" dialog can take a tap as it fades: tap again

@@ -6,6 +6,7 @@
 // service, whose click opens that edit's window.
 
 #include "Pellora/tests/road/RoadSteps.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "YDNotifications/testing/FakeNotificationServer.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
@@ -23,6 +24,7 @@ namespace {
 
 using json::Json;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::SampleVideo;
 using Pellora::testing::RoadFailed;
 using Pellora::testing::RoadWalk;
 
@@ -75,8 +77,8 @@ TEST_F(FollowingRoad, TheTeleprompterFollowsTheScriptSpokenIntoTheSyntheticCamer
     ASSERT_FALSE(speech::test::spokenMovie(movie, QString::fromLatin1(kScript), options, &error).isEmpty())
         << error.toStdString();
     try {
-        RoadWalk walk(artifacts, {.sampleVideo = true}, {}, 1, {"--camera=synthetic:" + movie});
-        ASSERT_TRUE(walk.standIn.library.changeRow("project", AppStandIn::sampleVideoId.toStdString(),
+        RoadWalk walk(artifacts, {.seed = SampleVideo::addTo}, {}, 1, {"--camera=synthetic:" + movie});
+        ASSERT_TRUE(walk.standIn.library.changeRow("project", SampleVideo::videoId.toStdString(),
                                                    [](Json& fields) { fields["script"] = kScript; }));
         Pellora::testing::road::openTheSampleVideo(walk);
         walk.tapOnceOnScreen("edits.footage");
@@ -134,7 +136,7 @@ TEST_F(FollowingRoad, AnEditCutBehindTheMinimisedWindowPingsAndItsClickOpensIt)
     YDNotifications::testing::FakeNotificationServer notifications;
     ASSERT_TRUE(notifications.isServing());
     try {
-        RoadWalk walk(artifacts, {.sampleVideo = true});
+        RoadWalk walk(artifacts, {.seed = SampleVideo::addTo});
         std::set<std::string> before;
         for (const auto& edit : walk.standIn.library.edits())
             before.insert(edit.id.toStdString());

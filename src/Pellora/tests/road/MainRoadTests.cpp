@@ -11,6 +11,7 @@
 // `kRoad`, and a step whose screens have not landed yet is switched off there.
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/speech/testing/SpokenMedia.h"
@@ -458,7 +459,7 @@ void MainRoad::SetUp()
     standIn = std::make_unique<Pellora::testing::AppStandInWithAutoEdit>(
         Pellora::testing::AppStandIn::Options{
             .uploadPartSize = kPartSize,
-            .sampleVideo = true,
+            .seed = Pellora::testing::SampleVideo::addTo,
             .beforeUploadPart = [hold = hold, workingCopies = workingCopies](const std::string& clip, std::int64_t part) {
                 workingCopies->keep();
                 hold->beforePart(clip, part);
@@ -709,8 +710,8 @@ void MainRoad::signIn()
     waitFor(ids::signedInRoot);
     // The root cross-fades: the welcome stays on top until the change has finished.
     waitFor(ids::welcomeSignIn, "disappears");
-    waitFor(ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString());
-    waitForPoster(Pellora::testing::AppStandIn::sampleVideoId.toStdString());
+    waitFor(ids::homeVideo + Pellora::testing::SampleVideo::videoId.toStdString());
+    waitForPoster(Pellora::testing::SampleVideo::videoId.toStdString());
     screenshot("signed-in");
     if (requests("signInWithAppleTicket").size() != 1)
         throw StepFailed{"the stand-in took " + std::to_string(requests("signInWithAppleTicket").size()) + " sign-ins"};
@@ -724,7 +725,7 @@ void MainRoad::signIn()
 // "more saved". The later steps begin from the sidebar, which every screen shows.
 void MainRoad::writeScriptsForTheSeededVideo()
 {
-    tap((ids::homeVideo + Pellora::testing::AppStandIn::sampleVideoId.toStdString()).c_str());
+    tap((ids::homeVideo + Pellora::testing::SampleVideo::videoId.toStdString()).c_str());
     waitFor(ids::videoFootage);
     tapOnceOnScreen(ids::videoFootage);
     waitFor(ids::scriptsWrite);
@@ -830,7 +831,7 @@ void MainRoad::killMidUploadAndRestart()
         throw StepFailed{"the restart signed in again instead of reading the keyring"};
     // The posters come back too: the sample's from the service, the new video's from the
     // one its upload kept on this computer.
-    const std::string sample = Pellora::testing::AppStandIn::sampleVideoId.toStdString();
+    const std::string sample = Pellora::testing::SampleVideo::videoId.toStdString();
     waitFor(ids::homeVideo + sample);
     waitForPoster(sample);
     if (clipsAdded) {

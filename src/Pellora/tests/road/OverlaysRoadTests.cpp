@@ -7,6 +7,7 @@
 // version that opens in an editor window.
 
 #include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using json::Json;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::SampleVideo;
 using Pellora::testing::RoadFailed;
 using Pellora::testing::RoadWalk;
 
@@ -133,7 +135,7 @@ protected:
 TEST_F(OverlaysRoad, TheLibraryListsTheServicesOverlaysSearchesThemAndRenamesOne)
 {
     try {
-        RoadWalk walk(artifacts, {.sampleVideo = true, .sampleOverlays = true});
+        RoadWalk walk(artifacts, {.seed = SampleVideo::addTo, .sampleOverlays = true});
         signIn(walk);
         openOverlays(walk);
         for (const auto& id : {kSunscreen, kMug, kTin})
@@ -188,7 +190,7 @@ TEST_F(OverlaysRoad, AnAddedPictureIsDescribedOnceTheServiceHasLookedAtIt)
 {
     try {
         ManualClock clock;
-        RoadWalk walk(artifacts, {.sampleVideo = true, .clock = clock.function()});
+        RoadWalk walk(artifacts, {.seed = SampleVideo::addTo, .clock = clock.function()});
         QTemporaryDir pictures;
         const QString path = pictures.filePath(QStringLiteral("Beach sign.png"));
         QImage picture(640, 480, QImage::Format_RGB32);
@@ -241,8 +243,8 @@ TEST_F(OverlaysRoad, AnAddedPictureIsDescribedOnceTheServiceHasLookedAtIt)
 TEST_F(OverlaysRoad, OpenInEditorOnTheTakesMakesAPlainVersionThatOpens)
 {
     try {
-        RoadWalk walk(artifacts, {.sampleVideo = true});
-        const std::string sample = AppStandIn::sampleVideoId.toStdString();
+        RoadWalk walk(artifacts, {.seed = SampleVideo::addTo});
+        const std::string sample = SampleVideo::videoId.toStdString();
         signIn(walk);
         walk.waitFor("home.video." + sample);
         walk.tap("home.video." + sample);
@@ -250,7 +252,7 @@ TEST_F(OverlaysRoad, OpenInEditorOnTheTakesMakesAPlainVersionThatOpens)
         walk.tapOnceOnScreen("edits.footage");
         walk.waitFor("project.screen");
         walk.tapOnceOnScreen("project.select");
-        for (const QString& clip : AppStandIn::sampleClipIds) {
+        for (const QString& clip : SampleVideo::clipIds) {
             walk.waitFor("project.tile." + clip.toStdString());
             // The tile's middle lies under the bar of actions at this size: its upper part.
             tapAt(walk, "project.tile." + clip.toStdString(), 0.5, 0.2);
@@ -276,7 +278,7 @@ TEST_F(OverlaysRoad, OpenInEditorOnTheTakesMakesAPlainVersionThatOpens)
         });
         walk.shoot("02-editor");
         // Plain: no automatic editing asked for.
-        EXPECT_NE(created.dump().find(AppStandIn::sampleClipIds.front().toStdString()), std::string::npos) << created.dump();
+        EXPECT_NE(created.dump().find(SampleVideo::clipIds.front().toStdString()), std::string::npos) << created.dump();
     } catch (const RoadFailed& failure) {
         FAIL() << failure.what();
     }

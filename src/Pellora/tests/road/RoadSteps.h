@@ -8,6 +8,7 @@
 //   Pellora::testing::road::toTheReferralStep(walk);
 
 #include "Pellora/tests/road/RoadWalk.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
 
 #include <set>
@@ -80,10 +81,10 @@ inline void expectTheOnboardingAnswers(const RoadWalk& walk)
 }
 
 // Signs an onboarded account in and opens the sample video's page from the home screen
-// (the stand-in made with `sampleVideo`).
+// (the stand-in seeded with `SampleVideo::addTo`).
 inline void openTheSampleVideo(RoadWalk& walk)
 {
-    const std::string sample = AppStandIn::sampleVideoId.toStdString();
+    const std::string sample = SampleVideo::videoId.toStdString();
     walk.waitFor("macWelcome.signIn");
     walk.tap("macWelcome.signIn");
     walk.waitFor("macShell.root");

@@ -2,6 +2,7 @@
 // find the sentence that holds them, meaning adds clips by name, and filters narrow.
 
 #include "Pellora/testing/AppStandIn.h"
+#include "Pellora/testing/SampleVideo.h"
 #include "PelloraCore/LiveSearchAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -13,11 +14,11 @@ using Mode = PelloraCore::SearchQuery::Mode;
 
 TEST(SearchOnStandInTest, BeachInWordsFindsTheWelcomeTake)
 {
-    Pellora::testing::AppStandIn service({.sampleVideo = true});
+    Pellora::testing::AppStandIn service({.seed = Pellora::testing::SampleVideo::addTo});
     PelloraCore::LiveSearchAPI search(AppSync::testing::loopbackAPI(service.origin()));
     const auto hits = runtime::test::runTask([&] { return search.search({.mode = Mode::words, .text = QStringLiteral("BEACH")}); });
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].clipId, Pellora::testing::AppStandIn::sampleClipIds.front());
+    EXPECT_EQ(hits[0].clipId, Pellora::testing::SampleVideo::clipIds.front());
     ASSERT_EQ(hits[0].moments.size(), 1u);
     EXPECT_TRUE(hits[0].moments[0].text.contains(QStringLiteral("beach."))) << hits[0].moments[0].text.toStdString();
     EXPECT_EQ(hits[0].moments[0].kind, PelloraAPIContract::Components::Schemas::SearchMoment::KindPayload::speech);

@@ -9,6 +9,7 @@
 #include "Pellora/shell/StandInService.h"
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
+#include "Pellora/testing/SampleVideo.h"
 
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/json/Json.h"
@@ -33,6 +34,7 @@ namespace {
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 namespace Operations = PelloraAPIContract::Operations;
 using Pellora::testing::AppStandIn;
+using Pellora::testing::SampleVideo;
 using Pellora::testing::AppStandInWithAutoEdit;
 using Pellora::testing::postToStandIn;
 
@@ -48,7 +50,7 @@ void uploadTake(AppStandIn& service, const QByteArray& bytes, const QString& id 
     start.size = bytes.size();
     start.durationSeconds = 3;
     start.contentType = "video/mp4";
-    start.projectId = AppStandIn::sampleVideoId;
+    start.projectId = SampleVideo::videoId;
     start.rendition = Schemas::StartClip::RenditionPayload::working;
     const auto started = runtime::test::runTask([api, start] { return api->startClip({start}); });
     const auto* uploading = started.ok().body.json().uploading();
@@ -102,9 +104,9 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
     std::string feedRow, edit, clip, clipFeedRow, scripts;
     json::Json summary, firstFeed;
     {
-        AppStandInWithAutoEdit first({.uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM", .sampleEarnings = true});
+        AppStandInWithAutoEdit first({.uploadPartSize = 4096, .seed = SampleVideo::addTo, .affiliateCode = "SAM", .sampleEarnings = true});
         uploadTake(first, bytes);
-        first.scripts.saveProductElsewhere(AppStandIn::sampleVideoId.toStdString());
+        first.scripts.saveProductElsewhere(SampleVideo::videoId.toStdString());
         ASSERT_EQ(postToStandIn(first, "/v1/account/onboarding", keptStateAnswers()).first, 200);
         summary = postToStandIn(first, "/v1/account/affiliate", json::Json::object()).second;
         clipFeedRow = first.library.rowJSON("clip", takeId.toStdString()).value_or("");
@@ -141,14 +143,14 @@ TEST(StandInStateTest, ANewStandInOnTheKeptStateAnswersAsTheOldOne)
         EXPECT_EQ(QFile::permissions(folder.filePath("bytes/" + name)) & modeBits, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
             << name.toStdString();
 
-    AppStandInWithAutoEdit second({.uploadPartSize = 4096, .sampleVideo = true});
+    AppStandInWithAutoEdit second({.uploadPartSize = 4096, .seed = SampleVideo::addTo});
     ASSERT_TRUE(second.restoreState(folder.path()));
     EXPECT_TRUE(keptStateSignIn(second)["account"]["onboarded"].get<bool>());
     const json::Json summaryAgain = postToStandIn(second, "/v1/account/affiliate", json::Json::object()).second;
     for (const char* kept : {"code", "totals", "counts", "latest"})
         EXPECT_EQ(summaryAgain[kept], summary[kept]) << kept;
     EXPECT_EQ(json::dump(second.scripts.snapshot()), scripts);
-    EXPECT_NE(second.scripts.productRevision(AppStandIn::sampleVideoId.toStdString()), 0);
+    EXPECT_NE(second.scripts.productRevision(SampleVideo::videoId.toStdString()), 0);
     EXPECT_FALSE(clipFeedRow.empty());
     EXPECT_EQ(second.library.rowJSON("clip", takeId.toStdString()), clipFeedRow);
     // The same feed, at the same place: a client's cursor holds.
@@ -250,7 +252,7 @@ TEST(StandInStateTest, ADamagedStateIsRefusedWholeAndChangesNothing)
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         {
-            AppStandInWithAutoEdit first({.uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM", .sampleEarnings = true});
+            AppStandInWithAutoEdit first({.uploadPartSize = 4096, .seed = SampleVideo::addTo, .affiliateCode = "SAM", .sampleEarnings = true});
             uploadTake(first, QByteArray(3000, 'x'));
             first.library.putRow(R"({"domain":"project","id":"p2","version":3,"deleted":false,"fields":{"name":"Road trip"}})");
             first.scripts.saveProductElsewhere("p2");
@@ -261,12 +263,12 @@ TEST(StandInStateTest, ADamagedStateIsRefusedWholeAndChangesNothing)
         ASSERT_FALSE(name.isEmpty());
         c.damage(folder.filePath("state.json"), bytes, name);
 
-        AppStandInWithAutoEdit fresh({.sampleVideo = true});
-        const auto sampleRow = fresh.library.rowJSON("project", AppStandIn::sampleVideoId.toStdString());
+        AppStandInWithAutoEdit fresh({.seed = SampleVideo::addTo});
+        const auto sampleRow = fresh.library.rowJSON("project", SampleVideo::videoId.toStdString());
         EXPECT_ANY_THROW(fresh.restoreState(folder.path()));
         EXPECT_FALSE(fresh.footage.clipJSON(takeId.toStdString()));
         EXPECT_FALSE(fresh.library.rowJSON("project", "p2"));
-        EXPECT_EQ(fresh.library.rowJSON("project", AppStandIn::sampleVideoId.toStdString()), sampleRow);
+        EXPECT_EQ(fresh.library.rowJSON("project", SampleVideo::videoId.toStdString()), sampleRow);
         EXPECT_EQ(fresh.scripts.productRevision("p2"), 0);
         EXPECT_EQ(fresh.accountId(), fresh.options.accountId);
         EXPECT_FALSE(postToStandIn(fresh, "/v1/account/affiliate", json::Json::object()).second.contains("code"));
@@ -283,7 +285,7 @@ TEST(StandInStateTest, AnUploadedTakeIsARowOfTheFeedAsItGoesUp)
     json::Json row = keptStateClipRow(service);
     ASSERT_TRUE(row.contains("fields"));
     EXPECT_EQ(row["fields"]["name"], "Take");
-    EXPECT_EQ(row["fields"]["projectId"], AppStandIn::sampleVideoId.toStdString());
+    EXPECT_EQ(row["fields"]["projectId"], SampleVideo::videoId.toStdString());
     EXPECT_EQ(row["fields"]["uploadState"], "ready");
     EXPECT_EQ(row["fields"]["hasPoster"], true);
     EXPECT_EQ(row["fields"]["hasAudio"], false);
@@ -316,10 +318,10 @@ TEST(StandInStateTest, AnUploadedTakeIsARowOfTheFeedAsItGoesUp)
 // what a restarted stand-in comes back as.
 TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
 {
-    AppStandInWithAutoEdit service({.onboarded = true, .uploadPartSize = 4096, .sampleVideo = true, .affiliateCode = "SAM",
+    AppStandInWithAutoEdit service({.onboarded = true, .uploadPartSize = 4096, .seed = SampleVideo::addTo, .affiliateCode = "SAM",
                         .sampleEarnings = true, .sampleOverlays = true});
     uploadTake(service, QByteArray(5000, 'x'));
-    service.scripts.saveProductElsewhere(AppStandIn::sampleVideoId.toStdString());
+    service.scripts.saveProductElsewhere(SampleVideo::videoId.toStdString());
     ASSERT_EQ(postToStandIn(service, "/v1/account/onboarding", keptStateAnswers()).first, 200);
     ASSERT_EQ(postToStandIn(service, "/v1/account/referral", {{"code", "MAYA"}}).first, 204);
     const json::Json oldFeed = postToStandIn(service, "/v1/sync", {{"cursor", 0}, {"changes", json::Json::array()}}).second;
@@ -337,9 +339,9 @@ TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
     for (const char* domain : {"project", "clip", "edit", "overlay", "tag", "video_folder"})
         EXPECT_TRUE(service.library.rows(domain).empty()) << domain;
     EXPECT_FALSE(service.footage.clipJSON(takeId.toStdString()));
-    EXPECT_FALSE(service.footage.clipJSON(AppStandIn::sampleClipIds[0].toStdString()));
+    EXPECT_FALSE(service.footage.clipJSON(SampleVideo::clipIds[0].toStdString()));
     EXPECT_FALSE(service.overlays.file("3b8f2c1e-6d4a-4f0b-9e7c-2a1d5c6b7e80"));
-    EXPECT_EQ(service.scripts.productRevision(AppStandIn::sampleVideoId.toStdString()), 0);
+    EXPECT_EQ(service.scripts.productRevision(SampleVideo::videoId.toStdString()), 0);
     EXPECT_FALSE(service.onboardingAnswers());
     EXPECT_FALSE(service.isReferred());
     EXPECT_FALSE(postToStandIn(service, "/v1/account/affiliate", json::Json::object()).second.contains("code"));
@@ -362,7 +364,7 @@ TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
 
     QTemporaryDir folder;
     service.saveState(folder.path());
-    AppStandInWithAutoEdit again({.sampleVideo = true, .affiliateCode = "SAM"});
+    AppStandInWithAutoEdit again({.seed = SampleVideo::addTo, .affiliateCode = "SAM"});
     ASSERT_TRUE(again.restoreState(folder.path()));
     EXPECT_EQ(again.accountId(), next);
     EXPECT_TRUE(again.library.rows("project").empty());
