@@ -64,19 +64,6 @@ std::optional<StoredSession> StoredSession::fromJSON(const QByteArray& bytes)
     }
 }
 
-// MARK: SessionStoreFailure
-
-SessionStoreFailure::SessionStoreFailure(std::int32_t status)
-    : status_(status)
-    , what_("keychain(" + std::to_string(status) + ")")
-{
-}
-
-QString SessionStoreFailure::description() const
-{
-    return QString::fromStdString(what_);
-}
-
 // MARK: KeychainSessionStore
 
 const QString KeychainSessionStore::serviceName = QStringLiteral("com.yarrowdune.vovuzu.session");

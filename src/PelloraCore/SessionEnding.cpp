@@ -5,7 +5,7 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/Operations.h"
 
 namespace PelloraCore {
 
@@ -46,11 +46,15 @@ runtime::Task<void> LiveSessionEnding::end(QString token)
     auto bearer = std::make_shared<RUZadedaDUR::BearerMiddleware>(std::make_shared<EndingToken>(std::move(token)),
                                                                   APIOperationGroups::unauthenticated(),
                                                                   APIOperationGroups::bodyLimits());
-    PelloraAPIContract::Client client(serverURL, RUZadedaDUR::URLSessionTransport::compact(), transport,
-                                      {std::move(bearer)});
-    std::optional<PelloraAPIContract::Operations::SignOut::Output> output;
+    // The one operation goes straight through the generic client: ending a session needs
+    // none of the other families' calls.
+    auto client = std::make_shared<const apiclient::UniversalClient>(apiclient::UniversalClient{
+        serverURL, RUZadedaDUR::URLSessionTransport::compact(), transport, {std::move(bearer)}});
+    using SignOut = PelloraAPIContract::Operations::SignOut;
+    std::optional<SignOut::Output> output;
     try {
-        output = co_await client.signOut({PelloraAPIContract::Components::Schemas::Empty{}});
+        output = co_await PelloraAPIContract::call<SignOut>(
+            std::move(client), SignOut::Input{SignOut::Input::Headers{}, {PelloraAPIContract::Components::Schemas::Empty{}}});
     } catch (...) {
         throw APIFailure::from(std::current_exception());
     }
