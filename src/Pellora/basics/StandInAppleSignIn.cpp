@@ -1,10 +1,11 @@
 #include "Pellora/basics/StandInAppleSignIn.h"
 
+#include "Pellora/basics/StandInTicket.h"
 #include "PelloraCore/AppleWebSignIn.h"
 
 namespace Pellora {
 
-QString StandInAppleSignIn::ticket() { return QStringLiteral("StandInServiceTicket").leftJustified(43, QLatin1Char('0')); }
+QString StandInAppleSignIn::ticket() { return standInAppleTicket(); }
 
 runtime::Task<std::optional<PelloraCore::AppleCredential>> StandInAppleSignIn::authorize()
 {

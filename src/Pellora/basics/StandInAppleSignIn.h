@@ -9,7 +9,7 @@ namespace Pellora {
 
 class StandInAppleSignIn final : public PelloraCore::AppleAuthorizing {
 public:
-    // The ticket the stand-in redeems: 43 base64url characters.
+    // The ticket the stand-in redeems (standInAppleTicket).
     static QString ticket();
 
     runtime::Task<std::optional<PelloraCore::AppleCredential>> authorize() override;

@@ -2,7 +2,7 @@
 
 #include "Pellora/testing/StandInLedger.h"
 
-#include "Pellora/basics/StandInAppleSignIn.h"
+#include "Pellora/basics/StandInTicket.h"
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
@@ -88,7 +88,7 @@ AppStandIn::AppStandIn(Options options)
     account_->onboarded = this->options.onboarded;
     account_->accountId = this->options.accountId;
     account_->firstName = this->options.firstName;
-    const std::string ticket = StandInAppleSignIn::ticket().toStdString();
+    const std::string ticket = standInAppleTicket().toStdString();
     const auto state = account_;
     const auto account = [state] {
         std::lock_guard lock(state->mutex);
