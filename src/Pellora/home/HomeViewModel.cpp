@@ -452,7 +452,41 @@ HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const Library
                 kept.push_back(id);
         s.picked = std::move(kept);
     }
+    s.rows = videoRows(s, place.previous);
     return Built{std::make_shared<State>(std::move(s)), std::move(readings)};
+}
+
+std::shared_ptr<const HomeViewModel::VideoRows> HomeViewModel::videoRows(const State& state,
+                                                                        const std::shared_ptr<const State>& before)
+{
+    auto rows = std::make_shared<VideoRows>();
+    rows->before = before;
+    rows->sameVideos = before && std::equal(state.videos.begin(), state.videos.end(), before->videos.begin(),
+                                            before->videos.end(), [](const VideoItem& a, const VideoItem& b) {
+                                                return a.project.id == b.project.id;
+                                            });
+    if (rows->sameVideos && before->rows) {
+        // The same identifiers in the same places: shared with the state before.
+        rows->items = before->rows->items;
+        rows->places = before->rows->places;
+    } else {
+        std::vector<QString> items;
+        items.reserve(state.videos.size());
+        rows->places.reserve(qsizetype(state.videos.size()));
+        for (std::size_t i = 0; i < state.videos.size(); ++i) {
+            const QString& id = state.videos[i].project.id;
+            items.push_back(homeVideoItemId(id));
+            // The first of an id wins, as the collection keeps the first.
+            if (!rows->places.contains(id))
+                rows->places.insert(id, i);
+        }
+        rows->items = ui::CollectionItems(std::move(items));
+    }
+    if (rows->sameVideos)
+        for (std::size_t i = 0; i < state.videos.size(); ++i)
+            if (!(state.videos[i] == before->videos[i]))
+                rows->changed.push_back(i);
+    return rows;
 }
 
 void HomeViewModel::sayNewestRefusal(const LibraryState& library)
