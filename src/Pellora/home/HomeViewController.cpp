@@ -212,8 +212,8 @@ void HomeViewController::viewDidLoad()
                                                                                                    videoId)
                                                                                          != shown_->picked->end())
                                                                    : std::nullopt);
-                                   const auto at = rows_->places.constFind(videoId);
-                                   if (at == rows_->places.cend())
+                                   const auto at = rows_->videoPlace(id);
+                                   if (!at)
                                        return;
                                    {
                                        const auto& video = shown_->videos[*at];

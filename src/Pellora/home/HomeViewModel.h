@@ -82,8 +82,17 @@ public:
     // What the screen needs to show a state's videos, worked out where the state is
     // built: a library of many videos is long to index and to compare on the main thread.
     struct VideoRows {
-        ui::CollectionItems items;          // each video's item identifier, in order
-        QHash<QString, std::size_t> places; // each video's place in the videos, by id; the first of an id
+        ui::CollectionItems items; // each video's item identifier, in order; a repeated video once
+        // The place in the videos of each item, where a video repeats (empty: the same place).
+        std::vector<std::size_t> videoPlaces;
+        // The place in the videos of the video whose item is `item`; none when it shows none.
+        std::optional<std::size_t> videoPlace(const QString& item) const
+        {
+            const auto place = items.place(item);
+            if (!place)
+                return std::nullopt;
+            return videoPlaces.empty() ? std::size_t(*place) : videoPlaces[std::size_t(*place)];
+        }
         // The state published before this one, and against it: whether the same videos
         // show in the same order, and then the places of those whose item changed.
         std::weak_ptr<const State> before;
@@ -103,11 +112,13 @@ public:
         // Made from the videos (none: not made yet); no part of what the state is, so
         // left out of the comparison.
         std::shared_ptr<const VideoRows> rows;
+        auto fieldsBesideVideos() const
+        {
+            return std::tie(folderName, continueEditing, folders, footage, library, phase, query, picked);
+        }
         bool operator==(const State& other) const
         {
-            return std::tie(folderName, continueEditing, folders, videos, footage, library, phase, query, picked)
-                == std::tie(other.folderName, other.continueEditing, other.folders, other.videos, other.footage,
-                            other.library, other.phase, other.query, other.picked);
+            return fieldsBesideVideos() == other.fieldsBesideVideos() && videos == other.videos;
         }
     };
     struct Notice {

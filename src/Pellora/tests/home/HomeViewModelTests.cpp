@@ -357,7 +357,8 @@ TEST(HomeVideoRowsTest, RowsIndexTheVideosAndTellWhatChangedAgainstTheStateBefor
         {"another order", before, state({{"b", "B"}, {"a", "A"}, {"c", "C"}}), {"video:b", "video:a", "video:c"}, false, {}},
         {"one more", before, state({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}}),
          {"video:a", "video:b", "video:c", "video:d"}, false, {}},
-        {"a repeat", nullptr, state({{"a", "A"}, {"b", "B"}, {"a", "A2"}}), {"video:a", "video:b"}, false, {}},
+        {"a repeat", nullptr, state({{"a", "A"}, {"a", "A2"}, {"b", "B"}, {"a", "A3"}, {"c", "C"}}),
+         {"video:a", "video:b", "video:c"}, false, {}},
     };
     for (const Case& c : cases) {
         const auto rows = HomeViewModel::videoRows(*c.now, c.before);
@@ -368,8 +369,10 @@ TEST(HomeVideoRowsTest, RowsIndexTheVideosAndTellWhatChangedAgainstTheStateBefor
             const QString& id = c.now->videos[i].project.id;
             const auto first = std::find_if(c.now->videos.begin(), c.now->videos.end(),
                                             [&](const auto& video) { return video.project.id == id; });
-            EXPECT_EQ(rows->places.value(id), std::size_t(first - c.now->videos.begin())) << c.name << ": the first of an id";
+            EXPECT_EQ(rows->videoPlace(QStringLiteral("video:") + id), std::size_t(first - c.now->videos.begin()))
+                << c.name << ": the first of an id";
         }
+        EXPECT_EQ(rows->videoPlace(QStringLiteral("video:missing")), std::nullopt) << c.name;
         EXPECT_EQ(rows->before.lock(), c.before) << c.name;
     }
 }
