@@ -34,6 +34,9 @@ struct HomeItem {
 
 inline size_t qHash(const HomeItem& item, size_t seed = 0) { return qHashMulti(seed, int(item.kind), item.id); }
 
+// A video's identifier among the home collection's items.
+inline QString homeVideoItemId(const QString& videoId) { return QStringLiteral("video:") + videoId; }
+
 // The home collection's sections, in display order.
 enum class HomeSection { continueEditing, folders, videos, library };
 

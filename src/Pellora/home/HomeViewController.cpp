@@ -123,7 +123,7 @@ QString HomeViewController::itemId(const HomeItem& item)
     case HomeItem::Kind::folder:
         return QStringLiteral("folder:") + item.id;
     case HomeItem::Kind::video:
-        return QStringLiteral("video:") + item.id;
+        return homeVideoItemId(item.id);
     case HomeItem::Kind::continueEditing:
         return continueSection;
     case HomeItem::Kind::library:
@@ -212,8 +212,8 @@ void HomeViewController::viewDidLoad()
                                                                                                    videoId)
                                                                                          != shown_->picked->end())
                                                                    : std::nullopt);
-                                   const auto at = videoIndex_.constFind(videoId);
-                                   if (at == videoIndex_.cend())
+                                   const auto at = rows_->videoPlace(id);
+                                   if (!at)
                                        return;
                                    {
                                        const auto& video = shown_->videos[*at];
@@ -361,23 +361,16 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
             layout.contentInsets = sidebarInsets;
         return layout;
     };
-    // The videos' identifiers, made again only when other videos show or in another order.
-    const bool sameVideos = previous && std::equal(state.videos.begin(), state.videos.end(), previous->videos.begin(),
-                                                   previous->videos.end(), [](const auto& a, const auto& b) {
-                                                       return a.project.id == b.project.id;
-                                                   });
-    if (!sameVideos) {
-        videoItems_.clear();
-        videoItems_.reserve(state.videos.size());
-        videoIndex_.clear();
-        videoIndex_.reserve(qsizetype(state.videos.size()));
-        for (std::size_t i = 0; i < state.videos.size(); ++i) {
-            videoItems_.push_back(itemId(HomeItem::video(state.videos[i].project.id)));
-            // The first of an id wins, as the snapshot keeps the first.
-            if (!videoIndex_.contains(state.videos[i].project.id))
-                videoIndex_.insert(state.videos[i].project.id, i);
-        }
-    }
+    // The model made the videos' rows where it built the state, against the state it
+    // published before: that is the one shown unless a state was passed over (or the
+    // screen draws again), and then they are compared here.
+    std::shared_ptr<const HomeViewModel::VideoRows> rows = state.rows;
+    const bool againstShown = rows && previous && !rows->before.owner_before(previous)
+        && !previous.owner_before(rows->before);
+    if (!rows || (previous && !againstShown))
+        rows = HomeViewModel::videoRows(state, previous);
+    rows_ = rows;
+    const std::vector<QString>& videoItems = rows->items.items();
     ui::CollectionSnapshot snapshot;
     std::vector<QString> items; // the rows and the videos configured again
     if (state.continueEditing) {
@@ -405,7 +398,7 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
         if (viewModel_->layout() == HomeLayout::sidebar)
             grid.contentInsets = sidebarInsets;
         snapshot.appendSection(videosSection, grid);
-        snapshot.appendItems(videoItems_);
+        snapshot.appendItems(rows->items);
     }
     if (state.library) {
         snapshot.appendSection(librarySection, listLayout(false));
@@ -414,12 +407,11 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
     }
     // Of the videos, only those whose item changed are configured again while the same
     // videos show in the same order (a sync's pages mostly change a few counts of many).
-    if (sameVideos && previous->picked == state.picked) {
-        for (std::size_t i = 0; i < state.videos.size(); ++i)
-            if (!(state.videos[i] == previous->videos[i]))
-                items.push_back(videoItems_[i]);
+    if (previous && rows->sameVideos && previous->picked == state.picked) {
+        for (const std::size_t i : rows->changed)
+            items.push_back(videoItems[i]);
     } else {
-        items.insert(items.end(), videoItems_.begin(), videoItems_.end());
+        items.insert(items.end(), videoItems.begin(), videoItems.end());
     }
     snapshot.reconfigureItems(items);
     collection_->apply(snapshot, animated);

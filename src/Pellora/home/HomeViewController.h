@@ -186,8 +186,7 @@ private:
     HeldKeysRecognizer* heldKeys_ = nullptr;
     std::unique_ptr<ImageLoads<QString>> covers_;
     std::shared_ptr<const HomeViewModel::State> shown_;
-    std::vector<QString> videoItems_; // the identifiers of shown_'s videos, in its order
-    QHash<QString, std::size_t> videoIndex_; // each video's place in shown_'s videos, by id
+    std::shared_ptr<const HomeViewModel::VideoRows> rows_; // of shown_'s videos
     ui::CollectionView* collection_ = nullptr;
     double laidOutWidth_ = -1;
     std::shared_ptr<runtime::Clock> clock_;

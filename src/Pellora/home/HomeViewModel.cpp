@@ -170,8 +170,11 @@ void HomeViewModel::startBuild()
                       generation = generation_]() mutable {
         auto built = std::make_shared<Built>(
             build(place, *library, *values.pages, *values.overlays, *values.edits, std::move(query), std::move(picked)));
-        // Told apart from the state before here, not on the main thread.
-        built->changed = !(*built->state == *place.previous);
+        // Told apart from the state before here, not on the main thread; the rows tell
+        // already whether the videos changed.
+        const VideoRows& rows = *built->state->rows;
+        built->changed = !(rows.sameVideos && rows.changed.empty())
+            || built->state->fieldsBesideVideos() != place.previous->fieldsBesideVideos();
         // The values and the state before may be the last copies, of many nodes.
         values = {};
         library.reset();
@@ -452,7 +455,41 @@ HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const Library
                 kept.push_back(id);
         s.picked = std::move(kept);
     }
+    s.rows = videoRows(s, place.previous);
     return Built{std::make_shared<State>(std::move(s)), std::move(readings)};
+}
+
+std::shared_ptr<const HomeViewModel::VideoRows> HomeViewModel::videoRows(const State& state,
+                                                                        const std::shared_ptr<const State>& before)
+{
+    auto rows = std::make_shared<VideoRows>();
+    rows->before = before;
+    rows->sameVideos = before && std::equal(state.videos.begin(), state.videos.end(), before->videos.begin(),
+                                            before->videos.end(), [](const VideoItem& a, const VideoItem& b) {
+                                                return a.project.id == b.project.id;
+                                            });
+    if (rows->sameVideos && before->rows) {
+        // The same identifiers in the same places: shared with the state before.
+        rows->items = before->rows->items;
+        rows->videoPlaces = before->rows->videoPlaces;
+    } else {
+        std::vector<QString> items;
+        items.reserve(state.videos.size());
+        for (const VideoItem& video : state.videos)
+            items.push_back(homeVideoItemId(video.project.id));
+        rows->items = ui::CollectionItems(std::move(items));
+        // A repeated video shows once, at its first place.
+        // Items keep first places in order, so the k-th first place is item k's video.
+        if (rows->items.size() != state.videos.size())
+            for (std::size_t i = 0; i < state.videos.size(); ++i)
+                if (rows->items.place(homeVideoItemId(state.videos[i].project.id)) == int(rows->videoPlaces.size()))
+                    rows->videoPlaces.push_back(i);
+    }
+    if (rows->sameVideos)
+        for (std::size_t i = 0; i < state.videos.size(); ++i)
+            if (!(state.videos[i] == before->videos[i]))
+                rows->changed.push_back(i);
+    return rows;
 }
 
 void HomeViewModel::sayNewestRefusal(const LibraryState& library)

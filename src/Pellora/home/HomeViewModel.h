@@ -28,6 +28,7 @@
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Subject.h"
+#include "platform/ui/CollectionSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace Pellora {
@@ -76,6 +78,27 @@ public:
         std::optional<Clip> cover;
         bool operator==(const VideoItem&) const = default;
     };
+    struct State;
+    // What the screen needs to show a state's videos, worked out where the state is
+    // built: a library of many videos is long to index and to compare on the main thread.
+    struct VideoRows {
+        ui::CollectionItems items; // each video's item identifier, in order; a repeated video once
+        // The place in the videos of each item, where a video repeats (empty: the same place).
+        std::vector<std::size_t> videoPlaces;
+        // The place in the videos of the video whose item is `item`; none when it shows none.
+        std::optional<std::size_t> videoPlace(const QString& item) const
+        {
+            const auto place = items.place(item);
+            if (!place)
+                return std::nullopt;
+            return videoPlaces.empty() ? std::size_t(*place) : videoPlaces[std::size_t(*place)];
+        }
+        // The state published before this one, and against it: whether the same videos
+        // show in the same order, and then the places of those whose item changed.
+        std::weak_ptr<const State> before;
+        bool sameVideos = false;
+        std::vector<std::size_t> changed;
+    };
     struct State {
         std::optional<QString> folderName;
         std::optional<ContinueItem> continueEditing;
@@ -86,7 +109,17 @@ public:
         LibraryState::Phase phase = LibraryState::Phase::loading();
         QString query;
         std::optional<std::vector<QString>> picked; // none: not picking
-        bool operator==(const State&) const = default;
+        // Made from the videos (none: not made yet); no part of what the state is, so
+        // left out of the comparison.
+        std::shared_ptr<const VideoRows> rows;
+        auto fieldsBesideVideos() const
+        {
+            return std::tie(folderName, continueEditing, folders, footage, library, phase, query, picked);
+        }
+        bool operator==(const State& other) const
+        {
+            return fieldsBesideVideos() == other.fieldsBesideVideos() && videos == other.videos;
+        }
     };
     struct Notice {
         enum class Kind { failed, dropFailed, moved, made };
@@ -117,6 +150,9 @@ public:
 
     // `builds` is where the states the stores' changes ask for are built (a big library
     // is long to build); none builds them at once on the main thread.
+    // The rows of `state`'s videos, compared with `before` (none: no state before).
+    static std::shared_ptr<const VideoRows> videoRows(const State& state, const std::shared_ptr<const State>& before);
+
     static std::shared_ptr<HomeViewModel> create(std::optional<QString> folderId, HomeLayout layout,
                                                  Dependencies dependencies,
                                                  std::shared_ptr<runtime::Executor> builds = nullptr);

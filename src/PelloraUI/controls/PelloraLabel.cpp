@@ -7,7 +7,6 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextCharFormat>
 #include <cmath>
 
@@ -42,6 +41,25 @@ QTextLayout::FormatRange formatRange(const TextRange& range, const QTextCharForm
     out.start = range.start;
     out.length = range.length;
     out.format = format;
+    return out;
+}
+
+// The words of `text`: the runs between ASCII white space (tab, the line and form breaks,
+// the space), found without a regular expression, as a measure asks for them often.
+std::vector<QStringView> words(const QString& text)
+{
+    const auto isBreak = [](QChar c) { return c == u' ' || (c.unicode() >= 0x09 && c.unicode() <= 0x0D); };
+    std::vector<QStringView> out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || isBreak(text[i])) {
+            if (start >= 0)
+                out.push_back(QStringView(text).mid(start, i - start));
+            start = -1;
+        } else if (start < 0) {
+            start = i;
+        }
+    }
     return out;
 }
 
@@ -231,7 +249,8 @@ double PelloraLabel::longestWord() const
     const PelloraType::Attributes attributes = PelloraType::attributes(style_, fontAt(1));
     QFont base = attributes.font;
     base.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern);
-    for (const QString& word : value_->string.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QStringView view : words(value_->string)) {
+        const QString word = view.toString();
         QTextLayout layout(word, base);
         layout.setFormats(ui::emojiFormats(word));
         layout.beginLayout();

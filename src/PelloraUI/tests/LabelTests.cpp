@@ -82,6 +82,29 @@ TEST_F(LabelFixture, ALineBreakStartsANewLineWithRoomToSpare)
     EXPECT_EQ(label.sizeThatFits(QSizeF(1000, -1)).height(), label.lineHeight()) << "a line limit still holds";
 }
 
+// Narrower than its longest word, a label measures as wide as that word: words part at
+// spaces, tabs and line breaks, and a no-break space holds two together.
+TEST_F(LabelFixture, ANarrowMeasureIsAsWideAsTheLongestWord)
+{
+    const auto natural = [&](const QString& text) {
+        PelloraLabel alone(theme, PelloraType::Style::body, &ColorTokens::textPrimary);
+        alone.setText(text);
+        return alone.sizeThatFits(QSizeF(-1, -1)).width();
+    };
+    struct Case {
+        QString text;
+        QString longest;
+    };
+    for (const Case& c : {Case{"go\twalking", "walking"}, Case{"a\nwalking b", "walking"},
+                          Case{"x\n\nwalking\r\fb", "walking"},
+                          Case{QStringLiteral("go walk\u00A0together"), QStringLiteral("walk\u00A0together")}}) {
+        PelloraLabel label(theme, PelloraType::Style::body, &ColorTokens::textPrimary);
+        label.setText(c.text);
+        EXPECT_EQ(label.sizeThatFits(QSizeF(20, -1)).width(), natural(c.longest)) << c.text.toStdString();
+    }
+    EXPECT_GT(natural(QStringLiteral("walk\u00A0together")), natural(QStringLiteral("together")) + 10);
+}
+
 TEST_F(LabelFixture, AMarkAcrossTwoLinesGivesTwoPatchesAndStopsAtTheNeighbour)
 {
     PelloraLabel label(theme, PelloraType::Style::body, &ColorTokens::textPrimary);

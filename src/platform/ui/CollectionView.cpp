@@ -93,13 +93,21 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
     const auto sameItems = [&] {
         if (previous.sections().size() != snapshot_.sections().size() || old.size() != snapshot_.sections().size())
             return false;
-        for (std::size_t s = 0; s < old.size(); ++s)
+        // Identifiers copied from one list share their text: told equal without reading it.
+        const auto same = [](const QString& a, const QString& b) {
+            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+        };
+        for (std::size_t s = 0; s < old.size(); ++s) {
+            const auto& before = previous.sections()[s].items;
+            const auto& now = snapshot_.sections()[s].items;
             if (previous.sections()[s].identifier != snapshot_.sections()[s].identifier
-                || previous.sections()[s].items != snapshot_.sections()[s].items)
+                || !std::equal(before.begin(), before.end(), now.begin(), now.end(), same))
                 return false;
+        }
         return true;
     };
-    if (sameItems()) {
+    const bool kept = sameItems();
+    if (kept) {
         sections_.resize(old.size());
         for (std::size_t s = 0; s < old.size(); ++s) {
             sections_[s].heights = std::move(old[s].heights);
@@ -111,13 +119,19 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
             const CollectionSection& section = snapshot_.sections()[s];
             SectionState& state = sections_[s];
             state.heights.resize(section.items.size(), -1);
-            for (std::size_t i = 0; i < section.items.size(); ++i) {
-                const auto was = previous.indexPath(section.items[i]);
-                if (was && std::size_t(was->section) < old.size())
-                    state.heights[i] = old[std::size_t(was->section)].heights[std::size_t(was->item)];
-            }
             if (const auto was = previous.sectionIndex(section.identifier); was && std::size_t(*was) < old.size())
                 state.headerHeight = old[std::size_t(*was)].headerHeight;
+        }
+        // Only the items once shown were measured: those are looked up, not every item.
+        for (std::size_t s = 0; s < old.size() && s < previous.sections().size(); ++s) {
+            const std::vector<double>& heights = old[s].heights;
+            const std::vector<QString>& items = previous.sections()[s].items;
+            for (std::size_t i = 0; i < heights.size() && i < items.size(); ++i) {
+                if (heights[i] < 0)
+                    continue;
+                if (const auto now = snapshot_.indexPath(items[i]))
+                    sections_[std::size_t(now->section)].heights[std::size_t(now->item)] = heights[i];
+            }
         }
     }
 
@@ -169,14 +183,6 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
     // Told once: a screen that starts its next snapshot from this one configures again
     // only what it names itself.
     snapshot_.reconfigured_.clear();
-    if (animated) {
-        for (const CollectionSection& section : snapshot_.sections()) {
-            for (const QString& item : section.items) {
-                if (!previous.contains(item))
-                    inserted_.insert(item);
-            }
-        }
-    }
     // The focus stays on its item; when that went, on the one now nearest its place.
     if (!focused_.isEmpty() && !snapshot_.contains(focused_)) {
         const std::vector<IndexPath> items = keyboardItems();
@@ -187,10 +193,12 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
         focusedPath_ = *path;
     refreshFocusability();
     animateNext_ = animated;
+    // The cells laid out now whose items the snapshot before did not hold fade in.
+    insertedAgainst_ = animated && !kept ? &previous : nullptr;
     inLayout_ = false;
     layoutCells(animated);
     animateNext_ = false;
-    inserted_.clear();
+    insertedAgainst_ = nullptr;
 }
 
 void CollectionView::rebuildGeometry()
@@ -378,7 +386,7 @@ void CollectionView::layoutCells(bool animated)
             continue;
         }
         cell->place(target, false, 0);
-        if (animated && inserted_.contains(it.key()))
+        if (animated && insertedAgainst_ && !insertedAgainst_->contains(it.key()))
             cell->fade(0, 1, fadeDuration, {});
     }
     for (auto it = headers_.begin(); it != headers_.end(); ++it) {

@@ -163,7 +163,8 @@ private:
     std::vector<CollectionViewCell*> leaving_;
     // Old frames of the items that may move in the next layout (after apply()).
     QHash<QString, QRectF> movingFrom_;
-    QSet<QString> inserted_;
+    // While apply() lays out: the snapshot it replaced, when new items fade in.
+    const CollectionSnapshot* insertedAgainst_ = nullptr;
     bool animateNext_ = false;
     double laidOutWidth_ = -1;
     ContentSizeCategory laidOutCategory_ = ContentSizeCategory::large;

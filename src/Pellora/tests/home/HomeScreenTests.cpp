@@ -76,6 +76,35 @@ TEST_F(HomeScreenTest, ALibraryChangeConfiguresAgainOnlyTheVideosItChanged)
     EXPECT_EQ(renamed->isPicked(), std::optional<bool>(false));
 }
 
+// The model tells which videos changed against the state it published before; a state
+// drawn over another one (one passed over) is compared with what shows instead.
+TEST_F(HomeScreenTest, AStateDrawnOverAnotherThanItsOwnBeforeConfiguresWhatChangedOnScreen)
+{
+    std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));
+    const auto shown = home->shown();
+    ASSERT_TRUE(shown->rows);
+    const auto nameShown = [&](std::size_t place) {
+        const auto path = home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(shown->videos[place].project.id)));
+        auto* poster = path ? dynamic_cast<PelloraUI::PelloraVideoPosterCell*>(home->collection()->cellForItem(*path)) : nullptr;
+        return poster ? poster->nameLabel()->text() : QString();
+    };
+    // Passed over: the first video renamed. Drawn: the second renamed too, its rows
+    // telling only that change, against the state passed over.
+    auto passedOver = std::make_shared<HomeViewModel::State>(*shown);
+    passedOver->videos[0].project.name = QStringLiteral("Evening run");
+    passedOver->rows = HomeViewModel::videoRows(*passedOver, shown);
+    auto drawn = std::make_shared<HomeViewModel::State>(*passedOver);
+    drawn->videos[1].project.name = QStringLiteral("Night walk");
+    drawn->rows = HomeViewModel::videoRows(*drawn, passedOver);
+    ASSERT_EQ(drawn->rows->changed, std::vector<std::size_t>{1});
+
+    home->render(drawn, false);
+    settle(home.get());
+    EXPECT_EQ(nameShown(0), QStringLiteral("Evening run"));
+    EXPECT_EQ(nameShown(1), QStringLiteral("Night walk"));
+    EXPECT_EQ(nameShown(2), shown->videos[2].project.name);
+}
+
 TEST_F(HomeScreenTest, CtrlAndShiftClicksPickAndEscapeEnds)
 {
     std::unique_ptr<HomeViewController> home(screen(std::nullopt, AppTheme::light));

@@ -326,6 +326,57 @@ TEST_F(HomeViewModelTest, CoversAndTimesFollowEachRebuild)
     }
 }
 
+// The rows a state's videos show as: one item each in order (a repeated video once, at
+// its first place) and, against the state before, the places whose video changed while
+// the same videos show in the same order.
+TEST(HomeVideoRowsTest, RowsIndexTheVideosAndTellWhatChangedAgainstTheStateBefore)
+{
+    const auto state = [](std::vector<std::pair<QString, QString>> videos) {
+        auto out = std::make_shared<HomeViewModel::State>();
+        for (auto& [id, name] : videos) {
+            HomeViewModel::VideoItem item;
+            item.project.id = id;
+            item.project.name = name;
+            out->videos.push_back(std::move(item));
+        }
+        out->rows = HomeViewModel::videoRows(*out, nullptr);
+        return out;
+    };
+    const auto before = state({{"a", "A"}, {"b", "B"}, {"c", "C"}});
+    struct Case {
+        const char* name;
+        std::shared_ptr<const HomeViewModel::State> before;
+        std::shared_ptr<HomeViewModel::State> now;
+        std::vector<QString> items;
+        bool sameVideos;
+        std::vector<std::size_t> changed;
+    };
+    const std::vector<Case> cases{
+        {"no state before", nullptr, state({{"a", "A"}, {"b", "B"}}), {"video:a", "video:b"}, false, {}},
+        {"one renamed", before, state({{"a", "A"}, {"b", "Bee"}, {"c", "C"}}), {"video:a", "video:b", "video:c"}, true, {1}},
+        {"another order", before, state({{"b", "B"}, {"a", "A"}, {"c", "C"}}), {"video:b", "video:a", "video:c"}, false, {}},
+        {"one more", before, state({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}}),
+         {"video:a", "video:b", "video:c", "video:d"}, false, {}},
+        {"a repeat", nullptr, state({{"a", "A"}, {"a", "A2"}, {"b", "B"}, {"a", "A3"}, {"c", "C"}}),
+         {"video:a", "video:b", "video:c"}, false, {}},
+    };
+    for (const Case& c : cases) {
+        const auto rows = HomeViewModel::videoRows(*c.now, c.before);
+        EXPECT_EQ(rows->items.items(), c.items) << c.name;
+        EXPECT_EQ(rows->sameVideos, c.sameVideos) << c.name;
+        EXPECT_EQ(rows->changed, c.changed) << c.name;
+        for (std::size_t i = 0; i < c.now->videos.size(); ++i) {
+            const QString& id = c.now->videos[i].project.id;
+            const auto first = std::find_if(c.now->videos.begin(), c.now->videos.end(),
+                                            [&](const auto& video) { return video.project.id == id; });
+            EXPECT_EQ(rows->videoPlace(QStringLiteral("video:") + id), std::size_t(first - c.now->videos.begin()))
+                << c.name << ": the first of an id";
+        }
+        EXPECT_EQ(rows->videoPlace(QStringLiteral("video:missing")), std::nullopt) << c.name;
+        EXPECT_EQ(rows->before.lock(), c.before) << c.name;
+    }
+}
+
 TEST_F(HomeViewModelTest, SearchFiltersVideosOnlyAndHidesContinueEditing)
 {
     video(QStringLiteral("Café Trip"), std::nullopt);

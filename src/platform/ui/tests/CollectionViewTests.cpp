@@ -305,6 +305,72 @@ TEST(CollectionSnapshotTest, IdentifiersAreUniqueAcrossSections)
     EXPECT_EQ(snapshot.reconfigured().size(), 1);
 }
 
+// An indexed list appended to a snapshot gives the snapshot that appending its
+// identifiers one by one gives, however it meets the snapshot's other identifiers.
+TEST(CollectionSnapshotTest, AnIndexedListShowsAsItsIdentifiersAppendedOneByOne)
+{
+    using List = std::vector<QString>;
+    struct Step {
+        QString section;
+        List items;
+        bool indexed = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases{
+        {"alone, with a repeat", {{"v", {"a", "b", "a", "c"}, true}}},
+        {"after a section", {{"f", {"x", "y"}}, {"v", {"a", "b"}, true}}},
+        {"holding an identifier shown before", {{"f", {"x", "b"}}, {"v", {"a", "b", "c"}, true}}},
+        {"into a section with items", {{"v", {"x"}}, {"v", {"a", "x", "b"}, true}}},
+        {"followed by more", {{"v", {"a", "b"}, true}, {"v", {"b", "c"}}, {"w", {"a", "d"}}}},
+        {"two overlapping", {{"v", {"a", "b"}, true}, {"w", {"b", "c"}, true}}},
+    };
+    for (const Case& c : cases) {
+        ui::CollectionSnapshot plain;
+        ui::CollectionSnapshot indexed;
+        List all;
+        for (const Step& step : c.steps) {
+            for (ui::CollectionSnapshot* snapshot : {&plain, &indexed})
+                snapshot->appendSection(step.section, ui::CollectionLayout::list(0));
+            plain.appendItems(step.items);
+            if (step.indexed)
+                indexed.appendItems(ui::CollectionItems(step.items));
+            else
+                indexed.appendItems(step.items);
+            all.insert(all.end(), step.items.begin(), step.items.end());
+        }
+        all.push_back(QStringLiteral("missing"));
+        ASSERT_EQ(indexed.numberOfSections(), plain.numberOfSections()) << c.name;
+        for (int s = 0; s < plain.numberOfSections(); ++s)
+            EXPECT_EQ(indexed.sections()[std::size_t(s)].items, plain.sections()[std::size_t(s)].items) << c.name;
+        EXPECT_EQ(indexed.numberOfItems(), plain.numberOfItems()) << c.name;
+        indexed.reconfigureItems(all);
+        plain.reconfigureItems(all);
+        EXPECT_EQ(indexed.reconfigured(), plain.reconfigured()) << c.name;
+        for (const QString& item : all) {
+            EXPECT_EQ(indexed.indexPath(item), plain.indexPath(item)) << c.name << " " << item.toStdString();
+            EXPECT_EQ(indexed.contains(item), plain.contains(item)) << c.name;
+        }
+    }
+}
+
+// Heights measured once follow their items into a new order, even off screen; items
+// never shown keep the estimate.
+TEST_F(CollectionViewTest, MeasuredHeightsFollowTheirItemsIntoANewOrder)
+{
+    std::vector<QString> ids = items(200, QStringLiteral("tall"));
+    view.apply(list(ids), false);
+    view.scrollToItem({0, 100}, ui::ScrollPosition::top, false);
+    view.layoutCellsNow();
+    ids.insert(ids.begin(), QStringLiteral("new"));
+    view.apply(list(ids), false);
+    EXPECT_EQ(view.layoutFrame(*view.indexPath(QStringLiteral("tall1"))).height(), 90) << "measured on the first screen";
+    EXPECT_EQ(view.layoutFrame(*view.indexPath(QStringLiteral("tall50"))).height(), 50) << "never shown";
+    EXPECT_EQ(cell(QStringLiteral("tall100"))->shown, QStringLiteral("tall100"));
+}
+
 } // namespace
 
 namespace {
