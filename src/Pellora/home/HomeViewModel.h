@@ -148,11 +148,11 @@ public:
         bool operator==(const VideoDropPlan&) const = default;
     };
 
-    // `builds` is where the states the stores' changes ask for are built (a big library
-    // is long to build); none builds them at once on the main thread.
     // The rows of `state`'s videos, compared with `before` (none: no state before).
     static std::shared_ptr<const VideoRows> videoRows(const State& state, const std::shared_ptr<const State>& before);
 
+    // `builds` is where the states the stores' changes ask for are built (a big library
+    // is long to build); none builds them at once on the main thread.
     static std::shared_ptr<HomeViewModel> create(std::optional<QString> folderId, HomeLayout layout,
                                                  Dependencies dependencies,
                                                  std::shared_ptr<runtime::Executor> builds = nullptr);
