@@ -9,7 +9,7 @@
 // router, which holds the sheet weakly.
 
 #include "DAVuvuvoziz/AccountForgetting.h"
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraCore/AppleAuthorizing.h"

@@ -19,7 +19,7 @@
 // it weakly.
 
 #include "DAVuvuvoziz/AccountForgetting.h"
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/basics/RemoteSetting.h"
 #include "PelloraCore/AccountAPI.h"

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 
 #include "Pellora/desktop/MacUpdateFloor.h"
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 #include "Pellora/desktop/NotificationIdentity.h"
 #include "Pellora/editor-host/EditorHostFactory.h"
 #include "Pellora/project/TakeRecording.h"

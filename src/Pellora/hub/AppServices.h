@@ -34,7 +34,7 @@
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/launch/InviteTapClaim.h"
 #include "Pellora/facts/LaunchFacts.h"
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "Pellora/launch/PendingAppLink.h"
 #include "Pellora/launch/PendingReferralCode.h"

@@ -2,7 +2,7 @@
 // forgets it; only an answer that says the account is unknown shows it gone, once; a
 // refused session, a refusal, a bare 404, the service failing and no answer show nothing
 // and leave the mark.
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 #include "Pellora/tests/account/SettingsFakes.h"
 
 #include "platform/runtime/AnyCancellable.h"

@@ -6,7 +6,7 @@
 // it does not know the account, and the profile keeps nothing of it. A deletion seen
 // through in one run leaves nothing of the account either.
 
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/media/testing/TestMedia.h"

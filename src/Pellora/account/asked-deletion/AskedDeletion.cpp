@@ -1,4 +1,4 @@
-#include "Pellora/account/AskedDeletion.h"
+#include "Pellora/account/asked-deletion/AskedDeletion.h"
 
 #include "platform/runtime/Task.h"
 
