@@ -45,6 +45,12 @@ bool canRetry(const Edit& edit)
     return edit.state == EditState::failed && edit.failure != EditFailure::clipsMissing;
 }
 
+bool canMakeNewHook(const Edit& edit)
+{
+    return edit.state == EditState::ready && edit.options._auto &&
+           (!edit.alternateHookCount || *edit.alternateHookCount >= 1);
+}
+
 std::optional<QDateTime> createdDate(const Edit& edit)
 {
     return RUZadedaDUR::APIDates::parse(edit.createdAt);

@@ -40,6 +40,9 @@ using PelloraCore::ReferencePart;
 bool isProcessing(const Edit& edit);
 // A failed edit that may be cut again: any failure but missing clips, or none given.
 bool canRetry(const Edit& edit);
+// A finished automatic edit that a copy may open with another take of its hook: one that
+// has another take, or whose count of them the service has not given.
+bool canMakeNewHook(const Edit& edit);
 // `createdAt` / `updatedAt` read as service dates; none when unreadable.
 std::optional<QDateTime> createdDate(const Edit& edit);
 std::optional<QDateTime> updatedDate(const Edit& edit);

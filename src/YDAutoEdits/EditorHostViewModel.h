@@ -25,6 +25,7 @@
 #include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/EditorHostSources.h"
+#include "YDAutoEdits/EditorNotice.h"
 #include "YDAutoEdits/EditsRouting.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDVideoEditor/store/EditorHostTypes.h"
@@ -48,13 +49,6 @@
 #include <vector>
 
 namespace YDAutoEdits {
-
-struct EditorNotice {
-    QString words;
-    EditorNoticeTone tone = EditorNoticeTone::info;
-    bool offersUpdate = false;
-    bool operator==(const EditorNotice&) const = default;
-};
 
 // What the editor asks about when the user sends feedback from it.
 using PelloraCore::FeedbackEdit;

@@ -9,6 +9,7 @@
 // Main thread only. Every call returns at once; a callback comes later on the main
 // thread, or never when the user cancels.
 
+#include "YDAutoEdits/EditorNotice.h"
 #include "YDAutoEdits/EditsScope.h"
 
 #include <QString>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace YDAutoEdits {
-
-enum class EditorNoticeTone { info, success, problem };
 
 class EditsRouting {
 public:

@@ -308,12 +308,6 @@ void EditsViewModel::rename(const QString& id)
     });
 }
 
-bool EditsViewModel::canMakeNewHook(const Edit& edit)
-{
-    return edit.state == EditState::ready && edit.options._auto &&
-           (!edit.alternateHookCount || *edit.alternateHookCount >= 1);
-}
-
 void EditsViewModel::newHook(const QString& id)
 {
     const auto edit = listed(id);

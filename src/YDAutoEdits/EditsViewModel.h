@@ -81,7 +81,6 @@ public:
     void _delete(const std::vector<QString>& ids);
     void deleteSelected();
     void rename(const QString& id);
-    static bool canMakeNewHook(const Edit& edit);
     void newHook(const QString& id);
     void duplicate(const QString& id);
     void highlight(const std::vector<QString>& ids);

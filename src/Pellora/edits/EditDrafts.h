@@ -1,13 +1,12 @@
 #pragma once
 // What the synced edit documents need of the editor host: the drafts of unsaved work
 // kept on this computer, one per edit (the host's own store), and the short notices an
-// open editor shows (the host model's).
+// open editor shows.
 //
 // Plain values and an interface called on the main thread.
 
 #include "YDAutoEdits/EditDrafts.h"
-#include "YDAutoEdits/EditorHostViewModel.h"
-#include "YDAutoEdits/EditsRouting.h"
+#include "YDAutoEdits/EditorNotice.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
 #include <QDateTime>
@@ -24,7 +23,7 @@ using YDAutoEdits::EditorNoticeTone;
 using YDAutoEdits::EditDraft;
 using YDAutoEdits::EditDraftStoring;
 
-// A short notice an open editor shows: the host model's.
+// A short notice an open editor shows.
 using YDAutoEdits::EditorNotice;
 
 } // namespace Pellora

@@ -3,7 +3,7 @@
 #include "Pellora/common/ListTexts.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "RUZadedaDUR/APIDates.h"
-#include "YDAutoEdits/EditsViewModel.h"
+#include "YDAutoEdits/EditRecords.h"
 #include "platform/format/Dates.h"
 #include "platform/runtime/Task.h"
 
@@ -64,7 +64,7 @@ std::vector<PelloraUI::PelloraCutting::Step> CutStage::steps(int current)
 
 bool canDuplicateAsHook(const Edit& edit)
 {
-    return YDAutoEdits::EditsViewModel::canMakeNewHook(edit);
+    return YDAutoEdits::canMakeNewHook(edit);
 }
 
 EditRowModel EditRowModel::finished(const Edit& edit, const QDateTime& now, const format::Calendar& calendar)

@@ -428,7 +428,7 @@ TEST(EditsViewModel, NewHookOnlyForReadyAutoEditsWithHooksLeft)
         Edit e = listedEdit("a", c.state);
         e.options._auto = c.automatic;
         e.alternateHookCount = c.hooks;
-        EXPECT_EQ(EditsViewModel::canMakeNewHook(e), c.allowed) << int(c.state) << c.automatic << c.hooks.value_or(-1);
+        EXPECT_EQ(canMakeNewHook(e), c.allowed) << int(c.state) << c.automatic << c.hooks.value_or(-1);
     }
 
     Fixture f(EditsScope::all());
