@@ -1,6 +1,7 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 
 #include "DAVuvuvoziz/UploadCenterInternal.h"
+#include "DAVuvuvoziz/UploadCenterWords.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/PartPlan.h"
 #include "DAVuvuvoziz/UploadFiles.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
@@ -17,8 +17,6 @@ namespace DAVuvuvoziz {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("DAVuvuvoziz", text); }
-
 constexpr qint64 dayCutOffSeconds = 86'400;
 constexpr qint64 photosCleanUpSeconds = 604'800;
 constexpr int turnsInFront = 2;
@@ -26,19 +24,6 @@ constexpr int turnsInFront = 2;
 QString holdName(const QString& clipId) { return QStringLiteral("Upload ") + clipId; }
 
 } // namespace
-
-namespace UploadCenterWords {
-QString photosUnreadable() { return tr("Couldn't read this video from Photos."); }
-QString stoppedLongAgo() { return tr("This upload stopped a while ago. Add the clip again from Photos."); }
-QString closedBeforeReady() { return tr("The app closed before this clip was ready. Add it again."); }
-QString didNotUpload() { return tr("This clip didn't upload. Try again."); }
-QString diskFull() { return tr("Not enough space on this computer. Free up some space and try again."); }
-QString waitingForConnection() { return tr("Waiting for a connection…"); }
-QString serverNotAnswering() { return tr("The server isn't answering. Trying again…"); }
-QString waitingForOthers() { return tr("Waiting for the clips before it…"); }
-QString gettingReady() { return tr("Getting the video ready…"); }
-QString readyWhenOpen() { return tr("Getting the video ready when the app is open…"); }
-} // namespace UploadCenterWords
 
 std::shared_ptr<UploadCenter> UploadCenter::make(Dependencies dependencies)
 {

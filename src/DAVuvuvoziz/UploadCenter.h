@@ -74,20 +74,6 @@ public:
     virtual void enteredBackground() = 0;
 };
 
-// The user texts of the queue itself (the file texts are UploadWords).
-namespace UploadCenterWords {
-QString photosUnreadable();    // "Couldn't read this video from Photos."
-QString stoppedLongAgo();      // "This upload stopped a while ago. Add the clip again from Photos."
-QString closedBeforeReady();   // "The app closed before this clip was ready. Add it again."
-QString didNotUpload();        // "This clip didn't upload. Try again."
-QString diskFull();            // "Not enough space on this computer. Free up some space and try again."
-QString waitingForConnection(); // "Waiting for a connection…"
-QString serverNotAnswering();  // "The server isn't answering. Trying again…"
-QString waitingForOthers();    // "Waiting for the clips before it…"
-QString gettingReady();        // "Getting the video ready…"
-QString readyWhenOpen();       // "Getting the video ready when the app is open…"
-} // namespace UploadCenterWords
-
 class UploadCenter final : public UploadCenterProtocol, public std::enable_shared_from_this<UploadCenter> {
     struct Private {};
 

@@ -5,6 +5,7 @@
 #include "DAVuvuvoziz/UploadCenter.h"
 
 #include "DAVuvuvoziz/UploadCenterInternal.h"
+#include "DAVuvuvoziz/UploadCenterWords.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadFiles.h"
 #include "platform/files/Bookmark.h"

@@ -3,6 +3,7 @@
 #include "DAVuvuvoziz/CRC32.h"
 #include "DAVuvuvoziz/OriginalFileReader.h"
 #include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/UploadCenterWords.h"
 #include "DAVuvuvoziz/UploadFiles.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "DAVuvuvoziz/testing/FakeTransfers.h"

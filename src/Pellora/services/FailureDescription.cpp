@@ -1,6 +1,6 @@
 #include "Pellora/services/FailureDescription.h"
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/UploadCenterWords.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/mediaexport/ExportError.h"

@@ -12,6 +12,7 @@
 
 #include "DAVuvuvoziz/BackgroundTransfers.h"
 #include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/UploadCenterWords.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "PelloraCore/tests/UploadRigParts.h"
 #include "platform/http/testing/LoopbackServer.h"

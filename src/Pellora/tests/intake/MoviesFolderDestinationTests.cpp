@@ -6,6 +6,7 @@
 #include "platform/sql/DatabaseError.h"
 
 #include "Pellora/services/FailureDescription.h"
+#include "RUZadedaDUR/APIFailure.h"
 #include "platform/mediaexport/ExportError.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/FullDisk.h"
