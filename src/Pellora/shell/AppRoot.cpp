@@ -114,6 +114,7 @@ AppRoot::AppRoot(ui::Window* window, std::shared_ptr<AppServices> services, std:
 
 AppRoot::~AppRoot()
 {
+    dropMade();
     if (services_) {
         services_->pendingLink->receiver = nullptr;
         services_->notifications->setReceiver(PelloraNotificationDelegate::Receiver::holding());
@@ -169,22 +170,41 @@ void AppRoot::show(const RootScreen& screen)
         return;
     // A shell on its way is dropped: the newest screen wins.
     coming_.reset();
+    dropMade();
     ++showings_;
     if (screen.kind == RootScreen::Kind::main && window_ && window_->rootViewController()) {
         // The signed-in shell is a big tree of views to make: in this turn the old
-        // screen's picture covers the window, and the shell is made under it in the next,
-        // so that neither turn holds the main thread for both.
+        // screen's picture covers the window, in the next the shell and its views are made
+        // out of the window, and in the one after it goes in under the picture, so that no
+        // turn holds the main thread for more than one of them.
         cover();
         coming_ = screen;
         runtime::mainExecutor()->enqueue([this, alive = ui::watch(this), showing = showings_, screen] {
             if (!alive || showing != showings_)
                 return;
-            coming_.reset();
-            present(screen);
+            made_ = makers_.home(screen.accountId);
+            if (ui::ViewController* controller = made_ ? made_->controller() : nullptr) {
+                madeController_ = controller;
+                controller->view();
+            }
+            runtime::mainExecutor()->enqueue([this, alive, showing, screen] {
+                if (!alive || showing != showings_)
+                    return;
+                coming_.reset();
+                present(screen);
+            });
         });
         return;
     }
     present(screen);
+}
+
+void AppRoot::dropMade()
+{
+    // Never in the window, and nothing of it is on the stack here.
+    delete madeController_.data();
+    madeController_ = nullptr;
+    made_ = nullptr;
 }
 
 void AppRoot::present(const RootScreen& screen)
@@ -215,7 +235,10 @@ void AppRoot::present(const RootScreen& screen)
     case RootScreen::Kind::main:
         break;
     }
-    SignedInHome* home = makers_.home(screen.accountId);
+    // Made on the turn before, when it came after another screen.
+    SignedInHome* home = madeController_ ? made_ : makers_.home(screen.accountId);
+    madeController_ = nullptr;
+    made_ = nullptr;
     QPointer<ui::ViewController> weakHome(home->controller());
     install(home->controller());
     notifications.setReceiver(PelloraNotificationDelegate::Receiver::opening(

@@ -4,8 +4,9 @@
 // still read, the sign-in welcome while nobody is signed in, the onboarding, or the
 // signed-in home) and swaps the window's root when that changes, with a 0.25 s dissolve
 // of the old picture (none under Reduce Motion). The signed-in shell, a big tree of
-// views, is made on the turn after the old picture covers the window. While the
-// signed-in home is shown it receives the links the pending app link keeps.
+// views, is made on the turn after the old picture covers the window, and goes into it
+// on the turn after that. While the signed-in home is shown it receives the links the
+// pending app link keeps.
 //
 //   auto root = std::make_unique<Pellora::AppRoot>(window, services, opener, makers);
 //   root->start();   // the first screen, the window shown, then every change
@@ -82,7 +83,7 @@ public:
     // Shows the first screen, shows the window, then follows every change. Call once.
     void start();
     // Swaps the root unless the screen is already shown or on its way. The signed-in
-    // shell comes a turn later: the old screen's picture covers the window at once.
+    // shell comes two turns later: the old screen's picture covers the window at once.
     void show(const RootScreen& screen);
 
     // The screen the window's root is.
@@ -96,6 +97,7 @@ private:
     // Lays the window's picture over it, unless one lies there already.
     void cover();
     void install(ui::ViewController* controller);
+    void dropMade();
     void deliverTo(QPointer<ui::ViewController> home, SignedInHome* homeObject, const PelloraPushDestination& destination);
     // A tapped notification: an edit to its editor window, the rest to the main container.
     void deliverHere(QPointer<ui::ViewController> home, SignedInHome* homeObject,
@@ -107,6 +109,10 @@ private:
     RootScreenMakers makers_;
     std::optional<RootScreen> shown_;
     std::optional<RootScreen> coming_; // the shell made on the next turn
+    // The shell made, with its views, a turn before it goes into the window; dropped with
+    // the screen it was made for.
+    SignedInHome* made_ = nullptr;
+    QPointer<ui::ViewController> madeController_;
     std::uint64_t showings_ = 0;       // counts show(); a shell on its way asked before the last is dropped
     QPointer<QWidget> cover_;          // the picture laid over the window for the screen coming
     runtime::AnyCancellable screenSubscription_;

@@ -27,7 +27,9 @@ public:
 
     std::shared_ptr<ThemeProvider> provider;
 
-    ThemeState state() const { return provider->state(); }
+    // The provider's current state, not a copy: a reference lives only as long as the
+    // state stays the current one.
+    const ThemeState& state() const { return provider->currentState(); }
 
     // For QObjects (held through a QPointer).
     template <class T>
@@ -57,7 +59,7 @@ public:
         };
         ui::registerForTraitChanges(view, ui::Trait::userInterfaceStyle | ui::Trait::accessibilityContrast,
                                     [wrapped, provider = provider](QWidget* w, const ui::TraitCollection&) {
-                                        wrapped(static_cast<V*>(w), provider->state());
+                                        wrapped(static_cast<V*>(w), provider->currentState());
                                     });
         return bind(view, std::move(wrapped));
     }
@@ -67,7 +69,7 @@ private:
     runtime::AnyCancellable bindWeakly(Lock lock, std::function<void(T*, const ThemeState&)> apply) const
     {
         if (auto object = lock())
-            apply(&*object, state());
+            apply(&*object, provider->currentState());
         return provider->statePublisher().dropFirst().receiveOnMain().sink(
             [lock, apply, provider = provider](const ThemeState& value) {
                 if (auto object = lock())

@@ -51,14 +51,16 @@ ThemeProvider::ThemeProvider(std::shared_ptr<const ThemePalette> palette, AppThe
 {
 }
 
-ThemeState ThemeProvider::state() const
+ThemeState ThemeProvider::state() const { return currentState(); }
+
+const ThemeState& ThemeProvider::currentState() const
 {
     registrar_.access(&state_);
     return state_;
 }
 
-AppTheme ThemeProvider::currentTheme() const { return state().theme(); }
-ColorTokens ThemeProvider::colors() const { return state().colors; }
+AppTheme ThemeProvider::currentTheme() const { return currentState().theme(); }
+ColorTokens ThemeProvider::colors() const { return currentState().colors; }
 
 std::shared_ptr<const ThemePalette> ThemeProvider::palette() const
 {

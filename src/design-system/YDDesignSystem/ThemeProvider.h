@@ -67,6 +67,11 @@ public:
     void setDebugColor(const ui::Color& color, ColorTokens::KeyPath keyPath);
 
 private:
+    friend class ComponentTheme;
+    // state() without its copy, for bindings that apply it at once: a screen binds its
+    // every view, and the tokens are a few dozen colours and a map.
+    const ThemeState& currentState() const;
+
     void replaceState(ThemeState state);
 
     ui::ObservationRegistrar registrar_;

@@ -269,6 +269,7 @@ void CollectionView::layoutCells(bool animated)
     std::vector<Wanted> wanted;
     QSet<QString> wantedItems;
     QSet<QString> wantedHeaders;
+    bool leftMargin = false;
     for (int pass = 0; pass < layoutPasses; ++pass) {
         const double overscan = height() * overscanFraction;
         const double y0 = contentOffset().y() - overscan, y1 = contentOffset().y() + height() + overscan;
@@ -354,7 +355,15 @@ void CollectionView::layoutCells(bool animated)
                 continue;
             }
             if (!cell) {
-                cell = dequeue(reuseIdentifierFor(entry.path, item));
+                const QString reuseIdentifier = reuseIdentifierFor(entry.path, item);
+                // A cell that has to be made for the margin around the screen is made on
+                // the next turn: the first screen of a list makes every cell at once.
+                if (!makesMarginCells_ && pool_.value(reuseIdentifier).empty() &&
+                    (itemFrame.bottom() <= contentOffset().y() || itemFrame.top() >= contentOffset().y() + height())) {
+                    leftMargin = true;
+                    continue;
+                }
+                cell = dequeue(reuseIdentifier);
                 visible_.insert(item, cell);
             }
             configure(*cell, entry.path, item);
@@ -396,6 +405,20 @@ void CollectionView::layoutCells(bool animated)
     movingFrom_.clear();
     inLayout_ = false;
     refreshFocusedCell();
+    if (leftMargin && !marginPosted_) {
+        marginPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                marginPosted_ = false;
+                if (inLayout_)
+                    return;
+                makesMarginCells_ = true;
+                layoutCells(false);
+                makesMarginCells_ = false;
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CollectionView::settleExtent()

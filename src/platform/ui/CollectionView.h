@@ -1,9 +1,10 @@
 #pragma once
 // ui::CollectionView: a scroll view that shows a snapshot of sections and items through
 // a small set of recycled cells. Only the cells that meet the visible area (and a
-// quarter screen around it) exist; a cell scrolled away goes to the pool of its reuse
-// identifier and is configured again for the next item that comes into view, so a list
-// of 10,000 items costs a screenful of cells. Sections lay their items out as a list or
+// quarter screen around it) exist, those of the margin made on the turn after the
+// screen's when no recycled one waits for them; a cell scrolled away goes to the pool of
+// its reuse identifier and is configured again for the next item that comes into view,
+// so a list of 10,000 items costs a screenful of cells. Sections lay their items out as a list or
 // a grid (CollectionLayout); cells size themselves (sizeThatFits at the column width)
 // when first configured, and the layout keeps the measured heights by identifier.
 //
@@ -169,6 +170,8 @@ private:
     double laidOutWidth_ = -1;
     ContentSizeCategory laidOutCategory_ = ContentSizeCategory::large;
     bool inLayout_ = false;
+    bool makesMarginCells_ = false; // the layout the margin's new cells wait for
+    bool marginPosted_ = false;
     bool sectionsAreStops_ = false;
     int made_ = 0;
     QPointer<CollectionViewCell> pressed_;

@@ -176,6 +176,53 @@ TEST_F(AppRootTest, TheSignedInShellIsMadeOnTheNextTurnAndANewerScreenDropsItOnI
     EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
 }
 
+TEST_F(AppRootTest, TheShellsViewsAreMadeOutOfTheWindowATurnBeforeItGoesInAndANewerScreenDeletesThem)
+{
+    make();
+    ui::Window window;
+    window.resize(1000, 700);
+    int made = 0;
+    QPointer<RecordingHome> home;
+    auto makers = RootScreenMakers::standard(services);
+    makers.home = [&](QString) -> SignedInHome* {
+        ++made;
+        home = new RecordingHome;
+        return home.data();
+    };
+    AppRoot root(&window, services, nullptr, makers);
+    window.show();
+    root.show(RootScreen::signIn());
+    ui::ViewController* welcome = window.rootViewController();
+
+    root.show(RootScreen::main(QStringLiteral("a")));
+    runtime::test::drainEvents(1);
+    // Made, its views loaded, and not yet in the window.
+    ASSERT_EQ(made, 1);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->isViewLoaded());
+    EXPECT_FALSE(home->view()->isVisible());
+    EXPECT_EQ(window.rootViewController(), welcome);
+    EXPECT_EQ(root.shown(), RootScreen::signIn());
+    runtime::test::drainEvents(1);
+    EXPECT_EQ(window.rootViewController(), home.data());
+    EXPECT_EQ(root.shown(), RootScreen::main(QStringLiteral("a")));
+
+    // Made for an account whose screen a newer one replaced before it went in: it goes
+    // with it, and the newer screen is what the window shows.
+    root.show(RootScreen::signIn());
+    root.show(RootScreen::main(QStringLiteral("b")));
+    runtime::test::drainEvents(1);
+    ASSERT_EQ(made, 2);
+    QPointer<RecordingHome> dropped = home;
+    ASSERT_TRUE(dropped);
+    root.show(RootScreen::onboarding(QStringLiteral("Sam")));
+    runtime::test::drainEvents(10);
+    EXPECT_FALSE(dropped) << "the shell made for the replaced screen is deleted";
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
+    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
+}
+
 TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)
 {
     make();

@@ -86,6 +86,34 @@ TEST_F(CollectionViewTest, TenThousandItemsCostAScreenfulOfRecycledCells)
     }
 }
 
+TEST_F(CollectionViewTest, TheMarginsNewCellsAreMadeOnTheTurnAfterTheScreens)
+{
+    // 480 points of 50-point rows: items 0 to 9 meet the screen, 10 and 11 its margin.
+    view.apply(list(items(100)), false);
+    EXPECT_EQ(std::size_t(view.cellsMade()), view.visibleCells().size());
+    EXPECT_TRUE(cell(QStringLiteral("item9")));
+    EXPECT_FALSE(cell(QStringLiteral("item10")));
+    EXPECT_FALSE(cell(QStringLiteral("item11")));
+
+    drainEvents(1);
+    ASSERT_TRUE(cell(QStringLiteral("item11")));
+    EXPECT_EQ(cell(QStringLiteral("item11"))->shown, QStringLiteral("item11"));
+    EXPECT_EQ(ui::frame(cell(QStringLiteral("item10"))), view.layoutFrame(ui::IndexPath{0, 10}));
+    const int made = view.cellsMade();
+    EXPECT_EQ(made, 12);
+
+    // Scrolled 300 points, items 6 to 15 meet the screen and have their cells at once;
+    // the margin below takes what the rows scrolled away left, and makes the rest next.
+    view.setContentOffset(QPointF(0, 300));
+    EXPECT_EQ(view.visibleCells().size(), 10u);
+    for (ui::CollectionViewCell* shown : view.visibleCells())
+        EXPECT_EQ(static_cast<RowCell*>(shown)->shown, shown->itemIdentifier());
+    drainEvents(1);
+    ASSERT_TRUE(cell(QStringLiteral("item17")));
+    EXPECT_EQ(cell(QStringLiteral("item17"))->shown, QStringLiteral("item17"));
+    EXPECT_LE(view.cellsMade(), 16); // as many as a screen and its margins hold
+}
+
 TEST_F(CollectionViewTest, ASnapshotKeepsTheCellsOfItemsThatStay)
 {
     view.apply(list({"a", "b", "c", "d"}), false);
