@@ -134,93 +134,100 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     delete window;
 }
 
+// The standard makers, but for a recording home in place of the shell, counted.
+struct CountedHomes {
+    int made = 0;
+    QPointer<RecordingHome> last;
+
+    RootScreenMakers makers(const std::shared_ptr<AppServices>& services)
+    {
+        auto makers = RootScreenMakers::standard(services);
+        makers.home = [this](QString) -> SignedInHome* {
+            ++made;
+            last = new RecordingHome;
+            return last.data();
+        };
+        return makers;
+    }
+};
+
+// A shown window whose root shows the sign-in welcome, over counted homes.
+struct SignedOut {
+    explicit SignedOut(const std::shared_ptr<AppServices>& services) : root(&window, services, nullptr, homes.makers(services))
+    {
+        window.resize(1000, 700);
+        window.show();
+        root.show(RootScreen::signIn());
+    }
+
+    ui::Window window;
+    CountedHomes homes;
+    AppRoot root;
+};
+
 TEST_F(AppRootTest, TheSignedInShellIsMadeOnTheNextTurnAndANewerScreenDropsItOnItsWay)
 {
     make();
-    ui::Window window;
-    window.resize(1000, 700);
-    int made = 0;
-    QPointer<RecordingHome> home;
-    auto makers = RootScreenMakers::standard(services);
-    makers.home = [&](QString) -> SignedInHome* {
-        ++made;
-        home = new RecordingHome;
-        return home.data();
-    };
-    AppRoot root(&window, services, nullptr, makers);
-    window.show();
-    root.show(RootScreen::signIn());
-    ui::ViewController* welcome = window.rootViewController();
+    SignedOut s(services);
+    ui::ViewController* welcome = s.window.rootViewController();
     ASSERT_TRUE(welcome);
 
     // Asked twice in one turn, the shell is made once, on the next turn; until then the
     // welcome is the root.
-    root.show(RootScreen::main(QStringLiteral("a")));
-    root.show(RootScreen::main(QStringLiteral("a")));
-    EXPECT_EQ(made, 0);
-    EXPECT_EQ(root.shown(), RootScreen::signIn());
-    EXPECT_EQ(window.rootViewController(), welcome);
+    s.root.show(RootScreen::main(QStringLiteral("a")));
+    s.root.show(RootScreen::main(QStringLiteral("a")));
+    EXPECT_EQ(s.homes.made, 0);
+    EXPECT_EQ(s.root.shown(), RootScreen::signIn());
+    EXPECT_EQ(s.window.rootViewController(), welcome);
     runtime::test::drainEvents();
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(root.shown(), RootScreen::main(QStringLiteral("a")));
-    EXPECT_EQ(window.rootViewController(), home.data());
+    EXPECT_EQ(s.homes.made, 1);
+    EXPECT_EQ(s.root.shown(), RootScreen::main(QStringLiteral("a")));
+    EXPECT_EQ(s.window.rootViewController(), s.homes.last.data());
 
     // A screen asked for after the shell, in the same turn, wins: the shell on its way is
     // never made.
-    root.show(RootScreen::signIn());
-    root.show(RootScreen::main(QStringLiteral("b")));
-    root.show(RootScreen::onboarding(QStringLiteral("Sam")));
+    s.root.show(RootScreen::signIn());
+    s.root.show(RootScreen::main(QStringLiteral("b")));
+    s.root.show(RootScreen::onboarding(QStringLiteral("Sam")));
     runtime::test::drainEvents(10);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
-    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
+    EXPECT_EQ(s.homes.made, 1);
+    EXPECT_EQ(s.root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
+    EXPECT_EQ(s.window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
 }
 
 TEST_F(AppRootTest, TheShellsViewsAreMadeOutOfTheWindowATurnBeforeItGoesInAndANewerScreenDeletesThem)
 {
     make();
-    ui::Window window;
-    window.resize(1000, 700);
-    int made = 0;
-    QPointer<RecordingHome> home;
-    auto makers = RootScreenMakers::standard(services);
-    makers.home = [&](QString) -> SignedInHome* {
-        ++made;
-        home = new RecordingHome;
-        return home.data();
-    };
-    AppRoot root(&window, services, nullptr, makers);
-    window.show();
-    root.show(RootScreen::signIn());
-    ui::ViewController* welcome = window.rootViewController();
+    SignedOut s(services);
+    ui::ViewController* welcome = s.window.rootViewController();
 
-    root.show(RootScreen::main(QStringLiteral("a")));
+    s.root.show(RootScreen::main(QStringLiteral("a")));
     runtime::test::drainEvents(1);
     // Made, its views loaded, and not yet in the window.
-    ASSERT_EQ(made, 1);
-    ASSERT_TRUE(home);
-    EXPECT_TRUE(home->isViewLoaded());
-    EXPECT_FALSE(home->view()->isVisible());
-    EXPECT_EQ(window.rootViewController(), welcome);
-    EXPECT_EQ(root.shown(), RootScreen::signIn());
+    ASSERT_EQ(s.homes.made, 1);
+    ASSERT_TRUE(s.homes.last);
+    EXPECT_TRUE(s.homes.last->isViewLoaded());
+    EXPECT_FALSE(s.homes.last->view()->isVisible());
+    EXPECT_EQ(s.window.rootViewController(), welcome);
+    EXPECT_EQ(s.root.shown(), RootScreen::signIn());
     runtime::test::drainEvents(1);
-    EXPECT_EQ(window.rootViewController(), home.data());
-    EXPECT_EQ(root.shown(), RootScreen::main(QStringLiteral("a")));
+    EXPECT_EQ(s.window.rootViewController(), s.homes.last.data());
+    EXPECT_EQ(s.root.shown(), RootScreen::main(QStringLiteral("a")));
 
     // Made for an account whose screen a newer one replaced before it went in: it goes
     // with it, and the newer screen is what the window shows.
-    root.show(RootScreen::signIn());
-    root.show(RootScreen::main(QStringLiteral("b")));
+    s.root.show(RootScreen::signIn());
+    s.root.show(RootScreen::main(QStringLiteral("b")));
     runtime::test::drainEvents(1);
-    ASSERT_EQ(made, 2);
-    QPointer<RecordingHome> dropped = home;
+    ASSERT_EQ(s.homes.made, 2);
+    QPointer<RecordingHome> dropped = s.homes.last;
     ASSERT_TRUE(dropped);
-    root.show(RootScreen::onboarding(QStringLiteral("Sam")));
+    s.root.show(RootScreen::onboarding(QStringLiteral("Sam")));
     runtime::test::drainEvents(10);
     EXPECT_FALSE(dropped) << "the shell made for the replaced screen is deleted";
-    EXPECT_EQ(made, 2);
-    EXPECT_EQ(root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
-    EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
+    EXPECT_EQ(s.homes.made, 2);
+    EXPECT_EQ(s.root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
+    EXPECT_EQ(s.window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
 }
 
 TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)
