@@ -15,7 +15,7 @@
 //
 
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
-#include "Pellora/windows/PelloraEditNotifications.h"
+#include "Pellora/windows/notifications/PelloraEditNotifications.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
 #include "Pellora/desktop/PelloraPushRegistration.h"

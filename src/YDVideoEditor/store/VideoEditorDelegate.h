@@ -14,7 +14,7 @@
 
 #include "YDVideoEditor/store/EditorHostTypes.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/WordEdits.h"
+#include "edit-model/YDVideoEditModel/EmphasisMarks.h"
 #include "platform/runtime/Task.h"
 
 #include <QSet>

@@ -1,8 +1,9 @@
 #pragma once
 // Changes of single transcript words: the emphasis marks the service sends back for the
-// words it was offered, and the caption tools' edits of one word (look, place, line
-// break, time) and of the words' texts. Who set a word's look is kept in `markedBy`, so
-// the service's marks never overwrite what the person chose.
+// words it was offered (their values are in EmphasisMarks.h), and the caption tools'
+// edits of one word (look, place, line break, time) and of the words' texts. Who set a
+// word's look is kept in `markedBy`, so the service's marks never overwrite what the
+// person chose.
 
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <QUuid>
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/EmphasisMarks.h"
 #include "edit-model/YDVideoEditModel/EditWord.h"
 
 namespace YDVideoEditModel {
@@ -30,25 +32,6 @@ inline size_t qHash(const WordKey& key, size_t seed = 0) noexcept
 {
     return qHashMulti(seed, key.source, key.index);
 }
-
-// A word offered to the emphasis service, with its text as it was when offered.
-struct EmphasisWord {
-    QUuid source;
-    int index = 0;
-    QString text;
-
-    bool operator==(const EmphasisWord&) const = default;
-};
-
-// The service's decision for one offered word.
-struct EmphasisMark {
-    QUuid source;
-    int index = 0;
-    std::optional<WordEmphasis> emphasis;
-    std::optional<QString> emoji;
-
-    bool operator==(const EmphasisMark&) const = default;
-};
 
 // The shortest a word can be made by moving its start or end, in source seconds.
 inline constexpr double minimumWordLength = 0.05;

@@ -4,7 +4,7 @@
 // whose editor is open in front, a click opening the edit through the notification
 // delegate, also one that comes before the server's answer to the notification (but not
 // one for a notification this run never posted), and a name's markup and length.
-#include "Pellora/windows/PelloraEditNotifications.h"
+#include "Pellora/windows/notifications/PelloraEditNotifications.h"
 #include "Pellora/desktop/NotificationIdentity.h"
 #include "Pellora/desktop/PelloraNotificationDelegate.h"
 

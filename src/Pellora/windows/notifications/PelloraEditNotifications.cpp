@@ -1,4 +1,4 @@
-#include "Pellora/windows/PelloraEditNotifications.h"
+#include "Pellora/windows/notifications/PelloraEditNotifications.h"
 
 #include "Pellora/versions/EditsSections.h"
 #include "YDAutoEdits/EditNames.h"
