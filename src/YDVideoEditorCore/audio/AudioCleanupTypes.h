@@ -43,7 +43,7 @@ struct AudioVariant {
     // The source's own audio: nothing to clean, at its own speed.
     bool isPlain() const { return settings.isOff() && speed == 1; }
     // The cleaned files that playing and exporting `project` need (written beside the
-    // composition's clean-up rule, render/CompositionAudio.cpp).
+    // composition's clean-up rule, CompositionBuilder::cleanupSettings below).
     static std::unordered_set<AudioVariant, AudioVariantHash> needed(const YDVideoEditModel::EditProject& project);
     // The voice-isolation strength the project gives one sounding item: a multiple of
     // 0.05 in 0...1; audio items and video layers get 0.
@@ -67,5 +67,15 @@ struct CleanedAudioTrack {
 };
 
 using CleanedAudio = std::unordered_map<AudioVariant, CleanedAudioTrack, AudioVariantHash>;
+
+namespace CompositionBuilder {
+
+// The clean-up key a segment's owner asks for (the speed is the caller's to set). The
+// composition's clean-up rule, beside the variants it decides, so that a reader of an
+// export's report builds no composition.
+AudioCleanupSettings cleanupSettings(const YDVideoEditModel::EditProject& project,
+                                     const YDVideoEditModel::AudioSegment::Owner& owner);
+
+} // namespace CompositionBuilder
 
 } // namespace YDVideoEditorCore

@@ -39,10 +39,6 @@ namespace CompositionBuilder {
 // the source (in source time); none when nothing is left.
 YDVideoEditModel::SourceAudio sourceAudio(const LoadedSources& sources, const CleanedAudio& cleanedAudio);
 
-// The clean-up key a segment's owner asks for (the speed is the caller's to set).
-AudioCleanupSettings cleanupSettings(const YDVideoEditModel::EditProject& project,
-                                     const YDVideoEditModel::AudioSegment::Owner& owner);
-
 // Puts every audio segment of `project` on the first track free at its start, adding
 // tracks as needed. Throws CompositionError::cannotAddTrack and the track's errors.
 std::vector<AudioTrackPlan> audioTracks(const YDVideoEditModel::EditProject& project, const LoadedSources& sources,
