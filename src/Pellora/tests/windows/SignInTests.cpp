@@ -322,7 +322,9 @@ TEST_F(SignInTest, TheWelcomeSaysWhenTheServiceEndedTheSession)
         } else {
             services->session->forget();
         }
-        ASSERT_FALSE(signedIn(services->session));
+        // Another call of the signed-in services may be the one the refusal answers, and
+        // end the session on a later turn.
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !signedIn(services->session); }));
         ui::Window window;
         auto* welcome = MacWelcomeFactory{dependencies(*services->theme)}.make();
         window.setRootViewController(welcome);
