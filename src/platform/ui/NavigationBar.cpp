@@ -76,7 +76,7 @@ QSizeF BarItemButton::sizeThatFits(const QSizeF&) const
     if (showsTitle && !item_->title.isEmpty())
         width += (width > 0 ? imageTitleGap : 0)
                  + QFontMetricsF(withKern(attributes_.font, attributes_.kern)).horizontalAdvance(item_->title);
-    return QSizeF(std::max(width, 44.0), 44);
+    return QSizeF(std::max(width + 2 * ringRoom, 44.0), 44);
 }
 
 void BarItemButton::draw(QPainter& painter)
@@ -84,11 +84,11 @@ void BarItemButton::draw(QPainter& painter)
     if (!isEnabled())
         painter.setOpacity(painter.opacity() * disabledOpacity);
     const QColor color = (isHighlighted() ? tint_.withAlphaComponent(0.5) : tint_).qColor(traitCollection());
-    double x = 0;
+    double x = ringRoom;
     if (!item_->image.isNull()) {
         const QSizeF size = QSizeF(item_->image.size()) / item_->image.devicePixelRatio();
-        painter.drawImage(QRectF(QPointF(0, (height() - size.height()) / 2), size), tintedMask(item_->image, color));
-        x = size.width() + imageTitleGap;
+        painter.drawImage(QRectF(QPointF(x, (height() - size.height()) / 2), size), tintedMask(item_->image, color));
+        x += size.width() + imageTitleGap;
     }
     const bool showsTitle = item_->image.isNull() || objectName() == QStringLiteral("ui.navigationBar.back");
     if (showsTitle && !item_->title.isEmpty()) {
@@ -96,7 +96,8 @@ void BarItemButton::draw(QPainter& painter)
         const Color text = isHighlighted() ? attributes_.foregroundColor.withAlphaComponent(0.5)
                                            : attributes_.foregroundColor;
         painter.setPen(text.qColor(traitCollection()));
-        painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, item_->title);
+        painter.drawText(QRectF(x, 0, std::max(0.0, width() - x - ringRoom), height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         item_->title);
     }
 }
 

@@ -51,6 +51,9 @@ class BarItemButton : public ButtonControl {
 public:
     // How much a disabled item keeps of its colour.
     static constexpr double disabledOpacity = 0.35;
+    // The focus ring is drawn inside a control's bounds: an item keeps this much room on
+    // each side of its image and title, so that its ring never covers them.
+    static constexpr double ringRoom = 4;
 
     BarItemButton(std::shared_ptr<BarButtonItem> item, QWidget* parent);
     const std::shared_ptr<BarButtonItem>& item() const { return item_; }

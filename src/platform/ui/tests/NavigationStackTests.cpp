@@ -139,6 +139,48 @@ TEST(NavigationStackTest, ALeftItemReplacesTheBackButtonAndRightItemsStandAtTheT
     delete navigation->view();
 }
 
+// The focus ring is drawn inside a control: a bar item's ring runs around its title and
+// never over it, whether the title is short or long.
+TEST(NavigationStackTest, ABarItemsFocusRingLeavesItsTitleWhole)
+{
+    for (const QString& title : {QStringLiteral("Cancel"), QStringLiteral("Ok"), QStringLiteral("Close Window")}) {
+        auto* sheet = screen(QStringLiteral("Sheet"));
+        auto cancel = std::make_shared<ui::BarButtonItem>();
+        cancel->title = title;
+        sheet->navigationItem().leftBarButtonItem = cancel;
+        auto* navigation = new ui::NavigationController(sheet);
+        QWidget* window = navigation->view();
+        ui::test::showWindow(window, QSize(400, 300));
+        window->activateWindow();
+        ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == window; }));
+        auto* button = dynamic_cast<ui::BarItemButton*>(navigation->navigationBar()->leftView());
+        ASSERT_NE(button, nullptr) << title.toStdString();
+        button->clearFocus();
+        const QImage unfocused = ui::test::render(button);
+        for (int tab = 0; tab < 4 && !button->hasFocus(); ++tab)
+            ui::test::typeKey(window, Qt::Key_Tab);
+        ASSERT_TRUE(button->hasFocus()) << title.toStdString();
+        const auto* ring = button->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(ring && ring->isVisible()) << title.toStdString();
+        const QImage focused = ui::test::render(button);
+        ASSERT_EQ(focused.size(), unfocused.size());
+        // Every pixel the title inks (apart from the background at the corner) stays as it was.
+        const QRgb background = unfocused.pixel(unfocused.width() / 2, 1);
+        int inked = 0, covered = 0;
+        for (int y = 0; y < unfocused.height(); ++y)
+            for (int x = 0; x < unfocused.width(); ++x)
+                if (unfocused.pixel(x, y) != background) {
+                    ++inked;
+                    covered += focused.pixel(x, y) != unfocused.pixel(x, y);
+                }
+        EXPECT_GT(inked, 0) << title.toStdString();
+        EXPECT_EQ(covered, 0) << title.toStdString() << ": the ring covers the title";
+        ui::test::saveScreenshot(focused,
+                                 QStringLiteral("bar-item-focus-") + QString(title).replace(QLatin1Char(' '), QLatin1Char('-')));
+        delete window;
+    }
+}
+
 TEST(NavigationStackTest, AnItemThatGoesBackIsLeftOutWhereThereIsNoScreenBefore)
 {
     auto item = [](ui::ViewController* controller, bool goesBack) {
