@@ -4,7 +4,6 @@
 // the waits and the engine's retries.
 
 #include "Pellora/synced/LibrarySync.h"
-#include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraCore/testing/FakeSystemNetwork.h"
 #include "RUZadedaDUR/APIFailure.h"
@@ -27,15 +26,6 @@ inline const std::vector<std::string> servedDomains{"project", "video_folder", "
                                                     "edit",    "edit_copy",    "edit_project", "overlay",  "account_settings"};
 
 using PelloraCore::testing::FakeSystemNetwork;
-
-// The edits service of a test whose edits all come from the library: a fetch of the
-// service's copy fails offline.
-inline std::shared_ptr<PelloraCore::testing::FakeEditsAPI> offlineEditsAPI()
-{
-    auto api = std::make_shared<PelloraCore::testing::FakeEditsAPI>();
-    api->fetchFailure = RUZadedaDUR::APIFailure::offline();
-    return api;
-}
 
 inline QString accountText(const QUuid& id)
 {

@@ -5,6 +5,7 @@
 #include "Pellora/versions/EditsDrawing.h"
 #include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/OfflineEdits.h"
 
 #include "platform/runtime/Sleep.h"
 

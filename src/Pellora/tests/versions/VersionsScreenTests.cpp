@@ -7,6 +7,7 @@
 #include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/OfflineEdits.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 

@@ -10,6 +10,7 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/versions/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/tests/OfflineEdits.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
