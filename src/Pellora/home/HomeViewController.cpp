@@ -32,6 +32,8 @@ const QString continueSection = HomeSections::toRaw(HomeSection::continueEditing
 const QString foldersSection = HomeSections::toRaw(HomeSection::folders);
 const QString videosSection = HomeSections::toRaw(HomeSection::videos);
 const QString librarySection = HomeSections::toRaw(HomeSection::library);
+// About a row of the wide grid: each poster takes some 0.5 ms of the main thread to make.
+constexpr int cellsMadePerTurn = 4;
 
 // The screen's root: lays the toolbar, the collection and the status view out, and
 // hands Escape to the screen.
@@ -164,6 +166,9 @@ void HomeViewController::viewDidLoad()
     collection_ = new ui::CollectionView(root);
     collection_->setBackgroundColor(Qt::transparent);
     collection_->setObjectName(QStringLiteral("home.collection"));
+    // A poster cell builds many parts when it is first configured: a screenful of them
+    // comes a few rows a turn rather than holding the main thread at once.
+    collection_->setCellsMadePerTurn(cellsMadePerTurn);
     status_ = new PelloraStateView(theme_);
     status_->setParent(root);
     status_->hide();

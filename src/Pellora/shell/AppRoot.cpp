@@ -15,7 +15,9 @@
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 
+#include <QBackingStore>
 #include <QPainter>
+#include <QWindow>
 
 namespace Pellora {
 
@@ -39,6 +41,18 @@ QString screenName(const RootScreen& screen)
     return QStringLiteral("signIn");
 }
 
+// The backing store of a raster window (as on every platform the desktop runs on) is a
+// picture of what the window last painted; none otherwise.
+const QImage* paintedPicture(QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    QBackingStore* store = window.backingStore();
+    if (!handle || !store || !handle->isExposed() || handle->surfaceType() != QSurface::RasterSurface)
+        return nullptr;
+    const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+    return image && !image->isNull() && image->deviceIndependentSize().toSize() == window.size() ? image : nullptr;
+}
+
 } // namespace
 
 // The old screen's picture over the new root while it fades away, drawn at its opacity
@@ -46,10 +60,15 @@ QString screenName(const RootScreen& screen)
 // every frame of the dissolve.
 class AppRoot::FadingPicture final : public QWidget {
 public:
-    FadingPicture(QPixmap picture, QWidget* parent) : QWidget(parent), picture_(std::move(picture))
+    // `paintedKey`: the cache key of the window's painted picture this one copies (0 when
+    // the window was painted again for it).
+    FadingPicture(QPixmap picture, qint64 paintedKey, QWidget* parent)
+        : QWidget(parent), picture_(std::move(picture)), paintedKey_(paintedKey)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    const QPixmap& picture() const { return picture_; }
+    qint64 paintedKey() const { return paintedKey_; }
     void setOpacity(double opacity)
     {
         opacity_ = opacity;
@@ -66,6 +85,7 @@ protected:
 
 private:
     QPixmap picture_;
+    qint64 paintedKey_;
     double opacity_ = 1;
 };
 
@@ -174,29 +194,46 @@ void AppRoot::show(const RootScreen& screen)
     ++showings_;
     if (screen.kind == RootScreen::Kind::main && window_ && window_->rootViewController()) {
         // The signed-in shell is a big tree of views to make: in this turn the old
-        // screen's picture covers the window, in the next the shell and its views are made
-        // out of the window, and in the one after it goes in under the picture, so that no
-        // turn holds the main thread for more than one of them.
+        // screen's picture covers the window; then, a turn each, the shell is made, its
+        // children's views are loaded, then its own, all out of the window; and on the
+        // turn after that it goes in under the picture, so that no turn holds the main
+        // thread for more than one of them.
         cover();
         coming_ = screen;
-        runtime::mainExecutor()->enqueue([this, alive = ui::watch(this), showing = showings_, screen] {
-            if (!alive || showing != showings_)
-                return;
-            made_ = makers_.home(screen.accountId);
-            if (ui::ViewController* controller = made_ ? made_->controller() : nullptr) {
-                madeController_ = controller;
-                controller->view();
-            }
-            runtime::mainExecutor()->enqueue([this, alive, showing, screen] {
-                if (!alive || showing != showings_)
-                    return;
-                coming_.reset();
-                present(screen);
-            });
-        });
+        comeInTurns(screen, showings_, ComingStep::make);
         return;
     }
     present(screen);
+}
+
+void AppRoot::comeInTurns(const RootScreen& screen, std::uint64_t showing, ComingStep step)
+{
+    runtime::mainExecutor()->enqueue([this, alive = ui::watch(this), showing, screen, step] {
+        if (!alive || showing != showings_)
+            return;
+        switch (step) {
+        case ComingStep::make:
+            made_ = makers_.home(screen.accountId);
+            madeController_ = made_ ? made_->controller() : nullptr;
+            comeInTurns(screen, showing, ComingStep::loadChildren);
+            return;
+        case ComingStep::loadChildren:
+            if (madeController_)
+                for (ui::ViewController* child : std::vector(madeController_->childViewControllers()))
+                    child->view();
+            comeInTurns(screen, showing, ComingStep::load);
+            return;
+        case ComingStep::load:
+            if (madeController_)
+                madeController_->view();
+            comeInTurns(screen, showing, ComingStep::present);
+            return;
+        case ComingStep::present:
+            coming_.reset();
+            present(screen);
+            return;
+        }
+    });
 }
 
 void AppRoot::dropMade()
@@ -235,7 +272,7 @@ void AppRoot::present(const RootScreen& screen)
     case RootScreen::Kind::main:
         break;
     }
-    // Made on the turn before, when it came after another screen.
+    // Made over the turns before, when it came after another screen.
     SignedInHome* home = madeController_ ? made_ : makers_.home(screen.accountId);
     madeController_ = nullptr;
     made_ = nullptr;
@@ -282,12 +319,25 @@ void AppRoot::cover()
     ui::ViewController* current = window_ ? window_->rootViewController() : nullptr;
     if (!current)
         return;
-    // What the old screen presents goes with it, and is not in its picture.
-    if (current->presentedViewController())
+    // What the old screen presents goes with it, and is not in its picture: the window
+    // last painted it, so it is painted again without it.
+    const bool presenting = current->presentedViewController() != nullptr;
+    if (presenting)
         ui::performWithoutAnimation([current] { current->dismiss(false); });
     if (cover_)
         return;
-    cover_ = new FadingPicture(window_->grab(), window_);
+    // What the window last painted, copied from its backing store: grab() would paint
+    // every view of the old screen once more. The copy of a picture taken since the window
+    // last painted (a screen swapped twice in a turn) is that picture again.
+    const QImage* painted = presenting ? nullptr : paintedPicture(*window_);
+    QPixmap picture;
+    if (!painted)
+        picture = window_->grab();
+    else if (fading_ && fading_->paintedKey() == painted->cacheKey())
+        picture = fading_->picture();
+    else
+        picture = QPixmap::fromImage(painted->copy());
+    cover_ = new FadingPicture(std::move(picture), painted ? painted->cacheKey() : 0, window_);
     cover_->setGeometry(window_->rect());
     cover_->show();
     cover_->raise();
@@ -305,6 +355,7 @@ void AppRoot::install(ui::ViewController* controller)
     cover();
     auto* picture = static_cast<FadingPicture*>(cover_.data());
     cover_ = nullptr;
+    fading_ = picture;
     window_->setRootViewController(controller);
     picture->raise();
 

@@ -4,8 +4,8 @@
 // still read, the sign-in welcome while nobody is signed in, the onboarding, or the
 // signed-in home) and swaps the window's root when that changes, with a 0.25 s dissolve
 // of the old picture (none under Reduce Motion). The signed-in shell, a big tree of
-// views, is made on the turn after the old picture covers the window, and goes into it
-// on the turn after that. While the signed-in home is shown it receives the links the
+// views, is made over the turns after the old picture covers the window (made, its
+// children's views, its own), and goes into it on the turn after those. While the signed-in home is shown it receives the links the
 // pending app link keeps.
 //
 //   auto root = std::make_unique<Pellora::AppRoot>(window, services, opener, makers);
@@ -83,7 +83,7 @@ public:
     // Shows the first screen, shows the window, then follows every change. Call once.
     void start();
     // Swaps the root unless the screen is already shown or on its way. The signed-in
-    // shell comes two turns later: the old screen's picture covers the window at once.
+    // shell comes four turns later: the old screen's picture covers the window at once.
     void show(const RootScreen& screen);
 
     // The screen the window's root is.
@@ -93,7 +93,13 @@ public:
 private:
     class FadingPicture;
 
+    // What the turns of a signed-in shell on its way do, in order.
+    enum class ComingStep { make, loadChildren, load, present };
+
     void present(const RootScreen& screen);
+    // Runs `step` on the next turn, and the steps after it on the turns after that,
+    // unless another screen was asked for since `showing`.
+    void comeInTurns(const RootScreen& screen, std::uint64_t showing, ComingStep step);
     // Lays the window's picture over it, unless one lies there already.
     void cover();
     void install(ui::ViewController* controller);
@@ -115,6 +121,7 @@ private:
     QPointer<ui::ViewController> madeController_;
     std::uint64_t showings_ = 0;       // counts show(); a shell on its way asked before the last is dropped
     QPointer<QWidget> cover_;          // the picture laid over the window for the screen coming
+    QPointer<FadingPicture> fading_;   // the last picture laid over, while it fades
     runtime::AnyCancellable screenSubscription_;
 };
 

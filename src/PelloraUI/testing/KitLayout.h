@@ -7,6 +7,7 @@
 //   const QStringList faults = PelloraUI::testing::kitLayoutFaults(screen->view());
 //   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QStringList>

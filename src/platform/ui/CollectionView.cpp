@@ -269,7 +269,8 @@ void CollectionView::layoutCells(bool animated)
     std::vector<Wanted> wanted;
     QSet<QString> wantedItems;
     QSet<QString> wantedHeaders;
-    bool leftMargin = false;
+    bool cellsLeft = false; // of the margin, or past the bound of a turn
+    int cellsMade = 0;
     for (int pass = 0; pass < layoutPasses; ++pass) {
         const double overscan = height() * overscanFraction;
         const double y0 = contentOffset().y() - overscan, y1 = contentOffset().y() + height() + overscan;
@@ -288,6 +289,14 @@ void CollectionView::layoutCells(bool animated)
                 wanted.push_back(Wanted{IndexPath{int(s), i}, &section.items[std::size_t(i)]});
                 wantedItems.insert(section.items[std::size_t(i)]);
             }
+        }
+        // Under a bound, the items on screen take the cells made first.
+        if (cellsMadePerTurn_ > 0) {
+            const double top = contentOffset().y(), bottom = top + height();
+            std::stable_partition(wanted.begin(), wanted.end(), [&](const Wanted& entry) {
+                const QRectF itemFrame = sections_[std::size_t(entry.path.section)].geometry.itemFrame(entry.path.item);
+                return itemFrame.bottom() > top && itemFrame.top() < bottom;
+            });
         }
         // Cells that scrolled away go back to their pools first, so the new items reuse them.
         for (auto it = visible_.begin(); it != visible_.end();) {
@@ -356,12 +365,17 @@ void CollectionView::layoutCells(bool animated)
             }
             if (!cell) {
                 const QString reuseIdentifier = reuseIdentifierFor(entry.path, item);
-                // A cell that has to be made for the margin around the screen is made on
-                // the next turn: the first screen of a list makes every cell at once.
-                if (!makesMarginCells_ && pool_.value(reuseIdentifier).empty() &&
-                    (itemFrame.bottom() <= contentOffset().y() || itemFrame.top() >= contentOffset().y() + height())) {
-                    leftMargin = true;
-                    continue;
+                if (pool_.value(reuseIdentifier).empty()) {
+                    // A cell that has to be made for the margin around the screen is made
+                    // on the next turn: the first screen of a list makes every cell at once,
+                    // unless the bound of a turn leaves some of them for the next.
+                    const bool margin = itemFrame.bottom() <= contentOffset().y()
+                        || itemFrame.top() >= contentOffset().y() + height();
+                    if ((margin && !makesMarginCells_) || (cellsMadePerTurn_ > 0 && cellsMade >= cellsMadePerTurn_)) {
+                        cellsLeft = true;
+                        continue;
+                    }
+                    ++cellsMade;
                 }
                 cell = dequeue(reuseIdentifier);
                 visible_.insert(item, cell);
@@ -405,7 +419,7 @@ void CollectionView::layoutCells(bool animated)
     movingFrom_.clear();
     inLayout_ = false;
     refreshFocusedCell();
-    if (leftMargin && !marginPosted_) {
+    if (cellsLeft && !marginPosted_) {
         marginPosted_ = true;
         QMetaObject::invokeMethod(
             this,

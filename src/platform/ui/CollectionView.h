@@ -4,7 +4,8 @@
 // quarter screen around it) exist, those of the margin made on the turn after the
 // screen's when no recycled one waits for them; a cell scrolled away goes to the pool of
 // its reuse identifier and is configured again for the next item that comes into view,
-// so a list of 10,000 items costs a screenful of cells. Sections lay their items out as a list or
+// so a list of 10,000 items costs a screenful of cells (made over a few turns when
+// setCellsMadePerTurn bounds them). Sections lay their items out as a list or
 // a grid (CollectionLayout); cells size themselves (sizeThatFits at the column width)
 // when first configured, and the layout keeps the measured heights by identifier.
 //
@@ -37,6 +38,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -102,6 +104,12 @@ public:
     // them in the next section before it leaves the list, Shift+Tab back to the previous
     // section's. Off by default: the whole list is one stop.
     void setSectionsAreTabStops(bool stops) { sectionsAreStops_ = stops; }
+
+    // At most this many new cells are made in one turn (0, the default: no bound); the
+    // items left without one get theirs on the next turns, in reading order, those on
+    // screen before those of the margin. For a screen whose cells are costly to make,
+    // so that its first screenful does not hold the main thread in one turn.
+    void setCellsMadePerTurn(int cells) { cellsMadePerTurn_ = std::max(0, cells); }
 
     // Cells made since the view was built (for tests and benchmarks of recycling).
     int cellsMade() const { return made_; }
@@ -172,6 +180,7 @@ private:
     bool inLayout_ = false;
     bool makesMarginCells_ = false; // the layout the margin's new cells wait for
     bool marginPosted_ = false;
+    int cellsMadePerTurn_ = 0;
     bool sectionsAreStops_ = false;
     int made_ = 0;
     QPointer<CollectionViewCell> pressed_;

@@ -1,5 +1,6 @@
 #include "platform/ui/StackView.h"
 
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QPointer>

@@ -17,6 +17,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "PelloraUI/cells/PelloraVideoPosterCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/testing/KitLayout.h"
+#include "platform/ui/testing/LayoutFaults.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

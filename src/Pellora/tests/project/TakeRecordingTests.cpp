@@ -17,6 +17,7 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QTemporaryDir>

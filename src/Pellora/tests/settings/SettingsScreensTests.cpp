@@ -29,6 +29,7 @@
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 #include "PelloraUI/cells/PelloraGroupView.h"

@@ -134,10 +134,12 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     delete window;
 }
 
-// The standard makers, but for a recording home in place of the shell, counted.
+// The standard makers, but for a recording home in place of the shell, counted, each
+// with a child controller as the shell has.
 struct CountedHomes {
     int made = 0;
     QPointer<RecordingHome> last;
+    QPointer<ui::ViewController> lastChild;
 
     RootScreenMakers makers(const std::shared_ptr<AppServices>& services)
     {
@@ -145,6 +147,8 @@ struct CountedHomes {
         makers.home = [this](QString) -> SignedInHome* {
             ++made;
             last = new RecordingHome;
+            lastChild = new ui::ViewController;
+            last->addChildViewController(lastChild);
             return last.data();
         };
         return makers;
@@ -179,7 +183,10 @@ TEST_F(AppRootTest, TheSignedInShellIsMadeOnTheNextTurnAndANewerScreenDropsItOnI
     EXPECT_EQ(s.homes.made, 0);
     EXPECT_EQ(s.root.shown(), RootScreen::signIn());
     EXPECT_EQ(s.window.rootViewController(), welcome);
-    runtime::test::drainEvents();
+    runtime::test::drainEvents(1);
+    EXPECT_EQ(s.homes.made, 1);
+    // It goes in on its fourth turn.
+    runtime::test::drainEvents(3);
     EXPECT_EQ(s.homes.made, 1);
     EXPECT_EQ(s.root.shown(), RootScreen::main(QStringLiteral("a")));
     EXPECT_EQ(s.window.rootViewController(), s.homes.last.data());
@@ -195,17 +202,24 @@ TEST_F(AppRootTest, TheSignedInShellIsMadeOnTheNextTurnAndANewerScreenDropsItOnI
     EXPECT_EQ(s.window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
 }
 
-TEST_F(AppRootTest, TheShellsViewsAreMadeOutOfTheWindowATurnBeforeItGoesInAndANewerScreenDeletesThem)
+TEST_F(AppRootTest, TheShellsViewsAreMadeOutOfTheWindowATurnEachBeforeItGoesInAndANewerScreenDeletesThem)
 {
     make();
     SignedOut s(services);
     ui::ViewController* welcome = s.window.rootViewController();
 
+    // A turn each: made; its children's views; its own view, all out of the window; then in.
     s.root.show(RootScreen::main(QStringLiteral("a")));
     runtime::test::drainEvents(1);
-    // Made, its views loaded, and not yet in the window.
     ASSERT_EQ(s.homes.made, 1);
     ASSERT_TRUE(s.homes.last);
+    ASSERT_TRUE(s.homes.lastChild);
+    EXPECT_FALSE(s.homes.lastChild->isViewLoaded());
+    EXPECT_FALSE(s.homes.last->isViewLoaded());
+    runtime::test::drainEvents(1);
+    EXPECT_TRUE(s.homes.lastChild->isViewLoaded());
+    EXPECT_FALSE(s.homes.last->isViewLoaded());
+    runtime::test::drainEvents(1);
     EXPECT_TRUE(s.homes.last->isViewLoaded());
     EXPECT_FALSE(s.homes.last->view()->isVisible());
     EXPECT_EQ(s.window.rootViewController(), welcome);
@@ -218,16 +232,36 @@ TEST_F(AppRootTest, TheShellsViewsAreMadeOutOfTheWindowATurnBeforeItGoesInAndANe
     // with it, and the newer screen is what the window shows.
     s.root.show(RootScreen::signIn());
     s.root.show(RootScreen::main(QStringLiteral("b")));
-    runtime::test::drainEvents(1);
+    runtime::test::drainEvents(3);
     ASSERT_EQ(s.homes.made, 2);
     QPointer<RecordingHome> dropped = s.homes.last;
     ASSERT_TRUE(dropped);
+    ASSERT_TRUE(dropped->isViewLoaded());
     s.root.show(RootScreen::onboarding(QStringLiteral("Sam")));
     runtime::test::drainEvents(10);
     EXPECT_FALSE(dropped) << "the shell made for the replaced screen is deleted";
     EXPECT_EQ(s.homes.made, 2);
     EXPECT_EQ(s.root.shown(), RootScreen::onboarding(QStringLiteral("Sam")));
     EXPECT_EQ(s.window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
+}
+
+TEST_F(AppRootTest, ThePictureThatCoversTheWindowIsWhatItShowed)
+{
+    make();
+    SignedOut s(services);
+    runtime::test::drainEvents(10);
+    const QImage shown = s.window.grab().toImage();
+    shoot(&s.window, QStringLiteral("before-cover"));
+
+    // The picture lies over the welcome at once; the shell is not made yet.
+    s.root.show(RootScreen::main(QStringLiteral("a")));
+    ASSERT_EQ(s.homes.made, 0);
+    shoot(&s.window, QStringLiteral("covered"));
+    EXPECT_EQ(s.window.grab().toImage(), shown);
+    // A second swap before anything was painted again lays the same picture.
+    s.root.show(RootScreen::signIn());
+    s.root.show(RootScreen::main(QStringLiteral("b")));
+    EXPECT_EQ(s.window.grab().toImage(), shown);
 }
 
 TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)

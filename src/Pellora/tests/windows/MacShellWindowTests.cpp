@@ -24,6 +24,7 @@
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "platform/ui/PresentationController.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>

@@ -13,6 +13,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>

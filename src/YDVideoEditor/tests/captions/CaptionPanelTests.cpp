@@ -9,6 +9,7 @@
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"
 #include "platform/ui/FrameClock.h"
+#include "platform/ui/testing/LayoutFaults.h"
 
 #include <QDir>
 #include <QMenu>

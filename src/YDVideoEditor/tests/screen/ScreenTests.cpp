@@ -6,6 +6,7 @@
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
+#include "platform/ui/testing/LayoutFaults.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

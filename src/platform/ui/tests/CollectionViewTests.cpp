@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
@@ -112,6 +113,39 @@ TEST_F(CollectionViewTest, TheMarginsNewCellsAreMadeOnTheTurnAfterTheScreens)
     ASSERT_TRUE(cell(QStringLiteral("item17")));
     EXPECT_EQ(cell(QStringLiteral("item17"))->shown, QStringLiteral("item17"));
     EXPECT_LE(view.cellsMade(), 16); // as many as a screen and its margins hold
+}
+
+TEST_F(CollectionViewTest, BoundedCellsComeAFewATurnTheScreensInReadingOrderBeforeTheMargins)
+{
+    // 480 points of 50-point rows: items 0 to 9 meet the screen, 10 and 11 its margin.
+    view.setCellsMadePerTurn(4);
+    view.apply(list(items(100)), false);
+    const auto madeFor = [&] {
+        std::vector<QString> shown;
+        for (const QString& id : items(12))
+            if (RowCell* row = cell(id)) {
+                EXPECT_EQ(row->shown, id);
+                EXPECT_EQ(ui::frame(row), view.layoutFrame(*view.indexPath(id)));
+                shown.push_back(id);
+            }
+        return shown;
+    };
+    EXPECT_EQ(madeFor(), items(4));
+    drainEvents(1);
+    EXPECT_EQ(madeFor(), items(8));
+    drainEvents(1);
+    EXPECT_EQ(madeFor(), items(12)) << "the screen's last two, then the margin's";
+    EXPECT_EQ(view.cellsMade(), 12);
+    drainEvents(3);
+    EXPECT_EQ(view.cellsMade(), 12);
+
+    // Recycled cells are no new ones: scrolled far, the screen has its cells at once.
+    view.setContentOffset(QPointF(0, 2000));
+    for (const ui::IndexPath& path : view.indexPathsForVisibleItems()) {
+        ASSERT_TRUE(view.cellForItem(path));
+        EXPECT_EQ(static_cast<RowCell*>(view.cellForItem(path))->shown, view.itemIdentifier(path));
+    }
+    EXPECT_GE(view.indexPathsForVisibleItems().size(), 10u);
 }
 
 TEST_F(CollectionViewTest, ASnapshotKeepsTheCellsOfItemsThatStay)
