@@ -456,11 +456,13 @@ Encoder openAudioEncoder()
 
 // Interleaved float sound to the AAC encoder in frames of its size, each buffer where
 // the take's timeline puts it: the track starts at its first sample's time, a gap in it
-// is filled with silence, and what lies before zero or overlaps is left out.
+// is filled with silence, and what lies before zero or overlaps is left out. A gap can be
+// hours long in a damaged take, so `stop` is heard at every second of silence.
 class SoundPump {
 public:
-    SoundPump(std::unique_ptr<audio::AudioTrackReader> reader, AVCodecContext* encoder, AVStream* stream, Output& output)
-        : reader_(std::move(reader)), encoder_(encoder), stream_(stream), output_(output)
+    SoundPump(std::unique_ptr<audio::AudioTrackReader> reader, AVCodecContext* encoder, AVStream* stream, Output& output,
+              const std::atomic<bool>* stop)
+        : reader_(std::move(reader)), encoder_(encoder), stream_(stream), output_(output), stop_(stop)
     {
     }
 
@@ -490,6 +492,7 @@ public:
         if (placed.silence > kLongestSilence || written_ > kLongestSilence)
             throw WorkingCopyFailure("failed: the sound could not be read");
         for (std::int64_t owed = placed.silence; owed > 0;) {
+            checkStop(stop_);
             const auto now = std::min<std::int64_t>(owed, kAudioRate);
             pending_.insert(pending_.end(), std::size_t(now * kAudioChannels), 0.0f);
             owed -= now;
@@ -543,6 +546,7 @@ private:
     AVCodecContext* encoder_;
     AVStream* stream_;
     Output& output_;
+    const std::atomic<bool>* stop_;
     std::deque<float> pending_;
     // The timeline frame of the next sample to the encoder.
     std::int64_t written_ = 0;
@@ -636,7 +640,7 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
         audioEncoder = openAudioEncoder();
         AVStream* audioStream = output.addStream(audioEncoder.get());
         sound->startReading();
-        pump = std::make_unique<SoundPump>(std::move(sound), audioEncoder.get(), audioStream, output);
+        pump = std::make_unique<SoundPump>(std::move(sound), audioEncoder.get(), audioStream, output, stop);
     }
     output.open();
 
