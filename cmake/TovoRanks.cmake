@@ -221,13 +221,12 @@ tovo_folder_order(YDCreateOverlay
 # router that opens every screen.
 tovo_folder_order(YDScripts model . views deck setup saved entry)
 
-# The camera: the settings, the recording delegate, the session's interface and
+# The camera: the settings with the recording delegate, the session's interface and
 # vocabulary, the takes written to disk, the live session over the camera, voice follow,
 # the recording model, the views, the recorded windows, the clip window, the teleprompter
 # and the screen.
 tovo_folder_order(YDVideoCapture
   settings
-  .
   session
   takes
   live-session

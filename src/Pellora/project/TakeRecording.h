@@ -14,9 +14,9 @@
 
 #include "DAVuvuvoziz/OriginalsStore.h"
 #include "DAVuvuvoziz/UploadCenter.h"
-#include "YDVideoCapture/RecordingDelegate.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
+#include "YDVideoCapture/settings/RecordingDelegate.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
 

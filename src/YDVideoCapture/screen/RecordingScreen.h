@@ -8,13 +8,13 @@
 //
 // Main thread only. Tasks hold the controller weakly (QPointer) and stop once it is gone.
 
-#include "YDVideoCapture/RecordingDelegate.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "YDVideoCapture/model/RecordingModel.h"
 #include "YDVideoCapture/screen/CameraPreviewView.h"
 #include "YDVideoCapture/screen/RecordingClocks.h"
 #include "YDVideoCapture/session/CameraHaptics.h"
 #include "YDVideoCapture/settings/RecordingConfiguration.h"
+#include "YDVideoCapture/settings/RecordingDelegate.h"
 #include "YDVideoCapture/settings/VoiceNote.h"
 #include "YDVideoCapture/teleprompter/TeleprompterControlsView.h"
 #include "YDVideoCapture/teleprompter/TeleprompterView.h"

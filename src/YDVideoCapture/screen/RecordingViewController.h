@@ -17,10 +17,10 @@
 // second, 30 while recording). It never dismisses itself: the owner removes it after
 // `finished`, `cancelled` or a used window. Tasks it starts hold it weakly.
 
-#include "YDVideoCapture/RecordingDelegate.h"
 #include "YDVideoCapture/screen/RecordingClocks.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "YDVideoCapture/settings/RecordingConfiguration.h"
+#include "YDVideoCapture/settings/RecordingDelegate.h"
 #include "YDVideoCapture/voice/VoiceListening.h"
 #include "platform/ui/ViewController.h"
 
