@@ -11,6 +11,9 @@
 # headers a needed .cpp includes, until nothing new comes. A program cannot link without
 # them, so compiled sources beyond that set are what a thinner layer could save. A codec's
 # explicit instances (instances/<Header>Instances.cpp) count as the source of <Header>.h.
+# The sources of test-support libraries on the link line (testing/ folders) are followed
+# the same way, though not counted: a fixture's .cpp that the program needs cannot link
+# without the production sources whose headers it includes.
 #
 # Usage: scripts/family-sources.py <build folder> [regular expression over target names]
 #        scripts/family-sources.py <build folder> <regex> --why   also lists, per library,
@@ -87,8 +90,9 @@ def included(path):
     return headers_of[path]
 
 
-def needed(files):
-    # The production sources whose headers `files` reach, and the headers reached.
+def needed(files, support=frozenset()):
+    # The production sources whose headers `files` reach, and those of `support` (sources
+    # of test doubles the program links) whose headers they reach.
     seen, stack = set(), list(files)
     while stack:
         path = stack.pop()
@@ -103,17 +107,17 @@ def needed(files):
             continue
         for source in (stem + ".cpp",
                        os.path.join(os.path.dirname(stem), "instances", os.path.basename(stem) + "Instances.cpp")):
-            if production(source):
+            if production(source) or source in support:
                 sources.add(source)
     return sources
 
 
-def needed_to_link(files):
+def needed_to_link(files, support=frozenset()):
     # needed(), then what the sources found need, until nothing new comes.
-    found = needed(files)
+    found = needed(files, support)
     frontier = found
     while frontier:
-        frontier = needed(sorted(frontier)) - found
+        frontier = needed(sorted(frontier), support) - found
         found |= frontier
     return found
 
@@ -127,13 +131,14 @@ def main():
     owner = {source: target for target, files in sources.items() for source in files}
     rows = []
     for program, libraries in programs(folder, pattern.search):
-        compiled = {source for library in libraries for source in sources.get(library, ()) if production(source)}
+        linked = {source for library in libraries for source in sources.get(library, ())}
+        compiled = {source for source in linked if production(source)}
         # Its own files: the tree's, not those the build writes (unity batches, moc output).
         own = [source for source in sources.get(program, ())
                if source.startswith(root + "/") and not source.startswith(os.path.abspath(folder) + "/")]
         need = needed(own) & compiled
         with_pch = needed(own + pchs.get(program, [])) & compiled
-        to_link = needed_to_link(own) & compiled
+        to_link = needed_to_link(own, linked - compiled) & compiled
         rows.append((program, len(compiled), len(need), len(with_pch), len(to_link)))
         if why:
             spare = defaultdict(list)
