@@ -228,7 +228,9 @@ void keepLiveClipCounts(sql::Connection& db)
                    .arg(added));
     db.execute(QStringLiteral(R"(CREATE TRIGGER "clipCountOfVideo_delete" AFTER DELETE ON "clip" BEGIN %1 END)")
                    .arg(removed));
+    // A row is saved whole, so most updates name both columns and change neither.
     db.execute(QStringLiteral(R"(CREATE TRIGGER "clipCountOfVideo_update" AFTER UPDATE OF "projectId", "isDeleted" ON "clip")"
+                              R"( WHEN OLD."projectId" IS NOT NEW."projectId" OR OLD."isDeleted" IS NOT NEW."isDeleted")"
                               R"( BEGIN %1 %2 END)")
                    .arg(removed, added));
 }
