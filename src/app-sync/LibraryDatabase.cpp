@@ -200,6 +200,43 @@ sql::Migrator libraryMigrator()
     return migrator;
 }
 
+namespace {
+
+// Each video's live clips, counted as they are written rather than when a screen opens:
+// counting them through the index still passes every clip, a tenth of a second at a
+// million. Kept in the same transaction as the clip's own write by triggers, so nothing
+// that writes the table (the sync, the screens, an older build) can leave it behind.
+// Only text video ids count, compared as stored, as the video list compares them.
+void keepLiveClipCounts(sql::Connection& db)
+{
+    if (db.tableExists(QStringLiteral("clipCountOfVideo")))
+        return;
+    db.execute(QStringLiteral(R"(CREATE TABLE "clipCountOfVideo" ()"
+                              R"("projectId" TEXT PRIMARY KEY NOT NULL, "liveClips" INTEGER NOT NULL) WITHOUT ROWID)"));
+    db.execute(QStringLiteral(R"(INSERT INTO "clipCountOfVideo" ("projectId", "liveClips"))"
+                              R"( SELECT "projectId", COUNT(*) FROM "clip")"
+                              R"( WHERE "isDeleted" = 0 AND typeof("projectId") = 'text' GROUP BY "projectId")"));
+    const QString added = QStringLiteral(
+        R"(INSERT INTO "clipCountOfVideo" ("projectId", "liveClips") SELECT NEW."projectId", 1)"
+        R"( WHERE NEW."isDeleted" = 0 AND typeof(NEW."projectId") = 'text')"
+        R"( ON CONFLICT ("projectId") DO UPDATE SET "liveClips" = "liveClips" + 1;)");
+    const QString removed = QStringLiteral(
+        R"(UPDATE "clipCountOfVideo" SET "liveClips" = "liveClips" - 1)"
+        R"( WHERE OLD."isDeleted" = 0 AND typeof(OLD."projectId") = 'text' AND "projectId" = OLD."projectId";)"
+        R"( DELETE FROM "clipCountOfVideo" WHERE "projectId" = OLD."projectId" AND "liveClips" <= 0;)");
+    db.execute(QStringLiteral(R"(CREATE TRIGGER "clipCountOfVideo_insert" AFTER INSERT ON "clip" BEGIN %1 END)")
+                   .arg(added));
+    db.execute(QStringLiteral(R"(CREATE TRIGGER "clipCountOfVideo_delete" AFTER DELETE ON "clip" BEGIN %1 END)")
+                   .arg(removed));
+    // A row is saved whole, so most updates name both columns and change neither.
+    db.execute(QStringLiteral(R"(CREATE TRIGGER "clipCountOfVideo_update" AFTER UPDATE OF "projectId", "isDeleted" ON "clip")"
+                              R"( WHEN OLD."projectId" IS NOT NEW."projectId" OR OLD."isDeleted" IS NOT NEW."isDeleted")"
+                              R"( BEGIN %1 %2 END)")
+                   .arg(removed, added));
+}
+
+} // namespace
+
 void openLibraryDatabase(const sql::DatabasePool& database)
 {
     libraryMigrator().migrate(database);
@@ -212,6 +249,7 @@ void openLibraryDatabase(const sql::DatabasePool& database)
             db.execute(QStringLiteral(R"(DROP INDEX "clip_live_on_projectId")"));
         db.execute(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "clip_live_on_projectId" ON "clip"("projectId", "createdAt", "id"))"
                                   R"( WHERE "isDeleted" = 0)"));
+        keepLiveClipCounts(db);
     });
 }
 

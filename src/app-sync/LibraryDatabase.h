@@ -58,9 +58,10 @@ sql::Migrator libraryMigrator();
 // Migrates a library database (libraryMigrator) and makes the indexes its first screen
 // reads through when they are missing: the newest clips ("clip_on_createdAt_id") and each
 // video's live clips in the library's order ("clip_live_on_projectId", live clips only:
-// their count per video, a video's page, its first clip). They change nothing stored,
-// only how fast a large library answers, so a library is given them when it opens rather
-// than by a migration, once per file. Throws what migrating throws.
+// a video's page, its first clip); and each video's count of live clips
+// ("clipCountOfVideo"), kept by triggers on the clip table. They change nothing the
+// library holds, only how fast a large library answers, so a library is given them when
+// it opens rather than by a migration, once per file. Throws what migrating throws.
 void openLibraryDatabase(const sql::DatabasePool& database);
 
 // Rows of the ten synced tables that carry a pending mark (tombstones included).

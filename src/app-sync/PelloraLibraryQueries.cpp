@@ -116,22 +116,17 @@ std::vector<Project> PelloraLibraryStore::projectsWithClipCounts(const std::opti
                                                                  sql::Connection& db)
 {
     const auto folders = readFolderTree(db).records;
-    // One project counts its clips through the projectId index. Every project counts them
-    // in one pass over the index of live clips' projects (openLibraryDatabase), which holds
-    // no deleted clip: through the plain index each clip cost a seek into the table for its
-    // isDeleted. The literal 0 is what lets SQLite use that partial index.
-    // `clip.projectId = project.id` compares text as it is stored, as the hash does.
+    // One project counts its clips through the projectId index. Every project reads the
+    // counts the clip table's triggers keep (openLibraryDatabase): counting them here passed
+    // every live clip. `clip.projectId = project.id` compares text as it is stored, as the
+    // hash does.
     std::optional<QHash<QString, std::int64_t>> counts;
     if (!projectId) {
         counts.emplace();
-        auto clips = db.prepare(QStringLiteral("SELECT projectId, COUNT(*) FROM %1 WHERE isDeleted = 0 GROUP BY projectId")
-                                    .arg(sql::quotedIdentifier(LibraryTable::clip)));
+        auto clips = db.prepare(QStringLiteral(R"(SELECT "projectId", "liveClips" FROM "clipCountOfVideo")"));
         clips.bind({});
-        while (clips.step()) {
-            const sql::Value value = clips.column(0);
-            if (value.type() == sql::Value::Type::text)
-                (*counts)[value.textValue()] += clips.column(1).as<std::int64_t>();
-        }
+        while (clips.step())
+            (*counts)[clips.column(0).textValue()] += clips.column(1).as<std::int64_t>();
     }
     const sql::Value id = projectId ? sql::Value(*projectId) : sql::Value();
     const QString clipCount = counts ? QStringLiteral("0")

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace AppSync;
@@ -75,12 +77,18 @@ TEST_F(LibraryDatabaseTest, FirstOpeningAppliesEveryMigrationInOrderAndTheSecond
                                         "clip_on_createdAt_id", "clip_on_projectId", "editCopy_on_copyOf",
                                         "project_on_folderId", "videoEdit_on_projectId",
                                         "videoFolder_on_parentFolderId"}));
-        // Three edit-order triggers on each of the ten synced tables.
+        // Three edit-order triggers on each of the ten synced tables, and the clip table's
+        // three that keep each video's count of live clips.
         for (const auto& table : LibraryTable::synced())
-            EXPECT_EQ(*db.fetchValue<std::int64_t>(
-                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?", {table}),
+            EXPECT_EQ(*db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' "
+                                                   "AND tbl_name = ? AND name LIKE 'ydSync%'",
+                                                   {table}),
                       3)
                 << table.toStdString();
+        EXPECT_EQ(db.fetchValues<QString>("SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                                          "AND name NOT LIKE 'ydSync%' ORDER BY name"),
+                  (std::vector<QString>{"clipCountOfVideo_delete", "clipCountOfVideo_insert",
+                                        "clipCountOfVideo_update"}));
     });
 }
 
@@ -108,6 +116,83 @@ TEST_F(LibraryDatabaseTest, TheFirstScreensReadsGoThroughIndexesAnOlderLibraryGe
               "SCAN clip USING INDEX clip_on_createdAt_id");
     EXPECT_EQ(plan("SELECT projectId, COUNT(*) FROM clip WHERE isDeleted = 0 GROUP BY projectId", {}),
               "SCAN clip USING INDEX clip_live_on_projectId");
+}
+
+namespace {
+
+void insertClip(sql::Connection& db, const QString& id, const sql::Value& projectId, bool deleted)
+{
+    db.execute("INSERT INTO clip (id, name, contentType, size, uploadState, hasAudio, hasPoster, wordsState, "
+               "createdAt, isDeleted, nameEdited, projectEdited, version, projectId) "
+               "VALUES (?, 'Take', 'video/mp4', 1, 'ready', 1, 1, 'ready', 'then', ?, 0, 0, 2, ?)",
+               {id, deleted, projectId});
+}
+
+// Each live video's count as the video list reads it, against a count of the clips themselves.
+void expectCountsOfTheClips(sql::Connection& db, const char* step)
+{
+    std::map<QString, std::int64_t> read;
+    for (const auto& project : PelloraLibraryStore::projectsWithClipCounts(std::nullopt, db))
+        read[project.id] = project.clipCount;
+    std::map<QString, std::int64_t> counted;
+    for (const auto& id : db.fetchValues<QString>("SELECT id FROM project WHERE isDeleted = 0"))
+        counted[id] = *db.fetchValue<std::int64_t>(
+            "SELECT COUNT(*) FROM clip WHERE isDeleted = 0 AND projectId = ? AND typeof(projectId) = 'text'", {id});
+    EXPECT_EQ(read, counted) << step;
+}
+
+} // namespace
+
+// Each video's count of live clips is kept as clips are written, whatever the write:
+// new, deleted, brought back, moved between videos, out of any video, forgotten; and a
+// library made before the count was kept gets it at its opening, counted from its clips.
+TEST_F(LibraryDatabaseTest, EachVideosCountOfLiveClipsFollowsEveryWriteOfItsClips)
+{
+    {
+        auto pool = sql::DatabasePool::open(path());
+        libraryMigrator().migrate(*pool);
+        write(pool, [](sql::Connection& db) {
+            for (const char* id : {"p1", "p2", "p3"})
+                db.execute("INSERT INTO project (id, name, createdAt, isDeleted, nameEdited, scriptEdited, version) "
+                           "VALUES (?, 'Video', 'then', 0, 0, 0, 2)",
+                           {QString::fromLatin1(id)});
+            insertClip(db, "c1", QStringLiteral("p1"), false);
+            insertClip(db, "c2", QStringLiteral("p1"), false);
+            insertClip(db, "c3", QStringLiteral("p1"), true);
+            insertClip(db, "c4", QStringLiteral("p2"), false);
+        });
+    }
+    auto pool = openLibrary(path());
+    pool->readSync([](sql::Connection& db) { expectCountsOfTheClips(db, "an older library at its opening"); });
+
+    struct Step {
+        const char* what;
+        const char* sql;
+    };
+    const Step steps[] = {
+        {"a new live clip", "INSERT INTO clip (id, name, contentType, size, uploadState, hasAudio, hasPoster, "
+                            "wordsState, createdAt, isDeleted, nameEdited, projectEdited, version, projectId) "
+                            "VALUES ('c5', 'Take', 'video/mp4', 1, 'ready', 1, 1, 'ready', 'then', 0, 0, 0, 2, 'p3')"},
+        {"a clip deleted", "UPDATE clip SET isDeleted = 1 WHERE id = 'c1'"},
+        {"a deleted clip brought back", "UPDATE clip SET isDeleted = 0 WHERE id = 'c3'"},
+        {"a clip moved to another video", "UPDATE clip SET projectId = 'p2' WHERE id = 'c2'"},
+        {"a deleted clip moved", "UPDATE clip SET projectId = 'p3' WHERE id = 'c1'"},
+        {"a clip taken out of every video", "UPDATE clip SET projectId = NULL WHERE id = 'c4'"},
+        {"a clip put back in a video", "UPDATE clip SET projectId = 'p1' WHERE id = 'c4'"},
+        {"a row saved whole, unchanged", "UPDATE clip SET projectId = projectId, isDeleted = isDeleted, name = 'New'"},
+        {"a clip forgotten", "DELETE FROM clip WHERE id = 'c5'"},
+        {"a video's last clips forgotten", "DELETE FROM clip WHERE projectId = 'p2'"},
+        {"every clip forgotten", "DELETE FROM clip"},
+    };
+    for (const auto& step : steps) {
+        write(pool, [&](sql::Connection& db) { db.execute(QString::fromLatin1(step.sql)); });
+        pool->readSync([&](sql::Connection& db) { expectCountsOfTheClips(db, step.what); });
+    }
+    // Nothing is kept for a video left with no live clip.
+    EXPECT_EQ(pool->readSync([](sql::Connection& db) {
+                  return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM clipCountOfVideo");
+              }),
+              0);
 }
 
 TEST_F(LibraryDatabaseTest, ADatabaseStoppedAtEditCopiesGetsFoldersAndOriginalFilesLater)
