@@ -135,12 +135,17 @@ runtime::Task<std::optional<QImage>> EditorMediaLibrary::thumbnail(QUuid source,
     const auto found = sources_.find(source);
     if (found == sources_.end())
         co_return std::nullopt;
-    auto asset = found->second.asset;
+    const auto asset = found->second.asset;
     if (found->second.videoTrack) {
-        if (const auto proxy = proxyAssets_.find(found->second.videoTrack->url); proxy != proxyAssets_.end())
-            asset = proxy->second;
+        if (const auto proxy = proxyAssets_.find(found->second.videoTrack->url); proxy != proxyAssets_.end()) {
+            const auto proxyAsset = proxy->second;
+            auto picture = co_await thumbnails_->thumbnail(source, proxyAsset, time);
+            // A proxy gone from its cache folder meanwhile leaves the take itself.
+            if (picture || runtime::isCancelled())
+                co_return picture;
+        }
     }
-    co_return co_await thumbnails_->thumbnail(source, std::move(asset), time);
+    co_return co_await thumbnails_->thumbnail(source, asset, time);
 }
 
 void EditorMediaLibrary::holdThumbnails()

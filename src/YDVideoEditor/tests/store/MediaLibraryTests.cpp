@@ -4,6 +4,7 @@
 #include "platform/runtime/ThreadSafety.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <atomic>
 #include <mutex>
@@ -163,6 +164,14 @@ TEST_F(MediaLibraryTest, ThumbnailsDecodeFromTheProxyOnceItLands)
         EXPECT_TRUE(blue(picture)) << "the take decoded at " << time;
     }
     EXPECT_EQ(numberAt(1.4), before) << "a picture made before stays";
+    // A proxy gone from the folder leaves the take's own pictures.
+    for (const auto& [file, proxy] : *library->pictureStandIns()) {
+        if (file == QUrl::fromLocalFile(provider->pathFor(kLong)))
+            ASSERT_TRUE(QFile::remove(proxy->url.toLocalFile()));
+    }
+    const int after = numberAt(1.7);
+    EXPECT_GE(after, 45);
+    EXPECT_LE(after, 60);
     // A proxy made from its take shows the take's own pictures at their times.
     const auto other = runTask([library = library] { return library->thumbnail(kShort, 0.7); });
     ASSERT_TRUE(other);
