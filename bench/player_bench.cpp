@@ -521,6 +521,17 @@ int main(int argc, char** argv)
             std::printf("the play's wall time %.3f s against the sound's %.3f s from play to the last click's second "
                         "(%+.1f ms)\n",
                         played, firstHeard + span + 1.0, (played - (firstHeard + span + 1.0)) * 1000);
+            // Each flash's display frame against its click as the monitor heard it, which
+            // no clock of the player's dates: a clock ahead of the sound shows here only.
+            std::vector<double> flashHeard;
+            for (const std::int64_t click : clicks) {
+                if (const auto shown = flashShown.find(secondOf(click)); shown != flashShown.end())
+                    flashHeard.push_back((shown->second - (heard.secondsAt(click) - playedAt)) * 1000);
+            }
+            std::printf("flash - click heard at the monitor (picture after sound > 0): %zu pairs; median %+.1f ms, "
+                        "5%% %+.1f ms, 95%% %+.1f ms\n",
+                        flashHeard.size(), percentile(flashHeard, 0.5), percentile(flashHeard, 0.05),
+                        percentile(flashHeard, 0.95));
         }
     }
 

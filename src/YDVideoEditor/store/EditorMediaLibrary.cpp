@@ -74,6 +74,7 @@ runtime::Task<void> EditorMediaLibrary::loadPreviewProxies(std::function<void()>
         auto standIns = std::make_shared<media::PictureStandIns>(standIns_ ? *standIns_ : media::PictureStandIns{});
         (*standIns)[file] = *proxy;
         standIns_ = std::move(standIns);
+        proxyAssets_.insert_or_assign(file, media::Asset::make((*proxy)->url));
         if (landed)
             landed();
     }
@@ -134,7 +135,17 @@ runtime::Task<std::optional<QImage>> EditorMediaLibrary::thumbnail(QUuid source,
     const auto found = sources_.find(source);
     if (found == sources_.end())
         co_return std::nullopt;
-    co_return co_await thumbnails_->thumbnail(source, found->second.asset, time);
+    const auto asset = found->second.asset;
+    if (found->second.videoTrack) {
+        if (const auto proxy = proxyAssets_.find(found->second.videoTrack->url); proxy != proxyAssets_.end()) {
+            const auto proxyAsset = proxy->second;
+            auto picture = co_await thumbnails_->thumbnail(source, proxyAsset, time);
+            // A proxy gone from its cache folder meanwhile leaves the take itself.
+            if (picture || runtime::isCancelled())
+                co_return picture;
+        }
+    }
+    co_return co_await thumbnails_->thumbnail(source, asset, time);
 }
 
 void EditorMediaLibrary::holdThumbnails()

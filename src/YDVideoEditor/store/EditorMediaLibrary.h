@@ -90,7 +90,10 @@ public:
     const std::shared_ptr<const media::PictureStandIns>& pictureStandIns() const { return standIns_; }
 
     // The worker's picture of a loaded source at a source time; none for a source that
-    // is not loaded (the worker is not asked).
+    // is not loaded (the worker is not asked). Once the source's proxy has landed, the
+    // pictures not made yet decode from it (the same pictures, at a fraction of the
+    // cost), so the filmstrip does not decode a 4K take beside the playing preview; a
+    // proxy that gives no picture (gone from its folder) leaves the source's own.
     runtime::Task<std::optional<QImage>> thumbnail(QUuid source, double time);
     // None for a source that is not loaded, or when the worker fails.
     runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid source);
@@ -122,6 +125,8 @@ private:
     YDVideoEditorCore::LoadedSources sources_;
     std::set<QUuid> askedForProxies_;
     std::shared_ptr<const media::PictureStandIns> standIns_;
+    // The proxies' files as assets for the thumbnails, keyed as standIns_.
+    std::map<QUrl, std::shared_ptr<media::Asset>> proxyAssets_;
     YDVideoEditorCore::OverlayImages overlayImages_;
     std::set<QUuid> failedOverlays_;
     std::map<QUuid, QString> overlayNames_;

@@ -66,16 +66,17 @@ runtime::Task<std::optional<QImage>> ThumbnailProvider::thumbnail(QUuid source, 
 std::shared_ptr<media::ImageGenerator> ThumbnailProvider::generator(const QUuid& source,
                                                                      std::shared_ptr<media::Asset> asset)
 {
-    if (const auto found = generators_.constFind(source); found != generators_.constEnd())
-        return found.value();
-    auto made = media::ImageGenerator::make(std::move(asset));
+    // A request still decoding on a replaced generator keeps it until it answers.
+    if (const auto found = generators_.constFind(source); found != generators_.constEnd() && found->asset == asset)
+        return found->images;
+    auto made = media::ImageGenerator::make(asset);
     made->setAppliesPreferredTrackTransform(true);
     made->setMaximumSize(QSizeF(maximumPixelSize_, maximumPixelSize_));
     // The picture shown at the bucket's middle, never a key frame near it: a flash or a
     // cut is a key frame, and would stand for the bucket around it. Buckets asked in
     // order decode on without seeking.
     made->setRequestedTimeTolerance(media::MediaTime::zero(), media::MediaTime::zero());
-    generators_.insert(source, made);
+    generators_.insert(source, Generator{.asset = std::move(asset), .images = made});
     return made;
 }
 

@@ -41,7 +41,9 @@ public:
     ThumbnailProvider(Private, double bucketSeconds, double maximumPixelSize, int capacity);
 
     // The picture of the bucket that `time` (source seconds) falls in; none when no
-    // frame could be made. The asset is used only for a source's first request.
+    // frame could be made. Pictures not cached yet decode from `asset`: another asset of
+    // the same source (its preview proxy, once one lands: the same pictures, cheaper to
+    // decode) takes over from the one asked before, and pictures already cached stay.
     runtime::Task<std::optional<QImage>> thumbnail(QUuid source, std::shared_ptr<media::Asset> asset, double time);
 
     double bucketSeconds() const { return bucketSeconds_; }
@@ -59,6 +61,11 @@ private:
     };
     using Waiting = runtime::Continuation<std::optional<QImage>>;
 
+    struct Generator {
+        std::shared_ptr<media::Asset> asset;
+        std::shared_ptr<media::ImageGenerator> images;
+    };
+
     std::shared_ptr<media::ImageGenerator> generator(const QUuid& source, std::shared_ptr<media::Asset> asset);
     void store(QImage image, const Key& key);
 
@@ -66,7 +73,7 @@ private:
     double maximumPixelSize_;
     int capacity_;
     std::shared_ptr<runtime::SerialExecutor> worker_;
-    QHash<QUuid, std::shared_ptr<media::ImageGenerator>> generators_;
+    QHash<QUuid, Generator> generators_;
     std::unordered_map<Key, QImage, KeyHash> cache_;
     std::deque<Key> order_;
     std::unordered_map<Key, std::vector<Waiting>, KeyHash> pending_;

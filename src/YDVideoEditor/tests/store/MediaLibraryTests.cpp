@@ -3,6 +3,9 @@
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "platform/runtime/ThreadSafety.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <atomic>
 #include <mutex>
 
@@ -115,6 +118,64 @@ TEST_F(MediaLibraryTest, HeldThumbnailsWaitForTheReleaseAndCancelledOnesDecodeNo
     }));
     for (const auto& request : requests)
         EXPECT_EQ(request.picture.has_value(), !request.cancelled) << request.time;
+}
+
+// Once a take's proxy lands, the filmstrip's pictures not made yet come from the proxy,
+// not the take: here a proxy kept from a plain blue copy of the take's shape and length,
+// so each picture tells which file was decoded. Pictures made before stay.
+TEST_F(MediaLibraryTest, ThumbnailsDecodeFromTheProxyOnceItLands)
+{
+    QTemporaryDir cache;
+    const QString copy = QDir(cache.path()).filePath("copy.mp4");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "color=c=blue:size=1280x720:rate=30:duration=3", "-c:v",
+                                         "libx264", "-pix_fmt", "yuv420p", copy}),
+              QString());
+    auto proxies =
+        YDVideoEditorCore::PreviewProxies::create({.folder = cache.path() + "/PreviewProxies", .pixelRateAbove = 1280.0 * 720.0 * 30.0 - 1});
+    library = EditorMediaLibrary::make(provider, images, proxies);
+    loadAll();
+    const auto pictureAt = [&](double time) {
+        return runTask([library = library, time] { return library->thumbnail(kLong, time); });
+    };
+    const auto blue = [](const std::optional<QImage>& picture) {
+        const QColor centre = picture->pixelColor(picture->width() / 2, picture->height() / 2);
+        return centre.blue() > 200 && centre.red() < 60 && centre.green() < 60;
+    };
+    const auto numberAt = [&](double time) {
+        const auto picture = pictureAt(time);
+        return picture ? media::testing::readFrameNumber(*picture) : -2;
+    };
+    const int before = numberAt(1.2);
+    EXPECT_GE(before, 30);
+    EXPECT_LE(before, 45);
+
+    ASSERT_TRUE(runTask([&] {
+        return proxies->keep(kLong, QUrl::fromLocalFile(provider->pathFor(kLong)), QUrl::fromLocalFile(copy));
+    }));
+    int landed = 0;
+    runTask([&, library = library] { return library->loadPreviewProxies([&] { ++landed; }); });
+    ASSERT_GE(landed, 1);
+    ASSERT_TRUE(library->pictureStandIns() &&
+                library->pictureStandIns()->contains(QUrl::fromLocalFile(provider->pathFor(kLong))));
+
+    for (const double time : {0.2, 2.2, 2.7}) {
+        const auto picture = pictureAt(time);
+        ASSERT_TRUE(picture) << time;
+        EXPECT_TRUE(blue(picture)) << "the take decoded at " << time;
+    }
+    EXPECT_EQ(numberAt(1.4), before) << "a picture made before stays";
+    // A proxy gone from the folder leaves the take's own pictures.
+    for (const auto& [file, proxy] : *library->pictureStandIns()) {
+        if (file == QUrl::fromLocalFile(provider->pathFor(kLong)))
+            ASSERT_TRUE(QFile::remove(proxy->url.toLocalFile()));
+    }
+    const int after = numberAt(1.7);
+    EXPECT_GE(after, 45);
+    EXPECT_LE(after, 60);
+    // A proxy made from its take shows the take's own pictures at their times.
+    const auto other = runTask([library = library] { return library->thumbnail(kShort, 0.7); });
+    ASSERT_TRUE(other);
+    EXPECT_GE(media::testing::readFrameNumber(*other), 15);
 }
 
 TEST_F(MediaLibraryTest, OverlayPicturesFailOncePerBulkPassAndASingleFetchClearsTheFailure)

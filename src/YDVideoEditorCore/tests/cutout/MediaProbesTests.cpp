@@ -114,12 +114,16 @@ TEST_F(MediaProbesTest, ThumbnailsAreEvictedInTheOrderTheyWereStored)
     EXPECT_NE(thumbnail(provider, kClipA, numbered, 0.1)->cacheKey(), zero->cacheKey());
 }
 
-TEST_F(MediaProbesTest, ThumbnailsKeepTheFirstAssetFitTheSizeAndFailWithoutVideo)
+TEST_F(MediaProbesTest, ThumbnailsFollowTheSourcesAssetFitTheSizeAndFailWithoutVideo)
 {
     auto provider = ThumbnailProvider::create(0.5, 160, 600);
-    EXPECT_EQ(thumbnail(provider, kClipA, asset("numbered.mp4"), 0)->size(), QSize(160, 90));
-    // The source already has a generator: the other file is not read.
-    EXPECT_EQ(thumbnail(provider, kClipA, asset("square.mp4"), 0.6)->size(), QSize(160, 90));
+    const auto numbered = asset("numbered.mp4");
+    const auto first = thumbnail(provider, kClipA, numbered, 0);
+    EXPECT_EQ(first->size(), QSize(160, 90));
+    // Another asset of the source (its proxy) is read for pictures not made yet; the
+    // cached one stays.
+    EXPECT_EQ(thumbnail(provider, kClipA, asset("square.mp4"), 0.6)->size(), QSize(96, 96));
+    EXPECT_EQ(thumbnail(provider, kClipA, numbered, 0.1)->cacheKey(), first->cacheKey());
     EXPECT_EQ(thumbnail(provider, kClipB, asset("square.mp4"), 0.6)->size(), QSize(96, 96)); // never enlarged
     // Upright, as the display matrix turns it.
     EXPECT_EQ(thumbnail(provider, QUuid::createUuid(), asset("turned.mp4"), 0.5)->size(), QSize(90, 160));
