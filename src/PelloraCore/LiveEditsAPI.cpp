@@ -8,31 +8,6 @@ namespace PelloraCore {
 
 namespace Schemas = PelloraAPIContract::Components::Schemas;
 
-std::vector<ReferencePart> referencePartsFromWireNames(const std::vector<QString>& names)
-{
-    std::vector<ReferencePart> parts;
-    if (std::find(names.begin(), names.end(), QStringLiteral("pacing")) != names.end())
-        parts.push_back(ReferencePart::pacing);
-    if (std::find(names.begin(), names.end(), QStringLiteral("overlays")) != names.end())
-        parts.push_back(ReferencePart::overlays);
-    return parts;
-}
-
-EditOptions editOptions(const Schemas::StoredEditOptions& stored)
-{
-    return stored;
-}
-
-Schemas::StoredEditOptions storedEditOptions(const EditOptions& options)
-{
-    return {{}, options};
-}
-
-Schemas::EditOptions requestEditOptions(const EditOptions& options)
-{
-    return {{}, options};
-}
-
 namespace {
 
 // The editor's own coding of the project, as the service's free document.
