@@ -412,11 +412,12 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
     }
     // Of the videos, only those whose item changed are configured again while the same
     // videos show in the same order (a sync's pages mostly change a few counts of many).
+    // Otherwise every video is, named as the one list rather than item by item.
     if (previous && rows->sameVideos && previous->picked == state.picked) {
         for (const std::size_t i : rows->changed)
             items.push_back(videoItems[i]);
     } else {
-        items.insert(items.end(), videoItems.begin(), videoItems.end());
+        snapshot.reconfigureItems(rows->items);
     }
     snapshot.reconfigureItems(items);
     collection_->apply(snapshot, animated);

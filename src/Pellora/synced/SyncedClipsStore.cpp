@@ -300,6 +300,11 @@ void SyncedClipsStore::readChanged(const LibraryRead& read)
 void SyncedClipsStore::publish(bool viewChanged)
 {
     const auto phase = publishedPhase<PelloraCore::ClipPages::Phase>(read_, hasRead_);
+    // The table is made of the view, the scopes and the phase alone: with the view as it
+    // was, it is the one sent last unless the scopes or the phase changed, and its pages
+    // are not copied again to be dropped.
+    if (!viewChanged && scopes_ == publishedScopes_ && (scopes_.empty() || phase == publishedPhase_))
+        return;
     const auto all = view_->pages.find(ClipScope::all());
     PelloraCore::ClipPagesTable table;
     for (const auto& scope : scopes_) {
@@ -320,10 +325,6 @@ void SyncedClipsStore::publish(bool viewChanged)
         }
         table.emplace(scope, std::move(page));
     }
-    // The table is made of the view, the scopes and the phase alone: with the view as it
-    // was, it is the one sent last unless the scopes or the phase changed.
-    if (!viewChanged && scopes_ == publishedScopes_ && (scopes_.empty() || phase == publishedPhase_))
-        return;
     publishedScopes_ = scopes_;
     publishedPhase_ = phase;
     std::shared_ptr<const PelloraCore::ClipPagesTable> before = subject_.sharedValue();

@@ -28,7 +28,7 @@ PelloraRow::Trailing PelloraRow::Trailing::makeToggle(bool isOn, std::function<v
     return trailing;
 }
 
-PelloraRow::Trailing PelloraRow::Trailing::makeStepper(PelloraStepper::Value value)
+PelloraRow::Trailing PelloraRow::Trailing::makeStepper(ui::StepperDescribed value)
 {
     Trailing trailing = of(Kind::stepper);
     trailing.stepper = std::move(value);

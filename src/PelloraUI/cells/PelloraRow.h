@@ -12,13 +12,14 @@
 //     row.subtitle = tr("On every export");
 //     rowView->apply(row);
 
-#include "PelloraUI/controls/PelloraIconButton.h"
-#include "PelloraUI/controls/PelloraStatusPill.h"
-#include "PelloraUI/controls/PelloraStepper.h"
+#include "PelloraUI/controls/PelloraMenuItem.h"
+#include "PelloraUI/controls/PelloraStatusTone.h"
 #include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
+#include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"
+#include "platform/ui/StepperDescribed.h"
 #include "platform/ui/View.h"
 
 #include <QImage>
@@ -83,7 +84,7 @@ struct PelloraRow {
         QString text;
         bool isOn = false;                       // selection, toggle
         std::function<void(bool)> changed;       // toggle
-        std::optional<PelloraStepper::Value> stepper;
+        std::optional<ui::StepperDescribed> stepper; // stepper (a PelloraStepper::Value)
         std::optional<PelloraAction> action;     // button, chipAction, buttonAndMore
         std::vector<PelloraMenuItem> menu;       // menu; buttonAndMore's "More"
         PelloraSymbol symbol = PelloraSymbol::more; // symbolButton, valueAndSymbolButton
@@ -98,7 +99,7 @@ struct PelloraRow {
         static Trailing makeChip(QString text) { return withText(Kind::chip, std::move(text)); }
         static Trailing makeSelection(bool isOn);
         static Trailing makeToggle(bool isOn, std::function<void(bool)> changed);
-        static Trailing makeStepper(PelloraStepper::Value value);
+        static Trailing makeStepper(ui::StepperDescribed value);
         static Trailing makeButton(PelloraAction action);
         static Trailing makeChipAction(PelloraAction action);
         static Trailing makeButtonAndMore(PelloraAction action, std::vector<PelloraMenuItem> more);

@@ -15,6 +15,7 @@
 //     inbox->setCount(unread);
 
 #include "PelloraUI/controls/PelloraCountBadge.h"
+#include "PelloraUI/controls/PelloraMenuItem.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
@@ -27,14 +28,6 @@
 class QMenu;
 
 namespace PelloraUI {
-
-// One entry of an icon button's menu.
-struct PelloraMenuItem {
-    QString title;
-    std::optional<PelloraSymbol> symbol;
-    std::function<void()> handler;
-    bool destructive = false;
-};
 
 class PelloraIconButton : public PelloraPressable {
 public:

@@ -8,6 +8,7 @@
 //     pill->label()->setText(tr("Ready"));  pill->setTone(PelloraStatusTone::positive);
 
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraStatusTone.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/Pill.h"
@@ -15,9 +16,6 @@
 #include <optional>
 
 namespace PelloraUI {
-
-// The tone of a list row's status.
-enum class PelloraStatusTone { waiting, positive, accent, quiet };
 
 class PelloraStatusPill : public ui::Pill {
 public:

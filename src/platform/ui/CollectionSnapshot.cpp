@@ -115,6 +115,21 @@ void CollectionSnapshot::reconfigureItems(const std::vector<QString>& items)
     }
 }
 
+void CollectionSnapshot::reconfigureItems(const CollectionItems& items)
+{
+    if (!items.empty())
+        reconfiguredLists_.push_back(items);
+}
+
+bool CollectionSnapshot::isReconfigured(const QString& item) const
+{
+    if (reconfigured_.contains(item))
+        return true;
+    return std::any_of(reconfiguredLists_.begin(), reconfiguredLists_.end(),
+                       [&](const CollectionItems& list) { return list.place(item).has_value(); })
+        && contains(item);
+}
+
 std::optional<IndexPath> CollectionSnapshot::indexPath(const QString& item) const
 {
     const auto found = index_.constFind(item);

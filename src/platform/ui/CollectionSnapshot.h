@@ -4,7 +4,8 @@
 // compares it with the one it shows by identifier: cells of identifiers in both are
 // kept (and moved), new ones are made, gone ones removed. Identifiers are unique across
 // the whole snapshot. Items whose content changed under the same identifier are named
-// with reconfigureItems() (their kept cell is configured again).
+// with reconfigureItems() (their kept cell is configured again); a whole indexed list
+// is named as it is, without a look-up for each of its identifiers.
 //
 // A long list can be indexed once, on any thread, as CollectionItems: a snapshot it is
 // appended to shares its list and index instead of indexing each identifier again, so
@@ -75,6 +76,7 @@ public:
     void appendItems(const CollectionItems& items);
     void appendItems(const CollectionItems& items, const QString& section);
     void reconfigureItems(const std::vector<QString>& items);
+    void reconfigureItems(const CollectionItems& items);
 
     const std::vector<CollectionSection>& sections() const { return sections_; }
     int numberOfSections() const { return int(sections_.size()); }
@@ -82,7 +84,9 @@ public:
     std::optional<IndexPath> indexPath(const QString& item) const;
     std::optional<int> sectionIndex(const QString& section) const;
     bool contains(const QString& item) const { return indexPath(item).has_value(); }
+    // The items reconfigured one by one; isReconfigured() also answers for the lists.
     const QSet<QString>& reconfigured() const { return reconfigured_; }
+    bool isReconfigured(const QString& item) const;
 
 private:
     friend class CollectionView; // lets go of the reconfigured items once it has used them
@@ -97,6 +101,7 @@ private:
     QHash<QString, IndexPath> index_; // the items appended one by one
     std::vector<SharedItems> shared_;
     QSet<QString> reconfigured_;
+    std::vector<CollectionItems> reconfiguredLists_;
 };
 
 } // namespace ui

@@ -176,13 +176,15 @@ void CollectionView::apply(const CollectionSnapshot& snapshot, bool animatingDif
         recycle(it.value());
         it = headers_.erase(it);
     }
-    for (const QString& item : snapshot_.reconfigured()) {
-        if (CollectionViewCell* cell = visible_.value(item))
-            cell->item_.clear(); // configured again in the layout below
+    // The shown cells are few beside a list reconfigured whole: each is looked up.
+    for (auto it = visible_.begin(); it != visible_.end(); ++it) {
+        if (snapshot_.isReconfigured(it.key()))
+            it.value()->item_.clear(); // configured again in the layout below
     }
     // Told once: a screen that starts its next snapshot from this one configures again
     // only what it names itself.
     snapshot_.reconfigured_.clear();
+    snapshot_.reconfiguredLists_.clear();
     // The focus stays on its item; when that went, on the one now nearest its place.
     if (!focused_.isEmpty() && !snapshot_.contains(focused_)) {
         const std::vector<IndexPath> items = keyboardItems();

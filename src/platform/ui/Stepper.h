@@ -34,6 +34,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/SteppedValue.h"
+#include "platform/ui/StepperDescribed.h"
 
 #include <QImage>
 
@@ -85,12 +86,7 @@ struct StepperStyle {
 class Stepper : public Control {
 public:
     // An owner's state: the text shown, the text spoken and what each direction does.
-    struct Described {
-        QString text;
-        QString spokenText;
-        std::function<void()> decrease;
-        std::function<void()> increase;
-    };
+    using Described = StepperDescribed;
 
     explicit Stepper(StepperStyle style = {}, QWidget* parent = nullptr);
 

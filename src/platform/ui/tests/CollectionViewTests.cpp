@@ -182,6 +182,40 @@ TEST_F(CollectionViewTest, ASnapshotKeepsTheCellsOfItemsThatStay)
     EXPECT_EQ(c->configurations, configured + 1);
 }
 
+// A list reconfigured whole, as a screen names every item of a long list: the shown
+// cells of its items the snapshot holds are configured again, once, and no others.
+TEST_F(CollectionViewTest, AListReconfiguredWholeConfiguresItsShownCellsAgainOnce)
+{
+    view.apply(list({"a", "b", "c", "d"}), false);
+    RowCell* a = cell("a");
+    RowCell* b = cell("b");
+    RowCell* d = cell("d");
+    const int aBefore = a->configurations;
+    const int bBefore = b->configurations;
+    const int dBefore = d->configurations;
+
+    ui::CollectionSnapshot changed = list({"a", "b", "c", "d"});
+    changed.reconfigureItems(ui::CollectionItems({"b", "gone", "c"}));
+    changed.reconfigureItems({"d"});
+    EXPECT_TRUE(changed.isReconfigured("b"));
+    EXPECT_TRUE(changed.isReconfigured("d"));
+    EXPECT_FALSE(changed.isReconfigured("a"));
+    EXPECT_FALSE(changed.isReconfigured("gone")); // listed, but not in the snapshot
+    view.apply(changed);
+    EXPECT_EQ(cell("b"), b);
+    EXPECT_EQ(a->configurations, aBefore);
+    EXPECT_EQ(b->configurations, bBefore + 1);
+    EXPECT_EQ(cell("c")->shown, QStringLiteral("c"));
+    EXPECT_EQ(d->configurations, dBefore + 1);
+
+    // Told once: the shown snapshot names none of them any more.
+    ui::CollectionSnapshot next = view.snapshot();
+    EXPECT_FALSE(next.isReconfigured("b"));
+    view.apply(next);
+    EXPECT_EQ(b->configurations, bBefore + 1);
+    EXPECT_EQ(d->configurations, dBefore + 1);
+}
+
 TEST_F(CollectionViewTest, MovesAreAnimatedUnlessReduceMotion)
 {
     struct Case {
