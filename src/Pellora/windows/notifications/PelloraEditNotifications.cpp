@@ -1,6 +1,6 @@
 #include "Pellora/windows/notifications/PelloraEditNotifications.h"
 
-#include "Pellora/versions/EditsSections.h"
+#include "Pellora/edits/EditRowModel.h"
 #include "YDAutoEdits/EditNames.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
