@@ -17,6 +17,27 @@ PelloraUI::PelloraCutting::WallTime wallTime(const QDateTime& date)
     return PelloraUI::PelloraCutting::WallTime(std::chrono::milliseconds(date.toMSecsSinceEpoch()));
 }
 
+// The finished section's items: those of the last drawing while the ids read the same
+// (the long list is not named and indexed again on every state), else made anew.
+const ui::CollectionItems& finishedItems(EditsDrawMemory& memory, const std::vector<EditRowModel>& rows)
+{
+    const bool same = rows.size() == memory.drawnFinishedIds.size() &&
+                      std::equal(rows.begin(), rows.end(), memory.drawnFinishedIds.begin(),
+                                 [](const EditRowModel& row, const QString& id) { return row.id == id; });
+    if (same)
+        return memory.drawnFinishedItems;
+    memory.drawnFinishedIds.clear();
+    memory.drawnFinishedIds.reserve(rows.size());
+    std::vector<QString> items;
+    items.reserve(rows.size());
+    for (const auto& row : rows) {
+        memory.drawnFinishedIds.push_back(row.id);
+        items.push_back(editItemId(row.id));
+    }
+    memory.drawnFinishedItems = ui::CollectionItems(std::move(items));
+    return memory.drawnFinishedItems;
+}
+
 } // namespace
 
 const std::vector<EditRowModel>& EditsDrawing::readyRows() const
@@ -189,6 +210,10 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
             ui::CollectionLayout layout = ui::CollectionLayout::list(12);
             layout.headerEstimatedHeight = 36; // "In progress", "Couldn’t cut" and "Versions"
             snapshot.appendSection(editsSectionId(group.group), layout);
+            if (isFinished(group)) {
+                snapshot.appendItems(finishedItems(memory, group.rows));
+                continue;
+            }
             std::vector<QString> items;
             items.reserve(group.rows.size());
             for (const auto& row : group.rows)

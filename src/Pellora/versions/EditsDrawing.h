@@ -35,6 +35,10 @@ struct EditsDrawMemory {
     int finishedCount = 0;
     EditsLandings landings;
     QHash<QString, QDateTime> cutSince;
+    // The finished section's items as last drawn, indexed once and handed to each snapshot
+    // while the finished rows' ids stay the same.
+    std::vector<QString> drawnFinishedIds;
+    ui::CollectionItems drawnFinishedItems;
 };
 
 struct EditsDrawInput {

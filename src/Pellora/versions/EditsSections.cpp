@@ -89,6 +89,10 @@ std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& proje
         order_.clear();
         calendar_ = times.calendar();
     }
+    // Room for the list to grow by half before the table is hashed again: a pass that
+    // meets a few new edits then does not rehash every id it keeps.
+    if (double(kept_.bucket_count()) * double(kept_.max_load_factor()) < double(projects.size()))
+        kept_.reserve(projects.size() + projects.size() / 2);
     ++pass_;
     const qint64 nowMs = times.now().toMSecsSinceEpoch();
     std::vector<EditRowModel> rows;

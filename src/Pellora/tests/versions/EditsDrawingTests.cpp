@@ -210,3 +210,50 @@ TEST(EditsDrawingTest, EmptyPagesAndRepeatedIds)
     EXPECT_EQ(all.memory.drawn["a"].title, "Version a");
     EXPECT_EQ(all.section(EditsGroup::finished), QStringList{"a"});
 }
+
+TEST(EditsDrawingTest, TheFinishedItemsKeptFromTheLastDrawingReadAsOnesNamedAfresh)
+{
+    EditsState base;
+    base.processing = {version("p", EditState::cutting)};
+    base.projects = {version("a", EditState::ready), version("b", EditState::ready), version("c", EditState::ready)};
+    EditsState renamed = base;
+    renamed.projects[1].name = QStringLiteral("Renamed");
+    EditsState reordered = renamed;
+    std::swap(reordered.projects[0], reordered.projects[2]);
+    EditsState alsoCutting = reordered; // "c" cut again while still listed as finished
+    alsoCutting.processing.push_back(version("c", EditState::cutting));
+    EditsState twice = base;
+    twice.projects.push_back(version("a", EditState::ready));
+    EditsState fewer = base;
+    fewer.projects.pop_back();
+
+    const std::vector<std::pair<const char*, EditsState>> steps{
+        {"first", base},          {"same again", base},   {"renamed", renamed}, {"reordered", reordered},
+        {"in two groups", alsoCutting}, {"back", reordered}, {"an id twice", twice}, {"one gone", fewer},
+        {"none finished", EditsState{.processing = base.processing}}, {"finished again", base},
+    };
+    Screen screen;
+    screen.inWindow = false; // no landings: the groups are the rows as grouped
+    for (const auto& [what, edits] : steps) {
+        SCOPED_TRACE(what);
+        const auto drawing = screen.draw(edits, start);
+        // The same groups put in a snapshot item by item.
+        ui::CollectionSnapshot expected;
+        for (const auto& group : drawing.groups) {
+            expected.appendSection(editsSectionId(group.group), ui::CollectionLayout::list(12));
+            std::vector<QString> items;
+            for (const auto& row : group.rows)
+                items.push_back(editItemId(row.id));
+            expected.appendItems(items);
+        }
+        ASSERT_EQ(drawing.snapshot.numberOfSections(), expected.numberOfSections());
+        EXPECT_EQ(drawing.snapshot.numberOfItems(), expected.numberOfItems());
+        for (std::size_t section = 0; section < expected.sections().size(); ++section) {
+            const auto& items = expected.sections()[section].items;
+            EXPECT_EQ(drawing.snapshot.sections()[section].identifier, expected.sections()[section].identifier);
+            EXPECT_EQ(drawing.snapshot.sections()[section].items, items);
+            for (const auto& item : items)
+                EXPECT_EQ(drawing.snapshot.indexPath(item), expected.indexPath(item)) << item.toStdString();
+        }
+    }
+}
