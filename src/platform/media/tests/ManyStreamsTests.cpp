@@ -139,7 +139,10 @@ TEST_F(ManyStreamsTest, ReadingATakeOfAHundredStreamsTakesTheMemoryOfOneOfTwo)
     // A decoder opened for each of the other streams (the probe once did it) took 140 MB at
     // the peak with a hundred streams, against 20 MB for the whole read of two.
     // What the first read of all sets up once (the pools' threads, FFmpeg's tables) is
-    // no part of any take's.
+    // no part of any take's. One read's growth still varies by some megabytes with what
+    // earlier reads and tests freed and left mapped (the allocator's caches, the address
+    // sanitizer's quarantine): in one process two streams grew anywhere from 5 to 19 MB.
+    // So the bound leaves room for that; a decoder a stream is still far past it.
     ASSERT_TRUE(readAsItsPageDoes(pathOf(2)));
     std::map<int, long> growth;
     for (const int streams : {2, 20, 100}) {
@@ -151,8 +154,9 @@ TEST_F(ManyStreamsTest, ReadingATakeOfAHundredStreamsTakesTheMemoryOfOneOfTwo)
     }
     RecordProperty("growth_kib_2_20_100",
                    QStringLiteral("%1 %2 %3").arg(growth[2]).arg(growth[20]).arg(growth[100]).toStdString());
-    EXPECT_LE(growth[20], 2 * growth[2] + 4096);
-    EXPECT_LE(growth[100], 2 * growth[2] + 4096);
+    constexpr long roomKiB = 24 * 1024;
+    EXPECT_LE(growth[20], 2 * growth[2] + roomKiB);
+    EXPECT_LE(growth[100], 2 * growth[2] + roomKiB);
 }
 
 } // namespace
