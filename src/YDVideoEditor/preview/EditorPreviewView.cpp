@@ -215,16 +215,20 @@ void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
     if (!link_) {
         // One repaint per display frame at most: only when a new picture is due, or
         // while the overlays run with the playing item.
-        link_ = new ui::DisplayLink(this, [this](const ui::FrameTick&) { tick(); });
+        link_ = new ui::DisplayLink(this, [this](const ui::FrameTick& frame) { tick(frame); });
         link_->start();
     }
 }
 
-void EditorPreviewView::tick()
+void EditorPreviewView::tick(const ui::FrameTick& frame)
 {
     bool changed = false;
-    if (const auto& shown = takePlayer_ ? takePlayer_ : player_)
-        changed = shown->videoOutput()->tick();
+    if (const auto& shown = takePlayer_ ? takePlayer_ : player_) {
+        // The picture chosen now is painted for the display frame being prepared, a
+        // frame later: the one due then.
+        const double lead = std::clamp(frame.targetTimestamp - frame.timestamp, 0.0, 1.0 / 30);
+        changed = shown->videoOutput()->tick(media::MediaTime::fromSeconds(lead, 60'000));
+    }
     overlayClock_.syncFromPlayer();
     // Fades are painted as they run.
     if (hudFade_)
