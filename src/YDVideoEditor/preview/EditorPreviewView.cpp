@@ -6,14 +6,17 @@
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 
 #include "platform/player/Player.h"
+#include "platform/runtime/Logger.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/Traits.h"
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace YDVideoEditor {
 
@@ -34,6 +37,26 @@ ui::Shadow shadowOf(const ui::Color& color, double opacity, double radius, QPoin
     shadow.radius = radius;
     shadow.offset = offset;
     return shadow;
+}
+
+// TOVO_PREVIEW_TIMING=1 logs, for each picture the preview shows, when its display frame
+// read the player's clock, when it was painted and when the paint had been handed to the
+// window system (the next turn of the loop): where a picture's time goes on its way out.
+bool timingTraced()
+{
+    static const bool traced = qEnvironmentVariableIntValue("TOVO_PREVIEW_TIMING") != 0;
+    return traced;
+}
+
+const runtime::Logger& timingLog()
+{
+    static const runtime::Logger log("YDVideoEditor", "preview.timing");
+    return log;
+}
+
+double steadyMilliseconds()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace
@@ -215,16 +238,24 @@ void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
     if (!link_) {
         // One repaint per display frame at most: only when a new picture is due, or
         // while the overlays run with the playing item.
-        link_ = new ui::DisplayLink(this, [this](const ui::FrameTick&) { tick(); });
+        link_ = new ui::DisplayLink(this, [this](const ui::FrameTick& frame) { tick(frame); });
         link_->start();
     }
 }
 
-void EditorPreviewView::tick()
+void EditorPreviewView::tick(const ui::FrameTick& frame)
 {
     bool changed = false;
-    if (const auto& shown = takePlayer_ ? takePlayer_ : player_)
-        changed = shown->videoOutput()->tick();
+    if (const auto& shown = takePlayer_ ? takePlayer_ : player_) {
+        // The picture chosen now is painted for the display frame being prepared, a
+        // frame later: the one due then.
+        const double lead = std::clamp(frame.targetTimestamp - frame.timestamp, 0.0, 1.0 / 30);
+        changed = shown->videoOutput()->tick(media::MediaTime::fromSeconds(lead, 60'000));
+        if (changed && timingTraced())
+            if (const auto reading = shown->videoOutput()->lastReading(); reading && reading->playing)
+                timingLog().info("tick {} clock {} lead {} picture {}", steadyMilliseconds(), reading->time.seconds(),
+                                 lead, shown->videoOutput()->currentFrame()->time.seconds());
+    }
     overlayClock_.syncFromPlayer();
     // Fades are painted as they run.
     if (hudFade_)
@@ -339,6 +370,13 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     const auto& shown = takePlayer_ ? takePlayer_ : player_;
     if (shown) {
         if (const auto frame = shown->videoOutput()->currentFrame(); frame && !frame->image.isNull()) {
+            if (timingTraced() && shown->rate() != 0) {
+                const double picture = frame->time.seconds();
+                timingLog().info("paint {} picture {}", steadyMilliseconds(), picture);
+                QTimer::singleShot(0, this, [picture] {
+                    timingLog().info("handed {} picture {}", steadyMilliseconds(), picture);
+                });
+            }
             // Aspect-fit into the canvas.
             const QSizeF size = QSizeF(frame->image.size()).scaled(b.size(), Qt::KeepAspectRatio);
             const QRectF target(b.center().x() - size.width() / 2, b.center().y() - size.height() / 2,

@@ -40,6 +40,7 @@ class Player;
 }
 namespace ui {
 class DisplayLink;
+struct FrameTick;
 }
 
 namespace YDVideoEditorCore {
@@ -242,7 +243,7 @@ private:
     QPointF toUnit(QPointF canvasPoint) const;
     QPointF toUnitTranslation(QPointF translation) const;
     void paintCanvas(QPainter& painter);
-    void tick();
+    void tick(const ui::FrameTick& frame);
 
     EditorTheme theme_;
     std::weak_ptr<EditorPreviewViewDelegate> delegate_;

@@ -136,16 +136,25 @@ runtime::Task<std::optional<QImage>> EditorMediaLibrary::thumbnail(QUuid source,
     if (found == sources_.end())
         co_return std::nullopt;
     const auto asset = found->second.asset;
-    if (found->second.videoTrack) {
-        if (const auto proxy = proxyAssets_.find(found->second.videoTrack->url); proxy != proxyAssets_.end()) {
-            const auto proxyAsset = proxy->second;
-            auto picture = co_await thumbnails_->thumbnail(source, proxyAsset, time);
-            // A proxy gone from its cache folder meanwhile leaves the take itself.
-            if (picture || runtime::isCancelled())
-                co_return picture;
-        }
-    }
-    co_return co_await thumbnails_->thumbnail(source, asset, time);
+    if (!found->second.videoTrack)
+        co_return co_await thumbnails_->thumbnail(source, asset, time);
+    const QUrl file = found->second.videoTrack->url;
+    const auto proxy = proxyAssets_.find(file);
+    if (proxy == proxyAssets_.end())
+        co_return co_await thumbnails_->thumbnail(source, asset, time);
+    const auto proxyAsset = proxy->second;
+    auto picture = co_await thumbnails_->thumbnail(source, proxyAsset, time);
+    if (picture || runtime::isCancelled())
+        co_return picture;
+    // A proxy gone from its cache folder meanwhile leaves the take itself.
+    picture = co_await thumbnails_->thumbnail(source, asset, time);
+    // The take gives the picture its proxy did not: the proxy is forgotten, so later
+    // pictures go straight to the take rather than asking the proxy and swapping the
+    // worker's decoder back and forth. Only the proxy asked, not a newer one landed since.
+    if (picture)
+        if (const auto still = proxyAssets_.find(file); still != proxyAssets_.end() && still->second == proxyAsset)
+            proxyAssets_.erase(still);
+    co_return picture;
 }
 
 void EditorMediaLibrary::holdThumbnails()

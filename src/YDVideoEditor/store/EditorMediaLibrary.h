@@ -93,7 +93,8 @@ public:
     // is not loaded (the worker is not asked). Once the source's proxy has landed, the
     // pictures not made yet decode from it (the same pictures, at a fraction of the
     // cost), so the filmstrip does not decode a 4K take beside the playing preview; a
-    // proxy that gives no picture (gone from its folder) leaves the source's own.
+    // proxy that gives no picture (gone from its folder) leaves the source's own, and
+    // once the source gives a picture its proxy did not, the proxy is not asked again.
     runtime::Task<std::optional<QImage>> thumbnail(QUuid source, double time);
     // None for a source that is not loaded, or when the worker fails.
     runtime::Task<std::optional<YDVideoEditorCore::Waveform>> waveform(QUuid source);

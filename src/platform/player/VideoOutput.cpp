@@ -19,7 +19,7 @@ void VideoOutput::setClock(std::function<ClockReading()> clock)
     clock_ = std::move(clock);
 }
 
-bool VideoOutput::tick()
+bool VideoOutput::tick(media::MediaTime lead)
 {
     std::function<ClockReading()> clock;
     {
@@ -37,8 +37,10 @@ bool VideoOutput::tick()
         if (clock)
             lastReading_ = reading;
         if (reading.playing && !queue_.empty()) {
+            // Where the clock will be when this display frame is on screen.
+            const media::MediaTime shownAt = reading.time + media::MediaTime::maximum(lead, media::MediaTime::zero());
             std::size_t due = 0;
-            while (due < queue_.size() && queue_[due].time <= reading.time + kDueSlack)
+            while (due < queue_.size() && queue_[due].time <= shownAt + kDueSlack)
                 ++due;
             if (due > 0) {
                 stats_.droppedFrames += static_cast<std::int64_t>(due - 1);
@@ -47,7 +49,7 @@ bool VideoOutput::tick()
                 ++stats_.shownFrames;
                 if (stats_.offsets.size() >= PlaybackStats::kMaximumOffsets)
                     stats_.offsets.erase(stats_.offsets.begin());
-                stats_.offsets.push_back((current_->time - reading.time).seconds());
+                stats_.offsets.push_back((current_->time - shownAt).seconds());
                 changed = true;
                 room_.notify_all();
             }

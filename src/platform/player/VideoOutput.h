@@ -3,10 +3,11 @@
 //
 // The player's decode thread pushes composed frames (a few ahead, in time order); the
 // preview calls tick() once per display frame (its ui::DisplayLink), which shows the
-// newest frame that is due on the player's clock. Frames that became due while a later
+// newest frame that is due on the player's clock when that display frame reaches the
+// screen (the clock read now plus the lead the preview gives). Frames that became due while a later
 // one was due too were never seen: they are dropped and counted. Each frame shown while
-// playing records its offset from the clock (positive: the picture is ahead of the
-// sound).
+// playing records its offset from the clock as it will read when the picture is on
+// screen (positive: the picture is ahead of the sound).
 //
 //   link = new ui::DisplayLink(view, [output, view](const ui::FrameTick&) {
 //       if (output->tick()) view->update();
@@ -61,8 +62,10 @@ public:
 
     int capacity() const { return capacity_; }
 
-    // Main thread. Shows what is due; true when the picture changed.
-    bool tick();
+    // Main thread. Shows what is due; true when the picture changed. `lead` is how long
+    // after this call the picture reaches the screen (a display link's frame being
+    // prepared): the picture chosen is the one due then, on the clock read now.
+    bool tick(media::MediaTime lead = media::MediaTime::zero());
     std::optional<Frame> currentFrame() const;
     // Sent on the main thread with the new picture's time whenever tick() changes it.
     runtime::Publisher<media::MediaTime> frameChanges() const { return frameChanges_.publisher(); }

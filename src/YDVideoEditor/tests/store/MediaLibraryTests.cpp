@@ -165,13 +165,26 @@ TEST_F(MediaLibraryTest, ThumbnailsDecodeFromTheProxyOnceItLands)
     }
     EXPECT_EQ(numberAt(1.4), before) << "a picture made before stays";
     // A proxy gone from the folder leaves the take's own pictures.
+    QString proxyPath;
     for (const auto& [file, proxy] : *library->pictureStandIns()) {
         if (file == QUrl::fromLocalFile(provider->pathFor(kLong)))
-            ASSERT_TRUE(QFile::remove(proxy->url.toLocalFile()));
+            proxyPath = proxy->url.toLocalFile();
     }
+    ASSERT_TRUE(QFile::remove(proxyPath));
     const int after = numberAt(1.7);
     EXPECT_GE(after, 45);
     EXPECT_LE(after, 60);
+    // After that miss the proxy is not asked again: a red file put in its place is never
+    // decoded, and the one picture not made yet comes from the take.
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:size=1280x720:rate=30:duration=3", "-c:v",
+                                         "libx264", "-pix_fmt", "yuv420p", "-f", "mp4", proxyPath}),
+              QString());
+    const auto later = pictureAt(0.7);
+    ASSERT_TRUE(later);
+    const QColor centre = later->pixelColor(later->width() / 2, later->height() / 2);
+    EXPECT_FALSE(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60) << "the proxy's place decoded";
+    EXPECT_GE(media::testing::readFrameNumber(*later), 15);
+    EXPECT_LE(media::testing::readFrameNumber(*later), 30);
     // A proxy made from its take shows the take's own pictures at their times.
     const auto other = runTask([library = library] { return library->thumbnail(kShort, 0.7); });
     ASSERT_TRUE(other);

@@ -294,6 +294,44 @@ TEST_F(PlayerTest, PlaysInStepWithTheClockDropsLateFramesAndPausesAtTheEnd)
     EXPECT_EQ(player.rate(), 0.0);
 }
 
+// A display frame being prepared reaches the screen a frame after its tick: given that
+// lead, the tick shows the picture due then, and the offset it records is against the
+// clock as it will read then. Paused, the lead changes nothing.
+TEST(VideoOutputTest, ALeadShowsThePictureDueWhenTheDisplayFrameIsOnScreen)
+{
+    struct Case {
+        double clock;
+        double lead;
+        bool playing;
+        int shown; // the picture's number (k / 30 s), or -1 for none yet
+    };
+    const Case cases[] = {
+        {0.050, 0, true, 1},          // 1/30 is due, 2/30 is not yet
+        {0.050, 1.0 / 60, true, 2},   // on screen at 0.0667: 2/30 is due then
+        {0.040, 1.0 / 60, true, 1},   // on screen at 0.0567: 2/30 is still ahead
+        {0.050, 1.0 / 60, false, -1}, // paused: nothing queued shows
+    };
+    for (const Case& each : cases) {
+        VideoOutput output(8);
+        output.setClock([&] {
+            return VideoOutput::ClockReading{.time = seconds(each.clock), .playing = each.playing};
+        });
+        output.flush(1);
+        for (int number = 0; number < 6; ++number)
+            output.push(1, {.image = QImage(), .time = MediaTime(number, 30)});
+        output.tick(MediaTime::fromSeconds(each.lead, 60'000));
+        const auto frame = output.currentFrame();
+        const MediaTime expected = each.shown < 0 ? MediaTime::invalid() : MediaTime(each.shown, 30);
+        EXPECT_EQ(frame ? frame->time : MediaTime::invalid(), expected) << each.clock << " + " << each.lead;
+        if (each.shown >= 0) {
+            const auto stats = output.stats();
+            EXPECT_EQ(stats.droppedFrames, each.shown);
+            ASSERT_EQ(stats.offsets.size(), 1u);
+            EXPECT_NEAR(stats.offsets.front(), each.shown / 30.0 - (each.clock + each.lead), 1e-6);
+        }
+    }
+}
+
 // A source that decodes slower than it plays falls behind again soon after catching up
 // with the clock: drawing then goes on at the next key frame ahead (1 s here), which
 // shows when its time comes, rather than at the clock's own picture, which would be
