@@ -8,6 +8,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "platform/json/Graphemes.h"
+#include "platform/runtime/ThreadSafety.h"
 
 namespace YDVideoEditModel {
 
@@ -146,6 +147,27 @@ std::vector<CaptionLine> captionLines(const EditProject& project)
     CaptionLayout::LineBuilder builder(project.captions.look);
     forEachTimelineWord(project, [&](TimelineWord&& word) { builder.add(std::move(word)); });
     return builder.finish();
+}
+
+SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
+{
+    struct Kept {
+        runtime::Mutex mutex;
+        std::optional<EditProject> project TOVO_GUARDED_BY(mutex);
+        SharedList<CaptionLine> lines TOVO_GUARDED_BY(mutex);
+    };
+    static Kept kept;
+    {
+        // Equal projects mostly share their lists, which then compare at once.
+        runtime::MutexLock lock(kept.mutex);
+        if (kept.project && *kept.project == project)
+            return kept.lines;
+    }
+    SharedList<CaptionLine> lines(captionLines(project));
+    runtime::MutexLock lock(kept.mutex);
+    kept.project = project;
+    kept.lines = lines;
+    return lines;
 }
 
 } // namespace YDVideoEditModel
