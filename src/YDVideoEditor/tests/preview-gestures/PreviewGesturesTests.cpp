@@ -426,16 +426,21 @@ TEST_F(GestureFixture, AGestureMayBeginOnlyNearTheSelectionsBox)
 namespace YDVideoEditor {
 namespace {
 
-// Captions on, with "Hello there" spoken 0.2–0.6 s into the edit, and the tree's first
-// caption layer where the caption raster would put it.
-TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsTheLine)
+// Captions on, with "Hello there" spoken 0.2–0.6 s into the edit.
+EditProject captionedEdit()
 {
     EditProject project = editWithImage();
     project.captions.enabled = true;
     project.transcripts = YDVideoEditModel::Transcripts(
         {{sourceA, {YDVideoEditModel::EditWord(QStringLiteral("Hello"), 1.2, 1.4),
                     YDVideoEditModel::EditWord(QStringLiteral("there"), 1.4, 1.6)}}});
-    make(project);
+    return project;
+}
+
+// The tree's first caption layer where the caption raster would put it.
+TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsTheLine)
+{
+    make(captionedEdit());
     auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
     auto captionLayer = layers::Layer::make(QRectF(72, 1024, 576, 128));
     captionLayer->name = QStringLiteral("caption-0");
@@ -472,12 +477,7 @@ TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsThe
 // it shows once the track's job has drawn the line, on the line's layer.
 TEST_F(GestureFixture, TheCaptionTapHintWaitsForTheTrackToDrawTheLine)
 {
-    EditProject project = editWithImage();
-    project.captions.enabled = true;
-    project.transcripts = YDVideoEditModel::Transcripts(
-        {{sourceA, {YDVideoEditModel::EditWord(QStringLiteral("Hello"), 1.2, 1.4),
-                    YDVideoEditModel::EditWord(QStringLiteral("there"), 1.4, 1.6)}}});
-    make(project);
+    make(captionedEdit());
     preview->setDelegate(gestures);
     const QSizeF size(720, 1280);
     const auto track = YDVideoEditorCore::CaptionTrack::make(store->project(), size,
