@@ -149,14 +149,25 @@ std::vector<CaptionLine> captionLines(const EditProject& project)
     return builder.finish();
 }
 
+namespace {
+
+struct KeptLines {
+    runtime::Mutex mutex;
+    std::optional<EditProject> project TOVO_GUARDED_BY(mutex);
+    SharedList<CaptionLine> lines TOVO_GUARDED_BY(mutex);
+};
+
+KeptLines& keptLines()
+{
+    static KeptLines kept;
+    return kept;
+}
+
+} // namespace
+
 SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
 {
-    struct Kept {
-        runtime::Mutex mutex;
-        std::optional<EditProject> project TOVO_GUARDED_BY(mutex);
-        SharedList<CaptionLine> lines TOVO_GUARDED_BY(mutex);
-    };
-    static Kept kept;
+    KeptLines& kept = keptLines();
     {
         // Equal projects mostly share their lists, which then compare at once.
         runtime::MutexLock lock(kept.mutex);
@@ -168,6 +179,19 @@ SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
     kept.project = project;
     kept.lines = lines;
     return lines;
+}
+
+void forgetSharedCaptionLines()
+{
+    KeptLines& kept = keptLines();
+    std::optional<EditProject> project;
+    SharedList<CaptionLine> lines;
+    {
+        runtime::MutexLock lock(kept.mutex);
+        project.swap(kept.project);
+        std::swap(lines, kept.lines);
+    }
+    // Released outside the lock: the last holder frees every word.
 }
 
 } // namespace YDVideoEditModel

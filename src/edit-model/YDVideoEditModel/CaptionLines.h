@@ -57,5 +57,8 @@ std::vector<CaptionLine> captionLines(const EditProject& project);
 // timeline, the preview's caption track) work its lines out once. A project unequal to
 // the kept one, as after any edit, is worked out afresh. Any thread.
 SharedList<CaptionLine> sharedCaptionLines(const EditProject& project);
+// Lets go of the kept project and its lines, so an editor that closes (a sign-out, a
+// deleted account) leaves none of its words behind in memory. Any thread.
+void forgetSharedCaptionLines();
 
 } // namespace YDVideoEditModel

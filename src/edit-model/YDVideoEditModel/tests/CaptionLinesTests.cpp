@@ -218,6 +218,14 @@ TEST(CaptionLines, SharedLinesAreThoseOfTheProjectAskedAbout)
         EXPECT_EQ(sharedCaptionLines(edited).vector(), expected);
         EXPECT_EQ(sharedCaptionLines(project).vector(), first.vector());
     }
+
+    // Once forgotten, the same project is worked out afresh, to the same lines.
+    const SharedList<CaptionLine> kept = sharedCaptionLines(project);
+    ASSERT_TRUE(sharedCaptionLines(project).sharesStorageWith(kept));
+    forgetSharedCaptionLines();
+    const SharedList<CaptionLine> again = sharedCaptionLines(project);
+    EXPECT_FALSE(again.sharesStorageWith(kept));
+    EXPECT_EQ(again.vector(), first.vector());
 }
 
 } // namespace
