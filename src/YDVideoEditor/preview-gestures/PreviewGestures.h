@@ -91,6 +91,7 @@ public:
     void previewDraggedKnob(PreviewGestureState state, QPointF knob, QPointF translation) override;
     void previewPinched(PreviewGestureState state, double scale) override;
     bool previewActivatedCaption() override;
+    void previewDrewCaptionLine(int index) override;
 
     // After each store change, on each playback tick, and when the overlay tree is new.
     void refreshSelection();
@@ -101,10 +102,11 @@ public:
     // A new overlay tree: its caption lines (kept as they were when `keepCaptions`).
     void overlaysRebuilt(const YDVideoEditModel::EditProject& project, bool keepCaptions);
     // The caption line showing at a time and its box on the canvas (unit rect); the line
-    // last answered wins while it still shows.
-    std::optional<std::pair<int, QRectF>> captionAt(double time);
+    // last answered wins while it still shows. Unless `draws`, a line whose picture is
+    // not drawn yet counts as not shown (the preview tells when it lands).
+    std::optional<std::pair<int, QRectF>> captionAt(double time, bool draws = true);
     // The box of caption line `index` in the overlay tree, as a unit rect.
-    std::optional<QRectF> captionRect(int index) const;
+    std::optional<QRectF> captionRect(int index, bool draws = true) const;
     // Ends the caption tap hint for good when it shows.
     void dismissCaptionHint();
     // The one-time hint on how to move and size a video layer: offered while a video
@@ -177,8 +179,7 @@ private:
     std::vector<std::pair<int, QPointF>> keyframePath_;
     // The caption lines of the overlay tree shown now (its caption track's, shared), and
     // the line last found in it.
-    std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> treeCaptions_ =
-        std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>();
+    YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> treeCaptions_;
     std::optional<std::pair<int, QRectF>> lastShown_;
     // Made on first use from the remembered defaults key.
     std::optional<CaptionHintPhase> captionHint_;

@@ -77,9 +77,9 @@ void PreviewGestures::refreshSelection()
         }
     }
     if (selection.kind() == EditorSelection::Kind::caption && selection.captionIndex() >= 0 &&
-        std::size_t(selection.captionIndex()) < treeCaptions_->size()) {
+        std::size_t(selection.captionIndex()) < treeCaptions_.size()) {
         if (const auto rect = captionRect(selection.captionIndex())) {
-            const auto& line = (*treeCaptions_)[std::size_t(selection.captionIndex())];
+            const auto& line = treeCaptions_[std::size_t(selection.captionIndex())];
             selectionRect_ = rect;
             selectionRange_ = std::make_pair(line.start, line.end);
         }
@@ -218,38 +218,52 @@ void PreviewGestures::refreshSelectionBar()
         preview->layoutCaptionParts();
 }
 
-std::optional<QRectF> PreviewGestures::captionRect(int index) const
+std::optional<QRectF> PreviewGestures::captionRect(int index, bool draws) const
 {
     const QSizeF r = renderSize();
     auto* preview = context_.preview.data();
     if (!preview || !(r.width() > 0) || !(r.height() > 0))
         return std::nullopt;
-    const layers::LayerPtr layer = preview->overlayLayer(QStringLiteral("caption-") + QString::number(index));
+    const layers::LayerPtr layer = preview->overlayLayer(QStringLiteral("caption-") + QString::number(index), draws);
     if (!layer)
         return std::nullopt;
     const QRectF f = layer->frame;
     return QRectF(f.x() / r.width(), f.y() / r.height(), f.width() / r.width(), f.height() / r.height());
 }
 
-std::optional<std::pair<int, QRectF>> PreviewGestures::captionAt(double t)
+std::optional<std::pair<int, QRectF>> PreviewGestures::captionAt(double t, bool draws)
 {
     const auto shows = [&](int index) {
-        const auto& line = (*treeCaptions_)[std::size_t(index)];
+        const auto& line = treeCaptions_[std::size_t(index)];
         return line.start <= t && t < line.end;
     };
-    if (lastShown_ && lastShown_->first >= 0 && std::size_t(lastShown_->first) < treeCaptions_->size() &&
+    if (lastShown_ && lastShown_->first >= 0 && std::size_t(lastShown_->first) < treeCaptions_.size() &&
         shows(lastShown_->first))
         return lastShown_;
-    for (int index = 0; index < int(treeCaptions_->size()); ++index) {
+    for (int index = 0; index < int(treeCaptions_.size()); ++index) {
         if (!shows(index))
             continue;
-        const auto rect = captionRect(index);
-        if (!rect)
+        const auto rect = captionRect(index, draws);
+        if (!rect) {
+            // Asked for, so the preview hears once it is drawn even if it does not paint.
+            if (const auto* preview = context_.preview.data(); !draws && preview && preview->captionTrack())
+                preview->captionTrack()->prefetch(t);
             return std::nullopt;
+        }
         lastShown_ = std::pair{index, *rect};
         return lastShown_;
     }
     return std::nullopt;
+}
+
+void PreviewGestures::previewDrewCaptionLine(int index)
+{
+    // Only the line at the playhead can change what the hint and the screen reader see.
+    if (index >= 0 && std::size_t(index) < treeCaptions_.size()) {
+        const auto& line = treeCaptions_[std::size_t(index)];
+        if (const double t = playhead(); line.start <= t && t < line.end)
+            refreshCaptionHint(t);
+    }
 }
 
 void PreviewGestures::dismissCaptionHint()
@@ -270,11 +284,13 @@ void PreviewGestures::refreshCaptionHint(double t)
         return;
     // With the Captions panel open or a line being typed, no caption counts as shown.
     const bool inlineEdit = inlineEditRuns();
-    const auto caption = captionsPanelOpen() || inlineEdit ? std::nullopt : captionAt(t);
+    // The hint waits for the line's picture rather than drawing it here: it is asked for
+    // as an edit opens, and the picture is the largest piece of that stretch.
+    const auto caption = captionsPanelOpen() || inlineEdit ? std::nullopt : captionAt(t, false);
     std::optional<PreviewCaption> shown;
     if (caption)
         shown = PreviewCaption{caption->second, YDVideoEditModel::TimelineWord::joinedText(
-                                                    (*treeCaptions_)[std::size_t(caption->first)].words)};
+                                                    treeCaptions_[std::size_t(caption->first)].words)};
     preview->setShownCaption(shown);
     const auto& configuration = context_.configuration;
     const bool show = isPaused() && caption && context_.store->selection().kind() == EditorSelection::Kind::none &&
@@ -314,9 +330,8 @@ void PreviewGestures::overlaysRebuilt(const EditProject& project, bool keepCapti
         if (preview && preview->captionTrack())
             treeCaptions_ = preview->captionTrack()->lines();
         else
-            treeCaptions_ = std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>(
-                project.captions.enabled ? YDVideoEditModel::captionLines(project)
-                                         : std::vector<YDVideoEditModel::CaptionLine>{});
+            treeCaptions_ = project.captions.enabled ? YDVideoEditModel::sharedCaptionLines(project)
+                                                     : YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>{};
     }
     lastShown_.reset();
     if (context_.store && context_.store->selection().kind() == EditorSelection::Kind::caption) {

@@ -7,6 +7,7 @@
 
 #include "platform/player/Player.h"
 #include "platform/runtime/Logger.h"
+#include "platform/ui/LifeToken.h"
 #include "platform/ui/FrameClock.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/Traits.h"
@@ -392,8 +393,9 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     // The lines stay held while they are painted, whatever the track gives up meanwhile.
     std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;
     if (captionTrack_) {
+        // A line not drawn yet is left to the track's job: it shows on the paint after it lands.
         for (const int index : captionTrack_->linesAt(time)) {
-            auto line = captionTrack_->line(index);
+            auto line = captionTrack_->keptLine(index);
             if (!line)
                 continue;
             const auto shown = layers::visibleElements(line->elements, time);
@@ -437,19 +439,33 @@ void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderS
 {
     overlayRoot_ = std::move(root);
     captionTrack_ = std::move(captions);
+    if (captionTrack_) {
+        captionTrack_->setDrawnHandler([this, alive = ui::watch(this), track = std::weak_ptr(captionTrack_)](int index) {
+            if (!alive || track.lock() != captionTrack_)
+                return;
+            // Only a line that shows now changes the picture.
+            const std::vector<int> shown = captionTrack_->linesAt(overlayClock_.time());
+            if (std::find(shown.begin(), shown.end(), index) != shown.end())
+                canvas_->setNeedsDisplay();
+            if (const auto delegate = delegate_.lock())
+                delegate->previewDrewCaptionLine(index);
+        });
+        // The lines about to show start drawing now, not at the first paint.
+        captionTrack_->prefetch(overlayClock_.time());
+    }
     renderSize_ = renderSize;
     overlaysChanged();
     layoutCaptionParts();
 }
 
-layers::LayerPtr EditorPreviewView::overlayLayer(const QString& name) const
+layers::LayerPtr EditorPreviewView::overlayLayer(const QString& name, bool drawsCaption) const
 {
     static const QString captionPrefix = QStringLiteral("caption-");
     if (captionTrack_ && name.startsWith(captionPrefix)) {
         bool isNumber = false;
         const int index = QStringView(name).mid(captionPrefix.size()).toInt(&isNumber);
         if (isNumber) {
-            const auto line = captionTrack_->line(index);
+            const auto line = drawsCaption ? captionTrack_->line(index) : captionTrack_->keptLine(index);
             return line ? line->layer : nullptr;
         }
     }

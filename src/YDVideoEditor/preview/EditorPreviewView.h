@@ -2,8 +2,9 @@
 // The editor's picture: one view painting a node tree. The canvas, fitted to the edit's
 // aspect, shows the player's frame (fitted to the canvas), the overlay layer tree at the
 // overlay clock's time (scaled from its render size) and above it the caption lines of a
-// caption track that show at that time (only those are looked at; the track draws the
-// next ones ahead off the main thread), then the selection box with its
+// caption track that show at that time (only those are looked at; the track draws them
+// and the next ones ahead off the main thread, and a line not drawn yet shows on the
+// paint after it lands, when the delegate hears of it too), then the selection box with its
 // corner knobs, size pill and hint, the keyframe marks, the play badge, the status row
 // and, above the canvas, the work pill, the hud and the caption aids. Every press on the
 // canvas becomes unit coordinates (fractions of the canvas from its top-left corner)
@@ -67,6 +68,9 @@ public:
     virtual void previewDraggedKnob(PreviewGestureState state, QPointF knob, QPointF translation) = 0;
     virtual void previewPinched(PreviewGestureState state, double scale) = 0;
     virtual bool previewActivatedCaption() = 0;
+    // Caption line `index` of the installed track has been drawn (the canvas repaints if
+    // it shows now).
+    virtual void previewDrewCaptionLine(int /*index*/) {}
 };
 
 // Keyframe marks of the selected item.
@@ -118,8 +122,8 @@ public:
                             std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions = nullptr);
     QSizeF renderSize() const { return renderSize_; }
     // A layer of the tree by name; "caption-<i>" is the caption track's line i when there
-    // is a track.
-    layers::LayerPtr overlayLayer(const QString& name) const;
+    // is a track, drawn now if it is not kept unless `drawsCaption` is false (then none).
+    layers::LayerPtr overlayLayer(const QString& name, bool drawsCaption = true) const;
     const std::shared_ptr<YDVideoEditorCore::CaptionTrack>& captionTrack() const { return captionTrack_; }
     // The overlays are drawn again from the installed tree (a layer was changed in place).
     void overlaysChanged();

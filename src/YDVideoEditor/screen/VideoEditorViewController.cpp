@@ -6,6 +6,7 @@
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/script-panels/TakesController.h"
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/features/BackgroundRemoval.h"
 #include "YDVideoEditor/features/CutoutQueue.h"
@@ -112,6 +113,8 @@ VideoEditorViewController::~VideoEditorViewController()
 {
     if (store_)
         store_->onChange = nullptr;
+    // The caption lines kept for the views of this edit go with it.
+    YDVideoEditModel::forgetSharedCaptionLines();
 }
 
 void VideoEditorViewController::setTitle(std::optional<QString> title)

@@ -76,10 +76,11 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
                              timeline.duration);
     ++work.timelines;
     if (project && project->captions.enabled) {
-        captionLines = YDVideoEditModel::captionLines(*project);
+        // Shared with the preview's caption track, which shows the same project.
+        captionLines = YDVideoEditModel::sharedCaptionLines(*project);
         ++work.captionLines;
     } else {
-        captionLines.clear();
+        captionLines = {};
     }
     indexCaptionLines();
     refreshPendingCaptions();

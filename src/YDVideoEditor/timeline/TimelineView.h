@@ -173,7 +173,7 @@ public:
     // MARK: Data (written by the editor screen and the features; read by the refreshes)
     std::optional<YDVideoEditModel::EditProject> project;
     YDVideoEditModel::Timeline timeline;
-    std::vector<YDVideoEditModel::CaptionLine> captionLines;
+    YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> captionLines;
     EditorSelection selection;
     YDVideoEditModel::CutsDisplayMap cutsMap;
     double pointsPerSecond = 64;

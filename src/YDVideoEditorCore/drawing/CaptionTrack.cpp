@@ -15,10 +15,11 @@ namespace {
 // of its layer); the index answers a little wider, so rounding never leaves one out.
 constexpr double kMargin = 0.002;
 
-std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> linesOf(const YDVideoEditModel::EditProject& project)
+YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> linesOf(const YDVideoEditModel::EditProject& project)
 {
-    return std::make_shared<const std::vector<YDVideoEditModel::CaptionLine>>(
-        project.captions.enabled ? YDVideoEditModel::captionLines(project) : std::vector<YDVideoEditModel::CaptionLine>{});
+    // Shared with the timeline, which shows the same project's lines.
+    return project.captions.enabled ? YDVideoEditModel::sharedCaptionLines(project)
+                                    : YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>{};
 }
 
 } // namespace
@@ -38,27 +39,28 @@ CaptionTrack::CaptionTrack(Private, const YDVideoEditModel::EditProject& project
     , duration_(YDVideoEditModel::timeline(project).duration)
     , pictures_(std::move(pictures))
     , executor_(std::move(executor))
+    , owner_(runtime::mainExecutor())
 {
-    byStart_.resize(lines_->size());
+    byStart_.resize(lines_.size());
     std::iota(byStart_.begin(), byStart_.end(), 0);
     std::stable_sort(byStart_.begin(), byStart_.end(),
-                     [&](int a, int b) { return (*lines_)[std::size_t(a)].start < (*lines_)[std::size_t(b)].start; });
+                     [&](int a, int b) { return lines_[std::size_t(a)].start < lines_[std::size_t(b)].start; });
     latestEnd_.reserve(byStart_.size());
     for (const int index : byStart_)
-        latestEnd_.push_back(std::max(latestEnd_.empty() ? (*lines_)[std::size_t(index)].end : latestEnd_.back(),
-                                      (*lines_)[std::size_t(index)].end));
+        latestEnd_.push_back(std::max(latestEnd_.empty() ? lines_[std::size_t(index)].end : latestEnd_.back(),
+                                      lines_[std::size_t(index)].end));
 }
 
 std::vector<int> CaptionTrack::linesBetween(double from, double to) const
 {
     // Lines starting before `to`, walked back while one of them may still end after `from`.
     const auto past = std::lower_bound(byStart_.begin(), byStart_.end(), to + kMargin,
-                                       [&](int index, double time) { return (*lines_)[std::size_t(index)].start < time; });
+                                       [&](int index, double time) { return lines_[std::size_t(index)].start < time; });
     std::vector<int> found;
     for (auto k = std::size_t(past - byStart_.begin()); k-- > 0;) {
         if (!(latestEnd_[k] + kMargin > from))
             break;
-        if ((*lines_)[std::size_t(byStart_[k])].end + kMargin > from)
+        if (lines_[std::size_t(byStart_[k])].end + kMargin > from)
             found.push_back(byStart_[k]);
     }
     std::reverse(found.begin(), found.end());
@@ -78,7 +80,7 @@ std::shared_ptr<const CaptionTrack::Line> CaptionTrack::draw(int index) const
     OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
     builder.pictures = pictures_;
     auto line = std::make_shared<Line>();
-    line->layer = builder.captionLineLayer((*lines_)[std::size_t(index)], index, captions_, renderSize_, duration_);
+    line->layer = builder.captionLineLayer(lines_[std::size_t(index)], index, captions_, renderSize_, duration_);
     if (line->layer) {
         // Flattened under a root like the whole tree's, so its elements are the tree's.
         auto root = layers::Layer::make(QRectF(QPointF(0, 0), renderSize_));
@@ -117,9 +119,15 @@ bool CaptionTrack::isKept(int index) const
     return std::any_of(kept_.begin(), kept_.end(), [&](const KeptLine& entry) { return entry.index == index; });
 }
 
+std::shared_ptr<const CaptionTrack::Line> CaptionTrack::keptLine(int index)
+{
+    runtime::MutexLock lock(mutex_);
+    return kept(index);
+}
+
 std::shared_ptr<const CaptionTrack::Line> CaptionTrack::line(int index)
 {
-    if (index < 0 || std::size_t(index) >= lines_->size())
+    if (index < 0 || std::size_t(index) >= lines_.size())
         return nullptr;
     {
         runtime::MutexLock lock(mutex_);
@@ -168,8 +176,14 @@ void CaptionTrack::drawWanted(const std::weak_ptr<CaptionTrack>& weak)
                 continue;
         }
         auto drawn = self->draw(index);
-        runtime::MutexLock lock(self->mutex_);
-        self->keep(index, std::move(drawn));
+        {
+            runtime::MutexLock lock(self->mutex_);
+            self->keep(index, std::move(drawn));
+        }
+        self->owner_->enqueue([weak, index] {
+            if (const auto track = weak.lock(); track && track->drawnHandler_)
+                track->drawnHandler_(index);
+        });
     }
 }
 

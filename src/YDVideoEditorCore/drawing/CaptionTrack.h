@@ -11,15 +11,21 @@
 // `CaptionPictureCache` given (shared with the preview's next track, so an edit redraws
 // only the lines it changed). `prefetch` draws the lines that show within `prefetchAhead`
 // seconds of a time on the executor (the thread pool), nearest first, so a playing
-// preview finds them drawn; `line` draws a line not kept on the calling thread.
+// preview finds them drawn; `line` draws a line not kept on the calling thread, while
+// `keptLine` never draws: a caller that must not wait for a picture (a paint, the
+// opening of an edit) prefetches and is told on its own thread, by the handler set with
+// `setDrawnHandler`, of each line the job has kept.
 //
 // Thread: one thread makes and asks the track (the preview's main thread); the executor's
-// job holds it weakly and stops once it is gone. The lines and their layers are
+// job holds it weakly and stops once it is gone; the drawn handler runs on the thread
+// that made the track, on a later turn of its loop. The lines and their layers are
 // immutable values.
 //
 //     auto track = CaptionTrack::make(project, QSizeF(1080, 1920), pictures);
+//     track->setDrawnHandler([view](int index) { view->update(); });
 //     for (int index : track->linesAt(time))
-//         paint(layers::visibleElements(track->line(index)->elements, time));
+//         if (auto line = track->keptLine(index))
+//             paint(layers::visibleElements(line->elements, time));
 //     track->prefetch(time);
 
 #include "YDVideoEditorCore/drawing/CaptionPictureCache.h"
@@ -35,6 +41,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,9 +64,9 @@ public:
                                               std::shared_ptr<CaptionPictureCache> pictures,
                                               std::shared_ptr<runtime::Executor> executor = runtime::threadPoolExecutor());
 
-    std::size_t lineCount() const { return lines_->size(); }
+    std::size_t lineCount() const { return lines_.size(); }
     // The project's caption lines, by index; shared with whoever keeps them past the track.
-    const std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>>& lines() const { return lines_; }
+    const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines() const { return lines_; }
     QSizeF renderSize() const { return renderSize_; }
     // The lines that may show at `time` (a little more than exactly those), in line order.
     std::vector<int> linesAt(double time) const;
@@ -67,6 +74,10 @@ public:
     std::vector<int> linesBetween(double from, double to) const;
     // Line `index` drawn, kept or drawn now; none for an index out of range.
     std::shared_ptr<const Line> line(int index);
+    // Line `index` if it is kept drawn; none otherwise (nothing is drawn).
+    std::shared_ptr<const Line> keptLine(int index);
+    // Called on the track's own thread with each line the executor's job kept.
+    void setDrawnHandler(std::function<void(int index)> handler) { drawnHandler_ = std::move(handler); }
     // Starts drawing the lines that show within `prefetchAhead` seconds from `time` that
     // are not kept, on the executor; lines asked for before and not started yet are left.
     void prefetch(double time);
@@ -83,7 +94,7 @@ private:
     std::shared_ptr<const Line> kept(int index) TOVO_REQUIRES(mutex_);
     static void drawWanted(const std::weak_ptr<CaptionTrack>& weak);
 
-    const std::shared_ptr<const std::vector<YDVideoEditModel::CaptionLine>> lines_;
+    const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines_;
     const YDVideoEditModel::EditCaptions captions_;
     const QSizeF renderSize_;
     const double duration_;
@@ -92,6 +103,9 @@ private:
     std::vector<double> latestEnd_;
     const std::shared_ptr<CaptionPictureCache> pictures_;
     const std::shared_ptr<runtime::Executor> executor_;
+    // The thread that made the track, where the drawn handler runs.
+    const std::shared_ptr<runtime::Executor> owner_;
+    std::function<void(int index)> drawnHandler_;
 
     struct KeptLine {
         int index = 0;

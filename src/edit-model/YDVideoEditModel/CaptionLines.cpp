@@ -8,6 +8,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "platform/json/Graphemes.h"
+#include "platform/runtime/ThreadSafety.h"
 
 namespace YDVideoEditModel {
 
@@ -146,6 +147,51 @@ std::vector<CaptionLine> captionLines(const EditProject& project)
     CaptionLayout::LineBuilder builder(project.captions.look);
     forEachTimelineWord(project, [&](TimelineWord&& word) { builder.add(std::move(word)); });
     return builder.finish();
+}
+
+namespace {
+
+struct KeptLines {
+    runtime::Mutex mutex;
+    std::optional<EditProject> project TOVO_GUARDED_BY(mutex);
+    SharedList<CaptionLine> lines TOVO_GUARDED_BY(mutex);
+};
+
+KeptLines& keptLines()
+{
+    static KeptLines kept;
+    return kept;
+}
+
+} // namespace
+
+SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
+{
+    KeptLines& kept = keptLines();
+    {
+        // Equal projects mostly share their lists, which then compare at once.
+        runtime::MutexLock lock(kept.mutex);
+        if (kept.project && *kept.project == project)
+            return kept.lines;
+    }
+    SharedList<CaptionLine> lines(captionLines(project));
+    runtime::MutexLock lock(kept.mutex);
+    kept.project = project;
+    kept.lines = lines;
+    return lines;
+}
+
+void forgetSharedCaptionLines()
+{
+    KeptLines& kept = keptLines();
+    std::optional<EditProject> project;
+    SharedList<CaptionLine> lines;
+    {
+        runtime::MutexLock lock(kept.mutex);
+        project.swap(kept.project);
+        std::swap(lines, kept.lines);
+    }
+    // Released outside the lock: the last holder frees every word.
 }
 
 } // namespace YDVideoEditModel

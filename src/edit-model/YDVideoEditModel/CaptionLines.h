@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
+#include "edit-model/YDVideoEditModel/SharedList.h"
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 
 namespace YDVideoEditModel {
@@ -51,5 +52,13 @@ inline bool endsSentence(const QString& text)
 
 // The lines of the project's own timeline words under its caption look.
 std::vector<CaptionLine> captionLines(const EditProject& project);
+// The same lines, shared: the answer for the project last asked about is kept (with that
+// project, whose lists it shares), so the views that show one project state in turn (the
+// timeline, the preview's caption track) work its lines out once. A project unequal to
+// the kept one, as after any edit, is worked out afresh. Any thread.
+SharedList<CaptionLine> sharedCaptionLines(const EditProject& project);
+// Lets go of the kept project and its lines, so an editor that closes (a sign-out, a
+// deleted account) leaves none of its words behind in memory. Any thread.
+void forgetSharedCaptionLines();
 
 } // namespace YDVideoEditModel

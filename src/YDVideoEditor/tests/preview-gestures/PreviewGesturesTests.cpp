@@ -1,7 +1,9 @@
 #include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -424,16 +426,21 @@ TEST_F(GestureFixture, AGestureMayBeginOnlyNearTheSelectionsBox)
 namespace YDVideoEditor {
 namespace {
 
-// Captions on, with "Hello there" spoken 0.2–0.6 s into the edit, and the tree's first
-// caption layer where the caption raster would put it.
-TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsTheLine)
+// Captions on, with "Hello there" spoken 0.2–0.6 s into the edit.
+EditProject captionedEdit()
 {
     EditProject project = editWithImage();
     project.captions.enabled = true;
     project.transcripts = YDVideoEditModel::Transcripts(
         {{sourceA, {YDVideoEditModel::EditWord(QStringLiteral("Hello"), 1.2, 1.4),
                     YDVideoEditModel::EditWord(QStringLiteral("there"), 1.4, 1.6)}}});
-    make(project);
+    return project;
+}
+
+// The tree's first caption layer where the caption raster would put it.
+TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsTheLine)
+{
+    make(captionedEdit());
     auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
     auto captionLayer = layers::Layer::make(QRectF(72, 1024, 576, 128));
     captionLayer->name = QStringLiteral("caption-0");
@@ -464,6 +471,30 @@ TEST_F(GestureFixture, TheCaptionTapHintShowsOncePausedAndAnActivationSelectsThe
     store->select(EditorSelection::none());
     gestures->refreshCaptionHint(0.3);
     EXPECT_FALSE(preview->captionHintRect());
+}
+
+// With the lines left to a caption track, the hint never draws a line's picture itself:
+// it shows once the track's job has drawn the line, on the line's layer.
+TEST_F(GestureFixture, TheCaptionTapHintWaitsForTheTrackToDrawTheLine)
+{
+    make(captionedEdit());
+    preview->setDelegate(gestures);
+    const QSizeF size(720, 1280);
+    const auto track = YDVideoEditorCore::CaptionTrack::make(store->project(), size,
+                                                             std::make_shared<YDVideoEditorCore::CaptionPictureCache>());
+    ASSERT_EQ(track->lineCount(), 1u);
+    preview->installOverlayRoot(layers::Layer::make(QRectF(QPointF(), size)), size, track);
+    playhead = 0.3;
+
+    gestures->overlaysRebuilt(store->project(), false);
+    // Shown at once only when the job was quicker than this turn.
+    EXPECT_TRUE(!preview->captionHintRect() || track->isKept(0));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return preview->captionHintRect().has_value(); }));
+    const QRectF frame = track->keptLine(0)->layer->frame;
+    EXPECT_EQ(*preview->captionHintRect(), QRectF(frame.x() / 720, frame.y() / 1280, frame.width() / 720,
+                                                  frame.height() / 1280));
+    EXPECT_EQ(gestures->captionHintPhase(), PreviewGestures::CaptionHintPhase::showing);
+    EXPECT_EQ(gestures->captionAt(0.3, false), gestures->captionAt(0.3));
 }
 
 } // namespace

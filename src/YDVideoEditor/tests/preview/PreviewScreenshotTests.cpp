@@ -216,10 +216,10 @@ TEST_F(ScreenshotFixture, TextMidDrag)
     store->onChange = nullptr;
 }
 
-// The captions the canvas shows at a time, drawn by a caption track line by line, are
-// the picture the whole tree with every line in it gave; the track's line layers stand
-// where the tree's did, for the caption gestures. With TOVO_SCREENSHOT_DIR set the
-// pictures are saved there.
+// The captions the canvas shows at a time, drawn by a caption track line by line off the
+// main thread, are, once the line lands, the picture the whole tree with every line in
+// it gave; the track's line layers stand where the tree's did, for the caption gestures.
+// With TOVO_SCREENSHOT_DIR set the pictures are saved there.
 TEST_F(ScreenshotFixture, CaptionsDrawnLineByLineShowTheWholeTreesPicture)
 {
     const QUuid source(QStringLiteral("00000000-0000-4000-8000-000000000011"));
@@ -247,8 +247,8 @@ TEST_F(ScreenshotFixture, CaptionsDrawnLineByLineShowTheWholeTreesPicture)
     const layers::LayerPtr tree = whole.build(project, {}, size);
     YDVideoEditorCore::OverlayLayerBuilder items;
     const layers::LayerPtr rest = items.build(project, {}, size, YDVideoEditorCore::CaptionsIn::track);
-    const auto track = YDVideoEditorCore::CaptionTrack::make(
-        project, size, std::make_shared<YDVideoEditorCore::CaptionPictureCache>(), nullptr);
+    const auto track =
+        YDVideoEditorCore::CaptionTrack::make(project, size, std::make_shared<YDVideoEditorCore::CaptionPictureCache>());
     view.detachOverlayClock();
     const auto shotAt = [&](double time) {
         view.overlayClock().sync(OverlayClock::ItemReading{time, 0});
@@ -266,6 +266,9 @@ TEST_F(ScreenshotFixture, CaptionsDrawnLineByLineShowTheWholeTreesPicture)
         const QString name = QStringLiteral("caption-%1").arg(lines.front());
         const QRectF treeFrame = view.overlayLayer(name)->frame;
         view.installOverlayRoot(rest, size, track);
+        shotAt(time);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return track->isKept(lines.front()); }));
+        runtime::test::drainEvents();
         const QImage after = shotAt(time);
         EXPECT_NE(before, bare) << "a caption shows";
         EXPECT_EQ(before, after);

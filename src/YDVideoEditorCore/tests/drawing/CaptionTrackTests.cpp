@@ -178,6 +178,35 @@ TEST(CaptionTrack, PrefetchDrawsTheNextLinesOnTheExecutor)
     EXPECT_EQ(pictures->bytes(), bytes);
 }
 
+// A line asked for without drawing is none until the executor's job keeps it; the track
+// then tells its own thread of each line it kept, and that line is what `line` gives.
+TEST(CaptionTrack, KeptLinesAreToldOfOnTheTracksThreadOnceTheJobDrawsThem)
+{
+    const EditProject project = trackedEdit(60);
+    const auto track = CaptionTrack::make(project, kTrackRender, std::make_shared<CaptionPictureCache>());
+    const std::vector<int> soon = track->linesBetween(20, 20 + CaptionTrack::prefetchAhead);
+    ASSERT_GT(soon.size(), 2u);
+    std::vector<int> told;
+    track->setDrawnHandler([&](int index) {
+        EXPECT_TRUE(runtime::isMainThread());
+        EXPECT_TRUE(track->keptLine(index));
+        told.push_back(index);
+    });
+    for (const int index : soon)
+        EXPECT_EQ(track->keptLine(index), nullptr);
+    EXPECT_FALSE(track->isKept(soon.front()));
+
+    track->prefetch(20);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return told.size() >= soon.size(); }));
+    EXPECT_EQ(told, soon) << "nearest first, each once";
+    for (const int index : soon)
+        EXPECT_EQ(track->keptLine(index), track->line(index));
+    // Nothing left to draw: asked again, the job tells nothing more.
+    track->prefetch(20);
+    runtime::test::drainEvents();
+    EXPECT_EQ(told.size(), soon.size());
+}
+
 // Past its budget the cache gives up the pictures used least recently, whichever kind
 // they are; a picture larger than the whole budget is not kept.
 TEST(CaptionPictureCache, GivesUpTheLeastRecentlyUsedPastItsBudget)

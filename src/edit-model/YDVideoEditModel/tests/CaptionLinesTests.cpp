@@ -4,6 +4,8 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
+#include <functional>
+
 namespace YDVideoEditModel::test {
 namespace {
 
@@ -182,6 +184,48 @@ TEST(CaptionLines, WordByWordAreTheLinesOfTheWholeWordList)
         EXPECT_GT(lines.size(), 6u);
         EXPECT_EQ(lines, CaptionLayout::lines(timelineWords(project), project.captions.look));
     }
+}
+
+// The shared lines are the project's lines; the same project asked again shares the kept
+// answer, and any change that moves the lines (a word, the look, a clip, a muted clip
+// that hands its captions to a voice-over) or an edit back gives that state's lines.
+TEST(CaptionLines, SharedLinesAreThoseOfTheProjectAskedAbout)
+{
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 6}};
+    project.audio = {EditAudioItem(uuid(3), uuid(902), 0, 0, 6, 1, 1)};
+    project.transcripts.set(uuid(900), TranscriptWords{EditWord("one", 0, 0.5), EditWord("two.", 0.5, 1),
+                                                       EditWord("three", 1, 1.5), EditWord("four", 3, 3.5)});
+    project.transcripts.set(uuid(902), TranscriptWords{EditWord("over", 4, 4.5)});
+    const SharedList<CaptionLine> first = sharedCaptionLines(project);
+    EXPECT_EQ(first.vector(), captionLines(project));
+    EXPECT_TRUE(sharedCaptionLines(EditProject(project)).sharesStorageWith(first));
+
+    const std::vector<std::function<void(EditProject&)>> edits = {
+        [](EditProject& p) { p.transcripts.set(uuid(900), TranscriptWords{EditWord("one", 0, 0.5)}); },
+        [](EditProject& p) { p.captions.look.pacing = CaptionPacing(CaptionPacingMode::word, 1, 60, 1); },
+        [](EditProject& p) { p.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 1, .outPoint = 6}}; },
+        [](EditProject& p) {
+            p.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 6, .volume = 0}};
+        },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EditProject edited = project;
+        edits[i](edited);
+        const std::vector<CaptionLine> expected = captionLines(edited);
+        ASSERT_NE(expected, first.vector());
+        EXPECT_EQ(sharedCaptionLines(edited).vector(), expected);
+        EXPECT_EQ(sharedCaptionLines(project).vector(), first.vector());
+    }
+
+    // Once forgotten, the same project is worked out afresh, to the same lines.
+    const SharedList<CaptionLine> kept = sharedCaptionLines(project);
+    ASSERT_TRUE(sharedCaptionLines(project).sharesStorageWith(kept));
+    forgetSharedCaptionLines();
+    const SharedList<CaptionLine> again = sharedCaptionLines(project);
+    EXPECT_FALSE(again.sharesStorageWith(kept));
+    EXPECT_EQ(again.vector(), first.vector());
 }
 
 } // namespace
