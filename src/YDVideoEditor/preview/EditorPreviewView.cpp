@@ -247,10 +247,12 @@ void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
 void EditorPreviewView::tick(const ui::FrameTick& frame)
 {
     bool changed = false;
+    shownLead_ = 0;
     if (const auto& shown = takePlayer_ ? takePlayer_ : player_) {
         // The picture chosen now is painted for the display frame being prepared, a
-        // frame later: the one due then.
+        // frame later: the one due then. The overlays are painted for that moment too.
         const double lead = std::clamp(frame.targetTimestamp - frame.timestamp, 0.0, 1.0 / 30);
+        shownLead_ = lead;
         changed = shown->videoOutput()->tick(media::MediaTime::fromSeconds(lead, 60'000));
         if (changed && timingTraced())
             if (const auto reading = shown->videoOutput()->lastReading(); reading && reading->playing)
@@ -388,7 +390,8 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     }
     if (takePlayer_ || (overlayElements_.empty() && !captionTrack_) || !(renderSize_.width() > 0))
         return;
-    const double time = overlayClock_.time();
+    // At the moment the picture beside them was chosen for.
+    const double time = overlayClock_.time(shownLead_);
     std::vector<layers::VisibleElement> visible = layers::visibleElements(overlayElements_, time);
     // The lines stay held while they are painted, whatever the track gives up meanwhile.
     std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;

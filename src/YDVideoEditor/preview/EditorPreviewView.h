@@ -258,6 +258,8 @@ private:
     runtime::AnyCancellable frameWatch_;
     runtime::AnyCancellable takeFrameWatch_;
     OverlayClock overlayClock_;
+    // How long after the last display tick its frame reaches the screen.
+    double shownLead_ = 0;
     layers::LayerPtr overlayRoot_;
     std::vector<layers::FlatElement> overlayElements_;
     std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;

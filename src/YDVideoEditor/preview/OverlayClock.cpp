@@ -59,9 +59,9 @@ void OverlayClock::sync(std::optional<ItemReading> item)
     speed_ = rate;
 }
 
-double OverlayClock::time() const
+double OverlayClock::time(double ahead) const
 {
-    const double now = now_ ? now_() : beginTime_;
+    const double now = (now_ ? now_() : beginTime_) + ahead;
     const double time = timeOffset_ + (now - beginTime_) * speed_;
     return std::isfinite(time) ? time : 0.0;
 }

@@ -46,8 +46,9 @@ public:
     // Sets the clock from an item reading; none: no item.
     void sync(std::optional<ItemReading> item);
 
-    // The item time the overlays are painted at now.
-    double time() const;
+    // The item time the overlays are painted at now, or `ahead` seconds from now (when a
+    // display frame being prepared reaches the screen).
+    double time(double ahead = 0) const;
 
 private:
     std::function<double()> now_;

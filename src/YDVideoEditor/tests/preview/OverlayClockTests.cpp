@@ -49,6 +49,20 @@ TEST_F(ClockFixture, RunsAtTheRateFromTheLastSyncAndFreezesWherePlayingStopped)
     EXPECT_DOUBLE_EQ(clock.time(), 1.5);
 }
 
+// Read ahead, as for a display frame on its way to the screen: the time then, at the
+// rate; a paused or absent item holds.
+TEST_F(ClockFixture, ReadAheadItRunsOnAtTheRateAndHoldsWhilePaused)
+{
+    EXPECT_EQ(clock.time(0.02), 0);
+    clock.sync(OverlayClock::ItemReading{3, 1});
+    now += 0.1;
+    EXPECT_NEAR(clock.time(1.0 / 60), 3.1 + 1.0 / 60, 1e-9);
+    clock.sync(OverlayClock::ItemReading{3, 2});
+    EXPECT_NEAR(clock.time(0.25), 3.5, 1e-9);
+    clock.sync(OverlayClock::ItemReading{4, 0});
+    EXPECT_DOUBLE_EQ(clock.time(0.5), 4);
+}
+
 TEST_F(ClockFixture, ATimeOrRateThatIsNotFiniteReadsAsZero)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
