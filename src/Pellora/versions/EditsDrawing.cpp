@@ -133,7 +133,14 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     drawing.finishedCountChanged = previousFinished != memory.finishedCount;
 
     // Finished rows have no cut stage: only the other groups are looked at.
+    // The tables below are sized up front: at thousands of rows a rehash on the way costs
+    // more than the look-ups.
+    qsizetype otherRows = 0;
+    for (const auto& group : groups)
+        if (!isFinished(group))
+            otherRows += qsizetype(group.rows.size());
     QHash<QString, QDateTime> cutSince;
+    cutSince.reserve(otherRows);
     for (const auto& group : groups)
         if (!isFinished(group))
             for (const auto& row : group.rows)
@@ -147,12 +154,15 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     // time, and the finished rows built anew or gone; every other finished row is the very
     // one drawn last time.
     QHash<QString, const EditRowModel*> others;
+    others.reserve(otherRows);
     for (const auto& group : groups)
         if (!isFinished(group))
             for (const auto& row : group.rows)
                 if (!others.contains(row.id))
                     others.insert(row.id, &row);
     QSet<QString> touched;
+    touched.reserve(qsizetype(memory.drawnOutsideFinished.size()) + others.size() +
+                    qsizetype(memory.finishedRows.rebuilt().size() + memory.finishedRows.dropped().size()));
     for (const auto& id : std::as_const(memory.drawnOutsideFinished))
         touched.insert(id);
     for (auto row = others.cbegin(); row != others.cend(); ++row)
@@ -232,9 +242,10 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     // show one only while landing.
     const auto previousCards = std::move(memory.drawnCards);
     memory.drawnCards = {};
+    memory.drawnCards.reserve(previousCards.size());
     const auto addCard = [&](const EditRowModel& row) {
         if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value()))
-            memory.drawnCards.insert(row.id, *card);
+            memory.drawnCards.insert(row.id, std::move(*card));
     };
     for (const auto* row : std::as_const(others))
         if (row->stage || row->kind.kase == EditRowModel::Kind::Case::failed)
