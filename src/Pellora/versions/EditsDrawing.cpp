@@ -144,8 +144,13 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     for (const auto& group : groups)
         if (!isFinished(group))
             for (const auto& row : group.rows)
-                if (row.stage && row.stage->kind == CutStage::Kind::cut && !cutSince.contains(row.id))
-                    cutSince.insert(row.id, memory.cutSince.value(row.id, now));
+                if (row.stage && row.stage->kind == CutStage::Kind::cut) {
+                    // One look-up a row: its slot is made, and filled only when it is new.
+                    const qsizetype before = cutSince.size();
+                    QDateTime& since = cutSince[row.id];
+                    if (cutSince.size() != before)
+                        since = memory.cutSince.value(row.id, now);
+                }
     memory.cutSince = std::move(cutSince);
     drawing.nextMoment = memory.landings.nextMoment(now);
 
@@ -158,41 +163,44 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     for (const auto& group : groups)
         if (!isFinished(group))
             for (const auto& row : group.rows)
-                if (!others.contains(row.id))
-                    others.insert(row.id, &row);
-    QSet<QString> touched;
-    touched.reserve(qsizetype(memory.drawnOutsideFinished.size()) + others.size() +
-                    qsizetype(memory.finishedRows.rebuilt().size() + memory.finishedRows.dropped().size()));
-    for (const auto& id : std::as_const(memory.drawnOutsideFinished))
-        touched.insert(id);
-    for (auto row = others.cbegin(); row != others.cend(); ++row)
-        touched.insert(row.key());
-    for (const auto& id : memory.finishedRows.rebuilt())
-        touched.insert(id);
-    for (const auto& id : memory.finishedRows.dropped())
-        touched.insert(id);
+                if (const EditRowModel*& first = others[row.id]; !first)
+                    first = &row;
     QSet<QString> changed; // drawn last time too, now with other values or gone
     QSet<QString> added;   // not drawn last time
-    for (const auto& id : std::as_const(touched)) {
-        const EditRowModel* current = others.value(id);
-        if (!current)
-            current = memory.finishedRows.row(id);
+    const auto meet = [&](const QString& id, const EditRowModel* current) {
         const auto drawn = memory.drawn.find(id);
         if (drawn == memory.drawn.end()) {
             if (current) {
                 memory.drawn.insert(id, *current);
                 added.insert(id);
             }
-            continue;
+            return;
         }
         if (current && *drawn == *current)
-            continue;
+            return;
         changed.insert(id);
         if (current)
             *drawn = *current;
         else
             memory.drawn.erase(drawn);
-    }
+    };
+    // The rows outside the finished group as they are; then, once each, the other ids
+    // that can have changed, as finished rows now or gone.
+    for (auto row = others.cbegin(); row != others.cend(); ++row)
+        meet(row.key(), *row);
+    QSet<QString> elsewhere;
+    const auto meetElsewhere = [&](const QString& id) {
+        if (others.contains(id) || elsewhere.contains(id))
+            return;
+        elsewhere.insert(id);
+        meet(id, memory.finishedRows.row(id));
+    };
+    for (const auto& id : std::as_const(memory.drawnOutsideFinished))
+        meetElsewhere(id);
+    for (const auto& id : memory.finishedRows.rebuilt())
+        meetElsewhere(id);
+    for (const auto& id : memory.finishedRows.dropped())
+        meetElsewhere(id);
     memory.drawnOutsideFinished.clear();
     memory.drawnWithStage.clear();
     for (auto row = others.cbegin(); row != others.cend(); ++row) {
