@@ -253,7 +253,7 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     memory.drawnCards.reserve(previousCards.size());
     const auto addCard = [&](const EditRowModel& row) {
         if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value()))
-            memory.drawnCards.insert(row.id, std::move(*card));
+            memory.drawnCards.emplace(row.id, std::move(*card));
     };
     for (const auto* row : std::as_const(others))
         if (row->stage || row->kind.kase == EditRowModel::Kind::Case::failed)

@@ -304,10 +304,6 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
         (group.group == EditsGroup::inProgress ? inProgress : group.group == EditsGroup::failed ? failed : finished) =
             std::move(group.rows);
 
-    QSet<QString> inProgressIds;
-    inProgressIds.reserve(qsizetype(inProgress.size() + landing.size()));
-    for (const auto& row : inProgress)
-        inProgressIds.insert(row.id);
     // Where each shown id first stands (and then again), and whether it is an in-progress
     // row by now: a landing row goes after the shown rows before it that are in the list.
     constexpr std::size_t nowhere = std::numeric_limits<std::size_t>::max();
@@ -324,7 +320,16 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
             shownAgainAt[index] = *at;
             *at = index;
         }
-        shownInList[index] = inProgressIds.contains(id) ? 1 : 0;
+    }
+    // One pass over the in-progress rows marks the shown ids among them and finds the
+    // landing ids that are in progress already; the few landing ids are the only set.
+    QSet<QString> inProgressLanding;
+    for (const auto& row : inProgress) {
+        if (const auto at = shownAt.constFind(row.id); at != shownAt.constEnd())
+            for (std::size_t index = *at; index != nowhere; index = shownAgainAt[index])
+                shownInList[index] = 1;
+        if (landingIds.contains(row.id))
+            inProgressLanding.insert(row.id);
     }
     // The rows are placed by index (the in-progress rows, then the landing ones), so that
     // each landing row shifts a list of numbers rather than of rows.
@@ -334,13 +339,13 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
     const std::size_t firstLanding = inProgress.size();
     for (std::size_t index = 0; index < landing.size(); ++index) {
         const QString& id = landing[index].id;
-        if (inProgressIds.contains(id))
+        if (inProgressLanding.contains(id))
             continue; // cutting again: one row per id
         const auto shown = shownAt.constFind(id);
         const std::size_t first = shown == shownAt.constEnd() ? nowhere : *shown;
         const std::size_t before =
             first == nowhere ? 0 : std::size_t(std::count(shownInList.begin(), shownInList.begin() + std::ptrdiff_t(first), 1));
-        inProgressIds.insert(id);
+        inProgressLanding.insert(id);
         placed.insert(placed.begin() + std::ptrdiff_t(std::min(before, placed.size())), firstLanding + index);
         for (std::size_t at = first; at != nowhere; at = shownAgainAt[at])
             shownInList[at] = 1;
