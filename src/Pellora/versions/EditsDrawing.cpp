@@ -133,12 +133,24 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     drawing.finishedCountChanged = previousFinished != memory.finishedCount;
 
     // Finished rows have no cut stage: only the other groups are looked at.
+    // The tables below are sized up front: at thousands of rows a rehash on the way costs
+    // more than the look-ups.
+    qsizetype otherRows = 0;
+    for (const auto& group : groups)
+        if (!isFinished(group))
+            otherRows += qsizetype(group.rows.size());
     QHash<QString, QDateTime> cutSince;
+    cutSince.reserve(otherRows);
     for (const auto& group : groups)
         if (!isFinished(group))
             for (const auto& row : group.rows)
-                if (row.stage && row.stage->kind == CutStage::Kind::cut && !cutSince.contains(row.id))
-                    cutSince.insert(row.id, memory.cutSince.value(row.id, now));
+                if (row.stage && row.stage->kind == CutStage::Kind::cut) {
+                    // One look-up a row: its slot is made, and filled only when it is new.
+                    const qsizetype before = cutSince.size();
+                    QDateTime& since = cutSince[row.id];
+                    if (cutSince.size() != before)
+                        since = memory.cutSince.value(row.id, now);
+                }
     memory.cutSince = std::move(cutSince);
     drawing.nextMoment = memory.landings.nextMoment(now);
 
@@ -147,42 +159,48 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     // time, and the finished rows built anew or gone; every other finished row is the very
     // one drawn last time.
     QHash<QString, const EditRowModel*> others;
+    others.reserve(otherRows);
     for (const auto& group : groups)
         if (!isFinished(group))
             for (const auto& row : group.rows)
-                if (!others.contains(row.id))
-                    others.insert(row.id, &row);
-    QSet<QString> touched;
-    for (const auto& id : std::as_const(memory.drawnOutsideFinished))
-        touched.insert(id);
-    for (auto row = others.cbegin(); row != others.cend(); ++row)
-        touched.insert(row.key());
-    for (const auto& id : memory.finishedRows.rebuilt())
-        touched.insert(id);
-    for (const auto& id : memory.finishedRows.dropped())
-        touched.insert(id);
+                if (const EditRowModel*& first = others[row.id]; !first)
+                    first = &row;
     QSet<QString> changed; // drawn last time too, now with other values or gone
     QSet<QString> added;   // not drawn last time
-    for (const auto& id : std::as_const(touched)) {
-        const EditRowModel* current = others.value(id);
-        if (!current)
-            current = memory.finishedRows.row(id);
+    const auto meet = [&](const QString& id, const EditRowModel* current) {
         const auto drawn = memory.drawn.find(id);
         if (drawn == memory.drawn.end()) {
             if (current) {
                 memory.drawn.insert(id, *current);
                 added.insert(id);
             }
-            continue;
+            return;
         }
         if (current && *drawn == *current)
-            continue;
+            return;
         changed.insert(id);
         if (current)
             *drawn = *current;
         else
             memory.drawn.erase(drawn);
-    }
+    };
+    // The rows outside the finished group as they are; then, once each, the other ids
+    // that can have changed, as finished rows now or gone.
+    for (auto row = others.cbegin(); row != others.cend(); ++row)
+        meet(row.key(), *row);
+    QSet<QString> elsewhere;
+    const auto meetElsewhere = [&](const QString& id) {
+        if (others.contains(id) || elsewhere.contains(id))
+            return;
+        elsewhere.insert(id);
+        meet(id, memory.finishedRows.row(id));
+    };
+    for (const auto& id : std::as_const(memory.drawnOutsideFinished))
+        meetElsewhere(id);
+    for (const auto& id : memory.finishedRows.rebuilt())
+        meetElsewhere(id);
+    for (const auto& id : memory.finishedRows.dropped())
+        meetElsewhere(id);
     memory.drawnOutsideFinished.clear();
     memory.drawnWithStage.clear();
     for (auto row = others.cbegin(); row != others.cend(); ++row) {
@@ -232,9 +250,10 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     // show one only while landing.
     const auto previousCards = std::move(memory.drawnCards);
     memory.drawnCards = {};
+    memory.drawnCards.reserve(previousCards.size());
     const auto addCard = [&](const EditRowModel& row) {
         if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value()))
-            memory.drawnCards.insert(row.id, *card);
+            memory.drawnCards.emplace(row.id, std::move(*card));
     };
     for (const auto* row : std::as_const(others))
         if (row->stage || row->kind.kase == EditRowModel::Kind::Case::failed)

@@ -223,6 +223,7 @@ void EditsLandings::update(const std::vector<EditRowModel>& drawnLastTime, const
         bool landing = false;
     };
     QHash<QString, Watch> watched;
+    watched.reserve(qsizetype(drawnLastTime.size() + started.size()));
     for (const auto& row : drawnLastTime)
         watched[row.id].staged = row.stage.has_value();
     for (const auto& entry : started)
@@ -303,13 +304,11 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
         (group.group == EditsGroup::inProgress ? inProgress : group.group == EditsGroup::failed ? failed : finished) =
             std::move(group.rows);
 
-    QSet<QString> inProgressIds;
-    for (const auto& row : inProgress)
-        inProgressIds.insert(row.id);
     // Where each shown id first stands (and then again), and whether it is an in-progress
     // row by now: a landing row goes after the shown rows before it that are in the list.
     constexpr std::size_t nowhere = std::numeric_limits<std::size_t>::max();
     QHash<QString, std::size_t> shownAt;
+    shownAt.reserve(qsizetype(shownInProgress.size()));
     std::vector<std::size_t> shownAgainAt(shownInProgress.size(), nowhere);
     std::vector<char> shownInList(shownInProgress.size(), 0);
     for (std::size_t index = shownInProgress.size(); index-- > 0;) {
@@ -321,19 +320,42 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
             shownAgainAt[index] = *at;
             *at = index;
         }
-        shownInList[index] = inProgressIds.contains(id) ? 1 : 0;
     }
-    for (auto& row : landing) {
-        if (inProgressIds.contains(row.id))
+    // One pass over the in-progress rows marks the shown ids among them and finds the
+    // landing ids that are in progress already; the few landing ids are the only set.
+    QSet<QString> inProgressLanding;
+    for (const auto& row : inProgress) {
+        if (const auto at = shownAt.constFind(row.id); at != shownAt.constEnd())
+            for (std::size_t index = *at; index != nowhere; index = shownAgainAt[index])
+                shownInList[index] = 1;
+        if (landingIds.contains(row.id))
+            inProgressLanding.insert(row.id);
+    }
+    // The rows are placed by index (the in-progress rows, then the landing ones), so that
+    // each landing row shifts a list of numbers rather than of rows.
+    std::vector<std::size_t> placed(inProgress.size());
+    for (std::size_t index = 0; index < placed.size(); ++index)
+        placed[index] = index;
+    const std::size_t firstLanding = inProgress.size();
+    for (std::size_t index = 0; index < landing.size(); ++index) {
+        const QString& id = landing[index].id;
+        if (inProgressLanding.contains(id))
             continue; // cutting again: one row per id
-        const auto shown = shownAt.constFind(row.id);
+        const auto shown = shownAt.constFind(id);
         const std::size_t first = shown == shownAt.constEnd() ? nowhere : *shown;
         const std::size_t before =
             first == nowhere ? 0 : std::size_t(std::count(shownInList.begin(), shownInList.begin() + std::ptrdiff_t(first), 1));
-        inProgressIds.insert(row.id);
-        inProgress.insert(inProgress.begin() + std::ptrdiff_t(std::min(before, inProgress.size())), std::move(row));
-        for (std::size_t index = first; index != nowhere; index = shownAgainAt[index])
-            shownInList[index] = 1;
+        inProgressLanding.insert(id);
+        placed.insert(placed.begin() + std::ptrdiff_t(std::min(before, placed.size())), firstLanding + index);
+        for (std::size_t at = first; at != nowhere; at = shownAgainAt[at])
+            shownInList[at] = 1;
+    }
+    if (placed.size() != firstLanding) {
+        std::vector<EditRowModel> rows;
+        rows.reserve(placed.size());
+        for (const std::size_t index : placed)
+            rows.push_back(std::move(index < firstLanding ? inProgress[index] : landing[index - firstLanding]));
+        inProgress = std::move(rows);
     }
     if (!finishedLanding.empty()) {
         // Closed up in place, the landing rows left out.

@@ -257,3 +257,80 @@ TEST(EditsDrawingTest, TheFinishedItemsKeptFromTheLastDrawingReadAsOnesNamedAfre
         }
     }
 }
+
+// Several cuts finishing at once, one more while they land, one cut again and new ones
+// coming in: over every state the drawing's groups are those the rows make grouped anew
+// and held without any memory of earlier passes, and the landing rows keep their places.
+TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
+{
+    const format::Calendar calendar{.locale = QLocale(QLocale::English), .timeZone = QTimeZone::utc()};
+    // The steps of one draw with nothing kept across states but the landings.
+    struct Regrouped {
+        EditsLandings landings;
+        std::vector<EditRowModel> staged;
+
+        std::vector<EditsGroupRows> draw(const EditsState& edits, const QDateTime& now,
+                                         const std::vector<QString>& shown, const format::Calendar& calendar)
+        {
+            auto groups = groupRows(edits, {}, now, calendar);
+            landings.update(staged, groups, now);
+            groups = landings.holdLanding(std::move(groups), shown, now);
+            staged.clear();
+            QSet<QString> seen;
+            for (const auto& group : groups)
+                if (group.group != EditsGroup::finished)
+                    for (const auto& row : group.rows)
+                        if (!seen.contains(row.id)) {
+                            seen.insert(row.id);
+                            if (row.stage)
+                                staged.push_back(row);
+                        }
+            return groups;
+        }
+    };
+    const auto cutting = [](std::initializer_list<const char*> ids) {
+        std::vector<Edit> edits;
+        for (const char* id : ids)
+            edits.push_back(version(id, EditState::cutting));
+        return edits;
+    };
+    const auto ready = [](std::initializer_list<const char*> ids) {
+        std::vector<Edit> edits;
+        for (const char* id : ids)
+            edits.push_back(version(id, EditState::ready));
+        return edits;
+    };
+    struct Step {
+        const char* what;
+        qint64 atMs;
+        EditsState edits;
+    };
+    const std::vector<Step> steps{
+        {"five cutting", 0, {.processing = cutting({"a", "b", "c", "d", "e"}), .projects = ready({"old1", "old2"})}},
+        {"two finish at once", 100, {.processing = cutting({"a", "c", "e"}), .projects = ready({"d", "b", "old1", "old2"})}},
+        {"one more while they land, a new cut on top", 200,
+         {.processing = cutting({"x", "a", "e"}), .projects = ready({"c", "d", "b", "old1", "old2"})}},
+        {"one cut again while landing", 300,
+         {.processing = cutting({"x", "b", "a", "e"}), .projects = ready({"c", "d", "b", "old1", "old2"})}},
+        {"the first two move", 2400,
+         {.processing = cutting({"x", "b", "a", "e"}), .projects = ready({"c", "d", "b", "old1", "old2"})}},
+        {"the last lands", 2600, {.processing = cutting({"x", "a"}), .projects = ready({"e", "c", "d", "b", "old1", "old2"})}},
+        {"all moved", 5000, {.processing = cutting({"x", "a"}), .projects = ready({"e", "c", "d", "b", "old1", "old2"})}},
+    };
+    Screen screen;
+    Regrouped regrouped;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QDateTime now = start.addMSecs(step.atMs);
+        std::vector<QString> shown;
+        for (const auto& id : screen.section(EditsGroup::inProgress))
+            shown.push_back(id);
+        const auto drawing = screen.draw(step.edits, now);
+        EXPECT_EQ(drawing.groups, regrouped.draw(step.edits, now, shown, calendar));
+        if (step.atMs == 100) {
+            EXPECT_EQ(screen.section(EditsGroup::inProgress), (QStringList{"a", "b", "c", "d", "e"}));
+            EXPECT_EQ(screen.section(EditsGroup::finished), (QStringList{"old1", "old2"}));
+        }
+    }
+    EXPECT_EQ(screen.section(EditsGroup::finished), (QStringList{"e", "c", "d", "b", "old1", "old2"}));
+}
