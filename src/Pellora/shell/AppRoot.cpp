@@ -16,6 +16,7 @@
 #include "platform/ui/Traits.h"
 
 #include <QBackingStore>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -76,11 +77,17 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.setOpacity(opacity_);
-        painter.drawPixmap(0, 0, picture_);
+        // A frame repaints what the new root's views dirtied too, a region of several
+        // rectangles. Over such a region the raster engine splits the picture's blend
+        // across Qt's thread pool and waits for it; within one rectangle it is one blend.
+        for (const QRect& rect : event->region()) {
+            painter.setClipRect(rect);
+            painter.drawPixmap(0, 0, picture_);
+        }
     }
 
 private:

@@ -1,9 +1,11 @@
 #pragma once
 // PelloraGradientView: a patch of the kit's sky gradient with fixed-radius or capsule
 // corners, repainted for its size on every layout and recoloured at once on every
-// theme state. PelloraBottomFade: a strip that fades the screen background in from
-// clear over its top 40 points; a screen attaches it below its action bar on every
-// layout pass and insets its list by coveredHeight(). Both ignore touches. Main thread.
+// theme state. The filled shape is kept as a picture for its size, pixel ratio, corners
+// and colours, so that a repaint copies it (the same pixels as filling it afresh).
+// PelloraBottomFade: a strip that fades the screen background in from clear over its
+// top 40 points; a screen attaches it below its action bar on every layout pass and
+// insets its list by coveredHeight(). Both ignore touches. Main thread.
 //
 //     auto* mark = new PelloraGradientView(theme, PelloraCorners::capsule());
 //     fade->attach(rootView, actionBar);  list->setBottomInset(fade->coveredHeight());
@@ -11,7 +13,9 @@
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPainterPath>
 #include <QPointer>
 
 namespace PelloraUI {
@@ -42,10 +46,17 @@ protected:
 
 private:
     void repaint();
+    // Copies the kept picture into `painter`, making it first if the shape, gradient or
+    // ratio changed; false (nothing painted) where a copy would not match a fresh fill.
+    bool drawPicture(QPainter& painter, const QPainterPath& shape);
 
     PelloraCorners corners_;
     ColorTokens colors_;
     QLinearGradient gradient_;
+    // The fill of pictureShape_ with pictureGradient_, at the picture's pixel ratio.
+    QImage picture_;
+    QPainterPath pictureShape_;
+    QLinearGradient pictureGradient_;
 };
 
 } // namespace PelloraUI

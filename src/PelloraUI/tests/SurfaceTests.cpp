@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 namespace {
 
 using namespace PelloraUI;
@@ -114,6 +116,98 @@ TEST_F(SurfaceFixture, GradientCornersAndRepaintFollowSizeAndTheme)
     const QImage image = ui::test::render(&backdrop);
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::red)); // outside the rounded corner
     EXPECT_EQ(image.pixelColor(100, 25).blue(), 255); // the sky
+}
+
+// What the view paints into a picture of `ratio` over an opaque backdrop at `offset`,
+// and what filling its shape with its gradient there paints afresh.
+struct GradientPictures {
+    QImage painted;
+    QImage fresh;
+};
+
+GradientPictures paintGradient(PelloraGradientView& view, double ratio, QPoint offset)
+{
+    const QSize pixels = ((view.size() + QSize(offset.x() + 5, offset.y() + 5)) * ratio);
+    QImage backdrop(pixels, QImage::Format_ARGB32_Premultiplied);
+    backdrop.setDevicePixelRatio(ratio);
+    backdrop.fill(QColor(40, 90, 20));
+    GradientPictures pictures{backdrop, backdrop};
+    view.render(&pictures.painted, offset, QRegion(), QWidget::DrawChildren);
+    QPainter painter(&pictures.fresh);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(offset);
+    painter.fillPath(view.backgroundShape(), view.gradient());
+    return pictures;
+}
+
+// The largest difference of one channel between two pictures of one size (-1: sizes differ).
+int largestDifference(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return -1;
+    int largest = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    return largest;
+}
+
+TEST_F(SurfaceFixture, GradientRepaintsMatchAFreshFillAtEverySizeRatioAndOffset)
+{
+    const std::pair<PelloraCorners, QSize> views[] = {
+        {PelloraCorners::radius(8), QSize(50, 50)},    {PelloraCorners::capsule(), QSize(220, 44)},
+        {PelloraCorners::radius(12), QSize(333, 97)},  {PelloraCorners::radius(0), QSize(640, 400)},
+        {PelloraCorners::capsule(), QSize(3, 1)},
+    };
+    struct Grid {
+        double ratio;
+        QPoint offset;
+        // A kept picture blends the rim's antialiased pixels once more: at most one step
+        // of 255 apart there. A fractional ratio is filled afresh, exactly.
+        int allowed;
+    };
+    const Grid grids[] = {
+        {1, QPoint(0, 0), 1}, {1, QPoint(13, 7), 1}, {2, QPoint(0, 0), 1},
+        {2, QPoint(13, 7), 1}, {3, QPoint(5, 2), 1}, {1.5, QPoint(0, 0), 0},
+    };
+    for (const auto& [corners, size] : views) {
+        PelloraGradientView view(theme, corners);
+        view.resize(size);
+        view.layoutIfNeeded();
+        for (const Grid& grid : grids) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " at " << grid.ratio
+                                              << "x, offset " << grid.offset.x() << "," << grid.offset.y());
+            // Twice: the first paint makes the kept picture, the second copies it.
+            for (int paint = 0; paint < 2; ++paint) {
+                const GradientPictures pictures = paintGradient(view, grid.ratio, grid.offset);
+                const int difference = largestDifference(pictures.painted, pictures.fresh);
+                EXPECT_GE(difference, 0);
+                EXPECT_LE(difference, grid.allowed);
+            }
+        }
+    }
+}
+
+TEST_F(SurfaceFixture, GradientRepaintFollowsANewSize)
+{
+    PelloraGradientView view(theme, PelloraCorners::capsule());
+    view.resize(120, 40);
+    view.layoutIfNeeded();
+    const GradientPictures first = paintGradient(view, 2, QPoint(0, 0));
+    ASSERT_LE(largestDifference(first.painted, first.fresh), 1);
+
+    // A new size is a new gradient axis and a new capsule: nothing of the old picture stays.
+    view.resize(160, 60);
+    view.layoutIfNeeded();
+    const GradientPictures wider = paintGradient(view, 2, QPoint(0, 0));
+    EXPECT_LE(largestDifference(wider.painted, wider.fresh), 1);
+    view.resize(120, 40);
+    view.layoutIfNeeded();
+    EXPECT_EQ(paintGradient(view, 2, QPoint(0, 0)).painted, first.painted);
 }
 
 TEST_F(SurfaceFixture, BottomFadeRampsOverFortyPointsAndReportsWhatItCovers)

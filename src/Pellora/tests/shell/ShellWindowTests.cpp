@@ -258,6 +258,17 @@ TEST_F(AppRootTest, ThePictureThatCoversTheWindowIsWhatItShowed)
     ASSERT_EQ(s.homes.made, 0);
     shoot(&s.window, QStringLiteral("covered"));
     EXPECT_EQ(s.window.grab().toImage(), shown);
+    // Repainted over a region of several rectangles, as a frame of the dissolve is, each
+    // of them shows the picture.
+    const QRegion parts = QRegion(10, 10, 200, 120) + QRegion(400, 300, 150, 90) + QRegion(0, 500, 60, 40);
+    QImage partly(shown.size(), shown.format());
+    partly.setDevicePixelRatio(shown.devicePixelRatio());
+    partly.fill(Qt::black);
+    // (render() puts the region's top left corner at the offset it is given.)
+    s.window.render(&partly, parts.boundingRect().topLeft(), parts, QWidget::DrawChildren);
+    for (const QRect& rect : parts)
+        EXPECT_EQ(partly.copy(rect), shown.copy(rect)) << rect.x() << "," << rect.y();
+    EXPECT_EQ(partly.pixel(300, 200), QColor(Qt::black).rgb()) << "outside the region nothing is painted";
     // A second swap before anything was painted again lays the same picture.
     s.root.show(RootScreen::signIn());
     s.root.show(RootScreen::main(QStringLiteral("b")));
