@@ -248,9 +248,36 @@ void FileStore::load()
     auto contents = readSuiteFile(bytes);
     values_ = std::move(contents.values);
     damaged_ = contents.damaged || oversized;
-    if (damaged_)
+    if (damaged_) {
         log().error("The defaults file {} is damaged; kept its {} readable values", path_,
                     static_cast<qint64>(values_.size()));
+        return;
+    }
+    // A file written by hand reads the same but is rewritten in this store's form at the
+    // next change.
+    try {
+        if (writeSuiteFile(values_) == bytes)
+            remember(std::move(bytes));
+    } catch (const json::EncodingError&) {
+    }
+}
+
+std::optional<FileStore::FileStamp> FileStore::stamp() const
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path_).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileStamp{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino),
+                     static_cast<qint64>(status.st_size),
+                     static_cast<qint64>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+void FileStore::remember(QByteArray bytes) const
+{
+    if (const auto now = stamp())
+        saved_ = Saved{std::move(bytes), *now};
+    else
+        saved_.reset();
 }
 
 void FileStore::keepDamagedFileAside() const
@@ -273,6 +300,9 @@ void FileStore::persist(const std::map<QString, Value>& values) const
     } catch (const json::EncodingError& error) {
         failSave(path_, QString::fromUtf8(error.what()));
     }
+    if (!damaged_ && saved_ && saved_->bytes == bytes && stamp() == saved_->stamp)
+        return; // the file already holds these bytes
+    saved_.reset(); // until this save is known to have landed
 
     const QString folder = QFileInfo(path_).absolutePath();
     if (!QDir().mkpath(folder))
@@ -291,6 +321,7 @@ void FileStore::persist(const std::map<QString, Value>& values) const
         failSave(path_, file.errorString());
     // Later saves keep these permissions: QSaveFile copies them from the file it replaces.
     QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    remember(std::move(bytes));
 }
 
 } // namespace defaults

@@ -137,7 +137,9 @@ protected:
 class InMemoryStore final : public detail::MapStore {};
 
 // One suite's values in "<directory>/<suite name>.json", written atomically after every
-// change (folder 0700, file 0600). Every open of the same file in one process shares
+// change (folder 0700, file 0600). A change that leaves the file's bytes as they are, on a
+// file this store wrote or read whole and that is still there unchanged, writes nothing:
+// each save waits for the disk, and callers repeat markers that are already set. Every open of the same file in one process shares
 // one store, so all of them see each other's changes.
 class FileStore final : public detail::MapStore {
 public:
@@ -162,9 +164,26 @@ private:
     // Keeps what is at the path under a new name, so that the next save loses nothing.
     void keepDamagedFileAside() const;
 
+    // Which file is at the path and when it last changed: a replace or a removal tells.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    std::optional<FileStamp> stamp() const;
+    // What the file held when this store last wrote or read it whole.
+    struct Saved {
+        QByteArray bytes;
+        FileStamp stamp;
+    };
+    void remember(QByteArray bytes) const TOVO_REQUIRES(mutex_);
+
     const QString path_;
     // What is at the path could not be read whole.
     mutable bool damaged_ TOVO_GUARDED_BY(mutex_) = false;
+    mutable std::optional<Saved> saved_ TOVO_GUARDED_BY(mutex_);
 };
 
 // One value in the file form of a suite (SuiteFile.h): Booleans, integers, doubles and

@@ -406,6 +406,10 @@ TEST_F(HomeViewModelTest, StoreChangesBuildOneAtATimeAndASearchWinsOverABuildOnI
     builds->runAll();
     settle();
     ASSERT_EQ(videoNames(home->state()), (QStringList{QStringLiteral("a")}));
+    // Offline, so that the service's answers to the sync's pushes of the new videos do not
+    // change the library once more at a step of its own choosing.
+    systemNetwork->subject.send(YDPlatformInterface::NetworkReachabilityState::offline);
+    settle();
 
     // Two changes while a build is on its way: the second waits, then is built once.
     video(QStringLiteral("Café Trip"), std::nullopt);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <limits>
 
@@ -267,4 +268,100 @@ TEST(Defaults, AFailedSaveIsReportedAndTheValueLastsTheRun)
     blocker.close();
     auto unreachable = FileStore::open("suite", folder.filePath("not-a-folder/defaults"));
     EXPECT_THROW(unreachable->set("k", 1), defaults::SaveError);
+}
+
+namespace {
+
+// Every save replaces the file by a new one, so a new inode means the store wrote.
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST(Defaults, AChangeThatLeavesTheFileAsItIsWritesNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("suite.json");
+    auto store = FileStore::open("suite", folder.path());
+    store->set("marker", true);
+    store->set("owner", "account-1");
+    const ino_t written = inodeOf(path);
+    ASSERT_NE(written, 0u);
+
+    store->set("marker", true);
+    store->set("owner", QStringLiteral("account-1"));
+    store->remove("absent");
+    EXPECT_EQ(inodeOf(path), written) << "an unchanged value was written again";
+
+    // A file this store read whole is known as well as one it wrote.
+    store = reopen(store, folder.path());
+    store->set("marker", true);
+    EXPECT_EQ(inodeOf(path), written);
+
+    // A value of another type with the same JSON text is a change.
+    store->set("owner", Value(Json("account-1")));
+    EXPECT_NE(inodeOf(path), written);
+    const auto owner = reopen(store, folder.path())->object("owner");
+    ASSERT_TRUE(owner && owner->as<Json>());
+    EXPECT_EQ(*owner->as<Json>(), Json("account-1"));
+}
+
+TEST(Defaults, AnUnchangedValueIsWrittenWhenTheFileIsNotWhatTheStoreLastSaw)
+{
+    struct Case {
+        const char* name;
+        // Done to the folder after "k" = 1 was saved; the set of "k" = 1 that follows must
+        // leave a file that holds it.
+        std::function<void(const QString& path)> meddle;
+    };
+    const Case cases[] = {
+        {"the file was removed", [](const QString& path) { QFile::remove(path); }},
+        {"the file was replaced by other values",
+         [](const QString& path) {
+             QFile::remove(path);
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(R"({"other": 2})");
+         }},
+        {"the file was replaced by a damaged one",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(R"({"other": 2, "cut": )");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("suite.json");
+        auto store = FileStore::open("suite", folder.path());
+        store->set("k", 1);
+        c.meddle(path);
+        store->set("k", 1);
+        EXPECT_EQ(reopen(store, folder.path())->value<qint64>("k"), 1);
+    }
+
+    // A damaged file is kept aside and replaced even when the change leaves its readable
+    // values as they were.
+    QTemporaryDir folder;
+    QFile damaged(folder.filePath("suite.json"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(R"({"k": 1, "cut": )");
+    damaged.close();
+    auto store = FileStore::open("suite", folder.path());
+    store->set("k", 1);
+    EXPECT_EQ(QDir(folder.path()).entryList({"suite.json.damaged-*"}, QDir::Files).size(), 1);
+    EXPECT_EQ(reopen(store, folder.path())->keys(), QStringList{"k"});
+
+    // A save that failed is tried again by the same change.
+    QTemporaryDir blocked;
+    ASSERT_TRUE(QDir(blocked.path()).mkdir("suite.json"));
+    auto unsaved = FileStore::open("suite", blocked.path());
+    EXPECT_THROW(unsaved->set("k", 1), defaults::SaveError);
+    ASSERT_TRUE(QDir(blocked.path()).rmdir("suite.json"));
+    unsaved->set("k", 1);
+    EXPECT_TRUE(QFileInfo(blocked.filePath("suite.json")).isFile());
 }
