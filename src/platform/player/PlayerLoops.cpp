@@ -13,6 +13,40 @@ namespace player {
 
 using namespace player_core;
 
+namespace {
+
+// The item time at which the main track's source picture in `sources` began, when that
+// lies after the frame before (`frameDuration` earlier) and in the same unscaled cut:
+// after a cut off the source's frame grid each picture began up to a frame before the
+// item's frame that shows it, and its sound plays from then. None otherwise.
+std::optional<media::MediaTime> pictureBegan(const media::Composition& composition, const media::SourceFrames& sources,
+                                             const media::MediaTime& frameDuration)
+{
+    if (sources.frames.empty())
+        return std::nullopt;
+    const auto& [trackID, picture] = sources.frames.front();
+    const auto track = composition.track(trackID);
+    if (!track || !picture.presentationTime.isNumeric() || !sources.compositionTime.isNumeric())
+        return std::nullopt;
+    const auto shown = media::CompositionFrameReader::sourceTimeAt(*track, sources.compositionTime);
+    if (!shown)
+        return std::nullopt;
+    const media::MediaTime into = shown->second - picture.presentationTime;
+    if (into <= media::MediaTime::zero() || into >= frameDuration)
+        return std::nullopt;
+    const media::MediaTime began = sources.compositionTime - into;
+    // Mapped back, that time must read the picture's own start from the same source
+    // (not the cut before, not a scaled cut).
+    const auto there = media::CompositionFrameReader::sourceTimeAt(*track, began);
+    const media::MediaTime tolerance(1, 1'000'000);
+    if (!there || there->first != shown->first || there->second - picture.presentationTime > tolerance
+        || picture.presentationTime - there->second > tolerance)
+        return std::nullopt;
+    return began;
+}
+
+} // namespace
+
 void Player::Core::videoLoop()
 {
     std::uint64_t handled = 0;
@@ -42,8 +76,9 @@ void Player::Core::videoLoop()
         try {
             auto sources = near ? reader->framesNear(time, near->before, near->after) : reader->framesAt(time);
             const auto at = sources.compositionTime;
+            const auto began = composition ? pictureBegan(*composition, sources, frameDuration) : std::nullopt;
             auto frame = composer->compose(sources);
-            return VideoOutput::Frame{.image = std::move(frame.image), .time = at};
+            return VideoOutput::Frame{.image = std::move(frame.image), .time = at, .dueFrom = began};
         } catch (const runtime::CancellationError&) {
             failed = true;
         } catch (const std::exception& error) {

@@ -40,7 +40,7 @@ bool VideoOutput::tick(media::MediaTime lead)
             // Where the clock will be when this display frame is on screen.
             const media::MediaTime shownAt = reading.time + media::MediaTime::maximum(lead, media::MediaTime::zero());
             std::size_t due = 0;
-            while (due < queue_.size() && queue_[due].time <= shownAt + kDueSlack)
+            while (due < queue_.size() && queue_[due].due() <= shownAt + kDueSlack)
                 ++due;
             if (due > 0) {
                 stats_.droppedFrames += static_cast<std::int64_t>(due - 1);
@@ -49,7 +49,7 @@ bool VideoOutput::tick(media::MediaTime lead)
                 ++stats_.shownFrames;
                 if (stats_.offsets.size() >= PlaybackStats::kMaximumOffsets)
                     stats_.offsets.erase(stats_.offsets.begin());
-                stats_.offsets.push_back((current_->time - shownAt).seconds());
+                stats_.offsets.push_back((current_->due() - shownAt).seconds());
                 changed = true;
                 room_.notify_all();
             }

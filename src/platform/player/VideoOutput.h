@@ -4,7 +4,8 @@
 // The player's decode thread pushes composed frames (a few ahead, in time order); the
 // preview calls tick() once per display frame (its ui::DisplayLink), which shows the
 // newest frame that is due on the player's clock when that display frame reaches the
-// screen (the clock read now plus the lead the preview gives). Frames that became due while a later
+// screen (the clock read now plus the lead the preview gives; a frame is due from its
+// `due()` time). Frames that became due while a later
 // one was due too were never seen: they are dropped and counted. Each frame shown while
 // playing records its offset from the clock as it will read when the picture is on
 // screen (positive: the picture is ahead of the sound).
@@ -48,6 +49,13 @@ public:
         QImage image;
         // The item time the picture belongs to.
         media::MediaTime time;
+        // When playing, the item time it is due from, when earlier than `time`: the main
+        // source picture began between this frame's time and the one before (a cut off
+        // the source's frame grid), and is due with its sound, as it would be in the
+        // source itself. None: due at `time`.
+        std::optional<media::MediaTime> dueFrom;
+
+        media::MediaTime due() const { return dueFrom.value_or(time); }
     };
 
     // What the player's clock says on a display frame, and when on the player's

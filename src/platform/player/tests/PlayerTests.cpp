@@ -294,6 +294,59 @@ TEST_F(PlayerTest, PlaysInStepWithTheClockDropsLateFramesAndPausesAtTheEnd)
     EXPECT_EQ(player.rate(), 0.0);
 }
 
+// After a cut off the source's frame grid, each source picture began up to a frame
+// before the item's frame that shows it, and its sound plays from then: playing, the
+// picture is due when it began, as in the source itself, not at the item's next frame.
+// The cut at 1 s goes on from source 1.02 s: source picture n (n / 30 s) begins at item
+// time n / 30 - 0.02. A cut on the grid (the first) is shown as before.
+TEST_F(PlayerTest, AfterACutOffTheSourcesFrameGridEachPictureIsDueWhenItBegan)
+{
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), seconds(1)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime(102, 100), seconds(1)}, video, seconds(1));
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(std::make_shared<media::PlayerItem>(composition));
+    waitForFirstFrame(player);
+    const auto& output = player.videoOutput();
+    player.play();
+
+    const struct {
+        double clock; // a display frame's reading, no lead
+        int shown;
+    } cases[] = {
+        {0.50, 15},  // the cut on the grid: picture 15 at 0.5 s
+        {0.99, 29},  // the first cut's last picture
+        {1.00, 30},  // the second cut's first picture began before its in point: at the cut
+        {1.006, 31}, // picture 31 (1.0333 s) began at 1.0133 s, within half a display frame
+        {1.04, 32},  // picture 32 began at 1.0467 s
+        {1.10, 33},  // 33 began at 1.08 s, 34 not before 1.1133 s
+    };
+    std::vector<MediaTime> dues;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        clock->advanceTo(std::chrono::nanoseconds(static_cast<std::int64_t>(c.clock * 1e9)));
+        // After a jump the queue holds older pictures, and the reader goes on at the clock.
+        for (int tick = 0; tick < 3; ++tick) {
+            waitForQueue(player, seconds(2));
+            output->tick();
+        }
+        EXPECT_EQ(shownNumber(player), c.shown);
+        const auto frame = output->currentFrame();
+        ASSERT_TRUE(frame);
+        dues.push_back(frame->due());
+        // The item time stays the frame's own: seeks and the playhead go by it.
+        EXPECT_EQ(frame->time, MediaTime(static_cast<std::int64_t>(std::ceil(frame->due().seconds() * 30 - 1e-6)), 30));
+    }
+    EXPECT_EQ(dues[0], seconds(0.5));
+    EXPECT_EQ(dues[2], seconds(1));
+    EXPECT_NEAR(dues[3].seconds(), 31 / 30.0 - 0.02, 1e-6);
+    EXPECT_NEAR(dues[4].seconds(), 32 / 30.0 - 0.02, 1e-6);
+    EXPECT_NEAR(dues[5].seconds(), 33 / 30.0 - 0.02, 1e-6);
+}
+
 // A display frame being prepared reaches the screen a frame after its tick: given that
 // lead, the tick shows the picture due then, and the offset it records is against the
 // clock as it will read then. Paused, the lead changes nothing.
