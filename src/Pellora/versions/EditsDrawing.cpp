@@ -248,13 +248,25 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     memory.drawnSelection = input.selection;
 
     // Only rows with a cut stage, failed rows and landing rows show a card; finished rows
-    // show one only while landing.
-    const auto previousCards = std::move(memory.drawnCards);
+    // show one only while landing. A row with a cut stage that reads as drawn keeps its card
+    // while the dimming stays: its card follows from the row and its cut's start alone.
+    auto previousCards = std::move(memory.drawnCards);
     memory.drawnCards = {};
     memory.drawnCards.reserve(previousCards.size());
+    QSet<QString> cardChanged; // a card came or went
     const auto addCard = [&](const EditRowModel& row) {
-        if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value()))
+        const auto previous = previousCards.find(row.id);
+        const bool same = previous != previousCards.end() && row.stage && !drawing.selectionModeToggled &&
+                          !changed.contains(row.id) && !added.contains(row.id);
+        if (same) {
+            memory.drawnCards.emplace(row.id, std::move(*previous));
+            return;
+        }
+        if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value())) {
             memory.drawnCards.emplace(row.id, std::move(*card));
+            if (previous == previousCards.end())
+                cardChanged.insert(row.id);
+        }
     };
     for (const auto* row : std::as_const(others))
         if ((*row)->stage || (*row)->kind.kase == EditRowModel::Kind::Case::failed)
@@ -268,12 +280,8 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     // otherwise, or lands, is reconfigured, as every row is when the selection changed.
     // Drawn last time and now.
     const auto wasDrawn = [&](const QString& id) { return memory.drawn.contains(id) && !added.contains(id); };
-    QSet<QString> cardChanged;
     for (auto card = previousCards.cbegin(); card != previousCards.cend(); ++card)
         if (!memory.drawnCards.contains(card.key()))
-            cardChanged.insert(card.key());
-    for (auto card = memory.drawnCards.cbegin(); card != memory.drawnCards.cend(); ++card)
-        if (!previousCards.contains(card.key()))
             cardChanged.insert(card.key());
     std::vector<QString> reconfigure;
     for (const auto& id : std::as_const(cardChanged))

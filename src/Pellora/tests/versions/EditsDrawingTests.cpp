@@ -386,3 +386,61 @@ TEST(EditsDrawingTest, FinishedRowsHandedOverKeepTheirValuesAcrossLaterPasses)
     EXPECT_EQ(handedOver[2].second[1].title, "Renamed");
     EXPECT_EQ(handedOver[5].second[1].status, "2 h ago");
 }
+
+// Cards are kept for cut rows that read as drawn: over cuts moving on, a selection, a
+// failure, a landing and a cut again, every drawn card is the one its row makes afresh.
+TEST(EditsDrawingTest, CardsKeptAcrossStatesReadAsCardsMadeAfresh)
+{
+    const auto cutting = [](const char* id, EditState state, int ready = 0) {
+        Edit edit = version(id, state);
+        edit.progress = {ready, 2};
+        return edit;
+    };
+    const EditsState first{.processing = {cutting("a", EditState::cutting), cutting("b", EditState::transcribing),
+                                          cutting("c", EditState::transcribing)},
+                           .projects = {version("old", EditState::ready)}};
+    EditsState wordsOn = first;
+    wordsOn.processing[1].progress.clipsReady = 1;
+    EditsState failed = wordsOn;
+    failed.processing[2].state = EditState::failed;
+    EditsState landed = failed;
+    landed.processing.erase(landed.processing.begin());
+    landed.projects.insert(landed.projects.begin(), version("a", EditState::ready));
+    EditsState again = landed;
+    again.processing.push_back(cutting("a", EditState::cutting));
+    struct Step {
+        const char* what;
+        qint64 atMs;
+        EditsState edits;
+        std::optional<QSet<QString>> selection;
+    };
+    const std::vector<Step> steps{
+        {"cutting", 0, first, {}},
+        {"the same again", 100, first, {}},
+        {"words move on", 200, wordsOn, {}},
+        {"selecting", 300, wordsOn, QSet<QString>{}},
+        {"still selecting", 400, wordsOn, QSet<QString>{"b"}},
+        {"done selecting", 500, wordsOn, {}},
+        {"one fails", 600, failed, {}},
+        {"one lands", 700, landed, {}},
+        {"it lands on", 800, landed, {}},
+        {"cut again while landing", 900, again, {}},
+        {"later", 5000, again, {}},
+    };
+    Screen screen;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QDateTime now = start.addMSecs(step.atMs);
+        const auto drawing = screen.draw(step.edits, now, step.selection);
+        QHash<QString, PelloraUI::PelloraCutting> expected;
+        for (const auto& group : drawing.groups)
+            for (const auto& row : group.rows)
+                if (const auto drawn = screen.memory.drawn.value(row.id); drawn && *drawn == row && !expected.contains(row.id))
+                    if (auto card = cardOf(row, now, screen.memory.landings, screen.memory.cutSince, step.selection.has_value()))
+                        expected.insert(row.id, *card);
+        EXPECT_EQ(sorted(QSet<QString>(screen.memory.drawnCards.keyBegin(), screen.memory.drawnCards.keyEnd())),
+                  sorted(QSet<QString>(expected.keyBegin(), expected.keyEnd())));
+        for (auto card = expected.cbegin(); card != expected.cend(); ++card)
+            EXPECT_TRUE(screen.memory.drawnCards.value(card.key(), fallbackCard) == *card) << card.key().toStdString();
+    }
+}
