@@ -125,6 +125,32 @@ bool EditRows::operator==(const EditRows& other) const
                       [](const Row& a, const Row& b) { return a == b || *a == *b; });
 }
 
+FinishedRowMemory::Texts FinishedRowMemory::Texts::of(const Edit& edit)
+{
+    Texts texts;
+    const QString clip = edit.clipIds.empty() ? QString() : edit.clipIds.front();
+    texts.joined_.reserve(edit.id.size() + edit.name.size() + edit.updatedAt.size() + clip.size());
+    texts.joined_ += edit.id;
+    texts.idEnd_ = texts.joined_.size();
+    texts.joined_ += edit.name;
+    texts.nameEnd_ = texts.joined_.size();
+    texts.joined_ += edit.updatedAt;
+    texts.updatedAtEnd_ = texts.joined_.size();
+    texts.joined_ += clip;
+    texts.hasClip_ = !edit.clipIds.empty();
+    return texts;
+}
+
+bool FinishedRowMemory::Texts::sameAs(const Edit& edit) const
+{
+    const QStringView joined(joined_);
+    if (hasClip_ == edit.clipIds.empty())
+        return false;
+    return joined.sliced(idEnd_, nameEnd_ - idEnd_) == edit.name &&
+           joined.sliced(nameEnd_, updatedAtEnd_ - nameEnd_) == edit.updatedAt &&
+           (!hasClip_ || joined.sliced(updatedAtEnd_) == edit.clipIds.front());
+}
+
 EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts& times)
 {
     rebuilt_.clear();
@@ -169,7 +195,7 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
     std::size_t next = 0;
     for (const auto& edit : projects) {
         Kept* kept = nullptr;
-        if (next < order_.size() && order_[next]->id == edit.id) {
+        if (next < order_.size() && order_[next]->texts.id() == edit.id) {
             kept = order_[next++];
         } else if (const auto found = kept_.find(edit.id); found != kept_.end()) {
             kept = &found->second;
@@ -178,10 +204,7 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
         }
         const std::size_t position = writing ? rows.size() : inPlace;
         if (kept) {
-            const auto& poster = kept->firstClip;
-            const bool sameTake = edit.clipIds.empty() ? !poster : poster && *poster == edit.clipIds.front();
-            const bool same = kept->name == edit.name && kept->durationSeconds == edit.durationSeconds &&
-                              kept->updatedAt == edit.updatedAt && sameTake &&
+            const bool same = kept->durationSeconds == edit.durationSeconds && kept->texts.sameAs(edit) &&
                               kept->canDuplicateAsHook == canDuplicateAsHook(edit) && kept->heldFromMs <= nowMs &&
                               nowMs < kept->heldUntilMs;
             if (kept->pass == pass_) {
@@ -199,18 +222,15 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
             }
         } else {
             kept = &kept_[edit.id];
-            kept->id = edit.id;
             kept->pass = pass_;
             kept->position = position;
             order.push_back(kept);
         }
         kept->row = std::make_shared<const EditRowModel>(
             EditRowModel::finished(edit, times, &kept->heldFromMs, &kept->heldUntilMs));
-        kept->name = kept->row->title;
-        kept->firstClip = kept->row->posterClipId;
+        kept->texts = Texts::of(edit);
         kept->canDuplicateAsHook = kept->row->canDuplicateAsHook;
         kept->durationSeconds = edit.durationSeconds;
-        kept->updatedAt = edit.updatedAt;
         rebuilt_.push_back(edit.id);
         place(kept->row);
     }

@@ -144,15 +144,28 @@ public:
     bool hasRepeats() const { return repeats_; }
 
 private:
+    // The texts a row was built from (id, name, last change and first take) end to end in
+    // one buffer, so that a pass compares an edit with them reading one place, not four.
+    class Texts {
+    public:
+        static Texts of(const YDAutoEdits::Edit& edit);
+        QStringView id() const { return QStringView(joined_).first(idEnd_); }
+        // Whether `edit` has the same name, last change and first take.
+        bool sameAs(const YDAutoEdits::Edit& edit) const;
+
+    private:
+        QString joined_;
+        qsizetype idEnd_ = 0;
+        qsizetype nameEnd_ = 0;
+        qsizetype updatedAtEnd_ = 0;
+        bool hasClip_ = false;
+    };
     // What a row was built from, beside the row: a pass compares the edits with these
     // without going through each row.
     struct Kept {
-        QString id;
-        QString name;
-        std::optional<QString> firstClip;
+        Texts texts;
         bool canDuplicateAsHook = false;
         std::optional<double> durationSeconds;
-        QString updatedAt;
         qint64 heldFromMs = 0;
         qint64 heldUntilMs = 0;
         quint64 pass = 0;
