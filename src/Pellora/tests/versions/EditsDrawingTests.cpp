@@ -28,6 +28,15 @@ Edit version(QString id, EditState state, std::optional<EditFailure> failure = s
     return made;
 }
 
+// Finished versions of these ids, in order.
+std::vector<Edit> ready(std::initializer_list<const char*> ids)
+{
+    std::vector<Edit> edits;
+    for (const char* id : ids)
+        edits.push_back(version(id, EditState::ready));
+    return edits;
+}
+
 // The screen's side: its memory, and the list it shows after each draw.
 struct Screen {
     EditsDrawMemory memory;
@@ -294,12 +303,6 @@ TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
             edits.push_back(version(id, EditState::cutting));
         return edits;
     };
-    const auto ready = [](std::initializer_list<const char*> ids) {
-        std::vector<Edit> edits;
-        for (const char* id : ids)
-            edits.push_back(version(id, EditState::ready));
-        return edits;
-    };
     struct Step {
         const char* what;
         qint64 atMs;
@@ -342,12 +345,6 @@ TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
 TEST(EditsDrawingTest, FinishedRowsHandedOverKeepTheirValuesAcrossLaterPasses)
 {
     const format::Calendar calendar{.locale = QLocale(QLocale::English), .timeZone = QTimeZone::utc()};
-    const auto ready = [](std::initializer_list<const char*> ids) {
-        std::vector<Edit> edits;
-        for (const char* id : ids)
-            edits.push_back(version(id, EditState::ready));
-        return edits;
-    };
     EditsState renamed{.projects = ready({"a", "b", "c", "d"})};
     renamed.projects[1].name = QStringLiteral("Renamed");
     EditsState shorter = renamed;
