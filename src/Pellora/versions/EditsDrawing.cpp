@@ -19,30 +19,31 @@ PelloraUI::PelloraCutting::WallTime wallTime(const QDateTime& date)
 
 // The finished section's items: those of the last drawing while the ids read the same
 // (the long list is not named and indexed again on every state), else made anew.
-const ui::CollectionItems& finishedItems(EditsDrawMemory& memory, const std::vector<EditRowModel>& rows)
+// A row kept from the last pass is the very one drawn: only the others' ids are read.
+const ui::CollectionItems& finishedItems(EditsDrawMemory& memory, const EditRows& rows)
 {
-    const bool same = rows.size() == memory.drawnFinishedIds.size() &&
-                      std::equal(rows.begin(), rows.end(), memory.drawnFinishedIds.begin(),
-                                 [](const EditRowModel& row, const QString& id) { return row.id == id; });
+    const auto& drawn = memory.drawnFinishedRows.shared();
+    const bool same = rows.sharesListWith(memory.drawnFinishedRows) ||
+                      std::equal(rows.shared().begin(), rows.shared().end(), drawn.begin(), drawn.end(),
+                                 [](const EditRows::Row& row, const EditRows::Row& was) {
+                                     return row == was || row->id == was->id;
+                                 });
+    memory.drawnFinishedRows = rows; // shares the list; keeps the rows compared by address alive
     if (same)
         return memory.drawnFinishedItems;
-    memory.drawnFinishedIds.clear();
-    memory.drawnFinishedIds.reserve(rows.size());
     std::vector<QString> items;
     items.reserve(rows.size());
-    for (const auto& row : rows) {
-        memory.drawnFinishedIds.push_back(row.id);
+    for (const auto& row : rows)
         items.push_back(editItemId(row.id));
-    }
     memory.drawnFinishedItems = ui::CollectionItems(std::move(items));
     return memory.drawnFinishedItems;
 }
 
 } // namespace
 
-const std::vector<EditRowModel>& EditsDrawing::readyRows() const
+const EditRows& EditsDrawing::readyRows() const
 {
-    static const std::vector<EditRowModel> none;
+    static const EditRows none;
     for (const auto& group : groups)
         if (group.group == EditsGroup::finished)
             return group.rows;
@@ -158,16 +159,16 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     // changed are looked at: those of the rows outside the finished group, now and last
     // time, and the finished rows built anew or gone; every other finished row is the very
     // one drawn last time.
-    QHash<QString, const EditRowModel*> others;
+    QHash<QString, const EditRows::Row*> others;
     others.reserve(otherRows);
     for (const auto& group : groups)
         if (!isFinished(group))
-            for (const auto& row : group.rows)
-                if (const EditRowModel*& first = others[row.id]; !first)
+            for (const auto& row : group.rows.shared())
+                if (const EditRows::Row*& first = others[row->id]; !first)
                     first = &row;
     QSet<QString> changed; // drawn last time too, now with other values or gone
     QSet<QString> added;   // not drawn last time
-    const auto meet = [&](const QString& id, const EditRowModel* current) {
+    const auto meet = [&](const QString& id, const EditRows::Row* current) {
         const auto drawn = memory.drawn.find(id);
         if (drawn == memory.drawn.end()) {
             if (current) {
@@ -176,7 +177,7 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
             }
             return;
         }
-        if (current && *drawn == *current)
+        if (current && (*drawn == *current || **drawn == **current))
             return;
         changed.insert(id);
         if (current)
@@ -202,10 +203,10 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     for (const auto& id : memory.finishedRows.dropped())
         meetElsewhere(id);
     memory.drawnOutsideFinished.clear();
-    memory.drawnWithStage.clear();
+    memory.drawnWithStage = {};
     for (auto row = others.cbegin(); row != others.cend(); ++row) {
         memory.drawnOutsideFinished.push_back(row.key());
-        if ((*row)->stage)
+        if ((**row)->stage)
             memory.drawnWithStage.push_back(**row);
     }
 
@@ -247,32 +248,40 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
     memory.drawnSelection = input.selection;
 
     // Only rows with a cut stage, failed rows and landing rows show a card; finished rows
-    // show one only while landing.
-    const auto previousCards = std::move(memory.drawnCards);
+    // show one only while landing. A row with a cut stage that reads as drawn keeps its card
+    // while the dimming stays: its card follows from the row and its cut's start alone.
+    auto previousCards = std::move(memory.drawnCards);
     memory.drawnCards = {};
     memory.drawnCards.reserve(previousCards.size());
+    QSet<QString> cardChanged; // a card came or went
     const auto addCard = [&](const EditRowModel& row) {
-        if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value()))
+        const auto previous = previousCards.find(row.id);
+        const bool same = previous != previousCards.end() && row.stage && !drawing.selectionModeToggled &&
+                          !changed.contains(row.id) && !added.contains(row.id);
+        if (same) {
+            memory.drawnCards.emplace(row.id, std::move(*previous));
+            return;
+        }
+        if (auto card = cardOf(row, now, memory.landings, memory.cutSince, input.selection.has_value())) {
             memory.drawnCards.emplace(row.id, std::move(*card));
+            if (previous == previousCards.end())
+                cardChanged.insert(row.id);
+        }
     };
     for (const auto* row : std::as_const(others))
-        if (row->stage || row->kind.kase == EditRowModel::Kind::Case::failed)
-            addCard(*row);
+        if ((*row)->stage || (*row)->kind.kase == EditRowModel::Kind::Case::failed)
+            addCard(**row);
     for (const auto& [id, start] : memory.landings.started)
-        if (const auto row = memory.drawn.constFind(id); row != memory.drawn.cend() && !row->stage &&
-                                                         row->kind.kase != EditRowModel::Kind::Case::failed)
-            addCard(*row);
+        if (const auto row = memory.drawn.constFind(id); row != memory.drawn.cend() && !(*row)->stage &&
+                                                         (*row)->kind.kase != EditRowModel::Kind::Case::failed)
+            addCard(**row);
 
     // A row whose card came or went is reloaded (its cell type changes); one that changed
     // otherwise, or lands, is reconfigured, as every row is when the selection changed.
     // Drawn last time and now.
     const auto wasDrawn = [&](const QString& id) { return memory.drawn.contains(id) && !added.contains(id); };
-    QSet<QString> cardChanged;
     for (auto card = previousCards.cbegin(); card != previousCards.cend(); ++card)
         if (!memory.drawnCards.contains(card.key()))
-            cardChanged.insert(card.key());
-    for (auto card = memory.drawnCards.cbegin(); card != memory.drawnCards.cend(); ++card)
-        if (!previousCards.contains(card.key()))
             cardChanged.insert(card.key());
     std::vector<QString> reconfigure;
     for (const auto& id : std::as_const(cardChanged))
@@ -289,7 +298,7 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
                 reconfigure.push_back(editItemId(id));
         for (const auto& [id, start] : memory.landings.started)
             if (const auto row = memory.drawn.constFind(id);
-                row != memory.drawn.cend() && memory.landings.isLanding(*row, now) && reconfigured(id))
+                row != memory.drawn.cend() && memory.landings.isLanding(**row, now) && reconfigured(id))
                 reconfigure.push_back(editItemId(id));
     }
     if (drawing.selectionChanged && input.page == EditsListPageKind::video) {

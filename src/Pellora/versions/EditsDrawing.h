@@ -26,9 +26,9 @@ enum class EditsListPageKind { video, all };
 enum class EditsListLayout { stack, wide };
 
 struct EditsDrawMemory {
-    QHash<QString, EditRowModel> drawn;
+    QHash<QString, EditRows::Row> drawn;
     std::vector<QString> drawnOutsideFinished; // the ids drawn in the other groups
-    std::vector<EditRowModel> drawnWithStage;  // the drawn rows with a cut stage
+    EditRows drawnWithStage;                   // the drawn rows with a cut stage
     FinishedRowMemory finishedRows;
     QHash<QString, PelloraUI::PelloraCutting> drawnCards;
     std::optional<QSet<QString>> drawnSelection; // present while selecting
@@ -36,8 +36,8 @@ struct EditsDrawMemory {
     EditsLandings landings;
     QHash<QString, QDateTime> cutSince;
     // The finished section's items as last drawn, indexed once and handed to each snapshot
-    // while the finished rows' ids stay the same.
-    std::vector<QString> drawnFinishedIds;
+    // while the finished rows' ids stay the same, and the rows they were named after.
+    EditRows drawnFinishedRows;
     ui::CollectionItems drawnFinishedItems;
 };
 
@@ -67,8 +67,8 @@ struct EditsDrawing {
     bool finishedCountChanged = false;
     std::optional<QDateTime> nextMoment; // when to draw again for the landings
 
-    // The finished group's rows (none without one).
-    const std::vector<EditRowModel>& readyRows() const;
+    // The finished group's rows (none without one), shared with the groups: a copy is cheap.
+    const EditRows& readyRows() const;
 };
 
 QString editItemId(const QString& editId);

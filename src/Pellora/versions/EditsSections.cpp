@@ -77,7 +77,81 @@ bool sameCalendar(const format::Calendar& a, const format::Calendar& b)
 
 } // namespace
 
-std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts& times)
+EditRows::EditRows(std::initializer_list<EditRowModel> rows)
+{
+    reserve(rows.size());
+    for (const auto& row : rows)
+        push_back(row);
+}
+
+EditRows::EditRows(std::vector<Row> rows)
+{
+    if (!rows.empty())
+        rows_ = std::make_shared<std::vector<Row>>(std::move(rows));
+}
+
+const std::vector<EditRows::Row>& EditRows::list() const
+{
+    static const std::vector<Row> none;
+    return rows_ ? *rows_ : none;
+}
+
+std::vector<EditRows::Row>& EditRows::edited()
+{
+    if (!rows_)
+        rows_ = std::make_shared<std::vector<Row>>();
+    else if (rows_.use_count() > 1)
+        rows_ = std::make_shared<std::vector<Row>>(*rows_);
+    return *rows_;
+}
+
+void EditRows::reserve(std::size_t count) { edited().reserve(count); }
+
+void EditRows::push_back(EditRowModel row) { edited().push_back(std::make_shared<const EditRowModel>(std::move(row))); }
+
+void EditRows::push_back(Row row) { edited().push_back(std::move(row)); }
+
+std::vector<EditRows::Row> EditRows::take()
+{
+    std::vector<Row> rows = rows_ && rows_.use_count() == 1 ? std::move(*rows_) : list();
+    rows_.reset();
+    return rows;
+}
+
+bool EditRows::operator==(const EditRows& other) const
+{
+    return sharesListWith(other) ||
+           std::equal(list().begin(), list().end(), other.list().begin(), other.list().end(),
+                      [](const Row& a, const Row& b) { return a == b || *a == *b; });
+}
+
+FinishedRowMemory::Texts FinishedRowMemory::Texts::of(const Edit& edit)
+{
+    Texts texts;
+    const QString clip = edit.clipIds.empty() ? QString() : edit.clipIds.front();
+    texts.joined_.reserve(edit.id.size() + edit.name.size() + edit.updatedAt.size() + clip.size());
+    texts.joined_ += edit.id;
+    texts.idEnd_ = texts.joined_.size();
+    texts.joined_ += edit.name;
+    texts.nameEnd_ = texts.joined_.size();
+    texts.joined_ += edit.updatedAt;
+    texts.updatedAtEnd_ = texts.joined_.size();
+    texts.joined_ += clip;
+    texts.hasClip_ = !edit.clipIds.empty();
+    return texts;
+}
+
+bool FinishedRowMemory::Texts::sameAs(const Edit& edit) const
+{
+    const QStringView joined(joined_);
+    if (hasClip_ == edit.clipIds.empty())
+        return false;
+    return joined.sliced(idEnd_, nameEnd_ - idEnd_) == edit.name &&
+           joined.sliced(nameEnd_, updatedAtEnd_ - nameEnd_) == edit.updatedAt &&
+           (!hasClip_ || joined.sliced(updatedAtEnd_) == edit.clipIds.front());
+}
+
+EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts& times)
 {
     rebuilt_.clear();
     dropped_.clear();
@@ -87,6 +161,7 @@ std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& proje
             dropped_.push_back(id);
         kept_.clear();
         order_.clear();
+        lastRows_ = {};
         calendar_ = times.calendar();
     }
     // Room for the list to grow by half before the table is hashed again: a pass that
@@ -95,8 +170,24 @@ std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& proje
         kept_.reserve(projects.size() + projects.size() / 2);
     ++pass_;
     const qint64 nowMs = times.now().toMSecsSinceEpoch();
-    std::vector<EditRowModel> rows;
-    rows.reserve(projects.size());
+    // While the pass keeps the last one's rows in their places the list is not written:
+    // the first other row copies the places kept so far, and a pass that keeps them all
+    // hands out the last list again.
+    std::vector<EditRows::Row> rows;
+    std::size_t inPlace = 0; // the first rows, the last pass's in their places, not written
+    bool writing = false;
+    const auto place = [&](const EditRows::Row& row) {
+        if (!writing) {
+            if (inPlace < lastRows_.size() && lastRows_.row(inPlace) == row) {
+                ++inPlace;
+                return;
+            }
+            writing = true;
+            rows.reserve(projects.size());
+            rows.assign(lastRows_.shared().begin(), lastRows_.shared().begin() + std::ptrdiff_t(inPlace));
+        }
+        rows.push_back(row);
+    };
     std::vector<Kept*> order;
     order.reserve(projects.size());
     // The rows mostly come in the last pass's order: each is first looked for where the last
@@ -104,44 +195,44 @@ std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& proje
     std::size_t next = 0;
     for (const auto& edit : projects) {
         Kept* kept = nullptr;
-        if (next < order_.size() && order_[next]->row.id == edit.id) {
+        if (next < order_.size() && order_[next]->texts.id() == edit.id) {
             kept = order_[next++];
         } else if (const auto found = kept_.find(edit.id); found != kept_.end()) {
             kept = &found->second;
             if (kept->pass != pass_)
                 next = kept->order + 1;
         }
+        const std::size_t position = writing ? rows.size() : inPlace;
         if (kept) {
-            const auto& poster = kept->row.posterClipId;
-            const bool sameTake = edit.clipIds.empty() ? !poster : poster && *poster == edit.clipIds.front();
-            const bool same = kept->row.title == edit.name && kept->durationSeconds == edit.durationSeconds &&
-                              kept->updatedAt == edit.updatedAt && sameTake &&
-                              kept->row.canDuplicateAsHook == canDuplicateAsHook(edit) && kept->heldFromMs <= nowMs &&
+            const bool same = kept->durationSeconds == edit.durationSeconds && kept->texts.sameAs(edit) &&
+                              kept->canDuplicateAsHook == canDuplicateAsHook(edit) && kept->heldFromMs <= nowMs &&
                               nowMs < kept->heldUntilMs;
             if (kept->pass == pass_) {
                 // The id again in one pass: the first row stays the kept one.
                 repeats_ = true;
-                rows.push_back(same ? kept->row : EditRowModel::finished(edit, times));
+                place(same ? kept->row : std::make_shared<const EditRowModel>(EditRowModel::finished(edit, times)));
                 continue;
             }
             kept->pass = pass_;
-            kept->position = rows.size();
+            kept->position = position;
             order.push_back(kept);
             if (same) {
-                rows.push_back(kept->row);
+                place(kept->row);
                 continue;
             }
         } else {
             kept = &kept_[edit.id];
             kept->pass = pass_;
-            kept->position = rows.size();
+            kept->position = position;
             order.push_back(kept);
         }
-        kept->row = EditRowModel::finished(edit, times, &kept->heldFromMs, &kept->heldUntilMs);
+        kept->row = std::make_shared<const EditRowModel>(
+            EditRowModel::finished(edit, times, &kept->heldFromMs, &kept->heldUntilMs));
+        kept->texts = Texts::of(edit);
+        kept->canDuplicateAsHook = kept->row->canDuplicateAsHook;
         kept->durationSeconds = edit.durationSeconds;
-        kept->updatedAt = edit.updatedAt;
         rebuilt_.push_back(edit.id);
-        rows.push_back(kept->row);
+        place(kept->row);
     }
     if (order.size() != kept_.size())
         std::erase_if(kept_, [this](const auto& entry) {
@@ -153,10 +244,16 @@ std::vector<EditRowModel> FinishedRowMemory::rows(const std::vector<Edit>& proje
     order_ = std::move(order);
     for (std::size_t index = 0; index < order_.size(); ++index)
         order_[index]->order = index;
-    return rows;
+    if (!writing) {
+        if (inPlace == lastRows_.size())
+            return lastRows_; // every row kept in its place
+        rows.assign(lastRows_.shared().begin(), lastRows_.shared().begin() + std::ptrdiff_t(inPlace));
+    }
+    lastRows_ = EditRows(std::move(rows));
+    return lastRows_;
 }
 
-const EditRowModel* FinishedRowMemory::row(const QString& id, std::size_t* position) const
+const EditRows::Row* FinishedRowMemory::row(const QString& id, std::size_t* position) const
 {
     const auto found = kept_.find(id);
     if (found == kept_.end())
@@ -211,7 +308,7 @@ std::vector<EditsGroupRows> groupRows(const YDAutoEdits::EditsState& edits,
     return groups;
 }
 
-void EditsLandings::update(const std::vector<EditRowModel>& drawnLastTime, const std::vector<EditsGroupRows>& groups,
+void EditsLandings::update(const EditRows& drawnLastTime, const std::vector<EditsGroupRows>& groups,
                            const QDateTime& now, const FinishedRowMemory* finished)
 {
     std::erase_if(started, [&](const auto& entry) { return entry.second.msecsTo(now) >= landingMs; });
@@ -273,7 +370,7 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
         return groups;
 
     // The landing rows, in the groups' order, and where the finished ones stand.
-    std::vector<EditRowModel> landing;
+    std::vector<EditRows::Row> landing;
     std::vector<std::size_t> finishedLanding;
     for (const auto& group : groups) {
         if (finishedIndex && group.group == EditsGroup::finished) {
@@ -284,12 +381,12 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
             }
             std::sort(finishedLanding.begin(), finishedLanding.end());
             for (const std::size_t index : finishedLanding)
-                landing.push_back(group.rows[index]);
+                landing.push_back(group.rows.row(index));
             continue;
         }
         for (std::size_t index = 0; index < group.rows.size(); ++index)
             if (landingIds.contains(group.rows[index].id)) {
-                landing.push_back(group.rows[index]);
+                landing.push_back(group.rows.row(index));
                 if (group.group == EditsGroup::finished)
                     finishedLanding.push_back(index);
             }
@@ -297,12 +394,17 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
     if (landing.empty())
         return groups;
 
-    std::vector<EditRowModel> inProgress;
-    std::vector<EditRowModel> failed;
-    std::vector<EditRowModel> finished;
-    for (auto& group : groups)
-        (group.group == EditsGroup::inProgress ? inProgress : group.group == EditsGroup::failed ? failed : finished) =
-            std::move(group.rows);
+    // The failed rows stay as they are; the finished ones are left as they are unless
+    // landing rows are taken out of them.
+    std::vector<EditRows::Row> inProgress;
+    EditRows failed;
+    EditRows finished;
+    for (auto& group : groups) {
+        if (group.group == EditsGroup::inProgress)
+            inProgress = group.rows.take();
+        else
+            (group.group == EditsGroup::failed ? failed : finished) = std::move(group.rows);
+    }
 
     // Where each shown id first stands (and then again), and whether it is an in-progress
     // row by now: a landing row goes after the shown rows before it that are in the list.
@@ -325,11 +427,11 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
     // landing ids that are in progress already; the few landing ids are the only set.
     QSet<QString> inProgressLanding;
     for (const auto& row : inProgress) {
-        if (const auto at = shownAt.constFind(row.id); at != shownAt.constEnd())
+        if (const auto at = shownAt.constFind(row->id); at != shownAt.constEnd())
             for (std::size_t index = *at; index != nowhere; index = shownAgainAt[index])
                 shownInList[index] = 1;
-        if (landingIds.contains(row.id))
-            inProgressLanding.insert(row.id);
+        if (landingIds.contains(row->id))
+            inProgressLanding.insert(row->id);
     }
     // The rows are placed by index (the in-progress rows, then the landing ones), so that
     // each landing row shifts a list of numbers rather than of rows.
@@ -338,7 +440,7 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
         placed[index] = index;
     const std::size_t firstLanding = inProgress.size();
     for (std::size_t index = 0; index < landing.size(); ++index) {
-        const QString& id = landing[index].id;
+        const QString& id = landing[index]->id;
         if (inProgressLanding.contains(id))
             continue; // cutting again: one row per id
         const auto shown = shownAt.constFind(id);
@@ -351,31 +453,30 @@ std::vector<EditsGroupRows> EditsLandings::holdLanding(std::vector<EditsGroupRow
             shownInList[at] = 1;
     }
     if (placed.size() != firstLanding) {
-        std::vector<EditRowModel> rows;
+        std::vector<EditRows::Row> rows;
         rows.reserve(placed.size());
         for (const std::size_t index : placed)
             rows.push_back(std::move(index < firstLanding ? inProgress[index] : landing[index - firstLanding]));
         inProgress = std::move(rows);
     }
     if (!finishedLanding.empty()) {
-        // Closed up in place, the landing rows left out.
+        // The finished rows but the landing ones, in one pass.
+        std::vector<EditRows::Row> rows;
+        rows.reserve(finished.size() - std::min(finished.size(), finishedLanding.size()));
         auto next = finishedLanding.begin();
-        std::size_t kept = 0;
         for (std::size_t index = 0; index < finished.size(); ++index) {
             if (next != finishedLanding.end() && *next == index) {
                 ++next;
                 continue;
             }
-            if (kept != index)
-                finished[kept] = std::move(finished[index]);
-            ++kept;
+            rows.push_back(finished.row(index));
         }
-        finished.erase(finished.begin() + std::ptrdiff_t(kept), finished.end());
+        finished = EditRows(std::move(rows));
     }
 
     std::vector<EditsGroupRows> result;
     if (!inProgress.empty())
-        result.push_back({EditsGroup::inProgress, std::move(inProgress)});
+        result.push_back({EditsGroup::inProgress, EditRows(std::move(inProgress))});
     if (!failed.empty())
         result.push_back({EditsGroup::failed, std::move(failed)});
     if (!finished.empty())

@@ -274,8 +274,8 @@ ImageLoads<QString>& EditsViewController::posterLoads()
                 ui::CollectionSnapshot snapshot = collection_->snapshot();
                 std::vector<QString> items;
                 for (const auto& row : memory_.drawn)
-                    if (row.posterClipId == clipId && snapshot.contains(editItemId(row.id)))
-                        items.push_back(editItemId(row.id));
+                    if (row->posterClipId == clipId && snapshot.contains(editItemId(row->id)))
+                        items.push_back(editItemId(row->id));
                 if (items.empty())
                     return;
                 snapshot.reconfigureItems(items);
@@ -311,7 +311,7 @@ void EditsViewController::viewDidLoad()
                                        return;
                                    const auto& sections = collection_->snapshot().sections();
                                    const int count = int(sections[std::size_t(path.section)].items.size());
-                                   list->configure(versionRow(memory_.drawn.value(*id)),
+                                   list->configure(versionRow(*memory_.drawn.value(*id)),
                                                    PelloraUI::PelloraGroupPositions::of(path.item, count),
                                                    parts_.theme);
                                    const bool selecting = drawnState_ && drawnState_->isSelecting;
@@ -690,7 +690,8 @@ std::optional<std::vector<EditsViewController::MenuGroup>> EditsViewController::
     const auto id = editIdOfItem(itemId);
     if ((drawnState_ && drawnState_->isSelecting) || !id || !memory_.drawn.contains(*id))
         return std::nullopt;
-    const EditRowModel row = memory_.drawn.value(*id);
+    const EditRows::Row drawn = memory_.drawn.value(*id);
+    const EditRowModel& row = *drawn;
     using Case = EditRowModel::Kind::Case;
     if (row.kind.kase == Case::waiting || row.kind.kase == Case::working)
         return std::nullopt;
@@ -717,7 +718,7 @@ void EditsViewController::tapped(const QString& itemId)
         return;
     const auto row = memory_.drawn.constFind(*id);
     if (onChoose && !selecting && row != memory_.drawn.constEnd() &&
-        row->kind.kase == EditRowModel::Kind::Case::finished) {
+        (*row)->kind.kase == EditRowModel::Kind::Case::finished) {
         onChoose(*id);
         return;
     }

@@ -67,7 +67,7 @@ public:
     // Embedding screens: tapping a ready version chooses it instead of opening it.
     std::function<void(QString)> onChoose;
     // After each draw, with the ready rows and the take of the first row cut from one.
-    std::function<void(const std::vector<EditRowModel>& ready, const std::optional<QString>& cover)> onDrawFinished;
+    std::function<void(const EditRows& ready, const std::optional<QString>& cover)> onDrawFinished;
     std::optional<QString> chosenEditId() const { return chosenEditId_; }
     void setChosenEditId(std::optional<QString> id);
     // Room the embedding screen keeps at the list's bottom, under the selection bar and

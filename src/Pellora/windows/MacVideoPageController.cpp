@@ -103,7 +103,7 @@ void MacVideoPageController::viewDidLoad()
     }));
 
     if (list_) {
-        list_->onDrawFinished = ui::guarded(this, [this](const std::vector<EditRowModel>& rows,
+        list_->onDrawFinished = ui::guarded(this, [this](const EditRows& rows,
                                                           const std::optional<QString>& cover) {
             finished_ = rows;
             cover_ = cover;
@@ -237,7 +237,7 @@ void MacVideoPageController::laidOut()
     }
 }
 
-std::optional<VersionPreview> MacVideoPageController::pickPreview(const std::vector<EditRowModel>& finished,
+std::optional<VersionPreview> MacVideoPageController::pickPreview(const EditRows& finished,
                                                                   const std::optional<QString>& chosen)
 {
     const EditRowModel* picked = nullptr;

@@ -60,7 +60,7 @@ public:
     // "Your videos", or the folders from the outermost in, joined by " › ".
     static QString folderPath(const LibraryState& library, const QString& projectId);
     // The finished rows' first, or the chosen one while it is finished.
-    static std::optional<VersionPreview> pickPreview(const std::vector<EditRowModel>& finished,
+    static std::optional<VersionPreview> pickPreview(const EditRows& finished,
                                                      const std::optional<QString>& chosen);
 
 protected:
@@ -84,7 +84,7 @@ private:
     PelloraUI::PelloraDesktopToolbar* desktopToolbar_ = nullptr;
     VideoPreviewColumn* preview_ = nullptr;
     bool showsPreview_ = true;
-    std::vector<EditRowModel> finished_;
+    EditRows finished_; // shared with the drawing that handed them over
     // The take of the list's first row cut from one, shown while no version is finished.
     std::optional<QString> cover_;
     // The toolbar owns its controls and deletes replaced ones: each update makes them anew.

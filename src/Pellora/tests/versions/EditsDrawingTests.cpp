@@ -28,6 +28,15 @@ Edit version(QString id, EditState state, std::optional<EditFailure> failure = s
     return made;
 }
 
+// Finished versions of these ids, in order.
+std::vector<Edit> ready(std::initializer_list<const char*> ids)
+{
+    std::vector<Edit> edits;
+    for (const char* id : ids)
+        edits.push_back(version(id, EditState::ready));
+    return edits;
+}
+
 // The screen's side: its memory, and the list it shows after each draw.
 struct Screen {
     EditsDrawMemory memory;
@@ -207,7 +216,7 @@ TEST(EditsDrawingTest, EmptyPagesAndRepeatedIds)
     twice.projects = {version("a", EditState::ready), version("a", EditState::ready)};
     twice.projects[1].name = QStringLiteral("Second");
     all.draw(twice, start);
-    EXPECT_EQ(all.memory.drawn["a"].title, "Version a");
+    EXPECT_EQ(all.memory.drawn["a"]->title, "Version a");
     EXPECT_EQ(all.section(EditsGroup::finished), QStringList{"a"});
 }
 
@@ -267,7 +276,7 @@ TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
     // The steps of one draw with nothing kept across states but the landings.
     struct Regrouped {
         EditsLandings landings;
-        std::vector<EditRowModel> staged;
+        EditRows staged;
 
         std::vector<EditsGroupRows> draw(const EditsState& edits, const QDateTime& now,
                                          const std::vector<QString>& shown, const format::Calendar& calendar)
@@ -275,7 +284,7 @@ TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
             auto groups = groupRows(edits, {}, now, calendar);
             landings.update(staged, groups, now);
             groups = landings.holdLanding(std::move(groups), shown, now);
-            staged.clear();
+            staged = {};
             QSet<QString> seen;
             for (const auto& group : groups)
                 if (group.group != EditsGroup::finished)
@@ -292,12 +301,6 @@ TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
         std::vector<Edit> edits;
         for (const char* id : ids)
             edits.push_back(version(id, EditState::cutting));
-        return edits;
-    };
-    const auto ready = [](std::initializer_list<const char*> ids) {
-        std::vector<Edit> edits;
-        for (const char* id : ids)
-            edits.push_back(version(id, EditState::ready));
         return edits;
     };
     struct Step {
@@ -333,4 +336,108 @@ TEST(EditsDrawingTest, LandingsHeldFromMemoryMatchTheRowsGroupedAnew)
         }
     }
     EXPECT_EQ(screen.section(EditsGroup::finished), (QStringList{"e", "c", "d", "b", "old1", "old2"}));
+}
+
+// The finished rows are shared between passes and handed to the page as they are: every
+// pass reads as the rows grouped anew, a list handed over earlier keeps reading as it did
+// while later passes build rows again or drop them, and a pass that changes nothing hands
+// over the very list it handed over last.
+TEST(EditsDrawingTest, FinishedRowsHandedOverKeepTheirValuesAcrossLaterPasses)
+{
+    const format::Calendar calendar{.locale = QLocale(QLocale::English), .timeZone = QTimeZone::utc()};
+    EditsState renamed{.projects = ready({"a", "b", "c", "d"})};
+    renamed.projects[1].name = QStringLiteral("Renamed");
+    EditsState shorter = renamed;
+    shorter.projects.pop_back();
+    struct Step {
+        const char* what;
+        qint64 atSecs;
+        EditsState edits;
+        bool sameList;
+    };
+    const std::vector<Step> steps{
+        {"first", 0, {.projects = ready({"a", "b", "c", "d"})}, false},
+        {"nothing changed", 1, {.projects = ready({"a", "b", "c", "d"})}, true},
+        {"one renamed in the middle", 2, renamed, false},
+        {"the last one gone", 3, shorter, false},
+        {"a new one on top", 4, {.projects = ready({"n", "a", "b", "c"})}, false},
+        {"the time texts move on", 3600, {.projects = ready({"n", "a", "b", "c"})}, false},
+        {"nothing changed again", 3601, {.projects = ready({"n", "a", "b", "c"})}, true},
+        {"none finished", 3602, {}, false},
+    };
+    Screen screen;
+    screen.inWindow = false;
+    std::vector<std::pair<EditRows, std::vector<EditRowModel>>> handedOver; // shared, and as read then
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QDateTime now = start.addSecs(step.atSecs);
+        const auto drawing = screen.draw(step.edits, now);
+        const auto fresh = groupRows(step.edits, {}, now, calendar);
+        EXPECT_EQ(drawing.groups, fresh);
+        if (!handedOver.empty())
+            EXPECT_EQ(drawing.readyRows().sharesListWith(handedOver.back().first), step.sameList);
+        handedOver.push_back({drawing.readyRows(), {drawing.readyRows().begin(), drawing.readyRows().end()}});
+        for (const auto& [shared, asRead] : handedOver)
+            EXPECT_EQ(std::vector<EditRowModel>(shared.begin(), shared.end()), asRead);
+    }
+    EXPECT_EQ(handedOver[2].second[1].title, "Renamed");
+    EXPECT_EQ(handedOver[5].second[1].status, "2 h ago");
+}
+
+// Cards are kept for cut rows that read as drawn: over cuts moving on, a selection, a
+// failure, a landing and a cut again, every drawn card is the one its row makes afresh.
+TEST(EditsDrawingTest, CardsKeptAcrossStatesReadAsCardsMadeAfresh)
+{
+    const auto cutting = [](const char* id, EditState state, int ready = 0) {
+        Edit edit = version(id, state);
+        edit.progress = {ready, 2};
+        return edit;
+    };
+    const EditsState first{.processing = {cutting("a", EditState::cutting), cutting("b", EditState::transcribing),
+                                          cutting("c", EditState::transcribing)},
+                           .projects = {version("old", EditState::ready)}};
+    EditsState wordsOn = first;
+    wordsOn.processing[1].progress.clipsReady = 1;
+    EditsState failed = wordsOn;
+    failed.processing[2].state = EditState::failed;
+    EditsState landed = failed;
+    landed.processing.erase(landed.processing.begin());
+    landed.projects.insert(landed.projects.begin(), version("a", EditState::ready));
+    EditsState again = landed;
+    again.processing.push_back(cutting("a", EditState::cutting));
+    struct Step {
+        const char* what;
+        qint64 atMs;
+        EditsState edits;
+        std::optional<QSet<QString>> selection;
+    };
+    const std::vector<Step> steps{
+        {"cutting", 0, first, {}},
+        {"the same again", 100, first, {}},
+        {"words move on", 200, wordsOn, {}},
+        {"selecting", 300, wordsOn, QSet<QString>{}},
+        {"still selecting", 400, wordsOn, QSet<QString>{"b"}},
+        {"done selecting", 500, wordsOn, {}},
+        {"one fails", 600, failed, {}},
+        {"one lands", 700, landed, {}},
+        {"it lands on", 800, landed, {}},
+        {"cut again while landing", 900, again, {}},
+        {"later", 5000, again, {}},
+    };
+    Screen screen;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QDateTime now = start.addMSecs(step.atMs);
+        const auto drawing = screen.draw(step.edits, now, step.selection);
+        QHash<QString, PelloraUI::PelloraCutting> expected;
+        for (const auto& group : drawing.groups)
+            for (const auto& row : group.rows)
+                if (const auto drawn = screen.memory.drawn.value(row.id); drawn && *drawn == row && !expected.contains(row.id))
+                    if (auto card = cardOf(row, now, screen.memory.landings, screen.memory.cutSince, step.selection.has_value()))
+                        expected.insert(row.id, *card);
+        EXPECT_EQ(sorted(QSet<QString>(screen.memory.drawnCards.keyBegin(), screen.memory.drawnCards.keyEnd())),
+                  sorted(QSet<QString>(expected.keyBegin(), expected.keyEnd())));
+        for (auto card = expected.cbegin(); card != expected.cend(); ++card)
+            EXPECT_TRUE(screen.memory.drawnCards.value(card.key(), fallbackCard) == *card) << card.key().toStdString();
+    }
 }

@@ -301,7 +301,7 @@ namespace {
 // The screen's drawing steps, as the versions list runs them on every draw.
 struct ListDraw {
     EditsLandings landings;
-    std::vector<EditRowModel> drawn;
+    EditRows drawn;
     std::vector<EditsGroupRows> shown;
 
     void draw(const EditsState& state, const QDateTime& now)
@@ -314,9 +314,10 @@ struct ListDraw {
                 for (const auto& row : group.rows)
                     inProgress.push_back(row.id);
         shown = landings.holdLanding(groups, inProgress, now);
-        drawn.clear();
+        drawn = {};
         for (const auto& group : shown)
-            drawn.insert(drawn.end(), group.rows.begin(), group.rows.end());
+            for (const auto& row : group.rows.shared())
+                drawn.push_back(row);
     }
     QStringList group(EditsGroup kind) const
     {
@@ -423,4 +424,28 @@ TEST(EditsLandingsTest, AFailedCutGoesWithWhatFailedAndStaysThereWhileAnotherLan
     list.draw(again, noon.addMSecs(3000));
     EXPECT_EQ(list.group(EditsGroup::inProgress), QStringList{"mute"}) << "cut again, it is in progress once more";
     EXPECT_TRUE(list.group(EditsGroup::failed).isEmpty());
+}
+
+// A list of rows shares its rows and list with its copies: changing one copy leaves the
+// others as they were, and lists compare by the rows' values.
+TEST(EditsSectionsTest, RowListCopiesShareUntilOneChanges)
+{
+    EditRows rows{EditRowModel{.id = "a", .title = "A"}, EditRowModel{.id = "b", .title = "B"}};
+    EditRows copy = rows;
+    EXPECT_TRUE(copy.sharesListWith(rows));
+    copy.push_back(rows.row(0));
+    EXPECT_FALSE(copy.sharesListWith(rows));
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(copy.row(2), rows.row(0)); // the very row
+    EXPECT_EQ(ids({EditsGroup::finished, copy}), (QStringList{"a", "b", "a"}));
+
+    EditRows taken = rows;
+    const auto moved = taken.take();
+    EXPECT_TRUE(taken.empty());
+    EXPECT_EQ(moved.size(), 2u);
+    EXPECT_EQ(ids({EditsGroup::finished, rows}), (QStringList{"a", "b"}));
+
+    EXPECT_EQ(rows, (EditRows{EditRowModel{.id = "a", .title = "A"}, EditRowModel{.id = "b", .title = "B"}}));
+    EXPECT_NE(rows, (EditRows{EditRowModel{.id = "a", .title = "A"}, EditRowModel{.id = "b", .title = "Other"}}));
+    EXPECT_NE(rows, copy);
 }
