@@ -500,6 +500,53 @@ TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
     EXPECT_LT(brightness(shot, {150, 106}), 60);
 }
 
+// The block draws its tiles into a picture it keeps: a tile's new picture, a tile added
+// and a block grown show on the next paint, never the kept one, at ratios 1 and 2.
+TEST(TimelineBlockTest, TheFilmstripFollowsItsTilesAndTheBlocksSize)
+{
+    const auto solid = [](QColor colour) {
+        QImage image(16, 9, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        ui::NodeView host;
+        host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+        ui::test::showWindow(&host, QSize(300, 120));
+        auto* block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
+        block->setUp();
+        block->configure(clip(1, 2), 0, 2);
+        block->setFrame(QRectF(10.4, 0, 100, 56));
+        block->layout();
+        const auto addTile = [&](int index, QColor colour) {
+            auto* tile = static_cast<FrameTileView*>(block->filmstrip()->addChild(std::make_unique<FrameTileView>()));
+            tile->setFrame(QRectF(100 * index, 0, 100, 56));
+            tile->setPicture(solid(colour));
+            block->tiles[index] = tile;
+        };
+        addTile(0, red);
+        // The middle of the block's height is under no shade.
+        const auto colourAt = [&](double x) {
+            QImage shot(host.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(ratio);
+            host.render(&shot);
+            return ui::test::pixelAt(shot, QPointF(x, 28));
+        };
+        EXPECT_TRUE(ui::test::isNear(colourAt(60), red));
+
+        block->tiles[0]->setPicture(solid(blue));
+        EXPECT_TRUE(ui::test::isNear(colourAt(60), blue));
+
+        block->setFrame(QRectF(10.4, 0, 200, 56));
+        block->layout();
+        addTile(1, green);
+        EXPECT_TRUE(ui::test::isNear(colourAt(60), blue));
+        EXPECT_TRUE(ui::test::isNear(colourAt(180), green));
+    }
+}
+
 TEST(TimelineFilmstripTest, KeysAndTheFirstInFirstOutCache)
 {
     EXPECT_EQ(TimelineView::thumbnailKey(id(1), 6.0, false), TimelineView::thumbnailKey(id(1), 6.49, false));
