@@ -471,16 +471,27 @@ TEST(TimelineFilmstripTest, ATileRepaintsANewPictureOrSize)
 
 // The block draws its waveform for its current width, and its shade for its current
 // height, however often it was drawn before.
+// A block shown alone on black in a 300 × 120 view, set up as the timeline sets one up.
+struct ShownBlock {
+    explicit ShownBlock(const QRectF& frame)
+    {
+        host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+        ui::test::showWindow(&host, QSize(300, 120));
+        block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
+        block->setUp();
+        block->configure(clip(1, 2), 0, 2);
+        block->setFrame(frame);
+        block->layout();
+    }
+    ui::NodeView host;
+    ClipBlockView* block = nullptr;
+};
+
 TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
 {
-    ui::NodeView host;
-    host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
-    ui::test::showWindow(&host, QSize(300, 120));
-    auto* block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
-    block->setUp();
-    block->configure(clip(1, 2), 0, 2);
-    block->setFrame(QRectF(0, 0, 100, 56));
-    block->layout();
+    ShownBlock shown(QRectF(0, 0, 100, 56));
+    ui::NodeView& host = shown.host;
+    ClipBlockView* block = shown.block;
     block->setWaveform(std::vector<float>(20, 1.0f), 1);
     auto brightness = [](const QImage& shot, QPointF point) { return ui::test::pixelAt(shot, point).lightness(); };
     QImage shot = ui::test::render(&host);
@@ -512,14 +523,9 @@ TEST(TimelineBlockTest, TheFilmstripFollowsItsTilesAndTheBlocksSize)
     const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
     for (const double ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
-        ui::NodeView host;
-        host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
-        ui::test::showWindow(&host, QSize(300, 120));
-        auto* block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
-        block->setUp();
-        block->configure(clip(1, 2), 0, 2);
-        block->setFrame(QRectF(10.4, 0, 100, 56));
-        block->layout();
+        ShownBlock shown(QRectF(10.4, 0, 100, 56));
+        ui::NodeView& host = shown.host;
+        ClipBlockView* block = shown.block;
         const auto addTile = [&](int index, QColor colour) {
             auto* tile = static_cast<FrameTileView*>(block->filmstrip()->addChild(std::make_unique<FrameTileView>()));
             tile->setFrame(QRectF(100 * index, 0, 100, 56));
