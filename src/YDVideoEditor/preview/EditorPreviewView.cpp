@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/Traits.h"
 
+#include <QDataStream>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
@@ -385,7 +386,11 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
             const QRectF target(b.center().x() - size.width() / 2, b.center().y() - size.height() / 2,
                                 size.width(), size.height());
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, frame->image);
+            QByteArray key;
+            QDataStream what(&key, QIODevice::WriteOnly);
+            what << frame->image.cacheKey() << target;
+            framePicture_.paint(painter, target, key, [&](QPainter& into) { into.drawImage(target, frame->image); },
+                                ui::DevicePicture::Overlap::none);
         }
     }
     if (takePlayer_ || (overlayElements_.empty() && !captionTrack_) || !(renderSize_.width() > 0))

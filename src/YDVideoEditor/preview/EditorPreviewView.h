@@ -24,6 +24,7 @@
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/ui/DevicePicture.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/NodeGestures.h"
 
@@ -258,6 +259,10 @@ private:
     runtime::AnyCancellable frameWatch_;
     runtime::AnyCancellable takeFrameWatch_;
     OverlayClock overlayClock_;
+    // The shown frame as drawn at the canvas's size and pixel ratio: a repaint over the
+    // same frame (the window repainted for something in front of it) copies it instead of
+    // scaling the frame afresh, which waits on Qt's thread pool.
+    ui::DevicePicture framePicture_;
     // How long after the last display tick its frame reaches the screen.
     double shownLead_ = 0;
     layers::LayerPtr overlayRoot_;

@@ -1,12 +1,15 @@
 #include "YDVideoEditor/timeline/ClipBlockView.h"
 
 #include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/timeline/PictureLayers.h"
 #include "YDVideoEditor/timeline/TimelineDrawnNode.h"
 
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 namespace YDVideoEditor {
 
@@ -39,6 +42,8 @@ void ClipBlockView::setUp()
     filmstrip_ = add<ui::Node>();
     filmstrip_->setUserInteractionEnabled(false);
     filmstrip_->setIsAccessibilityElement(false);
+    // The block draws its tiles itself, into its kept picture (see draw()).
+    filmstrip_->setHidden(true);
     decor_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF& box) { drawDecor(painter, box); });
     border_ = add<ui::Node>();
     border_->setUserInteractionEnabled(false);
@@ -266,10 +271,67 @@ void ClipBlockView::layout()
         diamonds_->setFrame(box);
 }
 
-void ClipBlockView::drawDecor(QPainter& painter, const QRectF& box)
+void ClipBlockView::draw(QPainter& painter)
+{
+    // Under the block's rounded clip every fill of the filmstrip and the shade is split
+    // across Qt's thread pool, for every block on every paint: they are drawn into a
+    // picture of the block's shown part, copied while what it shows is unchanged. Only
+    // the part within the view is kept, so a long block costs no more than the view's
+    // width.
+    QRectF area = bounds();
+    if (const ui::NodeView* host = view())
+        area &= transformToView().inverted().mapRect(QRectF(host->rect()));
+    if (area.isEmpty())
+        return;
+    const ui::TraitCollection traits = traitCollection();
+    QByteArray key;
+    QDataStream what(&key, QIODevice::WriteOnly);
+    what << bounds() << theme_.colors().scrim.qColor(traits) << filmstrip_->frame();
+    for (const auto& child : filmstrip_->children()) {
+        const auto* tile = static_cast<const FrameTileView*>(child.get());
+        what << tile->frame() << (tile->isHidden() ? -1.0 : tile->alpha()) << tile->backgroundColor().qColor(traits)
+             << tile->picture().cacheKey();
+    }
+    picture_.paint(painter, area, key, [&](QPainter& into) {
+        const QTransform toFilmstrip = filmstrip_->transformToParent();
+        if (&into == &painter) {
+            // Drawn directly (the painter takes no plain copy): under the block's clip.
+            into.setClipPath(shape(), Qt::IntersectClip);
+            into.save();
+            into.setTransform(toFilmstrip, true);
+            for (const auto& child : filmstrip_->children()) {
+                static_cast<FrameTileView*>(child.get())->paintBackground(into);
+                static_cast<FrameTileView*>(child.get())->paintPicture(into);
+            }
+            into.restore();
+            drawShade(into, bounds(), false);
+            return;
+        }
+        PictureLayers layers(into);
+        layers.setClip(shape());
+        for (const auto& child : filmstrip_->children()) {
+            auto* tile = static_cast<FrameTileView*>(child.get());
+            const QRectF tileArea = toFilmstrip.mapRect(tile->frame());
+            layers.draw(tileArea, [&](QPainter& layer) {
+                layer.setTransform(toFilmstrip, true);
+                tile->paintBackground(layer);
+            });
+            layers.draw(tileArea, [&](QPainter& layer) {
+                layer.setTransform(toFilmstrip, true);
+                tile->paintPicture(layer);
+            });
+        }
+        // The shade's stretch ends on whole pixels here (drawn alone it takes the engine's
+        // faster, unantialiased path) and the block's edges give it its antialiasing.
+        QPainterPath edges;
+        edges.addRect(bounds());
+        layers.draw(bounds(), [&](QPainter& layer) { drawShade(layer, bounds(), true); }, 255, edges);
+    });
+}
+
+void ClipBlockView::drawShade(QPainter& painter, const QRectF& box, bool wholePixels)
 {
     const auto& colors = theme_.colors();
-    const double width = box.width();
     const double height = box.height();
     // Shade: darker at the top and bottom so the badges and waveform read on any frame.
     // The gradient is one column of pixels made once per height and stretched sideways:
@@ -286,7 +348,19 @@ void ClipBlockView::drawDecor(QPainter& painter, const QRectF& box)
         QPainter column(&shadeColumn_);
         column.fillRect(shadeColumn_.rect(), shade);
     }
-    painter.drawImage(box, shadeColumn_);
+    if (wholePixels) {
+        const QTransform& device = painter.deviceTransform();
+        painter.drawImage(device.inverted().mapRect(QRectF(device.mapRect(box).toAlignedRect())), shadeColumn_);
+    } else {
+        painter.drawImage(box, shadeColumn_);
+    }
+}
+
+void ClipBlockView::drawDecor(QPainter& painter, const QRectF& box)
+{
+    const auto& colors = theme_.colors();
+    const double width = box.width();
+    const double height = box.height();
     // The waveform is filled once per size, peaks and pixel scale into a strip of pixels
     // that later paints copy: filling the antialiased curve cost more than all else.
     const QColor waveColour = colors.textPrimary.withAlphaComponent(0.55).qColor();

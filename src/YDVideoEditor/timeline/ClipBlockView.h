@@ -15,6 +15,7 @@
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
+#include "platform/ui/DevicePicture.h"
 #include "platform/ui/IdentifiedElement.h"
 #include "platform/ui/Node.h"
 
@@ -71,10 +72,18 @@ public:
     // Places the parts for the current frame; the owner's layout calls it.
     void layout();
 
+protected:
+    // The filmstrip and the shade, through the kept picture.
+    void draw(QPainter& painter) override;
+
 private:
     void requestLayout();
     void refreshAccessibilityValue();
     void refreshLabel();
+    // The shade over the filmstrip; with `wholePixels`, stretched over every pixel the
+    // box touches (for a layer that its edges' coverage then trims).
+    void drawShade(QPainter& painter, const QRectF& box, bool wholePixels);
+    // The background-removal overlay, the badges, the length and the check.
     void drawDecor(QPainter& painter, const QRectF& box);
     void drawOverlay(QPainter& painter, const QRectF& box);
 
@@ -114,6 +123,8 @@ private:
     QPainterPath wave_;
     QImage waveStrip_;
     QSizeF waveFor_{-1, -1};
+    // The filmstrip, shade and waveform of the block's part within the view.
+    ui::DevicePicture picture_;
 };
 
 } // namespace YDVideoEditor

@@ -1,13 +1,18 @@
 #include "YDVideoEditor/timeline/CutMarkerView.h"
 
+#include "YDVideoEditor/timeline/PictureLayers.h"
 #include "YDVideoEditor/timeline/TimelineDrawnNode.h"
+#include "platform/ui/Geometry.h"
 
+#include <QDataStream>
 #include <QPainter>
+#include <algorithm>
 
 namespace YDVideoEditor {
 
 namespace {
 constexpr double noOverlap = 0.0005;
+constexpr double edgeWidth = 1.5;
 } // namespace
 
 CutMarkerView::CutMarkerView(YDVideoEditModel::EditCut cut, EditorTheme theme)
@@ -20,10 +25,7 @@ void CutMarkerView::setUp()
 {
     if (body_)
         return;
-    body_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF& box) {
-        if (!icon_.isNull())
-            painter.drawImage(box.adjusted(3, 3, -3, -3), ui::tintedMask(icon_, iconTint_));
-    });
+    body_ = add<TimelineDrawnNode>([this](QPainter& painter, const QRectF& box) { drawBody(painter, box); });
     body_->setCornerRadius(theme_.appearance.radii.laneItem);
     icon_ = theme_.image(EditorIcon::audio, 8, QStringLiteral("waveform"), ui::SymbolWeight::black, 2);
     setIsAccessibilityElement(true);
@@ -51,8 +53,8 @@ void CutMarkerView::configure(int index, bool selected, double overlap)
         edge = colors.handle;
         tint = colors.textPrimary;
     }
-    body_->setBackgroundColor(fill);
-    body_->setBorder({edge, 1.5, {}});
+    fill_ = fill;
+    edge_ = edge;
     iconTint_ = tint.qColor();
     body_->setNeedsDisplay();
     setAccessibilityLabel(QStringLiteral("Cut %1").arg(index + 1));
@@ -62,6 +64,40 @@ void CutMarkerView::configure(int index, bool selected, double overlap)
     auto traits = accessibilityTraits();
     traits.setFlag(ui::AccessibilityTrait::selected, selected);
     setAccessibilityTraits(traits);
+}
+
+void CutMarkerView::drawBody(QPainter& painter, const QRectF& box)
+{
+    // A marker sits on every cut: a fresh antialiased edge per marker and paint is split
+    // across Qt's thread pool, so the filled, outlined square is kept as a picture.
+    const ui::TraitCollection traits = body_->traitCollection();
+    const QColor fill = fill_.qColor(traits);
+    const QColor edge = edge_.qColor(traits);
+    QByteArray key;
+    QDataStream what(&key, QIODevice::WriteOnly);
+    what << fill << edge << iconTint_ << box;
+    picture_.paint(painter, box, key, [&](QPainter& into) {
+        const double radius = body_->cornerRadius();
+        into.fillPath(ui::roundedRect(box, radius), fill);
+        if (!icon_.isNull())
+            into.drawImage(box.adjusted(3, 3, -3, -3), ui::tintedMask(icon_, iconTint_));
+        const double half = edgeWidth / 2;
+        const QPainterPath outline = ui::roundedRect(box.adjusted(half, half, -half, -half), std::max(0.0, radius - half));
+        const auto stroke = [&](QPainter& on, const QColor& colour) {
+            on.setPen(QPen(colour, edgeWidth));
+            on.setBrush(Qt::NoBrush);
+            on.drawPath(outline);
+        };
+        if (&into == &painter) {
+            stroke(into, edge);
+            return;
+        }
+        // The edge's colour is translucent: stroked opaque and faded to its alpha.
+        PictureLayers layers(into);
+        QColor opaque = edge;
+        opaque.setAlpha(255);
+        layers.draw(box, [&](QPainter& layer) { stroke(layer, opaque); }, edge.alpha());
+    });
 }
 
 bool CutMarkerView::accessibilityActivate()

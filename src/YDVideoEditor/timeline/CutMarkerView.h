@@ -7,6 +7,7 @@
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "platform/ui/DevicePicture.h"
 #include "platform/ui/Node.h"
 
 #include <functional>
@@ -26,11 +27,17 @@ public:
     ui::Node* body() const { return body_; }
 
 private:
+    // The body's fill, edge and icon, through a kept picture.
+    void drawBody(QPainter& painter, const QRectF& box);
+
     YDVideoEditModel::EditCut cut_;
     EditorTheme theme_;
     ui::Node* body_ = nullptr;
     QImage icon_;
+    ui::Color fill_ = ui::Color::clear();
+    ui::Color edge_ = ui::Color::clear();
     QColor iconTint_;
+    ui::DevicePicture picture_;
     struct Shown {
         int index = 0;
         bool selected = false;

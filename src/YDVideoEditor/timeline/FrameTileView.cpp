@@ -26,6 +26,29 @@ void FrameTileView::setPicture(const QImage& picture)
     setNeedsDisplay();
 }
 
+void FrameTileView::paintBackground(QPainter& painter)
+{
+    const ui::TraitCollection traits = traitCollection();
+    if (isHidden() || alpha() <= 0 || (backgroundColor().qColor(traits).alpha() == 0 && !backgroundColor().isPattern()))
+        return;
+    painter.save();
+    painter.setTransform(transformToParent(), true);
+    painter.setOpacity(painter.opacity() * alpha());
+    painter.fillRect(bounds(), backgroundColor().brush(traits));
+    painter.restore();
+}
+
+void FrameTileView::paintPicture(QPainter& painter)
+{
+    if (isHidden() || alpha() <= 0)
+        return;
+    painter.save();
+    painter.setTransform(transformToParent(), true);
+    painter.setOpacity(painter.opacity() * alpha());
+    draw(painter);
+    painter.restore();
+}
+
 void FrameTileView::draw(QPainter& painter)
 {
     if (picture_.isNull())

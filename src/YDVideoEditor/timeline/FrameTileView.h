@@ -32,6 +32,11 @@ public:
     // Expires when the tile is destroyed (loads that finish later check it).
     ui::OwnerWatch liveness() const { return life_.watch(); }
     void setPicture(const QImage& picture);
+    // Paint the tile as the node tree would, its background and then its picture, the
+    // painter in the tile's parent's coordinates: for a host that draws its tiles into a
+    // picture of its own (each part a layer) and keeps the tiles' node hidden.
+    void paintBackground(QPainter& painter);
+    void paintPicture(QPainter& painter);
 
 protected:
     // Aspect fill, clipped to the bounds.

@@ -471,16 +471,27 @@ TEST(TimelineFilmstripTest, ATileRepaintsANewPictureOrSize)
 
 // The block draws its waveform for its current width, and its shade for its current
 // height, however often it was drawn before.
+// A block shown alone on black in a 300 × 120 view, set up as the timeline sets one up.
+struct ShownBlock {
+    explicit ShownBlock(const QRectF& frame)
+    {
+        host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
+        ui::test::showWindow(&host, QSize(300, 120));
+        block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
+        block->setUp();
+        block->configure(clip(1, 2), 0, 2);
+        block->setFrame(frame);
+        block->layout();
+    }
+    ui::NodeView host;
+    ClipBlockView* block = nullptr;
+};
+
 TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
 {
-    ui::NodeView host;
-    host.setBackgroundColor(ui::Color::rgba(0, 0, 0));
-    ui::test::showWindow(&host, QSize(300, 120));
-    auto* block = host.rootNode()->add<ClipBlockView>(id(1), standardTheme());
-    block->setUp();
-    block->configure(clip(1, 2), 0, 2);
-    block->setFrame(QRectF(0, 0, 100, 56));
-    block->layout();
+    ShownBlock shown(QRectF(0, 0, 100, 56));
+    ui::NodeView& host = shown.host;
+    ClipBlockView* block = shown.block;
     block->setWaveform(std::vector<float>(20, 1.0f), 1);
     auto brightness = [](const QImage& shot, QPointF point) { return ui::test::pixelAt(shot, point).lightness(); };
     QImage shot = ui::test::render(&host);
@@ -498,6 +509,48 @@ TEST(TimelineBlockTest, WaveformAndShadeFollowTheFrame)
     block->setWaveform(std::vector<float>(20, 0.0f), 1);
     shot = ui::test::render(&host);
     EXPECT_LT(brightness(shot, {150, 106}), 60);
+}
+
+// The block draws its tiles into a picture it keeps: a tile's new picture, a tile added
+// and a block grown show on the next paint, never the kept one, at ratios 1 and 2.
+TEST(TimelineBlockTest, TheFilmstripFollowsItsTilesAndTheBlocksSize)
+{
+    const auto solid = [](QColor colour) {
+        QImage image(16, 9, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        ShownBlock shown(QRectF(10.4, 0, 100, 56));
+        ui::NodeView& host = shown.host;
+        ClipBlockView* block = shown.block;
+        const auto addTile = [&](int index, QColor colour) {
+            auto* tile = static_cast<FrameTileView*>(block->filmstrip()->addChild(std::make_unique<FrameTileView>()));
+            tile->setFrame(QRectF(100 * index, 0, 100, 56));
+            tile->setPicture(solid(colour));
+            block->tiles[index] = tile;
+        };
+        addTile(0, red);
+        // The middle of the block's height is under no shade.
+        const auto colourAt = [&](double x) {
+            QImage shot(host.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(ratio);
+            host.render(&shot);
+            return ui::test::pixelAt(shot, QPointF(x, 28));
+        };
+        EXPECT_TRUE(ui::test::isNear(colourAt(60), red));
+
+        block->tiles[0]->setPicture(solid(blue));
+        EXPECT_TRUE(ui::test::isNear(colourAt(60), blue));
+
+        block->setFrame(QRectF(10.4, 0, 200, 56));
+        block->layout();
+        addTile(1, green);
+        EXPECT_TRUE(ui::test::isNear(colourAt(60), blue));
+        EXPECT_TRUE(ui::test::isNear(colourAt(180), green));
+    }
 }
 
 TEST(TimelineFilmstripTest, KeysAndTheFirstInFirstOutCache)

@@ -1,0 +1,81 @@
+#include "YDVideoEditor/timeline/PictureLayers.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace YDVideoEditor {
+
+namespace {
+
+// A premultiplied pixel times a coverage of 0...255, rounded as the raster engine rounds.
+QRgb times(QRgb pixel, uint coverage)
+{
+    if (coverage == 255)
+        return pixel;
+    const auto scaled = [coverage](int channel) {
+        const uint product = uint(channel) * coverage;
+        return int((product + (product >> 8) + 0x80) >> 8);
+    };
+    return qRgba(scaled(qRed(pixel)), scaled(qGreen(pixel)), scaled(qBlue(pixel)), scaled(qAlpha(pixel)));
+}
+
+} // namespace
+
+PictureLayers::PictureLayers(QPainter& into) : into_(into) {}
+
+void PictureLayers::setClip(const QPainterPath& clip)
+{
+    // Filled opaque on the engine's own format: an 8-bit mask would take its slower,
+    // pooled blend.
+    clip_ = QImage(static_cast<QImage*>(into_.device())->size(), QImage::Format_ARGB32_Premultiplied);
+    clip_.fill(Qt::transparent);
+    QPainter coverage(&clip_);
+    coverage.setRenderHints(into_.renderHints());
+    coverage.setTransform(into_.transform());
+    coverage.fillPath(clip, QColor(0, 0, 0));
+}
+
+void PictureLayers::draw(const QRectF& area, const std::function<void(QPainter&)>& paint, int alpha,
+                         const QPainterPath& edges)
+{
+    const QRect pixels =
+        into_.transform().mapRect(area).toAlignedRect() & QRect(QPoint(0, 0), static_cast<QImage*>(into_.device())->size());
+    if (pixels.isEmpty())
+        return;
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter draw(&layer);
+    draw.setRenderHints(into_.renderHints());
+    draw.setFont(into_.font());
+    draw.setTransform(into_.transform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+    paint(draw);
+    draw.end();
+    QImage within;
+    if (!edges.isEmpty()) {
+        within = QImage(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        within.fill(Qt::transparent);
+        QPainter coverage(&within);
+        coverage.setRenderHints(into_.renderHints());
+        coverage.setTransform(into_.transform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+        coverage.fillPath(edges, QColor(0, 0, 0));
+    }
+    const uint fade = uint(std::clamp(alpha, 0, 255));
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        const auto* inside = within.isNull() ? nullptr : reinterpret_cast<const QRgb*>(within.constScanLine(y));
+        const auto* cover =
+            clip_.isNull() ? nullptr : reinterpret_cast<const QRgb*>(clip_.constScanLine(y + pixels.y())) + pixels.x();
+        for (int x = 0; x < layer.width(); ++x) {
+            QRgb clipped = cover ? times(row[x], uint(qAlpha(cover[x]))) : row[x];
+            if (inside)
+                clipped = times(clipped, uint(qAlpha(inside[x])));
+            row[x] = times(clipped, fade);
+        }
+    }
+    into_.save();
+    into_.resetTransform();
+    into_.drawImage(pixels.topLeft(), layer);
+    into_.restore();
+}
+
+} // namespace YDVideoEditor
