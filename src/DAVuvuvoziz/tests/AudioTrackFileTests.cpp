@@ -15,9 +15,10 @@ using namespace DAVuvuvoziz;
 namespace {
 
 // A plain 16-bit PCM WAV file: a track that is not AAC.
-void writeWave(const QString& path, int seconds, int rate = 44100, int channels = 2)
+// `frames` sample frames when given, otherwise `seconds` of them.
+void writeWave(const QString& path, int seconds, int rate = 44100, int channels = 2, std::uint32_t frames = 0)
 {
-    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    const std::uint32_t samples = frames > 0 ? frames : static_cast<std::uint32_t>(seconds * rate);
     const std::uint32_t dataBytes = samples * static_cast<std::uint32_t>(channels) * 2;
     QByteArray out;
     const auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
@@ -29,7 +30,7 @@ void writeWave(const QString& path, int seconds, int rate = 44100, int channels 
     u16(1);
     u16(static_cast<std::uint16_t>(channels));
     u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * channels * 2));
+    u32(static_cast<std::uint32_t>(std::uint64_t(rate) * std::uint64_t(channels) * 2));
     u16(static_cast<std::uint16_t>(channels * 2));
     u16(16);
     out += "data";
@@ -169,6 +170,12 @@ TEST_F(AudioTrackFileTest, NothingWhenThereIsNoAcceptableFile)
     leaveAnOldFile();
     EXPECT_EQ(make(AudioTrackFile{.maxBytes = 2000, .maxSeconds = 1800}, wave), std::nullopt);
     EXPECT_FALSE(QFileInfo::exists(destination()));
+
+    // A file that states a rate no recording has: the resampler for it would take
+    // gigabytes, so it is refused before one is made.
+    const QString absurd = dir.filePath("absurd.wav");
+    writeWave(absurd, 0, 909'455'936, 5, 4800);
+    EXPECT_EQ(make(contract, absurd), std::nullopt);
 
     const QString notMovie = dir.filePath("notes.mov");
     QFile text(notMovie);

@@ -26,6 +26,9 @@ namespace audiotrack {
 namespace {
 
 constexpr int kSampleRate = 48000;
+// The highest rate a real recording uses. The resampler's filter grows with the ratio of
+// its rates, so a file stating hundreds of megahertz would have it take gigabytes.
+constexpr int kHighestSourceRate = 768000;
 // No take's sound lies further from its start than the longest take, in output frames.
 constexpr double kLongestTimeline = double(runtime::longestTakeSeconds) * kSampleRate;
 
@@ -189,6 +192,8 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
     // The decoder moves a frame's time past the encoder delay it leaves out.
     decoder.context->pkt_timebase = input.audio()->time_base;
     if (avcodec_open2(decoder.context, decoderCodec, nullptr) < 0)
+        return false;
+    if (decoder.context->sample_rate < 1 || decoder.context->sample_rate > kHighestSourceRate)
         return false;
 
     Output output;
