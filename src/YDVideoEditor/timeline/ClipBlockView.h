@@ -123,7 +123,7 @@ private:
     QPainterPath wave_;
     QImage waveStrip_;
     QSizeF waveFor_{-1, -1};
-    // The filmstrip, shade and waveform of the block's part within the view.
+    // The filmstrip and shade of the block's part within the view.
     ui::DevicePicture picture_;
 };
 

@@ -1,5 +1,6 @@
 #include "YDVideoEditor/timeline/PictureLayers.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 
@@ -21,7 +22,11 @@ QRgb times(QRgb pixel, uint coverage)
 
 } // namespace
 
-PictureLayers::PictureLayers(QPainter& into) : into_(into) {}
+PictureLayers::PictureLayers(QPainter& into) : into_(into)
+{
+    // The layers are sized and copied by the device's own pixels.
+    Q_ASSERT(into.device() && into.device()->devType() == QInternal::Image);
+}
 
 void PictureLayers::setClip(const QPainterPath& clip)
 {

@@ -13,12 +13,10 @@ class QPainter;
 namespace YDVideoEditor {
 
 // Draws layers onto a kept picture (a ui::DevicePicture's) one at a time, each multiplied
-// by a clip's coverage and an alpha, as the raster engine blends under a clip or with a
-// translucent colour,
-// without either: under a rounded clip, or for a translucent antialiased edge, the
-// engine splits the blend across Qt's thread pool and waits for it, while a layer drawn
-// alone onto clear pixels (opaque where it covers), multiplied here and copied, is
-// drawn on this thread.
+// by a clip's coverage and an alpha, to the pixels the raster engine makes under a clip or
+// with a translucent colour, without either: for those the engine splits the blend across
+// Qt's thread pool and waits for it, while a layer drawn alone onto clear pixels (opaque
+// where it covers), multiplied here and copied, is drawn on this thread.
 //
 //     PictureLayers layers(into);            // `into` paints on the kept pixels
 //     layers.setClip(shape);
