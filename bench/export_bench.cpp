@@ -35,8 +35,8 @@
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
-#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -371,26 +371,28 @@ function(tovo_module_pch module)
   endforeach()
 endfunction()
 
-# Records a target for the layer check: its home folder (the common folder of its
-# sources), the folders it owns (where its headers live: its home, or the FOLDERS a
-# library names when it shares its home with others of its module), and its sources.
+# Records a target for the layer check: its home folder (HOME, or the common folder of its
+# sources), the folders it owns (where its headers live: its home, or the FOLDERS a library
+# names when it shares its home with others of its module), and its sources.
 function(tovo_register target kind)
-  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HOME" "FOLDERS" ${ARGN})
   get_target_property(sources ${target} SOURCES)
-  set(home "")
-  foreach(source IN LISTS sources)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
-               OUTPUT_VARIABLE absolute)
-    cmake_path(GET absolute PARENT_PATH folder)
-    if(home STREQUAL "")
-      set(home ${folder})
-    else()
-      # Shorten the home to the common folder of every source.
-      while(NOT folder MATCHES "^${home}(/|$)")
-        cmake_path(GET home PARENT_PATH home)
-      endwhile()
-    endif()
-  endforeach()
+  set(home "${ARG_HOME}")
+  if(home STREQUAL "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                 OUTPUT_VARIABLE absolute)
+      cmake_path(GET absolute PARENT_PATH folder)
+      if(home STREQUAL "")
+        set(home ${folder})
+      else()
+        # Shorten the home to the common folder of every source.
+        while(NOT folder MATCHES "^${home}(/|$)")
+          cmake_path(GET home PARENT_PATH home)
+        endwhile()
+      endif()
+    endforeach()
+  endif()
   set(owned ${home})
   if(ARG_FOLDERS)
     set(owned "")
@@ -407,13 +409,55 @@ function(tovo_register target kind)
   set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
 endfunction()
 
-# tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...] [SEPARATE ...]
-#              [FOLDERS <folder>...]): FOLDERS (relative to the CMakeLists) are the
-# folders whose files are the library's, for a library that shares its module's folder
-# with another (the application's base under its screens); without it, the common folder
-# of its sources.
+# A library's files: every .cpp and .h under its folder, its sub-folders included, but for
+# tests/, testing/ and fuzz/ and the folders of other libraries. Called at the end of the
+# folder that made the library, when every library below it is known; a file added there
+# re-runs the configure step (CONFIGURE_DEPENDS).
+function(tovo_collect_sources target)
+  get_target_property(folder ${target} TOVO_HOME)
+  get_property(folders GLOBAL PROPERTY TOVO_LIBRARY_FOLDERS)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  set(sources "")
+  set(compiled OFF)
+  foreach(file IN LISTS found)
+    file(RELATIVE_PATH relative ${folder} ${file})
+    if(relative MATCHES "(^|/)(tests|testing|fuzz)/")
+      continue()
+    endif()
+    set(inner OFF)
+    foreach(other IN LISTS folders)
+      string(LENGTH "${other}" other_length)
+      string(LENGTH "${folder}" length)
+      string(FIND "${file}" "${other}/" at)
+      if(other_length GREATER length AND at EQUAL 0)
+        set(inner ON)
+        break()
+      endif()
+    endforeach()
+    if(NOT inner)
+      list(APPEND sources ${file})
+      if(file MATCHES "\\.cpp$")
+        set(compiled ON)
+      endif()
+    endif()
+  endforeach()
+  target_sources(${target} PRIVATE ${sources})
+  if(NOT compiled)
+    # Headers alone: CMake cannot tell their language where no precompiled header does.
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  endif()
+endfunction()
+
+# tovo_library(<target> [FOLDER <folder>] [SOURCES ...] [PUBLIC_DEPS ...] [DEPS ...]
+#              [SEPARATE ...] [EXCEPT <folder>...] [FOLDERS <folder>...]): a library is its
+# folder (FOLDER, relative to the CMakeLists, "." by default): every file of it and of its
+# sub-folders but tests/, testing/, fuzz/, other libraries' folders and those EXCEPT names
+# (a plug-in module's sources). A test-support library that shares its
+# testing/ folder with another lists its files (SOURCES alone). FOLDERS (relative to the
+# CMakeLists) are the folders whose files are the library's, for a library that lists its
+# files and shares its module's folder with another.
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;FOLDERS;EXCEPT" ${ARGN})
   tovo_make_pch_targets()
   # Test support stays static even then: GoogleTest exists here only as a static library,
   # and a copy of it in two shared objects runs its destructors twice.
@@ -434,7 +478,23 @@ function(tovo_library target)
   if(TOVO_PCH)
     target_precompile_headers(${target} REUSE_FROM tovo_pch)
   endif()
-  tovo_register(${target} library FOLDERS ${ARG_FOLDERS})
+  if(ARG_FOLDER OR NOT ARG_SOURCES)
+    if(NOT ARG_FOLDER)
+      set(ARG_FOLDER .)
+    endif()
+    cmake_path(ABSOLUTE_PATH ARG_FOLDER BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    set_property(GLOBAL APPEND PROPERTY TOVO_LIBRARY_FOLDERS ${folder})
+    foreach(except IN LISTS ARG_EXCEPT)
+      set_property(GLOBAL APPEND PROPERTY TOVO_LIBRARY_FOLDERS ${folder}/${except})
+    endforeach()
+    tovo_register(${target} library HOME ${folder})
+    # The deferred call's arguments are read when it runs, so the name is written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tovo_collect_sources [[${target}]])")
+  else()
+    tovo_register(${target} library FOLDERS ${ARG_FOLDERS})
+  endif()
 endfunction()
 
 # tovo_umbrella(<target> PIECES <library>...): one name over the libraries a module is

@@ -28,14 +28,14 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/webauth/EngineModule.h"
-#include "platform/ui/DesktopSettings.h"
+#include "platform/ui/desktop/DesktopSettings.h"
 #include "platform/ui/Install.h"
 #include "platform/format/InterfaceLocale.h"
 #include "platform/http/NetworkSession.h"
 #include "platform/ondemand/OnDemand.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Task.h"
-#include "platform/ui/TintColor.h"
+#include "platform/ui/controls/TintColor.h"
 #include "platform/ui/Window.h"
 
 #ifdef PELLORA_TEST_DRIVER

@@ -3,7 +3,7 @@
 // right 10), as the create-overlay and script screens draw their fields.
 
 #include "platform/ui/Geometry.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
 
 namespace YDControls {
 

@@ -5,7 +5,7 @@
 // Changes are reported by `toggle`'s valueChanged event.
 
 #include "YDControls/SoftSwitch.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDControls {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rule that caps a text input's length, asked before each edit.
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <QString>
 

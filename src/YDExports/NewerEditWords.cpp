@@ -1,6 +1,6 @@
 #include "YDExports/NewerEditWords.h"
 
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include "platform/format/ShownNames.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Operators.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <algorithm>
 

@@ -6,10 +6,10 @@
 // position that matches the header, so it does not jump.
 
 #include "foundation/YDFoundation/NonEmptyArray.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <utility>

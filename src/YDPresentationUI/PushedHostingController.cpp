@@ -1,7 +1,7 @@
 #include "YDPresentationUI/PushedHostingController.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDPresentationUI {
 

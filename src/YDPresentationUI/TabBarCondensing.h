@@ -5,7 +5,7 @@
 // spring, or back to full size).
 
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/containers/TabBarController.h"
 
 #include <optional>
 

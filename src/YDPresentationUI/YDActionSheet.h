@@ -7,8 +7,8 @@
 #include "YDPresentationUI/YDAlert.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "YDPresentationUI/YDSystemDialogs.h"
 
-#include "platform/ui/AlertController.h"
+#include "platform/ui/containers/AlertController.h"
 
 namespace YDPresentationUI {
 

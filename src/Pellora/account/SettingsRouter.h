@@ -15,7 +15,7 @@
 #include "PelloraCore/AccountAPI.h"
 #include "PelloraCore/ScriptProfileSaving.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QPointer>
 #include <QUrl>

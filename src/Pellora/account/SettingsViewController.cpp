@@ -6,7 +6,7 @@
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 

@@ -11,8 +11,8 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/parts/StackView.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <QApplication>
 #include <QCoreApplication>

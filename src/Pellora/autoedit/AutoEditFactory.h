@@ -29,7 +29,7 @@
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/NetworkSession.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QPointer>
 

@@ -17,9 +17,9 @@
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QHash>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QCoreApplication>
 #include <QMenu>

@@ -18,7 +18,7 @@
 #include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "RUZadedaDUR/SignedImages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 

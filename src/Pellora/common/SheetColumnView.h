@@ -10,7 +10,7 @@
 // Main thread only.
 
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QCoreApplication>
 

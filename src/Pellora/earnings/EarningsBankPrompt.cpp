@@ -6,7 +6,7 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QLocale>
 #include <QPointer>

@@ -15,7 +15,7 @@
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/cells/PelloraStatsView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -17,8 +17,8 @@
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

@@ -19,7 +19,7 @@
 #include "PelloraCore/AffiliateClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cstdint>
 #include <functional>

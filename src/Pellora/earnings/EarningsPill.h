@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/Pill.h"
+#include "platform/ui/controls/Pill.h"
 
 namespace Pellora {
 

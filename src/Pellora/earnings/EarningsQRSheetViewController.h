@@ -16,8 +16,8 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QImage>
 #include <QMenu>

@@ -6,8 +6,8 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPainter>
 

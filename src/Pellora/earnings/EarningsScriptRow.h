@@ -13,7 +13,7 @@
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 

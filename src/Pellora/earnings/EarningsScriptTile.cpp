@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsScriptTile.h"
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

@@ -18,8 +18,8 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <memory>
 

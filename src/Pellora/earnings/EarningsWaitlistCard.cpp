@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsWording.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

@@ -12,10 +12,10 @@
 #include "PelloraUI/controls/ScriptsTextView.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/View.h"
 
 #include <QApplication>

@@ -35,7 +35,7 @@
 #include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
 

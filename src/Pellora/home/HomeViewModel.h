@@ -28,7 +28,7 @@
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Subject.h"
-#include "platform/ui/CollectionSnapshot.h"
+#include "platform/ui/collections/CollectionSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -5,8 +5,8 @@
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraListLayout.h"
 #include "PelloraUI/tokens/ColorKey.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 #include <QCoreApplication>
 

@@ -16,9 +16,9 @@
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

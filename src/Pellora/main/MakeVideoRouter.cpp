@@ -1,6 +1,6 @@
 #include "Pellora/main/MakeVideoRouter.h"
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 namespace Pellora {
 

@@ -11,7 +11,7 @@
 #include "platform/photos/VideoPicker.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -21,8 +21,8 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "Pellora/common/SheetColumnView.h"
 
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>

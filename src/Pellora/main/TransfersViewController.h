@@ -20,7 +20,7 @@
 #include "PelloraUI/presentation/PelloraToastWindow.h"
 #include "YDExports/TransfersViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QHash>

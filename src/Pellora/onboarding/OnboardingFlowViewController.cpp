@@ -14,9 +14,9 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/TabOrder.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QKeyEvent>
 #include <QLinearGradient>

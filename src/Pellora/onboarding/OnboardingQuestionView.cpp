@@ -3,7 +3,7 @@
 #include "PelloraUI/controls/PelloraChoiceButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QObject>
 

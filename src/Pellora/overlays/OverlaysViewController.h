@@ -19,9 +19,9 @@
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

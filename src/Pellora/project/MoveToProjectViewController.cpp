@@ -3,7 +3,7 @@
 #include "Pellora/common/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>

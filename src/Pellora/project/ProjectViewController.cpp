@@ -10,7 +10,7 @@
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QMenu>

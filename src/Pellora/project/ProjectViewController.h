@@ -26,8 +26,8 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/collections/CollectionView.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 

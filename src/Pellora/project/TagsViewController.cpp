@@ -4,7 +4,7 @@
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -18,8 +18,8 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <memory>

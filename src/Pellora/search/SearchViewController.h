@@ -22,9 +22,9 @@
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

@@ -7,8 +7,8 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 #include <QCoreApplication>
 

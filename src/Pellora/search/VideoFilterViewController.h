@@ -16,7 +16,7 @@
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "DAVuvuvoziz/UploadCenterWords.h"
 #include "PelloraCore/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/sql/DatabaseError.h"
 
 namespace Pellora {

@@ -8,7 +8,7 @@
 #include "Pellora/hub/ScreensHub.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/TintColor.h"
+#include "platform/ui/controls/TintColor.h"
 
 namespace Pellora {
 

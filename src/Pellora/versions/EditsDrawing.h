@@ -15,7 +15,7 @@
 
 #include "Pellora/versions/EditsSections.h"
 #include "PelloraUI/cells/PelloraCutting.h"
-#include "platform/ui/CollectionSnapshot.h"
+#include "platform/ui/collections/CollectionSnapshot.h"
 
 #include <QHash>
 #include <QSet>

@@ -13,9 +13,9 @@
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QLabel>

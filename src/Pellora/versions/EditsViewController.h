@@ -26,9 +26,9 @@
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "YDAutoEdits/EditsViewModel.h"
 #include "platform/runtime/Clock.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/Gestures.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 

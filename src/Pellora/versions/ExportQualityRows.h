@@ -15,7 +15,7 @@
 #include "PelloraUI/controls/PelloraChoiceRow.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 

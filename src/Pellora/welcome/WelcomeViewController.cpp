@@ -17,8 +17,8 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/LifeToken.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <QObject>
 #include <QPainter>

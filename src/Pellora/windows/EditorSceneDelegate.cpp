@@ -7,8 +7,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
-#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/controls/TintColor.h"
 
 #include <QCloseEvent>
 

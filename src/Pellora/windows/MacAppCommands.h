@@ -17,9 +17,9 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "PelloraCore/SessionClient.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/CommandRouter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/desktop/CommandRouter.h"
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
-#include "platform/ui/CommandRouter.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/desktop/CommandRouter.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <QSet>
 #include <QString>

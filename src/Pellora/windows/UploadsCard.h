@@ -16,7 +16,7 @@
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraProgressRing.h"
 #include "platform/runtime/Publisher.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

@@ -10,7 +10,7 @@
 
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/Shapes.h"
+#include "platform/ui/controls/Shapes.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace PelloraUI {
 

@@ -11,7 +11,7 @@
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 namespace PelloraUI {
 

@@ -2,7 +2,7 @@
 
 #include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraBundle.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <QStringList>
 #include <cmath>

@@ -16,9 +16,9 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/FrameClock.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/collections/CollectionViewCell.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -11,7 +11,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/controls/PelloraVideoFrameView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QImage>
 #include <optional>

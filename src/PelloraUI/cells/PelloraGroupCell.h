@@ -12,7 +12,7 @@
 
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <QPainterPath>
 #include <optional>

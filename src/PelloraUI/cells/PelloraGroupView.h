@@ -11,7 +11,7 @@
 #include "PelloraUI/cells/PelloraRowView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 #include <vector>

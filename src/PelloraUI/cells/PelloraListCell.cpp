@@ -1,7 +1,7 @@
 #include "PelloraUI/cells/PelloraListCell.h"
 
 #include "platform/runtime/ThreadSafety.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace PelloraUI {
 

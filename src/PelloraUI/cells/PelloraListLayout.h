@@ -12,7 +12,7 @@
 //     home.layout = PelloraListLayout::adaptivePosterGridSection(PosterGridMetrics::wide());
 
 #include "PelloraUI/cells/PelloraGroupCell.h"
-#include "platform/ui/CollectionLayout.h"
+#include "platform/ui/collections/CollectionLayout.h"
 
 namespace PelloraUI {
 

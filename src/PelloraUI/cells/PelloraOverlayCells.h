@@ -11,7 +11,7 @@
 #include "PelloraUI/cells/PelloraOverlayPaper.h"
 #include "PelloraUI/cells/PelloraTilePieces.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <QImage>
 #include <optional>

@@ -9,7 +9,7 @@
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace PelloraUI {
 

@@ -15,7 +15,7 @@
 #include "PelloraUI/cells/PelloraTilePieces.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QImage>
 #include <optional>

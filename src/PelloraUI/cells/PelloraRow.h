@@ -19,8 +19,8 @@
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"
-#include "platform/ui/StepperDescribed.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controls/StepperDescribed.h"
 
 #include <QImage>
 #include <QString>

@@ -12,7 +12,7 @@
 #include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -17,7 +17,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <optional>
 

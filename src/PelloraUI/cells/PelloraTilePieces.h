@@ -12,8 +12,8 @@
 #include "PelloraUI/cells/PelloraPressCard.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/collections/CollectionViewCell.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <optional>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <functional>
 #include <optional>

@@ -15,7 +15,7 @@
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 #include <optional>

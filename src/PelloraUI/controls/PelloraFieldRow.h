@@ -10,7 +10,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraMarkView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
 
 namespace PelloraUI {
 

@@ -1,7 +1,7 @@
 #include "PelloraUI/controls/PelloraProgressRow.h"
 
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <QCoreApplication>
 #include <QPainter>

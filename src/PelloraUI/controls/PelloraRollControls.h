@@ -13,7 +13,7 @@
 #include "PelloraUI/controls/PelloraPressable.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <optional>
 

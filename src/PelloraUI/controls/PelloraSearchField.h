@@ -11,8 +11,8 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/SubscriptionBag.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <algorithm>
 #include <functional>

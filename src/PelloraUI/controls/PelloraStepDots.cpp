@@ -1,5 +1,5 @@
 #include "PelloraUI/controls/PelloraStepDots.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 #include <QCoreApplication>
 #include <QPainter>
 #include <cmath>

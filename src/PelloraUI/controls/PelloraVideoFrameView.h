@@ -10,7 +10,7 @@
 //     frame->setImage(still);  frame->setMade(QStringLiteral("$1,240"));
 
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/DevicePicture.h"
+#include "platform/ui/controls/DevicePicture.h"
 
 #include <QImage>
 #include <optional>

@@ -14,7 +14,7 @@
 // The program's own setText asks and tells nothing. Main thread only.
 
 #include "PelloraUI/controls/PelloraTextView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <functional>
 

@@ -11,8 +11,8 @@
 
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 

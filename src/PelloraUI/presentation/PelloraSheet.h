@@ -11,9 +11,9 @@
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <vector>
 

@@ -15,7 +15,7 @@
 #include "PelloraUI/tokens/PelloraAction.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 #include <optional>

@@ -22,9 +22,9 @@
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ToastService.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/containers/ToastService.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "PelloraUI/controls/PelloraQRCodeView.h"
 #include "PelloraUI/controls/PelloraVideoFrameView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QLinearGradient>

@@ -12,8 +12,8 @@
 #include "PelloraUI/presentation/PelloraSlideOverView.h"
 #include "PelloraUI/presentation/PelloraStateView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/collections/CollectionView.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraRollControls.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "YDControls/TextLimit.h"
 #include "YDControls/YDControlsBundle.h"
 #include "platform/haptics/testing/RecordingFeedbackEngine.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/json/Graphemes.h"
 

@@ -9,7 +9,7 @@
 #include "YDCreateOverlay/style/SheetImageView.h"
 #include "YDCreateOverlay/style/SheetText.h"
 #include "YDControls/InsetTextField.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDCreateOverlay {
 

@@ -12,7 +12,7 @@
 #include "YDCreateOverlay/style/SizedBox.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

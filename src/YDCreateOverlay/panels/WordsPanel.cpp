@@ -17,7 +17,7 @@
 #include "YDCreateOverlay/style/SizedBox.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QLocale>
 #include <QPalette>

@@ -5,10 +5,10 @@
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/style/SheetText.h"
 #include "YDVideoEditor/features/PictureCropView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "DAVuvuvoziz/ByteSize.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <gtest/gtest.h>
 

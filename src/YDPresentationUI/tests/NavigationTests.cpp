@@ -1,7 +1,7 @@
 #include "YDPresentationUI/PushedHostingController.h"
 #include "YDPresentationUI/TabBarCondensing.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "YDPresentationUI/PageView.h"
 #include "platform/ui/Gestures.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

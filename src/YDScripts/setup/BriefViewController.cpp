@@ -9,7 +9,7 @@
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/SheetPresentation.h"
 #include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPlainTextEdit>
 

@@ -26,7 +26,7 @@
 #include "YDScripts/model/ScriptField.h"
 #include "YDScripts/model/ScriptFieldValue.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/View.h"
 
 #include <QString>

@@ -35,9 +35,9 @@
 #include "YDPresentationUI/YDAlert.h"
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "platform/runtime/Task.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/Gestures.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 

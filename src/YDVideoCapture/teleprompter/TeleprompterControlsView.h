@@ -14,8 +14,8 @@
 #include "YDVideoCapture/settings/RecordingSettings.h"
 #include "YDVideoCapture/views/LookButton.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <optional>
 

@@ -16,9 +16,9 @@
 
 #include "YDVideoCapture/teleprompter/TeleprompterScroller.h"
 #include "YDVideoCapture/voice/ScriptWords.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/TextRange.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <QFont>
 #include <QTextLayout>

@@ -16,8 +16,8 @@
 #include "YDVideoCapture/views/LimitBarView.h"
 #include "YDVideoCapture/views/LookButton.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <memory>
 #include <optional>

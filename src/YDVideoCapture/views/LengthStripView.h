@@ -10,7 +10,7 @@
 
 #include "YDVideoCapture/settings/RecordingLengths.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <array>
 #include <optional>

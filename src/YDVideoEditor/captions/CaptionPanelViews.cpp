@@ -2,9 +2,9 @@
 
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/EditColor.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>

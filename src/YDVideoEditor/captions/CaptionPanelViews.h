@@ -16,7 +16,7 @@
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QImage>

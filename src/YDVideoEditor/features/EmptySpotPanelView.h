@@ -14,7 +14,7 @@
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 #include <optional>

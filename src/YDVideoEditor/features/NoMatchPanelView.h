@@ -13,7 +13,7 @@
 #include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 #include <optional>

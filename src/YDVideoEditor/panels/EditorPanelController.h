@@ -12,11 +12,11 @@
 
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QMetaObject>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <cstdint>
 #include <functional>

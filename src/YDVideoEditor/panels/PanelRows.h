@@ -14,9 +14,9 @@
 #include "YDVideoEditor/store/look/EditorIcon.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

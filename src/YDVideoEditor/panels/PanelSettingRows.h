@@ -6,8 +6,8 @@
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -16,8 +16,8 @@
 
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/store/look/EditorButton.h"
-#include "platform/ui/FrameClock.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -23,7 +23,7 @@
 #include "edit-model/YDVideoEditModel/TimelineWords.h"
 #include "edit-model/YDVideoEditModel/WordEdits.h"
 #include "platform/runtime/ThreadSafety.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -24,9 +24,9 @@
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/DevicePicture.h"
-#include "platform/ui/Node.h"
-#include "platform/ui/NodeGestures.h"
+#include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/nodes/NodeGestures.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -55,7 +55,7 @@
 #include "YDVideoEditor/features/ShowCutsFeature.h"
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
 #include "YDVideoEditor/features/UnmatchedImagesFeature.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"

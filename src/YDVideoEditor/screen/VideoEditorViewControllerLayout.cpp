@@ -17,7 +17,7 @@
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDVideoEditor {
 

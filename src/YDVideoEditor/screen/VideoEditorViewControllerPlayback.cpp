@@ -15,7 +15,7 @@
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/playback/Transport.h"
 #include "edit-model/YDVideoEditModel/EditError.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"
 #include "YDVideoEditor/playback/AlonePlayer.h"

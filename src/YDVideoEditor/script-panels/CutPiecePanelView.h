@@ -12,7 +12,7 @@
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/CutFootage.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QHash>
 #include <QUuid>

@@ -11,7 +11,7 @@
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 

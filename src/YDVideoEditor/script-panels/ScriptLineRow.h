@@ -12,7 +12,7 @@
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 #include "YDVideoEditor/script-panels/TakeDotsView.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QUuid>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "YDVideoEditor/store/look/EditorImageView.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -13,7 +13,7 @@
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Takes.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -15,9 +15,9 @@
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "platform/ui/DevicePicture.h"
+#include "platform/ui/controls/DevicePicture.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -7,8 +7,8 @@
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "platform/ui/DevicePicture.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 #include <optional>

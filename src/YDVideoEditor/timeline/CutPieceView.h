@@ -13,7 +13,7 @@
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QPainterPath>
 #include <QUuid>

@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 #include <optional>

@@ -4,7 +4,7 @@
 // being edited is drawn larger in the accent colour. Main thread only.
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <optional>
 #include <utility>

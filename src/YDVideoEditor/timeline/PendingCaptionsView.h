@@ -4,7 +4,7 @@
 // narrow). It takes no presses. Main thread only.
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 namespace YDVideoEditor {
 

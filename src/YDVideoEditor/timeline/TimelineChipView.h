@@ -16,7 +16,7 @@
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QFont>
 #include <QUuid>

@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <vector>
 

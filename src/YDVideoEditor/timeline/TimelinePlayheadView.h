@@ -4,7 +4,7 @@
 // 12 pt wide, centred on the playhead's x. Main thread only.
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 namespace YDVideoEditor {
 

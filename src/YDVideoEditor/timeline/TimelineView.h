@@ -33,11 +33,11 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/Node.h"
-#include "platform/ui/NodeGestures.h"
-#include "platform/ui/NodeScrollView.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/nodes/NodeGestures.h"
+#include "platform/ui/nodes/NodeScrollView.h"
 
 #include <QHash>
 #include <QImage>

@@ -9,7 +9,7 @@
 //     handle->onAdjust = [](double step) { ... };
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 

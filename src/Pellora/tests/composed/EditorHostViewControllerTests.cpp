@@ -18,8 +18,8 @@
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
-#include "platform/ui/CommandRouter.h"
-#include "platform/ui/MenuModel.h"
+#include "platform/ui/desktop/CommandRouter.h"
+#include "platform/ui/desktop/MenuModel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -13,7 +13,7 @@
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "app-sync/testing/LoopbackAPI.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"

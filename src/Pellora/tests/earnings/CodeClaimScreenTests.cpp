@@ -8,8 +8,8 @@
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "platform/ui/Accessibility.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QApplication>
 #include <QClipboard>

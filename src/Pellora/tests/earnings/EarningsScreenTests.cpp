@@ -19,8 +19,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/AlertController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

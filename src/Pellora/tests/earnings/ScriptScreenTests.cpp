@@ -13,8 +13,8 @@
 
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -16,7 +16,7 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 

@@ -7,7 +7,7 @@
 
 #include "Pellora/services/FailureDescription.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"

@@ -12,9 +12,9 @@
 #include "PelloraCore/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>

@@ -21,9 +21,9 @@
 #include "platform/runtime/Clock.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

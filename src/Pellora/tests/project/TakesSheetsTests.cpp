@@ -18,9 +18,9 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/Continuation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -9,9 +9,9 @@
 #include "YDExports/testing/FakeExportCenter.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

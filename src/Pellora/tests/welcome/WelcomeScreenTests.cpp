@@ -28,7 +28,7 @@
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -16,7 +16,7 @@
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

@@ -21,8 +21,8 @@
 #include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "platform/runtime/testing/LogCapture.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/TintColor.h"
+#include "platform/ui/controls/TintColor.h"
 #include "platform/ui/Traits.h"
 
 #include <QCoreApplication>

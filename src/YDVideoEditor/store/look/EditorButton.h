@@ -19,7 +19,7 @@
 //     button->setConfiguration(look);
 //     button->addAction(ui::ControlEvent::primaryActionTriggered, [] { split(); });
 
-#include "platform/ui/ConfiguredButton.h"
+#include "platform/ui/controls/ConfiguredButton.h"
 
 #include <QFont>
 #include <QImage>

@@ -2,8 +2,8 @@
 // An image view for template images: draws an alpha mask scaled to fit its bounds and
 // tinted with its tint colour. Takes no touches. Main thread.
 
-#include "platform/ui/Spinner.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controls/Spinner.h"
 
 #include <QImage>
 

@@ -16,8 +16,8 @@
 #include "YDVideoEditor/store/look/EditorMenu.h"
 #include "YDVideoEditor/store/look/EditorSaveState.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <limits>
 #include <optional>

@@ -11,7 +11,7 @@
 #include "YDVideoEditor/store/look/VideoEditorAppearance.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "YDVideoEditor/store/look/EditorTextView.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/runtime/Clock.h"
-#include "platform/ui/ToastService.h"
+#include "platform/ui/containers/ToastService.h"
 
 #include <memory>
 #include <optional>
