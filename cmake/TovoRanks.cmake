@@ -183,7 +183,7 @@ tovo_folder_order(YDVideoEditor
 tovo_folder_order(platform/webauth . engine)
 
 # The service contract: its schemas and operations, then the instances compiled once.
-tovo_folder_order(service-contract/PelloraAPIContract . instances)
+tovo_folder_order(service-contract/PelloraAPIContract . instances client)
 
 # The kit: tokens, controls, the mascot's art, the presentation (sheets, toasts, state
 # views, which show the mascot) and the cells, which use all of them.

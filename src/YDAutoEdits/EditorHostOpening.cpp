@@ -2,8 +2,8 @@
 
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDExports/NewerEditWords.h"
-#include "edit-model/YDVideoEditModel/ClipReplacement.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/ClipReplacement.h"
 #include "platform/runtime/Sleep.h"
 
 #include <QCoreApplication>

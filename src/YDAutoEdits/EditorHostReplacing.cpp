@@ -6,7 +6,7 @@
 #include "YDAutoEdits/ReplaceClipFlow.h"
 #include "YDAutoEdits/WordsFollower.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
-#include "edit-model/YDVideoEditModel/ClipReplacement.h"
+#include "edit-model/YDVideoEditModel/edits/ClipReplacement.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "YDAutoEdits/EmphasisBatches.h"
 
-#include "service-contract/PelloraAPIContract/EmphasisBatches.h"
+#include "service-contract/PelloraAPIContract/client/EmphasisBatches.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 // Main thread. Cancellation passes through unchanged.
 
 #include "RUZadedaDUR/APIFailure.h"
-#include "edit-model/YDVideoEditModel/WordEdits.h"
+#include "edit-model/YDVideoEditModel/edits/WordEdits.h"
 #include "platform/runtime/Task.h"
 
 #include <functional>

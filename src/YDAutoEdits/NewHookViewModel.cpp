@@ -1,8 +1,8 @@
 #include "YDAutoEdits/NewHookViewModel.h"
 
 #include "YDAutoEdits/EditNames.h"
-#include "edit-model/YDVideoEditModel/LineCuts.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/LineCuts.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "YDVideoEditorCore/render/VideoRendererError.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 #include "platform/runtime/Executor.h"
 
 #include <QSet>

@@ -12,7 +12,7 @@
 
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "YDVideoEditorCore/render/EditorFontProviding.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 #include <stdexcept>
 

@@ -90,7 +90,7 @@
 #include "platform/apiclient/UniversalClient.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/NetworkSession.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 
 #include <memory>
 #include <optional>

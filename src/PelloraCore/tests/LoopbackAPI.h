@@ -9,7 +9,7 @@
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>

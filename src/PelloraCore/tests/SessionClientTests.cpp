@@ -9,7 +9,7 @@
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/Recorder.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <deque>

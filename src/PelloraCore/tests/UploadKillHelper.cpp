@@ -37,7 +37,7 @@
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/CrashChild.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,9 +9,9 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "YDAutoEdits/NewHookViewModel.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>

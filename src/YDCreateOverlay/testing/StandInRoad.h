@@ -12,7 +12,7 @@
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/OverlayStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 

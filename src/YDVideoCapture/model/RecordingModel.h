@@ -30,7 +30,7 @@
 #include "YDVideoCapture/takes/TakeStore.h"
 #include "YDVideoCapture/voice/ScriptFollower.h"
 #include "YDVideoCapture/voice/VoiceListening.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
 #include "platform/runtime/Task.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/parts/SystemSymbols.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
 
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "platform/ui/LifeToken.h"
 

@@ -4,7 +4,7 @@
 // the owner, which changes the edit and is read back. The sheet changes nothing itself.
 // Main thread.
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/parts/Label.h"
 #include "platform/ui/ScrollView.h"

@@ -15,7 +15,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/features/EditorFeature.h"
 #include "YDVideoEditor/store/look/EditorIcon.h"
-#include "edit-model/YDVideoEditModel/CutFootage.h"
+#include "edit-model/YDVideoEditModel/edits/CutFootage.h"
 #include "platform/ui/AnimatedValue.h"
 
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "YDVideoEditor/features/PictureCropView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Task.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/panels/KeyframeController.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "YDVideoEditor/store/look/EditorFormatting.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/panels/ExportProgressViews.h"

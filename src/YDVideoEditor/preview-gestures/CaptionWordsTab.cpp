@@ -15,7 +15,7 @@
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 
 #include <QPushButton>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 

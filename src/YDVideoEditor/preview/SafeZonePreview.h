@@ -15,7 +15,7 @@
 
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
 
 #include <memory>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"

@@ -14,7 +14,7 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/playback/Transport.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/ui/parts/Label.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"

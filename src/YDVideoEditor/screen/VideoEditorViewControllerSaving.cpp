@@ -12,7 +12,7 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/playback/AlonePlayer.h"

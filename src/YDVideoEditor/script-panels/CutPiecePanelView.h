@@ -11,7 +11,7 @@
 
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/CutFootage.h"
+#include "edit-model/YDVideoEditModel/edits/CutFootage.h"
 #include "platform/ui/parts/Label.h"
 
 #include <QHash>

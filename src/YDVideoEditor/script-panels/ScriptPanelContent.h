@@ -13,8 +13,8 @@
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 #include "YDVideoEditor/script-panels/ScriptRowsView.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QPointer>

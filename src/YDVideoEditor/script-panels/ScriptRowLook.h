@@ -7,7 +7,7 @@
 //     const double height = look->wrappedHeight(words, false, 280);
 
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 
 #include <QFont>
 #include <QHash>

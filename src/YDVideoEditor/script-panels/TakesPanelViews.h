@@ -11,7 +11,7 @@
 
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/parts/Label.h"
 

@@ -21,7 +21,7 @@
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
 #include "YDVideoEditorCore/cutout/VideoHaptics.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 #include "platform/defaults/Defaults.h"
 
 #include <memory>

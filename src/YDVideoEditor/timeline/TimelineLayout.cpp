@@ -7,7 +7,7 @@
 #include "YDVideoEditor/timeline/CutMarkerView.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "YDVideoEditor/timeline/EmptySpotView.h"
 #include "YDVideoEditor/timeline/PendingCaptionsView.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"

@@ -11,7 +11,7 @@
 #include "YDVideoEditor/timeline/PendingCaptionsView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline/TimelineGutterView.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/format/Durations.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadView.h"

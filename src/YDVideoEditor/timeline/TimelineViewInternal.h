@@ -4,7 +4,7 @@
 
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
-#include "edit-model/YDVideoEditModel/CutsDisplayMap.h"
+#include "edit-model/YDVideoEditModel/edits/CutsDisplayMap.h"
 #include "platform/ui/nodes/Node.h"
 
 #include <QFontMetricsF>

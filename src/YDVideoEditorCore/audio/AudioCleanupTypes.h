@@ -2,9 +2,9 @@
 // Keys of cleaned audio files and the files themselves, made beforehand by the audio
 // cleaner and handed to the composition build.
 
-#include "edit-model/YDVideoEditModel/AudioSegments.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/edits/AudioSegments.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"
 #include "platform/runtime/Task.h"

@@ -7,8 +7,8 @@
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "YDVideoEditorCore/composition/LoadedSource.h"
 
-#include "edit-model/YDVideoEditModel/AudioSegments.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/edits/AudioSegments.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/Composition.h"
 

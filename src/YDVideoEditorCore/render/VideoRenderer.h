@@ -37,7 +37,7 @@
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 #include "platform/layers/Layer.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/runtime/Clock.h"

@@ -4,7 +4,7 @@
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
 

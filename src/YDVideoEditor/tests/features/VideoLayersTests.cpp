@@ -11,7 +11,7 @@
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -1,6 +1,6 @@
 // Caption settings and retyped caption lines written back into the transcripts.
 
-#include "edit-model/YDVideoEditModel/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
 namespace YDVideoEditModel::test {

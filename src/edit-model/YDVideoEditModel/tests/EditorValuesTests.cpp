@@ -4,12 +4,12 @@
 #include <limits>
 #include <unordered_set>
 
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditorSource.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 namespace YDVideoEditModel::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <future>
 #include <span>
 
-#include "edit-model/YDVideoEditModel/LineCuts.h"
-#include "edit-model/YDVideoEditModel/PunchIn.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/LineCuts.h"
+#include "edit-model/YDVideoEditModel/edits/PunchIn.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

@@ -1,6 +1,6 @@
 // Cutting script lines out of the clips, restoring them and swapping the hook.
 
-#include "edit-model/YDVideoEditModel/LineCuts.h"
+#include "edit-model/YDVideoEditModel/edits/LineCuts.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

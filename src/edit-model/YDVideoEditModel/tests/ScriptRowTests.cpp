@@ -1,7 +1,7 @@
 // Script lines read against the clips: readings, rows, the cut summary, the opening line
 // and its other takes.
 
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <random>
 
-#include "edit-model/YDVideoEditModel/LineCuts.h"
-#include "edit-model/YDVideoEditModel/PunchIn.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/LineCuts.h"
+#include "edit-model/YDVideoEditModel/edits/PunchIn.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

@@ -1,6 +1,6 @@
 // Word edits that start from the words heard on the timeline.
 
-#include "edit-model/YDVideoEditModel/TimelineWordEdits.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWordEdits.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

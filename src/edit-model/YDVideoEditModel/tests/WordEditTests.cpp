@@ -1,6 +1,6 @@
 // Emphasis marks from the service and the caption tools' edits of single words.
 
-#include "edit-model/YDVideoEditModel/WordEdits.h"
+#include "edit-model/YDVideoEditModel/edits/WordEdits.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

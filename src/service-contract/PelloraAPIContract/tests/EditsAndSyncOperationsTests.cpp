@@ -7,7 +7,7 @@
 #include "YDSync/SyncWire.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
 #include "service-contract/PelloraAPIContract/tests/LoopbackClient.h"

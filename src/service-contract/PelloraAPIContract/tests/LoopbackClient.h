@@ -6,9 +6,9 @@
 #include "RUZadedaDUR/BearerMiddleware.h"
 #include "RUZadedaDUR/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
-#include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 
 #include <memory>
 
