@@ -29,7 +29,7 @@
 // The sources are ffmpeg's test pattern, H.264 with a key frame every 2 s (what phones
 // write), and a stereo tone; they stay in the work folder.
 
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
 #include "platform/layers/Layer.h"
 #include "platform/media/Asset.h"

@@ -13,7 +13,7 @@
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
 
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 

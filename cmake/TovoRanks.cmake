@@ -194,7 +194,8 @@ tovo_folder_order(PelloraUI tokens controls mascot presentation cells)
 # renderer that builds compositions and exports them; the safe-zone view (a module of its
 # own, of the UI rank) stands above them all.
 tovo_folder_order(YDVideoEditorCore
-  formatting
+  host
+  report
   audio
   cutout
   composition

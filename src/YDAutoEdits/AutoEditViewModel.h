@@ -19,7 +19,7 @@
 // that arrive after it is gone are dropped. The router is held weakly by nobody here:
 // it keeps a weak reference to the model.
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDAutoEdits/AutoEditSetupValues.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDAutoEdits/SpokenOverlayLimits.h"

@@ -1,7 +1,7 @@
 #include "YDAutoEdits/EditDrafts.h"
 
-#include "DAVuvuvoziz/StoredFile.h"
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredFile.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 
 #include <QDir>
 #include <QFile>

@@ -20,7 +20,7 @@
 // and `draft` sees a save or removal that is still waiting before it reads the file.
 // Nothing else is kept in memory; the writer finishes its queue when the store goes.
 
-#include "DAVuvuvoziz/OwnedStore.h"
+#include "DAVuvuvoziz/stores/OwnedStore.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/json/Json.h"
 

@@ -17,8 +17,8 @@
 // build cannot fully read is never overwritten (that copy stays a draft and the editor
 // gets `EditorSaveStopped`).
 
-#include "PelloraCore/EditsAPIProtocol.h"
-#include "PelloraCore/FeedbackEdit.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
+#include "PelloraCore/session/FeedbackEdit.h"
 #include "YDAutoEdits/ExportProgressFollower.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"

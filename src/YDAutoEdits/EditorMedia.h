@@ -10,10 +10,10 @@
 // Main thread; no state is kept between calls. Only the download fails the call; an
 // offline download fails as net::URLError notConnectedToInternet.
 
-#include "DAVuvuvoziz/LocalAssetRegistry.h"
-#include "DAVuvuvoziz/OriginalFacts.h"
-#include "DAVuvuvoziz/OriginalsStore.h"
-#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
+#include "DAVuvuvoziz/stores/OriginalsStore.h"
+#include "DAVuvuvoziz/uploads/LocalAssetRegistry.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 
 #include <QHash>

@@ -12,7 +12,7 @@
 // still upload (`waiting`) or the store lists it done; an id never comes back once it
 // finished. Without ports it only remembers the ids it was given.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDAutoEdits/WaitingEdits.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"

@@ -11,8 +11,8 @@
 // Main thread. Uploads that cannot start are kept by name and tried once more by
 // `finish`; the library fallback runs as its own task and reports through a notice.
 
-#include "DAVuvuvoziz/PhotoLibrary.h"
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDVideoCapture/settings/RecordedTake.h"
 #include "platform/runtime/Task.h"
 

@@ -14,15 +14,15 @@
 // Main thread. The recording screen holds the flow weakly; `deliver` answers `run`
 // once and ignores later answers. The flow's folder is the caller's, made 0700.
 
-#include "DAVuvuvoziz/OriginalsStore.h"
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/stores/OriginalsStore.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDAutoEdits/EditorHostSources.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "YDVideoCapture/settings/RecordingConfiguration.h"
 #include "YDVideoCapture/settings/RecordingDelegate.h"
 #include "YDVideoCapture/windows/RecordedWindow.h"
 #include "YDVideoEditor/store/EditorHostTypes.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Continuation.h"

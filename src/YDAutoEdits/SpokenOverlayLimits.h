@@ -10,7 +10,7 @@
 //
 // A plain value; any thread.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 
 namespace defaults {
 class Store;

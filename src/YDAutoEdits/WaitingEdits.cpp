@@ -1,6 +1,6 @@
 #include "YDAutoEdits/WaitingEdits.h"
 
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 

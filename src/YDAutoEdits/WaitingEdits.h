@@ -23,9 +23,9 @@
 // Main thread only, teardown included. Tasks and subscriptions hold the queue weakly;
 // the background-work hold taken for a batch is ended however the batch ends.
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/OwnedStore.h"
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/stores/OwnedStore.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "platform/json/Json.h"

@@ -14,7 +14,7 @@
 // expiration handler holds the run and the handle weakly, so the scheduler keeps
 // nothing alive. Dropping a run does not finish its task.
 
-#include "PelloraCore/ContinuedProcessing.h"
+#include "PelloraCore/values/ContinuedProcessing.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
 
 #include <QHash>

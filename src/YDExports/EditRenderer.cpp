@@ -3,7 +3,7 @@
 #include "YDExports/ExportsLog.h"
 
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "YDVideoEditorCore/render/VideoRendererError.h"
+#include "YDVideoEditorCore/report/VideoRendererError.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"

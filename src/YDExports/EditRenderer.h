@@ -24,9 +24,9 @@
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/cutout/CutoutConditions.h"
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
-#include "YDVideoEditorCore/render/EditorImageProviding.h"
+#include "YDVideoEditorCore/host/EditorImageProviding.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
 #include <memory>
 

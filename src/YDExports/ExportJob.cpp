@@ -1,6 +1,6 @@
 #include "YDExports/ExportJob.h"
 
-#include "DAVuvuvoziz/StoredRecordReading.h"
+#include "DAVuvuvoziz/stores/StoredRecordReading.h"
 #include "YDExports/NewerEditWords.h"
 
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "YDExports/NewerEditWords.h"
 
-#include "DAVuvuvoziz/ByteSize.h"
+#include "DAVuvuvoziz/uploads/ByteSize.h"
 #include "platform/format/ShownNames.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Operators.h"

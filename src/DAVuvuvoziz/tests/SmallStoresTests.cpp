@@ -1,8 +1,8 @@
 #include "DAVuvuvoziz/AccountForgetting.h"
-#include "DAVuvuvoziz/AppDirectories.h"
-#include "DAVuvuvoziz/OwnedCacheFolder.h"
-#include "DAVuvuvoziz/PhoneOwnership.h"
-#include "DAVuvuvoziz/SessionDefaults.h"
+#include "DAVuvuvoziz/uploads/AppDirectories.h"
+#include "DAVuvuvoziz/uploads/OwnedCacheFolder.h"
+#include "DAVuvuvoziz/uploads/PhoneOwnership.h"
+#include "DAVuvuvoziz/uploads/SessionDefaults.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 // Fetches the clip's original through the originals store with files limited to 1 MiB
 // (a full disk) and tells the test the failure's code, or "stored".
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/OriginalsStore.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/stores/OriginalsStore.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/CrashChild.h"
 

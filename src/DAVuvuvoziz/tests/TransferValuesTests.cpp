@@ -1,11 +1,11 @@
-#include "DAVuvuvoziz/BackgroundTimeHolds.h"
-#include "DAVuvuvoziz/ByteSize.h"
-#include "DAVuvuvoziz/CRC32.h"
-#include "DAVuvuvoziz/PartPlan.h"
-#include "DAVuvuvoziz/TransferKey.h"
-#include "DAVuvuvoziz/UploadPreparation.h"
-#include "DAVuvuvoziz/UploadRecord.h"
+#include "DAVuvuvoziz/stores/TransferKey.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/uploads/BackgroundTimeHolds.h"
+#include "DAVuvuvoziz/uploads/ByteSize.h"
+#include "DAVuvuvoziz/uploads/CRC32.h"
+#include "DAVuvuvoziz/uploads/PartPlan.h"
+#include "DAVuvuvoziz/uploads/UploadPreparation.h"
+#include "DAVuvuvoziz/uploads/UploadRecord.h"
 
 #include <gtest/gtest.h>
 

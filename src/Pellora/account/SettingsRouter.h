@@ -12,8 +12,8 @@
 
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/PelloraNotificationPermission.h"
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/session/ScriptProfileSaving.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/containers/NavigationController.h"
 

@@ -12,10 +12,10 @@
 //
 // Main thread only.
 
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/AppleAuthorizing.h"
-#include "PelloraCore/OnboardingClient.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/session/OnboardingClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QString>

@@ -13,7 +13,7 @@
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/common/AutoEditButtonWords.h"
-#include "PelloraCore/OverlaysState.h"
+#include "PelloraCore/footage/OverlaysState.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
 

@@ -11,7 +11,7 @@
 // Main thread only. Clip ids match the store's without regard to letter case.
 
 #include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Pellora/basics/StandInAppleSignIn.h"
 
 #include "Pellora/basics/StandInTicket.h"
-#include "PelloraCore/AppleWebSignIn.h"
+#include "PelloraCore/setup/AppleWebSignIn.h"
 
 namespace Pellora {
 

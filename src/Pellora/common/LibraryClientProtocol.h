@@ -11,7 +11,7 @@
 // RUZadedaDUR::APIFailure.
 
 #include "Pellora/common/SharedValues.h"
-#include "PelloraCore/LibraryState.h"
+#include "PelloraCore/values/LibraryState.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"

@@ -6,10 +6,10 @@
 //
 // Main thread only.
 
-#include "PelloraCore/OverlayUploads.h"
-#include "PelloraCore/OverlaysAPIProtocol.h"
-#include "PelloraCore/OverlaysState.h"
-#include "PelloraCore/PreparedOverlay.h"
+#include "PelloraCore/footage/OverlayUploads.h"
+#include "PelloraCore/footage/OverlaysAPIProtocol.h"
+#include "PelloraCore/footage/OverlaysState.h"
+#include "PelloraCore/pictures/PreparedOverlay.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/OverlaySchemas.h"

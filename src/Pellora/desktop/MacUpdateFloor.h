@@ -17,7 +17,7 @@
 // each window instead.
 
 #include "Pellora/desktop/SoftwareUpdates.h"
-#include "PelloraCore/UpdateGate.h"
+#include "PelloraCore/setup/UpdateGate.h"
 #include "foundation/YDLifecycle/YDLifecycle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"

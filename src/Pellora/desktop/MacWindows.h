@@ -18,7 +18,7 @@
 
 #include "Pellora/desktop/MacSettingsTab.h"
 #include "Pellora/basics/ContentLink.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Logger.h"

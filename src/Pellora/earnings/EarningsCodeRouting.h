@@ -6,7 +6,7 @@
 //
 // Main thread only; implemented by classes held through std::shared_ptr.
 
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 
 namespace Pellora {
 

@@ -17,7 +17,7 @@
 #include "Pellora/earnings/EarningsReturnLinks.h"
 #include "Pellora/earnings/EarningsWebWindow.h"
 #include "Pellora/earnings/EarningsScreens.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "foundation/YDLifecycle/YDLifecycle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"

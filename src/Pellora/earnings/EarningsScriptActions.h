@@ -15,7 +15,7 @@
 #include "Pellora/earnings/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsRouting.h"
 #include "Pellora/earnings/EarningsScriptRequest.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 
 #include <memory>
 #include <optional>

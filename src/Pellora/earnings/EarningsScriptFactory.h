@@ -10,7 +10,7 @@
 #include "Pellora/earnings/EarningsPromoCity.h"
 #include "Pellora/earnings/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScreens.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -16,7 +16,7 @@
 #include "Pellora/earnings/EarningsScriptActions.h"
 #include "Pellora/earnings/EarningsScriptRequest.h"
 #include "Pellora/earnings/EarningsScripts.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QString>

@@ -16,7 +16,7 @@
 
 #include "Pellora/earnings/EarningsPill.h"
 #include "Pellora/earnings/EarningsScripts.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"

@@ -13,7 +13,7 @@
 #include "Pellora/earnings/EarningsRouting.h"
 #include "Pellora/earnings/EarningsScripts.h"
 #include "Pellora/earnings/EarningsScriptsSection.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QDateTime>

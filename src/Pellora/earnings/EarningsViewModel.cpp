@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsFormats.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/ThreadSafety.h"
 
 namespace Pellora {

@@ -21,7 +21,7 @@
 #include "Pellora/earnings/EarningsScriptRequest.h"
 #include "Pellora/earnings/EarningsScriptsSection.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "PelloraUI/cells/PelloraStatsView.h"
 #include "platform/runtime/Subject.h"
 

@@ -10,7 +10,7 @@
 //
 // Pure; any thread.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "PelloraUI/tokens/PelloraText.h"
 #include "YDVideoEditor/store/EditorHostTypes.h"
 

@@ -9,7 +9,7 @@
 //
 // Pure values and functions; main thread.
 
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "PelloraUI/cells/PelloraCutting.h"
 #include "YDAutoEdits/EditsState.h"
 #include "platform/format/Calendar.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only, except the client's error log, which any thread may write.
 
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/AnyCancellable.h"

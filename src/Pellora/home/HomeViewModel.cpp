@@ -5,7 +5,7 @@
 #include "Pellora/main/FolderTree.h"
 #include "Pellora/common/ListTexts.h"
 #include "Pellora/common/SharedValues.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "platform/runtime/Task.h"
 

@@ -22,7 +22,7 @@
 #include "Pellora/main/MovedToFolder.h"
 #include "Pellora/common/OverlaysClientProtocol.h"
 #include "Pellora/common/VideoChanges.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -11,7 +11,7 @@
 // Main thread only. The live subscription holds the model weakly.
 
 #include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -2,7 +2,7 @@
 
 #include "Pellora/common/DefaultVideoName.h"
 #include "Pellora/common/ListTexts.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Operators.h"
 

@@ -2,7 +2,7 @@
 
 #include "Pellora/main/FolderTexts.h"
 #include "Pellora/main/FolderTree.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Task.h"
 
 #include <QCoreApplication>

@@ -8,8 +8,8 @@
 // Main thread only.
 
 #include "Pellora/services/PosterStore.h"
-#include "DAVuvuvoziz/PhotoLibrary.h"
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDExports/ExportCenter.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"

@@ -7,7 +7,7 @@
 //
 // A value owned by the main container; main thread only.
 
-#include "DAVuvuvoziz/UploadQueueState.h"
+#include "DAVuvuvoziz/stores/UploadQueueState.h"
 
 #include <QSet>
 #include <QString>

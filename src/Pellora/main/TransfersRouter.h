@@ -10,7 +10,7 @@
 // nothing once it is gone, and a Photos lookup that ends after it drops its answer.
 
 #include "YDExports/TransfersViewModel.h"
-#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "Pellora/basics/ProfileTraitWords.h"
 
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/session/ScriptProfileSaving.h"
 #include "platform/crypto/Crypto.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "Pellora/overlays/CreateOverlayRouter.h"
 #include "Pellora/overlays/LibraryOverlayAdding.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"

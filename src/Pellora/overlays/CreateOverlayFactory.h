@@ -17,13 +17,13 @@
 // weakly. Main thread only.
 
 #include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraCore/OverlayDrafting.h"
+#include "PelloraCore/footage/OverlayDrafting.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
 #include "YDCreateOverlay/textcards/TextCard.h"
-#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"
 

@@ -9,14 +9,14 @@
 // (-DTOVO_PCH=OFF) compiles the same.
 #pragma once
 #ifdef __cplusplus
-#include "PelloraCore/ClipLinks.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FailureTexts.h"
-#include "PelloraCore/KeptOriginalsProtocol.h"
-#include "PelloraCore/LibraryState.h"
-#include "PelloraCore/OverlayUploads.h"
-#include "PelloraCore/OverlaysState.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/footage/OverlayUploads.h"
+#include "PelloraCore/footage/OverlaysState.h"
+#include "PelloraCore/library/ClipLinks.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/session/SessionClient.h"
+#include "PelloraCore/values/FailureTexts.h"
+#include "PelloraCore/values/KeptOriginalsProtocol.h"
+#include "PelloraCore/values/LibraryState.h"
 #include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"

@@ -10,7 +10,7 @@
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/project/MovedTakes.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -15,7 +15,7 @@
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/ListTexts.h"
 #include "Pellora/project/MovedTakes.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

@@ -14,8 +14,8 @@
 
 #include "Pellora/common/PlainVersionMaking.h"
 #include "Pellora/common/LibraryClientProtocol.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDAutoEdits/WaitingEdits.h"
 #include "platform/runtime/Clock.h"

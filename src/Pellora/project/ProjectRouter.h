@@ -16,7 +16,7 @@
 #include "Pellora/common/TakePreviews.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "Pellora/project/TakeRecording.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -11,7 +11,7 @@
 // Main thread only. The two writes run in main-thread tasks that hold the model weakly.
 
 #include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

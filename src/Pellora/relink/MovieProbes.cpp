@@ -1,7 +1,7 @@
 #include "Pellora/relink/MovieProbes.h"
 
-#include "DAVuvuvoziz/OriginalFileReader.h"
-#include "DAVuvuvoziz/OriginalFingerprint.h"
+#include "DAVuvuvoziz/stores/OriginalFingerprint.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "platform/media/Asset.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "Pellora/relink/OriginalBookmarks.h"
 
-#include "DAVuvuvoziz/StoredFile.h"
+#include "DAVuvuvoziz/stores/StoredFile.h"
 #include "Pellora/services/FolderListing.h"
 #include "platform/files/Bookmark.h"
 #include "platform/json/Json.h"

@@ -28,11 +28,11 @@
 // fingerprint of a touched file happen on the calling thread). Only `adopt` and `keep`
 // throw; everything else is answered or logged (category "relink").
 
-#include "DAVuvuvoziz/OriginalFacts.h"
-#include "DAVuvuvoziz/OriginalFingerprint.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
+#include "DAVuvuvoziz/stores/OriginalFingerprint.h"
 #include "Pellora/relink/MovieProbes.h"
-#include "PelloraCore/KeptOriginalsProtocol.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/SessionClient.h"
+#include "PelloraCore/values/KeptOriginalsProtocol.h"
 #include "platform/files/Volumes.h"
 
 #include <cstdint>

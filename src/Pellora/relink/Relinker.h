@@ -14,8 +14,8 @@
 // Only cancellation of the calling task fails `relink`; `check` fails with the reading
 // failure of an unreadable file.
 
-#include "DAVuvuvoziz/OriginalFacts.h"
-#include "DAVuvuvoziz/OriginalFingerprint.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
+#include "DAVuvuvoziz/stores/OriginalFingerprint.h"
 #include "Pellora/services/FolderListing.h"
 #include "Pellora/relink/MovieProbes.h"
 #include "Pellora/relink/OriginalBookmarks.h"

@@ -3,7 +3,7 @@
 
 #include "Pellora/scripts/PelloraScriptsLook.h"
 #include "Pellora/scripts/ProjectScriptDestination.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"

@@ -16,9 +16,9 @@
 
 #include "Pellora/common/PreviewItem.h"
 #include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FootageAPIProtocol.h"
-#include "PelloraCore/SearchAPIProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
+#include "PelloraCore/footage/SearchAPIProtocol.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "platform/format/Calendar.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -12,7 +12,7 @@
 
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/common/ListTexts.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/services/FailureDescription.h"
 
-#include "DAVuvuvoziz/UploadCenterWords.h"
-#include "PelloraCore/FailureTexts.h"
+#include "DAVuvuvoziz/stores/UploadCenterWords.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/mediaexport/values/ExportError.h"
 #include "platform/sql/DatabaseError.h"

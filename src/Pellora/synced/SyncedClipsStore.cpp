@@ -2,7 +2,7 @@
 
 #include "Pellora/common/SharedValues.h"
 #include "Pellora/synced/SyncLog.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Sleep.h"
 

@@ -1,6 +1,6 @@
 #include "Pellora/versions/EditsRouter.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 

@@ -8,7 +8,7 @@
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/Sleep.h"

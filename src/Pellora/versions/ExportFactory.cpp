@@ -1,7 +1,7 @@
 #include "Pellora/versions/ExportFactory.h"
 
 #include "Pellora/versions/ExportPackViewController.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/presentation/PelloraSheet.h"

@@ -11,7 +11,7 @@
 #include "Pellora/versions/ExportPackViewController.h"
 #include "Pellora/versions/ExportPackViewModel.h"
 #include "Pellora/versions/ExportQualityModel.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/cells/PelloraFeedPostView.h"
 #include "PelloraUI/presentation/PelloraFingertipView.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"

@@ -16,7 +16,7 @@
 #include "Pellora/welcome/WelcomeScript.h"
 #include "Pellora/project/TakesDoneViewController.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "PelloraUI/presentation/PelloraPhoneView.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"

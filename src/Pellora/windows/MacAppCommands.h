@@ -15,7 +15,7 @@
 
 #include "Pellora/account/AccountSignOut.h"
 #include "Pellora/desktop/MacWindows.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"

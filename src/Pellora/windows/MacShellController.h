@@ -21,7 +21,7 @@
 #include "Pellora/windows/MainController.h"
 #include "Pellora/windows/SidebarViewController.h"
 #include "Pellora/intake/UploadPanels.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Logger.h"

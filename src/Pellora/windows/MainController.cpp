@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/ui/LifeToken.h"
 

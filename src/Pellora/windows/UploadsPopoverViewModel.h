@@ -13,7 +13,7 @@
 //
 // Main thread only. The subscriptions hold the model weakly and end with it.
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

@@ -2,10 +2,10 @@
 // count the shelves are offered by, equality down to the failure texts, and an overlay
 // upload's record as "overlay-uploads.json" keeps it.
 
-#include "DAVuvuvoziz/StoredJSON.h"
-#include "PelloraCore/LibraryState.h"
-#include "PelloraCore/OverlayUpload.h"
-#include "PelloraCore/OverlaysState.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
+#include "PelloraCore/footage/OverlayUpload.h"
+#include "PelloraCore/footage/OverlaysState.h"
+#include "PelloraCore/values/LibraryState.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // middleware, the transport and the stand-in of the service.
 
 #include "RUZadedaDUR/APIFailure.h"
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/http/testing/RawServer.h"

@@ -9,7 +9,7 @@
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 #include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -1,7 +1,7 @@
 #include "YDAutoEdits/WaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/Recorder.h"
 #include "platform/runtime/testing/ScratchFolder.h"

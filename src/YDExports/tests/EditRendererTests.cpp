@@ -6,7 +6,7 @@
 
 #include "YDVideoEditorCore/testing/FakeCutoutSegmenter.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "YDVideoEditorCore/render/VideoRendererError.h"
+#include "YDVideoEditorCore/report/VideoRendererError.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"

@@ -4,8 +4,8 @@
 #include "YDExports/TransfersViewModel.h"
 #include "YDExports/testing/FakeExportCenter.h"
 
-#include "DAVuvuvoziz/ByteSize.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
+#include "DAVuvuvoziz/uploads/ByteSize.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/parts/SystemSymbols.h"
 

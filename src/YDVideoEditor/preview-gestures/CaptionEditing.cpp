@@ -15,7 +15,7 @@
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
-#include "YDVideoEditorCore/render/EditorFontProviding.h"
+#include "YDVideoEditorCore/host/EditorFontProviding.h"
 #include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/values/SafeZone.h"

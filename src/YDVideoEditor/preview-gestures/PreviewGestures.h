@@ -15,7 +15,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

@@ -19,7 +19,7 @@
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 #include "platform/defaults/Defaults.h"

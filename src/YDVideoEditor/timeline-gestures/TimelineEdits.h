@@ -17,7 +17,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/store/look/EditorIcon.h"
 #include "YDVideoEditor/timeline-gestures/EditorTools.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "platform/runtime/Task.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "app-sync/testing/LoopbackAPI.h"
 
-#include "RUZadedaDUR/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"

@@ -19,7 +19,7 @@
 #include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -9,7 +9,7 @@
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "PelloraCore/LiveSearchAPI.h"
+#include "PelloraCore/footage/LiveSearchAPI.h"
 #include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "app-sync/testing/LoopbackAPI.h"

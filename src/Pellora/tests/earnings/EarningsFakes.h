@@ -5,7 +5,7 @@
 
 #include "Pellora/earnings/EarningsBankLinking.h"
 #include "Pellora/earnings/EarningsRouting.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/session/AffiliateClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 

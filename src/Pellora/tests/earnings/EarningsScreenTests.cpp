@@ -10,7 +10,7 @@
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/ServiceStandIn.h"

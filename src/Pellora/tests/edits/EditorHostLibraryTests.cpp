@@ -8,7 +8,7 @@
 #include "Pellora/services/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
 #include "YDAutoEdits/EditorHostOpening.h"
 #include "app-sync/testing/LoopbackAPI.h"

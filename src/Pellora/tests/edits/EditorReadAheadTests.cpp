@@ -5,7 +5,7 @@
 
 #include "Pellora/edits/EditorReadAhead.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeFootageAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"

@@ -5,7 +5,7 @@
 
 #include "Pellora/tests/home/HomeScreenFixture.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraVideoPosterCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"

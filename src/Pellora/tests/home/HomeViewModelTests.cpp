@@ -8,7 +8,7 @@
 #include "Pellora/tests/home/HomeStores.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/main/FolderTexts.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 #include <map>
 

@@ -8,7 +8,7 @@
 #include "Pellora/testing/FakeVersions.h"
 #include "PelloraCore/testing/FakeFirstLines.h"
 #include "PelloraCore/testing/FakeFootageAPI.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>

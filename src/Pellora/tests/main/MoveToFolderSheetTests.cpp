@@ -9,7 +9,7 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Window.h"

@@ -5,7 +5,7 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;

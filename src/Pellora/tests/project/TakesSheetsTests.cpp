@@ -13,7 +13,7 @@
 #include "Pellora/project/TagsViewController.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/project/ProjectFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/json/Json.h"

@@ -1,6 +1,6 @@
 #include "Pellora/relink/MovieProbes.h"
 
-#include "DAVuvuvoziz/OriginalFingerprint.h"
+#include "DAVuvuvoziz/stores/OriginalFingerprint.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 

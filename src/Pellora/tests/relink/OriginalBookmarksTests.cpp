@@ -1,7 +1,7 @@
 #include "Pellora/relink/OriginalBookmarks.h"
 
-#include "DAVuvuvoziz/OriginalFileReader.h"
-#include "DAVuvuvoziz/StoredFile.h"
+#include "DAVuvuvoziz/stores/StoredFile.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"

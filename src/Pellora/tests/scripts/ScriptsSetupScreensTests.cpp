@@ -13,7 +13,7 @@
 #include "Pellora/scripts/PelloraScriptsLook.h"
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/tests/scripts/ScriptsScreensTesting.h"
-#include "PelloraCore/LiveScriptProfiles.h"
+#include "PelloraCore/session/LiveScriptProfiles.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/InsetTextField.h"
 #include "YDScripts/LiveScriptsAPI.h"

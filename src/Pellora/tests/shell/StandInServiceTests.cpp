@@ -16,7 +16,7 @@
 #include "platform/runtime/testing/RunTask.h"
 
 #include "Pellora/basics/StandInAppleSignIn.h"
-#include "PelloraCore/UpdatePolicySource.h"
+#include "PelloraCore/setup/UpdatePolicySource.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/versions/ExportPackViewController.h"
 #include "Pellora/tests/versions/ExportFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "YDExports/testing/FakeExportCenter.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"

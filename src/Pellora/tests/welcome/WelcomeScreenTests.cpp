@@ -12,7 +12,7 @@
 #include "Pellora/welcome/WelcomeViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
-#include "PelloraCore/AppleAuthorizing.h"
+#include "PelloraCore/session/AppleAuthorizing.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/cells/PelloraPayoutBanner.h"
 #include "PelloraUI/controls/PelloraAppleButton.h"

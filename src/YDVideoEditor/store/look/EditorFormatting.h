@@ -7,7 +7,7 @@
 //     multiplierText(1.25)   // "1.25×"
 //     secondsText(2.05)      // "2.1 s"
 
-#include "YDVideoEditorCore/formatting/SecondsText.h"
+#include "YDVideoEditorCore/safezone/SecondsText.h"
 
 #include <QString>
 

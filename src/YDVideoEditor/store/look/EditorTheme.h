@@ -9,7 +9,7 @@
 //     QImage mask = theme.image(EditorIcon::close, 17, ui::SymbolWeight::semibold);
 
 #include "YDVideoEditor/store/look/VideoEditorAppearance.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/parts/SystemSymbols.h"
 

@@ -2,7 +2,7 @@
 // footage (soft detail, light grain, steady motion, with sound) exported whole at
 // several sizes, frame rates and lengths.
 
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"

@@ -3,8 +3,8 @@
 // client writes and reads them, then over real HTTP on loopback through the bearer
 // middleware and the transport to the stand-in of the service.
 
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
