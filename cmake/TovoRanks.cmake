@@ -187,7 +187,12 @@ tovo_folder_order(service-contract/PelloraAPIContract . instances client)
 
 # The kit: tokens, controls, the mascot's art, the presentation (sheets, toasts, state
 # views, which show the mascot) and the cells, which use all of them.
-tovo_folder_order(PelloraUI tokens controls mascot presentation cells)
+tovo_folder_order(PelloraUI
+  "tokens haptics"
+  controls
+  "forms intro mascot presentation sheets rows tiles"
+  "earnings lists"
+  cells)
 
 # The editor's engine: second texts, audio clean-up, cut-outs, the composition's values
 # (slots, lanes, layered types and instructions, loaded sources), drawing, and the

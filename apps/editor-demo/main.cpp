@@ -11,7 +11,7 @@
 #include "SampleEdit.h"
 
 #include "Pellora/editor-host/MacEditorItems.h"
-#include "YDPresentationUI/YDSystemDialogs.h"
+#include "YDPresentationUI/pages/YDSystemDialogs.h"
 #include "YDVideoEditor/store/look/VideoEditorAppearance.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/store/VideoEditorDelegate.h"

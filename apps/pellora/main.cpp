@@ -16,7 +16,7 @@
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/basics/ContentLink.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "Pellora/facts/LaunchFacts.h"
 #include "Pellora/shell/MainWindowScenes.h"
 #include "Pellora/shell/SingleInstance.h"

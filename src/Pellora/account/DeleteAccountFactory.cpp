@@ -5,7 +5,7 @@
 #include "Pellora/account/DeleteAccountViewModel.h"
 #include "Pellora/facts/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora {
 

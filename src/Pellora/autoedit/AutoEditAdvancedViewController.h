@@ -9,8 +9,8 @@
 //
 // Main thread only. Each step and the reset redraw at once from the model's new state.
 
-#include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -5,9 +5,9 @@
 #include "Pellora/autoedit/ProjectClipCatalog.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraCore/values/FailureTexts.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "RUZadedaDUR/SignedImages.h"
 
 #include <QObject>

@@ -17,7 +17,7 @@
 #include "Pellora/autoedit/RecutStartCard.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "RUZadedaDUR/SignedImages.h"

@@ -14,7 +14,7 @@
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/common/AutoEditButtonWords.h"
 #include "PelloraCore/footage/OverlaysState.h"
-#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "YDAutoEdits/AutoEditViewModel.h"
 
 #include <QImage>

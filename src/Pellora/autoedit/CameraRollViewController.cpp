@@ -2,7 +2,7 @@
 
 #include "Pellora/common/ListTexts.h"
 #include "PelloraUI/cells/PelloraRollCells.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/LifeToken.h"

@@ -13,7 +13,7 @@
 #include "Pellora/clip-grid/ClipTileItem.h"
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraUI/cells/PelloraClipCell.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 
 #include <QHash>
 

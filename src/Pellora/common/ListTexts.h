@@ -12,7 +12,7 @@
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraCore/library/ClipPages.h"
-#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "service-contract/PelloraAPIContract/SyncSchemas.h"
 

@@ -2,7 +2,7 @@
 
 #include "Pellora/basics/RouterActions.h"
 #include "Pellora/desktop/PelloraNotificationAskSheet.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 #include <QCoreApplication>
 

@@ -15,8 +15,8 @@
 #include "Pellora/earnings/EarningsViewModel.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/common/SheetColumnView.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"

@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsQRCardContent.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 
 #include <QLocale>

@@ -10,8 +10,8 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsScriptsSection.h"
-#include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 
 #include <functional>
 

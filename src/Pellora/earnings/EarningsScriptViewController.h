@@ -15,7 +15,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"

@@ -17,9 +17,9 @@
 #include "Pellora/earnings/EarningsPill.h"
 #include "Pellora/earnings/EarningsScripts.h"
 #include "PelloraCore/session/AffiliateClient.h"
-#include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/parts/StackView.h"
 

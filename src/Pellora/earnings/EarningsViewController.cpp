@@ -4,7 +4,7 @@
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsSummaryCard.h"
 #include "Pellora/earnings/EarningsWording.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sources.h"
 #include "platform/runtime/Task.h"

@@ -22,7 +22,7 @@
 #include "Pellora/earnings/EarningsScriptsSection.h"
 #include "Pellora/basics/RemoteSetting.h"
 #include "PelloraCore/session/AffiliateClient.h"
-#include "PelloraUI/cells/PelloraStatsView.h"
+#include "PelloraUI/earnings/PelloraStatsView.h"
 #include "platform/runtime/Subject.h"
 
 #include <QLocale>

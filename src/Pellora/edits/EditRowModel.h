@@ -10,7 +10,7 @@
 // Pure values and functions; main thread.
 
 #include "PelloraCore/library/ClipPages.h"
-#include "PelloraUI/cells/PelloraCutting.h"
+#include "PelloraUI/tiles/PelloraCutting.h"
 #include "YDAutoEdits/EditsState.h"
 #include "platform/format/Calendar.h"
 

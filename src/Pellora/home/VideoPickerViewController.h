@@ -14,7 +14,7 @@
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"

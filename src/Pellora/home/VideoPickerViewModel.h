@@ -17,7 +17,7 @@
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/footage/SearchAPIProtocol.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"

@@ -25,7 +25,7 @@
 #include "PelloraCore/values/ContinuedProcessing.h"
 #include "PelloraCore/session/FeedbackAPI.h"
 #include "PelloraCore/footage/OverlayDrafting.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "YDNotifications/NotificationClient.h"
 #include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"

@@ -32,8 +32,8 @@
 #include "Pellora/facts/RemoteConfigUse.h"
 #include "PelloraCore/footage/LiveSearchAPI.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "YDScripts/LiveScriptsAPI.h"
 

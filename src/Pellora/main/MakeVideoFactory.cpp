@@ -1,9 +1,9 @@
 #include "Pellora/main/MakeVideoFactory.h"
 
 #include "Pellora/main/MakeVideoViewController.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora {
 

@@ -2,10 +2,10 @@
 
 #include "Pellora/common/AutoEditButtonWords.h"
 #include "Pellora/common/FixedSizeView.h"
-#include "PelloraUI/cells/PelloraClipCell.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/photos/VideoFolder.h"
 #include "platform/photos/VideoPicker.h"

@@ -3,7 +3,7 @@
 #include "Pellora/main/MoveToFolderRouter.h"
 #include "Pellora/main/MoveToFolderViewController.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "platform/ui/SheetPresentationController.h"
 
 namespace Pellora::MoveToFolderFactory {

@@ -11,10 +11,10 @@
 
 #include "Pellora/main/MoveToFolderViewModel.h"
 #include "Pellora/common/SheetBarItem.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "platform/ui/ViewController.h"
 
 namespace Pellora {

@@ -14,7 +14,7 @@
 
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "Pellora/main/MovedToFolder.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/onboarding/OnboardingQuestionView.h"
 
-#include "PelloraUI/controls/PelloraChoiceButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/forms/PelloraChoiceButton.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/parts/StackView.h"
 

@@ -5,7 +5,7 @@
 #include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "YDCreateOverlay/screens/CreateOverlayViewController.h"

@@ -18,7 +18,7 @@
 
 #include "Pellora/common/OverlaysClientProtocol.h"
 #include "PelloraCore/footage/OverlayDrafting.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"

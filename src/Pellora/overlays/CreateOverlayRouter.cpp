@@ -1,6 +1,6 @@
 #include "Pellora/overlays/CreateOverlayRouter.h"
 
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/containers/NavigationController.h"
 
 namespace Pellora {

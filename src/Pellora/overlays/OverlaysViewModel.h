@@ -18,7 +18,7 @@
 #include "Pellora/overlays/OverlayAddedDates.h"
 #include "Pellora/overlays/OverlaysRouting.h"
 #include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "platform/format/Calendar.h"
 #include "platform/runtime/AnyCancellable.h"

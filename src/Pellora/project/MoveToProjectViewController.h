@@ -13,11 +13,11 @@
 #include "Pellora/project/MoveToProjectViewModel.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/common/SheetBarItem.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/controls/PelloraFieldRow.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/forms/PelloraFieldRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "platform/ui/ViewController.h"
 
 namespace Pellora {

@@ -16,7 +16,7 @@
 #include "Pellora/common/ListTexts.h"
 #include "Pellora/project/MovedTakes.h"
 #include "PelloraCore/library/ClipPages.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -22,9 +22,9 @@
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/presentation/PelloraBottomFade.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/parts/StackView.h"

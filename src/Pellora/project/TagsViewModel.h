@@ -12,7 +12,7 @@
 
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraCore/library/ClipPages.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -19,7 +19,7 @@
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"
 #include "PelloraCore/footage/SearchAPIProtocol.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/format/Calendar.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

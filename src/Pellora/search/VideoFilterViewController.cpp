@@ -1,8 +1,8 @@
 #include "Pellora/search/VideoFilterViewController.h"
 
 #include "Pellora/common/ListTexts.h"
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"

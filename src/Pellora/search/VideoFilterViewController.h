@@ -13,7 +13,7 @@
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/search/VideoFilterViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/collections/CollectionView.h"

@@ -1,7 +1,7 @@
 #include "Pellora/settings/UpdatesTabViewController.h"
 
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/windows/MacShellController.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 
 #include <memory>
 

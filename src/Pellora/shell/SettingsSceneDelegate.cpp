@@ -6,7 +6,7 @@
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/controls/TintColor.h"
 

@@ -14,7 +14,7 @@
 // "noVersions".
 
 #include "Pellora/versions/EditsSections.h"
-#include "PelloraUI/cells/PelloraCutting.h"
+#include "PelloraUI/tiles/PelloraCutting.h"
 #include "platform/ui/collections/CollectionSnapshot.h"
 
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "YDAutoEdits/EditProjectLoader.h"
 #include "YDAutoEdits/NewerEditAlert.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"

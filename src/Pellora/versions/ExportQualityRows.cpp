@@ -1,7 +1,7 @@
 #include "Pellora/versions/ExportQualityRows.h"
 
 #include "Pellora/common/ListTexts.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "YDVideoEditor/panels/ExportProgressViews.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"

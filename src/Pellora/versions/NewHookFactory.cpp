@@ -4,7 +4,7 @@
 #include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "YDAutoEdits/NewerEditAlert.h"
 #include "platform/ui/SheetPresentationController.h"
 

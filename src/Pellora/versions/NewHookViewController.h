@@ -10,10 +10,10 @@
 
 #include "Pellora/common/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "YDAutoEdits/NewHookViewModel.h"
 #include "platform/ui/ViewController.h"
 

@@ -4,10 +4,10 @@
 #include "Pellora/welcome/WelcomeDissolve.h"
 #include "Pellora/welcome/WelcomeSamples.h"
 #include "Pellora/edits/EditRowModel.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/controls/PelloraVideoFrameView.h"
+#include "PelloraUI/intro/PelloraVideoFrameView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 
 #include <QObject>

@@ -17,7 +17,7 @@
 #include "Pellora/project/TakesDoneViewController.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
-#include "PelloraUI/presentation/PelloraPhoneView.h"
+#include "PelloraUI/intro/PelloraPhoneView.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"

@@ -3,7 +3,7 @@
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/windows/MacMenus.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 

@@ -2,9 +2,9 @@
 
 #include "Pellora/desktop/DesktopToolbarOwning.h"
 #include "Pellora/main/TransfersViewController.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "YDExports/ExportJob.h"
 #include "platform/runtime/Operators.h"
 

@@ -23,7 +23,7 @@
 #include "YDExports/ExportCenter.h"
 #include "PelloraCore/session/AffiliateClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/LifeToken.h"

@@ -1,4 +1,4 @@
-#include "PelloraUI/presentation/PelloraScrimView.h"
+#include "PelloraUI/intro/PelloraScrimView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"

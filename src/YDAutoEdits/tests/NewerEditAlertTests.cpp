@@ -2,7 +2,7 @@
 // dark; with TOVO_SCREENSHOT_DIR set the renders are saved.
 #include "YDAutoEdits/AppUpdatePage.h"
 #include "YDAutoEdits/NewerEditAlert.h"
-#include "YDPresentationUI/YDSystemDialogs.h"
+#include "YDPresentationUI/pages/YDSystemDialogs.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"

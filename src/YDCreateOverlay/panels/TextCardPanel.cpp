@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/panels/TextCardPanel.h"
 
-#include "YDControls/InsetTextField.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/InsetTextField.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDCreateOverlay/model/CreateOverlayWords.h"
 #include "YDCreateOverlay/stars/StarsButtons.h"
 #include "YDCreateOverlay/style/CheckerboardView.h"

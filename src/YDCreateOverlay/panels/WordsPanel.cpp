@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/panels/WordsPanel.h"
 
 #include "YDControls/SlidingSegmentedControl.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDCreateOverlay/batchviews/BatchCardView.h"
 #include "YDCreateOverlay/batchviews/BatchList.h"
 #include "YDCreateOverlay/batchviews/SectionHeader.h"

@@ -1,5 +1,5 @@
 #include "DialogFixture.h"
-#include "YDPresentationUI/YDActionSheet.h"
+#include "YDPresentationUI/pages/YDActionSheet.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SheetPresentationController.h"
 

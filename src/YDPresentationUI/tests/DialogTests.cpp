@@ -1,6 +1,6 @@
 #include "DialogFixture.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
-#include "YDPresentationUI/YDSystemDialogs.h"
+#include "YDPresentationUI/pages/YDSystemDialogs.h"
 #include "platform/ui/containers/AlertController.h"
 
 #include <QAccessible>

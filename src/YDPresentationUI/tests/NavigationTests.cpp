@@ -1,5 +1,5 @@
-#include "YDPresentationUI/PushedHostingController.h"
-#include "YDPresentationUI/TabBarCondensing.h"
+#include "YDPresentationUI/pages/PushedHostingController.h"
+#include "YDPresentationUI/pages/TabBarCondensing.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"

@@ -20,7 +20,7 @@
 //
 // Main thread only; actions hold the editor through its children, so none outlives it.
 
-#include "YDControls/SoftSwitchRow.h"
+#include "YDControls/text/SoftSwitchRow.h"
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/model/ProductContext.h"
 #include "YDScripts/model/ScriptField.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/panels/PanelInputs.h"
 
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/TextLimit.h"
 #include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/ui/LifeToken.h"
 

@@ -9,7 +9,7 @@
 //     row->onChange = [](double value) { ... };
 
 #include "YDControls/SlidingSegmentedControl.h"
-#include "YDControls/SoftSwitchRow.h"
+#include "YDControls/text/SoftSwitchRow.h"
 #include "YDVideoEditor/store/look/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorIcon.h"
 #include "YDVideoEditor/store/look/EditorTheme.h"

@@ -10,7 +10,7 @@
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraCore/footage/LiveSearchAPI.h"
-#include "PelloraUI/cells/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/ui/controls/NavigationBar.h"

@@ -8,7 +8,7 @@
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
-#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListCell.h"
 
 #include <gtest/gtest.h>
 

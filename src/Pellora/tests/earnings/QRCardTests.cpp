@@ -10,7 +10,7 @@
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

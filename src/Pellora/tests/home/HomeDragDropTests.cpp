@@ -6,9 +6,9 @@
 #include "Pellora/tests/home/HomeScreenFixture.h"
 
 #include "PelloraCore/values/FailureTexts.h"
-#include "PelloraUI/cells/PelloraListCell.h"
 #include "PelloraUI/cells/PelloraVideoPosterCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/lists/PelloraListCell.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;

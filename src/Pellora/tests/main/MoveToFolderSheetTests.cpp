@@ -10,7 +10,7 @@
 #include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/values/FailureTexts.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/containers/NavigationController.h"

@@ -17,9 +17,9 @@
 #include "Pellora/tests/account/SettingsFakes.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "PelloraCore/testing/FakeSupportClient.h"
-#include "PelloraUI/controls/ScriptsTextView.h"
+#include "PelloraUI/forms/ScriptsTextView.h"
 
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
@@ -32,9 +32,9 @@
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRowView.h"
-#include "PelloraUI/cells/PelloraRowContentView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraRowView.h"
+#include "PelloraUI/lists/PelloraRowContentView.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -13,7 +13,7 @@
 #include "Pellora/tests/account/SettingsFakes.h"
 
 #include "PelloraCore/testing/FakeSessionClient.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"

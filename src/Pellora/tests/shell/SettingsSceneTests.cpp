@@ -15,7 +15,7 @@
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/testing/input/SyntheticInput.h"

@@ -22,7 +22,7 @@
 #include "platform/runtime/testing/LogCapture.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/desktop/VideoPageShowing.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/PresentationController.h"
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"

@@ -16,7 +16,7 @@
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDExports/testing/FakeExportCenter.h"
