@@ -166,6 +166,7 @@ tovo_folder_order(Pellora
 # edit in place, the script's panels, the timeline's gestures, the features, and the
 # screen that builds them all.
 tovo_folder_order(YDVideoEditor
+  host
   store/look
   store
   timeline
@@ -233,6 +234,7 @@ tovo_folder_order(YDScripts model . views deck setup saved entry)
 # and the screen.
 tovo_folder_order(YDVideoCapture
   settings
+  teleprompter
   session
   takes
   live-session
@@ -241,5 +243,4 @@ tovo_folder_order(YDVideoCapture
   views
   windows
   clip-window
-  teleprompter
   screen)

@@ -12,9 +12,9 @@
 
 #include "Pellora/editor-host/MacEditorItems.h"
 #include "YDPresentationUI/pages/YDSystemDialogs.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
-#include "YDVideoEditor/store/VideoEditorDelegate.h"
+#include "YDVideoEditor/host/VideoEditorDelegate.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/defaults/Defaults.h"

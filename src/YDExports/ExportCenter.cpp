@@ -1,7 +1,7 @@
 #include "YDExports/ExportCenter.h"
 
 #include "YDExports/ExportsLog.h"
-#include "YDExports/NewerEditWords.h"
+#include "YDExports/words/NewerEditWords.h"
 
 #include "DAVuvuvoziz/uploads/UploadFiles.h"
 #include "PelloraCore/picked/FileCopy.h"

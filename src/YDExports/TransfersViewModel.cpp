@@ -1,6 +1,6 @@
 #include "YDExports/TransfersViewModel.h"
 
-#include "YDExports/NewerEditWords.h"
+#include "YDExports/words/NewerEditWords.h"
 
 #include "DAVuvuvoziz/uploads/ByteSize.h"
 #include "platform/format/ShownNames.h"

@@ -4,7 +4,7 @@
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "YDAutoEdits/SpokenOverlayLimits.h"
+#include "YDAutoEdits/models/SpokenOverlayLimits.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 

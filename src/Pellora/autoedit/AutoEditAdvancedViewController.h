@@ -11,7 +11,7 @@
 
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/lists/PelloraGroupView.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

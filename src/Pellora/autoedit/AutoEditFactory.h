@@ -25,7 +25,7 @@
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/sheets/PelloraToastWindow.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/NetworkSession.h"

@@ -21,7 +21,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "RUZadedaDUR/SignedImages.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -15,7 +15,7 @@
 #include "Pellora/common/AutoEditButtonWords.h"
 #include "PelloraCore/footage/OverlaysState.h"
 #include "PelloraUI/rows/PelloraRow.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 
 #include <QImage>
 

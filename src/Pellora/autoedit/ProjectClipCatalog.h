@@ -12,7 +12,7 @@
 
 #include "Pellora/common/LibraryClientProtocol.h"
 #include "PelloraCore/library/ClipPages.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 //
 // Main thread. `findOriginals` never throws: every way out ends in `export_` or `stay`.
 
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "platform/runtime/Task.h"
 
 #include <QString>

@@ -18,7 +18,7 @@
 #include "PelloraCore/edits/CaptionsAPIProtocol.h"
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"
-#include "YDAutoEdits/EditorHostSources.h"
+#include "YDAutoEdits/host/EditorHostSources.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
 #include <QString>

@@ -10,9 +10,9 @@
 #include "Pellora/services/FailureDescription.h"
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "YDAutoEdits/EditorHostOpening.h"
+#include "YDAutoEdits/host/EditorHostOpening.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
-#include "YDAutoEdits/ReplaceClipFlow.h"
+#include "YDAutoEdits/host/ReplaceClipFlow.h"
 
 #include <QDir>
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"

@@ -20,11 +20,11 @@
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"
-#include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/models/EditDrafts.h"
 #include "DAVuvuvoziz/stores/OriginalsStore.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"
 
 #include <functional>

@@ -15,7 +15,7 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/common/VideoPickerPurpose.h"
 #include "Pellora/editing/OriginalsFinding.h"
-#include "YDAutoEdits/EditorHostViewModel.h"
+#include "YDAutoEdits/host/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Publisher.h"
 

@@ -9,7 +9,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraType.h"
-#include "YDVideoEditor/playback/EditorAudioSession.h"
+#include "YDVideoEditor/host/EditorAudioSession.h"
 #include "YDVideoEditor/store/EditorSaving.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"

@@ -12,7 +12,7 @@
 
 #include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "PelloraUI/tokens/PelloraText.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 
 #include <QUuid>
 #include <optional>

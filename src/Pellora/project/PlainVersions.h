@@ -17,7 +17,7 @@
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "platform/runtime/Clock.h"
 
 #include <chrono>

@@ -23,7 +23,7 @@
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"
 #include "PelloraCore/values/KeptOriginalsProtocol.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <functional>

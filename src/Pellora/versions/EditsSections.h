@@ -15,7 +15,7 @@
 
 #include "Pellora/edits/EditRowModel.h"
 #include "YDAutoEdits/EditsState.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "platform/format/Calendar.h"
 
 #include <QDateTime>

@@ -24,7 +24,7 @@
 #include "PelloraUI/presentation/PelloraBottomFade.h"
 #include "PelloraUI/mascot/PelloraStateView.h"
 #include "PelloraUI/sheets/PelloraToast.h"
-#include "YDAutoEdits/EditsViewModel.h"
+#include "YDAutoEdits/models/EditsViewModel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/Gestures.h"

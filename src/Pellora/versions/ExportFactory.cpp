@@ -5,8 +5,8 @@
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/sheets/PelloraSheet.h"
-#include "YDAutoEdits/EditProjectLoader.h"
-#include "YDAutoEdits/NewerEditAlert.h"
+#include "YDAutoEdits/alerts/NewerEditAlert.h"
+#include "YDAutoEdits/models/EditProjectLoader.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
 namespace Pellora {

@@ -2,7 +2,7 @@
 
 #include "Pellora/common/ListTexts.h"
 #include "PelloraUI/haptics/PelloraHaptics.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 

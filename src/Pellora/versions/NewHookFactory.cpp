@@ -5,7 +5,7 @@
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/sheets/PelloraSheet.h"
-#include "YDAutoEdits/NewerEditAlert.h"
+#include "YDAutoEdits/alerts/NewerEditAlert.h"
 #include "platform/ui/SheetPresentationController.h"
 
 namespace Pellora {

@@ -11,7 +11,7 @@
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/sheets/PelloraToastWindow.h"
-#include "YDAutoEdits/NewHookViewModel.h"
+#include "YDAutoEdits/models/NewHookViewModel.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

@@ -14,7 +14,7 @@
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/mascot/PelloraStateView.h"
-#include "YDAutoEdits/NewHookViewModel.h"
+#include "YDAutoEdits/models/NewHookViewModel.h"
 #include "platform/ui/ViewController.h"
 
 namespace Pellora {

@@ -22,7 +22,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "YDVideoEditor/playback/EditorAudioSession.h"
+#include "YDVideoEditor/host/EditorAudioSession.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"

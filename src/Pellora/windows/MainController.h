@@ -19,7 +19,7 @@
 #include "Pellora/main/TransfersLanding.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"
 #include "PelloraCore/session/AffiliateClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"

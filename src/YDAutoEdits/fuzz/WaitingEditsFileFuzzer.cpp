@@ -4,7 +4,7 @@
 // an exception) is a finding.
 
 #include "DAVuvuvoziz/stores/StoredJSON.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // that cuts: two uploaded clips with words, the sheet's start sends one request through
 // the live edits client, and the list shows the edit processing with its progress,
 // then ready with a document the editor can open.
-#include "YDAutoEdits/AutoEditViewModel.h"
-#include "YDAutoEdits/EditsViewModel.h"
-#include "YDAutoEdits/LiveEditsClient.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
+#include "YDAutoEdits/models/EditsViewModel.h"
+#include "YDAutoEdits/models/LiveEditsClient.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 #include "foundation/YDLifecycle/testing/FakeLifecycle.h"

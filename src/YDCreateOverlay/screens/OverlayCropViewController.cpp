@@ -4,7 +4,7 @@
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/style/SheetText.h"
-#include "YDVideoEditor/features/PictureCropView.h"
+#include "YDVideoEditor/features/crop/PictureCropView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/parts/Label.h"

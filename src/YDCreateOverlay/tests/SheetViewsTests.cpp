@@ -20,7 +20,7 @@
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 #include "YDCreateOverlay/testing/TestStyle.h"
-#include "YDVideoEditor/features/PictureCropView.h"
+#include "YDVideoEditor/features/crop/PictureCropView.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Window.h"

@@ -1,7 +1,7 @@
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 
+#include "YDVideoCapture/clip-window/ClipWindowFormat.h"
 #include "YDVideoCapture/clip-window/ClipWindowStrip.h"
-#include "YDVideoCapture/windows/ClipWindowFormat.h"
 #include "YDVideoEditorCore/safezone/SecondsText.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"

@@ -10,8 +10,8 @@
 //
 // Main thread.
 
+#include "YDVideoCapture/model/RecordingLengths.h"
 #include "YDVideoCapture/session/CameraHaptics.h"
-#include "YDVideoCapture/settings/RecordingLengths.h"
 #include "YDVideoCapture/views/GradientButton.h"
 #include "YDVideoCapture/views/LimitBarView.h"
 #include "YDVideoCapture/views/LookButton.h"

@@ -8,7 +8,7 @@
 //
 // Main thread.
 
-#include "YDVideoCapture/settings/RecordingLengths.h"
+#include "YDVideoCapture/model/RecordingLengths.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/parts/Label.h"
 

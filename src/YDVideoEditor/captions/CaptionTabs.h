@@ -8,7 +8,7 @@
 //
 // Plain values and functions; main thread by use.
 
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"

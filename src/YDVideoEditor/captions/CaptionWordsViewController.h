@@ -5,7 +5,7 @@
 // Main thread.
 
 #include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/parts/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/parts/StackView.h"

@@ -10,8 +10,8 @@
 //     panel->rebuildOrDismiss([weak] { return weak ? weak->makePanel() : nullptr; });
 //     sheets->show(panel);
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"

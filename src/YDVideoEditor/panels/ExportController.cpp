@@ -2,7 +2,7 @@
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Traits.h"

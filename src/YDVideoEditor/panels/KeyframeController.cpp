@@ -2,9 +2,9 @@
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 
 #include <cmath>

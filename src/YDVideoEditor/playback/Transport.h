@@ -14,8 +14,8 @@
 //     transport->startDisplayLink();
 //     playback->onPlayingChange = [t = std::weak_ptr(transport)](bool playing) { ... setShowsPlaying(playing); };
 
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
 #include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/parts/Label.h"
 

@@ -14,8 +14,8 @@
 //
 // Main thread only.
 
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorStore.h"
 #include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"

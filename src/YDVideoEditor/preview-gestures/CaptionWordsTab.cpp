@@ -7,7 +7,7 @@
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"

@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/preview-gestures/PreviewGesturesInternal.h"
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/KeyframeController.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"

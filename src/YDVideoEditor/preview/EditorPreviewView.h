@@ -18,7 +18,7 @@
 // Ctrl+wheel pinches the selected item (×1.1 per 10 pt of wheel travel), one pinch that
 // ends after 150 ms without wheel input. Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/preview/OverlayClock.h"
 #include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "platform/layers/Layer.h"

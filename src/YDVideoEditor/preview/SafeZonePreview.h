@@ -13,7 +13,7 @@
 //
 // Main thread only.
 
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "edit-model/YDVideoEditModel/values/SafeZone.h"
 

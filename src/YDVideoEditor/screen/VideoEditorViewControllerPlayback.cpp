@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/screen/EditorCommands.h"

@@ -17,7 +17,7 @@
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/playback/AlonePlayer.h"
 #include "YDVideoEditor/features/CutoutQueue.h"
-#include "YDVideoEditor/playback/EditorAudioSession.h"
+#include "YDVideoEditor/host/EditorAudioSession.h"
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "platform/ui/LifeToken.h"
 

@@ -7,7 +7,7 @@
 //     row->onTap = [=] { toggle(content.id); };
 //     row->configure(true);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/script-panels/ScriptLineContent.h"
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 #include "YDVideoEditor/script-panels/TakeDotsView.h"

@@ -7,7 +7,7 @@
 //     content->update(project, takes.choices(), now);   // true when the rows were rebuilt
 //     if (ScriptLineRow* row = content->setCurrent(playhead)) panel->scrollToReveal(row);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/script-panels/ScriptLineContent.h"
 #include "YDVideoEditor/script-panels/ScriptLineRow.h"
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"

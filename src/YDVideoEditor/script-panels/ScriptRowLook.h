@@ -6,7 +6,7 @@
 //     auto look = ScriptRowLook::make(theme);
 //     const double height = look->wrappedHeight(words, false, 280);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 
 #include <QFont>

@@ -9,8 +9,8 @@
 //     content->panel = panel;
 //     content->update(choice);          // rows rebuilt only when what they show changed
 
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/edits/Takes.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/parts/Label.h"

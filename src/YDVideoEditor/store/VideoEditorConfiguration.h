@@ -13,9 +13,9 @@
 //     config.deviceWords = YDPlatformInterface::DeviceWords::mac;
 
 #include "YDPresentationUI/YDAlert.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorKeyCommand.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"

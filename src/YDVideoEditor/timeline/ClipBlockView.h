@@ -11,7 +11,7 @@
 //     block->configure(clip, index, duration);
 
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"

@@ -10,7 +10,7 @@
 //     chip->setUp();
 //     chip->configure("Hello", "Text, Hello", /*selected*/ true);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipKind.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"

@@ -18,7 +18,7 @@
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
 #include "YDVideoEditor/store/EditorSelection.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipKind.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"

@@ -7,7 +7,7 @@
 #include "Pellora/search/SearchViewModel.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDVideoCapture/views/RecordingTexts.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "YDVideoEditor/panels/TextsAndImages.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"

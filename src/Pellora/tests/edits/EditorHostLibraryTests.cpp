@@ -10,7 +10,7 @@
 
 #include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
-#include "YDAutoEdits/EditorHostOpening.h"
+#include "YDAutoEdits/host/EditorHostOpening.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "app-sync/PelloraEditorStore.h"
 

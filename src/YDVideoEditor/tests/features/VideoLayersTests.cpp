@@ -6,7 +6,7 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/LayerController.h"
-#include "YDVideoEditor/features/PictureCropView.h"
+#include "YDVideoEditor/features/crop/PictureCropView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"

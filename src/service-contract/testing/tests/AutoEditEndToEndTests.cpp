@@ -3,7 +3,7 @@
 // live edits client, shown processing with its progress and then ready, and a document
 // whose clips follow the words with the filler and the long pause gone.
 #include "PelloraCore/edits/LiveEditsAPI.h"
-#include "YDAutoEdits/LiveEditsClient.h"
+#include "YDAutoEdits/models/LiveEditsClient.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 #include "platform/defaults/Defaults.h"
