@@ -6,7 +6,7 @@
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DropTargetView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "Pellora/services/FolderListing.h"
+#include "Pellora/services/plain/FolderListing.h"
 #include "Pellora/app-intake/TakeIntake.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraCore/testing/FakeSessionClient.h"

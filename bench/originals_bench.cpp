@@ -3,7 +3,7 @@
 // since they were kept (aim: 2 ms for all 500).
 
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 

@@ -3,7 +3,7 @@
 #include "Pellora/account/DeleteAccountRouter.h"
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/sheets/PelloraSheet.h"
 

@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "Pellora/account/SettingsRouting.h"
-#include "Pellora/desktop/PelloraNotificationPermission.h"
+#include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
 #include "PelloraCore/session/AccountAPI.h"
 #include "PelloraCore/session/ScriptProfileSaving.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"

@@ -16,7 +16,7 @@
 #include "Pellora/account/AccountSignOut.h"
 #include "Pellora/account/KeptVisualSearch.h"
 #include "Pellora/account/SettingsRouting.h"
-#include "Pellora/desktop/PelloraNotificationPermission.h"
+#include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
 #include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/facts/ReplaceClipsSetting.h"
 #include "PelloraCore/session/AccountAPI.h"

@@ -1,6 +1,6 @@
 #include "Pellora/account/YourInfoViewController.h"
 
-#include "Pellora/basics/ProfileTraitWords.h"
+#include "Pellora/common/ProfileTraitWords.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/mascot/PelloraStateView.h"

@@ -3,7 +3,7 @@
 #include "DAVuvuvoziz/uploads/LinkedTakes.h"
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
-#include "Pellora/common/DefaultVideoName.h"
+#include "Pellora/common/parts/DefaultVideoName.h"
 #include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/files/NativePath.h"

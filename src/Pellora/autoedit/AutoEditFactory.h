@@ -16,9 +16,9 @@
 // Main thread only. The router holds the presenter, the sheet and the model weakly; the
 // closures the factory makes hold the router and the model weakly.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
-#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/basics/RemoteSetting.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"

@@ -12,8 +12,8 @@
 // Main thread only. Every subscription and row action holds the sheet weakly.
 
 #include "Pellora/autoedit/AutoEditWords.h"
-#include "Pellora/common/ImageLoads.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/services/ImageLoads.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "Pellora/autoedit/RecutStartCard.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/basics/RemoteSetting.h"

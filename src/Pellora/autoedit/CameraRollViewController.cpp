@@ -1,6 +1,6 @@
 #include "Pellora/autoedit/CameraRollViewController.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/cells/PelloraRollCells.h"
 #include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only. Actions and subscriptions hold the screen weakly.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/autoedit/ReferencePickerViewModel.h"
 #include "PelloraUI/rows/PelloraRow.h"
 #include "PelloraUI/controls/PelloraIconButton.h"

@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "Pellora/clip-grid/ClipTileItem.h"
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/tiles/PelloraClipCell.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsBankPrompt.h"
 
 #include "Pellora/earnings/EarningsInsetView.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "Pellora/earnings/EarningsViewModel.h"
+#include "Pellora/earnings/model/EarningsViewModel.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/sheets/PelloraSheet.h"

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsCitySheet.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/json/Graphemes.h"

@@ -2,8 +2,8 @@
 
 #include "platform/ui/TabOrder.h"
 
-#include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/earnings/model/EarningsWording.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"

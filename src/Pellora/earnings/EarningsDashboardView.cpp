@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsDashboardView.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 

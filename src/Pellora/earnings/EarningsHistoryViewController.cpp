@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsHistoryViewController.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/lists/PelloraCollectionCells.h"
 #include "PelloraUI/lists/PelloraListCell.h"
 #include "PelloraUI/lists/PelloraListLayout.h"

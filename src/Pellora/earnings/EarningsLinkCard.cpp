@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsLinkCard.h"
 
 #include "Pellora/earnings/EarningsQRCardContent.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 

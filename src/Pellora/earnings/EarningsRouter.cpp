@@ -2,7 +2,7 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "platform/ui/containers/AlertController.h"
 #include "platform/ui/containers/NavigationController.h"
 

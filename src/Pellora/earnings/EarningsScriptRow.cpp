@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsScriptRow.h"
 
-#include "Pellora/earnings/EarningsPill.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsPill.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

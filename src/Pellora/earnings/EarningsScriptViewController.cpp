@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsScriptViewController.h"
 
 #include "Pellora/earnings/EarningsCitySheet.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/sheets/PelloraSheet.h"

@@ -12,10 +12,10 @@
 //
 // Main thread only. The affiliate is the snapshot the screen was opened with.
 
-#include "Pellora/earnings/EarningsCityAsking.h"
-#include "Pellora/earnings/EarningsScriptActions.h"
-#include "Pellora/earnings/EarningsScriptRequest.h"
-#include "Pellora/earnings/EarningsScripts.h"
+#include "Pellora/earnings/model/EarningsCityAsking.h"
+#include "Pellora/earnings/model/EarningsScriptActions.h"
+#include "Pellora/earnings/model/EarningsScriptRequest.h"
+#include "Pellora/earnings/model/EarningsScripts.h"
 #include "PelloraCore/session/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 

@@ -8,11 +8,11 @@
 //
 // Main thread only.
 
-#include "Pellora/earnings/EarningsPromoCity.h"
-#include "Pellora/earnings/EarningsRecordedScripts.h"
-#include "Pellora/earnings/EarningsRouting.h"
-#include "Pellora/earnings/EarningsScripts.h"
-#include "Pellora/earnings/EarningsScriptsSection.h"
+#include "Pellora/earnings/model/EarningsPromoCity.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRouting.h"
+#include "Pellora/earnings/model/EarningsScripts.h"
+#include "Pellora/earnings/model/EarningsScriptsSection.h"
 #include "PelloraCore/session/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 

@@ -3,7 +3,7 @@
 #include "Pellora/basics/RouterActions.h"
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsSummaryCard.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/sheets/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sources.h"

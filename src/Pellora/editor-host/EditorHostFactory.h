@@ -14,7 +14,7 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "Pellora/desktop/OpenRecuts.h"
-#include "Pellora/editing/OriginalsFinding.h"
+#include "Pellora/editing/finding/OriginalsFinding.h"
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "PelloraCore/edits/CaptionsAPIProtocol.h"
 #include "PelloraCore/library/ClipPages.h"

@@ -14,7 +14,7 @@
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/common/VideoPickerPurpose.h"
-#include "Pellora/editing/OriginalsFinding.h"
+#include "Pellora/editing/finding/OriginalsFinding.h"
 #include "YDAutoEdits/host/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Publisher.h"

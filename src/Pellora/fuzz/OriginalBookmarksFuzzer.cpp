@@ -1,7 +1,7 @@
 // A store file of original bookmarks and its journal as the disk gives them: read or
 // refused, never a crash. An input holding the line "--journal--" is the store's bytes,
 // that line, then the journal's bytes; any other input is a store alone.
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Pellora/home/HomeViewController.h"
 
-#include "Pellora/common/SharedValues.h"
+#include "Pellora/common/library-seam/SharedValues.h"
 
-#include "Pellora/main/FolderTexts.h"
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/home/main/FolderTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/lists/PelloraListCell.h"
 #include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/lists/PelloraSectionHeader.h"

@@ -21,9 +21,9 @@
 // Main thread only. The subscriptions, waits and actions hold the controller weakly; a
 // released controller draws nothing and a late wait or completion does nothing.
 
-#include "Pellora/desktop/DesktopToolbarOwning.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
 #include "Pellora/home/HomeViewModel.h"
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/rows/PelloraRow.h"
 #include "PelloraUI/forms/PelloraSearchField.h"

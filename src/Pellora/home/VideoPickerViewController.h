@@ -10,7 +10,7 @@
 // Main thread only. The subscriptions and actions hold the screen weakly.
 
 #include "Pellora/clip-grid/ClipGridTiles.h"
-#include "Pellora/common/NextPageAsking.h"
+#include "Pellora/common/parts/NextPageAsking.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"

@@ -1,6 +1,6 @@
 #include "Pellora/onboarding/OnboardingQuestions.h"
 
-#include "Pellora/basics/ProfileTraitWords.h"
+#include "Pellora/common/ProfileTraitWords.h"
 
 #include "PelloraCore/session/ScriptProfileSaving.h"
 #include "platform/crypto/Crypto.h"

@@ -16,7 +16,7 @@
 // owns its screen, the screen its model, the model the router, which holds the sheet
 // weakly. Main thread only.
 
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "PelloraCore/footage/OverlayDrafting.h"
 #include "PelloraUI/haptics/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"

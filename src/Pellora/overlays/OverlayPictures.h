@@ -23,7 +23,7 @@
 
 #include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "DAVuvuvoziz/stores/OwnedStore.h"
 #include "PelloraCore/footage/OverlayUploads.h"
 #include "PelloraCore/footage/OverlaysAPIProtocol.h"

@@ -10,9 +10,9 @@
 //
 // Main thread only. Subscriptions, menus and picture loads hold the screen weakly.
 
-#include "Pellora/common/ImageLoads.h"
 #include "Pellora/overlays/OverlayPictures.h"
 #include "Pellora/overlays/OverlaysViewModel.h"
+#include "Pellora/services/ImageLoads.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/controls/PelloraTextField.h"

@@ -1,6 +1,6 @@
 #include "Pellora/project/MoveToProjectViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/containers/NavigationController.h"

@@ -9,7 +9,7 @@
 // Main thread only. While a video is made or takes move, Cancel and the rows are off and
 // the sheet cannot be swiped away.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/project/MoveToProjectViewModel.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/common/SheetBarItem.h"

@@ -11,7 +11,7 @@
 // the screen weakly, so all of it goes when the screen is popped.
 
 #include "Pellora/desktop/EditorPresenting.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/project/ProjectViewController.h"
 #include "Pellora/basics/RemoteSetting.h"

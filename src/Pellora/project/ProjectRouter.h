@@ -11,7 +11,7 @@
 // Main thread only. Every operation does nothing once the screen is gone.
 
 #include "Pellora/desktop/EditorPresenting.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/common/TakePreviews.h"
 #include "Pellora/project/ProjectRouting.h"

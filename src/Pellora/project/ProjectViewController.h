@@ -11,7 +11,7 @@
 // Main thread only. Actions, menus and subscriptions hold the screen weakly.
 
 #include "Pellora/clip-grid/ClipGridTiles.h"
-#include "Pellora/common/NextPageAsking.h"
+#include "Pellora/common/parts/NextPageAsking.h"
 #include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/basics/RemoteSetting.h"

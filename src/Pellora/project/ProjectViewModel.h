@@ -19,9 +19,9 @@
 
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/clip-grid/ClipTileItem.h"
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/common/PlainVersionMaking.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/project/ProjectRouting.h"
+#include "Pellora/services/PlainVersionMaking.h"
 #include "PelloraCore/footage/ClipFirstLines.h"
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"

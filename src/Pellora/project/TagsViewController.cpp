@@ -1,6 +1,6 @@
 #include "Pellora/project/TagsViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"

@@ -1,6 +1,6 @@
 #include "Pellora/project/TagsViewModel.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Task.h"
 

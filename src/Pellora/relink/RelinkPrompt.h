@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "Pellora/editing/OriginalsFinding.h"
+#include "Pellora/editing/finding/OriginalsFinding.h"
 #include "Pellora/relink/RelinkSheet.h"
 #include "Pellora/relink/RelinkViewModel.h"
 #include "Pellora/relink/Relinker.h"

@@ -16,9 +16,9 @@
 
 #include "DAVuvuvoziz/stores/OriginalFacts.h"
 #include "DAVuvuvoziz/stores/OriginalFingerprint.h"
-#include "Pellora/services/FolderListing.h"
-#include "Pellora/relink/MovieProbes.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/relink/bookmarks/MovieProbes.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "platform/runtime/Task.h"
 

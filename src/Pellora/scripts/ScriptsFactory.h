@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/sheets/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "RUZadedaDUR/APIFailure.h"

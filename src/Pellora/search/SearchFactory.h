@@ -11,7 +11,7 @@
 // the model, the model the router, which holds the screen weakly.
 
 #include "Pellora/services/PosterStore.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/common/TakePreviews.h"
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"

@@ -10,8 +10,8 @@
 //
 // Main thread only. Subscriptions, menus and picture loads hold the screen weakly.
 
-#include "Pellora/common/ImageLoads.h"
 #include "Pellora/search/SearchViewModel.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"

@@ -15,7 +15,7 @@
 // library read. Library and clip changes rebuild the results without a new request.
 
 #include "Pellora/common/PreviewItem.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "PelloraCore/library/ClipPages.h"
 #include "PelloraCore/library/FootageAPIProtocol.h"
 #include "PelloraCore/footage/SearchAPIProtocol.h"

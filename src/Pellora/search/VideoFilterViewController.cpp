@@ -1,6 +1,6 @@
 #include "Pellora/search/VideoFilterViewController.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/lists/PelloraListCell.h"
 #include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only. Subscriptions and closures hold the controller weakly.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/search/VideoFilterViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"

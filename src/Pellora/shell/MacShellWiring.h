@@ -9,7 +9,7 @@
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "Pellora/desktop/DesktopToolbarOwning.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
 #include "Pellora/windows/MacShellController.h"
 #include "PelloraUI/mascot/PelloraStateView.h"
 

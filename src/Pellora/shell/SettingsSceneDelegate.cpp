@@ -1,8 +1,8 @@
 #include "Pellora/shell/SettingsSceneDelegate.h"
 
-#include "Pellora/settings/MacSettingsFactory.h"
+#include "Pellora/account/settings/MacSettingsFactory.h"
 #include "Pellora/shell/MacHelp.h"
-#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/account/settings/SettingsTabsController.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"

@@ -1,6 +1,6 @@
 #include "Pellora/synced/SyncedClipsStore.h"
 
-#include "Pellora/common/SharedValues.h"
+#include "Pellora/common/library-seam/SharedValues.h"
 #include "Pellora/synced/SyncLog.h"
 #include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Executor.h"

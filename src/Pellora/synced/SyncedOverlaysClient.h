@@ -14,7 +14,7 @@
 
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/LibrarySync.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

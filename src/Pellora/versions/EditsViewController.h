@@ -14,7 +14,7 @@
 // Main thread only. Every closure holds the screen weakly.
 
 #include "Pellora/versions/EditsDrawing.h"
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/versions/VideoViewModel.h"
 #include "PelloraUI/rows/PelloraRow.h"

@@ -1,6 +1,6 @@
 #include "Pellora/versions/ExportQualityRows.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/haptics/PelloraHaptics.h"
 #include "YDVideoEditor/host/ExportProgressViews.h"
 #include "design-system/YDDesignSystem/Metrics.h"

@@ -1,6 +1,6 @@
 #include "Pellora/versions/NewHookViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"

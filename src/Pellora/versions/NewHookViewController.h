@@ -8,7 +8,7 @@
 // Main thread only. While the copy is made the rows take no taps, "Cancel" does nothing
 // and the sheet cannot be swiped away.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"

@@ -16,7 +16,7 @@
 // the model weakly: once the page and its model are gone a late answer changes nothing.
 
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/versions/TakesGathering.h"
 #include "Pellora/common/VideoChanges.h"
 #include "Pellora/versions/VideoRouting.h"

@@ -1,9 +1,9 @@
 #include "Pellora/welcome/WelcomeCutView.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "Pellora/welcome/WelcomeDissolve.h"
 #include "Pellora/welcome/WelcomeSamples.h"
-#include "Pellora/edits/EditRowModel.h"
+#include "Pellora/edits/pings/EditRowModel.h"
 #include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"

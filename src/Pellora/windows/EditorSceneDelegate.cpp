@@ -1,5 +1,5 @@
 #include "Pellora/windows/EditorSceneDelegate.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/windows/MacMenus.h"

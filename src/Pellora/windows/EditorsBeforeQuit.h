@@ -10,7 +10,7 @@
 //
 // Main thread only. It watches the application's quit event for as long as it lives.
 
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -14,7 +14,7 @@
 // topmost screen makes it do nothing.
 
 #include "Pellora/account/AccountSignOut.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/ViewController.h"

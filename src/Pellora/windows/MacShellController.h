@@ -16,7 +16,7 @@
 #include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/SidebarDropTaking.h"
 #include "Pellora/windows/MacAppCommands.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/windows/MainController.h"
 #include "Pellora/windows/SidebarViewController.h"

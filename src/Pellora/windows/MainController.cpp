@@ -1,7 +1,7 @@
 #include "Pellora/windows/MainController.h"
 
-#include "Pellora/desktop/DesktopToolbarOwning.h"
-#include "Pellora/main/TransfersViewController.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
+#include "Pellora/home/main/TransfersViewController.h"
 #include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/sheets/PelloraSheet.h"

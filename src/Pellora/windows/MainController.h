@@ -16,7 +16,7 @@
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/basics/PelloraPushDestination.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "Pellora/main/TransfersLanding.h"
+#include "Pellora/home/main/TransfersLanding.h"
 #include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "YDAutoEdits/models/WaitingEdits.h"

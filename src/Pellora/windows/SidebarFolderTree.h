@@ -8,7 +8,7 @@
 //
 // Pure functions; the header is a view, main thread only.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"

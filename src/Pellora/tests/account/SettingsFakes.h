@@ -6,7 +6,7 @@
 
 #include "Pellora/account/DeleteAccountRouting.h"
 #include "Pellora/account/SettingsRouting.h"
-#include "Pellora/desktop/SoftwareUpdates.h"
+#include "Pellora/desktop/windows/SoftwareUpdates.h"
 #include "DAVuvuvoziz/AccountForgetting.h"
 #include "PelloraCore/session/AccountAPI.h"
 #include "PelloraCore/session/AppleAuthorizing.h"

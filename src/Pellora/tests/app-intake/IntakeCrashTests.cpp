@@ -6,7 +6,7 @@
 
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "DAVuvuvoziz/uploads/UploadRecord.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "Pellora/tests/app-intake/IntakeCrashFolder.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"

@@ -6,7 +6,7 @@
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsQRSheetFactory.h"
 #include "Pellora/earnings/EarningsRouter.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"

@@ -4,7 +4,7 @@
 // and pictures of the three tabs, light and dark, at two text sizes.
 #include "Pellora/earnings/EarningsHistoryShown.h"
 #include "Pellora/earnings/EarningsHistoryViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 

@@ -6,8 +6,8 @@
 #include "Pellora/earnings/EarningsQRCardView.h"
 #include "Pellora/earnings/EarningsQRSheetViewController.h"
 #include "Pellora/earnings/EarningsQRSheetViewModel.h"
-#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
 #include "PelloraUI/sheets/PelloraToast.h"

@@ -3,11 +3,11 @@
 // (a second question dropped, a blank city doing nothing), the check mark on the list
 // after recording, and pictures of it.
 #include "Pellora/earnings/EarningsCitySheet.h"
-#include "Pellora/earnings/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptViewController.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 

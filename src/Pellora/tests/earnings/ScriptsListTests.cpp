@@ -1,10 +1,10 @@
 // The scripts list: its chips, which rows each shows and how (new for seven days, the
 // check mark once recorded, scripts that need a bonus left out without one), following
 // the recorded scripts without reopening; and pictures of it.
-#include "Pellora/earnings/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScriptRow.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 

@@ -5,7 +5,7 @@
 // service gave the first save, so only a change made elsewhere is told.
 
 #include "Pellora/edits/SyncedEditDocuments.h"
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "PelloraCore/edits/LiveEditsAPI.h"

@@ -10,7 +10,7 @@
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/home/LibraryViewController.h"
-#include "Pellora/main/TransfersViewController.h"
+#include "Pellora/home/main/TransfersViewController.h"
 #include "Pellora/overlays/OverlaysViewController.h"
 #include "Pellora/project/ProjectViewController.h"
 #include "Pellora/search/SearchViewController.h"

@@ -9,8 +9,8 @@
 //                                       LaunchOptions{.standInOrigin = origin});
 
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/basics/StandInAppleSignIn.h"
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/launch/StandInAppleSignIn.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 

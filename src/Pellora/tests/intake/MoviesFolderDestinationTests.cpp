@@ -5,7 +5,7 @@
 #include "YDExports/ForegroundProcessing.h"
 #include "platform/sql/DatabaseError.h"
 
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/mediaexport/values/ExportError.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -3,8 +3,8 @@
 // picking tiles through the real hit test, the Photos picker's files (first 50, in order),
 // the routes that push the new video's page and then act over it, and screenshots.
 
-#include "Pellora/main/MakeVideoFactory.h"
-#include "Pellora/main/MakeVideoViewController.h"
+#include "Pellora/home/main/MakeVideoFactory.h"
+#include "Pellora/home/main/MakeVideoViewController.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/testing/FakeVersions.h"

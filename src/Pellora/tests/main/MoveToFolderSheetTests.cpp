@@ -3,9 +3,9 @@
 // folder named in the prompt, the sheet held while a move runs, a failure shown in the
 // sheet, and the move handed back once the sheet is down. Screenshots light and dark.
 
-#include "Pellora/main/MoveToFolderFactory.h"
-#include "Pellora/main/MoveToFolderRouter.h"
-#include "Pellora/main/MoveToFolderViewController.h"
+#include "Pellora/home/main/MoveToFolderFactory.h"
+#include "Pellora/home/main/MoveToFolderRouter.h"
+#include "Pellora/home/main/MoveToFolderViewController.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/LibraryFixture.h"

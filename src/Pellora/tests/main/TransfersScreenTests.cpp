@@ -5,9 +5,9 @@
 // poster reaching every row of its clip; screenshots light and dark.
 
 #include "DAVuvuvoziz/testing/FakePhotoLibrary.h"
-#include "Pellora/main/TransfersFactory.h"
-#include "Pellora/main/TransfersRouter.h"
-#include "Pellora/main/TransfersViewController.h"
+#include "Pellora/home/main/TransfersFactory.h"
+#include "Pellora/home/main/TransfersRouter.h"
+#include "Pellora/home/main/TransfersViewController.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "PelloraUI/lists/PelloraListCell.h"

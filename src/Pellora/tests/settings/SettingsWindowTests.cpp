@@ -4,12 +4,12 @@
 // doing nothing, pages kept, the origin kept across tabs; a second request raising the
 // open window; covers over every window, one check for a required ask published twice,
 // presses reaching only the covers, nothing for an offered ask.
-#include "Pellora/desktop/MacUpdateFloor.h"
-#include "Pellora/desktop/MacWindows.h"
-#include "Pellora/settings/MacSettingsFactory.h"
-#include "Pellora/desktop/MacSettingsTab.h"
-#include "Pellora/settings/SettingsTabsController.h"
-#include "Pellora/settings/UpdatesTabViewController.h"
+#include "Pellora/desktop/windows/MacUpdateFloor.h"
+#include "Pellora/desktop/windows/MacWindows.h"
+#include "Pellora/account/settings/MacSettingsFactory.h"
+#include "Pellora/desktop/windows/MacSettingsTab.h"
+#include "Pellora/account/settings/SettingsTabsController.h"
+#include "Pellora/account/settings/UpdatesTabViewController.h"
 #include "Pellora/tests/account/SettingsFakes.h"
 
 #include "PelloraCore/testing/FakeSessionClient.h"

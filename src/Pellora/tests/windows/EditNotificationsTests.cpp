@@ -4,9 +4,9 @@
 // whose editor is open in front, a click opening the edit through the notification
 // delegate, also one that comes before the server's answer to the notification (but not
 // one for a notification this run never posted), and a name's markup and length.
-#include "Pellora/windows/notifications/PelloraEditNotifications.h"
-#include "Pellora/desktop/NotificationIdentity.h"
-#include "Pellora/desktop/PelloraNotificationDelegate.h"
+#include "Pellora/edits/pings/PelloraEditNotifications.h"
+#include "Pellora/desktop/notifications/NotificationIdentity.h"
+#include "Pellora/desktop/notifications/PelloraNotificationDelegate.h"
 
 #include "YDNotifications/testing/FakeNotificationServer.h"
 #include "platform/defaults/Defaults.h"

@@ -4,8 +4,8 @@
 // store, as the window system gets it, menu bar included) is compared with the same
 // screen opened in that look in a new window. Pictures of both go to TOVO_SCREENSHOT_DIR.
 
-#include "Pellora/desktop/MacWindows.h"
-#include "Pellora/desktop/PelloraNotificationPermission.h"
+#include "Pellora/desktop/windows/MacWindows.h"
+#include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/windows/MacShellController.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"

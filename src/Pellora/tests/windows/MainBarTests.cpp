@@ -6,8 +6,8 @@
 
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/windows/MainController.h"
-#include "Pellora/main/TransfersFactory.h"
-#include "Pellora/main/TransfersViewController.h"
+#include "Pellora/home/main/TransfersFactory.h"
+#include "Pellora/home/main/TransfersViewController.h"
 #include "Pellora/search/SearchFactory.h"
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/tests/search/SearchFakes.h"

@@ -5,7 +5,7 @@
 
 #include "Pellora/windows/EditorSceneDelegate.h"
 #include "Pellora/windows/EditorsBeforeQuit.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "platform/runtime/Subject.h"
