@@ -1,15 +1,39 @@
-# Helpers that every module folder uses, so the build reads the same everywhere.
+# The build's rules, stated once; every module's CMakeLists.txt follows them.
+#
+# - A library is a folder. tovo_library(<target> [FOLDER <folder>]) builds every .cpp and .h
+#   under <folder> (the CMakeLists' own folder by default) and its sub-folders, but for
+#   tests/, testing/, fuzz/ and the folders of other libraries: a new file in the folder is
+#   built into it, and a sub-folder of its own is a library only when a stanza names it. A
+#   target is named after its folder (platform/json builds json, PelloraCore/session builds
+#   PelloraCore_session). Only a test-support library that shares its testing/ folder with
+#   another lists its files instead (SOURCES).
+# - A library links exactly what its files include: PUBLIC_DEPS for what its headers include,
+#   DEPS for what only its sources include, besides the system's libraries it uses. No link
+#   goes unused, none is public that only sources need, and no file includes a header of a
+#   library its target does not link (directly, or through what those publish). A library
+#   linked for the symbols it defines rather than a header is marked TOVO_SYMBOLS_ONLY
+#   (platform/ondemand).
+# - The module map (cmake/TovoRanks.cmake) ranks every module folder: a library uses only
+#   modules of a lower rank, its own family (the first folder under src/), and those
+#   tovo_uses() lets it. Inside a module of several folders, a folder order binds its files
+#   and its libraries: no file includes a header of a higher folder or of another peer, and
+#   no library links one. Test programs and fuzzers may use any module.
+# - Every production file under src/ (outside tests/, testing/ and fuzz/) belongs to a
+#   library, unless tovo_not_made() says its library is left out of this configuration.
+# - Tests are programs of their module (tovo_tests), listing their files; a test file sits
+#   in the tests/ sub-folder named like the folder of the code it tests.
+# tovo_check_layers(), run once every folder is added, refuses the configure step with the
+# file or target at fault and what to change.
 #
 #   tovo_add_subfolders()                          adds every child folder that has a
 #                                                  CMakeLists.txt, in name order; a folder
 #                                                  that holds only libraries calls just this
-#   tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...] [SEPARATE ...])
-#                                                  one static library per module; PUBLIC_DEPS
-#                                                  are what its headers include, DEPS what
-#                                                  only its sources use
-#   tovo_umbrella(<target> PIECES ...)            one name over the libraries a module is
-#                                                  cut into, for consumers that use most
-#                                                  of them
+#   tovo_library(<target> [FOLDER <folder>] [PUBLIC_DEPS ...] [DEPS ...] [EXCEPT <folder>...]
+#                [SEPARATE ...] [SOURCES ...])     a library of its folder (above); EXCEPT
+#                                                  leaves out sub-folders that are no
+#                                                  library's (a plug-in module's sources);
+#                                                  SOURCES adds files outside the folder, or
+#                                                  lists a test-support library's
 #   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>] [SEPARATE ...])
 #                                                  the module's GoogleTest executable; MAIN
 #                                                  names another test main (widget tests use
@@ -23,16 +47,15 @@
 #                                                  tree only; ctest runs it for its
 #                                                  share of TOVO_FUZZ_BUDGET, SECONDS
 #                                                  saying what it needs (default 3)
+#   tovo_not_made(<file or folder>...)             files whose target this configuration
+#                                                  leaves out (an option turned off)
 #   tovo_program_pch(<target>...)                  a plain executable (an application, a
 #                                                  helper program a test starts) shares a
 #                                                  precompiled header; benchmarks get it
 #                                                  from tovo_benchmarks_use_pch()
 #
 # Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
-# "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
-# refuses a file that includes a header of a module its target does not link, and a link
-# or an include that points up a rank of the module map (cmake/TovoRanks.cmake), or up
-# the folder order inside a module.
+# "foundation/YDFoundation/Locked.h".
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # Unity batches cut compile time nearly in half: every library and test program compiles
@@ -322,6 +345,9 @@ endfunction()
 #   tovo_module_pch(<module> HEADERS <header under src/>...)
 function(tovo_module_pch module)
   cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  foreach(header IN LISTS ARG_HEADERS)
+    set_property(GLOBAL APPEND PROPERTY TOVO_MODULE_PCH_FILES ${TOVO_SOURCE_ROOT}/${header})
+  endforeach()
   if(NOT TOVO_PCH)
     return()
   endif()
@@ -372,10 +398,9 @@ function(tovo_module_pch module)
 endfunction()
 
 # Records a target for the layer check: its home folder (HOME, or the common folder of its
-# sources), the folders it owns (where its headers live: its home, or the FOLDERS a library
-# names when it shares its home with others of its module), and its sources.
+# sources), which holds the files it owns, and its kind (library or tests).
 function(tovo_register target kind)
-  cmake_parse_arguments(ARG "" "HOME" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HOME" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   set(home "${ARG_HOME}")
   if(home STREQUAL "")
@@ -393,18 +418,8 @@ function(tovo_register target kind)
       endif()
     endforeach()
   endif()
-  set(owned ${home})
-  if(ARG_FOLDERS)
-    set(owned "")
-    foreach(folder IN LISTS ARG_FOLDERS)
-      cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
-                 OUTPUT_VARIABLE absolute)
-      string(REGEX REPLACE "/$" "" absolute "${absolute}")
-      list(APPEND owned ${absolute})
-    endforeach()
-  endif()
   set_property(TARGET ${target} PROPERTY TOVO_HOME ${home})
-  set_property(TARGET ${target} PROPERTY TOVO_HOMES ${owned})
+  set_property(TARGET ${target} PROPERTY TOVO_HOMES ${home})
   set_property(TARGET ${target} PROPERTY TOVO_KIND ${kind})
   set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
 endfunction()
@@ -448,16 +463,9 @@ function(tovo_collect_sources target)
   endif()
 endfunction()
 
-# tovo_library(<target> [FOLDER <folder>] [SOURCES ...] [PUBLIC_DEPS ...] [DEPS ...]
-#              [SEPARATE ...] [EXCEPT <folder>...] [FOLDERS <folder>...]): a library is its
-# folder (FOLDER, relative to the CMakeLists, "." by default): every file of it and of its
-# sub-folders but tests/, testing/, fuzz/, other libraries' folders and those EXCEPT names
-# (a plug-in module's sources). A test-support library that shares its
-# testing/ folder with another lists its files (SOURCES alone). FOLDERS (relative to the
-# CMakeLists) are the folders whose files are the library's, for a library that lists its
-# files and shares its module's folder with another.
+# tovo_library(<target> ...): see the rules at the top of this file.
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;FOLDERS;EXCEPT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;EXCEPT" ${ARGN})
   tovo_make_pch_targets()
   # Test support stays static even then: GoogleTest exists here only as a static library,
   # and a copy of it in two shared objects runs its destructors twice.
@@ -493,25 +501,8 @@ function(tovo_library target)
     # The deferred call's arguments are read when it runs, so the name is written into it now.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL tovo_collect_sources [[${target}]])")
   else()
-    tovo_register(${target} library FOLDERS ${ARG_FOLDERS})
+    tovo_register(${target} library)
   endif()
-endfunction()
-
-# tovo_umbrella(<target> PIECES <library>...): one name over the libraries a module is
-# cut into, for the consumers that use (nearly) all of it, so that they link as before
-# while a consumer that uses a few pieces links those alone. It compiles nothing and owns
-# no file (an INTERFACE library); a link to it is used when a file includes a header of
-# any of its pieces, and public when a header does.
-function(tovo_umbrella target)
-  cmake_parse_arguments(ARG "" "" "PIECES" ${ARGN})
-  add_library(${target} INTERFACE)
-  target_link_libraries(${target} INTERFACE ${ARG_PIECES})
-  set_property(TARGET ${target} PROPERTY TOVO_HOME ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(TARGET ${target} PROPERTY TOVO_HOMES "")
-  set_property(TARGET ${target} PROPERTY TOVO_KIND library)
-  set_property(TARGET ${target} PROPERTY TOVO_PIECES ${ARG_PIECES})
-  set_property(GLOBAL PROPERTY TOVO_PIECES_OF_${target} ${ARG_PIECES})
-  set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
 endfunction()
 
 function(tovo_tests target)
@@ -921,8 +912,51 @@ endfunction()
 function(tovo_not_made)
   foreach(source IN LISTS ARGN)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
-    set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+    if(IS_DIRECTORY ${file})
+      file(GLOB_RECURSE files ${file}/*.h ${file}/*.cpp)
+      set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${files})
+    else()
+      set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+    endif()
   endforeach()
+endfunction()
+
+# Every production file of src/ (outside tests/, testing/ and fuzz/) in a module that makes
+# libraries lies in the folder of one, so that none is left out of the build or the layer
+# check: a file added where no library is (a module's folder of library folders) is named
+# here. A module without a library (the plug-in's interface, headers alone), the module
+# precompiled headers and the files of targets this configuration does not make are
+# exempt.
+function(tovo_check_every_file_built homes out)
+  set(faults ${${out}})
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
+  get_property(library_folders GLOBAL PROPERTY TOVO_LIBRARY_FOLDERS)
+  get_property(pch_headers GLOBAL PROPERTY TOVO_MODULE_PCH_FILES)
+  file(GLOB_RECURSE found ${TOVO_SOURCE_ROOT}/*.h ${TOVO_SOURCE_ROOT}/*.cpp)
+  foreach(file IN LISTS found)
+    file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT} ${file})
+    if(relative MATCHES "(^|/)(tests|testing|fuzz)/" OR file IN_LIST not_made OR file IN_LIST pch_headers)
+      continue()
+    endif()
+    tovo_owner("${homes}" ${file} owner)
+    if(NOT owner STREQUAL "")
+      continue()
+    endif()
+    # The module: the first folder under src/, or the second under a family of several.
+    string(REGEX MATCH "^(platform|foundation|service-contract|edit-model|design-system)/[^/]+|^[^/]+" module "${relative}")
+    set(has_library OFF)
+    foreach(folder IN LISTS library_folders)
+      string(FIND "${folder}/" "${TOVO_SOURCE_ROOT}/${module}/" at)
+      if(at EQUAL 0)
+        set(has_library ON)
+        break()
+      endif()
+    endforeach()
+    if(has_library)
+      list(APPEND faults "src/${relative}: no library's folder holds it, so move it into the folder of the library it belongs to (or give its folder a tovo_library stanza)")
+    endif()
+  endforeach()
+  set(${out} ${faults} PARENT_SCOPE)
 endfunction()
 
 # The test programs a helper header binds to: those whose listed files share its folder.
@@ -998,24 +1032,15 @@ function(tovo_check_layers)
   tovo_place_targets(faults)
   set(unplaced "")
   set(owned "")
-  # An umbrella (tovo_umbrella) owns no file and has none to check.
-  set(umbrellas "")
   foreach(target IN LISTS targets)
-    get_target_property(pieces ${target} TOVO_PIECES)
-    if(pieces)
-      list(APPEND umbrellas ${target})
-      continue()
-    endif()
     get_target_property(target_homes ${target} TOVO_HOMES)
     foreach(home IN LISTS target_homes)
       list(APPEND owned "${home}|${target}")
     endforeach()
   endforeach()
   set(checked ${targets})
-  if(umbrellas)
-    list(REMOVE_ITEM checked ${umbrellas})
-  endif()
   tovo_sorted_homes(homes ${owned})
+  tovo_check_every_file_built("${homes}" faults)
 
   # Every listed source, by target: a file another target lists is that target's, even
   # when both share a home (two test programs in one tests/ folder).
@@ -1263,22 +1288,14 @@ endfunction()
 # file of it may include their headers.
 function(tovo_link_verdict target dep dep_homes top_place included header_included public out)
   set(${out} "" PARENT_SCOPE)
-  # An umbrella's headers are its pieces'.
-  set(faces ${dep})
-  get_property(pieces GLOBAL PROPERTY TOVO_PIECES_OF_${dep})
-  if(pieces)
-    set(faces ${pieces})
-  endif()
   set(used OFF)
   set(header_used OFF)
-  foreach(face IN LISTS faces)
-    if(face IN_LIST included)
-      set(used ON)
-    endif()
-    if(face IN_LIST header_included)
-      set(header_used ON)
-    endif()
-  endforeach()
+  if(dep IN_LIST included)
+    set(used ON)
+  endif()
+  if(dep IN_LIST header_included)
+    set(header_used ON)
+  endif()
   if(NOT used)
     set(${out} "no file of ${target} includes a header of it: drop the link" PARENT_SCOPE)
     return()
@@ -1468,34 +1485,9 @@ function(tovo_check_link_rules)
       list(APPEND wrong "${from}/ linking ${to}/ gave \"${found}\", not \"${expected}\"")
     endif()
   endforeach()
-  # An umbrella over "piece" and "other" is used through either piece, and public only
-  # when a header includes one.
-  set_property(GLOBAL PROPERTY TOVO_PIECES_OF_.umbrella piece other)
-  # "<included>|<header-included>|<public>|<expected>"
-  set(umbrella_cases
-    "other|other|.umbrella|"
-    "piece||-|"
-    "piece||.umbrella|DEPS"
-    "elsewhere|elsewhere|.umbrella|drop")
-  foreach(case IN LISTS umbrella_cases)
-    string(REPLACE "|" ";" parts "${case}")
-    list(GET parts 0 included)
-    list(GET parts 1 header_included)
-    list(GET parts 2 public)
-    list(GET parts 3 expected)
-    tovo_link_verdict(library .umbrella "" "" "${included}" "${header_included}" "${public}" verdict)
-    set(found "")
-    if(verdict MATCHES "through DEPS")
-      set(found DEPS)
-    elseif(verdict MATCHES "drop the link")
-      set(found drop)
-    endif()
-    if(NOT found STREQUAL expected)
-      list(APPEND wrong "an umbrella link including \"${included}\" gave \"${found}\", not \"${expected}\"")
-    endif()
-  endforeach()
   if(wrong)
-    list(JOIN wrong "\n  " text)
+    list(JOIN wrong "
+  " text)
     message(FATAL_ERROR "The layer check's link rule is broken (tovo_check_link_rules):\n  ${text}")
   endif()
 endfunction()
@@ -1543,17 +1535,18 @@ function(tovo_sorted_homes out)
 endfunction()
 
 # The ownership rule tried on a few homes of its own each time the layers are checked: a
-# library that owns named folders of its module's folder owns their files and the files
-# below them, and the module's library keeps the rest, however the folders are named.
+# library owns its folder's files and those below it, but for the folders of libraries
+# deeper in it, however the folders are named.
 function(tovo_check_owner_rules)
   set(root /.owner-rules)
   tovo_sorted_homes(homes
-    "${root}/app|app" "${root}/app/base|base" "${root}/app/kit|base"
+    "${root}/app|app" "${root}/app/base|base" "${root}/app/screen/parts|parts"
     "${root}/app/tests/area|app_tests" "${root}/app/screen|screen")
   set(cases
     "app/base/Store.h|base"
     "app/base/deep/Part.h|base"
-    "app/kit/Button.h|base"
+    "app/screen/parts/Button.h|parts"
+    "app/screen/partsbin/Bin.h|screen"
     "app/basement/Room.h|app"
     "app/screen/Screen.h|screen"
     "app/window/Window.h|app"

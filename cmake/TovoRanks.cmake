@@ -153,7 +153,7 @@ tovo_folder_order(Pellora
   common
   PEERS "synced desktop"
   "edits editing camera picture-picker scripts clip-grid importing launch"
-  PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
+  PEERS "intake relink autoedit account home versions project editor-host onboarding search
          overlays feedback earnings"
   welcome
   windows
@@ -180,11 +180,46 @@ tovo_folder_order(YDVideoEditor
   features
   screen)
 
-# The web sign-in: its window and the engine's interface, then the engine plug-in.
+# The layers' own folders: the views at platform/ui's top, then the small parts beside them,
+# the standard controls, and what is built of those; the exporter over its settings; the
+# web sign-in's window below the engine it loads.
+tovo_folder_order(platform/ui . parts controls "collections containers nodes desktop")
+tovo_folder_order(platform/mediaexport values .)
 tovo_folder_order(platform/webauth . engine)
 
-# The service contract: its schemas and operations, then the instances compiled once.
+# The service contract: its schemas and operations, the instances compiled once, and the
+# typed client over them.
 tovo_folder_order(service-contract/PelloraAPIContract . instances client)
+
+# The edit model: its small values, the document, the edits over the document.
+tovo_folder_order(edit-model/YDVideoEditModel values . edits)
+
+# The notifications' center and client, then local reminders and token registration.
+tovo_folder_order(YDNotifications . local)
+
+# The service pipeline's failures and dates, then the middleware, transport and limits.
+tovo_folder_order(RUZadedaDUR . pipeline)
+
+# The transfer services: the media's types, the small stores and the photo library, then
+# the upload queue over them.
+tovo_folder_order(DAVuvuvoziz ". photos stores" uploads)
+
+# The core services: the answers' rules, values, pictures, picked files and the library's
+# clips, the session over them, then sign-in and setup, the edits' clients and the footage.
+tovo_folder_order(PelloraCore
+  "answers values pictures picked library"
+  session
+  "setup edits footage")
+
+# The shared controls and presentation: their own folder, then what is built of it.
+tovo_folder_order(YDControls . text)
+tovo_folder_order(YDPresentationUI . pages)
+
+# The exports: the words, the export center, the renderer.
+tovo_folder_order(YDExports words . renderer)
+
+# The auto edits: their values and alerts, the screens' models, the editor host.
+tovo_folder_order(YDAutoEdits ". alerts" models host)
 
 # The kit: tokens, controls, the mascot's art, the presentation (sheets, toasts, state
 # views, which show the mascot) and the cells, which use all of them.
