@@ -205,10 +205,12 @@ tovo_folder_order(RUZadedaDUR . pipeline)
 tovo_folder_order(DAVuvuvoziz ". photos stores" uploads)
 
 # The core services: the answers' rules, values, pictures, picked files and the library's
-# clips, the session over them, then sign-in and setup, the edits' clients and the footage.
+# clips, the session over them, the account's clients over the session, then sign-in and
+# setup, the edits' clients and the footage.
 tovo_folder_order(PelloraCore
   "answers values pictures picked library"
   session
+  account
   "setup edits footage")
 
 # The shared controls and presentation: their own folder, then what is built of it.

@@ -7,7 +7,7 @@
 //
 // `run` returns at once; its tasks run on the main thread. Shows no failure.
 
-#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/Clock.h"
 

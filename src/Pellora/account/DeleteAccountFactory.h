@@ -10,9 +10,9 @@
 
 #include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/account/asked-deletion/AskedDeletion.h"
-#include "PelloraCore/session/AccountAPI.h"
-#include "PelloraCore/session/AffiliateClient.h"
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/AffiliateClient.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"

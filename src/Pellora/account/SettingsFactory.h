@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "Pellora/account/SettingsViewModel.h"
-#include "PelloraCore/session/ScriptProfileSaving.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"

@@ -12,8 +12,8 @@
 
 #include "Pellora/account/SettingsRouting.h"
 #include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
-#include "PelloraCore/session/AccountAPI.h"
-#include "PelloraCore/session/ScriptProfileSaving.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/containers/NavigationController.h"
 

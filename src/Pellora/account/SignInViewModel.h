@@ -12,9 +12,9 @@
 //
 // Main thread only.
 
-#include "PelloraCore/session/AccountAPI.h"
-#include "PelloraCore/session/AppleAuthorizing.h"
-#include "PelloraCore/session/OnboardingClient.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
+#include "PelloraCore/account/OnboardingClient.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/Subject.h"
 

@@ -17,7 +17,7 @@
 #include "Pellora/earnings/model/EarningsReturnLinks.h"
 #include "Pellora/earnings/model/EarningsWebWindow.h"
 #include "Pellora/earnings/EarningsScreens.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "foundation/YDLifecycle/YDLifecycle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"

@@ -16,7 +16,7 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsQRThumbnail.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "platform/ui/parts/StackView.h"

@@ -10,7 +10,7 @@
 #include "Pellora/earnings/EarningsScreens.h"
 #include "Pellora/earnings/model/EarningsPromoCity.h"
 #include "Pellora/earnings/model/EarningsRecordedScripts.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -16,7 +16,7 @@
 #include "Pellora/earnings/model/EarningsScriptActions.h"
 #include "Pellora/earnings/model/EarningsScriptRequest.h"
 #include "Pellora/earnings/model/EarningsScripts.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QString>

@@ -13,7 +13,7 @@
 #include "Pellora/earnings/model/EarningsRouting.h"
 #include "Pellora/earnings/model/EarningsScripts.h"
 #include "Pellora/earnings/model/EarningsScriptsSection.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // own ticket, which only the stand-in service redeems (a real service refuses it). Used
 // only when the application runs against a stand-in on this machine. Main thread.
 
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 
 namespace Pellora {
 

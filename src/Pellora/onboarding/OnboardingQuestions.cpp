@@ -2,7 +2,7 @@
 
 #include "Pellora/common/ProfileTraitWords.h"
 
-#include "PelloraCore/session/ScriptProfileSaving.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "platform/crypto/Crypto.h"
 
 #include <QCoreApplication>

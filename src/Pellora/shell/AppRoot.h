@@ -16,7 +16,7 @@
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/basics/PelloraPushDestination.h"
 #include "Pellora/windows/SignedInHome.h"
-#include "PelloraCore/session/OnboardingClient.h"
+#include "PelloraCore/account/OnboardingClient.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/ui/ViewController.h"

@@ -21,7 +21,7 @@
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "YDAutoEdits/models/WaitingEdits.h"
 #include "YDExports/ExportCenter.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/sheets/PelloraToast.h"
 #include "YDConcurrency/LatestTasks.h"

@@ -20,8 +20,8 @@
 
 #include "DAVuvuvoziz/photos/PhotoLibrary.h"
 #include "DAVuvuvoziz/stores/OwnedStore.h"
+#include "PelloraCore/account/ReferencesAPIProtocol.h"
 #include "PelloraCore/footage/ReferenceSampler.h"
-#include "PelloraCore/session/ReferencesAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "platform/runtime/Clock.h"

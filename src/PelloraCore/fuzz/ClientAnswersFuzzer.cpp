@@ -8,10 +8,10 @@
 // another exception) is a finding.
 
 #include "AnswerReading.h" // beside this file
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "PelloraCore/answers/AnswerTexts.h"
 #include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/footage/LiveOverlayDrafts.h"
-#include "PelloraCore/session/ScriptProfileSaving.h"
 #include "RUZadedaDUR/pipeline/AnswerListLimits.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/SchemaCoding/SchemaTexts.h"

@@ -10,7 +10,7 @@
 // request moves back to idle before its caller is resumed; late or repeated callbacks
 // are ignored. Main thread only.
 
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 #include "platform/runtime/Continuation.h"
 
 #include <functional>

@@ -14,7 +14,7 @@
 // a wait ends the sign-in as unfinished. The ticket, verifier, nonce and URLs never
 // reach the log. Main thread only.
 
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 #include "PelloraCore/setup/WebAuthenticationSessioning.h"
 #include "platform/runtime/Clock.h"
 

@@ -18,7 +18,7 @@
 // gets `EditorSaveStopped`).
 
 #include "PelloraCore/edits/EditsAPIProtocol.h"
-#include "PelloraCore/session/FeedbackEdit.h"
+#include "PelloraCore/account/FeedbackEdit.h"
 #include "YDAutoEdits/host/ExportProgressFollower.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportDestination.h"

@@ -12,7 +12,7 @@
 // Main thread only. A failure is logged in the words `describe` gives it (the composition
 // root hands out its one describer).
 
-#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "YDNotifications/NotificationClient.h"
 
 #include <QByteArray>

@@ -9,7 +9,7 @@
 //
 // Main thread only; implemented by classes held through std::shared_ptr.
 
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 #include <QString>
 

@@ -15,7 +15,7 @@
 #include "Pellora/earnings/model/EarningsRecordedScripts.h"
 #include "Pellora/earnings/model/EarningsRouting.h"
 #include "Pellora/earnings/model/EarningsScriptRequest.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 #include <memory>
 #include <optional>

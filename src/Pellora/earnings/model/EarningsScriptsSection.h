@@ -16,7 +16,7 @@
 
 #include "Pellora/earnings/model/EarningsPill.h"
 #include "Pellora/earnings/model/EarningsScripts.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/rows/PelloraCardView.h"

@@ -21,7 +21,7 @@
 #include "Pellora/earnings/model/EarningsScriptRequest.h"
 #include "Pellora/earnings/model/EarningsScriptsSection.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraUI/earnings/PelloraStatsView.h"
 #include "platform/runtime/Subject.h"
 

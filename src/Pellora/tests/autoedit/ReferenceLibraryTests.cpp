@@ -4,7 +4,7 @@
 // reference operations.
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "PelloraCore/session/LiveReferencesAPI.h"
+#include "PelloraCore/account/LiveReferencesAPI.h"
 #include "PelloraCore/testing/FakeReferenceUploads.h"
 #include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "PelloraCore/values/FailureTexts.h"

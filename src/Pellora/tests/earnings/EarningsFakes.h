@@ -5,7 +5,7 @@
 
 #include "Pellora/earnings/model/EarningsBankLinking.h"
 #include "Pellora/earnings/model/EarningsRouting.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 

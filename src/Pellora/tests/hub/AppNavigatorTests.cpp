@@ -16,7 +16,7 @@
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/versions/EditsViewController.h"
 #include "Pellora/windows/MacVideoPageController.h"
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 #include <functional>
 #include <memory>

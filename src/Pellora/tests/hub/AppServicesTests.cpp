@@ -5,7 +5,7 @@
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "YDSync/SyncDatabaseFiles.h"
 #include "YDNotifications/UserNotificationCenter.h"
-#include "PelloraCore/session/DeviceFacts.h"
+#include "PelloraCore/account/DeviceFacts.h"
 
 #include "Pellora/hub/ScreensHub.h"
 #include "PelloraCore/footage/FramedUploadCenter.h"

@@ -13,7 +13,7 @@
 #include "Pellora/scripts/PelloraScriptsLook.h"
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/tests/scripts/ScriptsScreensTesting.h"
-#include "PelloraCore/session/LiveScriptProfiles.h"
+#include "PelloraCore/account/LiveScriptProfiles.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/text/InsetTextField.h"
 #include "YDScripts/LiveScriptsAPI.h"

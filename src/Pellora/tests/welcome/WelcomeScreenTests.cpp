@@ -12,7 +12,7 @@
 #include "Pellora/welcome/WelcomeViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/versions/ExportFakes.h"
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/lists/PelloraPayoutBanner.h"
 #include "PelloraUI/forms/PelloraAppleButton.h"

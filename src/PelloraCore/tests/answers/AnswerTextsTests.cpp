@@ -5,12 +5,12 @@
 // the text; at the limit it reads. The answers are the clients' fuzzers' real-shaped
 // seeds, changed one member at a time.
 
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraCore/answers/AnswerTexts.h"
 #include "PelloraCore/footage/LiveOverlayDrafts.h"
 #include "PelloraCore/footage/LiveOverlaysAPI.h"
 #include "PelloraCore/footage/LiveSearchAPI.h"
-#include "PelloraCore/session/AccountAPI.h"
-#include "PelloraCore/session/AffiliateClient.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 #include "YDScripts/LiveScriptsAPI.h"
 #include "platform/runtime/testing/LogCapture.h"

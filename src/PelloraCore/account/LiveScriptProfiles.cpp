@@ -1,4 +1,4 @@
-#include "PelloraCore/session/LiveScriptProfiles.h"
+#include "PelloraCore/account/LiveScriptProfiles.h"
 
 #include "PelloraCore/answers/ServiceAnswers.h"
 

@@ -2,8 +2,8 @@
 // message across every send of it, and each outcome of a send, over the whole road to
 // the stand-in.
 
-#include "PelloraCore/session/DeviceFacts.h"
-#include "PelloraCore/session/SupportClient.h"
+#include "PelloraCore/account/DeviceFacts.h"
+#include "PelloraCore/account/SupportClient.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -1,4 +1,4 @@
-#include "PelloraCore/session/FeedbackAPI.h"
+#include "PelloraCore/account/FeedbackAPI.h"
 
 #include "PelloraCore/answers/ServiceAnswers.h"
 

@@ -1,7 +1,7 @@
 // The account client over the whole road to the stand-in: each operation's request,
 // its success, each of its documented refusals and the default answer.
 
-#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "PelloraCore/session/SupportClient.h"
+#include "PelloraCore/account/SupportClient.h"
 
-#include "PelloraCore/session/DeviceFacts.h"
+#include "PelloraCore/account/DeviceFacts.h"
 
 #include <QUuid>
 

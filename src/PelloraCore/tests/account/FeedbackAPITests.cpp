@@ -1,6 +1,6 @@
 // The feedback client over the whole road to the stand-in.
 
-#include "PelloraCore/session/FeedbackAPI.h"
+#include "PelloraCore/account/FeedbackAPI.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 
 namespace {

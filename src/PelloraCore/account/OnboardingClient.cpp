@@ -1,4 +1,4 @@
-#include "PelloraCore/session/OnboardingClient.h"
+#include "PelloraCore/account/OnboardingClient.h"
 
 #include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Logger.h"

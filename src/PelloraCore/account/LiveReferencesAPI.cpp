@@ -1,4 +1,4 @@
-#include "PelloraCore/session/LiveReferencesAPI.h"
+#include "PelloraCore/account/LiveReferencesAPI.h"
 
 #include "PelloraCore/answers/ServiceAnswers.h"
 

@@ -16,8 +16,8 @@
 //   support->edit(text, email);
 //   co_await support->submit();
 
-#include "PelloraCore/session/SupportAPI.h"
-#include "PelloraCore/session/SupportDraft.h"
+#include "PelloraCore/account/SupportAPI.h"
+#include "PelloraCore/account/SupportDraft.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Subject.h"

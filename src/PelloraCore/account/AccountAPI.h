@@ -18,7 +18,7 @@
 //   LiveAccountAPI account(api);
 //   const auto signedIn = co_await account.signIn(credential);
 
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/AccountAPI.h"

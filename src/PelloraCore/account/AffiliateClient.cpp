@@ -1,4 +1,4 @@
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 #include "PelloraCore/answers/AnswerTexts.h"
 #include "PelloraCore/answers/ServiceAnswers.h"

@@ -1,7 +1,7 @@
 // The onboarding status across session changes, learned sign-in answers, reads that
 // arrive late, and the referral code kept for a later sign-in.
 
-#include "PelloraCore/session/OnboardingClient.h"
+#include "PelloraCore/account/OnboardingClient.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"

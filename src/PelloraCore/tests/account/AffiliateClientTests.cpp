@@ -2,7 +2,7 @@
 // reads them, every answer as the caller sees it, paging with the cursor, and money as
 // exact integer cents.
 
-#include "PelloraCore/session/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraCore/tests/LoopbackAPI.h"
 
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "PelloraCore/session/SupportAPI.h"
+#include "PelloraCore/account/SupportAPI.h"
 
 #include "PelloraCore/answers/ServiceAnswers.h"
 

@@ -1,4 +1,4 @@
-#include "PelloraCore/session/AppleAuthorizing.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
 
 #include "platform/crypto/Crypto.h"
 

@@ -3,7 +3,7 @@
 // body, and every refusal as a server failure with its status, code and reset time.
 
 #include "PelloraCore/tests/LoopbackAPI.h" // beside this file
-#include "PelloraCore/session/LiveReferencesAPI.h"
+#include "PelloraCore/account/LiveReferencesAPI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 
 #include "PelloraCore/answers/AnswerTexts.h"
 #include "PelloraCore/answers/ServiceAnswers.h"

@@ -6,7 +6,7 @@
 // status, the envelope's code and reset time. Not bound to a project: the profile is the
 // account's. Keeps no state and retries nothing.
 
-#include "PelloraCore/session/ScriptProfileSaving.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "service-contract/PelloraAPIContract/ScriptEndpointsAPI.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // not, becomes APIFailure::server with the status, the envelope's code and its reset
 // time; anything thrown becomes APIFailure::from. Keeps no state and retries nothing.
 
-#include "PelloraCore/session/ReferencesAPIProtocol.h"
+#include "PelloraCore/account/ReferencesAPIProtocol.h"
 #include "service-contract/PelloraAPIContract/ReferenceAPI.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // the service's value strings, the service's profile returned, refusals as failures.
 
 #include "PelloraCore/tests/LoopbackAPI.h" // beside this file
-#include "PelloraCore/session/LiveScriptProfiles.h"
+#include "PelloraCore/account/LiveScriptProfiles.h"
 
 #include <gtest/gtest.h>
 

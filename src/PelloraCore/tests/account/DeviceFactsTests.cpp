@@ -1,4 +1,4 @@
-#include "PelloraCore/session/DeviceFacts.h"
+#include "PelloraCore/account/DeviceFacts.h"
 
 #include <QTemporaryDir>
 

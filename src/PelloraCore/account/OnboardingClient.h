@@ -13,7 +13,7 @@
 //   onboarding->start();
 //   onboarding->learn(signedIn.account);   // before session->keep(signedIn)
 
-#include "PelloraCore/session/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "PelloraCore/session/SessionClient.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/AnyCancellable.h"
