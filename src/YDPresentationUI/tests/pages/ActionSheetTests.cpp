@@ -1,4 +1,4 @@
-#include "DialogFixture.h"
+#include "YDPresentationUI/tests/DialogFixture.h"
 #include "YDPresentationUI/pages/YDActionSheet.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/SheetPresentationController.h"
