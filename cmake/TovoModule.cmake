@@ -20,8 +20,12 @@
 #   no library links one. Test programs and fuzzers may use any module.
 # - Every production file under src/ (outside tests/, testing/ and fuzz/) belongs to a
 #   library, unless tovo_not_made() says its library is left out of this configuration.
-# - Tests are programs of their module (tovo_tests), listing their files; a test file sits
-#   in the tests/ sub-folder named like the folder of the code it tests.
+# - Tests are programs of their module (tovo_tests): a program takes the files of its
+#   tests/ folders, or lists them where it shares a folder with another; a test file sits
+#   in the tests/ sub-folder named like the folder of the code it tests. A test program (and
+#   a fuzzer, and a program a test starts) links the libraries its files and the helper
+#   headers they include include; its DEPS name only what no include shows (a test main,
+#   the system's libraries, a library it needs for its symbols alone).
 # tovo_check_layers(), run once every folder is added, refuses the configure step with the
 # file or target at fault and what to change.
 #
@@ -34,10 +38,13 @@
 #                                                  library's (a plug-in module's sources);
 #                                                  SOURCES adds files outside the folder, or
 #                                                  lists a test-support library's
-#   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>] [SEPARATE ...])
-#                                                  the module's GoogleTest executable; MAIN
-#                                                  names another test main (widget tests use
-#                                                  tovo_widgets_test_main)
+#   tovo_tests(<target> [FOLDERS <folder>...] [SOURCES ...] [DEPS ...] [MAIN <target>]
+#              [SEPARATE ...])                     the module's GoogleTest executable of the
+#                                                  files under its FOLDERS (but those another
+#                                                  target of the folder lists, or another
+#                                                  program's deeper folder holds) and those
+#                                                  it lists; MAIN names another test main
+#                                                  (widget tests use tovo_widgets_test_main)
 #   SEPARATE names sources that compile on their own, outside the unity batches (a file
 #   whose file-local names repeat another file's, until they are renamed).
 #   tovo_fuzzer(<name> SOURCES ... DEPS ... [DICT <file>] [CORPUS <folders>...]
@@ -509,25 +516,108 @@ function(tovo_tests target)
   if(NOT TOVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;FOLDERS;DEPS;SEPARATE" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN tovo_test_main)
   endif()
   tovo_make_pch_targets()
   add_executable(${target} ${ARG_SOURCES} ${ARG_SEPARATE})
+  set(home "")
+  if(ARG_FOLDERS)
+    # The program's files are its folders' (collected at the end of this folder, less
+    # those another target of it lists), beside any it lists; its home holds them all.
+    set(folders "")
+    foreach(folder IN LISTS ARG_FOLDERS)
+      cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                 OUTPUT_VARIABLE absolute)
+      string(REGEX REPLACE "/$" "" absolute "${absolute}")
+      list(APPEND folders ${absolute})
+    endforeach()
+    set_property(TARGET ${target} PROPERTY TOVO_TEST_FOLDERS ${folders})
+    set_property(DIRECTORY APPEND PROPERTY TOVO_FOLDER_TEST_PROGRAMS ${target})
+    set(places ${folders})
+    foreach(source IN LISTS ARG_SOURCES)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                 OUTPUT_VARIABLE absolute)
+      cmake_path(GET absolute PARENT_PATH folder)
+      list(APPEND places ${folder})
+    endforeach()
+    foreach(place IN LISTS places)
+      if(home STREQUAL "")
+        set(home ${place})
+      endif()
+      while(NOT place MATCHES "^${home}(/|$)")
+        cmake_path(GET home PARENT_PATH home)
+      endwhile()
+    endforeach()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tovo_collect_test_sources [[${target}]])")
+  endif()
   # Every test main runs over the test support (the event loop, tasks run to their end),
   # so every test program may use it.
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} tovo_test_support GTest::gtest GTest::gmock)
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
   tovo_use_test_pch(${target})
-  tovo_register(${target} tests)
+  tovo_register(${target} tests HOME "${home}")
   # One process runs every test of the program: starting a process per test costs more
   # than the tests themselves, most of all under the sanitizers. GoogleTest's own output
   # names each failing test; --gtest_filter runs one by hand.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS unit)
+endfunction()
+
+# A test program's files from its FOLDERS: every .cpp under them that no other target of this
+# folder lists and no other program's deeper folder holds (a helper header there is the
+# folder's, as any unlisted one).
+function(tovo_collect_test_sources target)
+  get_target_property(folders ${target} TOVO_TEST_FOLDERS)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(programs DIRECTORY PROPERTY TOVO_FOLDER_TEST_PROGRAMS)
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
+  set(taken "")
+  foreach(other IN LISTS targets)
+    if(other STREQUAL target)
+      continue()
+    endif()
+    get_target_property(sources ${other} SOURCES)
+    if(sources)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                   OUTPUT_VARIABLE absolute)
+        list(APPEND taken ${absolute})
+      endforeach()
+    endif()
+  endforeach()
+  set(deeper "")
+  foreach(program IN LISTS programs)
+    if(NOT program STREQUAL target)
+      get_target_property(program_folders ${program} TOVO_TEST_FOLDERS)
+      list(APPEND deeper ${program_folders})
+    endif()
+  endforeach()
+  set(files "")
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    foreach(file IN LISTS found)
+      if(file IN_LIST taken OR file IN_LIST not_made)
+        continue()
+      endif()
+      set(inner OFF)
+      string(LENGTH "${folder}" length)
+      foreach(other IN LISTS deeper)
+        string(LENGTH "${other}" other_length)
+        string(FIND "${file}" "${other}/" at)
+        if(other_length GREATER length AND at EQUAL 0)
+          set(inner ON)
+        endif()
+      endforeach()
+      if(NOT inner)
+        list(APPEND files ${file})
+      endif()
+    endforeach()
+  endforeach()
+  target_sources(${target} PRIVATE ${files})
 endfunction()
 
 # For test programs that run Chromium (the web engine): it is not built with our
@@ -975,14 +1065,20 @@ function(tovo_helper_programs header out)
   set(${out} ${programs} PARENT_SCOPE)
 endfunction()
 
-# The project's headers a file includes, as written (rooted at src/), that exist.
+# The project's headers a file includes that exist, named from src/: as written, or beside
+# the file for a name that is not rooted at src/.
 function(tovo_included_headers file out)
   set(found "")
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  cmake_path(GET file PARENT_PATH folder)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
     if(EXISTS ${TOVO_SOURCE_ROOT}/${included})
       list(APPEND found ${included})
+    elseif(EXISTS ${folder}/${included} AND NOT included MATCHES "\\.moc$")
+      cmake_path(ABSOLUTE_PATH included BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE beside)
+      file(RELATIVE_PATH rooted ${TOVO_SOURCE_ROOT} ${beside})
+      list(APPEND found ${rooted})
     endif()
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
@@ -1066,6 +1162,71 @@ function(tovo_check_layers)
         set_property(GLOBAL PROPERTY TOVO_LISTED_BY_${key} ${target})
       endif()
     endforeach()
+  endforeach()
+
+  # Test programs, their helper programs and fuzzers link the libraries whose headers their
+  # files include, and those of the helper headers (in a tests/ folder) they include in
+  # turn: a test's stanza names only what no include shows (its main, the system's
+  # libraries, a library it needs for its symbols alone).
+  foreach(target IN LISTS checked)
+    get_target_property(kind ${target} TOVO_KIND)
+    if(NOT kind STREQUAL "tests")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(queue "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+      if(file MATCHES "\\.(h|cpp)$" AND EXISTS ${file})
+        list(APPEND queue ${file})
+      endif()
+    endforeach()
+    # and the helper headers of its home that it owns (those no target lists)
+    get_target_property(target_homes ${target} TOVO_HOMES)
+    foreach(owned_home IN LISTS target_homes)
+      file(GLOB_RECURSE helpers ${owned_home}/*.h)
+      foreach(helper IN LISTS helpers)
+        if(NOT helper IN_LIST listed)
+          tovo_owner("${homes}" ${helper} helper_owner)
+          if(helper_owner STREQUAL target)
+            list(APPEND queue ${helper})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+    set(walked "")
+    set(uses "")
+    while(queue)
+      list(POP_FRONT queue file)
+      if(file IN_LIST walked)
+        continue()
+      endif()
+      list(APPEND walked ${file})
+      tovo_included_headers(${file} includes)
+      foreach(included IN LISTS includes)
+        set(header ${TOVO_SOURCE_ROOT}/${included})
+        tovo_header_owner("${homes}" ${header} owner)
+        set(owner_kind "")
+        if(NOT owner STREQUAL "")
+          get_target_property(owner_kind ${owner} TOVO_KIND)
+        endif()
+        if(owner_kind STREQUAL "library")
+          list(APPEND uses ${owner})
+        elseif(included MATCHES "(^|/)tests/")
+          list(APPEND queue ${header})
+        endif()
+      endforeach()
+    endwhile()
+    if(uses)
+      list(REMOVE_DUPLICATES uses)
+      tovo_links(${target} public_deps private_deps)
+      list(REMOVE_ITEM uses ${public_deps} ${private_deps} ${target})
+      if(uses)
+        target_link_libraries(${target} PRIVATE ${uses})
+        set_property(TARGET ${target} APPEND PROPERTY TOVO_PRIVATE_DEPS ${uses})
+      endif()
+    endif()
   endforeach()
 
   # What each target's files may include. A helper header no target lists binds to the

@@ -12,6 +12,7 @@
 #include "PelloraCore/testing/FakeAffiliateClient.h"
 #include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/testing/LoopbackAPI.h"
+#include "platform/runtime/Sources.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/ServiceStandIn.h"
 

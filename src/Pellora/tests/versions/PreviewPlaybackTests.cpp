@@ -19,6 +19,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
