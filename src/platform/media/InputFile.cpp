@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,9 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     int audio = -1;
     keepTakeStreams(raw, 0, video, audio);
     const unsigned known = raw->nb_streams;
+    for (unsigned i = 0; i < known; ++i)
+        file->statedSizes_.emplace_back(std::max(raw->streams[i]->codecpar->width, 0),
+                                        std::max(raw->streams[i]->codecpar->height, 0));
     if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + ffmpegErrorText(found));
     // Streams the probe found beyond those the header named.
@@ -130,6 +134,13 @@ void InputFile::placeOnTimeline(AVPacket& packet, const AVStream* stream) const
         for (std::int64_t* time : {&packet.pts, &packet.dts})
             if (*time != AV_NOPTS_VALUE && __builtin_add_overflow(*time, offset, time))
                 *time = AV_NOPTS_VALUE;
+}
+
+std::pair<int, int> InputFile::statedPictureSize(const AVStream* stream) const
+{
+    return stream && stream->index >= 0 && std::size_t(stream->index) < statedSizes_.size()
+        ? statedSizes_[std::size_t(stream->index)]
+        : std::pair<int, int>{0, 0};
 }
 
 std::int64_t InputFile::timeOffset(const AVStream* stream) const

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QUrl>
@@ -69,6 +70,10 @@ public:
     // Ticks of the stream's time base to add to the times libavformat gives its packets
     // (and to take off a time to seek to): see above; 0 for every other stream.
     std::int64_t timeOffset(const AVStream* stream) const;
+    // The picture size the file's header states for the stream, before any picture of it
+    // was decoded (libavformat's probe puts the decoder's size in its parameters): width
+    // and height, 0 x 0 when the header states none (an MPEG-TS stream).
+    std::pair<int, int> statedPictureSize(const AVStream* stream) const;
     // Moves a packet of the stream, as libavformat read it, onto the file's own timeline
     // (for a reader that reads packets itself); a time moved past the range is no time.
     void placeOnTimeline(AVPacket& packet, const AVStream* stream) const;
@@ -96,6 +101,7 @@ private:
     // Declared first, destroyed last: the format context reads through it.
     std::unique_ptr<detail::MediaInput> input_;
     std::vector<std::int64_t> timeOffsets_; // by stream index
+    std::vector<std::pair<int, int>> statedSizes_; // by stream index, as the header states them
     AVFormatContext* format_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
     AVPacket* packet_ = nullptr;
