@@ -83,6 +83,8 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
         throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
     detail::prepareFFmpeg();
     std::unique_ptr<InputFile> file(new InputFile);
+    file->log_ = std::make_shared<detail::FileLog>();
+    const detail::FileLog::Scope logging(file->log_.get());
     file->stop_ = stop;
     file->packet_ = av_packet_alloc();
     if (!file->packet_)
@@ -176,9 +178,10 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder)
         throw MediaError(MediaError::Code::cannotOpen, "No decoder for the track");
-    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    CodecContextPtr codec(avcodec_alloc_context3(decoder), CodecContextDeleter{.log = log_});
     if (!codec)
         throw std::bad_alloc();
+    log_->claim(codec.get());
     if (const int copied = avcodec_parameters_to_context(codec.get(), stream->codecpar); copied < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the track: " + ffmpegErrorText(copied));
     codec->pkt_timebase = stream->time_base;
@@ -195,6 +198,7 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2
 bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
                                const std::function<bool(const AVPacket&)>& beforeSend)
 {
+    const detail::FileLog::Scope logging(log_.get());
     const auto fail = [this](int error) {
         if (stop_ && stop_->load())
             throw runtime::CancellationError();

@@ -40,11 +40,14 @@ struct AVStream;
 namespace media {
 
 namespace detail {
+class FileLog;
 class MediaInput;
 }
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext* codec) const;
+    // What the decoder's lines are counted against (FFmpeg.h), kept while it lives.
+    std::shared_ptr<detail::FileLog> log;
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
@@ -66,6 +69,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     AVFormatContext* format() const { return format_; }
+    // The file's share of FFmpeg's log (FFmpeg.h): a reader that calls libavformat on the
+    // file itself holds a detail::FileLog::Scope of it meanwhile.
+    detail::FileLog* log() const { return log_.get(); }
 
     // Ticks of the stream's time base to add to the times libavformat gives its packets
     // (and to take off a time to seek to): see above; 0 for every other stream.
@@ -98,7 +104,9 @@ public:
 private:
     InputFile() = default;
 
-    // Declared first, destroyed last: the format context reads through it.
+    // Declared first, destroyed last: the format context reads through it, and FFmpeg's
+    // lines about the file are counted against the log until the file is closed.
+    std::shared_ptr<detail::FileLog> log_;
     std::unique_ptr<detail::MediaInput> input_;
     std::vector<std::int64_t> timeOffsets_; // by stream index
     std::vector<std::pair<int, int>> statedSizes_; // by stream index, as the header states them

@@ -145,6 +145,7 @@ private:
             : std::numeric_limits<std::int64_t>::max() / 2;
         avcodec_flush_buffers(decoder_.get());
         drained_ = false;
+        const detail::FileLog::Scope logging(file_->log());
         if (const int sought = av_seek_frame(file_->format(), stream_->index, ticks, AVSEEK_FLAG_BACKWARD); sought < 0) {
             checkStop();
             unreadable("its pictures past its start can't be reached: " + ffmpegErrorText(sought));
@@ -189,6 +190,7 @@ private:
         std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
         if (!packet)
             throw std::bad_alloc();
+        const detail::FileLog::Scope logging(file_->log());
         double end = 0;
         for (;;) {
             checkStop();
