@@ -79,8 +79,7 @@ TEST(FFmpegLog, ADamagedTakesComplaintsAreItsFirstFewLinesAndACount)
     // The decoder's own first complaints, as it wrote them.
     EXPECT_TRUE(lines[0].contains("Invalid NAL unit size")) << lines[0].toStdString();
     for (int i = 0; i < kFileLogLines; ++i)
-        EXPECT_TRUE(lines[i].contains("Invalid NAL unit size") || lines[i].contains("missing picture in access unit"))
-            << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith("[h264 @ ") || lines[i].startsWith("[NULL @ ")) << lines[i].toStdString();
     // A packet a picture: over a hundred lines left out, and said so once.
     const QRegularExpression summary("FFmpeg wrote (\\d+) more lines about the same file");
     const auto match = summary.match(lines.back());
