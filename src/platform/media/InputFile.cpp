@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,8 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
         throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
     detail::prepareFFmpeg();
     std::unique_ptr<InputFile> file(new InputFile);
+    file->log_ = std::make_shared<detail::FileLog>();
+    const detail::FileLog::Scope logging(file->log_.get());
     file->stop_ = stop;
     file->packet_ = av_packet_alloc();
     if (!file->packet_)
@@ -108,6 +111,9 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     int audio = -1;
     keepTakeStreams(raw, 0, video, audio);
     const unsigned known = raw->nb_streams;
+    for (unsigned i = 0; i < known; ++i)
+        file->statedSizes_.emplace_back(std::max(raw->streams[i]->codecpar->width, 0),
+                                        std::max(raw->streams[i]->codecpar->height, 0));
     if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + ffmpegErrorText(found));
     // Streams the probe found beyond those the header named.
@@ -130,6 +136,13 @@ void InputFile::placeOnTimeline(AVPacket& packet, const AVStream* stream) const
         for (std::int64_t* time : {&packet.pts, &packet.dts})
             if (*time != AV_NOPTS_VALUE && __builtin_add_overflow(*time, offset, time))
                 *time = AV_NOPTS_VALUE;
+}
+
+std::pair<int, int> InputFile::statedPictureSize(const AVStream* stream) const
+{
+    return stream && stream->index >= 0 && std::size_t(stream->index) < statedSizes_.size()
+        ? statedSizes_[std::size_t(stream->index)]
+        : std::pair<int, int>{0, 0};
 }
 
 std::int64_t InputFile::timeOffset(const AVStream* stream) const
@@ -165,9 +178,10 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder)
         throw MediaError(MediaError::Code::cannotOpen, "No decoder for the track");
-    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    CodecContextPtr codec(avcodec_alloc_context3(decoder), CodecContextDeleter{.log = log_});
     if (!codec)
         throw std::bad_alloc();
+    log_->claim(codec.get());
     if (const int copied = avcodec_parameters_to_context(codec.get(), stream->codecpar); copied < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the track: " + ffmpegErrorText(copied));
     codec->pkt_timebase = stream->time_base;
@@ -184,6 +198,7 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2
 bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
                                const std::function<bool(const AVPacket&)>& beforeSend)
 {
+    const detail::FileLog::Scope logging(log_.get());
     const auto fail = [this](int error) {
         if (stop_ && stop_->load())
             throw runtime::CancellationError();

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QUrl>
@@ -39,11 +40,14 @@ struct AVStream;
 namespace media {
 
 namespace detail {
+class FileLog;
 class MediaInput;
 }
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext* codec) const;
+    // What the decoder's lines are counted against (FFmpeg.h), kept while it lives.
+    std::shared_ptr<detail::FileLog> log;
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
@@ -65,10 +69,17 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     AVFormatContext* format() const { return format_; }
+    // The file's share of FFmpeg's log (FFmpeg.h): a reader that calls libavformat on the
+    // file itself holds a detail::FileLog::Scope of it meanwhile.
+    detail::FileLog* log() const { return log_.get(); }
 
     // Ticks of the stream's time base to add to the times libavformat gives its packets
     // (and to take off a time to seek to): see above; 0 for every other stream.
     std::int64_t timeOffset(const AVStream* stream) const;
+    // The picture size the file's header states for the stream, before any picture of it
+    // was decoded (libavformat's probe puts the decoder's size in its parameters): width
+    // and height, 0 x 0 when the header states none (an MPEG-TS stream).
+    std::pair<int, int> statedPictureSize(const AVStream* stream) const;
     // Moves a packet of the stream, as libavformat read it, onto the file's own timeline
     // (for a reader that reads packets itself); a time moved past the range is no time.
     void placeOnTimeline(AVPacket& packet, const AVStream* stream) const;
@@ -93,9 +104,12 @@ public:
 private:
     InputFile() = default;
 
-    // Declared first, destroyed last: the format context reads through it.
+    // Declared first, destroyed last: the format context reads through it, and FFmpeg's
+    // lines about the file are counted against the log until the file is closed.
+    std::shared_ptr<detail::FileLog> log_;
     std::unique_ptr<detail::MediaInput> input_;
     std::vector<std::int64_t> timeOffsets_; // by stream index
+    std::vector<std::pair<int, int>> statedSizes_; // by stream index, as the header states them
     AVFormatContext* format_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
     AVPacket* packet_ = nullptr;

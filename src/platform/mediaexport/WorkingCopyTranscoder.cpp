@@ -232,13 +232,27 @@ public:
     }
 
     // Where the track says its pictures end on the take's timeline, in seconds; none when
-    // it states no length of its own (the file's may be its sound's).
+    // it states no length of its own. Matroska and WebM keep no length per track: what
+    // libavformat gives a stream of theirs is the file's.
     std::optional<double> statedEnd() const
     {
-        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0
+            || std::strstr(file_->format()->iformat->name, "matroska"))
             return std::nullopt;
         const double start = stream->start_time != AV_NOPTS_VALUE ? seconds(stream->start_time, stream->time_base) : 0;
         return start + seconds(stream->duration, stream->time_base);
+    }
+
+    // Where the file says the take ends, for a track that states no length of its own:
+    // that of its longest stream, which may be its sound's. None when the track states
+    // its own or the file states none.
+    std::optional<double> fileEnd() const
+    {
+        const auto* format = file_->format();
+        if (statedEnd() || format->duration == AV_NOPTS_VALUE || format->duration <= 0)
+            return std::nullopt;
+        const std::int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        return (static_cast<double>(start) + static_cast<double>(format->duration)) / AV_TIME_BASE;
     }
 
     AVStream* stream = nullptr;
@@ -583,6 +597,16 @@ void checkPicturesRead(const TakePictures& pictures, const VideoSource& video)
         throw WorkingCopyFailure("failed: the take's pictures stop before its end");
 }
 
+// A take whose track states no length is read to the end its file states, by its
+// pictures or its sound (a picture may stop while the sound runs on): a file cut short
+// states the length it had.
+void checkTakeRead(const TakePictures& pictures, const SoundPump* sound, const VideoSource& video)
+{
+    const double reached = std::max(pictures.end, sound ? sound->time() : 0.0);
+    if (const auto end = video.fileEnd(); end && reached < *end - kPicturesShortfall)
+        throw WorkingCopyFailure("failed: the take's pictures stop before its end");
+}
+
 } // namespace
 
 std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::atomic<bool>* stop)
@@ -683,6 +707,7 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                 pump->step();
             }
         }
+        checkTakeRead(pictures, pump.get(), video);
         output.finish();
     } catch (...) {
         if (pump)

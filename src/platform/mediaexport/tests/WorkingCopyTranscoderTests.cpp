@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <optional>
 
 namespace mediaexport::workingcopy {
 namespace {
@@ -120,7 +121,9 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
 
 // Copies of good takes damaged byte by byte: a copy that reads no picture, or whose
 // pictures stop halfway, fails rather than stand for the take; a good take's copy holds
-// all four seconds.
+// all four seconds. A Matroska take states no length per track: cut at half its bytes,
+// it reads short of the length its file states and fails too, while one picture over a
+// longer voice is a whole take.
 TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
 {
     using media::testing::TakeDamage;
@@ -136,11 +139,26 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
     const QString cut = dir.filePath("cut.mp4");
     media::testing::writeDamagedTake(good, undecodable, TakeDamage::descriptionSize);
     media::testing::writeDamagedTake(silent, cut, TakeDamage::cutHalfway);
+    const QString matroska = dir.filePath("good.mkv");
+    ASSERT_EQ(runFfmpeg({"-i", good, "-c", "copy", matroska}), QString());
+    const QString matroskaHalf = dir.filePath("half.mkv");
+    media::testing::writeCutFile(matroska, matroskaHalf, 0.5);
+    const QString still = dir.filePath("still.mkv");
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-t", "0.1", "-i", "testsrc2=size=360x640:rate=30", "-f", "lavfi", "-i",
+                         "sine=frequency=440:duration=4", "-c:v", "libx264", "-c:a", "aac", still}),
+              QString());
     struct Case {
         QString source;
         bool copies;
+        std::optional<double> seconds = 4; // the copy's video track
     };
-    for (const Case& c : std::vector<Case>{{good, true}, {silent, true}, {undecodable, false}, {cut, false}}) {
+    for (const Case& c : std::vector<Case>{{good, true},
+                                           {silent, true},
+                                           {undecodable, false},
+                                           {cut, false},
+                                           {matroska, true},
+                                           {matroskaHalf, false},
+                                           {still, true, std::nullopt}}) {
         SCOPED_TRACE(c.source.toStdString());
         const QString copy = dir.filePath("copy.mp4");
         const auto write = [&] {
@@ -155,7 +173,8 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
         ASSERT_NO_THROW(write());
         const QStringList video = streamFields(copy, "video");
         ASSERT_EQ(video.size(), 3);
-        EXPECT_NEAR(video[1].toDouble(), 4, 0.05);
+        if (c.seconds)
+            EXPECT_NEAR(video[1].toDouble(), *c.seconds, 0.05);
     }
 }
 
