@@ -15,6 +15,7 @@
 #include "Pellora/desktop/Harbormate.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/hub/AppServices.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/basics/ContentLink.h"
 #include "PelloraUI/presentation/PelloraToast.h"
 #include "Pellora/facts/LaunchFacts.h"
@@ -313,7 +314,10 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     });
     auto appCommands = application->appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
         .session = services->session,
-        .accountSignOut = {.account = services->account, .session = services->session},
+        // Signing out asks the open editors first, as quitting does.
+        .accountSignOut = {.account = services->account,
+                           .session = services->session,
+                           .closeEditors = Pellora::editorsInTurn(Pellora::AppScreens(services).sceneRegistry())},
         .updates = {.canCheck = [updates = services->softwareUpdates] { return updates->canCheckForUpdates(); },
                      .check = [updates = services->softwareUpdates] { updates->checkForUpdates(); }},
         .theme = *services->theme,
@@ -327,11 +331,7 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
         .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
     });
     ui::CommandRouter::setLastResponder(appCommands);
-    application->beforeQuit = std::make_unique<Pellora::EditorsBeforeQuit>([weak = std::weak_ptr(services)] {
-        auto held = weak.lock();
-        auto windows = held ? held->windows.lock() : nullptr;
-        return windows ? dynamic_cast<Pellora::LiveSceneRequests*>(&windows->scenes()) : nullptr;
-    });
+    application->beforeQuit = std::make_unique<Pellora::EditorsBeforeQuit>(Pellora::AppScreens(services).sceneRegistry());
     Pellora::MacMenus::install(window);
 
     instance.onArguments = [links = application->links.get()](const QStringList& later) {

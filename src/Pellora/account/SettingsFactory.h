@@ -36,6 +36,8 @@ struct SettingsFactory {
         bool films = false;
         // The build setting reader the version text comes from.
         std::function<std::optional<QVariant>(const QString&)> buildSetting;
+        // What signing out asks first: the open editors' own close (AccountSignOut).
+        std::function<void(std::function<void()> go, std::function<void()> stay)> closeEditors;
     };
 
     Dependencies dependencies;

@@ -4,6 +4,8 @@
 
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/services/FolderListing.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorsBeforeQuit.h"
 #include "RUZadedaDUR/APIFailure.h"
 
 #include "Pellora/account/SettingsViewController.h"
@@ -617,6 +619,26 @@ ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary
     return navigation;
 }
 
+std::function<LiveSceneRequests*()> AppScreens::sceneRegistry() const
+{
+    return [weak = std::weak_ptr<AppServices>(services)]() -> LiveSceneRequests* {
+        auto held = weak.lock();
+        auto windows = held ? held->windows.lock() : nullptr;
+        return windows ? dynamic_cast<LiveSceneRequests*>(&windows->scenes()) : nullptr;
+    };
+}
+
+bool AppScreens::editorsHoldUnsavedChanges() const
+{
+    LiveSceneRequests* scenes = sceneRegistry()();
+    if (!scenes)
+        return false;
+    for (SceneSession* session : scenes->sessions())
+        if (auto* editor = dynamic_cast<EditorSceneDelegate*>(session->delegate.get()); editor && editor->hasUnsavedChanges())
+            return true;
+    return false;
+}
+
 // Account and settings.
 SettingsFactory::Dependencies AppScreens::settingsDependencies() const
 {
@@ -632,7 +654,8 @@ SettingsFactory::Dependencies AppScreens::settingsDependencies() const
             .theme = *app.theme,
             // The desktop takes takes in from files, never from a camera.
             .films = false,
-            .buildSetting = &buildSetting};
+            .buildSetting = &buildSetting,
+            .closeEditors = editorsInTurn(sceneRegistry())};
 }
 
 DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
@@ -673,7 +696,11 @@ SettingsRouter::Screens AppScreens::settingsScreens() const
                 runtime::spawnOnMain([url]() -> runtime::Task<void> { co_await openurl::openURL(url); });
             },
             .webDomain = services->webDomain,
-            .notifications = services->notificationPermission};
+            .notifications = services->notificationPermission,
+            .editorsHoldUnsavedChanges = [weak] {
+                auto app = weak.lock();
+                return app && AppScreens(app).editorsHoldUnsavedChanges();
+            }};
 }
 
 namespace {

@@ -64,6 +64,11 @@ TEST(Prompts, EachPromptHasItsTextsActionsAndIdentifiers)
         {"delete account", Prompts::Alerts::deleteAccount(nothing), "Delete your account?",
          "Your videos and footage will be gone for good. You see everything that is deleted before you confirm.", std::nullopt,
          false, {"Continue:prompt.confirm", "Cancel:prompt.cancel"}, "prompt.confirm"},
+        {"delete account with an editor's unsaved changes", Prompts::Alerts::deleteAccount(nothing, true),
+         "Delete your account?",
+         "Your videos and footage will be gone for good. You see everything that is deleted before you confirm. Changes "
+         "you haven’t saved in the editor go with your account.",
+         std::nullopt, false, {"Continue:prompt.confirm", "Cancel:prompt.cancel"}, "prompt.confirm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
