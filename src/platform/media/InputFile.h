@@ -14,11 +14,13 @@
 // streams, so that no decoder is ever opened for it: a file of a hundred streams reads
 // as one of two.
 //
-// The packets `sendNextPacket` hands on are on the file's own timeline: an Opus track of a
-// Matroska file that libavformat 59.30 or older wrote has its times moved on by its codec
-// delay (`timeOffset`), since that muxer never wrote the delay into the track's times
-// that the format (and so the demuxer) takes off them; left as read, its sound would
-// play that much (6.5 ms) before its picture.
+// The packets `sendNextPacket` hands on are on the file's own timeline, where its picture
+// and its sound play together. A Matroska file whose muxer wrote an Opus stream's codec
+// delay but left it out of that stream's times (libavformat 59.30 and older, known by its
+// name or by the shape it gives a take: its picture starting twice the delay after its
+// sound) would, as read, play its sound 6.5 ms before its picture: its other streams are
+// moved back by the delay (`timeOffset`), the sound staying where its times put it, where
+// ffmpeg and the service hear it. A reader of the sound alone reads its times as they are.
 //
 //   auto file = media::InputFile::open(url, &stop);   // throws MediaError
 //   AVFormatContext* format = file->format();
@@ -74,7 +76,8 @@ public:
     detail::FileLog* log() const { return log_.get(); }
 
     // Ticks of the stream's time base to add to the times libavformat gives its packets
-    // (and to take off a time to seek to): see above; 0 for every other stream.
+    // and its start (and to take off a time to seek to): see above; 0 for every stream of
+    // a file read as its times say.
     std::int64_t timeOffset(const AVStream* stream) const;
     // The picture size the file's header states for the stream, before any picture of it
     // was decoded (libavformat's probe puts the decoder's size in its parameters): width

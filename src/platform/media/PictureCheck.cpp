@@ -111,7 +111,9 @@ public:
             unreadable("none of its first pictures decodes");
         CheckedTake checked;
         checked.statedEnd = statedEndOf(stream_, file_->format());
-        const double start = stream_->start_time != AV_NOPTS_VALUE ? secondsOf(stream_->start_time, stream_->time_base) : 0;
+        // On the take's timeline, where its packets are read (InputFile).
+        const double start = (stream_->start_time != AV_NOPTS_VALUE ? secondsOf(stream_->start_time, stream_->time_base) : 0)
+            + secondsOf(file_->timeOffset(stream_), stream_->time_base);
         for (const double fraction : kCheckedFractions) {
             const bool last = fraction == kCheckedFractions[std::size(kCheckedFractions) - 1];
             // A take of no stated length is read at its end alone.
@@ -142,6 +144,7 @@ private:
     {
         const std::int64_t ticks = seconds
             ? static_cast<std::int64_t>(std::clamp(*seconds / av_q2d(stream_->time_base), -9.0e15, 9.0e15))
+                - file_->timeOffset(stream_)
             : std::numeric_limits<std::int64_t>::max() / 2;
         avcodec_flush_buffers(decoder_.get());
         drained_ = false;

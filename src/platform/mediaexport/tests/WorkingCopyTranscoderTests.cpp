@@ -119,6 +119,36 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
     }
 }
 
+// A WebM take that libavformat 59.27 wrote, with its name or without, its flash and its
+// beep at 2 s as the take was made: as ffmpeg reads it, its beep comes 7.5 ms before its
+// flash (that muxer left the sound's codec delay out of its times). The copy has the beep
+// where ffmpeg hears the take's, so words timed on the copy and on a take sent as it is
+// fall on one sound, and the flash back on the beep.
+TEST(WorkingCopyTranscoder, AWebmTakesCopyHasItsPictureOnItsSound)
+{
+    QTemporaryDir dir;
+    for (const QStringList& options : {QStringList{}, QStringList{"-fflags", "+bitexact"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const QString take = dir.filePath("take.webm");
+        ASSERT_EQ(runFfmpeg(QStringList{"-f", "lavfi", "-i",
+                                        "color=c=black:size=128x128:rate=30:duration=4,"
+                                        "drawbox=c=white:t=fill:enable='between(t,2,2.099)'",
+                                        "-f", "lavfi", "-i", "aevalsrc='if(between(t,2,2.1),0.5*sin(2*PI*1000*t),0)':s=48000:d=4",
+                                        "-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus"}
+                            + options + QStringList{take}),
+                  QString());
+        const double heard = media::testing::firstLoudSound(take);
+        ASSERT_NEAR(media::testing::firstBrightPicture(take) - heard, 0.0075, 0.001) << "not the take meant";
+
+        const QString copy = dir.filePath("copy.mp4");
+        writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
+                          .frameRate = 30},
+                         [](double) {}, nullptr);
+        EXPECT_NEAR(media::testing::firstLoudSound(copy), heard, 0.003);
+        EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstLoudSound(copy), 0.003);
+    }
+}
+
 // Copies of good takes damaged byte by byte: a copy that reads no picture, or whose
 // pictures stop halfway, fails rather than stand for the take; a good take's copy holds
 // all four seconds. A Matroska take states no length per track: cut at half its bytes,
