@@ -306,8 +306,10 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
             refreshSentBytes(clipId);
         }
     } else if (const auto* uploaded = std::get_if<TransferEvent::Uploaded>(&event.payload)) {
-        if (!endPartTransfer(clipId, part, run))
+        if (!endPartTransfer(clipId, part, run)) {
+            endRefusedPart(clipId, part, run, uploaded);
             return;
+        }
         const UploadRecord* record = find(clipId);
         if (!record || !record->isOpen())
             return;
@@ -328,8 +330,10 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
             break;
         }
     } else if (const auto* failed = std::get_if<TransferEvent::Failed>(&event.payload)) {
-        if (!endPartTransfer(clipId, part, run))
+        if (!endPartTransfer(clipId, part, run)) {
+            endRefusedPart(clipId, part, run, nullptr);
             return;
+        }
         const UploadRecord* record = find(clipId);
         if (!record || !record->isOpen())
             return;
@@ -439,7 +443,8 @@ bool UploadCenter::hasPartWork(const QString& clipId) const
     const UploadRecord* record = find(clipId);
     if (!record)
         return false;
-    return !clipWork(clipId).partsInFlight.empty() || allPartsStored(*record);
+    const ClipWork& clip = clipWork(clipId);
+    return !clip.partsInFlight.empty() || !clip.refusedRuns.empty() || allPartsStored(*record);
 }
 
 bool UploadCenter::allPartsStored(const UploadRecord& record)

@@ -139,8 +139,18 @@ public:
     bool isRunning(const QString& clipId) const;
 
 private:
+    // The parts of a run whose link was refused that were still in flight then: they
+    // went to `uploadId`, and what they store counts while the record names that upload.
+    struct RefusedRun {
+        QString uploadId;
+        bool presigned = false;
+        std::set<std::int64_t> parts;
+    };
+
     struct ClipWork {
         std::set<std::int64_t> partsInFlight;
+        // By run. Later runs send none of these parts until they end.
+        std::map<std::int64_t, RefusedRun> refusedRuns;
         bool isStarting = false;
         std::map<std::int64_t, std::int64_t> partProgress;
         bool isBusy = false;
@@ -214,6 +224,9 @@ private:
     runtime::Task<void> sendParts(QString clipId);
     QUrl sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const;
     bool endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run);
+    // A part of a refused run ended (`uploaded` is none when its transfer failed).
+    void endRefusedPart(const QString& clipId, std::int64_t part, std::int64_t run,
+                        const TransferEvent::Uploaded* uploaded);
     void refreshSentBytes(const QString& clipId);
     void finishUpload(const QString& clipId);
 
@@ -229,7 +242,8 @@ private:
     void handleStop(std::exception_ptr error, const QString& clipId);
     void waitAndRetry(const QString& clipId, const QString& message);
     // `keepStored`: the link was refused, not the parts: those the upload stored stay
-    // noted, for a new link that names the same upload.
+    // noted, for a new link that names the same upload, and so do those still in flight
+    // that it stores later.
     void restartUpload(const QString& clipId, bool keepStored);
     void answeredWell(const QString& clipId);
     void retryPassingFailures(const QString& answered);

@@ -237,6 +237,7 @@ void UploadCenter::newPartRun(const QString& clipId)
     if (const auto it = clips_.find(clipId); it != clips_.end()) {
         it->second.partsInFlight.clear();
         it->second.partProgress.clear();
+        it->second.refusedRuns.clear();
     }
 }
 

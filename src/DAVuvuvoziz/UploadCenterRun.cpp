@@ -248,7 +248,9 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
     const UploadRecord* found = find(clipId);
     if (!found)
         co_return;
-    if (found->droppedUploadId) {
+    // The dropped upload's transfers end first, unless they went out under a refused
+    // link: a renewed link may name their upload again, and what they store then counts.
+    if (found->droppedUploadId && clipWork(clipId).refusedRuns.empty()) {
         co_await dependencies_.transfers->cancel(clipId);
         found = find(clipId);
         if (!found)
@@ -309,6 +311,17 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
         throw APIFailure::invalidResponse();
     }
     answeredWell(clipId);
+    const bool sameUpload = asked.droppedUploadId && *asked.droppedUploadId == link.uploadId;
+    if (!sameUpload && !clipWork(clipId).refusedRuns.empty()) {
+        // Another upload: what still goes to the dropped one is of no use.
+        work(clipId).refusedRuns.clear();
+        co_await dependencies_.transfers->cancel(clipId);
+        if (!find(clipId)) {
+            if (const auto it = clips_.find(clipId); it != clips_.end())
+                it->second.isStarting = false;
+            co_return;
+        }
+    }
     updateRecord(clipId, [&](UploadRecord& r) {
         // Parts noted for a dropped upload stay only when the new link names it again.
         if (!r.droppedUploadId || *r.droppedUploadId != link.uploadId) {
@@ -386,6 +399,8 @@ runtime::Task<void> UploadCenter::sendParts(QString clipId)
     std::set<std::int64_t> taken = clipWork(clipId).partsInFlight;
     for (const auto& [number, etag] : asked.etags)
         taken.insert(number);
+    for (const auto& [refusedRun, refused] : clipWork(clipId).refusedRuns)
+        taken.insert(refused.parts.begin(), refused.parts.end());
     const PartPlan plan{.size = asked.size, .partSize = *asked.partSize};
     const std::vector<std::int64_t> missing = plan.missingParts(taken);
     const QUrl file = uploadFile(asked);
@@ -448,6 +463,35 @@ bool UploadCenter::endPartTransfer(const QString& clipId, std::int64_t part, std
     clip.partsInFlight.erase(part);
     clip.partProgress.erase(part);
     return true;
+}
+
+void UploadCenter::endRefusedPart(const QString& clipId, std::int64_t part, std::int64_t run,
+                                  const TransferEvent::Uploaded* uploaded)
+{
+    const auto it = clips_.find(clipId);
+    if (it == clips_.end())
+        return;
+    const auto refused = it->second.refusedRuns.find(run);
+    if (refused == it->second.refusedRuns.end() || refused->second.parts.erase(part) == 0)
+        return;
+    const QString uploadId = refused->second.uploadId;
+    const bool presigned = refused->second.presigned;
+    if (refused->second.parts.empty())
+        it->second.refusedRuns.erase(refused);
+    const UploadRecord* record = find(clipId);
+    if (!record || !record->isOpen())
+        return;
+    // Stored in the upload the record still names: kept. Anything else (refused with the
+    // old link, a failure) leaves the part to the current run.
+    if (uploaded && record->uploadId == uploadId) {
+        const PartAnswer answer = presigned ? presignedPartAnswer(uploaded->status, uploaded->etag)
+                                            : dependencies_.endpoints->partAnswer(uploaded->status, uploaded->body);
+        if (answer.kind == PartAnswer::Kind::stored) {
+            updateRecord(clipId, [&](UploadRecord& r) { r.etags[part] = answer.etag; });
+            refreshSentBytes(clipId);
+        }
+    }
+    kick(clipId);
 }
 
 void UploadCenter::refreshSentBytes(const QString& clipId)
@@ -600,7 +644,17 @@ void UploadCenter::restartUpload(const QString& clipId, bool keepStored)
         fail(clipId, UploadCenterWords::didNotUpload());
         return;
     }
+    // The parts still in flight under the refused link are left to end.
+    std::map<std::int64_t, RefusedRun> refused;
+    if (keepStored) {
+        refused = std::move(work(clipId).refusedRuns);
+        const UploadRecord& current = *find(clipId);
+        if (const ClipWork& clip = clipWork(clipId); current.uploadId && !clip.partsInFlight.empty())
+            refused[current.partRun.value_or(0)] =
+                RefusedRun{*current.uploadId, current.partURLs.has_value(), clip.partsInFlight};
+    }
     newPartRun(clipId);
+    work(clipId).refusedRuns = std::move(refused);
     updateRecord(clipId, [&](UploadRecord& r) {
         drop(r, keepStored);
         r.restarts += 1;

@@ -23,6 +23,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -773,7 +775,8 @@ TEST_F(UploadCenterTest, ALostUploadStartsOverUnderANewPartRun)
     EXPECT_EQ(center->record(id)->partRun, 1);
     EXPECT_EQ(center->record(id)->restarts, 1);
     openGate();
-    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 6; }));
+    // Parts 2 and 3 are still in flight to the same upload: only part 1 goes again.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 4; }));
     EXPECT_EQ(transfers->uploads[3].key, TransferKey::part(id, 1, 1));
     EXPECT_EQ(endpoints->starts.size(), 2u);
     EXPECT_EQ(endpoints->starts[1].restartUploadId, QStringLiteral("upload-1"));
@@ -979,48 +982,96 @@ TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
     EXPECT_EQ(transfers->uploads[0].request.url.query(), QStringLiteral("token&1"));
 }
 
-// A part refused for its link starts the upload over; the parts the upload stored stay
-// noted, and when the new link names the same upload only the others are sent again.
-// A new upload starts with none stored.
+// A part refused for its link starts the upload over. Every part the upload stored stays
+// noted when the renewed link names the same upload, those answered after the refusal
+// too, and the parts still in flight then are not sent again unless they fail: an
+// 11-part take takes 11 part requests and one more for each that was not stored. A new
+// upload starts with none stored, and late answers of the old one count for nothing.
 TEST_F(UploadCenterTest, ARenewedLinkOfTheSameUploadSendsOnlyThePartsNotStored)
 {
-    for (const bool sameUpload : {true, false}) {
-        SCOPED_TRACE(sameUpload);
+    struct Case {
+        const char* what;
+        bool presigned;      // the first link gave the parts addresses of their own
+        bool sameUpload;     // the renewed link names the dropped upload
+        bool lateFirst;      // the late answers come before the renewed link
+        std::set<std::int64_t> lateRefused; // late answers that are refusals
+        std::size_t requests;
+    };
+    const std::vector<Case> cases = {
+        {"late answers before the renewal", false, true, true, {}, 12},
+        {"late answers after the renewal", false, true, false, {}, 12},
+        {"a late refusal after the renewal", false, true, false, {7}, 13},
+        {"late refusals before the renewal", false, true, true, {6, 9}, 14},
+        {"presigned, late answers after the renewal", true, true, false, {}, 12},
+        {"another upload", false, false, false, {}, 22},
+        {"another upload, late answers first", false, false, true, {}, 22},
+    };
+    freeBytes = std::int64_t(1) << 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         auto center = running();
-        const QString id = center->enqueueFile(movie(sameUpload ? "same.mov" : "other.mov", 12), "A", std::nullopt);
+        const QString id = center->enqueueFile(movie(QStringLiteral("%1.mov").arg(c.what), 55), "A", std::nullopt);
         runtime::test::drainEvents();
         const std::size_t before = transfers->uploads.size();
-        endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
+        endpoints->onStart = [&c](const UploadStartRequest&) {
+            std::vector<QUrl> addresses;
+            if (c.presigned)
+                for (int n = 1; n <= 11; ++n)
+                    addresses.push_back(QUrl(QStringLiteral("http://127.0.0.1/direct/%1").arg(n)));
+            return UploadStart{UploadLink{"token", "upload-1", 5, addresses}, {}};
+        };
         openGateWhenAsked();
-        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3; }));
-        const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
-            transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 11; }));
+        // A presigned part is refused with 403 and stored with its ETag header; the part
+        // endpoint refuses with 410 and answers the ETag in its body.
+        const auto stored = [&](std::int64_t part, std::int64_t run, bool presigned) {
+            const QByteArray etag = "e" + QByteArray::number(part) + "-" + QByteArray::number(run);
+            transfers->subject.send(TransferEvent{TransferKey::part(id, part, run),
+                                                  presigned ? TransferEvent::Uploaded{200, {}, QString::fromUtf8(etag)}
+                                                            : TransferEvent::Uploaded{200, etag, {}}});
             runtime::test::drainEvents(6);
         };
-        uploaded(2, 0, 200, "e2");
-        uploaded(1, 0, 410, {});
-        EXPECT_EQ(center->record(id)->etags, (std::map<std::int64_t, QString>{{2, "e2"}}));
-        EXPECT_EQ(center->record(id)->sentBytes, 5);
-        endpoints->onStart = [sameUpload](const UploadStartRequest&) {
-            return UploadStart{UploadLink{"token-2", sameUpload ? "upload-1" : "upload-2", 5, {}}, {}};
+        const auto refused = [&](std::int64_t part, std::int64_t run, bool presigned) {
+            transfers->subject.send(
+                TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{presigned ? 403 : 410, {}, {}}});
+            runtime::test::drainEvents(6);
+        };
+        for (std::int64_t part = 1; part <= 3; ++part)
+            stored(part, 0, c.presigned);
+        refused(4, 0, c.presigned);
+        EXPECT_EQ(center->record(id)->etags.size(), 3u);
+        const auto lateAnswers = [&] {
+            for (std::int64_t part = 5; part <= 11; ++part) {
+                if (c.lateRefused.contains(part))
+                    refused(part, 0, c.presigned);
+                else
+                    stored(part, 0, c.presigned);
+            }
+        };
+        if (c.lateFirst)
+            lateAnswers();
+        endpoints->onStart = [&c](const UploadStartRequest&) {
+            return UploadStart{UploadLink{"token-2", c.sameUpload ? "upload-1" : "upload-2", 5, {}}, {}};
         };
         openGateWhenAsked();
-        const std::size_t resent = sameUpload ? 2 : 3;
-        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3 + resent; }));
+        if (!c.lateFirst)
+            lateAnswers();
+        // Whatever goes out again is answered well, until every part is stored.
+        for (std::size_t answered = before + 11; center->record(id)->phase != Phase::done;) {
+            ASSERT_TRUE(runtime::test::runUntil([&] {
+                return transfers->uploads.size() > answered || center->record(id)->phase == Phase::done;
+            })) << "waiting for part " << answered - before + 1 << " or the completion";
+            for (; answered < transfers->uploads.size(); ++answered)
+                stored(transfers->uploads[answered].key.number(), transfers->uploads[answered].key.run(), false);
+        }
         runtime::test::drainEvents(6);
-        EXPECT_EQ(transfers->uploads.size(), before + 3 + resent);
-        std::vector<std::int64_t> parts;
-        for (std::size_t i = before + 3; i < transfers->uploads.size(); ++i)
-            parts.push_back(transfers->uploads[i].key.number());
-        EXPECT_EQ(parts, (sameUpload ? std::vector<std::int64_t>{1, 3} : std::vector<std::int64_t>{1, 2, 3}));
-        EXPECT_EQ(center->record(id)->etags.size(), sameUpload ? 1u : 0u);
-        uploaded(1, 1, 200, "n1");
-        if (!sameUpload)
-            uploaded(2, 1, 200, "n2");
-        uploaded(3, 1, 200, "n3");
-        ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::done; }));
-        EXPECT_EQ(endpoints->completions.back().etags,
-                  (std::map<std::int64_t, QString>{{1, "n1"}, {2, sameUpload ? "e2" : "n2"}, {3, "n3"}}));
+        EXPECT_EQ(transfers->uploads.size() - before, c.requests);
+        std::map<std::int64_t, QString> expected;
+        for (std::int64_t part = 1; part <= 11; ++part) {
+            const bool kept = c.sameUpload && part != 4 && !c.lateRefused.contains(part);
+            expected[part] = QStringLiteral("e%1-%2").arg(part).arg(kept ? 0 : 1);
+        }
+        EXPECT_EQ(endpoints->completions.back().etags, expected);
         center->wipe();
     }
 }
