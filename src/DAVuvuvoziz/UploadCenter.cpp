@@ -45,6 +45,7 @@ UploadCenter::~UploadCenter()
         cancelTask(clip.preparation);
         cancelTask(clip.audioTrack);
     }
+    cancelTask(spaceWatch_);
 }
 
 // MARK: State

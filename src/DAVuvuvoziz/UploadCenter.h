@@ -13,7 +13,8 @@
 // parts stored runs without one. A stopped run waits min(2 × 2^w, 30) s before trying
 // again; the sixth counted failure fails the record, which then goes again by itself at
 // the next start and whenever the service next answers one of the queue's calls well
-// (the service never said no); an upload the service dropped is started over at most
+// (the service never said no); a take that found no room on the disk goes again at the
+// next start and once the disk has room again; an upload the service dropped is started over at most
 // twice, and when the new link names the same upload the parts it stored stay stored.
 //
 // Main thread only, teardown included. Tasks hold the center weakly.
@@ -166,6 +167,8 @@ private:
         int audioTries = 0;
         int failures = 0;
         int waits = 0;
+        // Failed for want of room on the disk: it goes again once there is room.
+        bool awaitsSpace = false;
     };
 
     const ClipWork& clipWork(const QString& clipId) const;
@@ -248,6 +251,9 @@ private:
     void answeredWell(const QString& clipId);
     void retryPassingFailures(const QString& answered);
     void goAgain(const QString& clipId);
+    // Watches the free space for a take that failed for want of room.
+    void waitForSpace(const QString& clipId);
+    void spaceReturned();
 
     Dependencies dependencies_;
     std::shared_ptr<BackgroundTimeHolds> backgroundTimes_;
@@ -261,6 +267,8 @@ private:
     bool isReconnecting_ = false;
     bool isPaused_ = true;
     QSet<TransferKey> endedWhileReconnecting_;
+    // Reads the free space while a take waits for room.
+    std::optional<runtime::TaskHandle<void>> spaceWatch_;
     // The last inspection started: inspections run one after another.
     std::optional<runtime::TaskHandle<void>> lastInspection_;
     // Referenced sources as last resolved, and those found through a stale bookmark.

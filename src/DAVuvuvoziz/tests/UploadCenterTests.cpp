@@ -13,6 +13,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -545,37 +546,107 @@ TEST_F(UploadCenterTest, AFailureThatIsNotRetriedFailsAtOnce)
     EXPECT_FALSE(center->holdsTurn(id));
 }
 
-// A stop that is no service failure fails the record at once; one that found no room on
-// the disk says so.
+// A failure of the copy's own kind, as the working copies throw.
+class UploadCenterTestCopyFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A stop that is no service failure fails the record at once, and the log says why in the
+// failure's words. One that found no room on the disk says so and passes: the take goes
+// again by itself, and meanwhile only the free space is read, every ten seconds.
 TEST_F(UploadCenterTest, ALocalFailureFailsAtOnceAndAFullDiskSaysSo)
 {
     struct Case {
         std::function<void()> fail;
         QString message;
+        QString logged;
     };
     const std::vector<Case> cases = {
-        {[] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }, UploadCenterWords::diskFull()},
-        {[] { throw std::system_error(EDQUOT, std::system_category(), "write"); }, UploadCenterWords::diskFull()},
-        {[] { throw std::system_error(EFBIG, std::generic_category(), "write"); }, UploadCenterWords::diskFull()},
-        {[] { throw std::system_error(EIO, std::generic_category(), "read"); }, UploadCenterWords::didNotUpload()},
-        {[] { throw std::runtime_error("other"); }, UploadCenterWords::didNotUpload()},
+        {[] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }, UploadCenterWords::diskFull(),
+         "write: No space left on device"},
+        {[] { throw std::system_error(EDQUOT, std::system_category(), "write"); }, UploadCenterWords::diskFull(),
+         "write: Disk quota exceeded"},
+        {[] { throw std::system_error(EFBIG, std::generic_category(), "write"); }, UploadCenterWords::diskFull(),
+         "write: File too large"},
+        {[] { throw std::system_error(EIO, std::generic_category(), "read"); }, UploadCenterWords::didNotUpload(),
+         "read: Input/output error"},
+        {[] { throw UploadCenterTestCopyFailure("failed: no picture of the take could be read"); },
+         UploadCenterWords::didNotUpload(), "failed: no picture of the take could be read"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged.toStdString());
         waits.clear();
         endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart {
             c.fail();
             return UploadStart{UploadStart::Ready{}, {}};
         };
+        runtime::test::LogCapture log;
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
         runtime::test::drainEvents();
         openGateWhenAsked();
-        EXPECT_EQ(center->record(id)->phase, Phase::failed) << c.message.toStdString();
+        const bool full = c.message == UploadCenterWords::diskFull();
+        EXPECT_EQ(center->record(id)->phase, Phase::failed);
         EXPECT_EQ(center->record(id)->message, c.message);
-        EXPECT_TRUE(waits.empty());
+        EXPECT_EQ(center->record(id)->goesAgain, full ? std::optional(true) : std::nullopt);
+        EXPECT_EQ(waits, full ? std::vector<std::int64_t>{10} : std::vector<std::int64_t>{});
+        EXPECT_EQ(log.count(QStringLiteral("upload %1 stopped while preparing: %2").arg(id, c.logged)), 1)
+            << log.lines().join(u'\n').toStdString();
         center->cancel(id);
         runtime::test::drainEvents();
     }
+}
+
+// A take whose copy found no room waits for room, not for the service: it goes again at
+// the next start, and while the app runs once the disk gains 16 MiB over the least free
+// space since it stopped; a neighbour's answer does not send it again, nor does a disk
+// that gains less.
+TEST_F(UploadCenterTest, ATakeThatFoundNoRoomGoesAgainOnceTheDiskHasRoom)
+{
+    bool diskFull = true;
+    std::map<QString, int> copies; // by clip
+    prepare = [&](UploadPreparation preparation) -> runtime::Task<std::optional<PreparedUpload>> {
+        ++copies[preparation.clipId];
+        if (diskFull)
+            throw std::system_error(ENOSPC, std::generic_category(), "write the working copy");
+        co_return std::nullopt;
+    };
+    freeBytes = 100 * 1024 * 1024;
+    auto first = running();
+    const QString earlier = first->enqueueFile(movie("earlier.mov"), "A", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return first->record(earlier)->phase == Phase::failed; }));
+    EXPECT_EQ(first->record(earlier)->message, UploadCenterWords::diskFull());
+    EXPECT_EQ(first->record(earlier)->goesAgain, true);
+    first.reset();
+    runtime::test::drainEvents(6);
+
+    // The next start: it goes again by itself, and this time its copy is made.
+    diskFull = false;
+    auto center = running();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->asked > 0; })) << "the take waits to start";
+    EXPECT_EQ(copies[earlier], 2);
+
+    diskFull = true;
+    const QString later = center->enqueueFile(movie("later.mov"), "B", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(later)->phase == Phase::failed; }));
+    diskFull = false;
+    // The other take's start is answered well.
+    openGate();
+    EXPECT_TRUE(center->record(earlier)->isStarted);
+    const struct {
+        std::int64_t gained;
+        bool goesAgain;
+    } steps[] = {{0, false}, {8 * 1024 * 1024, false}, {-50 * 1024 * 1024, false}, {16 * 1024 * 1024, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.gained);
+        *freeBytes += step.gained;
+        advance(10s);
+        EXPECT_EQ(copies[later], step.goesAgain ? 2 : 1);
+        EXPECT_EQ(center->record(later)->phase == Phase::failed, !step.goesAgain);
+    }
+    advance(60s);
+    EXPECT_EQ(copies[later], 2);
 }
 
 TEST_F(UploadCenterTest, APartSizeThePlanCannotHoldIsAnInvalidAnswer)
