@@ -189,7 +189,11 @@ void UploadCenter::start()
     }));
     UploadFiles::makeFolder(dependencies_.directory);
 
-    std::vector<UploadRecord> loaded = dependencies_.store.load().value_or(std::vector<UploadRecord>{});
+    auto read = dependencies_.store.read();
+    // A queue file that could not be read now is left for the next start: this one
+    // starts from nothing, saves nothing over it and sweeps nothing it names.
+    const bool unread = read.failure && read.failure->passes();
+    std::vector<UploadRecord> loaded = std::move(read.document).value_or(std::vector<UploadRecord>{});
     const QDateTime now = dependencies_.now();
     const QDateTime cutOff = now.addSecs(-dayCutOffSeconds);
     std::vector<UploadRecord> kept;
@@ -219,7 +223,7 @@ void UploadCenter::start()
             goAgain(record.id);
     // Links made for takes that never reached the queue (a process killed in between) or
     // whose done record was just dropped.
-    if (dependencies_.linkedTakes) {
+    if (dependencies_.linkedTakes && !unread) {
         QSet<QString> linked;
         for (const UploadRecord& record : records_)
             if (record.source && record.source->referencedFile())
@@ -385,7 +389,9 @@ void UploadCenter::wipe()
     for (const UploadRecord& record : std::vector<UploadRecord>(records_))
         remove(record.id);
     setRecords({});
-    saveAndPublish();
+    // Whatever the file holds goes, even one that could not be read.
+    (void)dependencies_.store.overwrite(records_);
+    publish();
 }
 
 // MARK: Scheduling

@@ -1676,3 +1676,47 @@ TEST_F(UploadCenterTest, LookupsByIdAgreeWithAWalkOverTheRecordsThroughTheQueues
 }
 
 } // namespace
+
+namespace {
+
+// A queue file that cannot be read at the start (here an I/O error: the path leads to
+// this process's memory, whose first page is not mapped) is left for the next start:
+// this one starts empty, saves nothing over it and sweeps none of the links its records
+// name; once it reads again, its takes are back.
+TEST_F(UploadCenterTest, AQueueFileThatCannotBeReadIsLeftForTheNextStart)
+{
+    const QString linksFolder = root.filePath(QStringLiteral("LinkedTakes"));
+    const QString link = linksFolder + QStringLiteral("/%1/take.mov").arg(uuid(7));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    {
+        QFile take(link);
+        ASSERT_TRUE(take.open(QIODevice::WriteOnly));
+        take.write("0123456789ab");
+    }
+    UploadRecord kept = failedTake(uuid(1), false, false, 0);
+    kept.source = UploadSource::referenced(link, {});
+    file().save({kept});
+    const QString path = file().url();
+    const QString real = root.filePath(QStringLiteral("uploads-real.json"));
+    ASSERT_TRUE(QFile::rename(path, real));
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(path).constData()), 0);
+
+    linkedTakes = std::make_shared<LinkedTakes>(linksFolder);
+    auto center = running();
+    EXPECT_TRUE(center->records().empty());
+    const QString added = center->enqueueFile(movie("new.mov"), "New", std::nullopt);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(center->record(added).has_value()) << "the queue works for this session";
+    EXPECT_TRUE(QFileInfo::exists(link)) << "a link the unread file names was swept";
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem")) << "the file was replaced";
+    center.reset();
+    runtime::test::drainEvents(6);
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(real, path));
+    auto next = running();
+    ASSERT_TRUE(next->record(uuid(1)).has_value());
+    EXPECT_EQ(next->record(uuid(1))->source, kept.source);
+}
+
+} // namespace
