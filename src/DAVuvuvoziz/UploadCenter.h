@@ -164,6 +164,8 @@ private:
         std::optional<double> preparing;
         std::optional<runtime::TaskHandle<void>> audioTrack;
         bool isAudioInFlight = false;
+        // The link the audio track last went out with.
+        std::optional<QString> audioToken;
         int audioTries = 0;
         int failures = 0;
         int waits = 0;

@@ -1180,8 +1180,10 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
         std::vector<int> answers; // statuses, one per send; 0: the transfer itself failed
         std::optional<UploadRecord::AudioTrack> audio;
         std::size_t sends;
+        bool linkRefused = false; // a part is refused for the link while the track is on its way
     };
     const std::vector<Case> cases = {
+        {"refused for a link given up, then taken", {403, 200}, UploadRecord::AudioTrack::sent, 2, true},
         {"taken", {200}, UploadRecord::AudioTrack::sent, 1},
         {"refused", {403}, UploadRecord::AudioTrack::skipped, 1},
         {"paused, then taken", {401, 200}, UploadRecord::AudioTrack::sent, 2},
@@ -1197,6 +1199,7 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         transfers->uploads.clear();
+        endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
         ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->audio.has_value(); }));
@@ -1215,17 +1218,29 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
         EXPECT_EQ(audio->bytes, "m4a");
         EXPECT_EQ(audio->request.url.query(), "token");
         std::int64_t part = 1;
+        if (c.linkRefused) {
+            transfers->subject.send(TransferEvent{TransferKey::part(id, 3, 0), TransferEvent::Uploaded{410, {}, {}}});
+            runtime::test::drainEvents(6);
+            endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"renewed", "upload-1", 5, {}}, {}}; };
+        }
         for (const int status : c.answers) {
             if (status == 0)
                 transfers->subject.send(TransferEvent{TransferKey::audio(id), TransferEvent::Failed{"offline", false}});
             else
                 transfers->subject.send(TransferEvent{TransferKey::audio(id), TransferEvent::Uploaded{status, {}, {}}});
             runtime::test::drainEvents(6);
+            if (c.linkRefused && part == 1)
+                openGateWhenAsked();
             // The next pass of the part step sends a track still made again.
             transfers->subject.send(TransferEvent{TransferKey::part(id, part, 0), TransferEvent::Uploaded{200, "e", {}}});
             ++part;
             ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(id); }));
         }
+        if (c.linkRefused)
+            EXPECT_EQ(std::find_if(transfers->uploads.rbegin(), transfers->uploads.rend(),
+                                   [&](const auto& u) { return u.key == TransferKey::audio(id); })
+                          ->request.url.query(),
+                      "renewed");
         EXPECT_EQ(center->record(id)->audio, c.audio);
         EXPECT_EQ(std::size_t(audioSends()), c.sends);
         center->wipe();
