@@ -125,7 +125,8 @@ endfunction()
 # Links `target` to libraries that only some sessions need (FFmpeg, OpenCV, pocketsphinx,
 # PulseAudio, libv4l2: imported targets) through `ondemand`, which binds them on their
 # first call (src/platform/ondemand/OnDemand.h): of each imported target only its headers
-# and compile options are taken. With TOVO_ONDEMAND off they are linked as they are.
+# and compile options are taken. With TOVO_ONDEMAND off they are linked as they are, and
+# `ondemand` still is, so that a feature may ask it whether its group loads.
 function(tovo_link_on_demand target scope)
   foreach(library IN LISTS ARGN)
     if(NOT TOVO_ONDEMAND)
@@ -141,9 +142,7 @@ function(tovo_link_on_demand target scope)
       target_compile_options(${target} ${scope} ${options})
     endif()
   endforeach()
-  if(TOVO_ONDEMAND)
-    target_link_libraries(${target} ${scope} ondemand)
-  endif()
+  target_link_libraries(${target} ${scope} ondemand)
 endfunction()
 
 # Adds the child folders of the current folder that hold a CMakeLists.txt. Targets may

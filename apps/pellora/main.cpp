@@ -129,15 +129,26 @@ public:
 // The libraries bound on first use, checked as the dynamic loader checks at start what a
 // program links: read on a pool thread once the window has first drawn, so that the first
 // window waits for none of it (nothing of them is mapped; about 4 ms of processor time).
-// One that is missing or damaged is named in a dialog, and the application then ends as
-// the loader would have, with status 127, closing its windows as quitting does, so that
-// nothing is lost on the way; never later, in the middle of the user's work.
+// A missing or damaged FFmpeg, which every screen's media needs, is named in a dialog, and
+// the application then ends as the loader would have, with status 127, closing its windows
+// as quitting does, so that nothing is lost on the way; never later, in the middle of the
+// user's work. Any other group turns off only what needs it (voice follow, the camera and
+// the microphone, the sound, person segmentation), each of which says so where it is used;
+// here it is only named on standard error.
 void checkLibraries(QPointer<QWidget> window)
 {
     runtime::spawnOnMain([window]() -> runtime::Task<void> {
         co_await runtime::resumeOn(runtime::threadPoolExecutor());
-        const auto problem = ondemand::checkGroups();
+        const auto problems = ondemand::checkEachGroup();
         co_await runtime::resumeOnMain();
+        std::optional<ondemand::Problem> problem;
+        for (const auto& [group, broken] : problems) {
+            if (group == "ffmpeg")
+                problem = broken;
+            else
+                say(QStringLiteral("pellora: a shared library some features need cannot be loaded, and they are off: ") +
+                    QString::fromStdString(broken.text()));
+        }
         if (!problem)
             co_return;
         say(QStringLiteral("pellora: a shared library it needs cannot be loaded: ") + QString::fromStdString(problem->text()));

@@ -55,6 +55,9 @@ DAVuvuvoziz::PreparedUpload makeNow(const QString& source, const QString& folder
                                       progress, stop);
     } catch (const mediaexport::WorkingCopyFailure& failure) {
         QFile::remove(partial);
+        // A disk without room passes: the upload queue tells it by its errno.
+        if (const int error = failure.writeError(); error == ENOSPC || error == EDQUOT || error == EFBIG)
+            throw std::system_error(error, std::generic_category(), "write the working copy");
         throw Failure(QString::fromStdString(failure.what()));
     } catch (...) {
         QFile::remove(partial);

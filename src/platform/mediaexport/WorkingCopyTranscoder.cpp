@@ -103,6 +103,13 @@ double seconds(std::int64_t value, AVRational base)
     return static_cast<double>(value) * av_q2d(base);
 }
 
+// A write to the copy that FFmpeg reports failed, with the system's errno when it is one.
+WorkingCopyFailure writeFailure(const char* what, int error)
+{
+    const int system = error < 0 && error > -4096 ? AVUNERROR(error) : 0;
+    return WorkingCopyFailure(what + media::ffmpegErrorText(error), system);
+}
+
 // The muxer and its streams, opened on a file made 0600 beforehand.
 class Output {
 public:
@@ -110,8 +117,10 @@ public:
     {
         const QByteArray name = QFile::encodeName(path);
         const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (made < 0)
-            throw WorkingCopyFailure("couldn't start: " + std::string(std::strerror(errno)));
+        if (made < 0) {
+            const int error = errno;
+            throw WorkingCopyFailure("couldn't start: " + std::string(std::strerror(error)), error);
+        }
         ::close(made);
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", name.constData()) < 0 || !format)
             throw WorkingCopyFailure("couldn't start: no MPEG-4 muxer");
@@ -137,9 +146,9 @@ public:
     void open()
     {
         if (const int opened = avio_open(&format->pb, format->url, AVIO_FLAG_WRITE); opened < 0)
-            throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(opened));
+            throw writeFailure("couldn't start: ", opened);
         if (const int written = avformat_write_header(format, nullptr); written < 0)
-            throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(written));
+            throw writeFailure("couldn't start: ", written);
     }
 
     // Every packet the encoder has ready, to its stream. `refused` names the failure;
@@ -165,16 +174,16 @@ public:
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (const int written = av_interleaved_write_frame(format, packet.get()); written < 0)
-                throw WorkingCopyFailure("failed: " + media::ffmpegErrorText(written));
+                throw writeFailure("failed: ", written);
         }
     }
 
     void finish()
     {
         if (const int written = av_write_trailer(format); written < 0)
-            throw WorkingCopyFailure("couldn't finish: " + media::ffmpegErrorText(written));
+            throw writeFailure("couldn't finish: ", written);
         if (const int closed = avio_closep(&format->pb); closed < 0)
-            throw WorkingCopyFailure("couldn't finish: " + media::ffmpegErrorText(closed));
+            throw writeFailure("couldn't finish: ", closed);
     }
 
     AVFormatContext* format = nullptr;

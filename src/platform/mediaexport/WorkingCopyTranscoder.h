@@ -39,10 +39,18 @@ namespace mediaexport {
 
 // A copy that went wrong, with the reason as the working copies report it ("no video
 // track", "couldn't start: ...", "frame refused: ...", "sound refused: ...",
-// "failed: ...", "couldn't finish: ...").
+// "failed: ...", "couldn't finish: ..."), and the errno of a write to the copy that the
+// system refused (ENOSPC for a full disk), else 0.
 class WorkingCopyFailure : public std::runtime_error {
 public:
-    explicit WorkingCopyFailure(const std::string& reason) : std::runtime_error(reason) {}
+    explicit WorkingCopyFailure(const std::string& reason, int writeError = 0)
+        : std::runtime_error(reason), writeError_(writeError)
+    {
+    }
+    int writeError() const { return writeError_; }
+
+private:
+    int writeError_ = 0;
 };
 
 // What planning a working copy needs of a take's first video track.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -197,7 +198,12 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
                              [](double) {}, nullptr);
         };
         if (!c.copies) {
-            EXPECT_THROW(write(), WorkingCopyFailure);
+            try {
+                write();
+                ADD_FAILURE() << "copied";
+            } catch (const WorkingCopyFailure& failure) {
+                EXPECT_EQ(failure.writeError(), 0) << "no write was refused";
+            }
             continue;
         }
         ASSERT_NO_THROW(write());
@@ -205,6 +211,23 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
         ASSERT_EQ(video.size(), 3);
         if (c.seconds)
             EXPECT_NEAR(video[1].toDouble(), *c.seconds, 0.05);
+    }
+}
+
+// A copy onto a disk without room fails with the system's word for it, which the upload
+// queue takes as a passing reason.
+TEST(WorkingCopyTranscoder, ACopyThatFindsNoRoomSaysSo)
+{
+    QTemporaryDir dir;
+    const QString take = dir.filePath("take.mp4");
+    ASSERT_EQ(media::testing::writeTakeToDamage(take, 360, 640, 1), QString());
+    try {
+        writeWorkingCopy({.source = take, .destination = "/dev/full", .width = 360, .height = 640, .bitRate = 1'000'000,
+                          .frameRate = 30},
+                         [](double) {}, nullptr);
+        ADD_FAILURE() << "a copy was written to a full device";
+    } catch (const WorkingCopyFailure& failure) {
+        EXPECT_EQ(failure.writeError(), ENOSPC) << failure.what();
     }
 }
 
