@@ -165,7 +165,9 @@ void WaitingEdits::wipe()
     cancelRetry();
     isCreating_ = false;
     alone_.clear();
-    publishAndSave({});
+    // A wipe replaces the list even when it could not be read at the start.
+    waitingSubject_.send({});
+    (void)Store(deps_.file).overwrite({});
 }
 
 void WaitingEdits::startReadyEdits()

@@ -376,7 +376,9 @@ void ExportCenter::wipe()
         deleteFiles(job.id);
     // The folder is the account's: a partial file no listed job names goes too.
     mediaexport::PartialFiles::removeLeft(dependencies_.directory, std::chrono::seconds(0));
-    publishAndSave({});
+    // A wipe replaces the list even when it could not be read at the start.
+    (void)dependencies_.store.overwrite({});
+    subject_.send({});
 }
 
 // MARK: Scheduling

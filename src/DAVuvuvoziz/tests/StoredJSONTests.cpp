@@ -1,6 +1,7 @@
 #include "DAVuvuvoziz/StoredJSON.h"
 #include "DAVuvuvoziz/testing/StoredDocument.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "platform/runtime/testing/NoDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -241,23 +242,7 @@ TEST_F(StoredJSONTest, ReadOnlyFileLoadsAndIsKeptAsideByTheNextSave)
 }
 
 // Whatever stops a state file from opening or reading now, as the system would say it.
-// No descriptors left: the limit is lowered to the lowest free descriptor while it lives.
-class StoredJSONTestNoDescriptors {
-public:
-    StoredJSONTestNoDescriptors()
-    {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::close(lowest);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = rlim_t(lowest);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~StoredJSONTestNoDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-
-private:
-    rlimit saved_{};
-};
+// No descriptors left: runtime::test::NoDescriptors.
 
 // No permission: another user's eyes (root reads whatever the mode), else no mode at all.
 class StoredJSONTestNoPermission {
@@ -315,7 +300,7 @@ TEST_F(StoredJSONTest, AFileThatCannotBeReadNowIsLeftInPlace)
         const auto read = [&] {
             std::optional<StoredFileFailure> failure;
             if (c.cause == Cause::noDescriptors) {
-                StoredJSONTestNoDescriptors none;
+                runtime::test::NoDescriptors none;
                 failure = file.read().failure;
             } else if (c.cause == Cause::noPermission) {
                 StoredJSONTestNoPermission none(at);
@@ -360,7 +345,7 @@ TEST_F(StoredJSONTest, AWipeOverwritesAFileThatCouldNotBeRead)
     StoredJSON<StoredDocument> file(path());
     ASSERT_FALSE(file.write(storedDocument(3)));
     {
-        StoredJSONTestNoDescriptors none;
+        runtime::test::NoDescriptors none;
         ASSERT_TRUE(file.read().failure);
     }
     EXPECT_TRUE(file.write(storedDocument(1)));

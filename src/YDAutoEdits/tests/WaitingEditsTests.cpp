@@ -3,6 +3,7 @@
 
 #include "DAVuvuvoziz/StoredJSON.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/NoDescriptors.h"
 #include "platform/runtime/testing/Recorder.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+
 
 using namespace YDAutoEdits;
 using namespace std::chrono_literals;
@@ -394,6 +396,25 @@ TEST_F(WaitingEditsTest, WipingWhileCreatingForgetsEverythingAndNeverAppliesTheR
     EXPECT_TRUE(made.snapshot().empty());
     EXPECT_TRUE(messages.snapshot().empty());
     EXPECT_TRUE(background->live.empty());
+}
+
+// A list that could not be read at the start (no descriptors were left) is kept from
+// later saves, but a wipe replaces it: the account's waiting edits go whatever the file held.
+TEST_F(WaitingEditsTest, AWipeReplacesAListThatCouldNotBeRead)
+{
+    startedQueue()->add({request("e1", {})});
+    drainEvents();
+    ASSERT_EQ(saved().size(), 1u);
+    std::shared_ptr<WaitingEdits> queue;
+    {
+        runtime::test::NoDescriptors none;
+        queue = startedQueue();
+    }
+    EXPECT_TRUE(queue->waiting().empty());
+    queue->wipe();
+    const auto read = File(file).read();
+    ASSERT_TRUE(read.document) << "the wipe wrote no list";
+    EXPECT_TRUE(read.document->empty()) << "the wipe left the unread list";
 }
 
 TEST_F(WaitingEditsTest, TheHoldEndsWhenTheQueueIsGoneBeforeTheAnswer)

@@ -9,6 +9,7 @@
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "platform/runtime/testing/NoDescriptors.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -452,6 +453,28 @@ TEST(ExportCenterTest, WipeEmptiesTheQueueAndTheFolder)
     EXPECT_TRUE(listing(f.jobsFolder()).isEmpty());
     drainEvents();
     EXPECT_EQ(f.background->begun, f.background->ended);
+}
+
+// A list that could not be read at the start (no descriptors were left) is kept from
+// later saves, but a wipe replaces it: the account's jobs go whatever the file held.
+TEST(ExportCenterTest, AWipeReplacesAListThatCouldNotBeRead)
+{
+    CenterFixture f;
+    f.renderer->waits = true;
+    f.makeCenter()->exportEdit("e1", "Kept", YDVideoEditModel::EditProject(), kSettings);
+    drainEvents();
+    ASSERT_EQ(ExportJobsFile(f.jobsFile()).load()->size(), 1u);
+    std::shared_ptr<ExportCenter> center;
+    {
+        runtime::test::NoDescriptors none;
+        center = ExportCenter::make(f.dependencies());
+        center->start();
+    }
+    EXPECT_TRUE(center->jobs().empty());
+    center->wipe();
+    const auto kept = ExportJobsFile(f.jobsFile()).load();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->empty()) << "the wipe left the unread list";
 }
 
 TEST(ExportCenterTest, AClipWhoseOriginalIsNotReturnedFailsAsNotFound)
