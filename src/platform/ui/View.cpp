@@ -310,7 +310,10 @@ void View::updateHaloLayer()
 
 void View::refreshFocusHalo()
 {
-    const bool shown = hasFocus() && isFocusVisible();
+    // A view that hands its focus to a view around it (a control of a list's row) leaves
+    // the ring to that one.
+    const QWidget* proxy = focusProxy();
+    const bool shown = hasFocus() && isFocusVisible() && !(proxy && proxy->isAncestorOf(this));
     if (shown == showsHalo_)
         return;
     showsHalo_ = shown;

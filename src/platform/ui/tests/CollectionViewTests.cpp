@@ -688,9 +688,21 @@ TEST(KeyboardCollectionControls, TabGoesIntoTheFocusedRowsOwnControls)
         {Qt::Key_Down, "v2"},          {Qt::Key_Tab, "v2 Open"},      {Qt::Key_Down, "v2"},
         {Qt::Key_Up, "v1"},            {Qt::Key_Tab, "v1 Open"},      {Qt::Key_Up, "Footage"},
     };
+    const auto rings = [](const QWidget* view) {
+        const auto* layer = view->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        return layer && layer->isVisible();
+    };
     for (const auto& step : steps) {
         typeKey(&window, step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        drainEvents();
         EXPECT_EQ(stop().toStdString(), step.stop) << "after key " << std::hex << step.key;
+        // Only the stop the focus is on rings: a control the focus left shows none.
+        for (const QString& version : {QStringLiteral("v1"), QStringLiteral("v2")}) {
+            auto* row = static_cast<RowCell*>(view->cellForItem(*view->indexPath(version)));
+            ASSERT_TRUE(row);
+            EXPECT_EQ(rings(row->open), row->open == window.focusWidget()) << version.toStdString() << " Open";
+            EXPECT_EQ(rings(row->more), row->more == window.focusWidget()) << version.toStdString() << " More";
+        }
     }
     // Return and Space on a control press it; on the row they choose it.
     typeKey(&window, Qt::Key_Down);
