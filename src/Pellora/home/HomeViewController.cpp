@@ -166,6 +166,9 @@ void HomeViewController::viewDidLoad()
     collection_ = new ui::CollectionView(root);
     collection_->setBackgroundColor(Qt::transparent);
     collection_->setObjectName(QStringLiteral("home.collection"));
+    // Continue editing, the folders, the videos and the library are stops of Tab of their
+    // own: the grid is never left to the arrows alone.
+    collection_->setSectionsAreTabStops(true);
     // A poster cell builds many parts when it is first configured: a screenful of them
     // comes a few rows a turn rather than holding the main thread at once.
     collection_->setCellsMadePerTurn(cellsMadePerTurn);

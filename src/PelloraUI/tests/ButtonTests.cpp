@@ -4,6 +4,7 @@
 #include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChoiceButton.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraChoiceChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
@@ -54,6 +55,9 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
     const struct {
         const char* name;
         std::function<ui::Control*()> make;
+        // Where the ring runs in from the outline: just inside it, or (a choice, whose
+        // chosen border lies there) a gap further in.
+        double ring = 1.25;
     } cases[] = {
         {"primary", [this] { return button(Treatment::primary); }},
         {"record", [this] { return button(Treatment::record); }},
@@ -64,7 +68,8 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
              return made;
          }},
         {"secondary", [this] { return button(Treatment::secondary); }},
-        {"choice", [this] { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); }},
+        {"choice", [this] { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); },
+         YDDesignSystem::spacing().borderDouble + PelloraChoiceButton::focusRingGap},
         {"chip", [this] { return new PelloraChoiceChip(theme, QStringLiteral("Beauty")); }},
     };
     const QColor blue(0, 122, 255);
@@ -79,7 +84,7 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
         // Focus events come to the active window only.
         window.activateWindow();
         ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
-        const QPointF onRing(20 + 1.25, 20 + 26), insideRing(20 + 3.25, 20 + 26);
+        const QPointF onRing(20 + c.ring, 20 + 26), insideRing(20 + c.ring + 2, 20 + 26);
         // The window gave its first control the focus as it became active; Tab comes to it.
         control->clearFocus();
         const QImage unfocused = ui::test::render(&window);

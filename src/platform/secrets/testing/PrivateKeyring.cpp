@@ -167,12 +167,14 @@ bool PrivateKeyring::start()
         why_ = QStringLiteral("the bus's configuration cannot be written");
         return false;
     }
-    config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    // Its socket lies in this keyring's own folder and goes with it (one in /tmp outlived
+    // the bus).
+    config.write(QByteArray(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <keep_umask/>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:dir=@HOME@</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -180,7 +182,7 @@ bool PrivateKeyring::start()
     <allow own="*"/>
   </policy>
 </busconfig>
-)");
+)").replace("@HOME@", QFile::encodeName(home_.path())));
     config.close();
     bus_ = std::make_unique<QProcess>();
     bus_->setProgram(busProgram);
