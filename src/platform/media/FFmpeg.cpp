@@ -1,7 +1,11 @@
 #include "platform/media/FFmpeg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -32,4 +36,15 @@ void FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 int interruptWhenSet(void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; }
 
 } // namespace detail
+
+int decoderThreadCount()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+    return static_cast<int>(std::clamp(cores, 1u, 6u));
+}
+
 } // namespace media
