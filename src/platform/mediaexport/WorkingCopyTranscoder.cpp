@@ -183,14 +183,15 @@ public:
 // The take's pictures, decoded one at a time.
 class VideoSource {
 public:
-    VideoSource(const QString& path, const std::atomic<bool>* stop)
+    // `threads`: the decoder's frame threads; 0 decodes on the calling thread.
+    VideoSource(const QString& path, int threads, const std::atomic<bool>* stop)
         : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop))
     {
         const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
         if (index < 0)
             throw WorkingCopyFailure("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
-        decoder_ = file_->openDecoder(stream, media::decoderThreadCount());
+        decoder_ = file_->openDecoder(stream, threads);
     }
 
     // The next picture, or false at the end.
@@ -617,7 +618,11 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                       const std::atomic<bool>* stop)
 {
     media::prepareFFmpeg();
-    VideoSource video(request.source, stop);
+    // The preview's copy decodes on every core it may use. The service's stays on one
+    // thread: frame threads report a damaged picture as the reading's failure, where the
+    // copy's own checks give the reason an upload shows.
+    VideoSource video(request.source,
+                      request.readBy == WorkingCopyReader::preview ? media::decoderThreadCount() : 0, stop);
     const AVCodecParameters* parameters = video.stream->codecpar;
     const bool hdr = isHDR(parameters);
     auto sound = soundOf(request.source, stop);

@@ -1,6 +1,6 @@
 #pragma once
-// The working copy of a take: its first video track decoded (with a frame thread per
-// core the process may run on), scaled YUV to YUV with swscale (yuv420p, or
+// The working copy of a take: its first video track decoded (the preview's with a frame
+// thread per core the process may run on), scaled YUV to YUV with swscale (yuv420p, or
 // yuv420p10le with the source's colour tags when the take carries SMPTE 2084 or ARIB
 // STD-B67 video) and encoded at an average bit rate, a key frame at least every 2 s:
 // with libx265, tagged "hvc1", for the service; with libx264 at its "superfast" preset
