@@ -385,13 +385,22 @@ int main(int argc, char** argv)
         // Made as the editor makes it, and drawn in the source's place.
         QElapsedTimer making;
         making.start();
+        timespec processorBefore{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processorBefore);
         const auto track = await<std::optional<media::AssetTrackPtr>>([&] { return proxies->proxy(source, asset); });
+        timespec processorAfter{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processorAfter);
         if (!track) {
             std::printf("the source needs no proxy\n");
         } else {
-            std::printf("preview proxy %.0f x %.0f made in %.1f s (%.2f s of making per second of source)\n",
+            // The processor time of every thread, on whatever cores they ran: an encoder
+            // that spreads its threads past the process's own cores shows it here.
+            const double processor = double(processorAfter.tv_sec - processorBefore.tv_sec) +
+                                     double(processorAfter.tv_nsec - processorBefore.tv_nsec) / 1e9;
+            std::printf("preview proxy %.0f x %.0f made in %.1f s (%.2f s of making per second of source), "
+                        "%.1f s of processor time (%.2f s per second of source)\n",
                         (*track)->naturalSize.width(), (*track)->naturalSize.height(), making.elapsed() / 1000.0,
-                        making.elapsed() / 1000.0 / seconds);
+                        making.elapsed() / 1000.0 / seconds, processor, processor / seconds);
             item->setPictureStandIns(drawFrom(*track));
         }
     }
