@@ -35,6 +35,7 @@
 #include "platform/http/NetworkSession.h"
 #include "platform/ondemand/OnDemand.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/TintColor.h"
 #include "platform/ui/Window.h"
@@ -499,6 +500,8 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before any thread: the blocks of pictures and answers go back once freed.
+    runtime::mapLargeBlocksApart();
     const int status = run(argc, argv);
     // Every service and the application are gone by now, but a pool thread may still be
     // finishing a poster or a checksum; tearing down Qt's statics under it would crash

@@ -3,6 +3,7 @@
 #include "DAVuvuvoziz/MediaTypes.h"
 #include "platform/media/PictureCheck.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -92,6 +93,11 @@ Plan plan(double width, double height, double frameRate, double dataRate)
 
 runtime::Task<DAVuvuvoziz::PreparedUpload> make(QUrl source, QUrl folder, std::function<void(double)> progress)
 {
+    // A copy's decoder and encoder threads leave what they freed in arenas of their own,
+    // some tens of megabytes a copy: given back once the copy has ended, either way.
+    struct GiveBackAfter {
+        ~GiveBackAfter() { runtime::releaseFreedMemorySoon(); }
+    } giveBack;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     runtime::CancellationHandler onCancel([stop] { stop->store(true); });
     // Reports hop to the main thread in order, ahead of the result.

@@ -2,11 +2,15 @@
 
 #include "platform/runtime/Logger.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -160,4 +164,15 @@ bool LooseLog::admit(std::chrono::steady_clock::time_point now, std::int64_t& dr
 }
 
 } // namespace detail
+
+int decoderThreadCount()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+    return static_cast<int>(std::clamp(cores, 1u, 6u));
+}
+
 } // namespace media

@@ -107,4 +107,10 @@ private:
 };
 
 } // namespace detail
+
+// A decoder's frame threads: one per core this process may run on (fewer than the
+// machine's when it is pinned), at most 6. Threads beyond the cores add no speed, only
+// pictures decoded past the one asked for, which a seek then waits on.
+int decoderThreadCount();
+
 } // namespace media

@@ -9,9 +9,6 @@
 #include <cmath>
 #include <deque>
 #include <limits>
-#include <thread>
-
-#include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -63,19 +60,6 @@ std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
         --q;
     return static_cast<std::int64_t>(std::clamp<__int128>(q, std::numeric_limits<std::int64_t>::min() / 2,
                                                           std::numeric_limits<std::int64_t>::max() / 2));
-}
-
-// The cores this process may run on (fewer than the machine's when it is pinned):
-// frame threads beyond them add no speed, only pictures decoded past the one asked
-// for, which a seek then waits on.
-int defaultThreads()
-{
-    unsigned cores = std::thread::hardware_concurrency();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-    return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 
 // How an H.264 stream frames its NAL units: the length field's size in bytes (avcC, as
@@ -235,7 +219,7 @@ struct VideoTrackReader::State {
         if (parameters->width < 1 || parameters->height < 1 || parameters->width > kMaximumPictureSide
             || parameters->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
-        codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
+        codec = file->openDecoder(stream, options.threads > 0 ? options.threads : decoderThreadCount());
         nalLengthSize = h264LengthSize(*parameters);
         // Pictures of non-square samples are shown wider or narrower than stored.
         const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);

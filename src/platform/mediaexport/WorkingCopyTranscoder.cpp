@@ -192,14 +192,15 @@ public:
 // The take's pictures, decoded one at a time.
 class VideoSource {
 public:
-    VideoSource(const QString& path, const std::atomic<bool>* stop)
+    // `threads`: the decoder's frame threads; 0 decodes on the calling thread.
+    VideoSource(const QString& path, int threads, const std::atomic<bool>* stop)
         : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop))
     {
         const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
         if (index < 0)
             throw WorkingCopyFailure("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
-        decoder_ = file_->openDecoder(stream, 0);
+        decoder_ = file_->openDecoder(stream, threads);
     }
 
     // The next picture, or false at the end.
@@ -426,7 +427,8 @@ private:
 // `reorders`: B pictures allowed.
 Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParameters* source, bool hdr, bool reorders)
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
+    const bool preview = request.readBy == WorkingCopyReader::preview;
+    const AVCodec* codec = avcodec_find_encoder_by_name(preview ? "libx264" : "libx265");
     if (!codec)
         throw WorkingCopyFailure("video can't be read or written");
     Encoder encoder(avcodec_alloc_context3(codec));
@@ -443,16 +445,24 @@ Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParamet
     encoder->color_primaries = source->color_primaries;
     encoder->color_trc = source->color_trc;
     encoder->colorspace = source->color_space;
-    encoder->codec_tag = MKTAG('h', 'v', 'c', '1');
+    if (!preview)
+        encoder->codec_tag = MKTAG('h', 'v', 'c', '1');
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     encoder->thread_count = 0;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", workingCopyPreset, 0);
+    av_dict_set(&options, "preset", preview ? previewCopyPreset : workingCopyPreset, 0);
     av_dict_set(&options, "forced-idr", "1", 0);
-    std::string params = "log-level=error:open-gop=0:keyint=" + std::to_string(encoder->gop_size);
-    if (!reorders)
-        params += ":bframes=0";
-    av_dict_set(&options, "x265-params", params.c_str(), 0);
+    const std::string keyint = "keyint=" + std::to_string(encoder->gop_size);
+    if (preview) {
+        if (!reorders)
+            encoder->max_b_frames = 0;
+        av_dict_set(&options, "x264-params", ("open-gop=0:" + keyint).c_str(), 0);
+    } else {
+        std::string params = "log-level=error:open-gop=0:" + keyint;
+        if (!reorders)
+            params += ":bframes=0";
+        av_dict_set(&options, "x265-params", params.c_str(), 0);
+    }
     const int opened = avcodec_open2(encoder.get(), codec, &options);
     av_dict_free(&options);
     if (opened < 0)
@@ -641,7 +651,11 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                       const std::atomic<bool>* stop)
 {
     media::prepareFFmpeg();
-    VideoSource video(request.source, stop);
+    // The preview's copy decodes on every core it may use. The service's stays on one
+    // thread: frame threads report a damaged picture as the reading's failure, where the
+    // copy's own checks give the reason an upload shows.
+    VideoSource video(request.source,
+                      request.readBy == WorkingCopyReader::preview ? media::decoderThreadCount() : 0, stop);
     const AVCodecParameters* parameters = video.stream->codecpar;
     const bool hdr = isHDR(parameters);
     auto sound = soundOf(request.source, stop);

@@ -1,7 +1,8 @@
 // Working copies of very short and very fast takes that ffmpeg made, read back with
-// ffprobe: every copy is written, its pictures where the take had them and its video
-// track as long as the take's pictures show; and of takes whose sound does not start
-// with the picture, read back with ffmpeg: the sound stays where the picture has it.
+// ffprobe: every copy is written, the service's and the preview's each in its codec, its
+// pictures where the take had them and its video track as long as the take's pictures
+// show; and of takes whose sound does not start with the picture, read back with ffmpeg:
+// the sound stays where the picture has it.
 
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 
@@ -39,6 +40,26 @@ QStringList streamFields(const QString& path, const QString& type)
     return {};
 }
 
+// The codec of the first video stream, as ffprobe names it.
+QString videoCodec(const QString& path)
+{
+    for (const QString& line : media::testing::probeFile(path, "stream=codec_type,codec_name,codec_tag_string")) {
+        const QStringList fields = line.split(',');
+        if (fields.size() == 3 && fields[1] == "video")
+            return fields[0] + "/" + fields[2];
+    }
+    return {};
+}
+
+// Either reader's copy: the service's in HEVC, the preview's in H.264.
+struct Reader {
+    const char* name;
+    WorkingCopyReader reader;
+    const char* codec; // ffprobe's name and tag
+};
+const Reader kReaders[] = {{"the service's", WorkingCopyReader::service, "hevc/hvc1"},
+                           {"the preview's", WorkingCopyReader::preview, "h264/avc1"}};
+
 TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLength)
 {
     struct Case {
@@ -67,17 +88,20 @@ TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLengt
             arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:duration=%1").arg(c.soundSeconds);
         arguments << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << take;
         ASSERT_EQ(runFfmpeg(arguments), QString());
-        for (int run = 0; run < c.runs; ++run) {
-            SCOPED_TRACE(run);
+        for (int run = 0; run < c.runs * 2; ++run) {
+            const Reader& reader = kReaders[run % 2];
+            SCOPED_TRACE(reader.name);
+            SCOPED_TRACE(run / 2);
             const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(run));
             try {
                 writeWorkingCopy({.source = take, .destination = copy, .width = 360, .height = 640,
-                                  .bitRate = 1'000'000, .frameRate = 30},
+                                  .bitRate = 1'000'000, .frameRate = 30, .readBy = reader.reader},
                                  [](double) {}, nullptr);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << error.what();
                 continue;
             }
+            EXPECT_EQ(videoCodec(copy), reader.codec);
             const QStringList video = streamFields(copy, "video");
             ASSERT_EQ(video.size(), 3);
             EXPECT_NEAR(video[0].toDouble(), 0, 1e-6);
@@ -111,12 +135,16 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
         // ffmpeg's own AAC in Matroska keeps its encoder delay: a frame late.
         ASSERT_NEAR(takeOffset, 0, 0.025);
 
-        const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(layout.extension));
-        writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
-                          .frameRate = 30},
-                         [](double) {}, nullptr);
-        EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstBrightPicture(take), 0.001);
-        EXPECT_NEAR(media::testing::firstLoudSound(copy) - media::testing::firstBrightPicture(copy), takeOffset, 0.005);
+        for (const Reader& reader : kReaders) {
+            SCOPED_TRACE(reader.name);
+            const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(layout.extension));
+            writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
+                              .frameRate = 30, .readBy = reader.reader},
+                             [](double) {}, nullptr);
+            EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstBrightPicture(take), 0.001);
+            EXPECT_NEAR(media::testing::firstLoudSound(copy) - media::testing::firstBrightPicture(copy), takeOffset,
+                        0.005);
+        }
     }
 }
 
