@@ -113,7 +113,9 @@ protected:
 
     QString standInProfile() const { return home.filePath(QStringLiteral("XDG_DATA_HOME/Pellora-stand-in")); }
 
-    QTemporaryDir homeFolder;
+    // A short name: the single instance's socket goes in XDG_RUNTIME_DIR below it, and a
+    // socket's path has room for 107 bytes only.
+    QTemporaryDir homeFolder{QDir::tempPath() + QStringLiteral("/launch-XXXXXX")};
     QDir home{homeFolder.path()};
 };
 
