@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 
 namespace secrets::testing {
@@ -167,12 +168,14 @@ bool PrivateKeyring::start()
         why_ = QStringLiteral("the bus's configuration cannot be written");
         return false;
     }
+    // Its socket goes in the temporary folder (the test's own scratch folder), which goes
+    // with the test, also when the bus is killed and leaves its socket behind.
     config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <keep_umask/>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:tmpdir=)" + QDir::tempPath().toHtmlEscaped().toUtf8() + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -187,6 +190,8 @@ bool PrivateKeyring::start()
     bus_->setArguments({QStringLiteral("--config-file=") + busConfig, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")});
     bus_->setProcessChannelMode(QProcess::SeparateChannels);
+    // It ends with the test, killed or not (its keyring daemon ends with it).
+    bus_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     bus_->start();
     if (!bus_->waitForStarted(5000)) {
         why_ = QStringLiteral("dbus-daemon did not start");
