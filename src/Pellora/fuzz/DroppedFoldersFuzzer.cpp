@@ -19,6 +19,7 @@
 #include "Pellora/services/FolderListing.h"
 #include "platform/files/NativePath.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <QHash>
 #include <QMimeData>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -126,6 +126,18 @@ std::vector<QByteArray> makeTree(const QByteArray& root, const QList<QByteArray>
     return closed;
 }
 
+// A fresh folder for one input, removed with everything in it by the bytes of its names:
+// QTemporaryDir removes by QString names, and left every tree whose names are not UTF-8.
+struct ScratchTree {
+    QByteArray path = QFile::encodeName(QDir::tempPath()) + "/dropped_folders_fuzzer-XXXXXX";
+    ScratchTree()
+    {
+        if (!::mkdtemp(path.data()))
+            finding("no scratch folder");
+    }
+    ~ScratchTree() { runtime::test::removeTree(QFile::decodeName(path)); }
+};
+
 // Gives the closed folders their bits back, outermost first, so that the scratch folder
 // can be removed.
 struct Reopened {
@@ -178,9 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray treeText = separator < 0 ? input : input.left(separator);
     const QByteArray dragText = separator < 0 ? QByteArray() : input.mid(separator + 4);
 
-    QTemporaryDir scratch;
+    const ScratchTree scratch;
     // The tree's own path without links, so that resolved paths compare with it.
-    const QByteArray root = QFile::encodeName(QFileInfo(scratch.path()).canonicalFilePath()) + "/Dropped";
+    const QByteArray root = QFile::encodeName(QFileInfo(QFile::decodeName(scratch.path)).canonicalFilePath()) + "/Dropped";
     ::mkdir(root.constData(), 0700);
     const Reopened reopened{makeTree(root, treeText.split('\n'))};
 

@@ -96,8 +96,7 @@ struct ScreenshotFixture : ::testing::Test {
     {
         const QImage picture = view.grab().toImage();
         ASSERT_FALSE(picture.isNull());
-        QDir().mkpath(QStringLiteral("/tmp/shots-canvas41"));
-        picture.save(QStringLiteral("/tmp/shots-canvas41/preview-%1.png").arg(name));
+        ui::test::saveScreenshot(picture, QStringLiteral("preview-%1").arg(name));
         // The player's frame shows through: the canvas centre is not the canvas colour.
         const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() * 3 / 4);
         EXPECT_NE(centre, QColor(0, 0, 0));
@@ -209,8 +208,7 @@ TEST_F(ScreenshotFixture, TextMidDrag)
     EXPECT_NEAR(view.selectionRect()->center().x(), 0.35 + 150 / 720.0, 1e-9);
     EXPECT_EQ(store->project().texts[0].x, 0.35); // held until the release
     const QImage shot = view.grab().toImage();
-    QDir().mkpath(QStringLiteral("/tmp/shots-check41"));
-    shot.save(QStringLiteral("/tmp/shots-check41/preview-text-mid-drag.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("preview-text-mid-drag"));
     ui::test::release(&view, start + QPointF(150, 330));
     EXPECT_NEAR(store->project().texts[0].x, 0.35 + 150 / 720.0, 1e-9);
     store->onChange = nullptr;
