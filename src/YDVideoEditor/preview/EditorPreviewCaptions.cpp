@@ -122,10 +122,12 @@ void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> capt
 {
     if (inlineEditor_ && inlineEditor_ != editor)
         inlineEditor_->setParent(nullptr);
-    for (int index : inlineCaptions_)
-        if (std::find(captions.begin(), captions.end(), index) == captions.end())
-            if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
-                layer->opacity = 1;
+    // A caption track's lines are left out as they are painted, never changed.
+    if (!captionTrack_)
+        for (int index : inlineCaptions_)
+            if (std::find(captions.begin(), captions.end(), index) == captions.end())
+                if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
+                    layer->opacity = 1;
     inlineEditor_ = editor;
     inlineCaptions_ = std::move(captions);
     if (editor && editor->parentWidget() != this) {
@@ -144,8 +146,12 @@ void EditorPreviewView::layoutInlineCaption()
     QRectF united;
     for (int index : inlineCaptions_) {
         if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index))) {
-            changed = changed || layer->opacity != 0;
-            layer->opacity = 0;
+            // The tree's own caption layers are hidden; a caption track's lines are left
+            // out where they are painted.
+            if (!captionTrack_) {
+                changed = changed || layer->opacity != 0;
+                layer->opacity = 0;
+            }
             united = united.united(layer->frame);
         }
     }
@@ -185,9 +191,10 @@ void EditorPreviewView::hideInlineCaption()
     QWidget* editor = inlineEditor_;
     inlineEditor_ = nullptr;
     editor->setParent(nullptr);
-    for (int index : inlineCaptions_)
-        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
-            layer->opacity = 1;
+    if (!captionTrack_)
+        for (int index : inlineCaptions_)
+            if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
+                layer->opacity = 1;
     inlineCaptions_.clear();
     overlaysChanged();
     layoutCaptionParts();

@@ -401,8 +401,11 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     // The lines stay held while they are painted, whatever the track gives up meanwhile.
     std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;
     if (captionTrack_) {
-        // A line not drawn yet is left to the track's job: it shows on the paint after it lands.
+        // A line not drawn yet is left to the track's job: it shows on the paint after it
+        // lands. A line the inline caption field types in is the field's to show.
         for (const int index : captionTrack_->linesAt(time)) {
+            if (inlineEditor_ && std::find(inlineCaptions_.begin(), inlineCaptions_.end(), index) != inlineCaptions_.end())
+                continue;
             auto line = captionTrack_->keptLine(index);
             if (!line)
                 continue;
