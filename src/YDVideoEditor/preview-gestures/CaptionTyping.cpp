@@ -207,8 +207,15 @@ void CaptionEditing::refreshInlineEdit()
         context_.preview->showInlineCaption(edit.textView, covered);
         context_.preview->layoutInlineCaption();
         if (edit.strip) {
+            // Under the field, or over it where the preview has no room under it: never
+            // over the words being typed unless the preview has room for neither.
             const QRect box = edit.textView->geometry();
-            const int top = std::min(box.bottom() + 8, context_.preview->height() - CaptionWordStrip::height);
+            constexpr int gap = 8;
+            const int height = context_.preview->height();
+            int top = box.bottom() + gap;
+            if (top + CaptionWordStrip::height > height)
+                top = box.top() - gap - CaptionWordStrip::height >= 0 ? box.top() - gap - CaptionWordStrip::height
+                                                                       : height - CaptionWordStrip::height;
             edit.strip->setGeometry(0, std::max(top, 0), context_.preview->width(), CaptionWordStrip::height);
             edit.strip->raise();
         }

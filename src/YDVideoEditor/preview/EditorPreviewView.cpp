@@ -490,7 +490,23 @@ layers::LayerPtr EditorPreviewView::overlayLayer(const QString& name, bool draws
 
 void EditorPreviewView::overlaysChanged()
 {
-    overlayElements_ = overlayRoot_ ? layers::flatten(*overlayRoot_) : std::vector<layers::FlatElement>{};
+    if (!overlayRoot_) {
+        overlayElements_.clear();
+    } else if (inlineEditor_ && !inlineCaptions_.empty()) {
+        // The caption lines the inline field stands for are left out of the drawing (their
+        // own visibility animations would override a hidden opacity).
+        auto shown = layers::Layer::make(overlayRoot_->frame);
+        for (const auto& layer : overlayRoot_->sublayers()) {
+            const bool typed = std::any_of(inlineCaptions_.begin(), inlineCaptions_.end(), [&](int index) {
+                return layer && layer->name == QStringLiteral("caption-%1").arg(index);
+            });
+            if (layer && !typed)
+                shown->addSublayer(layer);
+        }
+        overlayElements_ = layers::flatten(*shown);
+    } else {
+        overlayElements_ = layers::flatten(*overlayRoot_);
+    }
     canvas_->setNeedsDisplay();
 }
 
