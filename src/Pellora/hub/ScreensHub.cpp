@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Subject.h"
 
+#include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/services/FolderListing.h"
 #include "RUZadedaDUR/APIFailure.h"
@@ -458,7 +459,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
-        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), true));
+        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), MacTakes{}.films));
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;
@@ -630,8 +631,8 @@ SettingsFactory::Dependencies AppScreens::settingsDependencies() const
             .notifications = app.notificationPermission,
             .lifecycle = app.lifecycle,
             .theme = *app.theme,
-            // The desktop takes takes in from files, never from a camera.
-            .films = false,
+            // Replace Clips is offered where takes are filmed, as the editor's tool is.
+            .films = MacTakes{}.films,
             .buildSetting = &buildSetting};
 }
 
