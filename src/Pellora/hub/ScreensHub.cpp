@@ -582,13 +582,14 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .autoEditSheet = std::move(autoEditSheet),
             .previews = PreviewFactory::previews(app.previews),
             // Record films takes for the video with the camera screen, as a retake does.
-            .recording = TakeRecording::Dependencies{
-                .uploads = app.uploads,
-                .originals = app.originals,
-                .folder = TakeRecording::takesFolder(app.directories.caches),
-                .keptChoices = app.sessionDefaults->defaults,
-                .cameraSession = app.cameraSession,
-                .theme = *app.theme}};
+            .recording = MacTakes{}.films ? std::optional(TakeRecording::Dependencies{
+                                                .uploads = app.uploads,
+                                                .originals = app.originals,
+                                                .folder = TakeRecording::takesFolder(app.directories.caches),
+                                                .keptChoices = app.sessionDefaults->defaults,
+                                                .cameraSession = app.cameraSession,
+                                                .theme = *app.theme})
+                                          : std::nullopt};
 }
 
 ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
