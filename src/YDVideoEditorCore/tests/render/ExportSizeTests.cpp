@@ -112,13 +112,18 @@ namespace {
 
 // A 4 s take of 1080 x 1920 at 30 fps with sound: `picture` (an ffmpeg lavfi graph)
 // encoded by `encoder` (ffmpeg's arguments), as the camera, ffmpeg or a phone writes it.
-bool writeTake(const QString& path, const QString& picture, const QStringList& encoder)
+// Empty when written, else what went wrong.
+std::string writeTake(const QString& path, const QString& picture, const QStringList& encoder)
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
                                        "anoisesrc=color=pink:amplitude=0.05:sample_rate=48000", "-t", "4", "-ac", "2"}
                                + encoder + QStringList{"-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", path});
-    return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
+    if (!ffmpeg.waitForFinished(120000))
+        return "ffmpeg did not finish within 2 minutes";
+    if (ffmpeg.exitCode() != 0)
+        return "ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString();
+    return {};
 }
 
 // A face-like figure before a plain wall, its head swaying and its mouth opening as it
@@ -179,7 +184,8 @@ TEST(ExportSize, TheMeasuredEstimateIsNearTheFileOfShortTalkingHeads)
     ASSERT_TRUE(folder.isValid());
     for (const auto& take : takes) {
         const QString path = folder.filePath(QStringLiteral("take.mp4"));
-        ASSERT_TRUE(writeTake(path, take.picture, take.encoder)) << take.kind;
+        const std::string unwritten = writeTake(path, take.picture, take.encoder);
+        ASSERT_TRUE(unwritten.empty()) << take.kind << ": " << unwritten;
         const auto asset = media::Asset::make(QUrl::fromLocalFile(path));
         const auto sources = runtime::test::runTask([&] { return LoadedSource::loadAll({{kExportSizeSource, asset}}); });
         const double seconds = sources.at(kExportSizeSource).duration;
