@@ -67,8 +67,9 @@ runtime::Task<std::optional<std::int64_t>> measure(YDVideoEditModel::EditProject
         co_return std::nullopt;
     const media::MediaTime frame(1, rate);
     const double windowSeconds = double(windowFrames) / rate;
-    if (seconds <= windows * windowSeconds) {
-        // Short enough to encode whole.
+    if (seconds <= 2 * windows * windowSeconds) {
+        // Short enough to encode whole, for little more than the windows would cost: a
+        // short edit's few cuts would weigh too much, or too little, in windows of it.
         co_return co_await encodedBytes(built, media::MediaTimeRange(media::MediaTime::zero(),
                                                                      media::MediaTime::fromSeconds(seconds, rate)),
                                         folder);
@@ -86,13 +87,10 @@ runtime::Task<std::optional<std::int64_t>> measure(YDVideoEditModel::EditProject
     }
     keyFrame /= windows;
     between /= windows;
-    // A key frame at least every few seconds, and one where the picture changes to
-    // another take.
-    double keyFrames = std::ceil(seconds / mediaexport::encoder::keyFrameIntervalSeconds);
-    const auto& placements = built.timeline.placements;
-    for (std::size_t index = 1; index < placements.size(); ++index)
-        if (placements[index].clip.source != placements[index - 1].clip.source)
-            ++keyFrames;
+    // A key frame at least every few seconds. The encoder adds one where the picture
+    // changes wholly, not at a cut between takes of one framing (the windows hold what
+    // such cuts cost when they fall inside them).
+    const double keyFrames = std::ceil(seconds / mediaexport::encoder::keyFrameIntervalSeconds);
     const double frames = std::max(seconds * rate, keyFrames);
     co_return static_cast<std::int64_t>(std::llround(keyFrames * keyFrame + (frames - keyFrames) * between));
 }

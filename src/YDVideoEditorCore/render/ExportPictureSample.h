@@ -6,9 +6,9 @@
 // are composed and encoded as the export does (its size, rate, compositor and encoder,
 // without captions, overlays or sound), each once whole and once as its first frame
 // alone; the whole less the first frame gives a window's frames between key frames, the
-// first its key frame, and the edit's picture is as many of each as its length and cuts
-// make. Within about a fifth of what the export writes for the takes measured (talking
-// heads by quality and by rate, flat pictures, moving test patterns).
+// first its key frame, and the edit's picture is as many of each as its length makes.
+// Within about a fifth of what the export writes for the takes measured (talking heads
+// by quality and by rate, flat pictures, moving test patterns, edits of several takes).
 //
 //   const auto bytes = co_await ExportPictureSample::measure(project, sources, settings, folder);
 //
@@ -29,8 +29,8 @@
 
 namespace YDVideoEditorCore::ExportPictureSample {
 
-// Windows spread over the edit, of this many frames each (one window when the edit is
-// not longer than all of them).
+// Windows spread over the edit, of this many frames each; an edit not twice as long as
+// all of them is encoded whole.
 inline constexpr int windows = 3;
 inline constexpr int windowFrames = 30;
 

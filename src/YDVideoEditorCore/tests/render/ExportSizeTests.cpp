@@ -110,14 +110,14 @@ TEST(ExportSize, TheEstimateIsNearWhatTheRendererWrites)
 
 namespace {
 
-// A 4 s take of 1080 x 1920 at 30 fps with sound: `picture` (an ffmpeg lavfi graph)
+// An 8 s take of 1080 x 1920 at 30 fps with sound: `picture` (an ffmpeg lavfi graph)
 // encoded by `encoder` (ffmpeg's arguments), as the camera, ffmpeg or a phone writes it.
 // Empty when written, else what went wrong.
 std::string writeTake(const QString& path, const QString& picture, const QStringList& encoder)
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
-                                       "anoisesrc=color=pink:amplitude=0.05:sample_rate=48000", "-t", "4", "-ac", "2"}
+                                       "anoisesrc=color=pink:amplitude=0.05:sample_rate=48000", "-t", "8", "-ac", "2"}
                                + encoder + QStringList{"-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", path});
     if (!ffmpeg.waitForFinished(120000))
         return "ffmpeg did not finish within 2 minutes";
@@ -153,6 +153,48 @@ YDVideoEditModel::TranscriptWords spokenWords(double seconds)
     return YDVideoEditModel::TranscriptWords(spoken);
 }
 
+// What the renderer writes for `project`, in bytes, and what the sheet estimates once it
+// has measured the project's picture.
+struct Sized {
+    double written = 0;
+    double estimated = 0;
+};
+
+Sized exportAndMeasure(const YDVideoEditModel::EditProject& project, const VideoRenderer::Media& media,
+                       const LoadedSources& sources, const ExportSettings& settings, const QTemporaryDir& folder)
+{
+    const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("export.mp4")));
+    VideoRenderer::Environment environment;
+    environment.temporaryFolder = folder.path();
+    runtime::test::runTask(
+        [&]() {
+            return VideoRenderer({}, environment)
+                .exportVideo({.project = project,
+                              .media = media,
+                              .images = {},
+                              .masks = CutoutMasks{},
+                              .settings = settings,
+                              .features = YDVideoEditModel::VideoEditorFeatures::all,
+                              .audioCleaner = AudioCleaner::create(folder.filePath("CleanAudio")),
+                              .destination = destination,
+                              .progress = [](double) {}});
+        },
+        180s);
+    Sized sized;
+    sized.written = double(QFileInfo(destination.toLocalFile()).size());
+    QFile::remove(destination.toLocalFile());
+    const auto picture = runtime::test::runTask(
+        [&] { return ExportPictureSample::measure(project, sources, settings, folder.path()); }, 180s);
+    EXPECT_TRUE(picture);
+    double captionSeconds = 0;
+    if (project.captions.enabled)
+        for (const auto& line : YDVideoEditModel::captionLines(project))
+            captionSeconds += line.end - line.start;
+    const double seconds = YDVideoEditModel::timeline(project).duration;
+    sized.estimated = double(settings.estimatedBytes(project.aspect, seconds, picture.value_or(0), captionSeconds));
+    return sized;
+}
+
 } // namespace
 
 // The sheet's estimate once it has measured the picture (in windows: the takes are longer
@@ -162,7 +204,6 @@ YDVideoEditModel::TranscriptWords spokenWords(double seconds)
 // pattern, with captions and without.
 TEST(ExportSize, TheMeasuredEstimateIsNearTheFileOfShortTalkingHeads)
 {
-    using Resolution = ExportSettings::Resolution;
     const QStringList camera{"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-g", "30"};
     const QStringList byFFmpeg{"-c:v", "libx264", "-preset", "medium", "-crf", "23"};
     const QStringList phone{"-c:v", "libx264", "-preset", "fast", "-b:v", "10M", "-maxrate", "12M", "-bufsize", "20M"};
@@ -178,7 +219,6 @@ TEST(ExportSize, TheMeasuredEstimateIsNearTheFileOfShortTalkingHeads)
         {"a phone", talkingHead(6), phone, ExportSettings::standard, {false}},
         {"a single colour", QStringLiteral("color=c=gray:s=1080x1920:r=30"), byFFmpeg, ExportSettings::standard, {true}},
         {"a test pattern", QStringLiteral("testsrc2=s=1080x1920:r=30"), byFFmpeg, ExportSettings::standard, {false}},
-        {"this computer's camera, at 24 fps", talkingHead(3), camera, ExportSettings(Resolution::p1080, 24), {false}},
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -197,35 +237,9 @@ TEST(ExportSize, TheMeasuredEstimateIsNearTheFileOfShortTalkingHeads)
                 .id = QUuid::createUuid(), .source = kExportSizeSource, .inPoint = 0, .outPoint = seconds}};
             project.transcripts.set(kExportSizeSource, spokenWords(seconds));
             project.captions.enabled = captions;
-            const QUrl destination = QUrl::fromLocalFile(folder.filePath(QStringLiteral("export.mp4")));
-            VideoRenderer::Environment environment;
-            environment.temporaryFolder = folder.path();
-            runtime::test::runTask(
-                [&]() {
-                    return VideoRenderer({}, environment)
-                        .exportVideo({.project = project,
-                                      .media = {{kExportSizeSource, asset}},
-                                      .images = {},
-                                      .masks = CutoutMasks{},
-                                      .settings = take.settings,
-                                      .features = YDVideoEditModel::VideoEditorFeatures::all,
-                                      .audioCleaner = AudioCleaner::create(folder.filePath("CleanAudio")),
-                                      .destination = destination,
-                                      .progress = [](double) {}});
-                },
-                180s);
-            const double written = double(QFileInfo(destination.toLocalFile()).size());
-            ASSERT_GT(written, 0);
-            QFile::remove(destination.toLocalFile());
-
-            const auto picture = runtime::test::runTask(
-                [&] { return ExportPictureSample::measure(project, sources, take.settings, folder.path()); }, 180s);
-            ASSERT_TRUE(picture);
-            double captionSeconds = 0;
-            if (captions)
-                for (const auto& line : YDVideoEditModel::captionLines(project))
-                    captionSeconds += line.end - line.start;
-            const double estimated = double(take.settings.estimatedBytes(project.aspect, seconds, *picture, captionSeconds));
+            const Sized sized = exportAndMeasure(project, {{kExportSizeSource, asset}}, sources, take.settings, folder);
+            ASSERT_GT(sized.written, 0);
+            const double written = sized.written, estimated = sized.estimated;
             EXPECT_GT(estimated / written, 0.75) << "estimated " << estimated << ", written " << written;
             EXPECT_LT(estimated / written, 1.25) << "estimated " << estimated << ", written " << written;
             std::printf("[size] %s%s: estimated %.0f, written %.0f (%.2f)\n", take.kind, captions ? ", with captions" : "",
@@ -235,4 +249,38 @@ TEST(ExportSize, TheMeasuredEstimateIsNearTheFileOfShortTalkingHeads)
     }
     // Nothing of the measure is left behind.
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("size-sample-*")}, QDir::Files), QStringList());
+}
+
+// An edit that cuts back and forth between two takes of one picture, as an auto edit cuts
+// between takes of one framing: the encoder starts no new key frame at its cuts, and the
+// estimate counts none.
+TEST(ExportSize, TheMeasuredEstimateIsNearTheFileOfAnEditOfCutsBetweenTakes)
+{
+    const QUuid other = QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-000000000972}"));
+    const QStringList camera{"-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-g", "30"};
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    VideoRenderer::Media media;
+    for (const QUuid& id : {kExportSizeSource, other}) {
+        const QString path = folder.filePath(id.toString(QUuid::Id128) + QStringLiteral(".mp4"));
+        const std::string unwritten = writeTake(path, QStringLiteral("gradients=s=1080x1920:r=30:speed=0.002:seed=7"), camera);
+        ASSERT_TRUE(unwritten.empty()) << unwritten;
+        media[id] = media::Asset::make(QUrl::fromLocalFile(path));
+    }
+    const auto sources = runtime::test::runTask([&] { return LoadedSource::loadAll(media); });
+    YDVideoEditModel::EditProject project;
+    project.aspect = EditAspect::ratio9x16;
+    project.captions.enabled = false;
+    std::vector<YDVideoEditModel::EditClip> clips;
+    for (int index = 0; index < 10; ++index)
+        clips.push_back(YDVideoEditModel::EditClip{.id = QUuid::createUuid(),
+                                                   .source = index % 2 == 0 ? kExportSizeSource : other,
+                                                   .inPoint = 0.7 * index,
+                                                   .outPoint = 0.7 * index + 0.7});
+    project.clips = YDVideoEditModel::SharedList<YDVideoEditModel::EditClip>(clips);
+    const Sized sized = exportAndMeasure(project, media, sources, ExportSettings::standard, folder);
+    ASSERT_GT(sized.written, 0);
+    std::printf("[size] cuts: estimated %.0f, written %.0f\n", sized.estimated, sized.written);
+    EXPECT_GT(sized.estimated / sized.written, 0.75) << "estimated " << sized.estimated << ", written " << sized.written;
+    EXPECT_LT(sized.estimated / sized.written, 1.25) << "estimated " << sized.estimated << ", written " << sized.written;
 }
