@@ -50,6 +50,13 @@
 // clips into the kept library file itself (as the raw insert does, synced rows) before
 // the launches, so a start meets a library of a million clips without a million-row sync.
 // The figures of each size are printed apart.
+//
+// With --copies=N, each run then drops N takes together on the first video's tile, each
+// a file of its own needing a working copy (`--copy-take=1080p`, the default: 10 s of
+// 1920 x 1080 H.264 in Matroska; `4k`: 5 s of 3840 x 2160 HEVC Main 10), and prints
+// the time from the drop to each upload's end with the resident memory then, and the
+// resident memory once the process has rested 2 s and 5 s more: what the copies leave,
+// against the resident memory before them (after the sync's own 5 s).
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "driven_pellora.h"
@@ -63,6 +70,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -97,6 +105,11 @@ struct Settings {
     int pageRows = 500;
     int nameLength = 0;
     std::vector<int> keptClips;
+    int copies = 0;
+    QString copyTake = QStringLiteral("1080p");
+    // The takes dropped, one for each copy (each its own pictures: one take is not taken
+    // twice); made once.
+    std::vector<QString> takePaths;
     std::vector<QString> executables;
 };
 
@@ -117,6 +130,16 @@ struct Figures {
     // When the library first held every row, from the sign-in press.
     double wholeSeconds = -1;
     double longestMainThreadMs = 0;
+    // With --copies: the resident memory before the first, and after each copy at rest,
+    // and each copy's time from its drop to its upload's end.
+    double beforeCopiesMB = 0;
+    std::vector<double> afterCopyMB;
+    std::vector<double> copySeconds;
+    double copiesAtRestMB = 0;
+    // Of that, what the program's own memory is (not the pages of libraries and files it
+    // mapped, which the first copy's codecs bring in once), before and after.
+    double beforeCopiesAnonMB = 0;
+    double copiesAtRestAnonMB = 0;
 };
 
 // One start with a kept session, in seconds from the process's start, and the processor
@@ -279,7 +302,8 @@ public:
         if (!keyring_.start())
             throw std::runtime_error("the private keyring did not start: " + keyring_.why().toStdString());
         Pellora::testing::AppStandInWithAutoEdit standIn(
-            {.uploadPartSize = 256 * 1024, .rowsPerSyncAnswer = std::size_t(settings_.pageRows)});
+            {.uploadPartSize = settings_.copies > 0 ? 8 * 1024 * 1024 : 256 * 1024,
+             .rowsPerSyncAnswer = std::size_t(settings_.pageRows)});
         for (int video = 0; video < settings_.videos; ++video)
             standIn.library.putRow(projectRow(video).dump());
         for (int clip = 0; clip < settings_.clips; ++clip)
@@ -360,8 +384,12 @@ public:
         }
         figures.afterMB = residentMB(app_.processId(), "VmRSS:");
         figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+        if (settings_.copies > 0)
+            copyTakes(standIn, firstTile, figures);
         app_.end();
-        verify();
+        // The copies' takes are rows of their own.
+        if (settings_.copies == 0)
+            verify();
         if (keptClips_ > 0)
             first_sync::insertRows(libraryPath(), settings_.videos, 0, settings_.videos, settings_.clips, keptClips_);
         for (int launch = 0; launch < settings_.launches; ++launch)
@@ -370,6 +398,73 @@ public:
     }
 
 private:
+    // Until the child has taken no processor time for `quiet`, at most `limit`.
+    void rest(std::chrono::milliseconds quiet, std::chrono::seconds limit)
+    {
+        long long lastTicks = -1;
+        auto lastBusy = std::chrono::steady_clock::now();
+        const auto end = lastBusy + limit;
+        for (auto now = lastBusy; now - lastBusy < quiet && now < end; now = std::chrono::steady_clock::now()) {
+            app_.pump();
+            if (const long long ticks = cpuTicks(app_.processId()); ticks != lastTicks) {
+                lastTicks = ticks;
+                lastBusy = now;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    static std::string lastPaths(Pellora::testing::AppStandInWithAutoEdit& standIn)
+    {
+        std::string paths;
+        const auto all = standIn.service.requests();
+        for (std::size_t i = all.size() > 15 ? all.size() - 15 : 0; i < all.size(); ++i)
+            paths += all[i].method + " " + all[i].path + "\n";
+        return paths;
+    }
+
+    // The takes dropped together on the first video's tile, each a file of its own: the
+    // resident memory once every upload has ended and the process has rested.
+    void copyTakes(Pellora::testing::AppStandInWithAutoEdit& standIn, const std::string& tile, Figures& figures)
+    {
+        figures.beforeCopiesMB = residentMB(app_.processId(), "VmRSS:");
+        figures.beforeCopiesAnonMB = residentMB(app_.processId(), "RssAnon:");
+        nlohmann::json paths = nlohmann::json::array();
+        for (int copy = 0; copy < settings_.copies; ++copy)
+            paths.push_back(settings_.takePaths.at(std::size_t(copy)).toStdString());
+        const std::size_t ended = standIn.service.requests("completeClip").size();
+        QElapsedTimer clock;
+        clock.start();
+        const auto answer = app_.drive({{"command", "drop"}, {"identifier", tile}, {"paths", paths}});
+        if (!answer.value("ok", false))
+            throw std::runtime_error("the drop was refused: " + json::dump(answer));
+        for (std::size_t done = ended; done < ended + std::size_t(settings_.copies);) {
+            app_.pump();
+            if (!app_.running())
+                throw std::runtime_error("pellora ended during the copies:\n" + app_.log().right(4000).toStdString());
+            if (clock.elapsed() > (qEnvironmentVariableIsSet("COPYDEBUG") ? 60'000 : 600'000))
+                throw std::runtime_error("the takes' uploads did not end within 10 minutes (started " +
+                                         std::to_string(standIn.service.requests("startClip").size()) + ", parts " +
+                                         std::to_string(standIn.service.requests("uploadClipPart").size()) + "):\n" + lastPaths(standIn) +
+                                         app_.log().right(3000).toStdString());
+            if (const std::size_t now = standIn.service.requests("completeClip").size(); now > done) {
+                done = now;
+                figures.copySeconds.push_back(double(clock.elapsed()) / 1000.0);
+                figures.afterCopyMB.push_back(residentMB(app_.processId(), "VmRSS:"));
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        rest(2s, 60s);
+        const auto settle = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < settle) {
+            app_.pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        figures.copiesAtRestMB = residentMB(app_.processId(), "VmRSS:");
+        figures.copiesAtRestAnonMB = residentMB(app_.processId(), "RssAnon:");
+        figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+    }
+
     // A start over the kept session and library: the signed-in shell, then the first tile.
     Launch relaunch(const QUrl& origin, const std::string& firstTile)
     {
@@ -482,6 +577,10 @@ Settings parse(const QStringList& arguments)
             settings.nameLength = std::clamp(argument.mid(14).toInt(), 0, 255);
         else if (argument.startsWith("--launches="))
             settings.launches = std::clamp(argument.mid(11).toInt(), 0, 50);
+        else if (argument.startsWith("--copies="))
+            settings.copies = std::clamp(argument.mid(9).toInt(), 0, 100);
+        else if (argument.startsWith("--copy-take="))
+            settings.copyTake = argument.mid(12);
         else if (argument.startsWith("--kept-clips="))
             for (const QString& size : argument.mid(13).split(',', Qt::SkipEmptyParts))
                 settings.keptClips.push_back(std::clamp(size.toInt(), 1, 5'000'000));
@@ -489,6 +588,29 @@ Settings parse(const QStringList& arguments)
             settings.executables.push_back(argument);
     }
     return settings;
+}
+
+// The take of one copy, made with the ffmpeg program: a moving pattern with its number
+// and a tone, in a container or at a size that needs a working copy.
+QString makeTake(const QTemporaryDir& folder, const QString& kind, int number)
+{
+    const bool uhd = kind == QLatin1String("4k");
+    const QString path = folder.filePath(QStringLiteral("take %1.%2").arg(number + 1).arg(uhd ? "mp4" : "mkv"));
+    const QString length = uhd ? QStringLiteral("5") : QStringLiteral("10");
+    QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i",
+                          QStringLiteral("testsrc2=size=%1:rate=30:duration=%2,drawtext=text=%3:fontsize=96:fontcolor=white")
+                              .arg(uhd ? "3840x2160" : "1920x1080", length)
+                              .arg(number + 1),
+                          "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000:duration=" + length};
+    if (uhd)
+        arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+                                 "log-level=error", "-tag:v", "hvc1"};
+    else
+        arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"};
+    arguments << QStringList{"-c:a", "aac", path};
+    if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
+        throw std::runtime_error("ffmpeg could not make the take");
+    return path;
 }
 
 double median(std::vector<double> values)
@@ -539,6 +661,16 @@ void runCase(const Settings& settings, int keptClips)
                             figures.firstTileSeconds, figures.requests, figures.beforeMB, figures.peakMB, figures.afterMB, figures.walMB,
                             figures.wholeSeconds, figures.wholeSeconds - figures.standInSeconds,
                             (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
+                if (settings.copies > 0) {
+                    std::printf("    copies: before %.0f MB; as each upload ended", figures.beforeCopiesMB);
+                    for (std::size_t copy = 0; copy < figures.afterCopyMB.size(); ++copy)
+                        std::printf(" %.0f MB (%.1f s)", figures.afterCopyMB[copy], figures.copySeconds[copy]);
+                    std::printf("; at rest after all %.0f MB (%+.0f MB from before; the program's own memory "
+                                "%.0f -> %.0f MB, %+.0f MB)\n",
+                                figures.copiesAtRestMB, figures.copiesAtRestMB - figures.beforeCopiesMB,
+                                figures.beforeCopiesAnonMB, figures.copiesAtRestAnonMB,
+                                figures.copiesAtRestAnonMB - figures.beforeCopiesAnonMB);
+                }
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);
                     std::printf("    launch: driver %.0f ms, signed-in shell %.0f ms, first tile %.0f ms "
@@ -613,8 +745,16 @@ int main(int argc, char** argv)
     if (settings.executables.empty()) {
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
-                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] PELLORA [PELLORA...]\n");
+                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--copies=N] "
+                     "[--copy-take=1080p|4k] PELLORA [PELLORA...]\n");
         return 2;
+    }
+    QTemporaryDir takes;
+    if (settings.copies > 0) {
+        for (int copy = 0; copy < settings.copies; ++copy)
+            settings.takePaths.push_back(makeTake(takes, settings.copyTake, copy));
+        std::printf("each copy drops a %s take (%.1f MB)\n", settings.copyTake.toUtf8().constData(),
+                    double(QFileInfo(settings.takePaths.front()).size()) / (1024.0 * 1024.0));
     }
     // Kept clips stand in for the synced ones.
     std::vector<int> cases = settings.keptClips;

@@ -21,18 +21,25 @@
 // With --sink, what the server's sink played is recorded from its monitor: how soon
 // after play the first click sounded, the clicks' spacing in the sink's time against
 // the edit's (real time, and any gap), and the play's wall time against the sound's.
-// With --proxy the editor's preview proxy of the source is made first (its time is
-// printed) and the player draws from it. Not a Google Benchmark: playing takes the edit's
+// With --proxy the editor's preview proxy of the source is made first (its time and
+// its making per second of source are printed, with --busy on the busy cores) and the
+// player draws from it. With --beside the editor's work before its proxy lands runs
+// beside the play, as it does in the editor: the proxy is made (and drawn from once it
+// lands) and the filmstrip's thumbnails of the whole source are asked for; the lag is
+// then printed for the display frames before the proxy landed as well as for the whole
+// play, with when the proxy and the last thumbnail landed. Not a Google Benchmark: playing takes the edit's
 // own length.
 //
 //   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N] [--hevc4k | --h264-1080p]
-//                                     [--proxy] [--busy]
+//                                     [--proxy | --beside] [--busy]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
-//        --proxy: play its preview proxy; --busy: a process spinning on the last of the
-//        cores the bench may use, for as long as it runs)
+//        --proxy: play its preview proxy; --beside: play the source while its proxy
+//        and its thumbnails are made; --busy: a process spinning on the last of the
+//        cores the bench may use, from before the proxy is made to the end)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/render/PreviewProxies.h"
@@ -297,6 +304,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bool sink = false;
     bool proxy = false;
+    bool beside = false;
     bool busy = false;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
@@ -310,6 +318,8 @@ int main(int argc, char** argv)
             kind = SourceKind::h264p1080;
         else if (std::strcmp(argv[i], "--proxy") == 0)
             proxy = true;
+        else if (std::strcmp(argv[i], "--beside") == 0)
+            beside = true;
         else if (std::strcmp(argv[i], "--busy") == 0)
             busy = true;
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
@@ -358,21 +368,40 @@ int main(int argc, char** argv)
     const auto tree = overlays.build(project, {}, renderSize);
     const auto treeElements = layers::flatten(*tree);
     const auto item = built.makePlayerItem();
-    if (proxy) {
+    // From before the proxy is made: the editor makes it on the same loaded cores.
+    std::optional<BusyCore> busyCore;
+    if (busy) {
+        busyCore.emplace();
+        std::printf("a process spins on core %d\n", busyCore->core());
+    }
+    const auto proxies = YDVideoEditorCore::PreviewProxies::create({.folder = dir.filePath(QStringLiteral("proxies"))});
+    const auto asset = sources.at(source).asset;
+    const auto drawFrom = [&](const media::AssetTrackPtr& track) {
+        auto standIns = std::make_shared<media::PictureStandIns>();
+        (*standIns)[sources.at(source).videoTrack->url] = track;
+        return standIns;
+    };
+    if (proxy && !beside) {
         // Made as the editor makes it, and drawn in the source's place.
-        const auto proxies = YDVideoEditorCore::PreviewProxies::create({.folder = dir.filePath(QStringLiteral("proxies"))});
-        const auto asset = sources.at(source).asset;
         QElapsedTimer making;
         making.start();
+        timespec processorBefore{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processorBefore);
         const auto track = await<std::optional<media::AssetTrackPtr>>([&] { return proxies->proxy(source, asset); });
+        timespec processorAfter{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &processorAfter);
         if (!track) {
             std::printf("the source needs no proxy\n");
         } else {
-            std::printf("preview proxy %.0f x %.0f made in %.1f s\n", (*track)->naturalSize.width(),
-                        (*track)->naturalSize.height(), making.elapsed() / 1000.0);
-            auto standIns = std::make_shared<media::PictureStandIns>();
-            (*standIns)[sources.at(source).videoTrack->url] = *track;
-            item->setPictureStandIns(standIns);
+            // The processor time of every thread, on whatever cores they ran: an encoder
+            // that spreads its threads past the process's own cores shows it here.
+            const double processor = double(processorAfter.tv_sec - processorBefore.tv_sec) +
+                                     double(processorAfter.tv_nsec - processorBefore.tv_nsec) / 1e9;
+            std::printf("preview proxy %.0f x %.0f made in %.1f s (%.2f s of making per second of source), "
+                        "%.1f s of processor time (%.2f s per second of source)\n",
+                        (*track)->naturalSize.width(), (*track)->naturalSize.height(), making.elapsed() / 1000.0,
+                        making.elapsed() / 1000.0 / seconds, processor, processor / seconds);
+            item->setPictureStandIns(drawFrom(*track));
         }
     }
     const double duration = built.timeline.duration;
@@ -423,13 +452,18 @@ int main(int argc, char** argv)
     // On every display frame while playing, how far the clock (the sound) is past the
     // picture on screen: a picture held on screen counts for as long as it is held.
     std::vector<double> lags;
+    std::vector<double> lagsBeforeProxy;
+    std::optional<double> proxyLanded; // wall seconds into the play, with --beside
     QObject::connect(&display, &QTimer::timeout, [&] {
         const bool changed = player.videoOutput()->tick();
         const double now = wall.nsecsElapsed() / 1e9;
         noteHeardClicks(now);
         const auto frame = player.videoOutput()->currentFrame();
-        if (frame && player.rate() != 0)
+        if (frame && player.rate() != 0) {
             lags.push_back((player.currentTime() - frame->time).seconds() * 1000);
+            if (beside && !proxyLanded)
+                lagsBeforeProxy.push_back(lags.back());
+        }
         if (!changed || !frame)
             return;
         const double time = frame->time.seconds();
@@ -454,14 +488,33 @@ int main(int argc, char** argv)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     };
-    std::optional<BusyCore> busyCore;
-    if (busy) {
-        busyCore.emplace();
-        std::printf("a process spins on core %d\n", busyCore->core());
-    }
+    // Beside the play, as the editor before its proxy lands: the proxy being made, drawn
+    // from once it lands, and the filmstrip's thumbnails of the whole source.
+    std::optional<double> lastThumbnail;
+    std::optional<runtime::TaskHandle<void>> making;
+    std::vector<runtime::TaskHandle<void>> thumbnailTasks;
+    int thumbnailsMade = 0;
+    const auto thumbnails = YDVideoEditorCore::ThumbnailProvider::create(0.5, 160, 600);
+    const auto startBeside = [&] {
+        making = runtime::spawnOnMain([&]() -> runtime::Task<void> {
+            const auto track = co_await proxies->proxy(source, asset);
+            proxyLanded = wall.nsecsElapsed() / 1e9;
+            if (track)
+                player.setPictureStandIns(drawFrom(*track));
+        });
+        for (int bucket = 0; bucket < seconds * 2; ++bucket)
+            thumbnailTasks.push_back(runtime::spawnOnMain([&, bucket]() -> runtime::Task<void> {
+                const auto picture = co_await thumbnails->thumbnail(source, asset, bucket * 0.5 + 0.25);
+                if (picture)
+                    ++thumbnailsMade;
+                lastThumbnail = wall.nsecsElapsed() / 1e9;
+            }));
+    };
     const double playedAt = player::testing::steadySeconds();
     const double processorBefore = processorSeconds();
     wall.start();
+    if (beside)
+        startBeside();
     player.play();
     display.start();
     turnUntil([&] { return ended; });
@@ -555,6 +608,26 @@ int main(int argc, char** argv)
                 "95%% %.1f ms, max %.1f ms; |lag| 95%% %.1f ms over %zu display frames\n",
                 percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0), percentile(lagsAbs, 0.95),
                 lags.size());
+    if (beside) {
+        const auto landed = [](const std::optional<double>& at) {
+            return at ? QStringLiteral("%1 s into the play").arg(*at, 0, 'f', 1).toStdString() : std::string("not yet");
+        };
+        std::printf("beside the play, by its end: the proxy landed %s; %d of %d thumbnails, the last %s\n",
+                    landed(proxyLanded).c_str(), thumbnailsMade, seconds * 2, landed(lastThumbnail).c_str());
+        std::printf("before the proxy landed: picture behind the clock median %.1f ms, 95%% %.1f ms, max %.1f ms over "
+                    "%zu display frames\n",
+                    percentile(lagsBeforeProxy, 0.5), percentile(lagsBeforeProxy, 0.95),
+                    percentile(lagsBeforeProxy, 1.0), lagsBeforeProxy.size());
+        // What was still being made goes on after the play, paused, before the seeks.
+        turnUntil([&] {
+            return making->isFinished()
+                   && std::all_of(thumbnailTasks.begin(), thumbnailTasks.end(),
+                                  [](const auto& task) { return task.isFinished(); });
+        });
+        std::printf("the proxy landed %.1f s after the play began (%.2f s per second of source), the last thumbnail "
+                    "%.1f s after\n",
+                    *proxyLanded, *proxyLanded / seconds, lastThumbnail.value_or(0));
+    }
     // The aim: the picture within one frame of the clock at the 95th percentile, of the
     // pictures shown and of the display frames.
     const double frameMs = 1000.0 / 30;

@@ -155,7 +155,8 @@ endfunction()
 # Links `target` to libraries that only some sessions need (FFmpeg, OpenCV, pocketsphinx,
 # PulseAudio, libv4l2: imported targets) through `ondemand`, which binds them on their
 # first call (src/platform/ondemand/OnDemand.h): of each imported target only its headers
-# and compile options are taken. With TOVO_ONDEMAND off they are linked as they are.
+# and compile options are taken. With TOVO_ONDEMAND off they are linked as they are, and
+# `ondemand` still is, so that a feature may ask it whether its group loads.
 function(tovo_link_on_demand target scope)
   foreach(library IN LISTS ARGN)
     if(NOT TOVO_ONDEMAND)
@@ -171,9 +172,7 @@ function(tovo_link_on_demand target scope)
       target_compile_options(${target} ${scope} ${options})
     endif()
   endforeach()
-  if(TOVO_ONDEMAND)
-    target_link_libraries(${target} ${scope} ondemand)
-  endif()
+  target_link_libraries(${target} ${scope} ondemand)
 endfunction()
 
 # Adds the child folders of the current folder that hold a CMakeLists.txt. Targets may
@@ -1670,9 +1669,10 @@ function(tovo_folder_memo prefix file folder_out key_out known_out value_out)
   set(${value_out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The tests/ folder a path lies in (its nearest one), or "" for none.
+# The tests/ or fuzz/ folder a path lies in (its nearest one), or "" for none: the
+# programs of one such folder share its helper headers.
 function(tovo_tests_root path out)
-  if(path MATCHES "^(.*/tests)(/.*)?$")
+  if(path MATCHES "^(.*/(tests|fuzz))(/.*)?$")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)

@@ -15,6 +15,7 @@
 #include "Pellora/desktop/windows/Harbormate.h"
 #include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/hub/AppServices.h"
+#include "Pellora/hub/ScreensHub.h"
 #include "Pellora/basics/ContentLink.h"
 #include "PelloraUI/sheets/PelloraToast.h"
 #include "Pellora/facts/launch/LaunchFacts.h"
@@ -34,6 +35,7 @@
 #include "platform/http/NetworkSession.h"
 #include "platform/ondemand/OnDemand.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/controls/TintColor.h"
 #include "platform/ui/Window.h"
@@ -128,15 +130,26 @@ public:
 // The libraries bound on first use, checked as the dynamic loader checks at start what a
 // program links: read on a pool thread once the window has first drawn, so that the first
 // window waits for none of it (nothing of them is mapped; about 4 ms of processor time).
-// One that is missing or damaged is named in a dialog, and the application then ends as
-// the loader would have, with status 127, closing its windows as quitting does, so that
-// nothing is lost on the way; never later, in the middle of the user's work.
+// A missing or damaged FFmpeg, which every screen's media needs, is named in a dialog, and
+// the application then ends as the loader would have, with status 127, closing its windows
+// as quitting does, so that nothing is lost on the way; never later, in the middle of the
+// user's work. Any other group turns off only what needs it (voice follow, the camera and
+// the microphone, the sound, person segmentation), each of which says so where it is used;
+// here it is only named on standard error.
 void checkLibraries(QPointer<QWidget> window)
 {
     runtime::spawnOnMain([window]() -> runtime::Task<void> {
         co_await runtime::resumeOn(runtime::threadPoolExecutor());
-        const auto problem = ondemand::checkGroups();
+        const auto problems = ondemand::checkEachGroup();
         co_await runtime::resumeOnMain();
+        std::optional<ondemand::Problem> problem;
+        for (const auto& [group, broken] : problems) {
+            if (group == "ffmpeg")
+                problem = broken;
+            else
+                say(QStringLiteral("pellora: a shared library some features need cannot be loaded, and they are off: ") +
+                    QString::fromStdString(broken.text()));
+        }
         if (!problem)
             co_return;
         say(QStringLiteral("pellora: a shared library it needs cannot be loaded: ") + QString::fromStdString(problem->text()));
@@ -313,7 +326,10 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
     });
     auto appCommands = application->appCommands = std::make_shared<Pellora::MacAppCommands>(Pellora::MacAppCommands::Dependencies{
         .session = services->session,
-        .accountSignOut = {.account = services->account, .session = services->session},
+        // Signing out asks the open editors first, as quitting does.
+        .accountSignOut = {.account = services->account,
+                           .session = services->session,
+                           .closeEditors = Pellora::editorsInTurn(Pellora::AppScreens(services).sceneRegistry())},
         .updates = {.canCheck = [updates = services->softwareUpdates] { return updates->canCheckForUpdates(); },
                      .check = [updates = services->softwareUpdates] { updates->checkForUpdates(); }},
         .theme = *services->theme,
@@ -327,11 +343,7 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
         .supportPage = Pellora::MacAppCommands::supportPage(services->webDomain),
     });
     ui::CommandRouter::setLastResponder(appCommands);
-    application->beforeQuit = std::make_unique<Pellora::EditorsBeforeQuit>([weak = std::weak_ptr(services)] {
-        auto held = weak.lock();
-        auto windows = held ? held->windows.lock() : nullptr;
-        return windows ? dynamic_cast<Pellora::LiveSceneRequests*>(&windows->scenes()) : nullptr;
-    });
+    application->beforeQuit = std::make_unique<Pellora::EditorsBeforeQuit>(Pellora::AppScreens(services).sceneRegistry());
     Pellora::MacMenus::install(window);
 
     instance.onArguments = [links = application->links.get()](const QStringList& later) {
@@ -488,6 +500,8 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before any thread: the blocks of pictures and answers go back once freed.
+    runtime::mapLargeBlocksApart();
     const int status = run(argc, argv);
     // Every service and the application are gone by now, but a pool thread may still be
     // finishing a poster or a checksum; tearing down Qt's statics under it would crash

@@ -8,6 +8,7 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDVideoEditorCore/report/VideoRendererError.h"
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
+#include "platform/mediaexport/values/PartialFiles.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/RegularFile.h"
 
@@ -214,8 +215,9 @@ void ExportCenter::start()
     });
     DAVuvuvoziz::UploadFiles::makeFolder(QUrl::fromLocalFile(dependencies_.directory));
     const QDateTime cutoff = dependencies_.now().addSecs(-86'400);
+    const std::vector<ExportJob> stored = dependencies_.store.load().value_or(std::vector<ExportJob>{});
     std::vector<ExportJob> restored;
-    for (auto job : dependencies_.store.load().value_or(std::vector<ExportJob>{})) {
+    for (auto job : stored) {
         if (job.phase == ExportJob::Phase::done && job.createdAt < cutoff)
             continue;
         if (job.isUnfinished()) {
@@ -227,10 +229,18 @@ void ExportCenter::start()
             } else {
                 job.phase = ExportJob::Phase::queued;
             }
+            // The render the last run was making starts over: what it wrote goes.
+            if (isJobId(job.id))
+                mediaexport::PartialFiles::removeLeftOf(fileOf(job.id, QStringLiteral("mp4")));
         }
         restored.push_back(std::move(job));
     }
-    subject_.send(std::move(restored));
+    // Saved as restored, so that the file says what the list shows: a job the last run
+    // was rendering is paused, not rendering at 0 %.
+    if (restored != stored)
+        publishAndSave(std::move(restored));
+    else
+        subject_.send(std::move(restored));
     run();
 }
 
@@ -364,7 +374,11 @@ void ExportCenter::wipe()
     readingProjects_.clear();
     for (const auto& job : subject_.value())
         deleteFiles(job.id);
-    publishAndSave({});
+    // The folder is the account's: a partial file no listed job names goes too.
+    mediaexport::PartialFiles::removeLeft(dependencies_.directory, std::chrono::seconds(0));
+    // A wipe replaces the list even when it could not be read at the start.
+    (void)dependencies_.store.overwrite({});
+    subject_.send({});
 }
 
 // MARK: Scheduling
@@ -521,7 +535,11 @@ void ExportCenter::deleteFiles(const QString& id, const std::optional<QString>& 
     for (const QString& name : names)
         if (name.section(QLatin1Char('.'), 0, 0) == id && folder.filePath(name) != keeping)
             QFile::remove(folder.filePath(name));
+    // The hidden file a killed render was writing; a running render's stays, and goes
+    // with that render.
+    mediaexport::PartialFiles::removeLeftOf(fileOf(id, QStringLiteral("mp4")));
 }
+
 
 // MARK: One run
 

@@ -18,10 +18,12 @@
 //
 // Files: only ids that are canonical lower-case UUIDs ever name files; cancel() refuses
 // any other id without touching the list or the folder, and deletes only the names
-// whose part before the first "." is the id. Files are 0600 in a 0700 folder. A job's
-// files go after its success, on cancel() and on wipe(); a failed job keeps only the
-// editor's project copy, which its retry renders from, and an interrupted one keeps them
-// all.
+// whose part before the first "." is the id, and the hidden partial files of the job's
+// render that no running render holds. Files are 0600 in a 0700 folder. A job's files go
+// after its success, on cancel() and on wipe() (with every partial file left in the
+// folder); a failed job keeps only the editor's project copy, which its retry renders
+// from, and an interrupted one keeps them all. A render the last run was making when it
+// was killed starts over: start() removes what it wrote, and saves its job paused.
 //
 // Main thread only; runs are tasks on the main thread that hold the center weakly, and
 // every change a run makes is dropped once the run is no longer its job's current run.

@@ -2,6 +2,7 @@
 
 #include <QShowEvent>
 #include <cmath>
+#include <utility>
 
 namespace YDPresentationUI {
 
@@ -146,6 +147,12 @@ void YDAlertView::layoutSubviews()
 void YDAlertView::showEvent(QShowEvent* event)
 {
     View::showEvent(event);
+    if (!field_ && !std::exchange(hasFocusedDefault_, true)) {
+        // The ring, Return and Space start on the default button; the first Tab moves on.
+        if (const auto index = defaultActionIndex(); index && buttons_[*index]->isEnabled())
+            buttons_[*index]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (hasFocusedField_ || !field_)
         return;
     hasFocusedField_ = true;

@@ -3,7 +3,9 @@
 // look of a dialog style. A tap on a button runs that action after the card has faded
 // out; a tap outside the card, the Escape key, the escape gesture or a dismissal from
 // elsewhere runs the cancel action instead (once), and only when the alert has one.
-// Return presses the default button (YDAlertView::defaultActionIndex).
+// Return presses the default button (YDAlertView::defaultActionIndex). By keys, as a
+// desktop dialog: the focus starts on the field, else on the default button, so that the
+// first Tab moves on from it, and Return and Space press the button the focus is on.
 
 #include "YDPresentationUI/ModalViewController.h"
 #include "YDPresentationUI/YDAlert.h"
@@ -75,6 +77,8 @@ private:
     ui::StackView* stack_;
     ui::StackView* buttonStack_;
     bool hasFocusedField_ = false;
+    // The default button has been given the focus once (an alert without a field).
+    bool hasFocusedDefault_ = false;
     mutable bool isSideBySide_ = false;
 };
 

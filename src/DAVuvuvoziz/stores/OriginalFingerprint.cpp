@@ -14,6 +14,7 @@ const char* OriginalFileError::what() const noexcept
     case Kind::endedEarly: return "The original file ended early";
     case Kind::noFacts: return "The original file has no size or date";
     case Kind::notAMovie: return "The original file is not a movie";
+    case Kind::tooLong: return "The original file is longer than the longest take";
     }
     return "OriginalFileError";
 }

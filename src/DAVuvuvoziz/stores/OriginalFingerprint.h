@@ -26,13 +26,15 @@ namespace DAVuvuvoziz {
 
 class OriginalFileError : public std::exception {
 public:
-    enum class Kind { notOpened, notARegularFile, endedEarly, noFacts, notAMovie };
+    enum class Kind { notOpened, notARegularFile, endedEarly, noFacts, notAMovie, tooLong };
 
     static OriginalFileError notOpened(int error) { return OriginalFileError(Kind::notOpened, error); }
     static OriginalFileError notARegularFile() { return OriginalFileError(Kind::notARegularFile, 0); }
     static OriginalFileError endedEarly() { return OriginalFileError(Kind::endedEarly, 0); }
     static OriginalFileError noFacts() { return OriginalFileError(Kind::noFacts, 0); }
     static OriginalFileError notAMovie() { return OriginalFileError(Kind::notAMovie, 0); }
+    // A movie longer than the longest take (runtime::longestTakeSeconds).
+    static OriginalFileError tooLong() { return OriginalFileError(Kind::tooLong, 0); }
 
     Kind kind() const { return kind_; }
     // The system error number of notOpened; 0 for the other cases.

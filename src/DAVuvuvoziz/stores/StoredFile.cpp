@@ -3,10 +3,13 @@
 #include "platform/runtime/KeepAside.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/RegularFile.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <system_error>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +115,61 @@ void logStoredFileFailure(const QString& path, const StoredFileFailure& failure)
     else
         storedFileLog().error("The state file {} in {} failed ({}: {})", runtime::pub(name), path,
                     runtime::pub(toRaw(failure.kind)), runtime::pub(failure.message));
+}
+
+namespace {
+
+struct UnreadFiles {
+    runtime::Mutex mutex;
+    // Each held path, and whether a write was refused for it already.
+    std::map<QString, bool> held TOVO_GUARDED_BY(mutex);
+};
+
+UnreadFiles& unreadFiles()
+{
+    static UnreadFiles* const files = new UnreadFiles; // a store may save during exit
+    return *files;
+}
+
+QString heldKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+} // namespace
+
+void holdUnread(const QString& path)
+{
+    UnreadFiles& files = unreadFiles();
+    runtime::MutexLock lock(files.mutex);
+    files.held.try_emplace(heldKey(path), false);
+}
+
+void releaseUnread(const QString& path)
+{
+    UnreadFiles& files = unreadFiles();
+    runtime::MutexLock lock(files.mutex);
+    files.held.erase(heldKey(path));
+}
+
+std::optional<StoredFileFailure> unreadFileInTheWay(const QString& path)
+{
+    UnreadFiles& files = unreadFiles();
+    bool firstRefusal = false;
+    {
+        runtime::MutexLock lock(files.mutex);
+        const auto found = files.held.find(heldKey(path));
+        if (found == files.held.end())
+            return std::nullopt;
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT) {
+            files.held.erase(found);
+            return std::nullopt;
+        }
+        firstRefusal = !std::exchange(found->second, true);
+    }
+    StoredFileFailure refused = failure(StoredFileFailure::Kind::write,
+                                        QStringLiteral("the file there could not be read, so it is not replaced"));
+    if (firstRefusal)
+        logStoredFileFailure(path, refused);
+    return refused;
 }
 
 } // namespace detail

@@ -40,6 +40,11 @@ struct StoredFileFailure {
     // Where the file at the path was kept instead, when it was set aside.
     std::optional<QString> keptAs;
 
+    // The file is there but could not be opened or read now (no descriptors left, a
+    // permission, an I/O error): nothing says it is damaged, and a later read may well
+    // succeed, so it is left where it is.
+    bool passes() const { return kind == Kind::unreadable; }
+
     friend bool operator==(const StoredFileFailure&, const StoredFileFailure&) = default;
 };
 
@@ -67,6 +72,15 @@ void setStoredFileAside(const QString& path, StoredFileFailure& failure);
 
 // Logs a failure of the file at `path` (nothing is logged for a missing file).
 void logStoredFileFailure(const QString& path, const StoredFileFailure& failure);
+
+// A document whose file could not be read for a passing reason is held: what the process
+// holds of it is not the file's, so nothing replaces the file until a read of it succeeds
+// (or it is overwritten on purpose). Process-wide, by path; any thread.
+void holdUnread(const QString& path);
+void releaseUnread(const QString& path);
+// Why a write to `path` must not replace what is there: held, and a file is there (the
+// first refusal is logged). None otherwise; a held path with no file is released.
+std::optional<StoredFileFailure> unreadFileInTheWay(const QString& path);
 
 } // namespace detail
 

@@ -19,10 +19,15 @@
 //
 // `load` and `save` never report an error to the caller. What went wrong is logged
 // (a missing file excepted) and, for callers that want it, returned by `read` and
-// `write`. A file that is there but cannot be read as the document (damaged, cut short,
-// nested too deep, over 64 MiB, a FIFO, unreadable) is renamed
+// `write`. A file that reads but is not the document (damaged, cut short, nested too
+// deep, over 64 MiB) or is not a regular file (a FIFO) is renamed
 // "<name>.damaged-<UTC time>" when it is loaded, so a later save never silently
-// replaces it with an empty document.
+// replaces it with an empty document. One that cannot be opened or read now (no
+// descriptors left, a permission, an I/O error: `StoredFileFailure::passes`) is left
+// where it is and the read fails; until a read of it succeeds no write replaces it (the
+// caller's document is not the file's), so a caller that starts from nothing after such
+// a read loses nothing of the file, and must not sweep what the file names. A wipe
+// `overwrite`s it, read or not.
 //
 // Files are 0600 in folders 0700, replaced atomically (QSaveFile), read only when they
 // are regular files, and parsed by the one JSON reader with its depth limit.
@@ -79,15 +84,23 @@ public:
     std::optional<T> load() const { return read().document; }
     void save(const T& document) const { (void)write(document); }
 
-    // The document, or why there is none. A file that gave none is set aside.
+    // The document, or why there is none. A file that gave none is set aside, unless it
+    // could not be read for a passing reason: then it stays, and is held from writes.
     StoredRead<T> read() const
     {
         auto stored = readStoredFile(url_);
         if (!stored.bytes) {
-            if (stored.failure)
-                detail::setStoredFileAside(url_, *stored.failure);
+            if (stored.failure && stored.failure->passes()) {
+                detail::holdUnread(url_);
+                detail::logStoredFileFailure(url_, *stored.failure);
+            } else {
+                detail::releaseUnread(url_);
+                if (stored.failure)
+                    detail::setStoredFileAside(url_, *stored.failure);
+            }
             return {std::nullopt, std::move(stored.failure)};
         }
+        detail::releaseUnread(url_);
         auto decoded = decodeDocument(*stored.bytes);
         if (decoded.failure)
             detail::setStoredFileAside(url_, *decoded.failure);
@@ -98,6 +111,8 @@ public:
     // is unchanged).
     std::optional<StoredFileFailure> write(const T& document) const
     {
+        if (auto held = detail::unreadFileInTheWay(url_))
+            return held;
         QByteArray bytes;
         try {
             bytes = SchemaCoding::encodeBody(document);
@@ -107,6 +122,13 @@ public:
             return failure;
         }
         return writeStoredFile(url_, bytes);
+    }
+
+    // `write`, replacing even a file that could not be read (a wipe: whatever it held goes).
+    std::optional<StoredFileFailure> overwrite(const T& document) const
+    {
+        detail::releaseUnread(url_);
+        return write(document);
     }
 
     // The document in `bytes`, without touching any file (the fuzzer's entry).

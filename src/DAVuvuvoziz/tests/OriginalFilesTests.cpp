@@ -158,3 +158,51 @@ TEST(OriginalFileReader, FactsOfARealMovieAndOfFilesThatAreNot)
 }
 
 } // namespace
+
+namespace {
+
+// A take cut at half its bytes, whatever its container, is refused as unreadable; one whose
+// file states a length past the longest take is refused as too long, before its pictures
+// are read.
+TEST(OriginalFileReader, TakesCutInHalfAndTakesPastTheLongestAreRefused)
+{
+    QTemporaryDir dir;
+    auto reader = std::make_shared<OriginalFileReader>();
+    const auto factsOf = [&](const QString& path) {
+        return runtime::test::runTask([&]() { return OriginalFileReader::facts(QUrl::fromLocalFile(path), reader); });
+    };
+    const struct {
+        const char* extension;
+        QStringList codecs;
+    } containers[] = {
+        {"mkv", {"-c:v", "libx264", "-c:a", "aac"}},
+        {"webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-c:a", "libopus"}},
+        {"avi", {"-c:v", "mpeg4", "-c:a", "mp3"}},
+    };
+    for (const auto& container : containers) {
+        SCOPED_TRACE(container.extension);
+        const QString good = dir.filePath(QStringLiteral("good.%1").arg(container.extension));
+        ASSERT_EQ(media::testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=4",
+                                                        "-f", "lavfi", "-i", "sine=frequency=440:duration=4", "-g", "30"}
+                                            + container.codecs + QStringList{good}),
+                  QString());
+        EXPECT_NEAR(factsOf(good).durationSeconds, 4.0, 0.05);
+        const QString half = dir.filePath(QStringLiteral("half.%1").arg(container.extension));
+        media::testing::writeCutFile(good, half, 0.5);
+        EXPECT_ANY_THROW(factsOf(half));
+    }
+
+    // Seven hours of a still picture, one a minute.
+    const QString day = dir.filePath("day.mp4");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=64x64:r=1/60", "-t", "25200", "-c:v",
+                                         "libx264", "-preset", "ultrafast", day}),
+              QString());
+    try {
+        factsOf(day);
+        ADD_FAILURE() << "a take of 7 hours was taken";
+    } catch (const OriginalFileError& error) {
+        EXPECT_EQ(error.kind(), OriginalFileError::Kind::tooLong);
+    }
+}
+
+} // namespace

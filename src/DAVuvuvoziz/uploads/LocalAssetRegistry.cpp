@@ -32,7 +32,8 @@ void LocalAssetRegistry::wipe()
 {
     runtime::assertMainThread("LocalAssetRegistry::wipe");
     identifiers_.clear();
-    save();
+    // Whatever the file holds goes, even one that could not be read.
+    (void)store_.overwrite(LocalAssetTable{});
 }
 
 void LocalAssetRegistry::save() const

@@ -3,6 +3,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/PictureCheck.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/LongestTake.h"
 
 #include <atomic>
 #include <cerrno>
@@ -24,6 +25,10 @@ struct Descriptor {
     int fd;
     ~Descriptor() { ::close(fd); }
 };
+
+// How far short of its stated length a take's packets may end and the take still count at
+// the stated length: the rounding of the last packets' times.
+constexpr double kShortOfStated = 0.1;
 
 [[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -86,12 +91,19 @@ runtime::Task<OriginalFacts> OriginalFileReader::facts(QUrl file, std::shared_pt
     facts.fingerprint = OriginalFingerprint::make(file, size, *reader);
     facts.fileName = file.fileName();
     facts.durationSeconds = co_await movieDuration(file);
+    // Every reader of a take is bounded by the longest one; a longer take would be cut
+    // short by one of them after its upload.
+    if (facts.durationSeconds > double(runtime::longestTakeSeconds))
+        throw OriginalFileError::tooLong();
     {
-        // The header says what the file holds; only a picture read from it says the take
-        // is there to upload.
+        // The header says what the file holds; only its pictures read across its length,
+        // and its packets read to its end, say the take is there to upload.
         auto stop = std::make_shared<std::atomic<bool>>(false);
         runtime::CancellationHandler onCancel([stop] { stop->store(true); });
-        media::checkTakePictures(file, stop.get());
+        const media::CheckedTake read = media::checkTakePictures(file, stop.get());
+        // A file that ends a little before the length it states is the length read.
+        if (read.readEnd > 0 && read.readEnd < facts.durationSeconds - kShortOfStated)
+            facts.durationSeconds = read.readEnd;
     }
     facts.byteSize = size;
     facts.modifiedAt = modifiedAt;

@@ -45,6 +45,7 @@ UploadCenter::~UploadCenter()
         cancelTask(clip.preparation);
         cancelTask(clip.audioTrack);
     }
+    cancelTask(spaceWatch_);
 }
 
 // MARK: State
@@ -188,7 +189,11 @@ void UploadCenter::start()
     }));
     UploadFiles::makeFolder(dependencies_.directory);
 
-    std::vector<UploadRecord> loaded = dependencies_.store.load().value_or(std::vector<UploadRecord>{});
+    auto read = dependencies_.store.read();
+    // A queue file that could not be read now is left for the next start: this one
+    // starts from nothing, saves nothing over it and sweeps nothing it names.
+    const bool unread = read.failure && read.failure->passes();
+    std::vector<UploadRecord> loaded = std::move(read.document).value_or(std::vector<UploadRecord>{});
     const QDateTime now = dependencies_.now();
     const QDateTime cutOff = now.addSecs(-dayCutOffSeconds);
     std::vector<UploadRecord> kept;
@@ -218,7 +223,7 @@ void UploadCenter::start()
             goAgain(record.id);
     // Links made for takes that never reached the queue (a process killed in between) or
     // whose done record was just dropped.
-    if (dependencies_.linkedTakes) {
+    if (dependencies_.linkedTakes && !unread) {
         QSet<QString> linked;
         for (const UploadRecord& record : records_)
             if (record.source && record.source->referencedFile())
@@ -306,8 +311,10 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
             refreshSentBytes(clipId);
         }
     } else if (const auto* uploaded = std::get_if<TransferEvent::Uploaded>(&event.payload)) {
-        if (!endPartTransfer(clipId, part, run))
+        if (!endPartTransfer(clipId, part, run)) {
+            endRefusedPart(clipId, part, run, uploaded);
             return;
+        }
         const UploadRecord* record = find(clipId);
         if (!record || !record->isOpen())
             return;
@@ -328,8 +335,10 @@ void UploadCenter::onTransferEvent(const TransferEvent& event)
             break;
         }
     } else if (const auto* failed = std::get_if<TransferEvent::Failed>(&event.payload)) {
-        if (!endPartTransfer(clipId, part, run))
+        if (!endPartTransfer(clipId, part, run)) {
+            endRefusedPart(clipId, part, run, nullptr);
             return;
+        }
         const UploadRecord* record = find(clipId);
         if (!record || !record->isOpen())
             return;
@@ -380,7 +389,9 @@ void UploadCenter::wipe()
     for (const UploadRecord& record : std::vector<UploadRecord>(records_))
         remove(record.id);
     setRecords({});
-    saveAndPublish();
+    // Whatever the file holds goes, even one that could not be read.
+    (void)dependencies_.store.overwrite(records_);
+    publish();
 }
 
 // MARK: Scheduling
@@ -439,7 +450,8 @@ bool UploadCenter::hasPartWork(const QString& clipId) const
     const UploadRecord* record = find(clipId);
     if (!record)
         return false;
-    return !clipWork(clipId).partsInFlight.empty() || allPartsStored(*record);
+    const ClipWork& clip = clipWork(clipId);
+    return !clip.partsInFlight.empty() || !clip.refusedRuns.empty() || allPartsStored(*record);
 }
 
 bool UploadCenter::allPartsStored(const UploadRecord& record)

@@ -13,7 +13,8 @@
 // parts stored runs without one. A stopped run waits min(2 × 2^w, 30) s before trying
 // again; the sixth counted failure fails the record, which then goes again by itself at
 // the next start and whenever the service next answers one of the queue's calls well
-// (the service never said no); an upload the service dropped is started over at most
+// (the service never said no); a take that found no room on the disk goes again at the
+// next start and once the disk has room again; an upload the service dropped is started over at most
 // twice, and when the new link names the same upload the parts it stored stay stored.
 //
 // Main thread only, teardown included. Tasks hold the center weakly.
@@ -139,8 +140,18 @@ public:
     bool isRunning(const QString& clipId) const;
 
 private:
+    // The parts of a run whose link was refused that were still in flight then: they
+    // went to `uploadId`, and what they store counts while the record names that upload.
+    struct RefusedRun {
+        QString uploadId;
+        bool presigned = false;
+        std::set<std::int64_t> parts;
+    };
+
     struct ClipWork {
         std::set<std::int64_t> partsInFlight;
+        // By run. Later runs send none of these parts until they end.
+        std::map<std::int64_t, RefusedRun> refusedRuns;
         bool isStarting = false;
         std::map<std::int64_t, std::int64_t> partProgress;
         bool isBusy = false;
@@ -153,9 +164,13 @@ private:
         std::optional<double> preparing;
         std::optional<runtime::TaskHandle<void>> audioTrack;
         bool isAudioInFlight = false;
+        // The link the audio track last went out with.
+        std::optional<QString> audioToken;
         int audioTries = 0;
         int failures = 0;
         int waits = 0;
+        // Failed for want of room on the disk: it goes again once there is room.
+        bool awaitsSpace = false;
     };
 
     const ClipWork& clipWork(const QString& clipId) const;
@@ -214,6 +229,9 @@ private:
     runtime::Task<void> sendParts(QString clipId);
     QUrl sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const;
     bool endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run);
+    // A part of a refused run ended (`uploaded` is none when its transfer failed).
+    void endRefusedPart(const QString& clipId, std::int64_t part, std::int64_t run,
+                        const TransferEvent::Uploaded* uploaded);
     void refreshSentBytes(const QString& clipId);
     void finishUpload(const QString& clipId);
 
@@ -229,11 +247,15 @@ private:
     void handleStop(std::exception_ptr error, const QString& clipId);
     void waitAndRetry(const QString& clipId, const QString& message);
     // `keepStored`: the link was refused, not the parts: those the upload stored stay
-    // noted, for a new link that names the same upload.
+    // noted, for a new link that names the same upload, and so do those still in flight
+    // that it stores later.
     void restartUpload(const QString& clipId, bool keepStored);
     void answeredWell(const QString& clipId);
     void retryPassingFailures(const QString& answered);
     void goAgain(const QString& clipId);
+    // Watches the free space for a take that failed for want of room.
+    void waitForSpace(const QString& clipId);
+    void spaceReturned();
 
     Dependencies dependencies_;
     std::shared_ptr<BackgroundTimeHolds> backgroundTimes_;
@@ -247,6 +269,8 @@ private:
     bool isReconnecting_ = false;
     bool isPaused_ = true;
     QSet<TransferKey> endedWhileReconnecting_;
+    // Reads the free space while a take waits for room.
+    std::optional<runtime::TaskHandle<void>> spaceWatch_;
     // The last inspection started: inspections run one after another.
     std::optional<runtime::TaskHandle<void>> lastInspection_;
     // Referenced sources as last resolved, and those found through a stale bookmark.

@@ -225,8 +225,10 @@ void UploadCenter::fail(const QString& clipId, const QString& message, bool goes
     keptCopies_.remove(clipId);
     newPartRun(clipId);
     backgroundTimes_->release(clipId);
-    if (const auto it = clips_.find(clipId); it != clips_.end())
+    if (const auto it = clips_.find(clipId); it != clips_.end()) {
         it->second.hasTurn = false;
+        it->second.awaitsSpace = false;
+    }
     kickAll();
     cancelTransfers(clipId, false);
 }
@@ -237,6 +239,7 @@ void UploadCenter::newPartRun(const QString& clipId)
     if (const auto it = clips_.find(clipId); it != clips_.end()) {
         it->second.partsInFlight.clear();
         it->second.partProgress.clear();
+        it->second.refusedRuns.clear();
     }
 }
 

@@ -147,13 +147,20 @@ void UploadCenter::sendAudio(const QString& clipId)
     if (clipWork(clipId).isAudioInFlight)
         return;
     work(clipId).isAudioInFlight = true;
+    work(clipId).audioToken = record->uploadToken;
     dependencies_.transfers->upload(audioFile(clipId), dependencies_.endpoints->audioRequest(*record->uploadToken),
                                     TransferKey::audio(clipId));
 }
 
 void UploadCenter::handleAudioAnswer(const QString& clipId, int status, const QByteArray& body)
 {
-    switch (dependencies_.endpoints->audioAnswer(status, body)) {
+    const AudioAnswer answer = dependencies_.endpoints->audioAnswer(status, body);
+    // Refused for a link given up since it went (a part was refused for it meanwhile): it
+    // goes again with the renewed one.
+    if (const UploadRecord* record = find(clipId);
+        answer == AudioAnswer::refused && record && clipWork(clipId).audioToken != record->uploadToken)
+        return;
+    switch (answer) {
     case AudioAnswer::taken:
         updateRecord(clipId, [](UploadRecord& r) { r.audio = UploadRecord::AudioTrack::sent; });
         break;

@@ -14,10 +14,11 @@
 #include "platform/runtime/Logger.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <system_error>
-#include <typeinfo>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,10 @@ constexpr int maximumRestarts = 2;
 constexpr std::size_t partsBeforeBudget = 6;
 constexpr std::size_t partsInFlightLimit = 255;
 constexpr int slicesPerBudgetRead = 8;
+// A take that found no room waits for the free space to grow this much above the least
+// it was since: more than other programs' passing files, less than a take's copy.
+constexpr std::int64_t spaceRegained = 16 * 1024 * 1024;
+constexpr std::chrono::seconds spaceReadInterval{10};
 
 // A write that found no room: the volume is full, the user's quota is, or the file
 // outgrew what the process may write.
@@ -248,7 +253,9 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
     const UploadRecord* found = find(clipId);
     if (!found)
         co_return;
-    if (found->droppedUploadId) {
+    // The dropped upload's transfers end first, unless they went out under a refused
+    // link: a renewed link may name their upload again, and what they store then counts.
+    if (found->droppedUploadId && clipWork(clipId).refusedRuns.empty()) {
         co_await dependencies_.transfers->cancel(clipId);
         found = find(clipId);
         if (!found)
@@ -309,6 +316,17 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
         throw APIFailure::invalidResponse();
     }
     answeredWell(clipId);
+    const bool sameUpload = asked.droppedUploadId && *asked.droppedUploadId == link.uploadId;
+    if (!sameUpload && !clipWork(clipId).refusedRuns.empty()) {
+        // Another upload: what still goes to the dropped one is of no use.
+        work(clipId).refusedRuns.clear();
+        co_await dependencies_.transfers->cancel(clipId);
+        if (!find(clipId)) {
+            if (const auto it = clips_.find(clipId); it != clips_.end())
+                it->second.isStarting = false;
+            co_return;
+        }
+    }
     updateRecord(clipId, [&](UploadRecord& r) {
         // Parts noted for a dropped upload stay only when the new link names it again.
         if (!r.droppedUploadId || *r.droppedUploadId != link.uploadId) {
@@ -386,6 +404,8 @@ runtime::Task<void> UploadCenter::sendParts(QString clipId)
     std::set<std::int64_t> taken = clipWork(clipId).partsInFlight;
     for (const auto& [number, etag] : asked.etags)
         taken.insert(number);
+    for (const auto& [refusedRun, refused] : clipWork(clipId).refusedRuns)
+        taken.insert(refused.parts.begin(), refused.parts.end());
     const PartPlan plan{.size = asked.size, .partSize = *asked.partSize};
     const std::vector<std::int64_t> missing = plan.missingParts(taken);
     const QUrl file = uploadFile(asked);
@@ -448,6 +468,35 @@ bool UploadCenter::endPartTransfer(const QString& clipId, std::int64_t part, std
     clip.partsInFlight.erase(part);
     clip.partProgress.erase(part);
     return true;
+}
+
+void UploadCenter::endRefusedPart(const QString& clipId, std::int64_t part, std::int64_t run,
+                                  const TransferEvent::Uploaded* uploaded)
+{
+    const auto it = clips_.find(clipId);
+    if (it == clips_.end())
+        return;
+    const auto refused = it->second.refusedRuns.find(run);
+    if (refused == it->second.refusedRuns.end() || refused->second.parts.erase(part) == 0)
+        return;
+    const QString uploadId = refused->second.uploadId;
+    const bool presigned = refused->second.presigned;
+    if (refused->second.parts.empty())
+        it->second.refusedRuns.erase(refused);
+    const UploadRecord* record = find(clipId);
+    if (!record || !record->isOpen())
+        return;
+    // Stored in the upload the record still names: kept. Anything else (refused with the
+    // old link, a failure) leaves the part to the current run.
+    if (uploaded && record->uploadId == uploadId) {
+        const PartAnswer answer = presigned ? presignedPartAnswer(uploaded->status, uploaded->etag)
+                                            : dependencies_.endpoints->partAnswer(uploaded->status, uploaded->body);
+        if (answer.kind == PartAnswer::Kind::stored) {
+            updateRecord(clipId, [&](UploadRecord& r) { r.etags[part] = answer.etag; });
+            refreshSentBytes(clipId);
+        }
+    }
+    kick(clipId);
 }
 
 void UploadCenter::refreshSentBytes(const QString& clipId)
@@ -533,18 +582,20 @@ void UploadCenter::handleStop(std::exception_ptr error, const QString& clipId)
                 waitAndRetry(clipId, UploadCenterWords::serverNotAnswering());
         }
     } catch (const runtime::CancellationError&) {
-    } catch (const std::system_error& other) {
+    } catch (const std::exception& other) {
+        // The failure's own words say what went wrong.
         const UploadRecord* record = find(clipId);
         log().error("upload {} stopped while {}: {}", runtime::pub(clipId),
                     runtime::pub(record ? toRaw(record->phase) : QStringLiteral("gone")),
                     runtime::pub(QString::fromUtf8(other.what())));
-        fail(clipId, isOutOfSpace(other) ? UploadCenterWords::diskFull() : UploadCenterWords::didNotUpload());
-    } catch (const std::exception& other) {
-        const UploadRecord* record = find(clipId);
-        log().error("upload {} stopped while {}: {} {}", runtime::pub(clipId),
-                    runtime::pub(record ? toRaw(record->phase) : QStringLiteral("gone")),
-                    runtime::pub(QString::fromUtf8(typeid(other).name())), runtime::pub(QString::fromUtf8(other.what())));
-        fail(clipId, UploadCenterWords::didNotUpload());
+        const auto* system = dynamic_cast<const std::system_error*>(&other);
+        if (system && isOutOfSpace(*system)) {
+            // A full disk passes: the take goes again once there is room.
+            fail(clipId, UploadCenterWords::diskFull(), true);
+            waitForSpace(clipId);
+        } else {
+            fail(clipId, UploadCenterWords::didNotUpload());
+        }
     } catch (...) {
         fail(clipId, UploadCenterWords::didNotUpload());
     }
@@ -600,7 +651,17 @@ void UploadCenter::restartUpload(const QString& clipId, bool keepStored)
         fail(clipId, UploadCenterWords::didNotUpload());
         return;
     }
+    // The parts still in flight under the refused link are left to end.
+    std::map<std::int64_t, RefusedRun> refused;
+    if (keepStored) {
+        refused = std::move(work(clipId).refusedRuns);
+        const UploadRecord& current = *find(clipId);
+        if (const ClipWork& clip = clipWork(clipId); current.uploadId && !clip.partsInFlight.empty())
+            refused[current.partRun.value_or(0)] =
+                RefusedRun{*current.uploadId, current.partURLs.has_value(), clip.partsInFlight};
+    }
     newPartRun(clipId);
+    work(clipId).refusedRuns = std::move(refused);
     updateRecord(clipId, [&](UploadRecord& r) {
         drop(r, keepStored);
         r.restarts += 1;
@@ -623,8 +684,10 @@ void UploadCenter::retryPassingFailures(const QString& answered)
     if (isPaused_)
         return;
     std::vector<QString> again;
+    // One that waits for room on the disk waits for that, not for the service.
     for (const UploadRecord& record : records_)
-        if (record.id != answered && record.phase == UploadRecord::Phase::failed && record.goesAgain.value_or(false))
+        if (record.id != answered && record.phase == UploadRecord::Phase::failed && record.goesAgain.value_or(false)
+            && !clipWork(record.id).awaitsSpace)
             again.push_back(record.id);
     for (const QString& id : again)
         goAgain(id);
@@ -639,6 +702,59 @@ void UploadCenter::goAgain(const QString& clipId)
     // itself, so only the user's Try Again brings it back.
     if (const UploadRecord* record = find(clipId); record && record->phase == UploadRecord::Phase::failed && record->goesAgain)
         updateRecord(clipId, [](UploadRecord& r) { r.goesAgain.reset(); });
+}
+
+// The free space is read every few seconds; the least it was since the take stopped (the
+// copy's own partial file gone) is the mark that room made is measured against.
+void UploadCenter::waitForSpace(const QString& clipId)
+{
+    work(clipId).awaitsSpace = true;
+    if (spaceWatch_)
+        return;
+    std::weak_ptr<UploadCenter> weak = weak_from_this();
+    spaceWatch_ = runtime::spawn(runtime::mainExecutor(), [weak, wait = dependencies_.wait,
+                                                           freeSpace = dependencies_.freeSpace]() -> runtime::Task<void> {
+        std::optional<std::int64_t> least = co_await freeSpace();
+        for (;;) {
+            try {
+                co_await wait(spaceReadInterval);
+            } catch (...) {
+            }
+            if (runtime::isCancelled())
+                co_return;
+            if (auto self = weak.lock(); !self || std::none_of(self->clips_.begin(), self->clips_.end(), [](const auto& clip) {
+                                               return clip.second.awaitsSpace;
+                                           })) {
+                if (self)
+                    self->spaceWatch_.reset();
+                co_return;
+            }
+            const std::optional<std::int64_t> free = co_await freeSpace();
+            auto self = weak.lock();
+            if (!self || runtime::isCancelled())
+                co_return;
+            if (!free)
+                continue;
+            if (least && *free >= *least + spaceRegained && !self->isPaused_) {
+                self->spaceWatch_.reset();
+                self->spaceReturned();
+                co_return;
+            }
+            least = std::min(least.value_or(*free), *free);
+        }
+    });
+}
+
+void UploadCenter::spaceReturned()
+{
+    std::vector<QString> again;
+    for (auto& [id, clip] : clips_)
+        if (std::exchange(clip.awaitsSpace, false))
+            again.push_back(id);
+    for (const QString& id : again)
+        if (const UploadRecord* record = find(id);
+            record && record->phase == UploadRecord::Phase::failed && record->goesAgain.value_or(false))
+            goAgain(id);
 }
 
 } // namespace DAVuvuvoziz

@@ -1,6 +1,7 @@
 #include "DAVuvuvoziz/uploads/UploadRecord.h"
 
 #include "DAVuvuvoziz/stores/StoredRecordReading.h"
+#include "DAVuvuvoziz/stores/UploadCenterWords.h"
 #include "DAVuvuvoziz/uploads/PartPlan.h"
 
 #include <array>
@@ -283,7 +284,7 @@ UploadJob UploadRecord::job() const
         break;
     case Phase::failed:
         shown.phase = UploadPhase::failed(
-            message.value_or(QCoreApplication::translate("DAVuvuvoziz", "This clip didn't upload. Try again.")));
+            message.value_or(UploadCenterWords::didNotUpload()));
         shown.goesAgain = goesAgain.value_or(false);
         break;
     }

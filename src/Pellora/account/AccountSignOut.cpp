@@ -4,8 +4,14 @@
 
 namespace Pellora {
 
-void AccountSignOut::run() const
+void AccountSignOut::run(std::function<void()> stayed) const
 {
+    if (closeEditors) {
+        AccountSignOut now = *this;
+        now.closeEditors = {};
+        closeEditors([now] { now.run(); }, std::move(stayed));
+        return;
+    }
     auto asking = runtime::spawnOnMain([account = account]() -> runtime::Task<bool> {
         try {
             co_await account->signOut();

@@ -41,7 +41,10 @@ std::shared_ptr<SettingsViewModel> SettingsFactory::make(const QString& accountI
          .visualSearch = std::move(visualSearch),
          .replaceClips = std::make_shared<ReplaceClipsSetting>(deps.defaults),
          .keptVisualSearch = std::make_shared<KeptVisualSearch>(deps.defaults),
-         .accountSignOut = AccountSignOut{.account = deps.account, .session = deps.session, .wait = std::chrono::seconds(5)},
+         .accountSignOut = AccountSignOut{.account = deps.account,
+                                          .session = deps.session,
+                                          .wait = std::chrono::seconds(5),
+                                          .closeEditors = deps.closeEditors},
          .notifications = deps.notifications,
          .lifecycle = deps.lifecycle,
          .router = std::move(router)});

@@ -135,10 +135,14 @@ void SettingsRouter::confirmDeleteAccount()
 {
     if (!current())
         return;
-    present(Prompts::deleteAccount(theme_, [weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->openDeleteAccount();
-    }));
+    const bool losesUnsaved = screens_.editorsHoldUnsavedChanges && screens_.editorsHoldUnsavedChanges();
+    present(Prompts::deleteAccount(
+        theme_,
+        [weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->openDeleteAccount();
+        },
+        losesUnsaved));
 }
 
 void SettingsRouter::openDeleteAccount()

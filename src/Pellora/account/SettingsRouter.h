@@ -38,6 +38,8 @@ public:
         QString webDomain;
         // The application's own notification decision, which the Notifications row turns.
         std::shared_ptr<PelloraNotificationPermission> notifications;
+        // An open editor holds unsaved changes, which a deletion takes with the account.
+        std::function<bool()> editorsHoldUnsavedChanges;
     };
 
     SettingsRouter(std::shared_ptr<PelloraCore::AccountAPIProtocol> account,

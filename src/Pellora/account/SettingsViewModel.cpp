@@ -188,7 +188,11 @@ void SettingsViewModel::signOut()
     if (state().isSigningOut)
         return;
     update([](State& state) { state.isSigningOut = true; });
-    dependencies_.accountSignOut.run();
+    // An editor kept open gives the sign-out up: the page takes input again.
+    dependencies_.accountSignOut.run([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->update([](State& state) { state.isSigningOut = false; });
+    });
 }
 
 void SettingsViewModel::confirmDeleteAccount() { dependencies_.router->confirmDeleteAccount(); }

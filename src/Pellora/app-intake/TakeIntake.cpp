@@ -278,6 +278,13 @@ runtime::Task<void> TakeIntake::addVideo(PlannedVideo planned, VideoRun run, QSt
             facts = co_await dependencies_.reader(movie);
         } catch (const runtime::CancellationError&) {
             throw;
+        } catch (const DAVuvuvoziz::OriginalFileError& error) {
+            if (error.kind() == DAVuvuvoziz::OriginalFileError::Kind::tooLong)
+                receipt.tooLong.push_back(picked.fileName());
+            else
+                receipt.unreadable.push_back(picked.fileName());
+            handled(picked);
+            continue;
         } catch (...) {
             receipt.unreadable.push_back(picked.fileName());
             handled(picked);

@@ -466,6 +466,16 @@ void EditorHostViewController::closeEditor(std::function<void()> done)
         done();
 }
 
+bool EditorHostViewController::isAskingToSave() const
+{
+    return editor_ && editor_->saving() && editor_->saving()->unsavedChangesPrompt();
+}
+
+bool EditorHostViewController::hasUnsavedChanges() const
+{
+    return editor_ && editor_->saving() && !editor_->saving()->isSaved();
+}
+
 void EditorHostViewController::askToClose(std::function<void()> declined)
 {
     closeDeclined_.cancel();

@@ -108,6 +108,8 @@ public:
     ui::ViewController* controller() override { return this; }
     void closeEditor(std::function<void()> done) override;
     void askToClose(std::function<void()> declined = {}) override;
+    bool isAskingToSave() const override;
+    bool hasUnsavedChanges() const override;
     void shutDown() override { windowClosed(); }
 
     // The configuration the editor opens with for `setup` (also what tests check).

@@ -27,6 +27,10 @@ public:
     // once the editor has closed; `declined` runs each time the editor stays open after a
     // close was asked (Keep editing, or the save it waited for failed), until the next ask.
     virtual void askToClose(std::function<void()> declined = {}) = 0;
+    // The unsaved-changes prompt is up: a close asked, and the editor waits on the user.
+    virtual bool isAskingToSave() const = 0;
+    // The editor holds changes that were not saved.
+    virtual bool hasUnsavedChanges() const = 0;
     // The window went: the open editor stops.
     virtual void shutDown() = 0;
 };

@@ -80,12 +80,13 @@ YDAlert signOut(std::function<void()> signOut)
                                  promptText("Sign Out"), std::move(signOut));
 }
 
-YDAlert deleteAccount(std::function<void()> proceed)
+YDAlert deleteAccount(std::function<void()> proceed, bool losesUnsaved)
 {
-    return PromptAlerts::confirm(promptText("Delete your account?"),
-                                 promptText("Your videos and footage will be gone for good. You see everything that is "
-                                            "deleted before you confirm."),
-                                 promptText("Continue"), std::move(proceed));
+    QString message = promptText("Your videos and footage will be gone for good. You see everything that is "
+                                 "deleted before you confirm.");
+    if (losesUnsaved)
+        message += QLatin1Char(' ') + promptText("Changes you haven’t saved in the editor go with your account.");
+    return PromptAlerts::confirm(promptText("Delete your account?"), message, promptText("Continue"), std::move(proceed));
 }
 
 } // namespace Alerts
@@ -125,9 +126,9 @@ ui::ViewController* signOut(const Theme& theme, std::function<void()> signOut)
     return card(theme, Alerts::signOut(std::move(signOut)));
 }
 
-ui::ViewController* deleteAccount(const Theme& theme, std::function<void()> proceed)
+ui::ViewController* deleteAccount(const Theme& theme, std::function<void()> proceed, bool losesUnsaved)
 {
-    return card(theme, Alerts::deleteAccount(std::move(proceed)));
+    return card(theme, Alerts::deleteAccount(std::move(proceed), losesUnsaved));
 }
 
 } // namespace Pellora::Prompts

@@ -34,7 +34,8 @@ ui::ViewController* renameFolder(const Theme& theme, QString currentName, std::f
 ui::ViewController* stopUpload(const Theme& theme, const QString& clipName, std::function<void()> stop);
 ui::ViewController* stopAllUploads(const Theme& theme, std::function<void()> stop);
 ui::ViewController* signOut(const Theme& theme, std::function<void()> signOut);
-ui::ViewController* deleteAccount(const Theme& theme, std::function<void()> proceed);
+// `losesUnsaved`: an open editor holds unsaved changes, which go with the account.
+ui::ViewController* deleteAccount(const Theme& theme, std::function<void()> proceed, bool losesUnsaved = false);
 
 // The alerts the controllers above show.
 namespace Alerts {
@@ -44,7 +45,7 @@ YDPresentationUI::YDAlert newFolderForDrop(const QStringList& videoNames, std::f
 YDPresentationUI::YDAlert renameFolder(QString currentName, std::function<void(QString)> renamed);
 YDPresentationUI::YDAlert stopAllUploads(std::function<void()> stop);
 YDPresentationUI::YDAlert signOut(std::function<void()> signOut);
-YDPresentationUI::YDAlert deleteAccount(std::function<void()> proceed);
+YDPresentationUI::YDAlert deleteAccount(std::function<void()> proceed, bool losesUnsaved = false);
 } // namespace Alerts
 
 } // namespace Pellora::Prompts

@@ -166,6 +166,9 @@ void HomeViewController::viewDidLoad()
     collection_ = new ui::CollectionView(root);
     collection_->setBackgroundColor(Qt::transparent);
     collection_->setObjectName(QStringLiteral("home.collection"));
+    // Continue editing, the folders, the videos and the library are stops of Tab of their
+    // own: the grid is never left to the arrows alone.
+    collection_->setSectionsAreTabStops(true);
     // A poster cell builds many parts when it is first configured: a screenful of them
     // comes a few rows a turn rather than holding the main thread at once.
     collection_->setCellsMadePerTurn(cellsMadePerTurn);
@@ -466,6 +469,13 @@ void HomeViewController::updateStatus(bool empty)
     status_->raise();
 }
 
+void HomeViewController::setToolbarAccessories(std::vector<QWidget*> views)
+{
+    accessories_.assign(views.begin(), views.end());
+    if (desktopToolbar_ && shown_ && viewModel_->layout() == HomeLayout::sidebar)
+        updateDesktopToolbar();
+}
+
 void HomeViewController::updateDesktopToolbar()
 {
     const State& state = *shown_;
@@ -477,13 +487,21 @@ void HomeViewController::updateDesktopToolbar()
     }
     selectButton_->setKind(PelloraToolbarButton::Kind::withText(state.picked ? homeText("Done") : homeText("Select")));
     controls.push_back(selectButton_);
+    for (const QPointer<QWidget>& accessory : accessories_)
+        if (accessory)
+            controls.push_back(accessory);
     if (controls != toolbarControls_) {
+        // The toolbar deletes the controls it drops; these are kept for the screen's life,
+        // and the container's for its own.
+        std::vector<QWidget*> kept{findBox_, selectButton_, moveButton_};
+        for (QWidget* shown : toolbarControls_)
+            if (std::find(kept.begin(), kept.end(), shown) == kept.end())
+                kept.push_back(shown);
         toolbarControls_ = controls;
-        // The toolbar deletes the controls it drops; these are kept for the screen's life.
-        for (QWidget* kept : std::initializer_list<QWidget*>{findBox_, selectButton_, moveButton_}) {
-            desktopToolbar_->controls()->removeArrangedSubview(kept);
-            kept->setParent(desktopToolbar_);
-            kept->hide();
+        for (QWidget* held : kept) {
+            desktopToolbar_->controls()->removeArrangedSubview(held);
+            held->setParent(desktopToolbar_);
+            held->hide();
         }
         desktopToolbar_->setControls(controls);
         for (QWidget* control : controls)

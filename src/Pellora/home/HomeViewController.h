@@ -126,6 +126,10 @@ public:
     // when the root's should be read again.
     std::vector<QWidget*> barControls();
     std::function<void()> barChanged;
+    // The `sidebar` layout: views of the container after the desktop toolbar's own
+    // controls (the transfers button), in order; taken out again when no longer listed,
+    // and never deleted here.
+    void setToolbarAccessories(std::vector<QWidget*> views);
     PelloraUI::PelloraIconButton* newFolderButton();
     PelloraUI::PelloraButton* makeVideoButton();
     PelloraUI::PelloraBottomFade* bottomFade() const { return bottomFade_; }
@@ -183,6 +187,7 @@ private:
     PelloraUI::PelloraToolbarButton* selectButton_ = nullptr;
     PelloraUI::PelloraToolbarButton* moveButton_ = nullptr;
     std::vector<QWidget*> toolbarControls_;
+    std::vector<QPointer<QWidget>> accessories_;
     HeldKeysRecognizer* heldKeys_ = nullptr;
     std::unique_ptr<ImageLoads<QString>> covers_;
     std::shared_ptr<const HomeViewModel::State> shown_;

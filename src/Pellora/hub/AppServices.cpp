@@ -665,6 +665,10 @@ void AppServices::sessionChanged(const SessionState& state)
         signedInAs = state.accountId;
         ownership->claim(state.accountId);
         storesPaused_ = false;
+        // The user is here: what a killed run or a sign-out paused starts again now, not
+        // only at the next time the application becomes active.
+        if (lifecycle->currentEvent() == AppLifecycleEvent::active)
+            exports->resumeInterrupted();
         push->sessionStarted();
         askedDeletion->check(state.accountId);
         return;

@@ -2,40 +2,42 @@
 
 #include "platform/runtime/Subject.h"
 
+#include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorsBeforeQuit.h"
 #include "RUZadedaDUR/APIFailure.h"
 
 #include "Pellora/account/SettingsViewController.h"
 #include "Pellora/account/SupportFactory.h"
+#include "Pellora/autoedit/ReferenceLibrary.h"
+#include "Pellora/autoedit/ReferencePickerViewController.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
 #include "Pellora/earnings/EarningsCodeFactory.h"
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/editing/EditorAdapters.h"
-#include "platform/openurl/OpenURL.h"
-#include "Pellora/facts/launch/LaunchFacts.h"
-#include "Pellora/services/plain/FailureDescription.h"
-#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
-#include "Pellora/autoedit/ReferenceLibrary.h"
-#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "Pellora/facts/ReplaceClipsSetting.h"
-#include "Pellora/autoedit/ReferencePickerViewController.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "Pellora/home/VideoPickerFactory.h"
+#include "Pellora/launch/InviteTapClaim.h"
+#include "Pellora/launch/PendingReferralCode.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "Pellora/versions/PreviewFactory.h"
 #include "Pellora/versions/TakesGathering.h"
 #include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraCore/account/DeviceFacts.h"
 #include "PelloraCore/account/LiveScriptProfiles.h"
-#include "Pellora/launch/InviteTapClaim.h"
-#include "Pellora/launch/PendingReferralCode.h"
-#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "PelloraCore/footage/LiveSearchAPI.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/sheets/PelloraSheet.h"
-#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "YDScripts/LiveScriptsAPI.h"
+#include "platform/openurl/OpenURL.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -458,7 +460,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
-        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), true));
+        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), MacTakes{}.films));
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;
@@ -581,13 +583,14 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .autoEditSheet = std::move(autoEditSheet),
             .previews = PreviewFactory::previews(app.previews),
             // Record films takes for the video with the camera screen, as a retake does.
-            .recording = TakeRecording::Dependencies{
-                .uploads = app.uploads,
-                .originals = app.originals,
-                .folder = TakeRecording::takesFolder(app.directories.caches),
-                .keptChoices = app.sessionDefaults->defaults,
-                .cameraSession = app.cameraSession,
-                .theme = *app.theme}};
+            .recording = MacTakes{}.films ? std::optional(TakeRecording::Dependencies{
+                                                .uploads = app.uploads,
+                                                .originals = app.originals,
+                                                .folder = TakeRecording::takesFolder(app.directories.caches),
+                                                .keptChoices = app.sessionDefaults->defaults,
+                                                .cameraSession = app.cameraSession,
+                                                .theme = *app.theme})
+                                          : std::nullopt};
 }
 
 ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
@@ -617,6 +620,26 @@ ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary
     return navigation;
 }
 
+std::function<LiveSceneRequests*()> AppScreens::sceneRegistry() const
+{
+    return [weak = std::weak_ptr<AppServices>(services)]() -> LiveSceneRequests* {
+        auto held = weak.lock();
+        auto windows = held ? held->windows.lock() : nullptr;
+        return windows ? dynamic_cast<LiveSceneRequests*>(&windows->scenes()) : nullptr;
+    };
+}
+
+bool AppScreens::editorsHoldUnsavedChanges() const
+{
+    LiveSceneRequests* scenes = sceneRegistry()();
+    if (!scenes)
+        return false;
+    for (SceneSession* session : scenes->sessions())
+        if (auto* editor = dynamic_cast<EditorSceneDelegate*>(session->delegate.get()); editor && editor->hasUnsavedChanges())
+            return true;
+    return false;
+}
+
 // Account and settings.
 SettingsFactory::Dependencies AppScreens::settingsDependencies() const
 {
@@ -630,9 +653,10 @@ SettingsFactory::Dependencies AppScreens::settingsDependencies() const
             .notifications = app.notificationPermission,
             .lifecycle = app.lifecycle,
             .theme = *app.theme,
-            // The desktop takes takes in from files, never from a camera.
-            .films = false,
-            .buildSetting = &buildSetting};
+            // Replace Clips is offered where takes are filmed, as the editor's tool is.
+            .films = MacTakes{}.films,
+            .buildSetting = &buildSetting,
+            .closeEditors = editorsInTurn(sceneRegistry())};
 }
 
 DeleteAccountFactory::Dependencies AppScreens::deleteAccountDependencies() const
@@ -673,7 +697,11 @@ SettingsRouter::Screens AppScreens::settingsScreens() const
                 runtime::spawnOnMain([url]() -> runtime::Task<void> { co_await openurl::openURL(url); });
             },
             .webDomain = services->webDomain,
-            .notifications = services->notificationPermission};
+            .notifications = services->notificationPermission,
+            .editorsHoldUnsavedChanges = [weak] {
+                auto app = weak.lock();
+                return app && AppScreens(app).editorsHoldUnsavedChanges();
+            }};
 }
 
 namespace {

@@ -168,6 +168,10 @@ public:
     // (support, deletion, earnings, pages in the browser), the deletion sheet's services,
     // and the bar chrome's Settings list for an account, ready for the container's sheet.
     SettingsFactory::Dependencies settingsDependencies() const;
+    // The registry of the application's windows while its window manager lives; none after.
+    std::function<LiveSceneRequests*()> sceneRegistry() const;
+    // Whether an open editor window holds changes that were not saved.
+    bool editorsHoldUnsavedChanges() const;
     SettingsRouter::Screens settingsScreens() const;
     // The contact-support sheet, ready to present (from the settings and the Help menu).
     ui::ViewController* support() const;

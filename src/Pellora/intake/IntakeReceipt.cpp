@@ -1,6 +1,7 @@
 #include "Pellora/intake/IntakeReceipt.h"
 
 #include "platform/format/ShownNames.h"
+#include "platform/runtime/LongestTake.h"
 
 #include <set>
 
@@ -31,6 +32,11 @@ QStringList IntakeReceipt::notes() const
         lines << receiptText("Couldn’t read %1.").arg(format::shownName(unreadable.front()));
     else if (unreadable.size() > 1)
         lines << receiptText("Couldn’t read %1 videos.").arg(unreadable.size());
+    const int hours = int(runtime::longestTakeSeconds / 3600);
+    if (tooLong.size() == 1)
+        lines << receiptText("%1 is longer than %2 hours.").arg(format::shownName(tooLong.front())).arg(hours);
+    else if (tooLong.size() > 1)
+        lines << receiptText("%1 videos are longer than %2 hours.").arg(tooLong.size()).arg(hours);
     if (notInPlace > 0)
         lines << receiptText("Drag videos from your file manager to upload them.");
     if (leftOut.unopenedFolders.size() == 1)

@@ -33,6 +33,7 @@ struct IntakeReceipt {
     LeftOut leftOut;
     std::int64_t notInPlace = 0;
     std::vector<QString> unreadable; // file names
+    std::vector<QString> tooLong;    // file names of takes longer than the longest take
     std::int64_t alreadyThere = 0;
     std::int64_t failed = 0;
 

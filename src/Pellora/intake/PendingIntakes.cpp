@@ -27,7 +27,11 @@ std::optional<PendingIntakesFile> PendingIntakes::read(const QString& accountId)
     const auto path = fileOf(accountId);
     if (!path)
         return std::nullopt;
-    return DAVuvuvoziz::StoredJSON<PendingIntakesFile>(*path).load().value_or(PendingIntakesFile{});
+    auto read = DAVuvuvoziz::StoredJSON<PendingIntakesFile>(*path).read();
+    // One that cannot be read now is not taken for empty: that would replace it.
+    if (read.failure && read.failure->passes())
+        return std::nullopt;
+    return std::move(read.document).value_or(PendingIntakesFile{});
 }
 
 bool PendingIntakes::write(const QString& accountId, const PendingIntakesFile& file) const

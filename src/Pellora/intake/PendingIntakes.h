@@ -12,7 +12,8 @@
 //   pending.remove(account, intake.id);      // every file handled
 //
 // Main thread. A file that cannot be written leaves the intake to run unrecorded (its
-// failure is logged by the stored file); a damaged file is set aside and reads as empty.
+// failure is logged by the stored file); a damaged file is set aside and reads as empty,
+// and one that cannot be read now reads as none: nothing is added to or taken from it.
 
 #include "service-contract/SchemaCoding/SchemaCoding.h"
 

@@ -26,6 +26,10 @@ void AppLifecycle::start()
             [this](Qt::ApplicationState state) { applicationStateChanged(state); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { subject.send(Event::willTerminate); });
     qApp->installEventFilter(this);
+    // A window shown before the services (a stand-in run's launch screen) may have made
+    // the application active already: no change would then ever say so.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        applicationStateChanged(Qt::ApplicationActive);
 }
 
 void AppLifecycle::applicationStateChanged(Qt::ApplicationState state)

@@ -1,7 +1,7 @@
 #pragma once
 // AppLifecycle: the application's lifecycle as a stream of AppLifecycleEvent values that
 // every service follows. It starts at `initial`; `start` maps the application's state to
-// `active`/`inactive`, publishes `background` when every window is minimised or hidden
+// `active`/`inactive` (an application already active at `start` sends `active`), publishes `background` when every window is minimised or hidden
 // (the desktop reports no background of its own), then `willEnterForeground` and
 // `active` when one comes back, and `willTerminate` when the application is about to
 // quit. It adds no filtering: repeats are published, followers drop duplicates.

@@ -1,5 +1,9 @@
 #include "Pellora/shell/SingleInstance.h"
 
+#include "Pellora/shell/ShellLog.h"
+#include "platform/runtime/Sleep.h"
+#include "platform/runtime/Task.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
@@ -15,7 +19,16 @@
 
 namespace Pellora {
 
-SingleInstance::SingleInstance(QString folder, QString profile) : folder_(std::move(folder)), profile_(std::move(profile))
+struct SingleInstance::Peer {
+    QPointer<QLocalSocket> socket;
+    QByteArray received;
+    bool dropped = false;
+};
+
+SingleInstance::SingleInstance(QString folder, QString profile, std::shared_ptr<runtime::Clock> clock)
+    : folder_(std::move(folder))
+    , profile_(std::move(profile))
+    , clock_(clock ? std::move(clock) : runtime::suspendingClock())
 {
 }
 
@@ -65,8 +78,15 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::ch
         locked = lock->tryLock(0);
     }
     if (locked) {
+        // The lock alone keeps this the only instance: without its socket (a runtime
+        // folder whose path leaves no room for the socket's name, say) it runs all the
+        // same, and only later launches' links cannot reach it.
         lock_ = std::move(lock);
-        return listen() ? Role::primary : Role::failed;
+        if (!listen())
+            shellLog().error("Later launches cannot hand their links to this one: no socket at {} ({} bytes): {}",
+                             socketPath(), runtime::pub(QFile::encodeName(socketPath()).size()),
+                             runtime::pub(server_.errorString()));
+        return Role::primary;
     }
     if (lock->error() != QLockFile::LockFailedError)
         return Role::failed;
@@ -139,39 +159,70 @@ void SingleInstance::accept()
 {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         socket->setParent(this);
-        auto received = std::make_shared<QByteArray>();
-        QPointer<QLocalSocket> held(socket);
-        connect(socket, &QLocalSocket::readyRead, this, [held, received] {
-            if (!held)
+        while (peers_.size() >= maximumPeers)
+            drop(peers_.front());
+        auto peer = std::make_shared<Peer>();
+        peer->socket = socket;
+        peers_.push_back(peer);
+        connect(socket, &QLocalSocket::readyRead, this, [this, peer] {
+            if (peer->dropped || !peer->socket)
                 return;
-            received->append(held->read(maximumBytes + 1 - received->size()));
-            if (received->size() > maximumBytes) {
-                received->clear();
-                held->abort();
-            }
+            peer->received.append(peer->socket->read(maximumBytes + 1 - peer->received.size()));
+            if (peer->received.size() > maximumBytes)
+                drop(peer);
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, held, received] {
-            if (held) {
-                received->append(held->readAll().left(maximumBytes + 1 - received->size()));
-                held->deleteLater();
-            }
-            if (received->isEmpty() || received->size() > maximumBytes)
-                return;
-            QStringList arguments;
-            for (const QByteArray& line : received->split('\n')) {
-                // Read first: a byte order mark alone reads as no text.
-                QString argument = QString::fromUtf8(line);
-                if (argument.isEmpty())
-                    continue;
-                if (arguments.size() == maximumArguments)
-                    return;
-                arguments.push_back(std::move(argument));
-            }
-            received->clear();
-            if (onArguments && !arguments.isEmpty())
-                onArguments(arguments);
+        connect(socket, &QLocalSocket::disconnected, this, [this, peer] { ended(peer); });
+        // Still connected once its patience is over: dropped with whatever it sent.
+        runtime::spawnOnMain([self = QPointer<SingleInstance>(this), weak = std::weak_ptr<Peer>(peer),
+                              clock = clock_]() -> runtime::Task<void> {
+            co_await runtime::sleepFor(peerPatience, clock);
+            const auto peer = weak.lock();
+            if (self && peer)
+                self->drop(peer);
         });
     }
+}
+
+// By value: `peer` may be the very element erased here.
+void SingleInstance::drop(std::shared_ptr<Peer> peer)
+{
+    peer->dropped = true;
+    peer->received.clear();
+    std::erase(peers_, peer);
+    if (QLocalSocket* socket = peer->socket) {
+        peer->socket = nullptr;
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void SingleInstance::ended(const std::shared_ptr<Peer>& peer)
+{
+    if (peer->dropped)
+        return;
+    std::erase(peers_, peer);
+    QByteArray& received = peer->received;
+    if (QLocalSocket* socket = peer->socket) {
+        received.append(socket->readAll().left(maximumBytes + 1 - received.size()));
+        peer->socket = nullptr;
+        socket->deleteLater();
+    }
+    peer->dropped = true;
+    if (received.isEmpty() || received.size() > maximumBytes)
+        return;
+    QStringList arguments;
+    for (const QByteArray& line : received.split('\n')) {
+        // Read first: a byte order mark alone reads as no text.
+        QString argument = QString::fromUtf8(line);
+        if (argument.isEmpty())
+            continue;
+        if (arguments.size() == maximumArguments)
+            return;
+        arguments.push_back(std::move(argument));
+    }
+    received.clear();
+    if (onArguments && !arguments.isEmpty())
+        onArguments(arguments);
 }
 
 } // namespace Pellora

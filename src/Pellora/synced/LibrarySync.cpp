@@ -27,12 +27,6 @@ runtime::Task<bool> hasCopy(AppSync::PelloraEditsStore edits, QString editId)
     co_return co_await edits.hasCopy(std::move(editId));
 }
 
-// A pass of this many exchanges pulled thousands of rows (a first sync of a large
-// library): the copies of whole tables its pages made were freed, but the allocator
-// keeps freed memory of the database's threads in their own arenas, so the process
-// would hold its peak for good. Handing the free pages back costs a few milliseconds.
-constexpr std::int64_t largePassExchanges = 10;
-
 } // namespace
 
 std::shared_ptr<LibrarySync> LibrarySync::create(std::shared_ptr<PelloraAPIContract::SyncAPI> client,
@@ -102,7 +96,12 @@ std::shared_ptr<AppSync::PelloraSyncSession> LibrarySync::sync()
     dependencies.onPassReport = [weak](const YDSync::SyncPassReport& report) {
         if (report.failure)
             syncLog().notice("A sync pass failed: {}", runtime::pub(YDSync::toRaw(*report.failure)));
-        if (report.exchanges >= largePassExchanges)
+        // A pass that talked to the service freed what its pages took (one page can hold
+        // 100,000 rows, a first sync many pages), but the allocator keeps what the
+        // database's and the network's threads freed in their own arenas, and the
+        // process would hold its peak for good. Giving the free pages back costs a few
+        // milliseconds on a pool thread, at most once a second.
+        if (report.exchanges > 0)
             runtime::releaseFreedMemorySoon();
         if (auto self = weak.lock())
             self->passEnded(report);

@@ -319,7 +319,10 @@ void EditsViewController::viewDidLoad()
                                    list->setAccessibilityIdentifier(QStringLiteral("edits.version.") + *id);
                                    if (auto* open = list->rowContent()->button())
                                        open->setAccessibilityIdentifier(QStringLiteral("edits.openInEditor"));
-                               }});
+                               },
+                               // A version's own Open in Editor, menu or chip: Tab goes
+                               // into them from its row.
+                               false, true});
     collection_->registerCell(QStringLiteral("cutting"),
                               {[] { return new PelloraUI::PelloraCuttingCell; },
                                [this, alive = ui::watch(this)](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& item) {

@@ -149,6 +149,16 @@ void EditorSceneDelegate::askToClose(std::function<void()> declined)
         host_->askToClose(std::move(declined));
 }
 
+bool EditorSceneDelegate::isAskingToSave() const
+{
+    return host_ && hostController_ && !shutDown_ && host_->isAskingToSave();
+}
+
+bool EditorSceneDelegate::hasUnsavedChanges() const
+{
+    return host_ && hostController_ && !shutDown_ && host_->hasUnsavedChanges();
+}
+
 void EditorSceneDelegate::didDisconnect()
 {
     nameFollowing_.cancel();

@@ -55,6 +55,10 @@ public:
     // The editor's own close, as a quit asks it (EditorHosting::askToClose); nothing once
     // the host has gone.
     void askToClose(std::function<void()> declined);
+    // The editor shows its unsaved-changes prompt now.
+    bool isAskingToSave() const;
+    // The editor holds changes that were not saved.
+    bool hasUnsavedChanges() const;
 
     // The application commands' question before Close Window: an editor host takes the
     // close over (its editor asks to save first) and the answer is true; any other root

@@ -5,6 +5,7 @@
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/desktop/CommandRouter.h"
+#include "platform/ui/desktop/MenuBar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -193,7 +194,8 @@ QMenuBar* MacMenus::install(ui::Window* window)
 {
     auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mac.menuBar"), Qt::FindDirectChildrenOnly);
     if (!bar) {
-        bar = new QMenuBar(window);
+        // It shows when it holds the keys (Alt alone, F10, a menu closed by Escape).
+        bar = new ui::MenuBar(window);
         bar->setObjectName(QStringLiteral("mac.menuBar"));
         bar->setAccessibleName(QStringLiteral("mac.menuBar"));
     }

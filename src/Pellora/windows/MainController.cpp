@@ -14,6 +14,8 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/ui/LifeToken.h"
 
+#include <algorithm>
+
 namespace Pellora {
 
 namespace {
@@ -115,13 +117,14 @@ void MainController::followTransfersAndEdits()
             refreshBarItems();
         });
     if (dependencies_.uploads && dependencies_.exports) {
-        updateTransfers(transfersInProgress(dependencies_.uploads->state(), dependencies_.exports->jobs()));
+        updateTransfers(transfersInProgress(dependencies_.uploads->state(), dependencies_.exports->jobs()),
+                        exportsWaitForUser(dependencies_.exports->jobs()));
         bind(dependencies_.uploads->statePublisher().combineLatest(dependencies_.exports->jobsPublisher()).receiveOnMain(),
              [this, alive](const std::tuple<DAVuvuvoziz::UploadQueueState, std::vector<YDExports::ExportJob>>& pair) {
                  if (!alive)
                      return;
                  const auto& [state, jobs] = pair;
-                 updateTransfers(transfersInProgress(state, jobs));
+                 updateTransfers(transfersInProgress(state, jobs), exportsWaitForUser(jobs));
                  landTransfers(state, jobs);
              });
     }
@@ -177,13 +180,27 @@ int MainController::transfersInProgress(const DAVuvuvoziz::UploadQueueState& sta
     return count;
 }
 
+bool MainController::exportsWaitForUser(const std::vector<YDExports::ExportJob>& jobs)
+{
+    return std::any_of(jobs.begin(), jobs.end(), [](const YDExports::ExportJob& job) {
+        return job.phase == YDExports::ExportJob::Phase::interrupted || job.phase == YDExports::ExportJob::Phase::failed;
+    });
+}
+
 void MainController::refreshBarItems()
 {
-    if (chrome_ == MainChrome::sidebar)
-        return;
     auto* top = home();
     if (!top)
         return;
+    if (chrome_ == MainChrome::sidebar) {
+        auto* transfers = transfersButton();
+        top->setToolbarAccessories(transfersShown_ ? std::vector<QWidget*>{transfers} : std::vector<QWidget*>{});
+        if (!transfersShown_) {
+            transfers->setParent(viewIfLoaded());
+            transfers->hide();
+        }
+        return;
+    }
     const ui::OwnerWatch alive = life_.watch();
     const auto button = [this, alive](PelloraUI::PelloraSymbol symbol, const char* label, const char* identifier,
                                       void (MainController::*action)()) {
@@ -217,14 +234,15 @@ void MainController::refreshBarItems()
     barGroup_ = item->customView;
 }
 
-void MainController::updateTransfers(int count)
+void MainController::updateTransfers(int count, bool exportsWait)
 {
     auto* button = transfersButton();
     button->setCount(count);
     button->setAccessibilityValue(count > 0 ? mainWords("%1 in progress").arg(QLocale().toString(count)) : QString());
-    if (transfersShown_ == (count > 0))
+    const bool shown = count > 0 || exportsWait;
+    if (transfersShown_ == shown)
         return;
-    transfersShown_ = count > 0;
+    transfersShown_ = shown;
     refreshBarItems();
 }
 

@@ -114,17 +114,22 @@ public:
 
     static MainController* nearestMainController(ui::ViewController* controller);
 
-    // The bar chrome's items and what the container shows in both chromes.
+    // The bar chrome's items and what the container shows in both chromes. The transfers
+    // button is on Home: in its navigation bar in the bar chrome, at the end of its desktop
+    // toolbar in the sidebar chrome (whose navigation bar holds no items).
     PelloraUI::PelloraIconButton* transfersButton();
-    // Whether the transfers button is in the bar: some transfer is in progress.
+    // Whether the transfers button is shown: some transfer is in progress, or an export
+    // waits for the user (paused or failed, its Retry in the transfers list).
     bool showsTransfers() const { return transfersShown_; }
     const TransfersLanding& landing() const { return landing_; }
     bool showsSearch() const { return showsSearch_; }
     // Uploads queued, uploading or finishing, plus exports queued or running.
     static int transfersInProgress(const DAVuvuvoziz::UploadQueueState& state,
                                    const std::vector<YDExports::ExportJob>& jobs);
+    // Exports paused or failed: the list offers them again even with nothing in progress.
+    static bool exportsWaitForUser(const std::vector<YDExports::ExportJob>& jobs);
     void refreshBarItems();
-    void updateTransfers(int count);
+    void updateTransfers(int count, bool exportsWait = false);
     void landTransfers(const DAVuvuvoziz::UploadQueueState& state, const std::vector<YDExports::ExportJob>& jobs);
     void openTransfers();
     void openSearch();

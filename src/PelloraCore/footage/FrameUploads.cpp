@@ -253,8 +253,12 @@ void FrameUploads::start()
 {
     runtime::assertMainThread("FrameUploads::start");
     makeExcludedFolder(directory);
-    queue_ = store.load().value_or(std::vector<FrameUpload>{});
-    prune();
+    auto read = store.read();
+    queue_ = std::move(read.document).value_or(std::vector<FrameUpload>{});
+    // A queue file that could not be read now is left for the next start, and so are the
+    // folders it names.
+    if (!read.failure || !read.failure->passes())
+        prune();
     subscription_ = uploads->standingsPublisher().receiveOnMain().sink(
         [weak = weak_from_this()](const UploadStandingsSource::Standings&) {
             if (const auto self = weak.lock())
@@ -377,7 +381,8 @@ void FrameUploads::wipe()
     cancelRun();
     held_ = false;
     queue_.clear();
-    save();
+    // Whatever the file holds goes, even one that could not be read.
+    (void)store.overwrite(queue_);
     QDir(directory).removeRecursively();
     makeExcludedFolder(directory);
 }

@@ -140,7 +140,11 @@ void OverlayUploads::start()
     DAVuvuvoziz::UploadFiles::makeFolder(QUrl::fromLocalFile(directory));
     ::chmod(QFile::encodeName(directory).constData(), 0700);
 
-    auto loaded = store.load().value_or(std::vector<OverlayUpload>{});
+    auto read = store.read();
+    // A queue file that could not be read now is left for the next start: this one starts
+    // from nothing and sweeps none of the folders the file names.
+    const bool unread = read.failure && read.failure->passes();
+    auto loaded = std::move(read.document).value_or(std::vector<OverlayUpload>{});
     std::erase_if(loaded, [&](const OverlayUpload& upload) {
         return !QFileInfo(folderOf(upload.id) + QLatin1Char('/') + previewName).isFile();
     });
@@ -151,7 +155,7 @@ void OverlayUploads::start()
     // The folder holds one subfolder per kept record and nothing else (the backup tag
     // aside, which makeFolder keeps there).
     const QDir folder(directory);
-    if (folder.exists()) {
+    if (folder.exists() && !unread) {
         for (const QString& name : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             if (name == QLatin1String("CACHEDIR.TAG") || record(name))
                 continue;
@@ -454,7 +458,8 @@ void OverlayUploads::wipe()
     held_.clear();
     list_.clear();
     publish();
-    save();
+    // Whatever the file holds goes, even one that could not be read.
+    (void)store.overwrite(list_);
     deleteFolder(directory);
     DAVuvuvoziz::UploadFiles::makeFolder(QUrl::fromLocalFile(directory));
     ::chmod(QFile::encodeName(directory).constData(), 0700);

@@ -3,6 +3,7 @@
 #include "DAVuvuvoziz/MediaTypes.h"
 #include "platform/media/PictureCheck.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +56,9 @@ DAVuvuvoziz::PreparedUpload makeNow(const QString& source, const QString& folder
                                       progress, stop);
     } catch (const mediaexport::WorkingCopyFailure& failure) {
         QFile::remove(partial);
+        // A disk without room passes: the upload queue tells it by its errno.
+        if (const int error = failure.writeError(); error == ENOSPC || error == EDQUOT || error == EFBIG)
+            throw std::system_error(error, std::generic_category(), "write the working copy");
         throw Failure(QString::fromStdString(failure.what()));
     } catch (...) {
         QFile::remove(partial);
@@ -89,6 +93,11 @@ Plan plan(double width, double height, double frameRate, double dataRate)
 
 runtime::Task<DAVuvuvoziz::PreparedUpload> make(QUrl source, QUrl folder, std::function<void(double)> progress)
 {
+    // A copy's decoder and encoder threads leave what they freed in arenas of their own,
+    // some tens of megabytes a copy: given back once the copy has ended, either way.
+    struct GiveBackAfter {
+        ~GiveBackAfter() { runtime::releaseFreedMemorySoon(); }
+    } giveBack;
     auto stop = std::make_shared<std::atomic<bool>>(false);
     runtime::CancellationHandler onCancel([stop] { stop->store(true); });
     // Reports hop to the main thread in order, ahead of the result.

@@ -13,7 +13,8 @@
 // percents that only rise. Cancelling the awaiting task stops the copy within a frame;
 // no "working-partial.mp4" is left after any failure. Throws WorkingCopy::Failure,
 // runtime::CancellationError, media::MediaError (the take cannot be read) or
-// std::system_error (the finished copy cannot be renamed).
+// std::system_error (the copy found no room on the disk, ENOSPC, EDQUOT or EFBIG, or
+// the finished copy cannot be renamed).
 
 #include "DAVuvuvoziz/uploads/UploadPreparation.h"
 #include "platform/runtime/Task.h"

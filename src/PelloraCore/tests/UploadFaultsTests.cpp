@@ -32,6 +32,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -410,62 +411,81 @@ TEST_F(UploadFaults, PartsThatMeetAFaultGoAgainAndTheTakeUploadsOnce)
     EXPECT_EQ(elsewhere.requestCount(), 0u) << "a part followed the redirect";
 }
 
-// Of a take's eleven parts the eighth is refused for its link (401) once every other one
-// is stored: the renewed link names the same upload, so only the eighth goes again, and
-// the service is sent twelve parts in all.
+// Of a take's eleven parts one is refused for its link (401): the eighth once every other
+// one is stored, or the fourth while the parts around it are on their way, which the
+// service stores only after the queue has seen the refusal. The renewed link names the
+// same upload, so only the refused part goes again, and the service is sent twelve parts
+// in all.
 TEST_F(UploadFaults, ARenewedLinkOfTheSameUploadSendsOnlyThePartNotStored)
 {
     constexpr std::int64_t partSize = 256 * 1024;
-    // Shared with the server's threads, which may still answer as the test ends.
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable released;
-        bool release = false;
-        int refused = 0;
+    struct Case {
+        const char* what;
+        std::int64_t refusedPart;
+        bool othersWait; // the other parts wait for the refusal to be seen, else the refusal for them
     };
-    const auto gate = std::make_shared<Gate>();
-    PelloraAPIContract::Testing::FootageStandIn footage{
-        service,
-        {.partSize = partSize,
-         .answerPart = [gate](const std::string&, std::int64_t n) -> std::optional<http::testing::CannedAnswer> {
-             std::unique_lock lock(gate->mutex);
-             if (n != 8 || gate->refused > 0)
-                 return std::nullopt;
-             // Held until the queue has the other ten; never for ever, should it not.
-             gate->released.wait_for(lock, 60s, [&] { return gate->release; });
-             ++gate->refused;
-             return http::testing::CannedAnswer{.status = 401,
-                                                .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")};
-         }}};
-    const auto letGo = [gate] {
-        std::lock_guard lock(gate->mutex);
-        gate->release = true;
-        gate->released.notify_all();
+    const Case cases[] = {
+        {"refused last", 8, false},
+        {"refused mid-way", 4, true},
     };
-    UploadRig rig(service.origin(), {}, 10 * partSize + partSize / 2);
-    ASSERT_TRUE(runtime::test::runUntil(
-        [&] {
-            if (rig.record() && rig.record()->etags.size() == 10)
-                letGo();
-            return rig.ended();
-        },
-        60s));
-    letGo();
-    rig.settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PelloraAPIContract::Testing::ServiceStandIn standIn;
+        // Shared with the server's threads, which may still answer as the test ends.
+        struct Gate {
+            std::mutex mutex;
+            std::condition_variable released;
+            bool release = false;
+            int refused = 0;
+        };
+        const auto gate = std::make_shared<Gate>();
+        PelloraAPIContract::Testing::FootageStandIn footage{
+            standIn,
+            {.partSize = partSize,
+             .answerPart = [gate, c](const std::string&, std::int64_t n) -> std::optional<http::testing::CannedAnswer> {
+                 std::unique_lock lock(gate->mutex);
+                 const bool refuses = n == c.refusedPart && gate->refused == 0;
+                 // Held until the test lets go; never for ever, should it not.
+                 if (refuses != c.othersWait && gate->refused == 0)
+                     gate->released.wait_for(lock, 60s, [&] { return gate->release; });
+                 if (!refuses)
+                     return std::nullopt;
+                 ++gate->refused;
+                 return http::testing::CannedAnswer{
+                     .status = 401, .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")};
+             }}};
+        const auto letGo = [gate] {
+            std::lock_guard lock(gate->mutex);
+            gate->release = true;
+            gate->released.notify_all();
+        };
+        UploadRig rig(standIn.origin(), {}, 10 * partSize + partSize / 2);
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                if (rig.record() && (c.othersWait ? rig.record()->restarts == 1 : rig.record()->etags.size() == 10))
+                    letGo();
+                return rig.ended();
+            },
+            60s));
+        letGo();
+        rig.settle();
 
-    ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
-    EXPECT_EQ(rig.record()->restarts, 1);
-    QFile take(rig.take);
-    ASSERT_TRUE(take.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString()) << "the take arrived whole";
-    const auto starts = service.requests("startClip");
-    ASSERT_EQ(starts.size(), 2u);
-    EXPECT_NE(starts[1].body.find("\"restartUploadId\""), std::string::npos);
-    const auto parts = service.requests("uploadClipPart");
-    EXPECT_EQ(parts.size(), 12u);
-    ASSERT_FALSE(parts.empty());
-    EXPECT_EQ(parts.back().header("X-Part-Number"), std::optional<std::string>("8"));
-    EXPECT_EQ(service.requests("completeClip").size(), 1u);
+        ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
+        EXPECT_EQ(rig.record()->restarts, 1);
+        QFile take(rig.take);
+        ASSERT_TRUE(take.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(footage.file(rig.clipId.toStdString()) == take.readAll().toStdString()) << "the take arrived whole";
+        const auto starts = standIn.requests("startClip");
+        ASSERT_EQ(starts.size(), 2u);
+        EXPECT_NE(starts[1].body.find("\"restartUploadId\""), std::string::npos);
+        const auto parts = standIn.requests("uploadClipPart");
+        EXPECT_EQ(parts.size(), 12u);
+        std::vector<std::string> numbers;
+        for (const auto& part : parts)
+            numbers.push_back(part.header("X-Part-Number").value_or(""));
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), std::to_string(c.refusedPart)), 2);
+        EXPECT_EQ(standIn.requests("completeClip").size(), 1u);
+    }
 }
 
 // A start answer whose part size cannot make a plan: the start is asked again after

@@ -3,8 +3,8 @@
 // killed with SIGKILL at a chosen point, and a fresh process on the same folder finishes
 // the upload. The stand-in then holds the uploaded file byte for byte, once; the queue
 // file reads after every kill; no slice or partial working copy is left; nothing was
-// taken for complete too early. Also: a full disk while slicing fails the record, and a
-// retry with the space back finishes it.
+// taken for complete too early. Also: a full disk while slicing or copying fails the
+// record, and the next start with the space back finishes it.
 
 #include "DAVuvuvoziz/uploads/CRC32.h"
 #include "DAVuvuvoziz/uploads/UploadRecord.h"
@@ -218,17 +218,35 @@ TEST_F(UploadKills, AKillWhileCopyingIntoTheQueueFailsTheRecordAndLeavesTheUsers
     EXPECT_TRUE(contents(dir->filePath("take.mp4")) == take);
 }
 
-TEST_F(UploadKills, AFullDiskWhileSlicingFailsTheRecordAndARetryWithSpaceFinishes)
+// Every file the process writes stops at 100 KiB: the queue file and the journal fit, a
+// slice of 256 KiB does not, nor does a working copy. The take fails for want of room and
+// goes again by itself at the next start, with room, and uploads once; a retry of the
+// user's on top of that changes nothing.
+TEST_F(UploadKills, AFullDiskFailsTheTakeUntilTheNextStartWithRoomFinishesIt)
 {
-    const QByteArray take = contents(Takes::get().sentAsItIs());
-    const auto dir = folderWith(Takes::get().sentAsItIs());
-    // Every file the process writes stops at 100 KiB: the queue file and the journal fit,
-    // a slice of 256 KiB does not.
-    EXPECT_EQ(runFresh(*dir, "fulldisk", ":102400"),
-              "failed: Not enough space on this computer. Free up some space and try again.");
-    EXPECT_EQ(leftovers(*dir), QStringList()) << "a cut-short slice was left";
-    EXPECT_EQ(runFresh(*dir, "retry"), "ended");
-    expectUploadedOnce(*dir, take);
+    struct Case {
+        const char* what;
+        QString take;
+        bool sentAsItIs;
+        std::string next;
+    };
+    const Case cases[] = {
+        {"while slicing", Takes::get().sentAsItIs(), true, "finish"},
+        {"while slicing, then retried", Takes::get().sentAsItIs(), true, "retry"},
+        {"while copying", Takes::get().copied(), false, "finish"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray take = contents(c.take);
+        const auto dir = folderWith(c.take);
+        EXPECT_EQ(runFresh(*dir, "fulldisk", ":102400"),
+                  "failed: Not enough space on this computer. Free up some space and try again.");
+        EXPECT_EQ(leftovers(*dir), QStringList()) << "a cut-short slice or copy was left";
+        ASSERT_EQ(queue(*dir).size(), 1u);
+        EXPECT_EQ(queue(*dir)[0].goesAgain, true);
+        EXPECT_EQ(runFresh(*dir, c.next), "ended");
+        expectUploadedOnce(*dir, c.sentAsItIs ? std::optional(take) : std::nullopt);
+    }
 }
 
 } // namespace

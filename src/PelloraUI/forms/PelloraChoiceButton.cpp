@@ -40,7 +40,7 @@ PelloraChoiceButton::PelloraChoiceButton(const ComponentTheme& theme, const QStr
 
 void PelloraChoiceButton::pressesBegan(QKeyEvent* event)
 {
-    if (mark_ && isReturnKey(event)) {
+    if ((mark_ || chosen_) && isReturnKey(event)) {
         event->ignore();
         return;
     }
@@ -49,7 +49,9 @@ void PelloraChoiceButton::pressesBegan(QKeyEvent* event)
 
 void PelloraChoiceButton::pressesEnded(QKeyEvent* event)
 {
-    if (mark_ && isReturnKey(event)) {
+    // The Return that chose the answer is the button's to the end; one pressed on it once
+    // chosen is the screen's.
+    if ((mark_ || (chosen_ && !isHighlighted())) && isReturnKey(event)) {
         event->ignore();
         return;
     }
@@ -152,7 +154,16 @@ void PelloraChoiceButton::layoutSubviews()
                                endSize.width(), endSize.height()));
 }
 
-QPainterPath PelloraChoiceButton::focusHaloShape() const { return roundedFocusRing(cornerRadius); }
+QPainterPath PelloraChoiceButton::focusHaloShape() const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    // Inside the chosen border, a gap in, so that the ring never reads as that border.
+    const double inset = YDDesignSystem::spacing().borderDouble + focusRingGap;
+    QPainterPath ring;
+    ring.addRoundedRect(bounds().adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+    return ring;
+}
 
 void PelloraChoiceButton::draw(QPainter& painter)
 {

@@ -2,7 +2,10 @@
 // PelloraChoiceButton: a large full-width answer button for questionnaires: an optional
 // emoji, a wrapping title and, at the trailing end, a check shown only while chosen or
 // a selection mark that fills while chosen. A chosen button has a 2-point borderSecondary
-// border. It dims to 0.9 and shrinks to 0.97 while pressed. It never changes its own
+// border; the focus ring runs inside it, a gap in from the edge, so that a chosen button
+// and the focused one are told apart. It dims to 0.9 and shrinks to 0.97 while pressed.
+// By keys: Space presses it; Return presses an answer of one that is not chosen yet, and
+// on a chosen one (or any of several answers) goes on to the screen (Continue). It never changes its own
 // state: a tap runs the action and the owner calls setChosen(). One accessibility
 // element: the title, a button, selected while chosen. Main thread.
 //
@@ -29,6 +32,8 @@ public:
     static constexpr double horizontalInset = 16;
     static constexpr double cornerRadius = PelloraRadius::control;
     static constexpr double emojiMinimumWidth = 28;
+    // Between the chosen border and the focus ring inside it.
+    static constexpr double focusRingGap = 3;
 
     PelloraChoiceButton(const ComponentTheme& theme, const QString& title, std::optional<QString> emoji,
                         bool usesMark, std::function<void()> action);
@@ -51,11 +56,11 @@ public:
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
-    // The focus ring follows the rounded card.
+    // The focus ring follows the rounded card, inside the chosen border.
     QPainterPath focusHaloShape() const override;
     void stateDidChange() override;
-    // One of several answers (with the mark) toggles on Space alone: Return goes on to
-    // the screen, which moves on with it.
+    // One of several answers (with the mark) toggles on Space alone, and a chosen answer
+    // takes no Return: it goes on to the screen, which moves on with it.
     void pressesBegan(QKeyEvent* event) override;
     void pressesEnded(QKeyEvent* event) override;
 

@@ -1,23 +1,24 @@
+#include "PelloraUI/cells/PelloraRollControls.h"
 #include "PelloraUI/cells/PelloraShapeTile.h"
 #include "PelloraUI/cells/PelloraTakeTile.h"
 #include "PelloraUI/cells/PelloraUploadsPill.h"
-#include "PelloraUI/forms/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
-#include "PelloraUI/forms/PelloraChoiceButton.h"
 #include "PelloraUI/controls/PelloraChip.h"
-#include "PelloraUI/forms/PelloraChoiceChip.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
-#include "PelloraUI/cells/PelloraRollControls.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"
+#include "PelloraUI/forms/PelloraAppleButton.h"
+#include "PelloraUI/forms/PelloraChoiceButton.h"
+#include "PelloraUI/forms/PelloraChoiceChip.h"
 #include "PelloraUI/forms/SignInWithAppleButton.h"
 #include "PelloraUI/intro/PelloraPageStrip.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/testing/WidgetTesting.h"
-#include "platform/runtime/testing/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +55,9 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
     const struct {
         const char* name;
         std::function<ui::Control*()> make;
+        // Where the ring runs in from the outline: just inside it, or (a choice, whose
+        // chosen border lies there) a gap further in.
+        double ring = 1.25;
     } cases[] = {
         {"primary", [this] { return button(Treatment::primary); }},
         {"record", [this] { return button(Treatment::record); }},
@@ -64,7 +68,8 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
              return made;
          }},
         {"secondary", [this] { return button(Treatment::secondary); }},
-        {"choice", [this] { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); }},
+        {"choice", [this] { return new PelloraChoiceButton(theme, QStringLiteral("3 to 12 months"), QStringLiteral("📈"), false, {}); },
+         YDDesignSystem::spacing().borderDouble + PelloraChoiceButton::focusRingGap},
         {"chip", [this] { return new PelloraChoiceChip(theme, QStringLiteral("Beauty")); }},
     };
     const QColor blue(0, 122, 255);
@@ -79,7 +84,7 @@ TEST_F(KitFixture, KeyboardFocusShowsARingOnEveryControlAndAClicksNone)
         // Focus events come to the active window only.
         window.activateWindow();
         ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
-        const QPointF onRing(20 + 1.25, 20 + 26), insideRing(20 + 3.25, 20 + 26);
+        const QPointF onRing(20 + c.ring, 20 + 26), insideRing(20 + c.ring + 2, 20 + 26);
         // The window gave its first control the focus as it became active; Tab comes to it.
         control->clearFocus();
         const QImage unfocused = ui::test::render(&window);

@@ -3,9 +3,11 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/forms/PelloraChoiceButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -146,6 +148,84 @@ TEST_F(ChoiceFixture, ChoiceButtonsShowTheStateTheyAreGiven)
 
     PelloraChoiceButton wordy(theme, QString(QStringLiteral("a long answer ")).repeated(8), std::nullopt, false, {});
     EXPECT_GT(wordy.heightForWidth(343), 52);
+}
+
+// Two chosen answers and the focus on one: the focused one's ring runs inside its chosen
+// border, a gap in, so the focus is told from a pick; the chosen one without the focus shows
+// its border alone.
+TEST_F(ChoiceFixture, TheFocusRingOfAChoiceIsToldFromItsChosenBorder)
+{
+    ui::View window;
+    std::vector<PelloraChoiceButton*> answers;
+    for (int index = 0; index < 2; ++index) {
+        auto* answer = new PelloraChoiceButton(theme, QStringLiteral("Answer"), std::nullopt, true, {});
+        answer->setParent(&window);
+        ui::setFrame(answer, QRectF(0, 70 * index, 343, 52));
+        answer->setChosen(true, false);
+        answers.push_back(answer);
+    }
+    ui::test::showWindow(&window, QSize(360, 140));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    ui::test::typeKey(&window, Qt::Key_F5); // the user works by keyboard
+    answers[0]->setFocus(Qt::TabFocusReason);
+    const QColor border = resolved(provider->colors().borderSecondary);
+    const QColor ring = ui::SystemColor::systemBlue().qColor(ui::TraitCollection{});
+    // The middle of the ring's line; the gap lies between it and the border.
+    const double inset = YDDesignSystem::spacing().borderDouble + PelloraChoiceButton::focusRingGap + 0.5;
+    const auto at = [](PelloraChoiceButton* answer, double x) {
+        return ui::test::pixelAt(ui::test::render(answer), QPointF(x, answer->height() / 2.0));
+    };
+    for (PelloraChoiceButton* answer : answers) {
+        SCOPED_TRACE(answer == answers[0] ? "focused" : "chosen only");
+        EXPECT_TRUE(ui::test::isNear(at(answer, 1), border, 40)) << "the chosen border at the edge";
+        EXPECT_FALSE(ui::test::isNear(at(answer, 2.5), border, 60)) << "the gap inside it";
+        EXPECT_EQ(ui::test::isNear(at(answer, inset), ring, 40), answer == answers[0]) << "the ring inside the gap";
+    }
+}
+
+// Return on an answer of one that is not chosen picks it; once chosen it goes on to the
+// screen (Continue), as on an answer of several; Space always presses.
+TEST_F(ChoiceFixture, ReturnPicksAnAnswerOfOneAndGoesOnOnceItIsChosen)
+{
+    struct Screen : ui::View {
+        int returns = 0;
+        void keyReleaseEvent(QKeyEvent* event) override
+        {
+            if (ui::Control::isReturnKey(event))
+                ++returns;
+        }
+    };
+    const struct {
+        const char* name;
+        bool usesMark;
+        bool chosen;
+        int key;
+        int presses;
+        int returns;
+    } cases[] = {
+        {"one answer, not chosen: Return", false, false, Qt::Key_Return, 1, 0},
+        {"one answer, chosen: Return", false, true, Qt::Key_Return, 0, 1},
+        {"one answer, chosen: Space", false, true, Qt::Key_Space, 1, 0},
+        {"several, not chosen: Return", true, false, Qt::Key_Return, 0, 1},
+        {"several, chosen: Space", true, true, Qt::Key_Space, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        int presses = 0;
+        auto* answer = new PelloraChoiceButton(theme, QStringLiteral("Answer"), std::nullopt, c.usesMark, [&] { ++presses; });
+        answer->setParent(&screen);
+        ui::setFrame(answer, QRectF(0, 0, 343, 52));
+        answer->setChosen(c.chosen, false);
+        ui::test::showWindow(&screen, QSize(360, 60));
+        screen.activateWindow();
+        ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &screen; }));
+        answer->setFocus(Qt::TabFocusReason);
+        ui::test::typeKey(&screen, c.key, Qt::NoModifier, c.key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"));
+        EXPECT_EQ(presses, c.presses);
+        EXPECT_EQ(screen.returns, c.returns);
+    }
 }
 
 TEST_F(ChoiceFixture, ChoiceButtonPressDimsAndShrinks)

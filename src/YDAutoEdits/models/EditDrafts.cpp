@@ -177,7 +177,7 @@ std::optional<EditDraft> EditDraftStore::draft(const QString& editId)
 void EditDraftStore::save(const EditDraft& draft)
 {
     const auto file = fileOf(draft.editId);
-    if (!file)
+    if (!file || wiped_)
         return;
     // The file keeps whole seconds; what `draft` gives back before the write must match
     // what it gives after. A date the file cannot hold leaves the earlier draft.
@@ -208,8 +208,14 @@ void EditDraftStore::remove(const QString& editId)
     schedule(*file);
 }
 
+void EditDraftStore::resume()
+{
+    wiped_ = false;
+}
+
 void EditDraftStore::wipe()
 {
+    wiped_ = true;
     {
         runtime::MutexLock lock(writes_->mutex);
         writes_->pending.clear();

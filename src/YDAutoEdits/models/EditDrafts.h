@@ -83,8 +83,11 @@ public:
     void remove(const QString& editId) override;
 
     void pause() override {}
-    void resume() override {}
-    // Deletes the folder with every draft; the next save makes it again.
+    // Takes saves again after a wipe: an account owns the store once more.
+    void resume() override;
+    // Deletes the folder with every draft. Until the next resume (an account's claim) a
+    // save is dropped: an editor that closes after its account was erased keeps nothing
+    // of it on disk. The next save after that makes the folder again.
     void wipe() override;
 
     // The file of an edit id, or none when the id is no canonical UUID.
@@ -99,6 +102,7 @@ private:
     void schedule(const QString& file);
 
     QString directory_;
+    bool wiped_ = false; // main thread, as the store's owner calls it
     std::shared_ptr<Writes> writes_;
     std::unique_ptr<runtime::ThreadExecutor> writer_;
 };

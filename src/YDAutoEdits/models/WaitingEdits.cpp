@@ -165,7 +165,9 @@ void WaitingEdits::wipe()
     cancelRetry();
     isCreating_ = false;
     alone_.clear();
-    publishAndSave({});
+    // A wipe replaces the list even when it could not be read at the start.
+    waitingSubject_.send({});
+    (void)Store(deps_.file).overwrite({});
 }
 
 void WaitingEdits::startReadyEdits()
@@ -206,9 +208,11 @@ void WaitingEdits::settleUploads()
             const auto phase = phases.constFind(clip);
             return phase != phases.cend() && *phase == UploadPhase::Kind::done;
         });
+        // A failed take may still go up (by itself at the next start, or by Retry): only
+        // one gone from the queue, or that no retry can send any more, loses the edit.
         const bool lost = std::any_of(waiting.uploading.begin(), waiting.uploading.end(), [&](const QString& clip) {
             const auto phase = phases.constFind(clip);
-            return phase == phases.cend() || *phase == UploadPhase::Kind::failed;
+            return phase == phases.cend() || (*phase == UploadPhase::Kind::failed && !deps_.uploads->canRetry(clip));
         });
         if (lost)
             givenUp.push_back(waiting.edit.name);

@@ -2,8 +2,10 @@
 // New auto edits that wait for their clips to upload. Kept in "waiting-edits.json" in
 // the support folder (0600, replaced whole after every change, read once at start), so
 // they survive a restart; sent to the edits store, at most 20 per request, as soon as
-// none of their clips is still uploading. An edit whose clip failed or left the upload
-// queue is given up with a message. A start that fails for a passing reason (offline,
+// none of their clips is still uploading. An edit waits on a clip that failed for as
+// long as the upload queue can still send it (it goes again at the next start, or by
+// Retry); one whose clip left the queue, or can be retried no more, is given up with a
+// message. A start that fails for a passing reason (offline,
 // a busy service, signed out) keeps the edits and tries again after 60 s on the
 // continuous clock, or at once on `retryNow` or `resume`; a final failure drops the
 // batch with one message. A refusal for a taken id means an earlier send whose answer

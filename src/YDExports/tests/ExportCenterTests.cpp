@@ -9,9 +9,14 @@
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "platform/runtime/testing/NoDescriptors.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace YDExports;
 using namespace YDExports::test;
@@ -182,7 +187,6 @@ TEST(ExportCenterTest, ARestartPausesEditsRequeuesClipsAndDropsOldDoneJobs)
                                            job(Phase::done, false, 25), job(Phase::done, true, 23),
                                            job(Phase::failed, true, 24 * 7)};
     ExportJobsFile(f.jobsFile()).save(before);
-    const QByteArray stored = contents(f.jobsFile());
 
     auto center = ExportCenter::make(f.dependencies());
     center->start();
@@ -197,9 +201,57 @@ TEST(ExportCenterTest, ARestartPausesEditsRequeuesClipsAndDropsOldDoneJobs)
     EXPECT_EQ(jobs[1].progress, 0);
     EXPECT_EQ(jobs[2].id, before[3].id);
     EXPECT_EQ(jobs[3].phase, Phase::failed);
-    EXPECT_EQ(contents(f.jobsFile()), stored); // restoring writes nothing
+    // The file says what the list shows: the render is paused, not running at 0 %.
+    EXPECT_EQ(ExportJobsFile(f.jobsFile()).load(), jobs);
     drainEvents();
     EXPECT_TRUE(center->runningIds().empty()); // paused until the sign-in check
+}
+
+// The hidden file a killed render was writing goes with its job: at the restart that
+// starts the render over, on cancel and on wipe (with any partial file no job names),
+// whatever its age; one that a running render holds stays, for that render to remove.
+TEST(ExportCenterTest, AKilledRendersPartialFileGoesWithItsJob)
+{
+    CenterFixture f;
+    QDir().mkpath(f.jobsFolder());
+    const auto partial = [&](const QString& base, char digit) {
+        const QString path = QDir(f.jobsFolder()).filePath(QStringLiteral(".%1-%2.partial.mp4").arg(base, QString(16, QLatin1Char(digit))));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mdat");
+        return QFileInfo(path).fileName();
+    };
+    ExportJob killed = ExportJob::edit(QUuid::createUuid().toString(QUuid::WithoutBraces), "e1", kSettings, "Killed", f.now);
+    killed.phase = Phase::rendering;
+    ExportJob failed = ExportJob::edit(QUuid::createUuid().toString(QUuid::WithoutBraces), "e2", kSettings, "Failed", f.now);
+    failed.phase = Phase::failed;
+    ExportJobsFile(f.jobsFile()).save({killed, failed});
+    const QString killedPartial = partial(killed.id, '1');
+    const QString failedPartial = partial(failed.id, '2');
+    const QString orphan = partial(QUuid::createUuid().toString(QUuid::WithoutBraces), '3');
+    // Another destination whose name begins the same is not the job's.
+    const QString longer = partial(killed.id + QStringLiteral("-copy"), '4');
+
+    auto center = ExportCenter::make(f.dependencies());
+    center->start();
+    QStringList left = listing(f.jobsFolder());
+    EXPECT_FALSE(left.contains(killedPartial)) << "the restarted render's old file stayed";
+    EXPECT_TRUE(left.contains(failedPartial));
+    EXPECT_TRUE(left.contains(orphan));
+    EXPECT_TRUE(left.contains(longer));
+
+    center->cancel(failed.id);
+    EXPECT_FALSE(listing(f.jobsFolder()).contains(failedPartial));
+
+    // A render under way holds its file locked.
+    const QString running = partial(killed.id, '5');
+    const int held = ::open(QFile::encodeName(QDir(f.jobsFolder()).filePath(running)).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    center->wipe();
+    left = listing(f.jobsFolder());
+    EXPECT_EQ(left, QStringList{running});
+    ::close(held);
 }
 
 TEST(ExportCenterTest, AnUnreadableJobsFileGivesAnEmptyQueue)
@@ -401,6 +453,28 @@ TEST(ExportCenterTest, WipeEmptiesTheQueueAndTheFolder)
     EXPECT_TRUE(listing(f.jobsFolder()).isEmpty());
     drainEvents();
     EXPECT_EQ(f.background->begun, f.background->ended);
+}
+
+// A list that could not be read at the start (no descriptors were left) is kept from
+// later saves, but a wipe replaces it: the account's jobs go whatever the file held.
+TEST(ExportCenterTest, AWipeReplacesAListThatCouldNotBeRead)
+{
+    CenterFixture f;
+    f.renderer->waits = true;
+    f.makeCenter()->exportEdit("e1", "Kept", YDVideoEditModel::EditProject(), kSettings);
+    drainEvents();
+    ASSERT_EQ(ExportJobsFile(f.jobsFile()).load()->size(), 1u);
+    std::shared_ptr<ExportCenter> center;
+    {
+        runtime::test::NoDescriptors none;
+        center = ExportCenter::make(f.dependencies());
+        center->start();
+    }
+    EXPECT_TRUE(center->jobs().empty());
+    center->wipe();
+    const auto kept = ExportJobsFile(f.jobsFile()).load();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->empty()) << "the wipe left the unread list";
 }
 
 TEST(ExportCenterTest, AClipWhoseOriginalIsNotReturnedFailsAsNotFound)

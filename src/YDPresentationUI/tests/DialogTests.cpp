@@ -118,6 +118,15 @@ struct ThemedAlerts : test::Stage {
         ASSERT_TRUE(card);
         root->present(card, true);
     }
+    // A fresh log, and an alert whose actions note their titles in it as they run.
+    void presentNoting(const std::vector<std::pair<const char*, Role>>& made, const char* identifier)
+    {
+        log.clear();
+        std::vector<YDAlert::Action> actions;
+        for (const auto& [title, role] : made)
+            actions.push_back(run(title, role, note(title)));
+        present(YDAlert{"Save the edit?", std::nullopt, std::nullopt, actions, identifier});
+    }
     ui::Control* button(int index) const { return alertView()->buttons()[std::size_t(index)]; }
     std::function<void()> note(std::string entry)
     {
@@ -250,17 +259,82 @@ TEST_F(ThemedAlerts, ReturnPressesTheDefaultButtonAndEscapeCancels)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
-        std::vector<YDAlert::Action> actions;
-        for (const auto& [title, role] : c.actions)
-            actions.push_back(run(title, role, note(title)));
-        present(YDAlert{"Save the edit?", std::nullopt, std::nullopt, actions, "save"});
+        presentNoting(c.actions, "save");
         drainEvents();
         EXPECT_TRUE(alertView()->isAncestorOf(window.focusWidget()) || window.focusWidget() == alertView());
         typeKey(&window, c.key);
         drainEvents();
         EXPECT_EQ(log, c.ran);
         EXPECT_EQ(root->presentedViewController() == nullptr, !c.ran.empty());
+        if (root->presentedViewController())
+            root->dismiss(false);
+        drainEvents();
+    }
+}
+
+// By keys, as a desktop dialog: the focus (and its ring) starts on the default button, so
+// the first Tab or Shift+Tab moves it; Return and Space press the button the focus is on;
+// the default button's mark is a fill, never a line like the ring, and goes while the
+// focus is on another button. A prompt of three and one of two side by side (cancel first).
+TEST_F(ThemedAlerts, KeysStartOnTheDefaultButtonAndPressTheFocusedOne)
+{
+    const std::vector<std::pair<const char*, Role>> savePrompt{
+        {"Save", Role::primary}, {"Discard", Role::destructive}, {"Keep editing", Role::cancel}};
+    const std::vector<std::pair<const char*, Role>> signOut{{"Sign Out", Role::destructive}, {"Cancel", Role::cancel}};
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, Role>> actions;
+        const char* focusFirst;
+        std::vector<int> keys;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"save prompt: Return", savePrompt, "Save", {Qt::Key_Return}, {"Save"}},
+        {"save prompt: Tab, Return", savePrompt, "Save", {Qt::Key_Tab, Qt::Key_Return}, {"Discard"}},
+        {"save prompt: Tab, Space", savePrompt, "Save", {Qt::Key_Tab, Qt::Key_Space}, {"Discard"}},
+        {"save prompt: Shift+Tab, Return", savePrompt, "Save", {Qt::Key_Backtab, Qt::Key_Return}, {"Keep editing"}},
+        {"save prompt: Space", savePrompt, "Save", {Qt::Key_Space}, {"Save"}},
+        {"sign out: Return", signOut, "Cancel", {Qt::Key_Return}, {"Cancel"}},
+        {"sign out: Tab, Return", signOut, "Cancel", {Qt::Key_Tab, Qt::Key_Return}, {"Sign Out"}},
+        {"sign out: Shift+Tab, Return", signOut, "Cancel", {Qt::Key_Backtab, Qt::Key_Return}, {"Sign Out"}},
+        {"sign out: Tab, Tab, Space", signOut, "Cancel", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, {"Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeKey(&window, Qt::Key_F5); // the user works by keyboard
+        presentNoting(c.actions, "prompt");
+        drainEvents();
+        const auto buttonTitled = [&](const QString& title) -> ui::Control* {
+            for (ui::Control* each : alertView()->buttons())
+                if (each->accessibilityLabel() == title)
+                    return each;
+            return nullptr;
+        };
+        const auto layerOf = [](ui::Control* control) {
+            const auto* layer = control->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+            return layer && layer->isVisible();
+        };
+        ui::Control* first = buttonTitled(QString::fromLatin1(c.focusFirst));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(window.focusWidget(), first) << "the focus starts on the default button";
+        EXPECT_TRUE(layerOf(first)) << "with its ring";
+        for (std::size_t at = 0; at < c.keys.size(); ++at) {
+            const int key = c.keys[at];
+            const bool last = at + 1 == c.keys.size();
+            if (last && key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+                // The ring and the mark: only the focused button rings; the default shows
+                // its fill only while the focus is on no other button.
+                QWidget* focused = window.focusWidget();
+                for (ui::Control* each : alertView()->buttons()) {
+                    const bool isDefault = each == first;
+                    EXPECT_EQ(layerOf(each), each == focused || (isDefault && focused == first))
+                        << each->accessibilityLabel().toStdString();
+                }
+            }
+            typeKey(&window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier,
+                    key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        }
+        drainEvents();
+        EXPECT_EQ(log, c.ran);
         if (root->presentedViewController())
             root->dismiss(false);
         drainEvents();

@@ -102,6 +102,11 @@ runtime::Task<VoiceAvailability> SpeechListener::availability(QString script)
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
     if (!speech::isInstalled(model))
         co_return VoiceAvailability::unsupportedPhone();
+    // A recognizer library that is missing or damaged turns voice follow off, and only it.
+    if (const auto problem = speech::libraryProblem()) {
+        kVoiceLog.error("Voice follow is off: {}", runtime::pub(QString::fromStdString(*problem)));
+        co_return VoiceAvailability::unsupportedPhone();
+    }
     if (speech::dominantLanguage(script) != QStringLiteral("en"))
         co_return VoiceAvailability::unsupportedLanguage();
     // The user's own English when they speak it (a British user keeps en_GB), else plain English.

@@ -76,6 +76,9 @@ std::shared_ptr<media::ImageGenerator> ThumbnailProvider::generator(const QUuid&
     // cut is a key frame, and would stand for the bucket around it. Buckets asked in
     // order decode on without seeking.
     made->setRequestedTimeTolerance(media::MediaTime::zero(), media::MediaTime::zero());
+    // Beside a playing preview the filmstrip waits: a 4K take's pictures decoded for it
+    // at the preview's priority would take half the cores the preview needs.
+    made->setDecodesInBackground(true);
     generators_.insert(source, Generator{.asset = std::move(asset), .images = made});
     return made;
 }

@@ -10,9 +10,10 @@
 //
 // Threads: a serial worker; its maps are touched only on its own serial executor, which
 // takes other requests while one waits for a picture. Decoding runs on each source's
-// image generator (media::ImageGenerator), off the worker. Never throws: a frame that
-// cannot be made gives no picture (nothing is cached, and the next request tries again);
-// a time that is not a finite number gives no picture.
+// image generator (media::ImageGenerator), off the worker, at the lowest priority, so a
+// playing preview goes first and the pictures come from what it leaves. Never throws: a
+// frame that cannot be made gives no picture (nothing is cached, and the next request
+// tries again); a time that is not a finite number gives no picture.
 
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"

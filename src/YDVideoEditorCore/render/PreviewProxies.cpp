@@ -4,6 +4,7 @@
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
 #include "platform/media/MediaError.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -62,7 +63,8 @@ mediaexport::WorkingCopyRequest proxyRequest(const media::AssetTrack& video, con
             .width = evenProxySide(width * scale),
             .height = evenProxySide(height * scale),
             .bitRate = frameRate > 30 ? 4'500'000 : 3'000'000,
-            .frameRate = frameRate};
+            .frameRate = frameRate,
+            .readBy = mediaexport::WorkingCopyReader::preview};
 }
 
 std::vector<fs::directory_entry> proxyFiles(const QString& folder)
@@ -209,6 +211,8 @@ runtime::Task<std::optional<media::AssetTrackPtr>> PreviewProxies::proxy(QUuid t
     } catch (...) {
         failure = std::current_exception();
     }
+    // What the making's threads freed stays in their arenas otherwise.
+    runtime::releaseFreedMemorySoon();
     co_await runtime::resumeOnMain();
     if (failure)
         std::rethrow_exception(failure);

@@ -2,8 +2,10 @@
 // The preview's proxies of takes whose pictures cost more to decode than a preview can
 // spend (a phone's 4K HEVC, played on two cores): a copy of the take's pictures at 720
 // on the short side, as the preview draws them, on the take's own timeline, which the
-// editor's player draws in place of the take's (media::PictureStandIns). Exports still
-// read the take itself, and nothing the service receives changes. One file per take in
+// editor's player draws in place of the take's (media::PictureStandIns); made in H.264
+// at the encoder's fastest settings that keep the picture, which encode in a fraction
+// of HEVC's time and cost the preview less to decode (mediaexport's preview copy).
+// Exports still read the take itself, and nothing the service receives changes. One file per take in
 // the proxies folder (a cache folder the account owns), named by the take's id and the
 // source fingerprint of its video track ("<take>_<fingerprint>.mp4", CutoutMaker::
 // fingerprint), so another version of a take never draws an older one's proxy; written

@@ -1,5 +1,7 @@
 #include "platform/capture/PulseMicrophone.h"
 
+#include "platform/ondemand/OnDemand.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
@@ -118,6 +120,10 @@ struct PulseMicrophone::Connection {
     // Connects and waits for the server; throws DeviceError.
     void connect()
     {
+        // Without its library (bound on first use) there is no sound server to ask.
+        if (const auto problem = ondemand::load("pulse"))
+            throw DeviceError(ELIBACC, QStringLiteral("the microphone cannot be used: ") +
+                                           QString::fromStdString(problem->text()));
         loop = pa_threaded_mainloop_new();
         if (!loop)
             throw noServer();

@@ -1,6 +1,7 @@
 #include "platform/capture/V4L2Camera.h"
 
 #include "platform/capture/MjpegDecoder.h"
+#include "platform/ondemand/OnDemand.h"
 
 #include <QFile>
 
@@ -235,6 +236,9 @@ V4L2Camera::~V4L2Camera() { stop(); }
 
 int V4L2Camera::openDevice() const
 {
+    // Without its library (bound on first use) the camera cannot be used, and says so.
+    if (const auto problem = ondemand::load("v4l2"))
+        throw DeviceError(ELIBACC, QStringLiteral("the camera cannot be used: ") + QString::fromStdString(problem->text()));
     const QByteArray name = QFile::encodeName(path_);
     struct stat status{};
     if (::stat(name.constData(), &status) != 0)

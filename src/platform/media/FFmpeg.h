@@ -1,9 +1,26 @@
 #pragma once
 // What every part of the media layers that calls FFmpeg shares: the error text and the
-// log level in public, the frame deleter and the interrupt callback inside this layer.
+// log in public, the frame deleter, the interrupt callback and each file's share of the
+// log inside this layer.
+//
+// FFmpeg's own log goes to the application's log (category "ffmpeg", at error level; its
+// warnings and below are dropped), a line at a time from any of FFmpeg's threads, and
+// bounded: a damaged file makes a decoder complain once a packet. Each file open for
+// reading (`FileLog`, held by its InputFile and the decoders it opened) keeps its first
+// `kFileLogLines` lines, then counts the rest and says how many when it closes; lines
+// that come from no open file keep `kFileLogLines` in every ten seconds, the next one
+// kept saying how many were left out.
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/runtime/ThreadSafety.h"
+
+struct AVCodecContext;
 struct AVFrame;
 
 namespace media {
@@ -11,8 +28,12 @@ namespace media {
 // FFmpeg's text for an AVERROR code.
 std::string ffmpegErrorText(int error);
 
-// Keeps FFmpeg's own log to errors; called before anything first calls FFmpeg.
+// Keeps FFmpeg's own log to errors and routes it as above; called before anything first
+// calls FFmpeg.
 void prepareFFmpeg();
+
+// How many of FFmpeg's lines one file keeps.
+inline constexpr int kFileLogLines = 5;
 
 namespace detail {
 
@@ -27,5 +48,69 @@ struct FrameDeleter {
 // FFmpeg's interrupt callback over a std::atomic<bool>: non-zero (stop) once it is set.
 int interruptWhenSet(void* flag);
 
+// One file's share of FFmpeg's log: its first kFileLogLines lines, then a count, written
+// when the last holder lets it go. Any thread.
+class FileLog {
+public:
+    FileLog() = default;
+    ~FileLog();
+    FileLog(const FileLog&) = delete;
+    FileLog& operator=(const FileLog&) = delete;
+
+    // Whether a line of the file's is written; one that is not is counted.
+    bool admit();
+
+    // Lines of FFmpeg's that this thread sends while it lives are the file's (what FFmpeg
+    // logs inside a call of the file's reader, its demuxer's and parsers' lines among
+    // them); scopes nest.
+    class Scope {
+    public:
+        explicit Scope(FileLog* log);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        FileLog* previous_;
+    };
+
+    // Marks the lines of a decoder (and of its frame threads, which copy it) as the
+    // file's: the decoder's `opaque` names this log, which must outlive the decoder.
+    void claim(AVCodecContext* decoder);
+
+    // A value only this class writes, to tell its objects from what a decoder's `opaque`
+    // may otherwise hold.
+    static constexpr std::uint64_t kMark = 0x66666d7065676c6fULL;
+    const std::uint64_t mark = kMark;
+
+private:
+    std::atomic<int> written_{0};
+    std::atomic<std::int64_t> dropped_{0};
+};
+
+// Lines that come from no open file: kFileLogLines in every `window`, the rest counted
+// and told with the next one kept. Any thread. What the log callback uses, with the
+// steady clock.
+class LooseLog {
+public:
+    explicit LooseLog(std::chrono::steady_clock::duration window) : window_(window) {}
+    // Whether the line is written at `now`; `dropped` takes how many were left out since
+    // the last one written.
+    bool admit(std::chrono::steady_clock::time_point now, std::int64_t& dropped);
+
+private:
+    const std::chrono::steady_clock::duration window_;
+    runtime::Mutex mutex_;
+    std::optional<std::chrono::steady_clock::time_point> windowStart_ TOVO_GUARDED_BY(mutex_);
+    int written_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::int64_t dropped_ TOVO_GUARDED_BY(mutex_) = 0;
+};
+
 } // namespace detail
+
+// A decoder's frame threads: one per core this process may run on (fewer than the
+// machine's when it is pinned), at most 6. Threads beyond the cores add no speed, only
+// pictures decoded past the one asked for, which a seek then waits on.
+int decoderThreadCount();
+
 } // namespace media

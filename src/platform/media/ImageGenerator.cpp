@@ -1,6 +1,7 @@
 #include "platform/media/ImageGenerator.h"
 
 #include "platform/media/MediaError.h"
+#include "platform/runtime/BackgroundExecutor.h"
 #include "platform/media/VideoTrackReader.h"
 
 #include <algorithm>
@@ -100,6 +101,12 @@ void ImageGenerator::setRequestedTimeTolerance(MediaTime before, MediaTime after
 {
     toleranceBefore_ = before;
     toleranceAfter_ = after;
+}
+
+void ImageGenerator::setDecodesInBackground(bool background)
+{
+    executor_ = runtime::SerialExecutor::create("media.ImageGenerator",
+                                                background ? runtime::backgroundExecutor() : nullptr);
 }
 
 void ImageGenerator::generateImage(MediaTime time, Completion completion)

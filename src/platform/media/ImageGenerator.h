@@ -10,7 +10,8 @@
 //   generator->generateImage(MediaTime(750, 600), [](QImage image, MediaTime actual, std::exception_ptr error) {...});
 //
 // Settings are made before the first request. Requests run one at a time on the
-// generator's own serial executor (in the order made, so requests in time order decode
+// generator's own serial executor (on the thread pool, or at the lowest priority on
+// runtime::backgroundExecutor when asked; in the order made, so requests in time order decode
 // forward without seeking) and share one decoder while more of them wait; it is closed
 // when the last waiting request is answered. The completion runs
 // on a pool thread with the picture, or a null picture and the failure (MediaError for
@@ -52,6 +53,9 @@ public:
     // How far before and after the asked time the picture may be; zero (the default)
     // asks for the exact frame shown at the time.
     void setRequestedTimeTolerance(MediaTime before, MediaTime after);
+    // Decode at the lowest priority (runtime::backgroundExecutor), yielding the cores
+    // to everything else (a playing preview) and taking what they leave; off by default.
+    void setDecodesInBackground(bool background);
 
     void generateImage(MediaTime time, Completion completion);
 

@@ -8,9 +8,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,12 +26,13 @@ using detail::MediaInput;
 
 namespace {
 
-// Whether libavformat 59.30 or older wrote the Matroska file: its muxer moved every track
-// on by an Opus track's codec delay rather than writing the delay into that track's times.
-bool codecDelayNotInTimes(const AVFormatContext* format)
+// An Opus stream's pre-skip is a 16-bit count of 48 kHz samples: a codec delay beyond it
+// is no Opus encoder's.
+constexpr std::int64_t kLongestOpusDelay = 65535;
+
+// Whether libavformat 59.30 or older wrote the Matroska file, by the name it gave itself.
+bool oldLibavformatWrote(const AVFormatContext* format)
 {
-    if (!std::strstr(format->iformat->name, "matroska"))
-        return false;
     const AVDictionaryEntry* encoder = av_dict_get(format->metadata, "encoder", nullptr, 0);
     int major = 0;
     int minor = 0;
@@ -37,6 +40,51 @@ bool codecDelayNotInTimes(const AVFormatContext* format)
     if (!encoder || std::sscanf(encoder->value, "Lavf%d.%d.%d", &major, &minor, &micro) != 3)
         return false;
     return major < 59 || (major == 59 && (minor < 30 || (minor == 30 && micro <= 100)));
+}
+
+// Where the stream starts, in seconds; none when it does not say.
+std::optional<double> startOf(const AVStream* stream)
+{
+    if (stream->start_time == AV_NOPTS_VALUE || stream->time_base.num <= 0 || stream->time_base.den <= 0)
+        return std::nullopt;
+    return static_cast<double>(stream->start_time) * av_q2d(stream->time_base);
+}
+
+// The codec delay, in 48 kHz samples, that the Matroska file's muxer wrote for its Opus
+// stream `opus` but left out of that stream's times: the demuxer takes the delay off them,
+// so as read the sound lies that much before its picture. 0 when the file keeps its sound
+// where its picture is.
+//
+// libavformat 59.30 and older did so. Its name is left out by its bit-exact mode and lost
+// in a copy by another muxer, so such a file is known by its shape too. An encoder starts
+// Opus the delay before the picture (its pre-skip, decoded and left out); that muxer
+// wrote it there and the demuxer takes the delay off again, so the first time of each
+// other stream read lies twice the delay after the sound's, whether the muxer then moved
+// every stream on to start at zero or not. A writer that puts the delay into the sound's
+// times starts them one delay apart. Matroska's times are whole milliseconds, so a delay
+// of 6.5 ms puts them 13 or 14 ms apart.
+std::int64_t delayLeftOutOfTimes(const AVFormatContext* format, const AVStream* opus)
+{
+    const std::int64_t delay = opus->codecpar->initial_padding;
+    if (!std::strstr(format->iformat->name, "matroska") || delay <= 0 || delay > kLongestOpusDelay)
+        return 0;
+    if (oldLibavformatWrote(format))
+        return delay;
+    const std::optional<double> soundStart = startOf(opus);
+    if (!soundStart)
+        return 0;
+    constexpr double kRounding = 0.0015;
+    bool others = false;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream == opus || stream->discard == AVDISCARD_ALL)
+            continue;
+        const std::optional<double> start = startOf(stream);
+        if (!start || std::abs(*start - *soundStart - 2.0 * double(delay) / 48000) > kRounding)
+            return 0;
+        others = true;
+    }
+    return others ? delay : 0;
 }
 
 // Whether the stream holds what a take is read for: its pictures (cover art is a picture
@@ -82,6 +130,8 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
         throw MediaError(MediaError::Code::cannotOpen, "Only local files can be opened as media");
     detail::prepareFFmpeg();
     std::unique_ptr<InputFile> file(new InputFile);
+    file->log_ = std::make_shared<detail::FileLog>();
+    const detail::FileLog::Scope logging(file->log_.get());
     file->stop_ = stop;
     file->packet_ = av_packet_alloc();
     if (!file->packet_)
@@ -108,19 +158,24 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     int audio = -1;
     keepTakeStreams(raw, 0, video, audio);
     const unsigned known = raw->nb_streams;
+    for (unsigned i = 0; i < known; ++i)
+        file->statedSizes_.emplace_back(std::max(raw->streams[i]->codecpar->width, 0),
+                                        std::max(raw->streams[i]->codecpar->height, 0));
     if (const int found = avformat_find_stream_info(raw, nullptr); found < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the media file: " + ffmpegErrorText(found));
     // Streams the probe found beyond those the header named.
     keepTakeStreams(raw, known, video, audio);
     file->timeOffsets_.assign(raw->nb_streams, 0);
-    if (codecDelayNotInTimes(raw))
-        for (unsigned i = 0; i < raw->nb_streams; ++i) {
-            const AVCodecParameters* parameters = raw->streams[i]->codecpar;
-            // The demuxer takes the delay, as Opus counts it at 48 kHz, off every time.
-            if (parameters->codec_id == AV_CODEC_ID_OPUS && parameters->initial_padding > 0)
-                file->timeOffsets_[i] =
-                    av_rescale_q(parameters->initial_padding, AVRational{1, 48000}, raw->streams[i]->time_base);
+    if (audio >= 0 && raw->streams[audio]->codecpar->codec_id == AV_CODEC_ID_OPUS) {
+        // The sound stays where its times put it, where every other reader of the file
+        // (ffmpeg, the service) hears it: the picture goes back under it.
+        const std::int64_t delay = delayLeftOutOfTimes(raw, raw->streams[audio]);
+        for (unsigned i = 0; delay > 0 && i < raw->nb_streams; ++i) {
+            const AVRational base = raw->streams[i]->time_base;
+            if (static_cast<int>(i) != audio && base.num > 0 && base.den > 0)
+                file->timeOffsets_[i] = -av_rescale_q(delay, AVRational{1, 48000}, base);
         }
+    }
     return file;
 }
 
@@ -130,6 +185,13 @@ void InputFile::placeOnTimeline(AVPacket& packet, const AVStream* stream) const
         for (std::int64_t* time : {&packet.pts, &packet.dts})
             if (*time != AV_NOPTS_VALUE && __builtin_add_overflow(*time, offset, time))
                 *time = AV_NOPTS_VALUE;
+}
+
+std::pair<int, int> InputFile::statedPictureSize(const AVStream* stream) const
+{
+    return stream && stream->index >= 0 && std::size_t(stream->index) < statedSizes_.size()
+        ? statedSizes_[std::size_t(stream->index)]
+        : std::pair<int, int>{0, 0};
 }
 
 std::int64_t InputFile::timeOffset(const AVStream* stream) const
@@ -165,9 +227,10 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder)
         throw MediaError(MediaError::Code::cannotOpen, "No decoder for the track");
-    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    CodecContextPtr codec(avcodec_alloc_context3(decoder), CodecContextDeleter{.log = log_});
     if (!codec)
         throw std::bad_alloc();
+    log_->claim(codec.get());
     if (const int copied = avcodec_parameters_to_context(codec.get(), stream->codecpar); copied < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot read the track: " + ffmpegErrorText(copied));
     codec->pkt_timebase = stream->time_base;
@@ -184,6 +247,7 @@ CodecContextPtr InputFile::openDecoder(AVStream* stream, int threads, int flags2
 bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
                                const std::function<bool(const AVPacket&)>& beforeSend)
 {
+    const detail::FileLog::Scope logging(log_.get());
     const auto fail = [this](int error) {
         if (stop_ && stop_->load())
             throw runtime::CancellationError();

@@ -14,11 +14,13 @@
 // streams, so that no decoder is ever opened for it: a file of a hundred streams reads
 // as one of two.
 //
-// The packets `sendNextPacket` hands on are on the file's own timeline: an Opus track of a
-// Matroska file that libavformat 59.30 or older wrote has its times moved on by its codec
-// delay (`timeOffset`), since that muxer never wrote the delay into the track's times
-// that the format (and so the demuxer) takes off them; left as read, its sound would
-// play that much (6.5 ms) before its picture.
+// The packets `sendNextPacket` hands on are on the file's own timeline, where its picture
+// and its sound play together. A Matroska file whose muxer wrote an Opus stream's codec
+// delay but left it out of that stream's times (libavformat 59.30 and older, known by its
+// name or by the shape it gives a take: its picture starting twice the delay after its
+// sound) would, as read, play its sound 6.5 ms before its picture: its other streams are
+// moved back by the delay (`timeOffset`), the sound staying where its times put it, where
+// ffmpeg and the service hear it. A reader of the sound alone reads its times as they are.
 //
 //   auto file = media::InputFile::open(url, &stop);   // throws MediaError
 //   AVFormatContext* format = file->format();
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QUrl>
@@ -39,11 +42,14 @@ struct AVStream;
 namespace media {
 
 namespace detail {
+class FileLog;
 class MediaInput;
 }
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext* codec) const;
+    // What the decoder's lines are counted against (FFmpeg.h), kept while it lives.
+    std::shared_ptr<detail::FileLog> log;
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
@@ -65,10 +71,18 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     AVFormatContext* format() const { return format_; }
+    // The file's share of FFmpeg's log (FFmpeg.h): a reader that calls libavformat on the
+    // file itself holds a detail::FileLog::Scope of it meanwhile.
+    detail::FileLog* log() const { return log_.get(); }
 
     // Ticks of the stream's time base to add to the times libavformat gives its packets
-    // (and to take off a time to seek to): see above; 0 for every other stream.
+    // and its start (and to take off a time to seek to): see above; 0 for every stream of
+    // a file read as its times say.
     std::int64_t timeOffset(const AVStream* stream) const;
+    // The picture size the file's header states for the stream, before any picture of it
+    // was decoded (libavformat's probe puts the decoder's size in its parameters): width
+    // and height, 0 x 0 when the header states none (an MPEG-TS stream).
+    std::pair<int, int> statedPictureSize(const AVStream* stream) const;
     // Moves a packet of the stream, as libavformat read it, onto the file's own timeline
     // (for a reader that reads packets itself); a time moved past the range is no time.
     void placeOnTimeline(AVPacket& packet, const AVStream* stream) const;
@@ -93,9 +107,12 @@ public:
 private:
     InputFile() = default;
 
-    // Declared first, destroyed last: the format context reads through it.
+    // Declared first, destroyed last: the format context reads through it, and FFmpeg's
+    // lines about the file are counted against the log until the file is closed.
+    std::shared_ptr<detail::FileLog> log_;
     std::unique_ptr<detail::MediaInput> input_;
     std::vector<std::int64_t> timeOffsets_; // by stream index
+    std::vector<std::pair<int, int>> statedSizes_; // by stream index, as the header states them
     AVFormatContext* format_ = nullptr;
     const std::atomic<bool>* stop_ = nullptr;
     AVPacket* packet_ = nullptr;

@@ -3,8 +3,12 @@
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
 #include "platform/media/MediaError.h"
+#include "platform/runtime/Task.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -18,8 +22,15 @@ namespace media {
 namespace {
 
 // How many of its packets a take may take to give its first picture: a stream cut in the
-// middle of a long group of pictures reaches its next key picture within them.
+// middle of a long group of pictures reaches its next key picture within them. The same
+// holds from every key picture the check seeks to.
 constexpr int kPacketsBeforeFirstPicture = 600;
+// Where across its stated length a take's pictures are read again, as fractions of it:
+// the last is its end, which a seek answers with the take's last key picture.
+constexpr double kCheckedFractions[] = {0.25, 0.5, 0.75, 1.0};
+// How far the pixels of a decoded picture's side may lie from the header's: an encoder
+// codes whole blocks of 16 and the header may state the coded size, not the cropped one.
+constexpr int kSizeSlack = 16;
 
 [[noreturn]] void unreadable(const std::string& why)
 {
@@ -33,6 +44,8 @@ std::unique_ptr<AVFrame, detail::FrameDeleter> makePicture()
         throw std::bad_alloc();
     return frame;
 }
+
+double secondsOf(std::int64_t ticks, AVRational base) { return static_cast<double>(ticks) * av_q2d(base); }
 
 // Every sample takes at least a byte of the file, and every sample the index places lies
 // inside it.
@@ -51,45 +64,174 @@ void checkSampleTable(AVFormatContext* format, AVStream* stream)
     }
 }
 
-// The decoder's first picture, sending it at most `packets` packets; false when none
-// came by then or by the end of the stream.
-bool firstPicture(InputFile& file, AVCodecContext* decoder, const AVStream* stream, AVFrame* picture, int packets)
+// Where the take says it ends, in seconds on its timeline: its picture track's own length,
+// else the file's (Matroska and WebM state none per track); none when neither is stated.
+std::optional<double> statedEndOf(const AVStream* stream, const AVFormatContext* format)
 {
-    bool drained = false;
-    for (int sent = 0;;) {
-        const int received = avcodec_receive_frame(decoder, picture);
-        if (received == 0) {
-            if (picture->width > 0 && picture->height > 0)
-                return true;
-            av_frame_unref(picture);
-            continue;
-        }
-        if (received != AVERROR(EAGAIN) || drained || sent >= packets)
-            return false;
-        drained = !file.sendNextPacket(decoder, stream);
-        ++sent;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.num > 0) {
+        const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        return secondsOf(start, stream->time_base) + secondsOf(stream->duration, stream->time_base);
     }
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+        const std::int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        return (static_cast<double>(start) + static_cast<double>(format->duration)) / AV_TIME_BASE;
+    }
+    return std::nullopt;
 }
+
+class Check {
+public:
+    Check(const QUrl& url, const std::atomic<bool>* stop) : stop_(stop), file_(InputFile::open(url, stop))
+    {
+        AVFormatContext* format = file_->format();
+        int video = -1;
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            AVStream* stream = format->streams[i];
+            if (stream->discard == AVDISCARD_ALL)
+                continue;
+            if (video < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                video = static_cast<int>(i);
+            else if (!sound_ && stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                sound_ = stream;
+        }
+        if (video < 0)
+            throw MediaError(MediaError::Code::cannotOpen, "The take has no pictures");
+        stream_ = file_->selectStream(video, AVMEDIA_TYPE_VIDEO);
+        const auto [width, height] = file_->statedPictureSize(stream_);
+        statedWidth_ = width > 0 && height > 0 ? width : stream_->codecpar->width;
+        statedHeight_ = width > 0 && height > 0 ? height : stream_->codecpar->height;
+        checkSampleTable(format, stream_);
+        decoder_ = file_->openDecoder(stream_, 1);
+        picture_ = makePicture();
+    }
+
+    CheckedTake run()
+    {
+        if (!picture())
+            unreadable("none of its first pictures decodes");
+        CheckedTake checked;
+        checked.statedEnd = statedEndOf(stream_, file_->format());
+        // On the take's timeline, where its packets are read (InputFile).
+        const double start = (stream_->start_time != AV_NOPTS_VALUE ? secondsOf(stream_->start_time, stream_->time_base) : 0)
+            + secondsOf(file_->timeOffset(stream_), stream_->time_base);
+        for (const double fraction : kCheckedFractions) {
+            const bool last = fraction == kCheckedFractions[std::size(kCheckedFractions) - 1];
+            // A take of no stated length is read at its end alone.
+            if (!checked.statedEnd && !last)
+                continue;
+            const double at = checked.statedEnd ? start + fraction * std::max(*checked.statedEnd - start, 0.0) : 0;
+            if (last && sound_)
+                sound_->discard = AVDISCARD_DEFAULT;
+            seekTo(last && !checked.statedEnd ? std::nullopt : std::optional<double>(at));
+            if (!picture())
+                unreadable("a picture " + std::to_string(static_cast<int>(fraction * 100)) + "% into it doesn't decode");
+        }
+        checked.readEnd = std::max(reached_, readToEnd());
+        if (checked.statedEnd && checked.readEnd < *checked.statedEnd - kTakeReadShortfall)
+            unreadable("it ends before the length its file states");
+        return checked;
+    }
+
+private:
+    void checkStop() const
+    {
+        if (stop_ && stop_->load())
+            throw runtime::CancellationError();
+    }
+
+    // Reading goes on from the key picture at or before `seconds`, or the last one.
+    void seekTo(std::optional<double> seconds)
+    {
+        const std::int64_t ticks = seconds
+            ? static_cast<std::int64_t>(std::clamp(*seconds / av_q2d(stream_->time_base), -9.0e15, 9.0e15))
+                - file_->timeOffset(stream_)
+            : std::numeric_limits<std::int64_t>::max() / 2;
+        avcodec_flush_buffers(decoder_.get());
+        drained_ = false;
+        const detail::FileLog::Scope logging(file_->log());
+        if (const int sought = av_seek_frame(file_->format(), stream_->index, ticks, AVSEEK_FLAG_BACKWARD); sought < 0) {
+            checkStop();
+            unreadable("its pictures past its start can't be reached: " + ffmpegErrorText(sought));
+        }
+    }
+
+    // The decoder's next picture, sending it at most kPacketsBeforeFirstPicture packets;
+    // false when none came by then or by the end of the stream. One at another size than
+    // the header states is damage.
+    bool picture()
+    {
+        for (int sent = 0;;) {
+            const int received = avcodec_receive_frame(decoder_.get(), picture_.get());
+            if (received == 0) {
+                const AVFrame& got = *picture_;
+                if (got.width <= 0 || got.height <= 0) {
+                    av_frame_unref(picture_.get());
+                    continue;
+                }
+                if (std::abs(got.width - statedWidth_) > kSizeSlack || std::abs(got.height - statedHeight_) > kSizeSlack)
+                    unreadable("a picture decodes at " + std::to_string(got.width) + " x " + std::to_string(got.height)
+                               + " while the file states " + std::to_string(statedWidth_) + " x "
+                               + std::to_string(statedHeight_));
+                const std::int64_t stamp = got.best_effort_timestamp;
+                if (stamp != AV_NOPTS_VALUE)
+                    reached_ = std::max(reached_, secondsOf(stamp, stream_->time_base)
+                                                      + secondsOf(std::max<std::int64_t>(got.pkt_duration, 0), stream_->time_base));
+                av_frame_unref(picture_.get());
+                return true;
+            }
+            if (received != AVERROR(EAGAIN) || drained_ || sent >= kPacketsBeforeFirstPicture)
+                return false;
+            drained_ = !file_->sendNextPacket(decoder_.get(), stream_);
+            ++sent;
+        }
+    }
+
+    // Reads the packets left, picture and sound, without decoding them: where the last of
+    // them ends, in seconds. A read that fails (a file cut inside a packet) ends there.
+    double readToEnd()
+    {
+        std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+        if (!packet)
+            throw std::bad_alloc();
+        const detail::FileLog::Scope logging(file_->log());
+        double end = 0;
+        for (;;) {
+            checkStop();
+            if (av_read_frame(file_->format(), packet.get()) < 0) {
+                checkStop();
+                return end;
+            }
+            const AVStream* from = file_->format()->streams[packet->stream_index];
+            if (from == stream_ || from == sound_) {
+                file_->placeOnTimeline(*packet, from);
+                const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+                if (stamp != AV_NOPTS_VALUE)
+                    end = std::max(end, secondsOf(stamp, from->time_base)
+                                            + secondsOf(std::max<std::int64_t>(packet->duration, 0), from->time_base));
+            }
+            av_packet_unref(packet.get());
+        }
+    }
+
+    const std::atomic<bool>* stop_;
+    std::unique_ptr<InputFile> file_;
+    AVStream* stream_ = nullptr;
+    AVStream* sound_ = nullptr;
+    int statedWidth_ = 0;
+    int statedHeight_ = 0;
+    CodecContextPtr decoder_;
+    std::unique_ptr<AVFrame, detail::FrameDeleter> picture_;
+    bool drained_ = false;
+    // The end of the latest picture decoded, in seconds.
+    double reached_ = 0;
+};
 
 } // namespace
 
-void checkTakePictures(const QUrl& url, const std::atomic<bool>* stop)
+CheckedTake checkTakePictures(const QUrl& url, const std::atomic<bool>* stop)
 {
-    const auto file = InputFile::open(url, stop);
-    AVFormatContext* format = file->format();
-    int index = -1;
-    for (unsigned i = 0; i < format->nb_streams && index < 0; ++i)
-        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && format->streams[i]->discard != AVDISCARD_ALL)
-            index = static_cast<int>(i);
-    if (index < 0)
-        throw MediaError(MediaError::Code::cannotOpen, "The take has no pictures");
-    AVStream* stream = file->selectStream(index, AVMEDIA_TYPE_VIDEO);
-    checkSampleTable(format, stream);
-
-    const auto decoder = file->openDecoder(stream, 1);
-    const auto picture = makePicture();
-    if (!firstPicture(*file, decoder.get(), stream, picture.get(), kPacketsBeforeFirstPicture))
-        unreadable("none of its first pictures decodes");
+    Check check(url, stop);
+    return check.run();
 }
 
 } // namespace media

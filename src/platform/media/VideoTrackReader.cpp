@@ -9,9 +9,6 @@
 #include <cmath>
 #include <deque>
 #include <limits>
-#include <thread>
-
-#include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -63,19 +60,6 @@ std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
         --q;
     return static_cast<std::int64_t>(std::clamp<__int128>(q, std::numeric_limits<std::int64_t>::min() / 2,
                                                           std::numeric_limits<std::int64_t>::max() / 2));
-}
-
-// The cores this process may run on (fewer than the machine's when it is pinned):
-// frame threads beyond them add no speed, only pictures decoded past the one asked
-// for, which a seek then waits on.
-int defaultThreads()
-{
-    unsigned cores = std::thread::hardware_concurrency();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-    return static_cast<int>(std::clamp(cores, 1u, 6u));
 }
 
 // How an H.264 stream frames its NAL units: the length field's size in bytes (avcC, as
@@ -138,6 +122,15 @@ bool onlyUnreferencedSlices(const AVPacket& packet, int lengthSize)
     return any && slice;
 }
 
+// `ticks` moved by `by`, held at the ends of the range.
+std::int64_t movedBy(std::int64_t ticks, std::int64_t by)
+{
+    std::int64_t moved = 0;
+    if (__builtin_add_overflow(ticks, by, &moved))
+        return by < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return moved;
+}
+
 // Keeps QImage memory alive for an AVFrame that writes into it.
 void releaseNothing(void*, std::uint8_t*) {}
 
@@ -163,6 +156,9 @@ struct VideoTrackReader::State {
     std::atomic<bool> stop{false};
     std::unique_ptr<InputFile> file;
     AVStream* stream = nullptr;
+    // What the file's timeline adds to the stream's times as libavformat holds them
+    // (InputFile::timeOffset): the packets come moved, its start, seeks and index do not.
+    std::int64_t offset = 0;
     CodecContextPtr codec;
     int nalLengthSize = -1;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
@@ -218,11 +214,12 @@ struct VideoTrackReader::State {
     {
         file = InputFile::open(track.url, &stop);
         stream = file->selectStream(track.streamIndex, AVMEDIA_TYPE_VIDEO);
+        offset = file->timeOffset(stream);
         const AVCodecParameters* parameters = stream->codecpar;
         if (parameters->width < 1 || parameters->height < 1 || parameters->width > kMaximumPictureSide
             || parameters->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
-        codec = file->openDecoder(stream, options.threads > 0 ? options.threads : defaultThreads());
+        codec = file->openDecoder(stream, options.threads > 0 ? options.threads : decoderThreadCount());
         nalLengthSize = h264LengthSize(*parameters);
         // Pictures of non-square samples are shown wider or narrower than stored.
         const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);
@@ -312,6 +309,15 @@ struct VideoTrackReader::State {
         return true;
     }
 
+    // Where the stream starts on the file's timeline, in its ticks.
+    std::int64_t streamStart() const
+    {
+        return movedBy(stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0, offset);
+    }
+    // A time on the file's timeline as libavformat's seeks and index hold it, and back.
+    std::int64_t demuxed(std::int64_t ticks) const { return movedBy(ticks, -offset); }
+    std::int64_t onTimeline(std::int64_t demuxedTicks) const { return movedBy(demuxedTicks, offset); }
+
     // Skipping toward `ticks` for the length of one request.
     struct SkipScope {
         State& state;
@@ -330,12 +336,12 @@ struct VideoTrackReader::State {
         decoderDrained = false;
         decodedUpTo.reset();
         sentLatest.reset();
-        const std::int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        atStreamStart = ticks <= start;
+        atStreamStart = ticks <= streamStart();
+        const std::int64_t start = demuxed(streamStart());
         const int sought = atStreamStart
             ? avformat_seek_file(file->format(), stream->index, std::numeric_limits<std::int64_t>::min(), start, start,
                                  AVSEEK_FLAG_BACKWARD)
-            : av_seek_frame(file->format(), stream->index, ticks, AVSEEK_FLAG_BACKWARD);
+            : av_seek_frame(file->format(), stream->index, demuxed(ticks), AVSEEK_FLAG_BACKWARD);
         if (sought < 0 && !atStreamStart) {
             // No key frame before the time was found: read from the start.
             atStreamStart = true;
@@ -362,16 +368,16 @@ struct VideoTrackReader::State {
         } else {
             if (!(atStreamStart && pending.empty() && !demuxEnded))
                 return false;
-            position = reached = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+            position = reached = streamStart();
             if (ticks <= position)
                 return true;
         }
         if (ticks < position)
             return false;
-        const int key = av_index_search_timestamp(stream, ticks, AVSEEK_FLAG_BACKWARD);
+        const int key = av_index_search_timestamp(stream, demuxed(ticks), AVSEEK_FLAG_BACKWARD);
         if (key >= 0) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, key);
-            if (entry && entry->timestamp > reached)
+            if (entry && onTimeline(entry->timestamp) > reached)
                 return false;
             return true;
         }
@@ -568,8 +574,9 @@ struct VideoTrackReader::State {
             }
             if (nearest)
                 return handOut(*nearest, PictureForm::image);
-            const int key = av_index_search_timestamp(stream, high, AVSEEK_FLAG_BACKWARD);
+            const int key = av_index_search_timestamp(stream, demuxed(high), AVSEEK_FLAG_BACKWARD);
             const AVIndexEntry* entry = key >= 0 ? avformat_index_get_entry(stream, key) : nullptr;
+            const std::int64_t keyTime = entry ? onTimeline(entry->timestamp) : 0;
             // The index may hold decoding times, earlier than the picture's own by as many
             // pictures as the decoder holds back for reordering: a key frame stored up to
             // that much before the window may still show inside it.
@@ -577,8 +584,8 @@ struct VideoTrackReader::State {
             // Worth it unless decoding already stands at or past that key frame. A demuxer
             // seeking by presentation time to a decoding time lands a key frame too soon:
             // the seek goes to the window's end, which lands on it.
-            if (entry && entry->timestamp >= low - heldBack && (!decodedUpTo || entry->timestamp > *decodedUpTo)) {
-                const bool storedBefore = entry->timestamp < low;
+            if (entry && keyTime >= low - heldBack && (!decodedUpTo || keyTime > *decodedUpTo)) {
+                const bool storedBefore = keyTime < low;
                 seekTo(high);
                 const SkipScope skipping(*this, low);
                 for (;;) {

@@ -7,14 +7,13 @@
 #include "platform/mediaexport/FrameComposer.h"
 #include "platform/mediaexport/MovieWriter.h"
 #include "platform/mediaexport/PictureQueue.h"
+#include "platform/mediaexport/values/PartialFiles.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <thread>
@@ -207,80 +206,20 @@ std::exception_ptr asExportError(std::exception_ptr error)
     }
 }
 
-// Partial files of ours: hidden, the destination's base name (shortened as needed), a
-// random 16-digit hex number, ".partial" and the container's extension.
-const QRegularExpression& partialName()
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\..*-[0-9a-f]{16}\\.partial\\.(mov|mp4)$"));
-    return pattern;
-}
-
 // A partial file younger than this may be one another export has made and not yet
 // locked: it is left alone.
-constexpr int kSweepAgeSeconds = 10;
-
-// Removes the partial files in `folder` that no running export holds: what crashed
-// exports left. An export holds its partial file locked while it writes. Besides those
-// old enough, the ones named after `ownBase` go at any age: an export that has ended
-// sweeps what a crashed export to the same destination left (one it took up again),
-// since no other export writes there meanwhile.
-void sweepPartialFiles(const QString& folder, const QString& ownBase = {})
-{
-    const QString ownPrefix = QLatin1Char('.') + ownBase + QLatin1Char('-');
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    const std::time_t now = std::time(nullptr);
-    for (const QString& name : names) {
-        if (!partialName().match(name).hasMatch())
-            continue;
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        struct stat opened {};
-        struct stat named {};
-        // Only the regular file still at the name, old enough, and held by nobody.
-        if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode)
-            && (now - opened.st_mtime >= kSweepAgeSeconds || (!ownBase.isEmpty() && name.startsWith(ownPrefix)))
-            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
-            && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
-            ::unlink(path.constData());
-        ::close(descriptor);
-    }
-}
-
-// The longest file name the folder takes, in bytes.
-std::size_t longestName(const QString& folder)
-{
-    const long longest = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return longest > 0 ? static_cast<std::size_t>(longest) : 255;
-}
-
-// `base` shortened, whole characters at a time, until `fixed` more bytes fit in `limit`.
-QString shortenedToFit(QString base, std::size_t fixed, std::size_t limit)
-{
-    while (!base.isEmpty() && static_cast<std::size_t>(QFile::encodeName(base).size()) + fixed > limit) {
-        base.chop(1);
-        if (!base.isEmpty() && base.back().isHighSurrogate())
-            base.chop(1);
-    }
-    return base;
-}
+constexpr std::chrono::seconds kSweepAge{10};
 
 // The partial file an export writes, locked while it is held so that no sweep takes it.
 class PartialFile {
 public:
     // A new partial file beside `destination` that nobody else has. Throws ExportError.
-    PartialFile(const QString& destination, OutputFileType type)
+    PartialFile(const QString& destination, OutputFileType type) : destination_(destination)
     {
-        const QFileInfo info(destination);
-        const QString folder = info.absolutePath();
-        folder_ = folder;
-        sweepPartialFiles(folder);
+        const QString folder = QFileInfo(destination).absolutePath();
+        PartialFiles::removeLeft(folder, kSweepAge);
         const QString extension = type == OutputFileType::quickTimeMovie ? QStringLiteral("mov") : QStringLiteral("mp4");
-        // "." before, "-" and 16 digits and ".partial." and the extension after.
-        const std::size_t fixed = 1 + 1 + 16 + 9 + static_cast<std::size_t>(extension.size());
-        const QString base = shortenedToFit(info.completeBaseName(), fixed, longestName(folder));
-        base_ = base;
+        const QString base = PartialFiles::baseFor(destination, extension);
         for (int attempt = 0; attempt < 16; ++attempt) {
             const QString name = QStringLiteral("%1/.%2-%3.partial.%4")
                                      .arg(folder, base)
@@ -308,8 +247,7 @@ public:
         if (!path_.isEmpty())
             ::unlink(QFile::encodeName(path_).constData());
         ::close(descriptor_);
-        if (!folder_.isEmpty())
-            sweepPartialFiles(folder_, base_);
+        PartialFiles::removeLeftOf(destination_);
     }
     PartialFile(const PartialFile&) = delete;
     PartialFile& operator=(const PartialFile&) = delete;
@@ -326,10 +264,9 @@ public:
     }
 
 private:
+    QString destination_;
     int descriptor_ = -1;
     QString path_;
-    QString folder_;
-    QString base_;
 };
 
 // Fails before any work when the destination cannot take a movie.

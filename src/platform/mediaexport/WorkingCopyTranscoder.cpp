@@ -103,6 +103,13 @@ double seconds(std::int64_t value, AVRational base)
     return static_cast<double>(value) * av_q2d(base);
 }
 
+// A write to the copy that FFmpeg reports failed, with the system's errno when it is one.
+WorkingCopyFailure writeFailure(const char* what, int error)
+{
+    const int system = error < 0 && error > -4096 ? AVUNERROR(error) : 0;
+    return WorkingCopyFailure(what + media::ffmpegErrorText(error), system);
+}
+
 // The muxer and its streams, opened on a file made 0600 beforehand.
 class Output {
 public:
@@ -110,8 +117,10 @@ public:
     {
         const QByteArray name = QFile::encodeName(path);
         const int made = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (made < 0)
-            throw WorkingCopyFailure("couldn't start: " + std::string(std::strerror(errno)));
+        if (made < 0) {
+            const int error = errno;
+            throw WorkingCopyFailure("couldn't start: " + std::string(std::strerror(error)), error);
+        }
         ::close(made);
         if (avformat_alloc_output_context2(&format, nullptr, "mp4", name.constData()) < 0 || !format)
             throw WorkingCopyFailure("couldn't start: no MPEG-4 muxer");
@@ -137,9 +146,9 @@ public:
     void open()
     {
         if (const int opened = avio_open(&format->pb, format->url, AVIO_FLAG_WRITE); opened < 0)
-            throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(opened));
+            throw writeFailure("couldn't start: ", opened);
         if (const int written = avformat_write_header(format, nullptr); written < 0)
-            throw WorkingCopyFailure("couldn't start: " + media::ffmpegErrorText(written));
+            throw writeFailure("couldn't start: ", written);
     }
 
     // Every packet the encoder has ready, to its stream. `refused` names the failure;
@@ -165,16 +174,16 @@ public:
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if (const int written = av_interleaved_write_frame(format, packet.get()); written < 0)
-                throw WorkingCopyFailure("failed: " + media::ffmpegErrorText(written));
+                throw writeFailure("failed: ", written);
         }
     }
 
     void finish()
     {
         if (const int written = av_write_trailer(format); written < 0)
-            throw WorkingCopyFailure("couldn't finish: " + media::ffmpegErrorText(written));
+            throw writeFailure("couldn't finish: ", written);
         if (const int closed = avio_closep(&format->pb); closed < 0)
-            throw WorkingCopyFailure("couldn't finish: " + media::ffmpegErrorText(closed));
+            throw writeFailure("couldn't finish: ", closed);
     }
 
     AVFormatContext* format = nullptr;
@@ -183,14 +192,15 @@ public:
 // The take's pictures, decoded one at a time.
 class VideoSource {
 public:
-    VideoSource(const QString& path, const std::atomic<bool>* stop)
+    // `threads`: the decoder's frame threads; 0 decodes on the calling thread.
+    VideoSource(const QString& path, int threads, const std::atomic<bool>* stop)
         : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop))
     {
         const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
         if (index < 0)
             throw WorkingCopyFailure("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
-        decoder_ = file_->openDecoder(stream, 0);
+        decoder_ = file_->openDecoder(stream, threads);
     }
 
     // The next picture, or false at the end.
@@ -232,13 +242,27 @@ public:
     }
 
     // Where the track says its pictures end on the take's timeline, in seconds; none when
-    // it states no length of its own (the file's may be its sound's).
+    // it states no length of its own. Matroska and WebM keep no length per track: what
+    // libavformat gives a stream of theirs is the file's.
     std::optional<double> statedEnd() const
     {
-        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+        if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0
+            || std::strstr(file_->format()->iformat->name, "matroska"))
             return std::nullopt;
         const double start = stream->start_time != AV_NOPTS_VALUE ? seconds(stream->start_time, stream->time_base) : 0;
         return start + seconds(stream->duration, stream->time_base);
+    }
+
+    // Where the file says the take ends, for a track that states no length of its own:
+    // that of its longest stream, which may be its sound's. None when the track states
+    // its own or the file states none.
+    std::optional<double> fileEnd() const
+    {
+        const auto* format = file_->format();
+        if (statedEnd() || format->duration == AV_NOPTS_VALUE || format->duration <= 0)
+            return std::nullopt;
+        const std::int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        return (static_cast<double>(start) + static_cast<double>(format->duration)) / AV_TIME_BASE;
     }
 
     AVStream* stream = nullptr;
@@ -403,7 +427,8 @@ private:
 // `reorders`: B pictures allowed.
 Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParameters* source, bool hdr, bool reorders)
 {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
+    const bool preview = request.readBy == WorkingCopyReader::preview;
+    const AVCodec* codec = avcodec_find_encoder_by_name(preview ? "libx264" : "libx265");
     if (!codec)
         throw WorkingCopyFailure("video can't be read or written");
     Encoder encoder(avcodec_alloc_context3(codec));
@@ -420,16 +445,24 @@ Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParamet
     encoder->color_primaries = source->color_primaries;
     encoder->color_trc = source->color_trc;
     encoder->colorspace = source->color_space;
-    encoder->codec_tag = MKTAG('h', 'v', 'c', '1');
+    if (!preview)
+        encoder->codec_tag = MKTAG('h', 'v', 'c', '1');
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     encoder->thread_count = 0;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", workingCopyPreset, 0);
+    av_dict_set(&options, "preset", preview ? previewCopyPreset : workingCopyPreset, 0);
     av_dict_set(&options, "forced-idr", "1", 0);
-    std::string params = "log-level=error:open-gop=0:keyint=" + std::to_string(encoder->gop_size);
-    if (!reorders)
-        params += ":bframes=0";
-    av_dict_set(&options, "x265-params", params.c_str(), 0);
+    const std::string keyint = "keyint=" + std::to_string(encoder->gop_size);
+    if (preview) {
+        if (!reorders)
+            encoder->max_b_frames = 0;
+        av_dict_set(&options, "x264-params", ("open-gop=0:" + keyint).c_str(), 0);
+    } else {
+        std::string params = "log-level=error:open-gop=0:" + keyint;
+        if (!reorders)
+            params += ":bframes=0";
+        av_dict_set(&options, "x265-params", params.c_str(), 0);
+    }
     const int opened = avcodec_open2(encoder.get(), codec, &options);
     av_dict_free(&options);
     if (opened < 0)
@@ -583,6 +616,16 @@ void checkPicturesRead(const TakePictures& pictures, const VideoSource& video)
         throw WorkingCopyFailure("failed: the take's pictures stop before its end");
 }
 
+// A take whose track states no length is read to the end its file states, by its
+// pictures or its sound (a picture may stop while the sound runs on): a file cut short
+// states the length it had.
+void checkTakeRead(const TakePictures& pictures, const SoundPump* sound, const VideoSource& video)
+{
+    const double reached = std::max(pictures.end, sound ? sound->time() : 0.0);
+    if (const auto end = video.fileEnd(); end && reached < *end - kPicturesShortfall)
+        throw WorkingCopyFailure("failed: the take's pictures stop before its end");
+}
+
 } // namespace
 
 std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::atomic<bool>* stop)
@@ -608,7 +651,11 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                       const std::atomic<bool>* stop)
 {
     media::prepareFFmpeg();
-    VideoSource video(request.source, stop);
+    // The preview's copy decodes on every core it may use. The service's stays on one
+    // thread: frame threads report a damaged picture as the reading's failure, where the
+    // copy's own checks give the reason an upload shows.
+    VideoSource video(request.source,
+                      request.readBy == WorkingCopyReader::preview ? media::decoderThreadCount() : 0, stop);
     const AVCodecParameters* parameters = video.stream->codecpar;
     const bool hdr = isHDR(parameters);
     auto sound = soundOf(request.source, stop);
@@ -683,6 +730,7 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                 pump->step();
             }
         }
+        checkTakeRead(pictures, pump.get(), video);
         output.finish();
     } catch (...) {
         if (pump)

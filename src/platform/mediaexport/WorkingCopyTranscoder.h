@@ -1,8 +1,11 @@
 #pragma once
-// The working copy of a take: its first video track decoded, scaled YUV to YUV with
-// swscale (yuv420p, or yuv420p10le with the source's colour tags when the take carries
-// SMPTE 2084 or ARIB STD-B67 video) and encoded with libx265 at an average bit rate,
-// tagged "hvc1", a key frame at least every 2 s; its first audio track as AAC-LC 48 kHz
+// The working copy of a take: its first video track decoded (the preview's with a frame
+// thread per core the process may run on), scaled YUV to YUV with swscale (yuv420p, or
+// yuv420p10le with the source's colour tags when the take carries SMPTE 2084 or ARIB
+// STD-B67 video) and encoded at an average bit rate, a key frame at least every 2 s:
+// with libx265, tagged "hvc1", for the service; with libx264 at its "superfast" preset
+// for this desktop's own preview (a proxy: encoded in a fraction of HEVC's time, and
+// cheaper for the preview to decode); its first audio track as AAC-LC 48 kHz
 // stereo 128 kb/s; muxed into MPEG-4 with the source's display matrix, so a rotated take
 // stays upright. Frames less than 0.015 s after the last written one are dropped (the
 // one before shows on through them), and the video track lasts as long as the take's
@@ -39,10 +42,18 @@ namespace mediaexport {
 
 // A copy that went wrong, with the reason as the working copies report it ("no video
 // track", "couldn't start: ...", "frame refused: ...", "sound refused: ...",
-// "failed: ...", "couldn't finish: ...").
+// "failed: ...", "couldn't finish: ..."), and the errno of a write to the copy that the
+// system refused (ENOSPC for a full disk), else 0.
 class WorkingCopyFailure : public std::runtime_error {
 public:
-    explicit WorkingCopyFailure(const std::string& reason) : std::runtime_error(reason) {}
+    explicit WorkingCopyFailure(const std::string& reason, int writeError = 0)
+        : std::runtime_error(reason), writeError_(writeError)
+    {
+    }
+    int writeError() const { return writeError_; }
+
+private:
+    int writeError_ = 0;
 };
 
 // What planning a working copy needs of a take's first video track.
@@ -57,6 +68,9 @@ struct TakeVideoFacts {
 // Throws media::MediaError when the file cannot be opened as media.
 std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::atomic<bool>* stop);
 
+// Who reads the copy: the service (an upload's working copy) or the preview.
+enum class WorkingCopyReader { service, preview };
+
 struct WorkingCopyRequest {
     QString source;
     QString destination;
@@ -64,10 +78,12 @@ struct WorkingCopyRequest {
     int height = 0;
     std::int64_t bitRate = 0;
     double frameRate = 30; // announced to the encoder
+    WorkingCopyReader readBy = WorkingCopyReader::service;
 };
 
-// The x265 speed preset the copies use.
+// The x265 speed preset the service's copies use, and the x264 one of the preview's.
 inline constexpr const char* workingCopyPreset = "superfast";
+inline constexpr const char* previewCopyPreset = "superfast";
 
 // Throws WorkingCopyFailure, runtime::CancellationError or media::MediaError.
 void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<void(double)>& progress,

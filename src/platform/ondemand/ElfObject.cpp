@@ -279,7 +279,8 @@ std::variant<ElfObject, std::string> readElfObject(const ElfReader& read, std::u
     return object;
 }
 
-std::variant<ElfObject, std::string> readElfObject(const std::string& path, const WantedFunctions* wanted)
+std::variant<ElfObject, std::string> readElfObject(const std::string& path, const WantedFunctions* wanted,
+                                                   struct stat* file)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -289,6 +290,8 @@ std::variant<ElfObject, std::string> readElfObject(const std::string& path, cons
         ::close(fd);
         return std::string("is not a file");
     }
+    if (file)
+        *file = status;
     // The file's first page, read once: the header and the program headers lie in it.
     char head[4096];
     const ssize_t headBytes = ::pread(fd, head, sizeof head, 0);

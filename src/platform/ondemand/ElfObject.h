@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <functional>
+
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,7 +46,9 @@ using WantedFunctions = std::unordered_set<std::string_view>;
 // ("is cut short", "is no x86-64 shared object", ...) otherwise.
 std::variant<ElfObject, std::string> readElfObject(const ElfReader& read, std::uint64_t fileSize,
                                                    const WantedFunctions* wanted);
-// The same from the file at `path`, which must be a regular file (a link to one counts).
-std::variant<ElfObject, std::string> readElfObject(const std::string& path, const WantedFunctions* wanted);
+// The same from the file at `path`, which must be a regular file (a link to one counts);
+// `read`, when given, gets the `stat` of the file as it was read.
+std::variant<ElfObject, std::string> readElfObject(const std::string& path, const WantedFunctions* wanted,
+                                                   struct stat* read = nullptr);
 
 } // namespace ondemand

@@ -6,8 +6,10 @@
 #include <dlfcn.h>
 #include <errno.h> // program_invocation_short_name
 #include <link.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 // Every group this build writes, ending with a null (ondemand_groups.cpp in the build).
@@ -28,12 +31,65 @@ namespace {
 // More than every object FFmpeg and OpenCV need together, several times over.
 constexpr std::size_t maxNeededObjects = 4096;
 
-// A group as checked: its problem, or the files to open (one per soname) and the order
-// that opens what an object needs of the group before the object; then its handles.
+// What tells a file's contents as they were read: its inode, its size and its times (a
+// write or a truncation in place moves its change time, a rename puts another inode at
+// the path).
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0; // nanoseconds
+    std::int64_t changed = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+FileIdentity identityOf(const struct stat& status)
+{
+    const auto nanoseconds = [](const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+    return {status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
+
+// The file at `path` as it is now; none when nothing is there.
+std::optional<FileIdentity> identityAt(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
+
+// An object read from its file, with what the file was when it was read.
+struct ReadObject {
+    ElfObject object;
+    FileIdentity identity;
+};
+
+std::variant<ReadObject, std::string> readObjectFile(const std::string& path, const WantedFunctions* wanted)
+{
+    struct stat status {};
+    auto read = readElfObject(path, wanted, &status);
+    if (auto* why = std::get_if<std::string>(&read))
+        return std::move(*why);
+    return ReadObject{std::move(std::get<ElfObject>(read)), identityOf(status)};
+}
+
+// An object to open, as checked: its soname, the file read and what it was then, and the
+// sonames it needs.
+struct CheckedObject {
+    std::string soname;
+    std::string path;
+    FileIdentity identity;
+    std::vector<std::string> needed;
+};
+
+// A group as checked: its problem, or its objects (one per soname, in the group's order)
+// and after them every object they need that the process had not loaded, with the order
+// that opens each after those of them it needs; then its handles.
 struct GroupState {
     bool checked = false;
     std::optional<Problem> problem;
-    std::vector<std::string> paths;
+    std::vector<CheckedObject> objects;
+    std::size_t groupObjects = 0;
     std::vector<std::size_t> order;
     bool opened = false;
     std::vector<void*> handles;
@@ -118,21 +174,24 @@ void check(const Group& group, GroupState& state, const LibrarySearch& search)
             state.problem = Problem{soname, "is missing", {}};
             return;
         }
-        auto read = readElfObject(path, &wanted);
+        auto read = readObjectFile(path, &wanted);
         if (const auto* why = std::get_if<std::string>(&read)) {
             state.problem = Problem{soname, *why, path};
             return;
         }
-        state.paths.push_back(path);
-        objects.push_back(std::move(std::get<ElfObject>(read)));
+        auto& whole = std::get<ReadObject>(read);
+        state.objects.push_back({soname, path, whole.identity, whole.object.needed});
+        objects.push_back(std::move(whole.object));
     }
+    state.groupObjects = objects.size();
 
     for (std::size_t index = 0; index < group.count; ++index) {
         const char* function = group.functions[index];
         const unsigned owner = group.owners ? group.owners[index] : anyOwner;
         if (owner < objects.size()) {
             if (!objects[owner].functions.contains(function)) {
-                state.problem = Problem{sonames[owner], std::string("lacks the function ") + function, state.paths[owner]};
+                state.problem = Problem{sonames[owner], std::string("lacks the function ") + function,
+                                        state.objects[owner].path};
                 return;
             }
             continue;
@@ -141,7 +200,8 @@ void check(const Group& group, GroupState& state, const LibrarySearch& search)
         for (const ElfObject& object : objects)
             found = found || object.functions.contains(function);
         if (!found) {
-            state.problem = Problem{sonames.front(), std::string("lacks the function ") + function, state.paths.front()};
+            state.problem = Problem{sonames.front(), std::string("lacks the function ") + function,
+                                    state.objects.front().path};
             return;
         }
     }
@@ -161,7 +221,7 @@ void check(const Group& group, GroupState& state, const LibrarySearch& search)
                 needs.push_back({needed, soname, {object.runPaths, object.oldRunPath, folderOf(path)}});
     };
     for (std::size_t index = 0; index < objects.size(); ++index)
-        ask(objects[index], sonames[index], state.paths[index]);
+        ask(objects[index], sonames[index], state.objects[index].path);
     while (!needs.empty()) {
         if (seen.size() > maxNeededObjects) {
             state.problem = Problem{sonames.front(), "needs more objects than a program would", {}};
@@ -174,28 +234,33 @@ void check(const Group& group, GroupState& state, const LibrarySearch& search)
             state.problem = Problem{need.soname, "is missing (" + need.neededBy + " needs it)", {}};
             return;
         }
-        auto read = readElfObject(*path, nullptr);
+        auto read = readObjectFile(*path, nullptr);
         if (const auto* why = std::get_if<std::string>(&read)) {
             state.problem = Problem{need.soname, *why, *path};
             return;
         }
-        ask(std::get<ElfObject>(read), need.soname, *path);
+        const auto& whole = std::get<ReadObject>(read);
+        state.objects.push_back({need.soname, *path, whole.identity, whole.object.needed});
+        ask(whole.object, need.soname, *path);
     }
 
-    // An object after those of the group it needs, so that each is opened from its file.
-    std::vector<int> marks(objects.size(), 0);
+    // Each object after those of the list it needs, so that each of the group's is opened
+    // from its file.
+    std::map<std::string, std::size_t> bySoname;
+    for (std::size_t index = 0; index < state.objects.size(); ++index)
+        bySoname.try_emplace(state.objects[index].soname, index);
+    std::vector<int> marks(state.objects.size(), 0);
     const auto visit = [&](auto&& self, std::size_t index) -> void {
         if (marks[index] != 0)
             return;
         marks[index] = 1;
-        for (const std::string& needed : objects[index].needed)
-            for (std::size_t other = 0; other < sonames.size(); ++other)
-                if (sonames[other] == needed && marks[other] == 0)
-                    self(self, other);
+        for (const std::string& needed : state.objects[index].needed)
+            if (const auto other = bySoname.find(needed); other != bySoname.end() && marks[other->second] == 0)
+                self(self, other->second);
         marks[index] = 2;
         state.order.push_back(index);
     };
-    for (std::size_t index = 0; index < objects.size(); ++index)
+    for (std::size_t index = 0; index < state.objects.size(); ++index)
         visit(visit, index);
 }
 
@@ -208,6 +273,85 @@ GroupState& checked(Opened& state, const Group& group)
         check(group, found, *state.search);
     }
     return found;
+}
+
+// A checked file that is not what it was when it was read.
+struct ChangedSinceChecked {
+    const CheckedObject* object;
+};
+
+// Opens the group's objects in order, from the very files checked: before anything is
+// mapped every file the loader is to read (the group's and those they need that are not
+// loaded yet) must still be as it was read, else the group is checked again; one that
+// changed while the loader read it is a problem. The loader finds what the objects need
+// as the check found it, and an object the process has loaded meanwhile (another
+// library, another group) is taken as it is. The objects they need are not opened one by
+// one: some lean on their neighbours for what they call.
+std::variant<std::vector<void*>, Problem, ChangedSinceChecked> openChecked(const GroupState& state)
+{
+    std::vector<const CheckedObject*> toRead;
+    for (const CheckedObject& object : state.objects) {
+        if (void* loaded = ::dlopen(object.soname.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            ::dlclose(loaded);
+            continue;
+        }
+        if (identityAt(object.path) != object.identity)
+            return ChangedSinceChecked{&object};
+        toRead.push_back(&object);
+    }
+    std::vector<void*> handles(state.groupObjects, nullptr);
+    for (const std::size_t index : state.order) {
+        if (index >= state.groupObjects)
+            continue;
+        const CheckedObject& object = state.objects[index];
+        // Local: the objects' symbols serve only the stubs, and never stand in for
+        // another library's.
+        void* handle = ::dlopen(object.soname.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        if (!handle)
+            handle = ::dlopen(object.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return Problem{object.soname, std::string("cannot be loaded: ") + ::dlerror(), object.path};
+        handles[index] = handle;
+    }
+    for (const CheckedObject* object : toRead)
+        if (identityAt(object->path) != object->identity)
+            return Problem{object->soname, "changed while it was loaded", object->path};
+    return handles;
+}
+
+// The group open, or its problem (kept: every later call gives it again).
+std::optional<Problem> openGroup(Opened& state, const Group& group)
+{
+    GroupState& found = checked(state, group);
+    if (found.problem || found.opened)
+        return found.problem;
+    auto opened = openChecked(found);
+    if (std::holds_alternative<ChangedSinceChecked>(opened)) {
+        // Its files changed since the check (a library replaced): checked again as at
+        // first, and opened from what that finds.
+        found = GroupState{};
+        check(group, found, *state.search);
+        if (found.problem)
+            return found.problem;
+        opened = openChecked(found);
+        if (const auto* changed = std::get_if<ChangedSinceChecked>(&opened))
+            opened = Problem{changed->object->soname, "changed while it was loaded", changed->object->path};
+    }
+    if (auto* problem = std::get_if<Problem>(&opened)) {
+        found.problem = std::move(*problem);
+        return found.problem;
+    }
+    found.handles = std::move(std::get<std::vector<void*>>(opened));
+    found.opened = true;
+    return std::nullopt;
+}
+
+const Group* groupNamed(const char* name)
+{
+    for (const Group* const* group = tovo_ondemand_groups; *group; ++group)
+        if (std::strcmp((*group)->name, name) == 0)
+            return *group;
+    return nullptr;
 }
 
 } // namespace
@@ -229,6 +373,28 @@ std::optional<Problem> checkGroups()
     return std::nullopt;
 }
 
+std::vector<GroupProblem> checkEachGroup()
+{
+    std::vector<GroupProblem> problems;
+    for (const Group* const* group = tovo_ondemand_groups; *group; ++group)
+        if (auto problem = checkGroup(**group))
+            problems.push_back({(*group)->name, std::move(*problem)});
+    return problems;
+}
+
+std::optional<Problem> load(const Group& group)
+{
+    Opened& state = opened();
+    std::lock_guard lock(state.mutex);
+    return openGroup(state, group);
+}
+
+std::optional<Problem> load(const char* group)
+{
+    const Group* found = groupNamed(group);
+    return found ? load(*found) : std::nullopt;
+}
+
 bool isLoaded(const char* group)
 {
     Opened& state = opened();
@@ -244,24 +410,9 @@ extern "C" void* tovo_ondemand_resolve(const ondemand::Group* group, std::size_t
     using namespace ondemand;
     Opened& state = opened();
     std::lock_guard lock(state.mutex);
-    GroupState& found = checked(state, *group);
-    if (found.problem)
-        fail("a shared library it needs cannot be loaded: " + found.problem->text());
-    if (!found.opened) {
-        found.handles.assign(found.paths.size(), nullptr);
-        for (const std::size_t object : found.order) {
-            // One already loaded (by another library) is taken as it is; the others come
-            // from the files checked. Local: the objects' symbols serve only the stubs,
-            // and never stand in for another library's.
-            void* handle = ::dlopen(group->sonames[object], RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-            if (!handle)
-                handle = ::dlopen(found.paths[object].c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!handle)
-                fail(std::string("a shared library it needs cannot be loaded: ") + ::dlerror());
-            found.handles[object] = handle;
-        }
-        found.opened = true;
-    }
+    if (const auto problem = openGroup(state, *group))
+        fail("a shared library it needs cannot be loaded: " + problem->text());
+    const GroupState& found = state.groups[group->name];
     const char* function = group->functions[index];
     const unsigned owner = group->owners ? group->owners[index] : anyOwner;
     void* address = nullptr;

@@ -12,11 +12,15 @@
 // links at start, from the files alone (nothing is mapped): each object found where the
 // loader would look (LibrarySearch.h), whole (ElfObject.h) and defining every function of
 // the group that is its; every object they need, and what those need, found and whole. A
-// group found whole is opened from the very files checked. A program checks every group
-// at its start with checkGroups(), so that a broken one is told there; a group found
-// broken on its first call (not checked before, or its files changed since) ends the
-// process with status 127 and a line naming the object on standard error, as the dynamic
-// loader does at start, never with a SIGBUS from a file cut short.
+// group found whole is opened from the very files checked, each object (those it needs
+// first) by its path only while the path still names the file as it was read: a file
+// changed or replaced since (its inode, size or times moved) has the group checked again
+// before anything is mapped, and one that the path no longer names once the loader read
+// it is a problem. A program checks every group at its start with checkEachGroup(), so
+// that a broken one is told there; a group found broken on its first call (not checked
+// before, or its files changed since) ends the process with status 127 and a line naming
+// the object on standard error, as the dynamic loader does at start, never with a SIGBUS
+// from a file cut short; `load` lets a feature learn it beforehand and do without.
 //
 // Any thread: the first calls of two threads at once open the group once; the calls of a
 // group that is loaded cost one indirect jump. Objects stay loaded until the process ends.
@@ -27,10 +31,12 @@
 //   assert(ondemand::isLoaded("ffmpeg"));
 //
 //   if (const auto problem = ondemand::checkGroups()) tellTheUser(problem->text());
+//   if (const auto problem = ondemand::load("pocketsphinx")) turnOffVoiceFollow(*problem);
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ondemand {
 
@@ -64,6 +70,22 @@ struct Problem {
 std::optional<Problem> checkGroups();
 // The same for one group.
 std::optional<Problem> checkGroup(const Group& group);
+
+struct GroupProblem {
+    std::string group;
+    Problem problem;
+};
+// Checks every group; the problem of each one that is broken, in the build's order.
+std::vector<GroupProblem> checkEachGroup();
+
+// Opens the group now, as its first call would (checked first, unless it was), so that
+// its functions may be called from then on; its problem otherwise, which every later
+// call of its functions ends the process with. None for a group of another name than
+// this build's (a build that links the libraries directly has none). A feature that can
+// do without its group asks this before it calls any of its functions and turns itself
+// off on a problem, where the call would have ended the process.
+std::optional<Problem> load(const Group& group);
+std::optional<Problem> load(const char* group);
 
 // Whether the group of that name has been opened in this process (false for a group this
 // build does not know, or a build that links the libraries directly).

@@ -1,5 +1,6 @@
 #include "platform/player/SinkAudioOutput.h"
 
+#include "platform/ondemand/OnDemand.h"
 #include "platform/runtime/Logger.h"
 
 #include <pulse/pulseaudio.h>
@@ -424,6 +425,13 @@ struct SinkAudioOutput::Connection {
 
 std::shared_ptr<SinkAudioOutput> SinkAudioOutput::make(double bufferSeconds)
 {
+    // Without its library (bound on first use) the player plays without sound, as without
+    // a server.
+    if (const auto problem = ondemand::load("pulse")) {
+        sinkLog().error("The sound library cannot be loaded ({}); the player plays without sound",
+                        runtime::pub(QString::fromStdString(problem->text())));
+        return nullptr;
+    }
     auto connection = std::make_unique<Connection>();
     connection->bufferSeconds = std::clamp(bufferSeconds, 0.02, 2.0);
     if (!connection->connect()) {

@@ -1,4 +1,5 @@
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/BackgroundExecutor.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,6 +8,8 @@
 #include <QThreadPool>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #if defined(__has_feature)
@@ -155,17 +158,23 @@ private:
 // start-up twice.
 class ThreadPool final : public Executor {
 public:
-    explicit ThreadPool(int count)
+    enum class Priority { normal, lowest };
+
+    explicit ThreadPool(int count, Priority priority = Priority::normal) : priority_(priority)
     {
         pool_.setMaxThreadCount(count);
         pool_.setExpiryTimeout(-1);
-        pool_.setObjectName(QStringLiteral("tovo-pool"));
+        pool_.setObjectName(priority == Priority::lowest ? QStringLiteral("tovo-background")
+                                                         : QStringLiteral("tovo-pool"));
     }
 
     void enqueue(Job job) override
     {
         pool_.start([this, job = std::move(job)]() mutable {
             keepThreadLocalsInView();
+            // The threads are this pool's alone, and a priority once lowered stays.
+            if (priority_ == Priority::lowest)
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
             RunningScope scope(this);
             job();
             // Released here, on the worker, while the scope still marks it as ours.
@@ -176,6 +185,7 @@ public:
     bool isCurrent() const override { return tlRunning == this; }
 
 private:
+    const Priority priority_;
     QThreadPool pool_;
 };
 
@@ -200,6 +210,12 @@ std::shared_ptr<Executor> threadPoolExecutor()
 {
     static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(
         static_cast<int>(std::max(2u, std::thread::hardware_concurrency()))));
+    return *pool;
+}
+
+std::shared_ptr<Executor> backgroundExecutor()
+{
+    static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(2, ThreadPool::Priority::lowest));
     return *pool;
 }
 

@@ -2,10 +2,12 @@
 
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/ThreadSafety.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib> // the C library's own macros, __GLIBC__ among them
+#include <optional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -15,9 +17,54 @@ namespace runtime {
 
 namespace {
 
-std::atomic<bool> pending{false};
+using namespace std::chrono_literals;
+
+struct Pending {
+    Mutex mutex;
+    bool scheduled TOVO_GUARDED_BY(mutex) = false;
+    Clock::Instant first TOVO_GUARDED_BY(mutex){};
+    Clock::Instant due TOVO_GUARDED_BY(mutex){};
+};
+
+Pending& pending()
+{
+    static auto* state = new Pending;
+    return *state;
+}
+
+const std::shared_ptr<Clock>& releaseClock()
+{
+    static const auto clock = suspendingClock();
+    return clock;
+}
+
+// At the time due, or again at the new time when later asks moved it.
+void releaseWhenDue()
+{
+    auto& state = pending();
+    std::optional<Clock::Instant> later;
+    {
+        MutexLock lock(state.mutex);
+        if (releaseClock()->now() < state.due)
+            later = state.due;
+        else
+            state.scheduled = false;
+    }
+    // Letting the timer's handle go does not cancel it.
+    if (later)
+        releaseClock()->schedule(*later, releaseWhenDue);
+    else
+        threadPoolExecutor()->enqueue(releaseFreedMemory);
+}
 
 } // namespace
+
+void mapLargeBlocksApart()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
 
 void releaseFreedMemory()
 {
@@ -28,16 +75,20 @@ void releaseFreedMemory()
 
 void releaseFreedMemorySoon()
 {
-    if (pending.exchange(true))
-        return;
-    static const auto clock = suspendingClock();
-    // Letting the timer's handle go does not cancel it.
-    clock->schedule(clock->now() + std::chrono::seconds(1), [] {
-        threadPoolExecutor()->enqueue([] {
-            pending.store(false);
-            releaseFreedMemory();
-        });
-    });
+    auto& state = pending();
+    Clock::Instant due{};
+    {
+        MutexLock lock(state.mutex);
+        const auto now = releaseClock()->now();
+        if (state.scheduled) {
+            state.due = std::min(now + 1s, state.first + 5s);
+            return;
+        }
+        state.scheduled = true;
+        state.first = now;
+        state.due = due = now + 1s;
+    }
+    releaseClock()->schedule(due, releaseWhenDue);
 }
 
 } // namespace runtime

@@ -5,16 +5,26 @@
 // leaves hundreds of megabytes resident once it has all been freed, until the process
 // ends. Elsewhere than glibc it does nothing.
 //
+//   runtime::mapLargeBlocksApart();        // first thing in main
 //   runtime::releaseFreedMemorySoon();     // after a big read: within about a second
 //
 // Any thread. The release walks every arena (some milliseconds for a large heap), so it
-// runs on the thread pool; asks made while one is pending join it.
+// runs on the thread pool; asks made while one is pending join it and move it to a second
+// after the last of them (at most five after the first), so work that asks at each of its
+// steps (a page read, decoded, then written) is given back once its last step is done.
 
 namespace runtime {
 
+// Has the allocator map each block of a megabyte or more on its own, and unmap it once
+// freed. Left to itself glibc raises that bound to the largest block freed so far (up to
+// 32 MB), after which a 4K picture's planes, a working copy's frames and a big answer's
+// buffers come from the arenas of the threads that asked and stay resident once freed.
+// Call first thing in main, before any thread starts.
+void mapLargeBlocksApart();
+
 // Now, on the calling thread.
 void releaseFreedMemory();
-// Once a second has passed (what the read held is freed by then), on the thread pool.
+// A second after the last ask (what the work held is freed by then), on the thread pool.
 void releaseFreedMemorySoon();
 
 } // namespace runtime

@@ -1,5 +1,7 @@
 #include "platform/segmentation/PersonSegmentationModel.h"
 
+#include "platform/ondemand/OnDemand.h"
+
 #include <QFile>
 
 #include <opencv2/core.hpp>
@@ -77,6 +79,9 @@ std::shared_ptr<PersonSegmentationModel> PersonSegmentationModel::load(PersonMod
 std::shared_ptr<PersonSegmentationModel> PersonSegmentationModel::fromBytes(const QByteArray& onnx, QSize inputSize) {
     if (onnx.isEmpty() || inputSize.isEmpty())
         throw SegmentationFailure("the person segmentation model is empty");
+    // Without OpenCV (bound on first use) no model runs; nothing of it is called then.
+    if (const auto problem = ondemand::load("opencv"))
+        throw SegmentationFailure("person segmentation cannot run: " + problem->text());
     auto network = std::make_unique<Network>();
     try {
         network->net = cv::dnn::readNetFromONNX(onnx.constData(), static_cast<size_t>(onnx.size()));

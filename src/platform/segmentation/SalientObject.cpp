@@ -1,5 +1,7 @@
 #include "platform/segmentation/SalientObject.h"
 
+#include "platform/ondemand/OnDemand.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/saliency.hpp>
@@ -62,6 +64,9 @@ cv::Mat withoutSpecks(const cv::Mat& object)
 std::optional<std::vector<std::uint8_t>> salientObjectMask(const QImage& picture, std::uint64_t seed)
 {
     if (picture.isNull() || picture.width() < 8 || picture.height() < 8)
+        return std::nullopt;
+    // Without OpenCV (bound on first use) there is no mask; nothing of it is called then.
+    if (ondemand::load("opencv"))
         return std::nullopt;
     try {
         const cv::Mat image = bgrCopy(picture, workingSide);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/runtime/LongestTake.h"
 #include "platform/media/MediaError.h"
+#include "platform/ondemand/OnDemand.h"
 
 #include <pocketsphinx.h>
 
@@ -184,6 +185,13 @@ private:
 
 } // namespace
 
+std::optional<std::string> libraryProblem()
+{
+    if (const auto problem = ondemand::load("pocketsphinx"))
+        return problem->text();
+    return std::nullopt;
+}
+
 SpeechModel SpeechModel::usEnglish()
 {
     const QString folder = QStringLiteral("/usr/share/pocketsphinx/model/en-us/");
@@ -312,6 +320,8 @@ struct Recognizer::Decoder {
 Recognizer::Recognizer(const SpeechModel& model)
     : decoder_(std::make_unique<Decoder>())
 {
+    if (const auto problem = libraryProblem())
+        throw SpeechError("speech recognition cannot run: " + *problem);
     for (const auto& path : {model.languageModel, model.dictionary})
         if (!QFile::exists(path))
             throw SpeechError("the speech model is missing: " + path.toStdString());

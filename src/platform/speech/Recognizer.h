@@ -27,6 +27,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -55,6 +56,11 @@ struct SpeechModel {
     // The Debian package's US English model.
     static SpeechModel usEnglish();
 };
+
+// Why no recognizer can run here: the decoder's library (pocketsphinx, bound on first
+// use) is missing or damaged, in the words that name it; none when they can. Any thread;
+// loads the library when it is whole. A recognizer made without it throws SpeechError.
+std::optional<std::string> libraryProblem();
 
 class Recognizer {
 public:

@@ -177,6 +177,8 @@ struct StreamingRecognizer::Decoder {
 StreamingRecognizer::StreamingRecognizer(const SpeechModel& model, const std::vector<QString>& words)
     : decoder_(std::make_unique<Decoder>())
 {
+    if (const auto problem = libraryProblem())
+        throw SpeechError("speech recognition cannot run: " + *problem);
     if (!isInstalled(model))
         throw SpeechError("the speech model is missing");
     const QByteArray hmm = QFile::encodeName(model.acousticModel);

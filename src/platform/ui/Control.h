@@ -19,9 +19,10 @@
 // enabled.
 //
 // A screen's default button (ViewController::setDefaultButton) is the one Return presses
-// when no control inside the screen took the key; it shows a thin mark on its ring's
-// shape while it is enabled and the focus is on no other button (Return would press that
-// one then), as a desktop dialog's default button does.
+// when no control inside the screen took the key; it shows its mark (its ring's shape
+// washed with the accent: a fill, never a line like the focus ring) while it is enabled
+// and the focus is on no other button (Return would press that one then), as a desktop
+// dialog's default button does.
 
 #include "platform/ui/View.h"
 

@@ -107,7 +107,7 @@ void installFocusVisibility()
     });
 }
 
-void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& accent, bool strong)
+void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& accent)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -116,11 +116,24 @@ void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& 
     // near its own (a primary button).
     painter.save();
     painter.setClipPath(shape);
-    painter.setPen(QPen(QColor(255, 255, 255, strong ? 220 : 200), strong ? 5.5 : 4));
+    painter.setPen(QPen(QColor(255, 255, 255, 220), 5.5));
     painter.drawPath(shape);
     painter.restore();
-    painter.setPen(QPen(accent, strong ? 2.5 : 1.25));
+    painter.setPen(QPen(accent, 2.5));
     painter.drawPath(shape);
+    painter.restore();
+}
+
+void paintDefaultMark(QPainter& painter, const QPainterPath& shape, const QColor& accent)
+{
+    // Light enough that the title over it reads as before; on a button already filled
+    // with the accent (a primary one) it adds nothing, as that one looks default already.
+    constexpr double washAlpha = 0.18;
+    QColor wash = accent;
+    wash.setAlphaF(float(washAlpha));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, wash);
     painter.restore();
 }
 

@@ -26,9 +26,11 @@ bool isFocusVisible();
 // Follows the application's input and focus (once).
 void installFocusVisibility();
 
-// The focus ring along `shape`: a light line inside it and the accent over it; thinner
-// (`strong` false) for the default button's mark.
-void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& accent, bool strong = true);
+// The focus ring along `shape`: a light line inside it and the accent over it.
+void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& accent);
+// The default button's mark (the one Return presses): `shape` washed with the accent, a
+// fill rather than a line, so that it never reads as the focus ring.
+void paintDefaultMark(QPainter& painter, const QPainterPath& shape, const QColor& accent);
 // Where a ring runs inside a rounded rectangle's outline, so that none of it is cut off.
 QPainterPath focusRingShape(const QRectF& bounds, double cornerRadius, bool continuousCorners);
 

@@ -194,17 +194,29 @@ void setArrivalChrome(QWidget* chrome)
         chrome->setProperty(tabChromeProperty, true);
 }
 
-std::vector<QWidget*> tabStops(QWidget* root)
+namespace {
+
+// The views of the walk under a shown `root` that `picks` takes, in reading order.
+std::vector<QWidget*> tabPicked(QWidget* root, const std::function<bool(const QWidget*)>& picks)
 {
-    std::vector<QWidget*> stops;
+    std::vector<QWidget*> picked;
     if (!root || root->isHidden() || tabSeeThrough(root))
-        return stops;
+        return picked;
     std::vector<QWidget*> visited;
     tabWalk(root, visited);
     for (QWidget* each : visited)
-        if (tabTakes(each))
-            stops.push_back(each);
-    return stops;
+        if (picks(each))
+            picked.push_back(each);
+    return picked;
+}
+
+} // namespace
+
+std::vector<QWidget*> tabStops(QWidget* root) { return tabPicked(root, tabTakes); }
+
+std::vector<QWidget*> inReadingOrder(QWidget* root, const std::function<bool(const QWidget*)>& picks)
+{
+    return tabPicked(root, [root, &picks](const QWidget* each) { return each != root && picks(each); });
 }
 
 bool focusNextStop(QWidget* root, bool next)

@@ -27,6 +27,7 @@
 //   ui::setArrivalChrome(toolbar);                           // a page's own bar
 //   ui::focusFirstControl(pushed->view());                   // after showing a page
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -43,6 +44,11 @@ void setArrivalChrome(QWidget* chrome);
 
 // The Tab stops under `root` (itself included when it is one), in reading order.
 std::vector<QWidget*> tabStops(QWidget* root);
+
+// The views under `root` (itself left out) that `picks` takes, in the reading order Tab
+// goes in: for a view that sets its own stops among its children (a list reaching the
+// controls of its focused row, which hand their focus to the list).
+std::vector<QWidget*> inReadingOrder(QWidget* root, const std::function<bool(const QWidget*)>& picks);
 
 // Moves the focus to the stop after (or before) the focused view among the stops under
 // `root`, round from the last to the first; when the focus is on none of them, from where

@@ -250,8 +250,8 @@ void View::paintEvent(QPaintEvent*)
 }
 
 // The halo's layer: it covers its view, above the view's children, takes no presses and
-// is no element of its own; it draws the view's halo shape at full strength for the focus,
-// or as a thin line for the default button's mark.
+// is no element of its own; it draws the view's halo shape as the focus ring, and washed
+// with the accent for the default button's mark.
 class FocusHaloView final : public View {
 public:
     explicit FocusHaloView(View* owner) : View(owner), owner_(owner)
@@ -269,9 +269,13 @@ protected:
         if (halo.isEmpty())
             return;
         QPainter painter(this);
-        // The default button's mark is the focus ring drawn thinner, so that the focus
-        // stays the strongest mark on the screen.
-        paintFocusRing(painter, halo, SystemColor::systemBlue().qColor(owner_->traitCollection()), owner_->haloForFocus_);
+        const QColor accent = SystemColor::systemBlue().qColor(owner_->traitCollection());
+        // The default button's mark is a fill, the focus a line: told apart at a glance,
+        // and both show on a default button that has the focus.
+        if (owner_->defaultMark_)
+            paintDefaultMark(painter, halo, accent);
+        if (owner_->haloForFocus_)
+            paintFocusRing(painter, halo, accent);
     }
 
 private:
@@ -306,7 +310,10 @@ void View::updateHaloLayer()
 
 void View::refreshFocusHalo()
 {
-    const bool shown = hasFocus() && isFocusVisible();
+    // A view that hands its focus to a view around it (a control of a list's row) leaves
+    // the ring to that one.
+    const QWidget* proxy = focusProxy();
+    const bool shown = hasFocus() && isFocusVisible() && !(proxy && proxy->isAncestorOf(this));
     if (shown == showsHalo_)
         return;
     showsHalo_ = shown;

@@ -168,8 +168,8 @@ protected:
     // Shows or hides the halo's layer above the children (for a view that marks focus
     // it holds for a part of it, such as a list's focused item).
     void showHalo(bool shown);
-    // The default button's mark: the halo shape as a thin line, shown while no focus
-    // ring is (a control that Return presses without having the focus).
+    // The default button's mark: the halo shape washed with the accent (a fill, never a
+    // line like the ring), for the control Return presses.
     void showDefaultMark(bool shown);
     // After refreshFocusHalo(): whether the view's own focus shows now.
     virtual void focusHaloDidChange(bool) {}
@@ -207,7 +207,7 @@ private:
     bool heightFollowsWidth_ = false;
     // The halo marks the focus while the user works by keyboard.
     bool showsHalo_ = false;
-    // What the halo's layer shows: the focus ring, else the default button's mark.
+    // What the halo's layer shows: the focus ring, the default button's mark, or both.
     bool haloForFocus_ = false;
     bool defaultMark_ = false;
     // The layer above the children that draws the halo, made on first use.

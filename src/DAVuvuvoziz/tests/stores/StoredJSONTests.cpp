@@ -1,6 +1,7 @@
 #include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "DAVuvuvoziz/testing/StoredDocument.h"
 #include "platform/runtime/testing/LogCapture.h"
+#include "platform/runtime/testing/NoDescriptors.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,14 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using DAVuvuvoziz::kMaxStoredFileBytes;
 using DAVuvuvoziz::StoredFileFailure;
@@ -237,16 +241,116 @@ TEST_F(StoredJSONTest, ReadOnlyFileLoadsAndIsKeptAsideByTheNextSave)
     EXPECT_EQ(log.count(QStringLiteral("read-only")), 1) << log.lines().join('\n').toStdString();
 }
 
-TEST_F(StoredJSONTest, UnreadableFileIsAClearFailure)
+// Whatever stops a state file from opening or reading now, as the system would say it.
+// No descriptors left: runtime::test::NoDescriptors.
+
+// No permission: another user's eyes (root reads whatever the mode), else no mode at all.
+class StoredJSONTestNoPermission {
+public:
+    explicit StoredJSONTestNoPermission(const QString& path) : path_(path)
+    {
+        if (::geteuid() == 0)
+            EXPECT_EQ(::seteuid(65534), 0);
+        else
+            EXPECT_EQ(::chmod(QFile::encodeName(path_).constData(), 0), 0);
+    }
+    ~StoredJSONTestNoPermission()
+    {
+        if (::getuid() == 0)
+            EXPECT_EQ(::seteuid(0), 0);
+        else
+            EXPECT_EQ(::chmod(QFile::encodeName(path_).constData(), 0600), 0);
+    }
+
+private:
+    QString path_;
+};
+
+// A state file that cannot be opened or read now is left where it is, byte for byte, and
+// the read fails as such; no write replaces it until a read succeeds, a wipe's excepted.
+// An I/O error is the kernel's own: the path leads to this process's memory, whose first
+// page is not mapped.
+TEST_F(StoredJSONTest, AFileThatCannotBeReadNowIsLeftInPlace)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file whatever its mode";
-    writeBytes(path(), StoredJSON<StoredDocument>::encodeDocument(storedDocument(1)));
-    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0), 0);
-    const auto read = StoredJSON<StoredDocument>(path()).read();
-    ASSERT_TRUE(read.failure);
-    EXPECT_EQ(read.failure->kind, Kind::unreadable);
-    EXPECT_TRUE(read.failure->keptAs);
+    enum class Cause { noDescriptors, noPermission, inputOutput };
+    struct Case {
+        const char* what;
+        Cause cause;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no descriptors left", Cause::noDescriptors, "Too many open files"},
+        {"no permission", Cause::noPermission, "Permission denied"},
+        {"an I/O error", Cause::inputOutput, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir here;
+        const QString at = here.filePath(QStringLiteral("index.json"));
+        StoredJSON<StoredDocument> file(at);
+        ASSERT_FALSE(file.write(storedDocument(3)));
+        const QByteArray healthy = contentsOf(at);
+        const QString kept = here.filePath(QStringLiteral("kept.json"));
+        if (c.cause == Cause::inputOutput) {
+            ASSERT_TRUE(QFile::rename(at, kept));
+            ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(at).constData()), 0);
+        }
+
+        runtime::test::LogCapture log;
+        const auto read = [&] {
+            std::optional<StoredFileFailure> failure;
+            if (c.cause == Cause::noDescriptors) {
+                runtime::test::NoDescriptors none;
+                failure = file.read().failure;
+            } else if (c.cause == Cause::noPermission) {
+                StoredJSONTestNoPermission none(at);
+                failure = file.read().failure;
+            } else {
+                failure = file.read().failure;
+            }
+            return failure;
+        }();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->kind, Kind::unreadable);
+        EXPECT_TRUE(read->passes());
+        EXPECT_TRUE(read->message.contains(QString::fromUtf8(c.says))) << read->message.toStdString();
+        EXPECT_FALSE(read->keptAs);
+        EXPECT_TRUE(keptAside(at).isEmpty());
+        EXPECT_EQ(log.count(QStringLiteral("index.json in <private> failed (unreadable")), 1)
+            << log.lines().join('\n').toStdString();
+
+        // What the reader holds is not the file's: a save of it replaces nothing.
+        const auto refused = file.write(storedDocument(1));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->kind, Kind::write);
+        EXPECT_EQ(file.write(storedDocument(1))->kind, Kind::write);
+        EXPECT_EQ(log.count(QStringLiteral("could not be read, so it is not replaced")), 1) << "said once";
+        if (c.cause == Cause::inputOutput) {
+            EXPECT_EQ(QFileInfo(at).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+            ASSERT_TRUE(QFile::remove(at));
+            ASSERT_TRUE(QFile::rename(kept, at));
+        }
+        EXPECT_EQ(contentsOf(at), healthy);
+
+        // Once the trouble has passed it reads, and saves go on.
+        EXPECT_EQ(file.load(), storedDocument(3));
+        EXPECT_FALSE(file.write(storedDocument(1)));
+        EXPECT_EQ(file.load(), storedDocument(1));
+    }
+}
+
+// A wipe replaces even a file that could not be read.
+TEST_F(StoredJSONTest, AWipeOverwritesAFileThatCouldNotBeRead)
+{
+    StoredJSON<StoredDocument> file(path());
+    ASSERT_FALSE(file.write(storedDocument(3)));
+    {
+        runtime::test::NoDescriptors none;
+        ASSERT_TRUE(file.read().failure);
+    }
+    EXPECT_TRUE(file.write(storedDocument(1)));
+    EXPECT_FALSE(file.overwrite(storedDocument(2)));
+    EXPECT_EQ(file.load(), storedDocument(2));
 }
 
 TEST_F(StoredJSONTest, FailedSavesLeaveTheOldFileByteForByte)

@@ -13,6 +13,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -543,37 +546,107 @@ TEST_F(UploadCenterTest, AFailureThatIsNotRetriedFailsAtOnce)
     EXPECT_FALSE(center->holdsTurn(id));
 }
 
-// A stop that is no service failure fails the record at once; one that found no room on
-// the disk says so.
+// A failure of the copy's own kind, as the working copies throw.
+class UploadCenterTestCopyFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A stop that is no service failure fails the record at once, and the log says why in the
+// failure's words. One that found no room on the disk says so and passes: the take goes
+// again by itself, and meanwhile only the free space is read, every ten seconds.
 TEST_F(UploadCenterTest, ALocalFailureFailsAtOnceAndAFullDiskSaysSo)
 {
     struct Case {
         std::function<void()> fail;
         QString message;
+        QString logged;
     };
     const std::vector<Case> cases = {
-        {[] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }, UploadCenterWords::diskFull()},
-        {[] { throw std::system_error(EDQUOT, std::system_category(), "write"); }, UploadCenterWords::diskFull()},
-        {[] { throw std::system_error(EFBIG, std::generic_category(), "write"); }, UploadCenterWords::diskFull()},
-        {[] { throw std::system_error(EIO, std::generic_category(), "read"); }, UploadCenterWords::didNotUpload()},
-        {[] { throw std::runtime_error("other"); }, UploadCenterWords::didNotUpload()},
+        {[] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }, UploadCenterWords::diskFull(),
+         "write: No space left on device"},
+        {[] { throw std::system_error(EDQUOT, std::system_category(), "write"); }, UploadCenterWords::diskFull(),
+         "write: Disk quota exceeded"},
+        {[] { throw std::system_error(EFBIG, std::generic_category(), "write"); }, UploadCenterWords::diskFull(),
+         "write: File too large"},
+        {[] { throw std::system_error(EIO, std::generic_category(), "read"); }, UploadCenterWords::didNotUpload(),
+         "read: Input/output error"},
+        {[] { throw UploadCenterTestCopyFailure("failed: no picture of the take could be read"); },
+         UploadCenterWords::didNotUpload(), "failed: no picture of the take could be read"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged.toStdString());
         waits.clear();
         endpoints->onStart = [&](const UploadStartRequest&) -> UploadStart {
             c.fail();
             return UploadStart{UploadStart::Ready{}, {}};
         };
+        runtime::test::LogCapture log;
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov"), "A", std::nullopt);
         runtime::test::drainEvents();
         openGateWhenAsked();
-        EXPECT_EQ(center->record(id)->phase, Phase::failed) << c.message.toStdString();
+        const bool full = c.message == UploadCenterWords::diskFull();
+        EXPECT_EQ(center->record(id)->phase, Phase::failed);
         EXPECT_EQ(center->record(id)->message, c.message);
-        EXPECT_TRUE(waits.empty());
+        EXPECT_EQ(center->record(id)->goesAgain, full ? std::optional(true) : std::nullopt);
+        EXPECT_EQ(waits, full ? std::vector<std::int64_t>{10} : std::vector<std::int64_t>{});
+        EXPECT_EQ(log.count(QStringLiteral("upload %1 stopped while preparing: %2").arg(id, c.logged)), 1)
+            << log.lines().join(u'\n').toStdString();
         center->cancel(id);
         runtime::test::drainEvents();
     }
+}
+
+// A take whose copy found no room waits for room, not for the service: it goes again at
+// the next start, and while the app runs once the disk gains 16 MiB over the least free
+// space since it stopped; a neighbour's answer does not send it again, nor does a disk
+// that gains less.
+TEST_F(UploadCenterTest, ATakeThatFoundNoRoomGoesAgainOnceTheDiskHasRoom)
+{
+    bool diskFull = true;
+    std::map<QString, int> copies; // by clip
+    prepare = [&](UploadPreparation preparation) -> runtime::Task<std::optional<PreparedUpload>> {
+        ++copies[preparation.clipId];
+        if (diskFull)
+            throw std::system_error(ENOSPC, std::generic_category(), "write the working copy");
+        co_return std::nullopt;
+    };
+    freeBytes = 100 * 1024 * 1024;
+    auto first = running();
+    const QString earlier = first->enqueueFile(movie("earlier.mov"), "A", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return first->record(earlier)->phase == Phase::failed; }));
+    EXPECT_EQ(first->record(earlier)->message, UploadCenterWords::diskFull());
+    EXPECT_EQ(first->record(earlier)->goesAgain, true);
+    first.reset();
+    runtime::test::drainEvents(6);
+
+    // The next start: it goes again by itself, and this time its copy is made.
+    diskFull = false;
+    auto center = running();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return endpoints->asked > 0; })) << "the take waits to start";
+    EXPECT_EQ(copies[earlier], 2);
+
+    diskFull = true;
+    const QString later = center->enqueueFile(movie("later.mov"), "B", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(later)->phase == Phase::failed; }));
+    diskFull = false;
+    // The other take's start is answered well.
+    openGate();
+    EXPECT_TRUE(center->record(earlier)->isStarted);
+    const struct {
+        std::int64_t gained;
+        bool goesAgain;
+    } steps[] = {{0, false}, {8 * 1024 * 1024, false}, {-50 * 1024 * 1024, false}, {16 * 1024 * 1024, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.gained);
+        *freeBytes += step.gained;
+        advance(10s);
+        EXPECT_EQ(copies[later], step.goesAgain ? 2 : 1);
+        EXPECT_EQ(center->record(later)->phase == Phase::failed, !step.goesAgain);
+    }
+    advance(60s);
+    EXPECT_EQ(copies[later], 2);
 }
 
 TEST_F(UploadCenterTest, APartSizeThePlanCannotHoldIsAnInvalidAnswer)
@@ -773,7 +846,8 @@ TEST_F(UploadCenterTest, ALostUploadStartsOverUnderANewPartRun)
     EXPECT_EQ(center->record(id)->partRun, 1);
     EXPECT_EQ(center->record(id)->restarts, 1);
     openGate();
-    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 6; }));
+    // Parts 2 and 3 are still in flight to the same upload: only part 1 goes again.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == 4; }));
     EXPECT_EQ(transfers->uploads[3].key, TransferKey::part(id, 1, 1));
     EXPECT_EQ(endpoints->starts.size(), 2u);
     EXPECT_EQ(endpoints->starts[1].restartUploadId, QStringLiteral("upload-1"));
@@ -979,48 +1053,96 @@ TEST_F(UploadCenterTest, ATakeStoppedOnlyByPassingTroubleGoesAgainAtLaunch)
     EXPECT_EQ(transfers->uploads[0].request.url.query(), QStringLiteral("token&1"));
 }
 
-// A part refused for its link starts the upload over; the parts the upload stored stay
-// noted, and when the new link names the same upload only the others are sent again.
-// A new upload starts with none stored.
+// A part refused for its link starts the upload over. Every part the upload stored stays
+// noted when the renewed link names the same upload, those answered after the refusal
+// too, and the parts still in flight then are not sent again unless they fail: an
+// 11-part take takes 11 part requests and one more for each that was not stored. A new
+// upload starts with none stored, and late answers of the old one count for nothing.
 TEST_F(UploadCenterTest, ARenewedLinkOfTheSameUploadSendsOnlyThePartsNotStored)
 {
-    for (const bool sameUpload : {true, false}) {
-        SCOPED_TRACE(sameUpload);
+    struct Case {
+        const char* what;
+        bool presigned;      // the first link gave the parts addresses of their own
+        bool sameUpload;     // the renewed link names the dropped upload
+        bool lateFirst;      // the late answers come before the renewed link
+        std::set<std::int64_t> lateRefused; // late answers that are refusals
+        std::size_t requests;
+    };
+    const std::vector<Case> cases = {
+        {"late answers before the renewal", false, true, true, {}, 12},
+        {"late answers after the renewal", false, true, false, {}, 12},
+        {"a late refusal after the renewal", false, true, false, {7}, 13},
+        {"late refusals before the renewal", false, true, true, {6, 9}, 14},
+        {"presigned, late answers after the renewal", true, true, false, {}, 12},
+        {"another upload", false, false, false, {}, 22},
+        {"another upload, late answers first", false, false, true, {}, 22},
+    };
+    freeBytes = std::int64_t(1) << 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         auto center = running();
-        const QString id = center->enqueueFile(movie(sameUpload ? "same.mov" : "other.mov", 12), "A", std::nullopt);
+        const QString id = center->enqueueFile(movie(QStringLiteral("%1.mov").arg(c.what), 55), "A", std::nullopt);
         runtime::test::drainEvents();
         const std::size_t before = transfers->uploads.size();
-        endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
+        endpoints->onStart = [&c](const UploadStartRequest&) {
+            std::vector<QUrl> addresses;
+            if (c.presigned)
+                for (int n = 1; n <= 11; ++n)
+                    addresses.push_back(QUrl(QStringLiteral("http://127.0.0.1/direct/%1").arg(n)));
+            return UploadStart{UploadLink{"token", "upload-1", 5, addresses}, {}};
+        };
         openGateWhenAsked();
-        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3; }));
-        const auto uploaded = [&](std::int64_t part, std::int64_t run, int status, QByteArray etag) {
-            transfers->subject.send(TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{status, etag, {}}});
+        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 11; }));
+        // A presigned part is refused with 403 and stored with its ETag header; the part
+        // endpoint refuses with 410 and answers the ETag in its body.
+        const auto stored = [&](std::int64_t part, std::int64_t run, bool presigned) {
+            const QByteArray etag = "e" + QByteArray::number(part) + "-" + QByteArray::number(run);
+            transfers->subject.send(TransferEvent{TransferKey::part(id, part, run),
+                                                  presigned ? TransferEvent::Uploaded{200, {}, QString::fromUtf8(etag)}
+                                                            : TransferEvent::Uploaded{200, etag, {}}});
             runtime::test::drainEvents(6);
         };
-        uploaded(2, 0, 200, "e2");
-        uploaded(1, 0, 410, {});
-        EXPECT_EQ(center->record(id)->etags, (std::map<std::int64_t, QString>{{2, "e2"}}));
-        EXPECT_EQ(center->record(id)->sentBytes, 5);
-        endpoints->onStart = [sameUpload](const UploadStartRequest&) {
-            return UploadStart{UploadLink{"token-2", sameUpload ? "upload-1" : "upload-2", 5, {}}, {}};
+        const auto refused = [&](std::int64_t part, std::int64_t run, bool presigned) {
+            transfers->subject.send(
+                TransferEvent{TransferKey::part(id, part, run), TransferEvent::Uploaded{presigned ? 403 : 410, {}, {}}});
+            runtime::test::drainEvents(6);
+        };
+        for (std::int64_t part = 1; part <= 3; ++part)
+            stored(part, 0, c.presigned);
+        refused(4, 0, c.presigned);
+        EXPECT_EQ(center->record(id)->etags.size(), 3u);
+        const auto lateAnswers = [&] {
+            for (std::int64_t part = 5; part <= 11; ++part) {
+                if (c.lateRefused.contains(part))
+                    refused(part, 0, c.presigned);
+                else
+                    stored(part, 0, c.presigned);
+            }
+        };
+        if (c.lateFirst)
+            lateAnswers();
+        endpoints->onStart = [&c](const UploadStartRequest&) {
+            return UploadStart{UploadLink{"token-2", c.sameUpload ? "upload-1" : "upload-2", 5, {}}, {}};
         };
         openGateWhenAsked();
-        const std::size_t resent = sameUpload ? 2 : 3;
-        ASSERT_TRUE(runtime::test::runUntil([&] { return transfers->uploads.size() == before + 3 + resent; }));
+        if (!c.lateFirst)
+            lateAnswers();
+        // Whatever goes out again is answered well, until every part is stored.
+        for (std::size_t answered = before + 11; center->record(id)->phase != Phase::done;) {
+            ASSERT_TRUE(runtime::test::runUntil([&] {
+                return transfers->uploads.size() > answered || center->record(id)->phase == Phase::done;
+            })) << "waiting for part " << answered - before + 1 << " or the completion";
+            for (; answered < transfers->uploads.size(); ++answered)
+                stored(transfers->uploads[answered].key.number(), transfers->uploads[answered].key.run(), false);
+        }
         runtime::test::drainEvents(6);
-        EXPECT_EQ(transfers->uploads.size(), before + 3 + resent);
-        std::vector<std::int64_t> parts;
-        for (std::size_t i = before + 3; i < transfers->uploads.size(); ++i)
-            parts.push_back(transfers->uploads[i].key.number());
-        EXPECT_EQ(parts, (sameUpload ? std::vector<std::int64_t>{1, 3} : std::vector<std::int64_t>{1, 2, 3}));
-        EXPECT_EQ(center->record(id)->etags.size(), sameUpload ? 1u : 0u);
-        uploaded(1, 1, 200, "n1");
-        if (!sameUpload)
-            uploaded(2, 1, 200, "n2");
-        uploaded(3, 1, 200, "n3");
-        ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->phase == Phase::done; }));
-        EXPECT_EQ(endpoints->completions.back().etags,
-                  (std::map<std::int64_t, QString>{{1, "n1"}, {2, sameUpload ? "e2" : "n2"}, {3, "n3"}}));
+        EXPECT_EQ(transfers->uploads.size() - before, c.requests);
+        std::map<std::int64_t, QString> expected;
+        for (std::int64_t part = 1; part <= 11; ++part) {
+            const bool kept = c.sameUpload && part != 4 && !c.lateRefused.contains(part);
+            expected[part] = QStringLiteral("e%1-%2").arg(part).arg(kept ? 0 : 1);
+        }
+        EXPECT_EQ(endpoints->completions.back().etags, expected);
         center->wipe();
     }
 }
@@ -1058,8 +1180,10 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
         std::vector<int> answers; // statuses, one per send; 0: the transfer itself failed
         std::optional<UploadRecord::AudioTrack> audio;
         std::size_t sends;
+        bool linkRefused = false; // a part is refused for the link while the track is on its way
     };
     const std::vector<Case> cases = {
+        {"refused for a link given up, then taken", {403, 200}, UploadRecord::AudioTrack::sent, 2, true},
         {"taken", {200}, UploadRecord::AudioTrack::sent, 1},
         {"refused", {403}, UploadRecord::AudioTrack::skipped, 1},
         {"paused, then taken", {401, 200}, UploadRecord::AudioTrack::sent, 2},
@@ -1075,6 +1199,7 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         transfers->uploads.clear();
+        endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
         ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->audio.has_value(); }));
@@ -1093,17 +1218,29 @@ TEST_F(UploadCenterTest, TheAudioTrackGoesOutWithTheTokenAndItsAnswersDecideWhat
         EXPECT_EQ(audio->bytes, "m4a");
         EXPECT_EQ(audio->request.url.query(), "token");
         std::int64_t part = 1;
+        if (c.linkRefused) {
+            transfers->subject.send(TransferEvent{TransferKey::part(id, 3, 0), TransferEvent::Uploaded{410, {}, {}}});
+            runtime::test::drainEvents(6);
+            endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"renewed", "upload-1", 5, {}}, {}}; };
+        }
         for (const int status : c.answers) {
             if (status == 0)
                 transfers->subject.send(TransferEvent{TransferKey::audio(id), TransferEvent::Failed{"offline", false}});
             else
                 transfers->subject.send(TransferEvent{TransferKey::audio(id), TransferEvent::Uploaded{status, {}, {}}});
             runtime::test::drainEvents(6);
+            if (c.linkRefused && part == 1)
+                openGateWhenAsked();
             // The next pass of the part step sends a track still made again.
             transfers->subject.send(TransferEvent{TransferKey::part(id, part, 0), TransferEvent::Uploaded{200, "e", {}}});
             ++part;
             ASSERT_TRUE(runtime::test::runUntil([&] { return !center->isRunning(id); }));
         }
+        if (c.linkRefused)
+            EXPECT_EQ(std::find_if(transfers->uploads.rbegin(), transfers->uploads.rend(),
+                                   [&](const auto& u) { return u.key == TransferKey::audio(id); })
+                          ->request.url.query(),
+                      "renewed");
         EXPECT_EQ(center->record(id)->audio, c.audio);
         EXPECT_EQ(std::size_t(audioSends()), c.sends);
         center->wipe();
@@ -1551,6 +1688,50 @@ TEST_F(UploadCenterTest, LookupsByIdAgreeWithAWalkOverTheRecordsThroughTheQueues
         }
     }
     EXPECT_TRUE(center->records().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A queue file that cannot be read at the start (here an I/O error: the path leads to
+// this process's memory, whose first page is not mapped) is left for the next start:
+// this one starts empty, saves nothing over it and sweeps none of the links its records
+// name; once it reads again, its takes are back.
+TEST_F(UploadCenterTest, AQueueFileThatCannotBeReadIsLeftForTheNextStart)
+{
+    const QString linksFolder = root.filePath(QStringLiteral("LinkedTakes"));
+    const QString link = linksFolder + QStringLiteral("/%1/take.mov").arg(uuid(7));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    {
+        QFile take(link);
+        ASSERT_TRUE(take.open(QIODevice::WriteOnly));
+        take.write("0123456789ab");
+    }
+    UploadRecord kept = failedTake(uuid(1), false, false, 0);
+    kept.source = UploadSource::referenced(link, {});
+    file().save({kept});
+    const QString path = file().url();
+    const QString real = root.filePath(QStringLiteral("uploads-real.json"));
+    ASSERT_TRUE(QFile::rename(path, real));
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(path).constData()), 0);
+
+    linkedTakes = std::make_shared<LinkedTakes>(linksFolder);
+    auto center = running();
+    EXPECT_TRUE(center->records().empty());
+    const QString added = center->enqueueFile(movie("new.mov"), "New", std::nullopt);
+    runtime::test::drainEvents();
+    EXPECT_TRUE(center->record(added).has_value()) << "the queue works for this session";
+    EXPECT_TRUE(QFileInfo::exists(link)) << "a link the unread file names was swept";
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), QStringLiteral("/proc/self/mem")) << "the file was replaced";
+    center.reset();
+    runtime::test::drainEvents(6);
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(real, path));
+    auto next = running();
+    ASSERT_TRUE(next->record(uuid(1)).has_value());
+    EXPECT_EQ(next->record(uuid(1))->source, kept.source);
 }
 
 } // namespace

@@ -127,6 +127,8 @@ protected:
                     onRead(file);
                 if (unreadable.contains(file.fileName()))
                     throw std::system_error(EACCES, std::generic_category(), "open");
+                if (tooLong.contains(file.fileName()))
+                    throw DAVuvuvoziz::OriginalFileError::tooLong();
                 if (readsFiles) {
                     QFile opened(file.toLocalFile());
                     if (!opened.open(QIODevice::ReadOnly))
@@ -162,6 +164,7 @@ protected:
     QTemporaryDir dir;
     QHash<QString, QString> contentsOf;
     QSet<QString> unreadable;
+    QSet<QString> tooLong;
     std::function<void(const QUrl&)> onRead;
     std::shared_ptr<Pellora::testing::FakeLibrary> library = makingLibrary();
     std::shared_ptr<FakeSessionClient> session = std::make_shared<FakeSessionClient>(SessionState::signedIn("acct"));
@@ -270,6 +273,22 @@ TEST_F(TakeIntakeTest, aVideoIsMadeOnlyForItsFirstReadableFileAndAFailedMakeIsNa
     ASSERT_EQ(receipt.videos.size(), 1u);
     EXPECT_EQ(receipt.videos[0].projectId, "v1"); // the one video made
     EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
+}
+
+// A take longer than the longest is named as such; the others of the drop are taken.
+TEST_F(TakeIntakeTest, aTakeLongerThanTheLongestIsToldApart)
+{
+    const QUrl day = movie("day.mov");
+    const QUrl clip = movie("clip.mov");
+    tooLong = {"day.mov"};
+
+    const IntakeReceipt receipt = take({item(day), item(clip)});
+
+    EXPECT_EQ(receipt.tooLong, std::vector<QString>{"day.mov"});
+    EXPECT_TRUE(receipt.unreadable.empty());
+    ASSERT_EQ(receipt.videos.size(), 1u);
+    EXPECT_EQ(receipt.videos[0].clipIds, std::vector<QString>{"c1"});
+    EXPECT_TRUE(receipt.notes().contains(QStringLiteral("day.mov is longer than 6 hours.")));
 }
 
 TEST_F(TakeIntakeTest, aTakeWhoseOriginalCannotBeKeptIsTakenOutOfTheQueue)

@@ -64,6 +64,11 @@ TEST(Prompts, EachPromptHasItsTextsActionsAndIdentifiers)
         {"delete account", Prompts::Alerts::deleteAccount(nothing), "Delete your account?",
          "Your videos and footage will be gone for good. You see everything that is deleted before you confirm.", std::nullopt,
          false, {"Continue:prompt.confirm", "Cancel:prompt.cancel"}, "prompt.confirm"},
+        {"delete account with an editor's unsaved changes", Prompts::Alerts::deleteAccount(nothing, true),
+         "Delete your account?",
+         "Your videos and footage will be gone for good. You see everything that is deleted before you confirm. Changes "
+         "you haven’t saved in the editor go with your account.",
+         std::nullopt, false, {"Continue:prompt.confirm", "Cancel:prompt.cancel"}, "prompt.confirm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +147,6 @@ TEST_F(PromptCardTest, RenameTakesTheTypedNameAndCancelNothing)
     alert->field()->setText(QString());
     alert->field()->insertTextAsTyped(QStringLiteral("Summer 2026"));
     ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("prompt-rename"));
-    window.grab().save(QStringLiteral("/tmp/shots-library52/prompt-rename-light.png"));
     click(QStringLiteral("prompt.name.confirm"));
     EXPECT_EQ(names, QStringList{QStringLiteral("Summer 2026")});
     EXPECT_FALSE(screen->presentedViewController());

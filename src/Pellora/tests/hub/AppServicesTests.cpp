@@ -175,6 +175,13 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     // Replacing clips is on and the camera screen is there: the replace-clip tool shows
     // (without a camera the screen itself says so).
     EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, true));
+    // Where takes are filmed, so that the tool can be turned off: the video page records,
+    // and Settings shows its Search & Editor page with the Replace Clips switch.
+    const AppScreens screens(services);
+    EXPECT_TRUE(screens.projectFactoryDependencies(nullptr, {}).recording.has_value());
+    const auto settings = screens.settingsDependencies();
+    EXPECT_TRUE(settings.films);
+    EXPECT_TRUE(SettingsFactory{settings}.searchAndEditorHasRows().read());
     deps.editors(QStringLiteral("e1"), nullptr);
     EXPECT_EQ(closedFrom, QStringLiteral("e1"));
 
@@ -348,6 +355,62 @@ TEST_F(AppServicesTest, ExportsRetryWhenTheAppIsActiveAndOnlineOnlyWhileActive)
     services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
     ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; }));
     EXPECT_EQ(phases[1], Phase::queued);
+}
+
+// A launch after an export was killed mid-render: "exports.json" says the job is paused
+// from the start, the render's partial file goes as the render starts over, and the job
+// runs again once the account is in while the application is active, though `active`
+// came before the sign-in (as at a launch) and never again. Deleting the account then
+// leaves no file of its exports, a partial file no job names included.
+TEST_F(AppServicesTest, AKilledExportIsPausedOnDiskRunsAgainOnceTheUserIsInAndGoesWithTheAccount)
+{
+    using Phase = YDExports::ExportJob::Phase;
+    const QString exportsFolder = QDir(root.path()).filePath(QStringLiteral("support/Exports"));
+    QDir().mkpath(exportsFolder);
+    auto job = YDExports::ExportJob::edit(QStringLiteral("5e4d3c2b-1a09-4f8e-9d7c-6b5a4f3e2d1c"), QStringLiteral("e1"),
+                                          YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p720, 30),
+                                          QStringLiteral("Edit"), QDateTime::currentDateTimeUtc());
+    job.phase = Phase::rendering;
+    job.progress = 0.3;
+    YDExports::ExportJobsFile(QDir(root.path()).filePath(QStringLiteral("support/exports.json"))).save({job});
+    const auto place = [&](const QString& base) {
+        const QString path = QDir(exportsFolder).filePath(QStringLiteral(".%1-00000000000000ab.partial.mp4").arg(base));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(524 * 1024, 'x'));
+        return path;
+    };
+    const QString partial = place(job.id);
+
+    make()->start();
+    services->lifecycle->subject.send(YDLifecycle::AppLifecycleEvent::active);
+    settle();
+    const auto stored = YDExports::ExportJobsFile(QDir(root.path()).filePath(QStringLiteral("support/exports.json"))).load();
+    ASSERT_TRUE(stored && stored->size() == 1u);
+    EXPECT_EQ(stored->front().phase, Phase::interrupted);
+    EXPECT_EQ(stored->front().message, QStringLiteral("Paused when you left the app. It starts again when you're back."));
+    EXPECT_FALSE(QFileInfo::exists(partial)) << "the killed render's file stayed";
+
+    std::vector<Phase> phases;
+    auto watching = services->exports->jobsPublisher().sink([&](const std::vector<YDExports::ExportJob>& jobs) {
+        if (!jobs.empty() && (phases.empty() || phases.back() != jobs.front().phase))
+            phases.push_back(jobs.front().phase);
+    });
+    signIn(accountA);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return phases.size() > 1; })) << "the paused export never ran again";
+    EXPECT_EQ(phases[0], Phase::interrupted);
+    EXPECT_EQ(phases[1], Phase::queued);
+    watching.cancel();
+
+    // The account is deleted: its exports go, and a partial file that no job names too.
+    const QString orphan = place(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    runtime::test::runTask([&] { return services->forgetting->forgetAccount(accountText(accountA)); });
+    settle();
+    QStringList left = QDir(exportsFolder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.removeAll(QStringLiteral("CACHEDIR.TAG"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(services->exports->jobs().empty());
 }
 
 TEST_F(AppServicesTest, EachSignInIsAPushSessionAndTheForegroundRegistersOnlyWhileSignedIn)

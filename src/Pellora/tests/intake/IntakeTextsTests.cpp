@@ -94,6 +94,12 @@ TEST(IntakeReceipt, saysAtMostThreeThingsInItsOrder)
     named.unreadable = {QStringLiteral("invoice\n\u202Egpj.exe")};
     named.leftOut.emptyFolders = {QStringLiteral("שלום")};
     named.leftOut.stoppedEarly = {QStringLiteral("Old\u2066")};
+    // A take longer than every reader is bounded by is named, not called unreadable.
+    IntakeReceipt longOne;
+    longOne.tooLong = {"Day.mp4"};
+    longOne.unreadable = {"a.mov"};
+    IntakeReceipt longTwo;
+    longTwo.tooLong = {"Day.mp4", "Night.mp4"};
     const std::vector<Case> cases{
         {"too many", tooMany, {"That’s 612 videos. Drop 500 or fewer at a time.", "1 take was already in this video."}},
         {"three of four", three,
@@ -108,6 +114,8 @@ TEST(IntakeReceipt, saysAtMostThreeThingsInItsOrder)
          {"Couldn’t read 2 videos.", "3 takes were already in this video.",
           "Tovo AI looked at the first 20,000 files in “Archive”."}},
         {"last", last, {"Tovo AI looked at the first 20,000 files in “Archive”.", "1 take couldn’t start. Try again."}},
+        {"a take too long", longOne, {"Couldn’t read a.mov.", "Day.mp4 is longer than 6 hours."}},
+        {"two takes too long", longTwo, {"2 videos are longer than 6 hours."}},
         {"names from the disk", named,
          {QStringLiteral("Couldn’t read invoice␊[U+202E]gpj.exe."), QStringLiteral("“\u2068שלום\u2069” has no videos."),
           QStringLiteral("Tovo AI looked at the first 20,000 files in “Old[U+2066]”.")}},

@@ -304,6 +304,28 @@ TEST_F(ScreenTest, OnAQuestionOfSeveralAnswersSpacePicksAndReturnGoesOn)
     EXPECT_EQ(chosen(), 1u) << "and kept the pick";
 }
 
+// On a question of one answer Return on a choice picks it, and Return on the picked one
+// goes on, as Continue does; no Tab to Continue is needed.
+TEST_F(ScreenTest, OnAQuestionOfOneAnswerReturnPicksAndThenGoesOn)
+{
+    make();
+    walkTo(0);
+    OnboardingQuestionView* page = screen->questionPage();
+    ASSERT_TRUE(page);
+    const OnboardingQuestion question = page->question();
+    ASSERT_NE(question, OnboardingQuestion::platforms);
+    window->activateWindow();
+    page->cards()[2]->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(model->state().index, 0) << "the first Return picks";
+    EXPECT_TRUE(page->cards()[2]->isChosen());
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    runtime::test::drainEvents(5);
+    EXPECT_EQ(model->state().index, 1) << "Return on the picked answer went on";
+    EXPECT_EQ(model->state().answers.chosen(question).size(), 1u) << "with its pick";
+}
+
 // At twice the default text the discovery question scrolls: Tab brings each choice into
 // view before Space could pick it, and back at the default size the question rests with
 // its title at the top again.

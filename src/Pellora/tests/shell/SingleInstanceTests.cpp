@@ -3,6 +3,7 @@
 
 #include "Pellora/shell/SingleInstance.h"
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <QCoreApplication>
@@ -191,4 +192,87 @@ TEST(SingleInstanceTest, ArgumentsTheRunningOneWouldDropAreRefusedAtOnce)
     }
     runtime::test::drainEvents(5);
     EXPECT_EQ(deliveries, 0);
+}
+
+// A peer that connects and never hangs up is dropped once its patience is over, with
+// what it sent (a launch writes and hangs up at once); one within its patience is not.
+TEST(SingleInstanceTest, APeerThatStaysConnectedIsDroppedAfterItsPatience)
+{
+    QTemporaryDir folder;
+    auto clock = std::make_shared<runtime::ManualClock>();
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"), clock);
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::primary);
+    int deliveries = 0;
+    first.onArguments = [&](const QStringList&) { ++deliveries; };
+    for (const QByteArray& sent : {QByteArray(), QByteArray("pellora\nvovuzu://edit/x")}) {
+        SCOPED_TRACE(sent.toStdString());
+        QLocalSocket idle;
+        idle.connectToServer(first.socketPath());
+        ASSERT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() == 1; })) << "the peer is not taken";
+        idle.write(sent);
+        idle.flush();
+        runtime::test::drainEvents(5);
+        clock->advance(SingleInstance::peerPatience - 1ms);
+        runtime::test::drainEvents(5);
+        EXPECT_EQ(idle.state(), QLocalSocket::ConnectedState);
+        clock->advance(1ms);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return idle.state() == QLocalSocket::UnconnectedState; }))
+            << "the idle peer is still connected";
+    }
+    EXPECT_EQ(deliveries, 0);
+}
+
+// However many peers connect and wait, at most `maximumPeers` are held, the oldest given
+// up first, and a launch that hands its arguments over is still served.
+TEST(SingleInstanceTest, PeersAreBoundedAndALaunchIsStillServed)
+{
+    QTemporaryDir folder;
+    auto clock = std::make_shared<runtime::ManualClock>();
+    SingleInstance first(folder.path(), QStringLiteral("Pellora"), clock);
+    ASSERT_EQ(first.claim({}), SingleInstance::Role::primary);
+    std::vector<QStringList> received;
+    first.onArguments = [&](const QStringList& arguments) { received.push_back(arguments); };
+    constexpr std::size_t extra = 8;
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (std::size_t index = 0; index < SingleInstance::maximumPeers + extra; ++index) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(first.socketPath());
+        ASSERT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() == index + 1; })) << index;
+    }
+    const auto connected = [&] {
+        std::vector<bool> states;
+        for (const auto& socket : idle)
+            states.push_back(socket->state() == QLocalSocket::ConnectedState);
+        return states;
+    };
+    std::vector<bool> expected(idle.size(), true);
+    std::fill(expected.begin(), expected.begin() + extra, false);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return connected() == expected; }));
+
+    auto later = std::async(std::launch::async, [&] {
+        SingleInstance launch(folder.path(), QStringLiteral("Pellora"));
+        return launch.claim({QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")});
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return later.wait_for(0s) == std::future_status::ready && !received.empty(); }));
+    EXPECT_EQ(later.get(), SingleInstance::Role::forwarded);
+    EXPECT_EQ(received, (std::vector<QStringList>{{QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")}}));
+    // The launch took the place of the oldest one left.
+    expected[extra] = false;
+    ASSERT_TRUE(runtime::test::runUntil([&] { return connected() == expected; }));
+}
+
+// A runtime folder so deep that no socket fits beside the lock (a socket's path is at most
+// 107 bytes): the first launch still starts, as the only one, and a later launch is not
+// taken for it but is told that the first did not answer.
+TEST(SingleInstanceTest, WithNoRoomForTheSocketTheFirstLaunchStillStartsAlone)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QString(120 - base.path().size(), u'r'));
+    SingleInstance first(folder, QStringLiteral("Pellora-stand-in"));
+    ASSERT_GT(QFile::encodeName(first.socketPath()).size(), 107);
+    EXPECT_EQ(first.claim({QStringLiteral("pellora")}), SingleInstance::Role::primary);
+    EXPECT_FALSE(QFileInfo::exists(first.socketPath()));
+
+    SingleInstance later(folder, QStringLiteral("Pellora-stand-in"));
+    EXPECT_EQ(later.claim({QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")}, 200ms), SingleInstance::Role::failed);
 }

@@ -2,7 +2,7 @@
 // its bar items and their order with the search gate, the transfers count and when the
 // bar is rebuilt, the success haptic of a landing by the screen on top, the waiting-edits
 // toasts, and the pages and sheet its buttons open; the same count, haptic and toasts in
-// the sidebar chrome with no bar item set.
+// the sidebar chrome with no bar item set, its transfers button on Home's toolbar.
 
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/windows/MainController.h"
@@ -345,22 +345,50 @@ TEST_F(MainBarTest, LandingsPlaySuccessByWhatLandedAndWhatIsOnTop)
     }
 }
 
-TEST_F(MainBarTest, TheSidebarChromeSetsNoBarButCountsLandsAndToasts)
+// The desktop's sidebar chrome sets no bar item: the transfers button is at the end of
+// Home's desktop toolbar instead, shown while a transfer moves and while an export waits
+// for the user (paused, or failed with its Retry in the list), and pressed it opens the
+// list; the count, the landing's haptic and the toasts are as in the bar chrome.
+TEST_F(MainBarTest, TheSidebarChromePutsTransfersOnHomesToolbarAndCountsLandsAndToasts)
 {
     open(MainChrome::sidebar);
     EXPECT_TRUE(main->home()->navigationItem().rightBarButtonItems.empty());
-    exports->list.send({exportJob("e1", ExportJob::Phase::rendering)});
-    runtime::test::drainEvents(5);
-    EXPECT_EQ(main->transfersButton()->count(), 1);
-    EXPECT_TRUE(main->showsTransfers());
-    EXPECT_TRUE(main->transfersButton()->isHidden()) << "no bar holds it in this chrome";
-    ASSERT_TRUE(main->transfersButton()->countBadge());
-    EXPECT_FALSE(main->transfersButton()->countBadge()->isVisibleTo(window.get())) << "nor its count";
-    EXPECT_TRUE(main->home()->navigationItem().rightBarButtonItems.empty());
+    EXPECT_FALSE(main->transfersButton()->isVisibleTo(window.get()));
+    const struct {
+        ExportJob::Phase phase;
+        bool shown;
+        int count;
+    } cases[] = {
+        {ExportJob::Phase::rendering, true, 1}, {ExportJob::Phase::interrupted, true, 0}, {ExportJob::Phase::failed, true, 0},
+        {ExportJob::Phase::done, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.phase));
+        exports->list.send({exportJob("e1", c.phase)});
+        runtime::test::drainEvents(5);
+        EXPECT_EQ(main->showsTransfers(), c.shown);
+        EXPECT_EQ(main->transfersButton()->count(), c.count);
+        EXPECT_EQ(main->transfersButton()->isVisibleTo(window.get()), c.shown);
+        EXPECT_TRUE(main->home()->navigationItem().rightBarButtonItems.empty());
+    }
     resetHaptics();
-    exports->list.send({exportJob("e1", ExportJob::Phase::done)});
+    exports->list.send({exportJob("e2", ExportJob::Phase::rendering)});
     runtime::test::drainEvents(5);
-    EXPECT_EQ(lastHaptic(), PelloraUI::PelloraHaptic::success);
+    exports->list.send({exportJob("e2", ExportJob::Phase::done)});
+    runtime::test::drainEvents(5);
+    EXPECT_EQ(lastHaptic(), PelloraUI::PelloraHaptic::success) << "the render landed";
+
+    exports->list.send({exportJob("e1", ExportJob::Phase::failed)});
+    runtime::test::drainEvents(5);
+    QWidget* transfers = main->transfersButton();
+    ASSERT_TRUE(transfers->isVisibleTo(window.get()));
+    EXPECT_TRUE(main->home()->viewIfLoaded()->isAncestorOf(transfers)) << "on Home's toolbar";
+    ui::test::tap(transfers, transfers->rect().center());
+    runtime::test::drainEvents(10);
+    auto* list = dynamic_cast<TransfersViewController*>(main->navigation()->topViewController());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !list->viewModel()->state().exportRows().empty(); }));
+    EXPECT_EQ(list->viewModel()->state().exportRows().front().action, YDExports::TransferRowModel::Action::retry);
 
     waiting->messageTexts.send(QStringLiteral("Your takes didn’t upload."));
     waiting->madeIds.send({QStringLiteral("edit-1")});
@@ -386,13 +414,12 @@ TEST_F(MainBarTest, CountsOfTransfersInProgress)
 
 TEST_F(MainBarTest, Screenshot)
 {
-    QDir().mkpath("/tmp/shots-sheets52a");
     gate.subject.send(true);
     uploads->setJobs({uploadJob("a", UploadPhase::uploading(10)), uploadJob("b", UploadPhase::queued())});
     open(MainChrome::bar);
     runtime::test::drainEvents(10);
     EXPECT_EQ(barLabels(), (QStringList{"New folder", "Search", "Transfers", "Settings"}));
-    EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/main-bar-light.png"));
+    ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("main-bar-light"));
 }
 
 } // namespace main_bar

@@ -3,20 +3,23 @@
 // closing the editors through their own close (drafts written first), the front window,
 // and where windows are placed.
 
-#include "Pellora/windows/EditorSceneDelegate.h"
-#include "Pellora/windows/EditorsBeforeQuit.h"
+#include "Pellora/account/AccountSignOut.h"
 #include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/tests/LibraryFixture.h"
+#include "Pellora/windows/EditorSceneDelegate.h"
+#include "Pellora/windows/EditorsBeforeQuit.h"
+#include "PelloraCore/testing/FakeAccountAPI.h"
 
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
-#include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/controls/TintColor.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/controls/TintColor.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <map>
@@ -44,7 +47,12 @@ public:
     {
         events_.push_back(QStringLiteral("ask ") + editId_);
         declined_ = std::move(declined);
+        asking_ = unsaved;
     }
+    bool isAskingToSave() const override { return asking_; }
+    bool hasUnsavedChanges() const override { return unsaved; }
+    // The editor holds changes: a close asks to save them.
+    bool unsaved = true;
     // The user chose Keep editing.
     void keepEditing()
     {
@@ -66,6 +74,7 @@ private:
     QString editId_;
     std::vector<QString>& events_;
     std::function<void()> declined_;
+    bool asking_ = false;
 };
 
 class MainScene final : public WindowSceneDelegate {
@@ -323,10 +332,13 @@ TEST_F(WindowsTest, TheWindowManagersCloseAndCloseWindowAskTheEditorFirst)
     EXPECT_FALSE(editorSession(edit));
 }
 
-// A quit asks every editor window first and goes on by itself once the last one has
-// closed; an editor that stays open (Keep editing) gives that quit up, and the next quit
-// asks again. Without editor windows the quit goes on at once.
-TEST_F(WindowsTest, QuittingAsksEveryEditorFirstAndGoesOnOnceTheyHaveClosed)
+// A quit from the main window asks the editor windows one after another, each that asks
+// brought to the front (raised and activated) as it asks, the next once the one before
+// has closed; it goes on by itself once the last one has closed. An editor that stays
+// open (Keep editing) gives the quit up before the others are asked, and the next quit
+// asks again. An editor without unsaved changes closes without coming forward. Without
+// editor windows the quit goes on at once.
+TEST_F(WindowsTest, QuittingAsksEachEditorInTurnInFrontAndGoesOnOnceTheyHaveClosed)
 {
     // Installed first, so it runs after the editors' turn: a quit that gets here went on.
     class QuitSink final : public QObject {
@@ -342,41 +354,110 @@ TEST_F(WindowsTest, QuittingAsksEveryEditorFirstAndGoesOnOnceTheyHaveClosed)
         QCoreApplication::sendEvent(qApp, &event);
         runtime::test::drainEvents(3);
     };
+    const auto front = [] { return QGuiApplication::focusWindow(); };
+    const auto windowOf = [&](const QString& id) { return editorSession(id)->window->windowHandle(); };
+    ui::Window* main = scenes->session(*scenes->mainSessionId())->window;
+    const auto backToMain = [&] {
+        bringToFront(main);
+        runtime::test::drainEvents(3);
+        ASSERT_EQ(front(), main->windowHandle()) << "the quit is asked from the main window";
+    };
 
     windows->presentEditor(edit, nullptr);
     windows->presentEditor(otherEdit, nullptr);
     runtime::test::drainEvents(3);
     ASSERT_EQ(scenes->editorWindows().size(), 2u);
+    backToMain();
 
     quit();
     EXPECT_EQ(sink.passed, 0);
     EXPECT_TRUE(beforeQuit.isWaiting());
-    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + edit), 1);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + otherEdit), 1);
-    EXPECT_EQ(scenes->editorWindows().size(), 2u);
-    EXPECT_TRUE(scenes->mainSessionId());
+    EXPECT_EQ(events, std::vector<QString>{"ask " + edit}) << "one editor asks at a time";
+    EXPECT_EQ(front(), windowOf(edit)) << "the asking editor is not in front";
 
-    // One keeps editing: the quit is given up, though the other then closes.
+    // It keeps editing: the quit is given up, and the other editor is never asked.
     hosts[edit]->keepEditing();
     EXPECT_FALSE(beforeQuit.isWaiting());
-    scenes->close(editorSession(otherEdit)->persistentIdentifier);
     runtime::test::drainEvents(3);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + otherEdit), 0);
     EXPECT_EQ(quits, 0);
 
-    // The next quit asks again; once that editor has closed, the quit goes on.
+    // The next quit asks it again, then, once it has closed, the other, each in front.
+    backToMain();
     quit();
     EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + edit), 2);
-    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(front(), windowOf(edit));
+    backToMain();
+    quit(); // asked again meanwhile: the editor asking comes forward again
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + edit), 2);
+    EXPECT_EQ(front(), windowOf(edit));
     scenes->close(editorSession(edit)->persistentIdentifier);
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + otherEdit), 1);
+    EXPECT_EQ(front(), windowOf(otherEdit));
+    EXPECT_EQ(quits, 0);
+    scenes->close(editorSession(otherEdit)->persistentIdentifier);
     runtime::test::drainEvents(3);
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(beforeQuit.isWaiting());
+
+    // An editor with nothing to lose is asked, closes, and never comes forward.
+    windows->presentEditor(edit, nullptr);
+    runtime::test::drainEvents(3);
+    hosts[edit]->unsaved = false;
+    backToMain();
+    quit();
+    EXPECT_EQ(front(), main->windowHandle());
+    scenes->close(editorSession(edit)->persistentIdentifier);
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(quits, 2);
 
     // With no editor window the quit goes on.
     quit();
     EXPECT_EQ(sink.passed, 1);
-    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(quits, 2);
     qApp->removeEventFilter(&sink);
+}
+
+// Signing out asks the editors as a quit does, in turn and in front: the session ends
+// only once they have closed, and an editor kept open gives the sign-out up.
+TEST_F(WindowsTest, SigningOutAsksEachEditorInTurnInFrontBeforeTheSessionEnds)
+{
+    auto account = std::make_shared<PelloraCore::testing::FakeAccountAPI>();
+    account->signOuts.otherwise = std::monostate{};
+    int stayed = 0;
+    const AccountSignOut signOut{.account = account,
+                                 .session = sessions,
+                                 .wait = std::chrono::seconds(5),
+                                 .closeEditors = editorsInTurn([this] { return scenes.get(); })};
+    windows->presentEditor(edit, nullptr);
+    windows->presentEditor(otherEdit, nullptr);
+    runtime::test::drainEvents(3);
+    ui::Window* main = scenes->session(*scenes->mainSessionId())->window;
+    bringToFront(main);
+    runtime::test::drainEvents(3);
+
+    signOut.run([&stayed] { ++stayed; });
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(events, std::vector<QString>{"ask " + edit});
+    EXPECT_EQ(QGuiApplication::focusWindow(), editorSession(edit)->window->windowHandle());
+    hosts[edit]->keepEditing();
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(stayed, 1);
+    EXPECT_EQ(account->signOuts.count(), 0u) << "signed out past an editor kept open";
+    EXPECT_FALSE(sessions->calls.contains("forget"));
+
+    signOut.run([&stayed] { ++stayed; });
+    runtime::test::drainEvents(3);
+    scenes->close(editorSession(edit)->persistentIdentifier);
+    runtime::test::drainEvents(3);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ask " + otherEdit), 1);
+    EXPECT_EQ(QGuiApplication::focusWindow(), editorSession(otherEdit)->window->windowHandle());
+    EXPECT_EQ(account->signOuts.count(), 0u);
+    scenes->close(editorSession(otherEdit)->persistentIdentifier);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sessions->calls.contains("forget"); }));
+    EXPECT_EQ(account->signOuts.count(), 1u);
+    EXPECT_EQ(stayed, 1);
 }
 
 TEST_F(WindowsTest, TheFrontWindowIsTheMainOrEditorActiveLast)

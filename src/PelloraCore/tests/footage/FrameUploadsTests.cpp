@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -446,6 +448,30 @@ TEST_F(FrameQueue, AnUnreadableQueueFileIsSetAsideAndStartsEmpty)
     EXPECT_FALSE(QFileInfo::exists(clipFolder(framesClipA)));
     const auto aside = QDir(support.path()).entryList({"frames.json.damaged-*"});
     EXPECT_EQ(aside.size(), 1);
+}
+
+// A queue file that cannot be read now (an I/O error: the path leads to this process's
+// memory, whose first page is not mapped) is neither set aside nor replaced, and the
+// folders it names stay; the next start with it readable goes on from it.
+TEST_F(FrameQueue, AQueueFileThatCannotBeReadNowIsLeftWithItsFolders)
+{
+    const QString file = support.filePath("frames.json");
+    PelloraCore::FrameUploadsFile(file).save({{framesClipA, Stage::uploading, {}}});
+    picked(framesClipA, {0});
+    ASSERT_TRUE(QFile::rename(file, file + ".real"));
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(file).constData()), 0);
+    startWith();
+    EXPECT_TRUE(uploads->queue().empty());
+    EXPECT_TRUE(QFileInfo::exists(clipFolder(framesClipA) + "/0.jpg"));
+    EXPECT_EQ(QFileInfo(file).symLinkTarget(), "/proc/self/mem");
+    EXPECT_TRUE(QDir(support.path()).entryList({"frames.json.damaged-*"}).isEmpty());
+
+    uploads.reset();
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(file + ".real", file));
+    startWith();
+    ASSERT_EQ(uploads->queue().size(), 1u);
+    EXPECT_EQ(uploads->queue()[0].clipId, framesClipA);
 }
 
 TEST_F(FrameQueue, ARealTakeIsSampledOnceItsUploadIsDone)

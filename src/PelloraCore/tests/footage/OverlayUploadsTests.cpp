@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -227,6 +229,32 @@ TEST_F(OverlayQueue, UnreadableFilesStartEmptyAndLoseEveryFolder)
         queue.reset();
         runtime::test::drainEvents();
     }
+}
+
+// A queue file that cannot be read now (an I/O error: the path leads to this process's
+// memory, whose first page is not mapped) is neither set aside nor replaced, and the
+// folders it names stay; the next start with it readable goes on from it.
+TEST_F(OverlayQueue, AQueueFileThatCannotBeReadNowIsLeftWithItsFolders)
+{
+    QDir().mkpath(folderOf(idA));
+    QFile(folderOf(idA) + "/preview.jpg").open(QIODevice::WriteOnly);
+    const OverlayUpload a{{}, idA, "A", 1, 1, 9, "t", QString("tok"), true, std::nullopt};
+    DAVuvuvoziz::StoredJSON<std::vector<OverlayUpload>>(file()).save({a});
+    ASSERT_TRUE(QFile::rename(file(), file() + ".real"));
+    ASSERT_EQ(::symlink("/proc/self/mem", QFile::encodeName(file()).constData()), 0);
+    make();
+    queue->start();
+    EXPECT_TRUE(current().empty());
+    EXPECT_TRUE(QFileInfo::exists(folderOf(idA) + "/preview.jpg"));
+    EXPECT_EQ(QFileInfo(file()).symLinkTarget(), "/proc/self/mem");
+    queue.reset();
+    runtime::test::drainEvents();
+
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QFile::rename(file() + ".real", file()));
+    make();
+    queue->start();
+    EXPECT_EQ(current(), std::vector<OverlayUpload>{a});
 }
 
 TEST_F(OverlayQueue, AnswersActByVerdict)

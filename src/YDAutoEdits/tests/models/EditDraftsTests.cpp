@@ -170,9 +170,16 @@ TEST_F(EditDraftsTest, RemoveAndWipe)
     EXPECT_FALSE(QFileInfo::exists(folder));
     store.wipe(); // a missing folder is fine
 
+    // The account is gone: an editor closing now keeps nothing of it, until an account
+    // owns the store again.
     store.save(EditDraft{other, 3, at("2025-03-02T10:15:30Z"), EditProject()});
+    store.waitForWrites();
+    EXPECT_FALSE(store.draft(other));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    store.resume();
+    store.save(EditDraft{other, 4, at("2025-03-02T10:15:30Z"), EditProject()});
     ASSERT_TRUE(store.draft(other));
-    EXPECT_EQ(store.draft(other)->baseVersion, 3);
+    EXPECT_EQ(store.draft(other)->baseVersion, 4);
 }
 
 TEST_F(EditDraftsTest, AFailedWriteKeepsTheEarlierDraft)

@@ -3,6 +3,7 @@
 
 #include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/NoDescriptors.h"
 #include "platform/runtime/testing/Recorder.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+
 
 using namespace YDAutoEdits;
 using namespace std::chrono_literals;
@@ -160,6 +162,62 @@ TEST_F(WaitingEditsTest, AClipAlreadyFailedGivesTheEditUpAtOnce)
     EXPECT_TRUE(queue->waiting().empty());
     EXPECT_EQ(messages.snapshot(),
               (std::vector<QString>{QStringLiteral("A clip didn't upload, so \u201CEdit e1\u201D wasn't made.")}));
+}
+
+// A take that failed but that the upload queue can still send (it goes again at the next
+// start, or by Retry) keeps its edit waiting, in memory and in the file across a restart,
+// already failed when the edit is added or failing later; the edit goes once, when the
+// take is up. Only once no retry can send it (its copy gone) is the edit given up.
+TEST_F(WaitingEditsTest, AFailedClipThatCanStillGoUpKeepsItsEditUntilItIsUpOrGivenUpForGood)
+{
+    const QString lostText = QStringLiteral("A clip didn't upload, so \u201CEdit e1\u201D wasn't made.");
+    for (const bool failedWhenAdded : {true, false}) {
+        SCOPED_TRACE(failedWhenAdded);
+        QFile::remove(file);
+        messages.values.clear();
+        made.values.clear();
+        store->batches.clear();
+        uploads->retryable = {"c1"};
+        uploads->setPhases({{"c1", failedWhenAdded ? UploadPhase::failed("no") : UploadPhase::uploading(1)}});
+        auto queue = startedQueue();
+        queue->add({request("e1", {"c1"})});
+        uploads->setPhases({{"c1", UploadPhase::failed("no")}});
+        drainEvents();
+        ASSERT_EQ(queue->waiting().size(), 1u);
+        EXPECT_EQ(saved(), queue->waiting());
+        EXPECT_EQ(saved()[0].uploading, std::vector<QString>{"c1"});
+        EXPECT_TRUE(messages.snapshot().empty());
+
+        // The application quits with the take failed; at the next start it goes again.
+        queue.reset();
+        queue = startedQueue();
+        ASSERT_EQ(queue->waiting().size(), 1u);
+        uploads->setPhases({{"c1", UploadPhase::uploading(5)}});
+        drainEvents();
+        EXPECT_TRUE(store->batches.empty());
+        uploads->setPhases({{"c1", UploadPhase::done()}});
+        drainEvents();
+        ASSERT_EQ(store->batches.size(), 1u);
+        EXPECT_EQ(store->batches[0][0].id, "e1");
+        store->succeed();
+        uploads->setPhases({{"c1", UploadPhase::done()}});
+        drainEvents();
+        EXPECT_EQ(store->batches.size(), 1u) << "made once";
+        EXPECT_TRUE(queue->waiting().empty());
+        EXPECT_TRUE(saved().empty());
+        EXPECT_EQ(made.snapshot(), (std::vector<std::vector<QString>>{{"e1"}}));
+        EXPECT_TRUE(messages.snapshot().empty());
+
+        // The same take failed with nothing left to send: given up for good.
+        uploads->setPhases({{"c1", UploadPhase::uploading(1)}});
+        queue->add({request("e1", {"c1"})});
+        uploads->retryable.clear();
+        uploads->setPhases({{"c1", UploadPhase::failed("gone")}});
+        drainEvents();
+        EXPECT_TRUE(queue->waiting().empty());
+        EXPECT_TRUE(saved().empty());
+        EXPECT_EQ(messages.snapshot(), std::vector<QString>{lostText});
+    }
 }
 
 TEST_F(WaitingEditsTest, ReadyEditsGoTwentyAtATimeInQueueOrder)
@@ -338,6 +396,25 @@ TEST_F(WaitingEditsTest, WipingWhileCreatingForgetsEverythingAndNeverAppliesTheR
     EXPECT_TRUE(made.snapshot().empty());
     EXPECT_TRUE(messages.snapshot().empty());
     EXPECT_TRUE(background->live.empty());
+}
+
+// A list that could not be read at the start (no descriptors were left) is kept from
+// later saves, but a wipe replaces it: the account's waiting edits go whatever the file held.
+TEST_F(WaitingEditsTest, AWipeReplacesAListThatCouldNotBeRead)
+{
+    startedQueue()->add({request("e1", {})});
+    drainEvents();
+    ASSERT_EQ(saved().size(), 1u);
+    std::shared_ptr<WaitingEdits> queue;
+    {
+        runtime::test::NoDescriptors none;
+        queue = startedQueue();
+    }
+    EXPECT_TRUE(queue->waiting().empty());
+    queue->wipe();
+    const auto read = File(file).read();
+    ASSERT_TRUE(read.document) << "the wipe wrote no list";
+    EXPECT_TRUE(read.document->empty()) << "the wipe left the unread list";
 }
 
 TEST_F(WaitingEditsTest, TheHoldEndsWhenTheQueueIsGoneBeforeTheAnswer)

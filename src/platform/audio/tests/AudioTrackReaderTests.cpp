@@ -91,37 +91,41 @@ TEST(AudioTrackReaderTest, AJumpInTheTimestampsStartsABufferAtTheNewTime)
     EXPECT_NE(std::find(starts.begin(), starts.end(), 24000 + 24000), starts.end());
 }
 
-// An Opus track of a WebM file that libavformat 59.30 or older wrote starts where its
-// picture does, its codec delay after where its times say; another writer's is read as
-// its times say. The pre-skip is left out either way.
-TEST(AudioTrackReaderTest, AnOpusTrackOfAnOldLibavformatsMatroskaStartsUnderItsPicture)
+// An Opus track of a WebM file is read where its times put it, as ffmpeg plays it, whoever
+// wrote it and whether a picture came with it: of a take that libavformat 59.27 wrote,
+// which leaves the sound's codec delay out of its times, the picture is what is moved.
+// The pre-skip is left out either way.
+TEST(AudioTrackReaderTest, AnOpusTrackOfAWebmFileIsReadWhereItsTimesPutIt)
 {
     const struct {
         const char* writer;
         QStringList options;
-        std::int64_t firstFrame;   // at 48 kHz
-        std::int64_t trackStartMs; // the asset's track
+        bool picture;
     } takes[] = {
-        {"libavformat 59.27", {}, 336, 0},
-        {"a writer of no known version", {"-fflags", "+bitexact"}, 0, -7},
+        {"libavformat 59.27, sound alone", {}, false},
+        {"libavformat 59.27 without its name, sound alone", {"-fflags", "+bitexact"}, false},
+        {"libavformat 59.27, with a picture", {}, true},
+        {"libavformat 59.27 without its name, with a picture", {"-fflags", "+bitexact"}, true},
     };
     QTemporaryDir dir;
+    int made = 0;
     for (const auto& take : takes) {
         SCOPED_TRACE(take.writer);
-        const QString path = dir.filePath(QStringLiteral("take%1.webm").arg(take.firstFrame));
-        ASSERT_EQ(media::testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1",
-                                                        "-c:a", "libopus"}
-                                            + take.options + QStringList{path}),
+        const QString path = dir.filePath(QStringLiteral("take%1.webm").arg(++made));
+        QStringList arguments{"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1"};
+        if (take.picture)
+            arguments << QStringList{"-f", "lavfi", "-i", "color=c=black:s=64x48:r=30:d=1", "-c:v", "libvpx"};
+        ASSERT_EQ(media::testing::runFfmpeg(arguments + QStringList{"-c:a", "libopus"} + take.options + QStringList{path}),
                   QString());
         const auto track = firstAudioTrack(path);
         ASSERT_TRUE(track);
-        EXPECT_EQ(track->timeRange.start, media::MediaTime(take.trackStartMs, 1000));
+        EXPECT_EQ(track->timeRange.start, media::MediaTime(-7, 1000));
         AudioTrackReader reader(*track);
         ASSERT_TRUE(reader.setOutput(1, 48000));
         reader.startReading();
         const Decoded decoded = readAll(reader, 1);
         ASSERT_FALSE(decoded.buffers.empty());
-        EXPECT_EQ(decoded.buffers.front().presentationTime, media::MediaTime(take.firstFrame, 48000));
+        EXPECT_EQ(decoded.buffers.front().presentationTime, media::MediaTime::zero());
         EXPECT_NEAR(double(decoded.frames), 48000, 960) << "the pre-skip is not played";
     }
 }

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -15,7 +17,9 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libavutil/channel_layout.h>
 }
 
@@ -418,6 +422,139 @@ void writeDamagedTake(const QString& good, const QString& copy, TakeDamage damag
     QFile out(copy);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write the damaged take");
+}
+
+namespace {
+
+// Sets the forbidden bit of every NAL unit header in an H.264 packet, framed by lengths of
+// `lengthSize` bytes or (0) by start codes.
+void setForbiddenBits(AVPacket& packet, int lengthSize)
+{
+    std::uint8_t* data = packet.data;
+    const auto size = static_cast<std::size_t>(packet.size);
+    if (lengthSize > 0) {
+        for (std::size_t at = 0; at + static_cast<std::size_t>(lengthSize) < size;) {
+            std::size_t length = 0;
+            for (int i = 0; i < lengthSize; ++i)
+                length = length << 8 | data[at++];
+            if (length == 0 || length > size - at)
+                return;
+            data[at] |= 0x80;
+            at += length;
+        }
+        return;
+    }
+    for (std::size_t at = 0; at + 3 < size; ++at)
+        if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1)
+            data[at + 3] |= 0x80;
+}
+
+struct BitstreamFilterDeleter {
+    void operator()(AVBSFContext* filter) const { av_bsf_free(&filter); }
+};
+
+} // namespace
+
+const std::vector<DamagedPictures>& damagedPictures()
+{
+    static const std::vector<DamagedPictures> all = {
+        {PictureDamage::zeroedAfterFirst, "zeroed after the first picture"},
+        {PictureDamage::forbiddenBits, "forbidden bits after the first picture"},
+        {PictureDamage::setupOfAnotherSize, "a decoder setup of 16 x 16 pictures"},
+    };
+    return all;
+}
+
+void writeDamagedPictures(const QString& good, const QString& copy, PictureDamage damage)
+{
+    detail::prepareFFmpeg();
+    AVFormatContext* input = nullptr;
+    check(avformat_open_input(&input, QFile::encodeName(good).constData(), nullptr, nullptr), "open the take to damage");
+    const std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> in(input, [](AVFormatContext* f) { avformat_close_input(&f); });
+    check(avformat_find_stream_info(input, nullptr), "read the take to damage");
+    AVFormatContext* output = nullptr;
+    check(avformat_alloc_output_context2(&output, nullptr, nullptr, QFile::encodeName(copy).constData()), "make the copy");
+    const std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> out(output, [](AVFormatContext* f) {
+        if (f->pb)
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    });
+    const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0 || input->streams[video]->codecpar->codec_id != AV_CODEC_ID_H264)
+        throw std::runtime_error("the take to damage has no H.264 pictures");
+    const AVCodecParameters* pictures = input->streams[video]->codecpar;
+    const int lengthSize = pictures->extradata_size >= 7 && pictures->extradata[0] == 1 ? (pictures->extradata[4] & 3) + 1 : 0;
+    std::unique_ptr<AVBSFContext, BitstreamFilterDeleter> filter;
+    if (damage == PictureDamage::setupOfAnotherSize) {
+        AVBSFContext* made = nullptr;
+        check(av_bsf_alloc(checked(av_bsf_get_by_name("h264_metadata"), "no h264_metadata filter"), &made), "make the filter");
+        filter.reset(made);
+        check(avcodec_parameters_copy(made->par_in, pictures), "set the filter up");
+        made->time_base_in = input->streams[video]->time_base;
+        // Cropped from the coded size, whole blocks of 16.
+        check(av_opt_set_int(made->priv_data, "crop_right", (pictures->width + 15) / 16 * 16 - 16, 0), "crop");
+        check(av_opt_set_int(made->priv_data, "crop_bottom", (pictures->height + 15) / 16 * 16 - 16, 0), "crop");
+        check(av_bsf_init(made), "start the filter");
+    }
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        AVStream* stream = checked(avformat_new_stream(output, nullptr), "add a stream");
+        check(avcodec_parameters_copy(stream->codecpar, input->streams[i]->codecpar), "copy a stream");
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = input->streams[i]->time_base;
+        if (filter && int(i) == video) {
+            // The filter's setup, under the size the take states.
+            av_freep(&stream->codecpar->extradata);
+            const int size = filter->par_out->extradata_size;
+            stream->codecpar->extradata = checked(static_cast<std::uint8_t*>(av_mallocz(std::size_t(size) + AV_INPUT_BUFFER_PADDING_SIZE)), "copy the setup");
+            std::memcpy(stream->codecpar->extradata, filter->par_out->extradata, std::size_t(size));
+            stream->codecpar->extradata_size = size;
+        }
+    }
+    check(avio_open(&output->pb, QFile::encodeName(copy).constData(), AVIO_FLAG_WRITE), "write the copy");
+    check(avformat_write_header(output, nullptr), "write the copy's header");
+    AVPacket* packet = checked(av_packet_alloc(), "packet");
+    const std::unique_ptr<AVPacket, void (*)(AVPacket*)> held(packet, [](AVPacket* p) { av_packet_free(&p); });
+    const auto write = [&](AVPacket* p, int index) {
+        p->stream_index = index;
+        av_packet_rescale_ts(p, input->streams[index]->time_base, output->streams[index]->time_base);
+        p->pos = -1;
+        check(av_interleaved_write_frame(output, p), "write a packet");
+    };
+    int picture = 0;
+    while (av_read_frame(input, packet) >= 0) {
+        const int index = packet->stream_index;
+        if (index != video) {
+            write(packet, index);
+            continue;
+        }
+        if (filter) {
+            check(av_bsf_send_packet(filter.get(), packet), "filter a packet");
+            while (av_bsf_receive_packet(filter.get(), packet) == 0)
+                write(packet, index);
+            continue;
+        }
+        if (picture++ > 0) {
+            check(av_packet_make_writable(packet), "damage a packet");
+            if (damage == PictureDamage::zeroedAfterFirst)
+                std::memset(packet->data, 0, std::size_t(packet->size));
+            else
+                setForbiddenBits(*packet, lengthSize);
+        }
+        write(packet, index);
+    }
+    check(av_write_trailer(output), "finish the copy");
+}
+
+void writeCutFile(const QString& good, const QString& copy, double fraction)
+{
+    QFile in(good);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the file to cut");
+    const QByteArray bytes = in.readAll();
+    QFile out(copy);
+    const auto kept = static_cast<qsizetype>(static_cast<double>(bytes.size()) * std::clamp(fraction, 0.0, 1.0));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes.left(kept)) != kept)
+        throw std::runtime_error("cannot write the cut file");
 }
 
 QString writeTakeToDamage(const QString& path, int width, int height, double seconds)

@@ -88,6 +88,25 @@ void writeDamagedTake(const QString& good, const QString& copy, TakeDamage damag
 // made it, else its complaint.
 QString writeTakeToDamage(const QString& path, int width, int height, double seconds);
 
+// Damage to a take's pictures after its first, its container left whole, as a faulty
+// camera or copy leaves it: made from a good take of H.264 pictures in any container.
+enum class PictureDamage {
+    zeroedAfterFirst,   // every picture's bytes after the first are zeros
+    forbiddenBits,      // every NAL unit after the first picture's has its header's forbidden bit set
+    setupOfAnotherSize, // its decoder setup (SPS) crops every picture to 16 x 16; the container states the take's size
+};
+struct DamagedPictures {
+    PictureDamage damage;
+    const char* name;
+};
+// Every such damage, in the order above.
+const std::vector<DamagedPictures>& damagedPictures();
+// Writes `good` so damaged to `copy`, in the container `copy`'s extension names. Throws
+// std::runtime_error when FFmpeg cannot.
+void writeDamagedPictures(const QString& good, const QString& copy, PictureDamage damage);
+// Writes the first `fraction` of `good`'s bytes to `copy`.
+void writeCutFile(const QString& good, const QString& copy, double fraction);
+
 // What ffprobe says of a file: one line per stream (or the format) with the asked
 // entries, comma separated ("stream=codec_name,duration" gives "h264,2.000000"). Empty
 // when ffprobe cannot read it.

@@ -13,6 +13,9 @@
 #include <atomic>
 #include <mutex>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace media {
 namespace {
 
@@ -72,6 +75,28 @@ TEST_F(ImageGeneratorTest, ExactTimesGiveTheFrameShownThenAndTolerancesAKeyFrame
     const Generated close = generate(*near, MediaTime::fromSeconds(1.25));
     // The key frame at 1.2 s (frame 36) lies in the window: taken as it is.
     EXPECT_EQ(testing::readFrameNumber(close.image), 36);
+}
+
+// Decoding in the background gives the same picture, decoded at the lowest priority;
+// a generator left as it is decodes at the caller's.
+TEST_F(ImageGeneratorTest, DecodingInTheBackgroundGivesTheSamePictureAtTheLowestPriority)
+{
+    const auto priority = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        auto generator = ImageGenerator::make(asset("numbered.mp4"));
+        generator->setDecodesInBackground(background);
+        std::atomic<int> decodedAt{-100};
+        std::atomic<int> number{-1};
+        generator->generateImage(MediaTime::fromSeconds(1.25), [&](QImage image, MediaTime, std::exception_ptr) {
+            // The completion runs where the picture was decoded.
+            number = testing::readFrameNumber(image);
+            decodedAt = priority();
+        });
+        ASSERT_TRUE(runtime::test::runUntil([&] { return decodedAt != -100; }));
+        EXPECT_EQ(number, 37);
+        EXPECT_EQ(decodedAt, background ? 19 : priority());
+    }
 }
 
 TEST_F(ImageGeneratorTest, FrameNearDecodesOnlyTheKeyFrameInsideTheWindow)

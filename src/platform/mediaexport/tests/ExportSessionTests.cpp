@@ -376,11 +376,13 @@ TEST_F(ExportSessionTest, theExportedSoundIsTheMix)
 }
 
 // Decodes a file's sound with the ffmpeg program, which honours the encoder delay an
-// MPEG-4 file declares: mono float at 48 kHz.
+// MPEG-4 file declares: mono float at 48 kHz, on the file's own timeline from zero (sound
+// before zero left out).
 std::vector<float> soundOf(const QString& path)
 {
     const QString raw = path + ".f32";
-    if (!media::testing::runFfmpeg({"-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "f32le", raw})
+    if (!media::testing::runFfmpeg({"-copyts", "-i", path, "-map", "0:a:0", "-af", "aresample=async=1:first_pts=0", "-ac",
+                                    "1", "-ar", "48000", "-f", "f32le", raw})
              .isEmpty())
         return {};
     QFile file(raw);
@@ -480,58 +482,135 @@ std::int64_t lagOf(const std::vector<float>& reference, const std::vector<float>
     return best;
 }
 
-// A WebM take's Opus sound: the decoder's warm-up (its 312-sample pre-skip) is left out
-// at the take's start only, and a take that libavformat 59.30 or older wrote, which moved
-// its picture on by the codec delay and left the delay out of the sound's times, has its
-// sound put back under its picture, 7 ms after where ffmpeg plays it; a take of another
-// writer is read as its times say. A cut from the take's start lands to the sample; one
-// from inside it, after a seek, within the file's millisecond times.
-TEST_F(ExportSessionTest, aWebmTakesOpusSoundIsInItsPlaceToTheSample)
+// The sound of a WebM take written by writeNumberedWebm, as its source made it: a chirp
+// from 0.25 s on, at 48 kHz.
+std::vector<float> numberedWebmSound()
+{
+    std::vector<float> sound(2 * 48000);
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        const double t = double(i) / 48000;
+        sound[i] = t >= 0.25 ? float(0.6 * std::sin(2 * M_PI * t * t * 900)) : 0.0f;
+    }
+    return sound;
+}
+
+// Writes a 2 s WebM take of VP8 pictures at 30 fps, each showing its index in bars
+// (readFrameNumber), the first `pictureStart` seconds after its sound's start, and Opus
+// sound (numberedWebmSound); `options` go to the encode. Empty when ffmpeg made it, else
+// its complaint.
+QString writeNumberedWebm(const QString& path, double pictureStart, const QStringList& options)
+{
+    const QString numbered = "color=c=black:s=160x96:r=30:d=2,format=yuv420p,"
+                             "geq=lum='if(lt(Y,H/2),16+219*mod(floor(N/pow(2,floor(X*10/W))),2),16)':cb=128:cr=128";
+    return media::testing::runFfmpeg(
+        QStringList{"-itsoffset", QString::number(pictureStart), "-f", "lavfi", "-i", numbered, "-f", "lavfi", "-i",
+                    "aevalsrc='0.6*sin(2*PI*t*t*900)*gte(t,0.25)':s=48000:d=2", "-c:v", "libvpx", "-b:v", "300k",
+                    "-c:a", "libopus", "-b:a", "128k"}
+        + options + QStringList{path});
+}
+
+// A WebM take's picture and sound play on one zero, the sound where ffmpeg plays it (its
+// 312-sample pre-skip left out at the take's start only): every exported picture is the
+// source picture taken with the sound exported under it. libavformat 59.27 wrote the
+// Opus sound's codec delay but left it out of the sound's times, so as read the sound
+// lies 6.5 ms before its picture (and, moving every stream on to start at zero, it puts
+// the picture 7 ms after zero): known by its name or, without it, by that shape; a writer
+// that puts the delay into the sound's times (here a copy of the first take, its sound's
+// times moved on by the delay) is read as its times say. The exported frames fall 4 ms
+// from a picture's start, so a picture 6.5 ms off shows its neighbour. The sound of each
+// cut, from the take's start or after a seek, lies where ffmpeg plays it within the
+// file's millisecond times (half of one: ffmpeg lays each frame on from the one before,
+// where the export follows each packet's time).
+TEST_F(ExportSessionTest, aWebmTakesPictureAndSoundShareOneZero)
 {
     const struct {
         const char* writer;
         QStringList options;
-        std::int64_t later; // samples after ffmpeg's reading of the take
+        bool delayInTheSound; // copied by a writer that puts the delay into the sound's times
+        double pictureStart;
+        QStringList starts; // each stream's first time as ffprobe reads it, in ms
     } takes[] = {
-        {"libavformat 59.27", {}, 336},
-        {"a writer of no known version", {"-fflags", "+bitexact"}, 0},
+        {"libavformat 59.27, named", {}, false, 0, {"vp8,7", "opus,-7"}},
+        {"libavformat 59.27, nameless", {"-fflags", "+bitexact"}, false, 0, {"vp8,7", "opus,-7"}},
+        {"libavformat 59.27, nameless, its times not moved to start at zero",
+         {"-fflags", "+bitexact", "-avoid_negative_ts", "disabled"},
+         false,
+         0,
+         {"vp8,0", "opus,-13"}},
+        {"a writer that puts the delay into the sound's times", {}, true, 0, {"vp8,0", "opus,-7"}},
+        {"libavformat 59.27, its picture from 0.1 s", {}, false, 0.1, {"vp8,107", "opus,-7"}},
     };
+    const std::vector<float> content = numberedWebmSound();
+    constexpr int kRate = 48000;
+    // Source 1.004 s on at 0, the take's start at 0.804 s, 0.108 s on at 1.604 s: the later
+    // two seek back a reader that has read on from elsewhere. The exported frames show the
+    // first and the last 4 ms after a source picture's start, the second 4 ms before one.
+    const struct {
+        MediaTime source;
+        MediaTime length;
+        MediaTime at;
+    } clips[] = {{MediaTime(1004, 1000), MediaTime(804, 1000), MediaTime::zero()},
+                 {MediaTime::zero(), MediaTime(4, 5), MediaTime(804, 1000)},
+                 {MediaTime(108, 1000), MediaTime(4, 5), MediaTime(1604, 1000)}};
     for (const auto& test : takes) {
         SCOPED_TRACE(test.writer);
         const QString take = out_.filePath("take.webm");
         QFile::remove(take);
-        ASSERT_EQ(media::testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", "color=c=black:s=160x96:r=30:d=2", "-f",
-                                                        "lavfi", "-i",
-                                                        "aevalsrc='0.6*sin(2*PI*t*t*900)*gte(t,0.25)':s=48000:d=2",
-                                                        "-c:v", "libvpx", "-b:v", "200k", "-c:a", "libopus", "-b:a",
-                                                        "128k"}
-                                            + test.options + QStringList{take}),
-                  QString());
+        if (test.delayInTheSound) {
+            const QString written = out_.filePath("written.webm");
+            QFile::remove(written);
+            ASSERT_EQ(writeNumberedWebm(written, test.pictureStart, test.options), QString());
+            ASSERT_EQ(media::testing::runFfmpeg({"-copyts", "-itsoffset", "0.007", "-i", written, "-itsoffset", "-0.007",
+                                                 "-i", written, "-map", "1:v", "-map", "0:a", "-c", "copy", "-fflags",
+                                                 "+bitexact", take}),
+                      QString());
+        } else {
+            ASSERT_EQ(writeNumberedWebm(take, test.pictureStart, test.options), QString());
+        }
+        ASSERT_EQ(media::testing::probeFile(take, "stream=codec_name,start_pts"), test.starts) << "not the take meant";
         const auto video = loadTrack(take, MediaType::video);
         const auto audio = loadTrack(take, MediaType::audio);
         ASSERT_TRUE(video && audio);
-        // Source 1.0-1.8 s at 0, then source 0-0.8 s at 0.8 s: the second seeks back to
-        // the start a decoder that has read on from elsewhere.
         auto composition = std::make_shared<media::Composition>();
         const auto v = composition->addMutableTrack(MediaType::video);
         const auto a = composition->addMutableTrack(MediaType::audio);
-        for (const auto& [track, source] : {std::pair{v, video}, std::pair{a, audio}}) {
-            track->insertTimeRange({MediaTime(1, 1), MediaTime(4, 5)}, source, MediaTime::zero());
-            track->insertTimeRange({MediaTime::zero(), MediaTime(4, 5)}, source, MediaTime(4, 5));
+        for (const auto& clip : clips) {
+            v->insertTimeRange({clip.source, clip.length}, video, clip.at);
+            a->insertTimeRange({clip.source, clip.length}, audio, clip.at);
         }
         auto exporting = ExportSession::make(composition, ExportPreset::highestQuality);
         exporting->setVideoComposition(showing(v->trackID(), composition->duration()));
         QFile::remove(output("take.mp4"));
         exportNow(exporting, output("take.mp4"));
 
-        const std::vector<float> source = soundOf(take);
+        const std::vector<float> heard = soundOf(take);
         const std::vector<float> exported = soundOf(output("take.mp4"));
-        ASSERT_GT(source.size(), 90000u);
-        ASSERT_GT(exported.size(), 70000u);
-        // A chirp matches itself at one lag only: 0.2 s of it inside each cut, off its edges.
-        EXPECT_EQ(lagOf(source, exported, 24000, 9600, 62400, 600), test.later) << "the cut from the take's start";
-        EXPECT_NEAR(double(lagOf(source, exported, 62400, 9600, 14400, 600)), double(test.later), 24)
-            << "the cut from inside the take";
+        ASSERT_GT(heard.size(), 90000u);
+        ASSERT_GT(exported.size(), 110000u);
+        media::VideoTrackReader pictures(*loadTrack(output("take.mp4"), MediaType::video));
+        for (const auto& clip : clips) {
+            SCOPED_TRACE(QStringLiteral("the cut from %1 s").arg(clip.source.seconds()).toStdString());
+            // A chirp matches itself at one lag only: 0.2 s of it 0.3 s into the cut.
+            const auto sample = [](const MediaTime& time) { return time.convertScale(kRate).value() + 14400; };
+            const std::int64_t later = lagOf(heard, exported, sample(clip.source), 9600, sample(clip.at), 600);
+            EXPECT_NEAR(double(later), 0, 24) << "samples after ffmpeg's reading of the take";
+            // The sound's own moment at the cut's start, in seconds of the source.
+            const double moment =
+                clip.source.seconds() - double(lagOf(content, exported, sample(clip.source), 9600, sample(clip.at), 600)) / kRate;
+            QStringList wrong;
+            const auto firstFrame = [](const MediaTime& time) { return std::int64_t(std::ceil(time.seconds() * 30)); };
+            for (std::int64_t frame = firstFrame(clip.at); frame < firstFrame(clip.at + clip.length); ++frame) {
+                const double heardFrom = moment + (double(frame) / 30 - clip.at.seconds());
+                // Before its first picture a take shows that picture.
+                const int expected = std::max(0, int(std::floor((heardFrom - test.pictureStart) * 30)));
+                const auto picture = pictures.frameAt(MediaTime(frame, 30));
+                const int shown = picture ? readFrameNumber(picture->image) : -1;
+                if (shown != expected)
+                    wrong << QStringLiteral("%1: %2 for %3").arg(frame).arg(shown).arg(expected);
+            }
+            EXPECT_EQ(wrong.join(", ").toStdString(), "")
+                << "exported frame: the source picture shown for the one its sound is of, the sound from " << moment << " s";
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Working copies of very short and very fast takes that ffmpeg made, read back with
-// ffprobe: every copy is written, its pictures where the take had them and its video
-// track as long as the take's pictures show; and of takes whose sound does not start
-// with the picture, read back with ffmpeg: the sound stays where the picture has it.
+// ffprobe: every copy is written, the service's and the preview's each in its codec, its
+// pictures where the take had them and its video track as long as the take's pictures
+// show; and of takes whose sound does not start with the picture, read back with ffmpeg:
+// the sound stays where the picture has it.
 
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 
@@ -12,7 +13,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cmath>
+#include <optional>
 
 namespace mediaexport::workingcopy {
 namespace {
@@ -36,6 +39,26 @@ QStringList streamFields(const QString& path, const QString& type)
     }
     return {};
 }
+
+// The codec of the first video stream, as ffprobe names it.
+QString videoCodec(const QString& path)
+{
+    for (const QString& line : media::testing::probeFile(path, "stream=codec_type,codec_name,codec_tag_string")) {
+        const QStringList fields = line.split(',');
+        if (fields.size() == 3 && fields[1] == "video")
+            return fields[0] + "/" + fields[2];
+    }
+    return {};
+}
+
+// Either reader's copy: the service's in HEVC, the preview's in H.264.
+struct Reader {
+    const char* name;
+    WorkingCopyReader reader;
+    const char* codec; // ffprobe's name and tag
+};
+const Reader kReaders[] = {{"the service's", WorkingCopyReader::service, "hevc/hvc1"},
+                           {"the preview's", WorkingCopyReader::preview, "h264/avc1"}};
 
 TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLength)
 {
@@ -65,17 +88,20 @@ TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLengt
             arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:duration=%1").arg(c.soundSeconds);
         arguments << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-c:a" << "aac" << take;
         ASSERT_EQ(runFfmpeg(arguments), QString());
-        for (int run = 0; run < c.runs; ++run) {
-            SCOPED_TRACE(run);
+        for (int run = 0; run < c.runs * 2; ++run) {
+            const Reader& reader = kReaders[run % 2];
+            SCOPED_TRACE(reader.name);
+            SCOPED_TRACE(run / 2);
             const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(run));
             try {
                 writeWorkingCopy({.source = take, .destination = copy, .width = 360, .height = 640,
-                                  .bitRate = 1'000'000, .frameRate = 30},
+                                  .bitRate = 1'000'000, .frameRate = 30, .readBy = reader.reader},
                                  [](double) {}, nullptr);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << error.what();
                 continue;
             }
+            EXPECT_EQ(videoCodec(copy), reader.codec);
             const QStringList video = streamFields(copy, "video");
             ASSERT_EQ(video.size(), 3);
             EXPECT_NEAR(video[0].toDouble(), 0, 1e-6);
@@ -109,18 +135,54 @@ TEST(WorkingCopyTranscoder, SoundKeepsItsPlaceAgainstThePicture)
         // ffmpeg's own AAC in Matroska keeps its encoder delay: a frame late.
         ASSERT_NEAR(takeOffset, 0, 0.025);
 
-        const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(layout.extension));
+        for (const Reader& reader : kReaders) {
+            SCOPED_TRACE(reader.name);
+            const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(layout.extension));
+            writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
+                              .frameRate = 30, .readBy = reader.reader},
+                             [](double) {}, nullptr);
+            EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstBrightPicture(take), 0.001);
+            EXPECT_NEAR(media::testing::firstLoudSound(copy) - media::testing::firstBrightPicture(copy), takeOffset,
+                        0.005);
+        }
+    }
+}
+
+// A WebM take that libavformat 59.27 wrote, with its name or without, its flash and its
+// beep at 2 s as the take was made: as ffmpeg reads it, its beep comes 7.5 ms before its
+// flash (that muxer left the sound's codec delay out of its times). The copy has the beep
+// where ffmpeg hears the take's, so words timed on the copy and on a take sent as it is
+// fall on one sound, and the flash back on the beep.
+TEST(WorkingCopyTranscoder, AWebmTakesCopyHasItsPictureOnItsSound)
+{
+    QTemporaryDir dir;
+    for (const QStringList& options : {QStringList{}, QStringList{"-fflags", "+bitexact"}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const QString take = dir.filePath("take.webm");
+        ASSERT_EQ(runFfmpeg(QStringList{"-f", "lavfi", "-i",
+                                        "color=c=black:size=128x128:rate=30:duration=4,"
+                                        "drawbox=c=white:t=fill:enable='between(t,2,2.099)'",
+                                        "-f", "lavfi", "-i", "aevalsrc='if(between(t,2,2.1),0.5*sin(2*PI*1000*t),0)':s=48000:d=4",
+                                        "-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus"}
+                            + options + QStringList{take}),
+                  QString());
+        const double heard = media::testing::firstLoudSound(take);
+        ASSERT_NEAR(media::testing::firstBrightPicture(take) - heard, 0.0075, 0.001) << "not the take meant";
+
+        const QString copy = dir.filePath("copy.mp4");
         writeWorkingCopy({.source = take, .destination = copy, .width = 128, .height = 128, .bitRate = 500'000,
                           .frameRate = 30},
                          [](double) {}, nullptr);
-        EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstBrightPicture(take), 0.001);
-        EXPECT_NEAR(media::testing::firstLoudSound(copy) - media::testing::firstBrightPicture(copy), takeOffset, 0.005);
+        EXPECT_NEAR(media::testing::firstLoudSound(copy), heard, 0.003);
+        EXPECT_NEAR(media::testing::firstBrightPicture(copy), media::testing::firstLoudSound(copy), 0.003);
     }
 }
 
 // Copies of good takes damaged byte by byte: a copy that reads no picture, or whose
 // pictures stop halfway, fails rather than stand for the take; a good take's copy holds
-// all four seconds.
+// all four seconds. A Matroska take states no length per track: cut at half its bytes,
+// it reads short of the length its file states and fails too, while one picture over a
+// longer voice is a whole take.
 TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
 {
     using media::testing::TakeDamage;
@@ -136,11 +198,26 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
     const QString cut = dir.filePath("cut.mp4");
     media::testing::writeDamagedTake(good, undecodable, TakeDamage::descriptionSize);
     media::testing::writeDamagedTake(silent, cut, TakeDamage::cutHalfway);
+    const QString matroska = dir.filePath("good.mkv");
+    ASSERT_EQ(runFfmpeg({"-i", good, "-c", "copy", matroska}), QString());
+    const QString matroskaHalf = dir.filePath("half.mkv");
+    media::testing::writeCutFile(matroska, matroskaHalf, 0.5);
+    const QString still = dir.filePath("still.mkv");
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-t", "0.1", "-i", "testsrc2=size=360x640:rate=30", "-f", "lavfi", "-i",
+                         "sine=frequency=440:duration=4", "-c:v", "libx264", "-c:a", "aac", still}),
+              QString());
     struct Case {
         QString source;
         bool copies;
+        std::optional<double> seconds = 4; // the copy's video track
     };
-    for (const Case& c : std::vector<Case>{{good, true}, {silent, true}, {undecodable, false}, {cut, false}}) {
+    for (const Case& c : std::vector<Case>{{good, true},
+                                           {silent, true},
+                                           {undecodable, false},
+                                           {cut, false},
+                                           {matroska, true},
+                                           {matroskaHalf, false},
+                                           {still, true, std::nullopt}}) {
         SCOPED_TRACE(c.source.toStdString());
         const QString copy = dir.filePath("copy.mp4");
         const auto write = [&] {
@@ -149,13 +226,36 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
                              [](double) {}, nullptr);
         };
         if (!c.copies) {
-            EXPECT_THROW(write(), WorkingCopyFailure);
+            try {
+                write();
+                ADD_FAILURE() << "copied";
+            } catch (const WorkingCopyFailure& failure) {
+                EXPECT_EQ(failure.writeError(), 0) << "no write was refused";
+            }
             continue;
         }
         ASSERT_NO_THROW(write());
         const QStringList video = streamFields(copy, "video");
         ASSERT_EQ(video.size(), 3);
-        EXPECT_NEAR(video[1].toDouble(), 4, 0.05);
+        if (c.seconds)
+            EXPECT_NEAR(video[1].toDouble(), *c.seconds, 0.05);
+    }
+}
+
+// A copy onto a disk without room fails with the system's word for it, which the upload
+// queue takes as a passing reason.
+TEST(WorkingCopyTranscoder, ACopyThatFindsNoRoomSaysSo)
+{
+    QTemporaryDir dir;
+    const QString take = dir.filePath("take.mp4");
+    ASSERT_EQ(media::testing::writeTakeToDamage(take, 360, 640, 1), QString());
+    try {
+        writeWorkingCopy({.source = take, .destination = "/dev/full", .width = 360, .height = 640, .bitRate = 1'000'000,
+                          .frameRate = 30},
+                         [](double) {}, nullptr);
+        ADD_FAILURE() << "a copy was written to a full device";
+    } catch (const WorkingCopyFailure& failure) {
+        EXPECT_EQ(failure.writeError(), ENOSPC) << failure.what();
     }
 }
 

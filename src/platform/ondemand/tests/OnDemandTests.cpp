@@ -170,13 +170,46 @@ TEST(OnDemandTest, AMissingObjectOrFunctionEndsTheProcessAsTheLoaderWould)
     }
 }
 
+// A group of FFmpeg's utility library alone (its av_strerror), found at `path`, where a
+// test puts a copy of it. A group's answer is kept by its name: each one made names its own.
+class OnDemandTestAvutilGroup {
+public:
+    OnDemandTestAvutilGroup(const QString& path, const std::string& name)
+        : soname(path.toStdString())
+        , name(name + "-" + std::to_string(++made_))
+        , sonames_{soname.c_str(), nullptr}
+        , group{this->name.c_str(), sonames_, functions_, slots_, 1, owners_}
+    {
+    }
+    OnDemandTestAvutilGroup(const OnDemandTestAvutilGroup&) = delete;
+    OnDemandTestAvutilGroup& operator=(const OnDemandTestAvutilGroup&) = delete;
+
+    const std::string soname;
+    const std::string name;
+
+private:
+    static inline int made_ = 0;
+    static constexpr const char* functions_[] = {"av_strerror", nullptr};
+    static constexpr unsigned char owners_[] = {0};
+    const char* sonames_[2];
+    void* slots_[1] = {};
+
+public:
+    const ondemand::Group group;
+};
+
+QByteArray onDemandTestRealAvutil()
+{
+    QFile real(QStringLiteral(ONDEMAND_AVUTIL));
+    return real.open(QIODevice::ReadOnly) ? real.readAll() : QByteArray();
+}
+
 // Broken copies of an object of the group, made here: each is told, with status 127 on
 // the group's first call, and none is mapped (a copy cut short would end in a SIGBUS).
 TEST(OnDemandTest, ABrokenCopyOfAnObjectIsToldAndNeverMapped)
 {
-    QFile real(QStringLiteral(ONDEMAND_AVUTIL));
-    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
-    const QByteArray whole = real.readAll();
+    const QByteArray whole = onDemandTestRealAvutil();
+    ASSERT_FALSE(whole.isEmpty());
     QFile stubFile(QStringLiteral(ONDEMAND_STUB_AVUTIL));
     ASSERT_TRUE(stubFile.open(QIODevice::ReadOnly));
     const QByteArray stub = stubFile.readAll();
@@ -194,11 +227,6 @@ TEST(OnDemandTest, ABrokenCopyOfAnObjectIsToldAndNeverMapped)
         {"tovo-text-copy", QByteArray("not an object\n"), "is no x86-64 shared object"},
         {"tovo-folder-copy", std::nullopt, "is missing"},
     };
-    static const char* const functions[] = {"av_strerror", nullptr};
-    static const unsigned char owners[] = {0};
-    // A group's answer is kept by its name: each run names its own.
-    static int run = 0;
-    ++run;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
@@ -210,17 +238,74 @@ TEST(OnDemandTest, ABrokenCopyOfAnObjectIsToldAndNeverMapped)
         } else {
             ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("libavutil.so.57")));
         }
-        const std::string soname = path.toStdString();
-        const char* const sonames[] = {soname.c_str(), nullptr};
-        void* slots[1] = {};
-        const std::string name = c.name + std::to_string(run);
-        const ondemand::Group group{name.c_str(), sonames, functions, slots, 1, owners};
-        const auto problem = ondemand::checkGroup(group);
+        const OnDemandTestAvutilGroup avutil(path, c.name);
+        const auto problem = ondemand::checkGroup(avutil.group);
         ASSERT_TRUE(problem);
         EXPECT_EQ(problem->what, c.says);
-        EXPECT_EQ(problem->library, soname);
-        EXPECT_EXIT(tovo_ondemand_resolve(&group, 0), ::testing::ExitedWithCode(127), c.says);
-        EXPECT_FALSE(ondemand::isLoaded(name.c_str()));
+        EXPECT_EQ(problem->library, avutil.soname);
+        EXPECT_EXIT(tovo_ondemand_resolve(&avutil.group, 0), ::testing::ExitedWithCode(127), c.says);
+        EXPECT_FALSE(ondemand::isLoaded(avutil.name.c_str()));
+    }
+}
+
+// An object checked whole and replaced before its group's first call (cut short in place,
+// or another file renamed over it) is checked again before anything of it is mapped: a
+// copy cut short is told with status 127, never touched into a SIGBUS, and a whole one
+// is opened. `load` tells the same to a feature that can do without the group.
+TEST(OnDemandTest, AnObjectReplacedAfterItsCheckIsCheckedAgainBeforeItIsMapped)
+{
+    const QByteArray whole = onDemandTestRealAvutil();
+    ASSERT_FALSE(whole.isEmpty());
+    enum class Replaced { cutInPlace, cutCopyRenamedOver, wholeCopyRenamedOver };
+    struct Case {
+        std::string name;
+        Replaced replaced;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"tovo-cut-in-place", Replaced::cutInPlace, false},
+        {"tovo-cut-renamed-over", Replaced::cutCopyRenamedOver, false},
+        {"tovo-whole-renamed-over", Replaced::wholeCopyRenamedOver, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("libavutil.so.57"));
+        const auto write = [&](const QString& at, const QByteArray& bytes) {
+            QFile copy(at);
+            ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(copy.write(bytes), bytes.size());
+        };
+        write(path, whole);
+        const OnDemandTestAvutilGroup avutil(path, c.name);
+        const ondemand::Group& group = avutil.group;
+        const std::string& name = avutil.name;
+        ASSERT_EQ(ondemand::checkGroup(group), std::nullopt);
+
+        if (c.replaced == Replaced::cutInPlace) {
+            write(path, whole.left(whole.size() / 2));
+        } else {
+            const QString other = folder.filePath(QStringLiteral("other"));
+            write(other, c.replaced == Replaced::wholeCopyRenamedOver ? whole : whole.left(whole.size() / 2));
+            ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        if (c.loads) {
+            EXPECT_EXIT(
+                {
+                    const bool loaded = !ondemand::load(group) && ondemand::isLoaded(name.c_str());
+                    std::_Exit(loaded && tovo_ondemand_resolve(&group, 0) ? 3 : 0);
+                },
+                ::testing::ExitedWithCode(3), "");
+            continue;
+        }
+        EXPECT_EXIT(
+            {
+                const auto problem = ondemand::load(group);
+                std::fprintf(stderr, "%s\n", problem ? problem->text().c_str() : "loaded");
+                std::_Exit(problem && !ondemand::isLoaded(name.c_str()) ? 3 : 0);
+            },
+            ::testing::ExitedWithCode(3), "libavutil.so.57 is cut short");
+        EXPECT_EXIT(tovo_ondemand_resolve(&group, 0), ::testing::ExitedWithCode(127), "is cut short");
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/player/Player.h"
 #include "platform/player/SinkAudioOutput.h"
+#include "platform/ondemand/testing/BrokenLibrary.h"
 #include "platform/player/testing/PrivateSoundServer.h"
 #include "platform/player/testing/SinkMonitor.h"
 #include "platform/player/tests/PlayerFixture.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -254,6 +256,22 @@ TEST_F(RealTimeTest, ASoundServerThatGoesAwayMidPlayHandsOverToTheClock)
     EXPECT_EQ(player.currentTime(), MediaTime(4, 1));
     // Its sleeping sink's first block (up to two seconds) and then real time.
     EXPECT_LT(figures.seconds, 6.5);
+}
+
+// A sound library (bound on first use) that cannot be loaded leaves the player without
+// sound, as a missing server does, and ends nothing.
+TEST(SinkAudioOutputLibraryTest, ABrokenSoundLibraryGivesNoOutputAndEndsNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool none = false;
+            const bool cut = ondemand::testing::withCutShortLibrary(
+                "libpulse.so.0", [&] { none = SinkAudioOutput::make() == nullptr; });
+            std::_Exit(cut && none ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3), "The sound library cannot be loaded \\(libpulse.so.0 is cut short");
+    GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 } // namespace

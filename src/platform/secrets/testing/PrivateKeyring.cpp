@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 
 namespace secrets::testing {
@@ -167,12 +168,14 @@ bool PrivateKeyring::start()
         why_ = QStringLiteral("the bus's configuration cannot be written");
         return false;
     }
-    config.write(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    // Its socket lies in this keyring's own folder and goes with it (one in /tmp outlived
+    // the bus).
+    config.write(QByteArray(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <keep_umask/>
-  <listen>unix:tmpdir=/tmp</listen>
+  <listen>unix:dir=@HOME@</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -180,13 +183,15 @@ bool PrivateKeyring::start()
     <allow own="*"/>
   </policy>
 </busconfig>
-)");
+)").replace("@HOME@", QFile::encodeName(home_.path())));
     config.close();
     bus_ = std::make_unique<QProcess>();
     bus_->setProgram(busProgram);
     bus_->setArguments({QStringLiteral("--config-file=") + busConfig, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")});
     bus_->setProcessChannelMode(QProcess::SeparateChannels);
+    // It ends with the test, killed or not (its keyring daemon ends with it).
+    bus_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     bus_->start();
     if (!bus_->waitForStarted(5000)) {
         why_ = QStringLiteral("dbus-daemon did not start");

@@ -1,12 +1,17 @@
 #include "platform/segmentation/Orientation.h"
 #include "platform/segmentation/PersonSegmentationModel.h"
 #include "platform/segmentation/RequestHandlers.h"
+#include "platform/segmentation/SalientObject.h"
+#include "platform/ondemand/testing/BrokenLibrary.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 using namespace segmentation;
 
@@ -99,4 +104,30 @@ TEST(PersonSegmentationModelTest, MatchesTheReferenceOfTheOriginalModelsOnAPhoto
         EXPECT_LT(total / (plane.width * plane.height), 0.005) << c.reference;
         EXPECT_LT(worst, 0.1) << c.reference;
     }
+}
+
+// OpenCV (bound on first use) that cannot be loaded makes no model and no mask, and ends
+// nothing: person segmentation and salient objects are off.
+TEST(SegmentationLibraryTest, ABrokenOpenCVMakesNoModelAndEndsNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string said;
+            bool noMask = false;
+            const bool cut = ondemand::testing::withCutShortLibrary("libopencv_core.so.406", [&] {
+                try {
+                    PersonSegmentationModel::load(PersonModelKind::general);
+                } catch (const SegmentationFailure& failure) {
+                    said = failure.what();
+                }
+                QImage picture(64, 64, QImage::Format_RGB32);
+                picture.fill(Qt::gray);
+                noMask = !salientObjectMask(picture, 1);
+            });
+            std::fprintf(stderr, "%s\n", said.c_str());
+            std::_Exit(cut && noMask ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3), "person segmentation cannot run: libopencv_core.so.406 is cut short");
+    GTEST_FLAG_SET(death_test_style, "fast");
 }

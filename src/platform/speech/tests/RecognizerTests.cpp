@@ -3,6 +3,8 @@
 // lies and however long its pauses; silence gives no words; cancelling stops.
 #include "platform/speech/Recognizer.h"
 #include "platform/media/testing/TestMedia.h"
+#include "platform/ondemand/testing/BrokenLibrary.h"
+#include "platform/speech/StreamingRecognizer.h"
 #include "platform/speech/testing/SpokenMedia.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 
@@ -263,6 +267,37 @@ TEST(RecognizerTest, RefusesWhatIsNoAudio)
     EXPECT_THROW(sharedRecognizer().recognizeFile(folder.path()), SpeechError);
     EXPECT_THROW(Recognizer(SpeechModel{folder.path(), folder.filePath("none.lm"), folder.filePath("none.dict")}),
                  SpeechError);
+}
+
+// A recognizer library that cannot be loaded turns recognition off: making either
+// recognizer says why, and the process goes on.
+TEST(RecognizerLibraryTest, ABrokenLibraryMakesNoRecognizerAndEndsNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string words;
+            const bool cut = ondemand::testing::withCutShortLibrary("libpocketsphinx.so.3", [&] {
+                if (libraryProblem())
+                    words += "off; ";
+                try {
+                    Recognizer recognizer;
+                } catch (const SpeechError& error) {
+                    words += error.what() + std::string("; ");
+                }
+                try {
+                    StreamingRecognizer streaming(SpeechModel::usEnglish(), {QStringLiteral("hello")});
+                } catch (const SpeechError& error) {
+                    words += error.what();
+                }
+            });
+            std::fprintf(stderr, "%s\n", words.c_str());
+            std::_Exit(cut ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3),
+        "off; speech recognition cannot run: libpocketsphinx.so.3 is cut short [^;]*; "
+        "speech recognition cannot run: libpocketsphinx.so.3 is cut short");
+    GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/collections/CollectionView.h"
 
+#include "platform/ui/TabOrder.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -47,7 +49,29 @@ private:
     CollectionView* view_;
 };
 
-CollectionView::CollectionView(QWidget* parent) : ScrollView(parent), menuKeyWatcher_(new MenuKeyWatcher(this))
+// Hands a control of the focused item's cell back to the list as the focus leaves it for
+// another view (not for a menu it opened, nor for another window: it comes back to it).
+class CollectionView::ControlFocusWatcher final : public QObject {
+public:
+    explicit ControlFocusWatcher(CollectionView* view) : QObject(view), view_(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut && watched == view_->focusedControl_.data()) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                view_->releaseControl();
+        }
+        return false;
+    }
+
+private:
+    CollectionView* view_;
+};
+
+CollectionView::CollectionView(QWidget* parent)
+    : ScrollView(parent), menuKeyWatcher_(new MenuKeyWatcher(this)), controlFocusWatcher_(new ControlFocusWatcher(this))
 {
     setShowsHorizontalScrollIndicator(false);
     setAccessibilityContainerType(AccessibilityContainerType::list);
@@ -471,6 +495,12 @@ CollectionViewCell* CollectionView::dequeue(const QString& reuseIdentifier)
 
 void CollectionView::recycle(CollectionViewCell* cell)
 {
+    // A control that had the focus goes with its cell: the focus stays on the list.
+    if (focusedControl_ && cell->isAncestorOf(focusedControl_)) {
+        if (window()->focusWidget() == focusedControl_)
+            setFocus(Qt::OtherFocusReason);
+        releaseControl();
+    }
     cell->hide();
     if (cell->leavingFromInteractive_) {
         cell->setUserInteractionEnabled(*cell->leavingFromInteractive_);
@@ -670,9 +700,45 @@ void CollectionView::adoptFocus(CollectionViewCell& cell)
     if (cell.focusPolicy() != Qt::NoFocus)
         cell.setFocusProxy(this);
     for (QWidget* child : cell.findChildren<QWidget*>()) {
-        if (child->focusPolicy() != Qt::NoFocus && child->focusProxy() != this)
+        // The control Tab went into keeps the focus it holds.
+        if (child->focusPolicy() != Qt::NoFocus && child->focusProxy() != this && child != focusedControl_)
             child->setFocusProxy(this);
     }
+}
+
+std::vector<QWidget*> CollectionView::controlsTabbedInto(const IndexPath& path) const
+{
+    const QString item = itemIdentifier(path);
+    const auto registration = registrations_.constFind(reuseIdentifierFor(path, item));
+    CollectionViewCell* cell = cellForItem(path);
+    if (registration == registrations_.constEnd() || !registration->tabsIntoControls || !cell || !takesKeys(path, item))
+        return {};
+    return inReadingOrder(cell, [this](const QWidget* each) {
+        return each->isEnabled() && (each->focusPolicy() & Qt::TabFocus)
+               && (each->focusProxy() == this || each == focusedControl_.data());
+    });
+}
+
+void CollectionView::focusControl(QWidget* control, Qt::FocusReason reason)
+{
+    const QPointer<QWidget> previous = std::exchange(focusedControl_, control);
+    control->installEventFilter(controlFocusWatcher_);
+    control->setFocusProxy(nullptr);
+    control->setFocus(reason);
+    if (previous && previous != control) {
+        previous->removeEventFilter(controlFocusWatcher_);
+        previous->setFocusProxy(this);
+    }
+}
+
+void CollectionView::releaseControl()
+{
+    // Only once the focus has left it: a proxy set on the focused view would move it.
+    if (!focusedControl_ || window()->focusWidget() == focusedControl_)
+        return;
+    QWidget* control = std::exchange(focusedControl_, nullptr);
+    control->removeEventFilter(controlFocusWatcher_);
+    control->setFocusProxy(this);
 }
 
 std::optional<IndexPath> CollectionView::itemForKey(int key, const IndexPath& from) const
@@ -756,6 +822,17 @@ void CollectionView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
+    if (focusedControl_ && window()->focusWidget() == focusedControl_) {
+        // A key a control of the focused item's cell passed on: the arrows go back to the
+        // items and move from the focused one; the keys that choose are the control's.
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End
+                           || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        if (modifiers != Qt::NoModifier || !moves) {
+            ScrollView::keyPressEvent(event);
+            return;
+        }
+        setFocus(Qt::OtherFocusReason);
+    }
     if (modifiers == Qt::ShiftModifier) {
         if (key == Qt::Key_F10) {
             event->accept();
@@ -836,25 +913,50 @@ void CollectionView::keyReleaseEvent(QKeyEvent* event)
 bool CollectionView::focusNextPrevChild(bool next)
 {
     const auto focused = focusedIndexPath();
-    // Tab typed on the list (not Qt moving the focus off a list that goes).
-    if (sectionsAreStops_ && focused && hasFocus() && isVisible() && isEnabled()) {
+    QWidget* const focus = window()->focusWidget();
+    QWidget* control = focusedControl_ && focus == focusedControl_ ? focusedControl_.data() : nullptr;
+    // Tab typed on the list or on a control of its focused item (not Qt moving the focus
+    // off a list that goes).
+    if (!focused || (focus != this && !control) || !isVisible() || !isEnabled())
+        return ScrollView::focusNextPrevChild(next);
+    const std::vector<QWidget*> controls = controlsTabbedInto(*focused);
+    const auto at = std::find(controls.begin(), controls.end(), control);
+    // A control of an item the focus has left (the watcher hands it back as the focus goes).
+    if (control && at == controls.end())
+        return ScrollView::focusNextPrevChild(next);
+    // The item, then its controls.
+    if (next && !controls.empty() && (!control || at + 1 != controls.end())) {
+        focusControl(control ? *(at + 1) : controls.front(), Qt::TabFocusReason);
+        return true;
+    }
+    if (!next && control) {
+        if (at != controls.begin())
+            focusControl(*(at - 1), Qt::BacktabFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (sectionsAreStops_) {
         const std::vector<IndexPath> items = keyboardItems();
+        std::optional<IndexPath> target;
         if (next) {
             const auto later = std::find_if(items.begin(), items.end(),
                                             [&](const IndexPath& path) { return path.section > focused->section; });
-            if (later != items.end()) {
-                moveFocus(*later);
-                return true;
-            }
+            if (later != items.end())
+                target = *later;
         } else {
-            std::optional<IndexPath> earlier;
             for (const IndexPath& path : items)
-                if (path.section < focused->section && (!earlier || path.section != earlier->section))
-                    earlier = path; // the first item of the nearest section before
-            if (earlier) {
-                moveFocus(*earlier);
-                return true;
-            }
+                if (path.section < focused->section && (!target || path.section != target->section))
+                    target = path; // the first item of the nearest section before
+        }
+        if (target) {
+            if (control)
+                setFocus(Qt::OtherFocusReason);
+            moveFocus(*target);
+            // Shift+Tab comes back into the section at its item's last control.
+            if (const std::vector<QWidget*> before = controlsTabbedInto(*target); !next && !before.empty())
+                focusControl(before.back(), Qt::BacktabFocusReason);
+            return true;
         }
     }
     return ScrollView::focusNextPrevChild(next);
@@ -867,17 +969,27 @@ void CollectionView::focusInEvent(QFocusEvent* event)
         focused_ = itemIdentifier(items.front());
         focusedPath_ = items.front();
     }
-    // Sections that are stops of their own: Shift+Tab comes in at the last one's first item.
-    if (sectionsAreStops_ && event->reason() == Qt::BacktabFocusReason && !items.empty()) {
-        const auto first = std::find_if(items.begin(), items.end(),
-                                        [&](const IndexPath& path) { return path.section == items.back().section; });
-        focused_ = itemIdentifier(*first);
-        focusedPath_ = *first;
+    // Sections that are stops of their own: Tab comes in at the first one, Shift+Tab at the
+    // last one, at the focused item when it lies there, else at the section's first item.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (sectionsAreStops_ && tabbed && !items.empty()) {
+        const int section = event->reason() == Qt::TabFocusReason ? items.front().section : items.back().section;
+        const auto path = focusedIndexPath();
+        if (!path || path->section != section) {
+            const auto first = std::find_if(items.begin(), items.end(),
+                                            [&](const IndexPath& each) { return each.section == section; });
+            focused_ = itemIdentifier(*first);
+            focusedPath_ = *first;
+        }
     }
     ScrollView::focusInEvent(event);
     if (const auto path = focusedIndexPath(); path && event->reason() != Qt::MouseFocusReason)
         moveFocus(*path);
     refreshFocusedCell();
+    // Shift+Tab from after the list comes in at the focused item's last control.
+    if (const auto path = focusedIndexPath(); path && event->reason() == Qt::BacktabFocusReason)
+        if (const std::vector<QWidget*> controls = controlsTabbedInto(*path); !controls.empty())
+            focusControl(controls.back(), Qt::BacktabFocusReason);
 }
 
 void CollectionView::focusHaloDidChange(bool) { refreshFocusedCell(); }

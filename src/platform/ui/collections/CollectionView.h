@@ -29,8 +29,12 @@
 // keyboard QContextMenuEvent at its centre (the one a screen's context menu answers for
 // a right click). Controls inside those items' cells are not stops of their own (their
 // focus proxy is the list); a registration that holds controls keeps its items out of
-// the keys and its controls in the Tab chain. The focused item's cell shows the focus ring while the list
-// has the focus and the user works by keyboard; a tap moves the focus to the tapped item.
+// the keys and its controls in the Tab chain, and one that tabs into its controls has Tab
+// go from the focused item into them (the arrows go back to the items). The focused item's
+// cell shows the focus ring while the list has the focus and the user works by keyboard; a
+// tap moves the focus to the tapped item. A list whose sections are stops comes in by Tab
+// at its first section and by Shift+Tab at its last (at its focused item when that lies
+// there, else at the section's first).
 
 #include "platform/runtime/Subject.h"
 #include "platform/ui/ScrollView.h"
@@ -52,6 +56,11 @@ struct CellRegistration {
     // A cell that holds controls of its own (a field, a bar of chips, a button): its item
     // is no stop of the list's keys, and its controls keep their own Tab stops.
     bool holdsControls = false;
+    // A cell of an item the keys reach whose controls do more than choose it (a row's own
+    // button and menu): Tab goes from the focused item on into its controls, in reading
+    // order, before it goes on; Shift+Tab back the same way. The controls of the other
+    // items are no stops.
+    bool tabsIntoControls = false;
 };
 
 enum class ScrollPosition { top, centeredVertically, bottom };
@@ -102,7 +111,8 @@ public:
     // Each section whose items the keys reach becomes a stop of Tab of its own (a page's
     // list of its video's parts above its list of versions): Tab goes on to the first of
     // them in the next section before it leaves the list, Shift+Tab back to the previous
-    // section's. Off by default: the whole list is one stop.
+    // section's, so that a cycle visits every section once whichever item had the focus
+    // last. Off by default: the whole list is one stop.
     void setSectionsAreTabStops(bool stops) { sectionsAreStops_ = stops; }
 
     // At most this many new cells are made in one turn (0, the default: no bound); the
@@ -133,6 +143,7 @@ protected:
 
 private:
     class MenuKeyWatcher;
+    class ControlFocusWatcher;
     struct SectionState {
         std::vector<double> heights; // per item; negative = not measured
         double headerHeight = -1;
@@ -158,6 +169,13 @@ private:
     void refreshFocusedCell();
     // Takes the Tab stops of the controls in a cell of an item that takes taps.
     void adoptFocus(CollectionViewCell& cell);
+    // The controls of the item's cell that Tab goes into (see tabsIntoControls), in
+    // reading order; none for other items or an item without a cell.
+    std::vector<QWidget*> controlsTabbedInto(const IndexPath& path) const;
+    // Gives the focus to one of them (which hands it to the list again once it goes).
+    void focusControl(QWidget* control, Qt::FocusReason reason);
+    // Gives a control that held the focus back to the list's keys.
+    void releaseControl();
     void sendKeyboardContextMenu();
 
     CollectionSnapshot snapshot_;
@@ -192,6 +210,10 @@ private:
     // A Menu key was pressed and the window system's context menu request has not come.
     bool menuKeyWaiting_ = false;
     QObject* menuKeyWatcher_;
+    // The control of the focused item's cell that holds the focus (its focus proxy, the
+    // list, taken off meanwhile), and what hands it back as the focus leaves it.
+    QPointer<QWidget> focusedControl_;
+    QObject* controlFocusWatcher_;
 };
 
 } // namespace ui

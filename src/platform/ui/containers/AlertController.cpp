@@ -2,6 +2,7 @@
 #include "platform/ui/parts/Label.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -40,6 +41,16 @@ public:
 
 protected:
     void layoutSubviews() override { layOut(width(), true); }
+    void showEvent(QShowEvent* event) override
+    {
+        View::showEvent(event);
+        // As a desktop dialog: the focus starts on the default button (the ring, Return and
+        // Space start there; the first Tab moves on), unless a field is there to type in.
+        if (std::exchange(focusedOnce_, true) || !fields_.empty() || !controller_)
+            return;
+        if (AlertAction* chosen = controller_->defaultAction(); chosen && chosen->button && chosen->button->isEnabled())
+            chosen->button->setFocus(Qt::OtherFocusReason);
+    }
 
 private:
     bool sideBySide(double inner) const
@@ -92,6 +103,7 @@ private:
     Label* message_ = nullptr;
     std::vector<TextField*> fields_;
     std::vector<Button*> buttons_;
+    bool focusedOnce_ = false;
 };
 
 class AlertPresentationController : public PresentationController {

@@ -3,7 +3,9 @@
 // or column of action buttons on a small card in the middle of the dimmed window.
 // Choosing an action closes the alert, then runs the action's handler. The return key
 // chooses the default action (defaultAction), the escape key and gesture the cancel
-// action; an alert without a cancel action stays on Escape.
+// action; an alert without a cancel action stays on Escape. By keys, as a desktop
+// dialog: the focus starts on the default button (on none when the alert has fields),
+// the first Tab moves it on, and Return and Space press the button the focus is on.
 
 #include "platform/ui/PresentationController.h"
 #include "platform/ui/ViewController.h"

@@ -11,6 +11,7 @@
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/desktop/MenuBar.h"
 #include "platform/ui/desktop/MenuModel.h"
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -419,6 +420,82 @@ TEST(MenuKeysTest, TopMenusOpenByTheirMnemonicsAndF10OpensTheFirst)
         ASSERT_TRUE(runUntil([&] { return openMenu() != nullptr; }));
         EXPECT_EQ(openMenu(), bar->actions()[c.opened]->menu());
         openMenu()->hide();
+        drainAndDelete();
+    }
+}
+
+// The bar holding the keys between its menus (Alt alone, or a menu closed by Escape)
+// shows it: its title is highlighted, and Tab, Shift+Tab or a second Escape hands the keys back to the page, to
+// the control that had the focus with its ring, else to the page's first control.
+TEST(MenuKeysTest, TheMenuBarShowsWhileItHoldsTheKeysAndTabHandsThemBack)
+{
+    std::vector<ui::MenuNode> menus;
+    for (const char* title : {"File", "Edit"})
+        menus.push_back(ui::MenuNode::menu(QStringLiteral("test.") + QString::fromLatin1(title), QString::fromLatin1(title),
+                                           {ui::MenuNode::of({.title = QStringLiteral("Item"), .action = QStringLiteral("item:")})}));
+    const struct {
+        const char* name;
+        int leave; // 0: a click on a view that takes no focus
+        bool focusBefore;
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, true},
+        {"Shift+Tab", Qt::Key_Backtab, true},
+        {"a second Escape", Qt::Key_Escape, true},
+        {"Tab with no focus before", Qt::Key_Tab, false},
+        {"a click beside it", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyboardWindow stage;
+        auto* bar = new ui::MenuBar;
+        stage.window.setMenuBar(bar);
+        ui::MenuModel(menus).fill(bar);
+        auto* root = new FocusScreen(QStringLiteral("Screen"));
+        stage.window.setRootViewController(root);
+        stage.show();
+        typeKey(&stage.window, Qt::Key_Tab); // works by keyboard from here on
+        if (c.focusBefore)
+            root->second->setFocus(Qt::TabFocusReason);
+        else
+            stage.window.focusWidget()->clearFocus();
+        QAction* file = bar->actions().front();
+        const auto highlighted = [&](QAction* action) {
+            const QImage shown = render(bar);
+            const QColor highlight = bar->palette().color(QPalette::Highlight);
+            const QRect rect = bar->actionGeometry(action);
+            int count = 0;
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    count += isNear(pixelAt(shown, QPointF(x + 0.5, y + 0.5)), highlight, 8) ? 1 : 0;
+            return count > rect.width() * rect.height() / 3;
+        };
+        EXPECT_FALSE(highlighted(file));
+
+        // Alt alone leaves the bar holding the keys as a menu closed by Escape does (the
+        // offscreen platform leaves a window inactive once a popup went).
+        typeKey(&stage.window, Qt::Key_Alt, Qt::AltModifier);
+        drainEvents();
+        EXPECT_TRUE(bar->holdsKeyboard()) << "between its menus";
+        EXPECT_TRUE(highlighted(file)) << "its title shows it";
+        EXPECT_FALSE(highlighted(bar->actions()[1]));
+
+        if (c.leave) {
+            typeKey(&stage.window, c.leave, c.leave == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        } else {
+            auto* plain = new ui::View(root->view());
+            ui::setFrame(plain, QRectF(300, 300, 100, 100));
+            plain->show();
+            tap(plain, QPointF(50, 50));
+        }
+        drainEvents();
+        EXPECT_FALSE(bar->holdsKeyboard());
+        EXPECT_FALSE(highlighted(file));
+        EXPECT_FALSE(file->menu()->isVisible());
+        EXPECT_FALSE(bar->actions()[1]->menu()->isVisible());
+        ui::Button* owner = c.focusBefore ? root->second : root->first;
+        EXPECT_EQ(stage.window.focusWidget(), owner) << describeWalk({stage.window.focusWidget()});
+        const auto* ring = owner->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(ring && ring->isVisible(), c.leave != 0) << "with its ring by keys, without it after a click";
         drainAndDelete();
     }
 }

@@ -509,6 +509,9 @@ TEST(PresentationKeysTest, EveryPresentationInsideTheWindowHoldsTheKeyboardUntil
         QWidget* inside = shown->view();
         EXPECT_TRUE(isInside(inside, stage.focus())) << "the focus stayed behind";
 
+        // A key no view inside answers (on the presented view itself: an alert's focused
+        // button would take Space) reaches no shortcut of the window.
+        inside->setFocus(Qt::OtherFocusReason);
         typeKey(&stage.window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         keyClick(stage.behind, Qt::Key_Space, QStringLiteral(" "));
         EXPECT_EQ(stage.shortcuts, 0);
@@ -604,6 +607,95 @@ TEST(PresentationKeysTest, ReturnTakesTheAlertsDefaultActionAndEscapeItsCancel)
             shown->dismiss(false);
         drainAndDelete();
     }
+}
+
+// By keys, as a desktop dialog: the alert's focus (and its ring) starts on its default
+// button, so the first Tab or Shift+Tab moves it; Return and Space press the button the
+// focus is on. The sign-out prompt as the menu's Sign Out builds it: Sign Out, then Cancel.
+TEST(PresentationKeysTest, AnAlertsKeysStartOnItsDefaultButtonAndPressTheFocusedOne)
+{
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"Return", {Qt::Key_Return}, {"Cancel"}},
+        {"Space", {Qt::Key_Space}, {"Cancel"}},
+        {"Tab, Return", {Qt::Key_Tab, Qt::Key_Return}, {"Sign Out"}},
+        {"Shift+Tab, Return", {Qt::Key_Backtab, Qt::Key_Return}, {"Sign Out"}},
+        {"Tab, Space", {Qt::Key_Tab, Qt::Key_Space}, {"Sign Out"}},
+        {"Tab, Tab, Return", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, {"Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyStage stage;
+        typeKey(&stage.window, Qt::Key_F5); // the user works by keyboard
+        std::vector<std::string> ran;
+        auto* alert = new ui::AlertController(QStringLiteral("Sign out?"), QStringLiteral("You can sign in again."));
+        for (const auto& made : {std::pair{"Sign Out", ui::AlertAction::Style::destructive},
+                                 std::pair{"Cancel", ui::AlertAction::Style::cancel}}) {
+            const std::string title = made.first;
+            alert->addAction(std::make_shared<ui::AlertAction>(QString::fromStdString(title), made.second,
+                                                               [&ran, title](ui::AlertAction&) { ran.push_back(title); }));
+        }
+        stage.root->present(alert, false);
+        drainEvents();
+        ui::Button* cancel = alert->actions()[1]->button;
+        ui::Button* signOut = alert->actions()[0]->button;
+        ASSERT_TRUE(cancel && signOut);
+        EXPECT_EQ(stage.focus(), cancel) << "the focus starts on the default button";
+        const auto ringed = [&](ui::Button* button) {
+            const QImage shown = render(button);
+            const QColor accent = ui::SystemColor::systemBlue().qColor(button->traitCollection());
+            return isNear(pixelAt(shown, QPointF(1.5, button->height() / 2.0)), accent, 40);
+        };
+        EXPECT_TRUE(ringed(cancel));
+        EXPECT_FALSE(ringed(signOut));
+        for (const int key : c.keys) {
+            if (key == Qt::Key_Return || key == Qt::Key_Space) {
+                // Only the focused button rings.
+                EXPECT_EQ(ringed(cancel), stage.focus() == cancel);
+                EXPECT_EQ(ringed(signOut), stage.focus() == signOut);
+            }
+            typeKey(&stage.window, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier,
+                    key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+        }
+        drainEvents();
+        EXPECT_EQ(ran, c.ran);
+        drainAndDelete();
+    }
+}
+
+// The default button's mark is a fill, told apart from the focus ring (a line) at a
+// glance: a default button without the focus shows no line along its edge, and with the
+// focus shows both.
+TEST(PresentationKeysTest, TheDefaultButtonsMarkIsAFillAndTheRingALine)
+{
+    KeyStage stage;
+    typeKey(&stage.window, Qt::Key_F5);
+    auto* screen = new ui::ViewController();
+    auto* view = static_cast<ui::View*>(screen->view());
+    view->setFocusPolicy(Qt::StrongFocus);
+    auto* primary = new ui::Button(QStringLiteral("Export"), view);
+    ui::setFrame(primary, QRectF(20, 20, 160, 44));
+    screen->setDefaultButton(primary);
+    ui::SheetPresentationController::configurePageSheet(screen, {fixedDetent("fit", 300.0)});
+    stage.root->present(screen, false);
+    const QColor accent = ui::SystemColor::systemBlue().qColor(primary->traitCollection());
+    const QPointF edge(1.5, 22), inside(12, 8);
+    view->setFocus(Qt::OtherFocusReason);
+    const QImage marked = render(primary);
+    screen->setDefaultButton(nullptr);
+    const QImage plain = render(primary);
+    screen->setDefaultButton(primary);
+    EXPECT_FALSE(isNear(pixelAt(marked, edge), accent, 60)) << "no line where the ring runs";
+    EXPECT_FALSE(isNear(pixelAt(marked, inside), pixelAt(plain, inside), 6)) << "a wash inside";
+    primary->setFocus(Qt::TabFocusReason);
+    const QImage focused = render(primary);
+    EXPECT_TRUE(isNear(pixelAt(focused, edge), accent, 40)) << "the ring";
+    EXPECT_FALSE(isNear(pixelAt(focused, inside), pixelAt(plain, inside), 6)) << "and the wash";
+    screen->dismiss(false);
+    drainAndDelete();
 }
 
 // A sheet's screen with a primary button takes Return for it where no control inside

@@ -584,6 +584,151 @@ TEST_F(KeyboardCollection, SectionsThatAreStopsOfTheirOwnTakeATabEach)
     EXPECT_EQ(view->focusedItem(), QStringLiteral("g0"));
 }
 
+// Whichever item had the focus last, a cycle of Tab (and one of Shift+Tab) visits every
+// section once: Tab comes into the list at its first section, Shift+Tab at its last.
+TEST_F(KeyboardCollection, EachCycleOfTabVisitsEverySectionOnce)
+{
+    view->setSectionsAreTabStops(true);
+    auto* note = static_cast<ButtonCell*>(view->cellForItem(*view->indexPath(QStringLiteral("note"))));
+    ASSERT_TRUE(note);
+    const auto stopOf = [&](QWidget* focus) {
+        return focus == view ? view->focusedItem() : focus ? focus->objectName() : QStringLiteral("(nothing)");
+    };
+    note->inner->setObjectName(QStringLiteral("note's button"));
+    before->setObjectName(QStringLiteral("Before"));
+    after->setObjectName(QStringLiteral("After"));
+    const struct {
+        const char* lastFocused;
+        bool back;
+        QStringList cycle;
+    } cases[] = {
+        {"g4", false, {"top", "g0", "note's button", "After", "Before"}},
+        {"top", false, {"top", "g0", "note's button", "After", "Before"}},
+        {"g4", true, {"After", "note's button", "g4", "top", "Before"}},
+        {"top", true, {"After", "note's button", "g0", "top", "Before"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lastFocused) + (c.back ? ", Shift+Tab" : ", Tab"));
+        view->setFocus(Qt::OtherFocusReason);
+        view->setFocusedItem(QString::fromLatin1(c.lastFocused));
+        before->setFocus(Qt::OtherFocusReason);
+        QStringList walked;
+        for (int press = 0; press < c.cycle.size(); ++press) {
+            typeKey(&window, c.back ? Qt::Key_Backtab : Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
+            walked << stopOf(window.focusWidget());
+        }
+        EXPECT_EQ(walked, c.cycle);
+    }
+}
+
+// A row whose own controls do more than choose it (a version's Open and More): Tab goes
+// from the focused row into its controls and on, Shift+Tab back the same way; Return and
+// Space on a control press it, not the row; the arrows go back to the rows.
+TEST(KeyboardCollectionControls, TabGoesIntoTheFocusedRowsOwnControls)
+{
+    struct RowCell : ui::CollectionViewCell {
+        RowCell() : open(new ui::Button(QStringLiteral("Open"), this)), more(new ui::Button(QStringLiteral("More"), this))
+        {
+            ui::setFrame(open, QRectF(200, 10, 80, 40));
+            ui::setFrame(more, QRectF(300, 10, 60, 40));
+        }
+        QSizeF sizeThatFits(const QSizeF& size) const override { return QSizeF(size.width(), 60); }
+        ui::Button* open;
+        ui::Button* more;
+    };
+    ui::View window;
+    auto* before = new ui::Button(QStringLiteral("Before"), &window);
+    auto* view = new ui::CollectionView(&window);
+    auto* after = new ui::Button(QStringLiteral("After"), &window);
+    ui::setFrame(before, QRectF(0, 0, 100, 40));
+    ui::setFrame(view, QRectF(0, 40, 400, 300));
+    ui::setFrame(after, QRectF(0, 340, 100, 40));
+    view->setSectionsAreTabStops(true);
+    std::vector<QString> pressed;
+    view->registerCell(QStringLiteral("part"), {[] { return new ui::CollectionViewCell; }, {}});
+    view->registerCell(QStringLiteral("version"),
+                       {[] { return new RowCell; },
+                        [&pressed](ui::CollectionViewCell& cell, const ui::IndexPath&, const QString& id) {
+                            auto& row = static_cast<RowCell&>(cell);
+                            row.open->setObjectName(id + QStringLiteral(" Open"));
+                            row.more->setObjectName(id + QStringLiteral(" More"));
+                            row.open->setPrimaryAction([&pressed, id] { pressed.push_back(id + QStringLiteral(" Open")); });
+                            row.more->setPrimaryAction([&pressed, id] { pressed.push_back(id + QStringLiteral(" More")); });
+                        },
+                        false, true});
+    view->setReuseIdentifierProvider([](const ui::IndexPath& path, const QString&) {
+        return path.section == 0 ? QStringLiteral("part") : QStringLiteral("version");
+    });
+    std::vector<QString> chosen;
+    view->bind(view->selections(), [&](const ui::IndexPath& path) { chosen.push_back(view->itemIdentifier(path)); });
+    ui::CollectionSnapshot snapshot;
+    snapshot.appendSection(QStringLiteral("parts"), ui::CollectionLayout::list(0, 60));
+    snapshot.appendItems({QStringLiteral("Footage")});
+    snapshot.appendSection(QStringLiteral("versions"), ui::CollectionLayout::list(0, 60));
+    snapshot.appendItems({QStringLiteral("v1"), QStringLiteral("v2")});
+    view->apply(snapshot, false);
+    before->setObjectName(QStringLiteral("Before"));
+    after->setObjectName(QStringLiteral("After"));
+    showWindow(&window, QSize(400, 400));
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+    before->setFocus(Qt::OtherFocusReason);
+    const auto stop = [&] {
+        QWidget* focus = window.focusWidget();
+        return focus == view ? view->focusedItem() : focus ? focus->objectName() : QStringLiteral("(nothing)");
+    };
+    const struct {
+        int key;
+        const char* stop;
+    } steps[] = {
+        {Qt::Key_Tab, "Footage"},      {Qt::Key_Tab, "v1"},           {Qt::Key_Tab, "v1 Open"},
+        {Qt::Key_Tab, "v1 More"},      {Qt::Key_Tab, "After"},        {Qt::Key_Backtab, "v1 More"},
+        {Qt::Key_Backtab, "v1 Open"},  {Qt::Key_Backtab, "v1"},       {Qt::Key_Backtab, "Footage"},
+        {Qt::Key_Backtab, "Before"},   {Qt::Key_Tab, "Footage"},      {Qt::Key_Tab, "v1"},
+        {Qt::Key_Down, "v2"},          {Qt::Key_Tab, "v2 Open"},      {Qt::Key_Down, "v2"},
+        {Qt::Key_Up, "v1"},            {Qt::Key_Tab, "v1 Open"},      {Qt::Key_Up, "Footage"},
+    };
+    const auto rings = [](const QWidget* view) {
+        const auto* layer = view->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+        return layer && layer->isVisible();
+    };
+    for (const auto& step : steps) {
+        typeKey(&window, step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        drainEvents();
+        EXPECT_EQ(stop().toStdString(), step.stop) << "after key " << std::hex << step.key;
+        // Only the stop the focus is on rings: a control the focus left shows none.
+        for (const QString& version : {QStringLiteral("v1"), QStringLiteral("v2")}) {
+            auto* row = static_cast<RowCell*>(view->cellForItem(*view->indexPath(version)));
+            ASSERT_TRUE(row);
+            EXPECT_EQ(rings(row->open), row->open == window.focusWidget()) << version.toStdString() << " Open";
+            EXPECT_EQ(rings(row->more), row->more == window.focusWidget()) << version.toStdString() << " More";
+        }
+    }
+    // Return and Space on a control press it; on the row they choose it.
+    typeKey(&window, Qt::Key_Down);
+    typeKey(&window, Qt::Key_Tab);
+    ASSERT_EQ(stop(), QStringLiteral("v1 Open"));
+    typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    typeKey(&window, Qt::Key_Tab);
+    typeKey(&window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_EQ(pressed, (std::vector<QString>{QStringLiteral("v1 Open"), QStringLiteral("v1 More")}));
+    EXPECT_TRUE(chosen.empty());
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(chosen, (std::vector<QString>{QStringLiteral("v1")}));
+    // Shift+Tab from after the list comes in at the last control of its last section.
+    after->setFocus(Qt::OtherFocusReason);
+    typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(stop(), QStringLiteral("v1 More"));
+    typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(stop(), QStringLiteral("After"));
+    drainEvents();
+    auto* v1 = static_cast<RowCell*>(view->cellForItem(*view->indexPath(QStringLiteral("v1"))));
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->more->focusProxy(), view) << "the control the focus left is the list's again";
+}
+
 TEST_F(KeyboardCollection, ArrowsMoveThroughTheGridAndKeysSelect)
 {
     typeKey(&window, Qt::Key_Tab);
