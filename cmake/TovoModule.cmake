@@ -71,16 +71,12 @@ option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # therefore be unique within a target; a file that cannot yet be is listed under
 # SEPARATE. Turn it off (-DTOVO_UNITY=OFF) to compile file by file, as an IDE does.
 option(TOVO_UNITY "Compile each target in unity batches" ON)
-# Sixteen files a batch rather than eight: one batch of the application's sixteen files
-# compiled 15-20% quicker than the two batches of eight it replaced, both optimised and
-# with the sanitizers. A tree configured before keeps the size in its cache; configure it
-# with -DTOVO_UNITY_BATCH=16 to see the batches CI compiles.
+# Sixteen files a batch compile 15-20% quicker than two batches of eight, optimised and
+# with the sanitizers. A tree keeps the size it was configured with in its cache.
 set(TOVO_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
-# A library's batches are larger: a batch of the application module's 64 files compiled
-# in 70-80% of the time its four batches of sixteen took optimised, and in half of it
-# under the sanitizers, so a fresh tree reaches its first window sooner. Test programs
-# keep sixteen, where their fixtures' file-local names are unique. Editing one file of a
-# library recompiles its whole batch.
+# A library's batches are larger: 64 files compile in 70-80% of the time four batches of
+# sixteen take optimised, and in half of it under the sanitizers. Test programs keep
+# sixteen. Editing one file of a library recompiles its whole batch.
 set(TOVO_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files per unity batch of a library")
 # Compiles and links share the memory that is free when the tree is configured, so that a
 # build beside other work, or inside a memory limit, is never killed by the kernel halfway
@@ -1735,8 +1731,7 @@ function(tovo_check_owner_rules)
 endfunction()
 
 # The target whose home holds a file (the deepest home), or "" for none. A file's owner
-# follows from its folder alone, so each folder is looked up once per configure (the walk
-# over every home, once per included header, was most of the configure step's time).
+# follows from its folder alone, so each folder is looked up once per configure.
 function(tovo_owner homes file out)
   tovo_folder_memo(TOVO_OWNER_ ${file} folder key known owner)
   if(known)

@@ -130,20 +130,14 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside every module of several folders, lowest first ("." is the module's
 # own folder).
 #
-# The application: what a family reads over the session and the contract alone (links,
-# gates' settings, words, asking from a router: Pellora_basics); the small services every
-# screen uses and the parts several screens share (values, seams, kit and words), which
-# need no sync (the library Pellora_base, which nearly all the rest links); side by side above them, the synced stores over the library's sync
-# (Pellora_synced) and the desktop's own parts (Pellora_desktop); the seams, with a video's
-# scripts entry, which the video's screen holds (Pellora_scripts, over the base); then the
+# The application: what a family reads over the session and the contract alone (basics);
+# the launch facts and gates (facts); the small services (services); the seams and parts
+# several screens share (common); the synced stores and the desktop's own parts side by
+# side; the small pieces a family opens (the edits' stores, what the editor is handed, the
+# camera's look, pickers, a video's scripts, the clip grid, importing, the launch); the
 # screen families side by side, none including another (what one opens of another, the
-# composition root hands it; each family is a library of its own over the base): the
-# intake of files, relinking, the auto-edit sheet, the account with the Settings
-# window, the home and library with the main container's sheets, versions and export, a
-# video's takes, the editor's host, onboarding, search, the overlay library, feedback and
-# earnings; above them the welcome intro, which runs screens of several families, and the
-# windows that hold them; the intake the application runs, which joins the intake of files
-# to finding originals over the record the hub fills; the hub, which gives every screen its
+# hub hands it); the welcome intro, which runs screens of several families; the windows
+# that hold them; the intake the application runs; the hub, which gives every screen its
 # services; and the composition root with the test driver and the precompiled header,
 # which nothing of the module includes.
 tovo_folder_order(Pellora
