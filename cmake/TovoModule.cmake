@@ -554,6 +554,12 @@ function(tovo_tests target)
   tovo_unity(${target} ${ARG_SEPARATE})
   tovo_use_test_pch(${target})
   tovo_register(${target} tests HOME "${home}")
+  if(ARG_FOLDERS)
+    # Its files are its folders' alone: the helper headers beside them, not every unlisted
+    # one under the common folder of two siblings (which would have it link their users).
+    list(REMOVE_DUPLICATES places)
+    set_property(TARGET ${target} PROPERTY TOVO_HOMES ${places})
+  endif()
   # One process runs every test of the program: starting a process per test costs more
   # than the tests themselves, most of all under the sanitizers. GoogleTest's own output
   # names each failing test; --gtest_filter runs one by hand.
