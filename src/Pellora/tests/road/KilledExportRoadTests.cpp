@@ -63,8 +63,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyring.start()) << keyring.why().toStdString();
-        artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(CLOSING_ROAD_ARTIFACTS) + "/killed-export",
-                                                         QStringLiteral("killed-export-road"));
+        const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        artifacts = Pellora::testing::freshRoadArtifacts(QStringLiteral(CLOSING_ROAD_ARTIFACTS) + "/killed-export/" + name,
+                                                         "killed-export-road/" + name);
     }
 
     // The folder exports are saved in, under the Videos folder.
@@ -102,6 +103,21 @@ protected:
                 jobs.push_back(job);
         }
         return jobs;
+    }
+    // The files and folders under the run's folders named after `accountId`, but the
+    // stand-in's own kept state, which is the test's.
+    QStringList namedAfter(const QString& accountId) const
+    {
+        const QString standInState = QDir(walk->home()).filePath("stand-in-state");
+        QStringList found;
+        for (QDirIterator entries(walk->home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDirIterator::Subdirectories);
+             entries.hasNext();) {
+            const QString path = entries.next();
+            if (!path.startsWith(standInState) && entries.fileName().contains(accountId, Qt::CaseInsensitive))
+                found << path;
+        }
+        return found;
     }
     static std::string phasesOf(const std::vector<Json>& jobs)
     {
@@ -144,8 +160,20 @@ protected:
         const std::vector<Json> jobs = storedJobs();
         if (jobs.size() != 1 || jobs.front().value("phase", std::string()) != "rendering")
             throw RoadFailed("the killed run left the export list " + phasesOf(jobs));
+        const QStringList killed = partials();
         walk = RoadWalk::restarted(std::move(walk));
         walk->waitFor("macShell.root");
+        // The render starts over: what the killed one wrote goes as the application starts,
+        // not when a later export happens to sweep its folder.
+        for (const QString& path : killed)
+            if (QFileInfo::exists(path))
+                throw RoadFailed("the killed render's partial file stayed after the start: " + path.toStdString());
+        // Home says an export is on its way while it is: looked at first, so that a movie
+        // still missing afterwards means the export was unfinished when Home had no button.
+        const bool shown = walk->drive({{"command", "find"}, {"identifier", "main.transfers"}}).value("ok", false);
+        if (!shown && movies().isEmpty())
+            throw RoadFailed("Home shows no transfers while the killed export is unfinished");
+        walk->shoot("home-after-the-kill");
     }
 
     secrets::testing::PrivateKeyring keyring;
@@ -160,7 +188,6 @@ TEST_F(KilledExportRoad, FinishesOnceAfterTheNextStart)
 {
     try {
         exportKilledPartWay();
-        walk->shoot("01-home-after-the-kill");
         walk->until(
             "the killed export to be saved after the start",
             [&] {
@@ -169,7 +196,7 @@ TEST_F(KilledExportRoad, FinishesOnceAfterTheNextStart)
                        jobs.back().value("phase", std::string()) == "done";
             },
             [&] { return partialBytes(); });
-        walk->shoot("02-export-saved");
+        walk->shoot("export-saved");
         const QStringList saves = movies();
         if (saves.size() != 1)
             throw RoadFailed("the export was saved as " + saves.join(", ").toStdString());
@@ -178,11 +205,13 @@ TEST_F(KilledExportRoad, FinishesOnceAfterTheNextStart)
             throw RoadFailed("the export list holds " + phasesOf(jobs));
         const std::string document = walk->standIn.library.documentJSON(editId).value_or("{}");
         expectAWholeMovie(saved().filePath(saves.front()), road::documentDuration(document));
-        // Quit and started again: a saved export is not made again.
+        // Quit and started again: a saved export stays done and is not made again.
         walk = RoadWalk::restarted(std::move(walk));
         walk->waitFor("macShell.root");
-        if (movies().size() != 1 || !partials().isEmpty() || storedJobs().size() != 1)
-            throw RoadFailed("the next start made the export again: " + movies().join(", ").toStdString() + " " +
+        const std::vector<Json> again = storedJobs();
+        if (again.size() != 1 || again.front().value("phase", std::string()) != "done" || movies().size() != 1 ||
+            !partials().isEmpty())
+            throw RoadFailed("the next start took the saved export up again: " + phasesOf(again) + " " +
                              partials().join(", ").toStdString());
     } catch (const RoadFailed& failure) {
         FAIL() << failure.what();
@@ -191,9 +220,9 @@ TEST_F(KilledExportRoad, FinishesOnceAfterTheNextStart)
 
 TEST_F(KilledExportRoad, LeavesNothingOfADeletedAccount)
 {
+    const QString accountId = Pellora::testing::AppStandIn::Options{}.accountId.toString(QUuid::WithoutBraces);
     try {
         exportKilledPartWay();
-        const QString accountId = walk->standIn.accountId().toString(QUuid::WithoutBraces);
         walk->tapOnceOnScreen("sidebar.settings");
         walk->waitFor(kSettings);
         walk->tap(kSettings + ".account");
@@ -205,27 +234,15 @@ TEST_F(KilledExportRoad, LeavesNothingOfADeletedAccount)
         road::settled(*walk, "deleteAccount.delete");
         walk->tapOnceOnScreen("deleteAccount.delete");
         walk->waitFor("macWelcome.signIn");
-        walk->shoot("01-welcome-after-deletion");
-        // The stand-in's own kept state is the test's, not the application's.
-        const QString standInState = QDir(walk->home()).filePath("stand-in-state");
-        const auto named = [&] {
-            QStringList found;
-            for (QDirIterator entries(walk->home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                      QDirIterator::Subdirectories);
-                 entries.hasNext();) {
-                const QString path = entries.next();
-                if (!path.startsWith(standInState) && entries.fileName().contains(accountId, Qt::CaseInsensitive))
-                    found << path;
-            }
-            return found;
-        };
+        walk->shoot("welcome-after-deletion");
         walk->until("nothing of the account's export to stay", [&] {
-            return partials().isEmpty() && storedJobs().empty() && named().isEmpty();
+            return partials().isEmpty() && storedJobs().empty() && namedAfter(accountId).isEmpty();
         });
     } catch (const RoadFailed& failure) {
         std::string left;
         if (walk)
-            left = " (partial files: " + partials().join(", ").toStdString() + "; jobs: " + phasesOf(storedJobs()) + ")";
+            left = " (partial files: " + partials().join(", ").toStdString() + "; jobs: " + phasesOf(storedJobs()) +
+                   "; named after the account: " + namedAfter(accountId).join(", ").toStdString() + ")";
         FAIL() << failure.what() << left;
     }
 }
