@@ -73,6 +73,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -284,6 +285,19 @@ private:
     std::int64_t quiet_ TOVO_GUARDED_BY(mutex_) = 0;
     std::vector<std::int64_t> onsets_ TOVO_GUARDED_BY(mutex_);
 };
+
+// A line of the process's own status (VmRSS:, VmHWM:), in megabytes.
+double statusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
 
 // A flash picture: white in all four corners and at the top middle, where no text sits.
 bool isFlash(const QImage& picture)
@@ -625,6 +639,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
     std::printf("processor time while playing: %.2f s over %.2f s (%.2f cores)\n", playProcessor, played,
                 playProcessor / std::max(played, 1e-9));
+    std::printf("resident memory: %.0f MB at the play's end, %.0f MB at the most\n", statusMegabytes("VmRSS:"),
+                statusMegabytes("VmHWM:"));
     std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
                 offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()), offsets.size());
