@@ -1,8 +1,9 @@
-// Caption editing on a 2,000-word transcript: one inline keystroke (the retype step
-// through the store, the caption lines laid out again and the word strip refilled), one
-// look-card frame (a card drawing its caption sample at a moment of its animation), and
-// the Words tab's rows for 300 caption lines with one word chip (and menu) per word, made
-// alone and made and laid out in a panel-sized scroll view. Goals: 16 ms, 4 ms, 50 ms.
+// Caption editing: one inline keystroke on a transcript of 2,000 to 50,000 words (the
+// retype step through the store, the caption lines the edit touches laid out again and
+// the word strip refilled), one look-card frame (a card drawing its caption sample at a
+// moment of its animation), and the Words tab's rows for 300 caption lines with one word
+// chip (and menu) per word, made alone and made and laid out in a panel-sized scroll
+// view. Goals: 2 ms a keystroke at 27,000 words, 4 ms, 50 ms.
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
@@ -52,8 +53,10 @@ struct NoHost : CaptionEditingHost {
 
 void BM_InlineKeystroke(benchmark::State& state)
 {
-    const EditProject project = spokenEdit(2000);
-    auto store = std::make_shared<EditorStore>(project, std::vector<EditorSource>{{sourceID, QStringLiteral("A"), 10000, {}}},
+    const int words = int(state.range(0));
+    const EditProject project = spokenEdit(words);
+    const double seconds = project.clips.front().outPoint;
+    auto store = std::make_shared<EditorStore>(project, std::vector<EditorSource>{{sourceID, QStringLiteral("A"), seconds, {}}},
                                                VideoEditorFeatures::all);
     const EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
     EditorPreviewView preview(theme);
@@ -67,7 +70,8 @@ void BM_InlineKeystroke(benchmark::State& state)
     double playhead = 0;
     captions->playheadTime = [&] { return playhead; };
     captions->setPlayheadTime = [&](double t) { playhead = t; };
-    captions->beginInlineEdit(250);
+    // A line in the middle of the transcript.
+    captions->beginInlineEdit(words / 8);
     int n = 0;
     for (auto _ : state) {
         captions->inlineTextChanged(n++ % 2 ? QStringLiteral("one two three four") : QStringLiteral("one two three fours"));
@@ -75,7 +79,7 @@ void BM_InlineKeystroke(benchmark::State& state)
     }
     captions->finishInlineEdit();
 }
-BENCHMARK(BM_InlineKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InlineKeystroke)->Arg(2000)->Arg(10000)->Arg(27000)->Arg(50000)->ArgName("words")->Unit(benchmark::kMillisecond);
 
 void BM_LookCardFrame(benchmark::State& state)
 {

@@ -10,6 +10,10 @@
 // - tree / burn-in: the same edit with caption lines as the renderer gets them (an
 //   overlay tree of line pictures, a new line every half second, each popping in), once
 //   through the renderer's overlay pass and once burned in by its overlay burner.
+// - captioned edit: the same edit as a project with captions on, its two sources'
+//   transcripts of distinct words (a word every 0.4 s), exported whole by the renderer
+//   as the application does (`exportVideo`); the command line draws a box and a
+//   changing text over the whole edit.
 // - late cut: a 5 s cut at 0, 60 and 170 s of a 3-minute take; the command line seeks
 //   on the input.
 // - quality: a plain 20 s export against its source (PSNR, SSIM), beside the command
@@ -22,15 +26,28 @@
 // - joins: after the plain pair, the sound at each of its joins against the source's at
 //   the cut, for both sides: a cut's first sample must be its source's own.
 //
+// - captions of N words (1,000, 10,000 and 27,000): an edit of one take whose transcript
+//   holds N distinct words at 150 a minute (6.7 minutes to 3 hours), captions on,
+//   exported by the renderer as the application does until its first 20 s are composed,
+//   then cancelled: the time from the export's start to its first composed frame and
+//   the resident memory then, the frames composed a second after it, and the peak. Goal:
+//   the first frame's time and memory at 27,000 words within 1.2 × of 1,000. The take is
+//   ffmpeg's test pattern at 270 × 480 (scaled up by the export), made once.
+//
 //   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT]
-//     (--only: the pairs whose name holds TEXT, without the quality measure)
+//     (--only: the pairs whose name holds TEXT, without the quality measure; "captions"
+//      runs only the captions of N words)
 //   build/bench/export_bench --ours <folder> <out.mp4> <job> [--short]    # one export
+//     (job "captions<N>" stops after 20 s of the edit, "captions<N>:whole" exports it
+//      all; each writes its figures to <out.mp4>.figures)
 //
 // The sources are ffmpeg's test pattern, H.264 with a key frame every 2 s (what phones
 // write), and a stereo tone; they stay in the work folder.
 
+#include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
+#include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/Layer.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
@@ -47,11 +64,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -89,6 +108,14 @@ double overlayEnd() { return 2 * editSeconds() / 3; }
 QString sourcePath(const QString& folder, int source) { return folder + QStringLiteral("/source%1.mp4").arg(source); }
 QString longSourcePath(const QString& folder) { return folder + QStringLiteral("/take.mp4"); }
 
+// The captioned edits of N words: one take, a word every 0.4 s.
+constexpr double kWordSpacing = 0.4;
+constexpr double kWordSeconds = 0.3;
+constexpr int kCaptionWordCounts[] = {1000, 10000, 27000};
+constexpr double kCaptionStretchSeconds = 20;
+double captionTakeSeconds(int words) { return words * kWordSpacing + 1; }
+QString captionTakePath(const QString& folder) { return folder + QStringLiteral("/captions-take.mp4"); }
+
 // Written by ffmpeg's own test source (moving colour bars, a gradient, a clock), fast
 // to make at this size.
 void makeSource(const QString& path, int seconds, double tone)
@@ -114,6 +141,42 @@ void makeSources(const QString& folder)
     for (int source = 0; source < 2; ++source)
         makeSource(sourcePath(folder, source), kSourceSeconds, 330.0 + 110 * source);
     makeSource(longSourcePath(folder), kLongSourceSeconds, 550.0);
+}
+
+// The take of the captioned edits, as long as the longest: two minutes of the test
+// pattern at 270 x 480, joined to itself by stream copy (fast to make, small to keep).
+void makeCaptionTake(const QString& folder)
+{
+    const QString path = captionTakePath(folder);
+    if (QFileInfo::exists(path))
+        return;
+    constexpr int pieceSeconds = 120;
+    const int pieces = int(std::ceil(captionTakeSeconds(kCaptionWordCounts[std::size(kCaptionWordCounts) - 1]) / pieceSeconds));
+    std::fprintf(stderr, "writing %s (%d s) ...\n", qPrintable(path), pieces * pieceSeconds);
+    const QString piece = folder + QStringLiteral("/captions-piece.mp4");
+    const QString list = folder + QStringLiteral("/captions-pieces.txt");
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                             QStringLiteral("testsrc=size=270x480:rate=%1:duration=%2").arg(kRate).arg(pieceSeconds),
+                             "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(pieceSeconds),
+                             "-ac", "2", "-c:v", "libx264", "-preset", "veryfast", "-crf", "28", "-g",
+                             QString::number(2 * kRate), "-keyint_min", QString::number(2 * kRate), "-sc_threshold", "0",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k", piece});
+    bool made = process.waitForFinished(-1) && process.exitCode() == 0;
+    if (QFile file(list); made && file.open(QIODevice::WriteOnly))
+        for (int i = 0; i < pieces; ++i)
+            file.write("file 'captions-piece.mp4'\n");
+    if (made) {
+        process.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "concat", "-safe", "0", "-i", list, "-c", "copy",
+                                 path + ".partial.mp4"});
+        made = process.waitForFinished(-1) && process.exitCode() == 0 && QFile::rename(path + ".partial.mp4", path);
+    }
+    QFile::remove(piece);
+    QFile::remove(list);
+    if (!made) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 struct Cut {
@@ -223,8 +286,176 @@ int renderTree(YDVideoEditorCore::BuiltComposition built, const QString& out, bo
     }
 }
 
+QUuid benchId(int n)
+{
+    return QUuid(static_cast<uint>(n), 0x1234, 0x4567, 0x89, 0xab, 0xcd, 0xef, 0x01, 0x23, 0x45, 0x67);
+}
+
+// Word `index` of a transcript: its number's hexadecimal digits as syllables, so every
+// word differs from every other (and draws a picture of its own), one to four syllables
+// long; every seventh ends a sentence.
+QString distinctWord(int index)
+{
+    static const char* const syllables[] = {"ka", "lo", "mi", "re", "su", "ta", "ne", "vo",
+                                            "pi", "da", "ru", "fe", "zo", "gu", "bi", "sha"};
+    QString word;
+    int rest = index;
+    do {
+        word.prepend(QLatin1String(syllables[rest % 16]));
+        rest /= 16;
+    } while (rest > 0);
+    return index % 7 == 6 ? word + QLatin1Char('.') : word;
+}
+
+// A transcript of `count` distinct words from word `first` on, a word every 0.4 s.
+YDVideoEditModel::TranscriptWords distinctWords(int first, int count)
+{
+    std::vector<YDVideoEditModel::EditWord> words;
+    words.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        words.emplace_back(distinctWord(first + i), i * kWordSpacing, i * kWordSpacing + kWordSeconds);
+    return YDVideoEditModel::TranscriptWords(words);
+}
+
+// The captioned edit of `words` words over the one long take, or (`words` 0) the plain
+// edit's cuts with captions of their sources' words.
+YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YDVideoEditorCore::VideoRenderer::Media& media)
+{
+    YDVideoEditModel::EditProject project;
+    std::vector<YDVideoEditModel::EditClip> clips;
+    if (words > 0) {
+        const QUuid take = benchId(1);
+        media[take] = media::Asset::make(QUrl::fromLocalFile(captionTakePath(folder)));
+        project.transcripts.set(take, distinctWords(0, words));
+        clips.push_back({.id = benchId(100), .source = take, .inPoint = 0, .outPoint = captionTakeSeconds(words)});
+    } else {
+        for (int source = 0; source < 2; ++source) {
+            media[benchId(1 + source)] = media::Asset::make(QUrl::fromLocalFile(sourcePath(folder, source)));
+            const int count = int((kSourceSeconds - 1) / kWordSpacing);
+            project.transcripts.set(benchId(1 + source), distinctWords(source * count, count));
+        }
+        int k = 0;
+        for (const Cut& cut : cutsOf(folder, QStringLiteral("plain"))) {
+            clips.push_back({.id = benchId(100 + k), .source = benchId(1 + k % 2), .inPoint = cut.start.seconds(),
+                             .outPoint = cut.start.seconds() + cut.duration.seconds()});
+            ++k;
+        }
+    }
+    project.clips = clips;
+    project.captions.enabled = true;
+    return project;
+}
+
+// "VmRSS" of this process, in MB.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// A captioned edit exported through the renderer: whole, or (`stretch` > 0) until that
+// many seconds of it are composed. Writes "<seconds to the first composed frame> <MB
+// resident then> <frames composed a second after it>" to <out>.figures.
+int runCaptioned(const QString& folder, const QString& out, int words, double stretch)
+{
+    YDVideoEditorCore::VideoRenderer::Media media;
+    const YDVideoEditModel::EditProject project = captionedEdit(folder, words, media);
+    std::mutex mutex;
+    std::shared_ptr<mediaexport::ExportSession> session;
+    YDVideoEditorCore::VideoRenderer::Environment environment;
+    environment.makeSession = [&](std::shared_ptr<const media::Composition> composition) {
+        auto made = YDVideoEditorCore::VideoRenderer::Environment::defaultSession(std::move(composition));
+        std::lock_guard lock(mutex);
+        session = made;
+        return made;
+    };
+    const YDVideoEditorCore::VideoRenderer renderer(YDVideoEditorCore::VideoRenderer::Options{}, environment);
+    const auto cleaner = YDVideoEditorCore::AudioCleaner::create(folder + QStringLiteral("/CleanAudio"));
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto handle = runtime::spawnOnMain([&]() -> runtime::Task<int> {
+        co_await renderer.exportVideo({.project = project,
+                                       .media = media,
+                                       .images = {},
+                                       .masks = {},
+                                       .settings = YDVideoEditModel::ExportSettings(),
+                                       .features = YDVideoEditModel::VideoEditorFeatures::all,
+                                       .audioCleaner = cleaner,
+                                       .destination = QUrl::fromLocalFile(out),
+                                       .progress = [](double) {}});
+        co_return 0;
+    });
+    std::optional<Clock::time_point> first;
+    double firstMegabytes = 0;
+    double rate = 0;
+    bool stopped = false;
+    // The composed frames, looked at every 5 ms.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        std::shared_ptr<mediaexport::ExportSession> current;
+        {
+            std::lock_guard lock(mutex);
+            current = session;
+        }
+        if (!current || stopped)
+            return;
+        const auto paths = current->framePaths();
+        const std::int64_t composed = paths.drawn + paths.undrawn;
+        if (composed > 0 && !first) {
+            first = Clock::now();
+            firstMegabytes = residentMegabytes();
+        }
+        if (first && stretch > 0 && composed >= std::llround(stretch * kRate)) {
+            rate = double(composed) / std::chrono::duration<double>(Clock::now() - *first).count();
+            stopped = true;
+            handle.cancel();
+        }
+    });
+    watch.start(5);
+    while (!handle.isFinished())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    try {
+        handle.get();
+    } catch (const runtime::CancellationError&) {
+        if (!stopped) {
+            std::fprintf(stderr, "export cancelled\n");
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "export failed: %s\n", error.what());
+        return 1;
+    }
+    if (!first)
+        return 1;
+    if (stretch <= 0) {
+        const auto paths = session->framePaths();
+        rate = double(paths.drawn + paths.undrawn) / std::chrono::duration<double>(Clock::now() - *first).count();
+    }
+    QFile figures(out + QStringLiteral(".figures"));
+    if (!figures.open(QIODevice::WriteOnly))
+        return 1;
+    figures.write(QStringLiteral("%1 %2 %3\n")
+                      .arg(std::chrono::duration<double>(*first - start).count())
+                      .arg(firstMegabytes)
+                      .arg(rate)
+                      .toUtf8());
+    return 0;
+}
+
 int runOurs(const QString& folder, const QString& out, const QString& job)
 {
+    if (job.startsWith("captions")) {
+        const QStringList parts = job.mid(8).split(':');
+        return runCaptioned(folder, out, parts[0].toInt(), parts.value(1) == "whole" ? 0 : kCaptionStretchSeconds);
+    }
+    if (job == "captioned")
+        return runCaptioned(folder, out, 0, 0);
+
     auto composition = std::make_shared<media::Composition>();
     const auto video = composition->addMutableTrack(media::MediaType::video);
     const auto audio = composition->addMutableTrack(media::MediaType::audio);
@@ -339,8 +570,10 @@ std::vector<std::string> ffmpegArguments(const QString& folder, const QString& o
         + std::to_string(kHeight);
     if (viaBgra)
         graph += ":in_color_matrix=bt709,format=bgra,scale=out_color_matrix=bt709:out_range=tv";
-    if (job == "overlay") {
-        const std::string enable = ":enable='between(t," + number(overlayStart()) + "," + number(overlayEnd()) + ")'";
+    if (job == "overlay" || job == "captioned") {
+        // Over the middle third, or the whole edit for its captions.
+        const std::string enable = job == "captioned" ? std::string()
+            : ":enable='between(t," + number(overlayStart()) + "," + number(overlayEnd()) + ")'";
         graph += ",drawbox=x=90:y=1400:w=900:h=140:color=black@0.63:t=fill" + enable
             + ",drawtext=text='Caption at %{eif\\:t\\:d} s':fontsize=70:fontcolor=white:x=(w-text_w)/2:y=1470-text_h/2"
             + enable;
@@ -520,6 +753,54 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The captioned edits of N words, each run a child of its own, interleaved.
+void printCaptionedEdits(const QString& folder, int runs,
+                         const std::function<std::vector<std::string>(const QString&)>& ours)
+{
+    makeCaptionTake(folder);
+    struct Figures {
+        std::vector<double> first, megabytes, rate, peak;
+        int failures = 0;
+    };
+    std::vector<Figures> figures(std::size(kCaptionWordCounts));
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t k = 0; k < std::size(kCaptionWordCounts); ++k) {
+            const QString job = QStringLiteral("captions%1").arg(kCaptionWordCounts[k]);
+            const std::vector<std::string> command = ours(job);
+            const QString written = QString::fromStdString(command[3]) + QStringLiteral(".figures");
+            QFile::remove(written);
+            const Measured measured = runChild(command, true);
+            QFile file(written);
+            const QStringList values =
+                file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(' ') : QStringList();
+            if (measured.status != 0 || values.size() < 3) {
+                ++figures[k].failures;
+                continue;
+            }
+            figures[k].first.push_back(values[0].toDouble());
+            figures[k].megabytes.push_back(values[1].toDouble());
+            figures[k].rate.push_back(values[2].toDouble());
+            figures[k].peak.push_back(measured.peakMegabytes);
+        }
+        std::fprintf(stderr, "captions: run %d of %d done\n", run + 1, runs);
+    }
+    std::printf("\ncaptioned edits of distinct words, a word every 0.4 s, exported until %g s are composed; medians "
+                "of %d runs\n",
+                kCaptionStretchSeconds, runs);
+    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %6s\n", "words", "edit min", "first frame s", "x 1,000",
+                "MB at 1st frame", "x 1,000", "frames/s", "peak MB", "fails");
+    const double firstBase = median(figures[0].first), megabytesBase = median(figures[0].megabytes);
+    for (std::size_t k = 0; k < std::size(kCaptionWordCounts); ++k) {
+        const Figures& f = figures[k];
+        std::printf("%-8d %9.1f %14.2f %7.2fx %15.0f %7.2fx %10.1f %10.0f %6d\n", kCaptionWordCounts[k],
+                    captionTakeSeconds(kCaptionWordCounts[k]) / 60, median(f.first),
+                    median(f.first) / std::max(firstBase, 1e-9), median(f.megabytes),
+                    median(f.megabytes) / std::max(megabytesBase, 1e-9), median(f.rate),
+                    f.peak.empty() ? 0.0 : *std::max_element(f.peak.begin(), f.peak.end()), f.failures);
+    }
+    std::printf("goal: the first frame's time and memory at 27,000 words within 1.20 x of 1,000\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -573,6 +854,7 @@ int main(int argc, char** argv)
         {"caption over a third", ours("overlay"), theirs("overlay"), 1.1, {}, {}},
         {"caption lines, overlay pass", ours("tree"), theirs("overlay"), 1.1, {}, {}},
         {"caption lines, burned in", ours("burnin"), theirs("overlay"), 1.05, {}, {}},
+        {"captioned edit", ours("captioned"), theirs("captioned"), 1.1, {}, {}},
     };
     // The plain export against the encoder alone on its frames: the limit of the export.
     pairs.push_back({"plain cuts / encoder alone", ours("plain"),
@@ -621,6 +903,9 @@ int main(int argc, char** argv)
                     median(ca) / std::max(median(cb), 1e-9), *std::max_element(ma.begin(), ma.end()),
                     *std::max_element(mb.begin(), mb.end()), failures);
     }
+
+    if (only.isEmpty() || only == "captions")
+        printCaptionedEdits(folder, runs, ours);
 
     if (std::any_of(pairs.begin(), pairs.end(), [](const Pair& pair) { return pair.name == "plain cuts"; })) {
         std::printf("\nthe sound at the plain edit's joins, against each source at its cut\n");

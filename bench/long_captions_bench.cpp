@@ -1,26 +1,44 @@
 // Captions over long edits, in the editor screen over real (small) footage.
 //
 // Opening: an edit whose one take holds N transcript words, a word every 0.4 s (150 words
-// a minute, a normal pace), cut into one-minute clips, captions on. From making the
-// screen in a shown 1280 × 800 window until its first frame and 2 s more: the main
-// thread's longest stretch without turning its event loop, and the resident memory then
-// (and its peak). Goals: under 50 ms in any stretch and under 300 MB at 20,000 words.
+// a minute, a normal pace) while the take stays within the longest one (six hours), and
+// faster beyond (up to 180 a minute, 64,800 words: the most a take holds), cut into
+// one-minute clips, captions on. From making the screen in a shown 1280 × 800 window
+// until its first frame and 2 s more: the main thread's longest stretch without turning
+// its event loop, and the resident memory then (and its peak). Goals: under 50 ms in any
+// stretch and under 300 MB at 20,000 words.
 //
 // Playing: an edit of M minutes of one-minute clips (takes of at most an hour, words as
 // above), captions on, played for 10 s from its middle: the main thread's processor time
 // over the play's wall time (getrusage RUSAGE_THREAD). Goal: 180 minutes within 1.5 × of
 // 1 minute.
 //
+// Typing: the opening's edit of N words, its middle caption line typed into in place
+// (the field over the preview): letters added at the end and taken back, and spaces
+// that split a word and are taken back, each followed by 0.1 s of the event loop (the
+// preview's debounced rebuild included). The main thread's processor time a key, less
+// what 0.1 s of an idle open editor costs it. Goal: 2 ms a key at 27,000 words.
+//
+// A screen that shows its footage's failure instead of a frame ends its case at once,
+// failed, with the message it shows.
+//
 // Each case runs in a process of its own, so one's memory is not another's:
 //
 //   bench/long_captions_bench                      (every case below)
 //   bench/long_captions_bench --open 20000 [--off] (one opening, N words; --off: captions off)
 //   bench/long_captions_bench --play 180 [--off]   (one play, M minutes; --off: captions off)
+//   bench/long_captions_bench --type 27000         (typing in a caption of an edit of N words)
 //
-// The footage is one 160 × 90, 2 fps movie with a tone, written once into
-// $TMPDIR/long-captions-footage-v1 and reused (each source is a hard link to it).
+// The footage is one 160 × 90, 2 fps movie with a tone, as long as the longest take,
+// written once into $TMPDIR/long-captions-footage-v2 and reused (each source is a hard
+// link to it).
 
+#include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
+#include "YDVideoEditor/preview-gestures/CaptionEditing.h"
+#include "YDVideoEditor/store/look/EditorStatusViews.h"
+#include "YDVideoEditor/store/look/EditorTextView.h"
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
@@ -28,16 +46,19 @@
 #include "main_thread_watch.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
+#include "platform/runtime/LongestTake.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,8 +72,10 @@ using namespace YDVideoEditModel;
 namespace {
 
 constexpr double kWordSpacing = 0.4;
+constexpr double kWordSeconds = 0.3;
 constexpr double kClipSeconds = 60;
-constexpr double kTakeSeconds = 3 * 3600 + 60; // the longest edit below, and a minute
+// The longest take there is: the longest edit below fits in it.
+constexpr double kTakeSeconds = double(runtime::longestTakeSeconds);
 constexpr double kLongestPlayedTake = 3600;
 
 // "VmRSS" or "VmHWM" of this process, in MB.
@@ -83,7 +106,7 @@ void turnFor(double seconds)
 // The one movie every source links to.
 QString footage()
 {
-    const QString folder = QDir::temp().filePath(QStringLiteral("long-captions-footage-v1"));
+    const QString folder = QDir::temp().filePath(QStringLiteral("long-captions-footage-v2"));
     const QString path = folder + QStringLiteral("/take.mp4");
     if (!QFile::exists(path)) {
         QDir().mkpath(folder);
@@ -102,10 +125,23 @@ QString footage()
 struct Take {
     QUuid id;
     double seconds = 0;
+    // A word every `spacing` seconds: as many as fit, or `words` when set.
+    double spacing = kWordSpacing;
+    int words = -1;
 };
 
-// Takes of `seconds` each (the last one shorter), words every 0.4 s in each, and the
-// edit of one-minute clips that plays them all in order.
+// The one take of an edit of `words` words: at 150 words a minute while that fits in the
+// longest take, faster beyond. None past the most words a take holds.
+std::optional<Take> takeOf(int words)
+{
+    if (words < 1 || words > runtime::longestTakeWords)
+        return std::nullopt;
+    const double spacing = std::min(kWordSpacing, (kTakeSeconds - 1) / words);
+    return Take{bench::idNumber(1), std::ceil(words * spacing) + 1, spacing, words};
+}
+
+// Takes of `seconds` each (the last one shorter), their words, and the edit of
+// one-minute clips that plays them all in order.
 EditProject longEdit(const std::vector<Take>& takes, double totalSeconds, bool captions)
 {
     EditProject project;
@@ -114,8 +150,8 @@ EditProject longEdit(const std::vector<Take>& takes, double totalSeconds, bool c
     int clipNumber = 0;
     for (const Take& take : takes) {
         std::vector<EditWord> words;
-        for (int i = 0; i * kWordSpacing + 0.3 < take.seconds; ++i)
-            words.emplace_back(QStringLiteral("word%1").arg(i), i * kWordSpacing, i * kWordSpacing + 0.3);
+        for (int i = 0; take.words < 0 ? i * take.spacing + kWordSeconds < take.seconds : i < take.words; ++i)
+            words.emplace_back(QStringLiteral("word%1").arg(i), i * take.spacing, i * take.spacing + kWordSeconds);
         project.transcripts.set(take.id, TranscriptWords(words));
         for (double in = 0; in < take.seconds - 0.05 && placed < totalSeconds - 0.05; in += kClipSeconds) {
             const double length = std::min({kClipSeconds, take.seconds - in, totalSeconds - placed});
@@ -164,6 +200,38 @@ struct OpenScreen {
         return screen && screen->hasOpened() && screen->playback() &&
                screen->playback()->player()->videoOutput()->currentFrame().has_value();
     }
+    // The message of the footage's failure the screen shows in place of a frame; none
+    // while it shows none.
+    std::optional<QString> failure() const
+    {
+        if (!screen || !screen->view())
+            return std::nullopt;
+        // Found by type: the view declares no meta-object of its own.
+        for (QWidget* child : screen->view()->findChildren<QWidget*>())
+            if (const auto* loading = dynamic_cast<const EditorLoadingView*>(child);
+                loading && loading->isVisible() && loading->retryButton()->isVisibleTo(loading))
+                return loading->detailLabel()->text();
+        return std::nullopt;
+    }
+    // Turns the event loop until the first frame shows; false, having said why, when the
+    // screen shows a failure instead or nothing shows within 600 s.
+    bool waitForFrame(const char* name)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!showsFrame()) {
+            if (const auto message = failure()) {
+                std::printf("%s: the screen shows no frame: %s\n", name, qPrintable(*message));
+                return false;
+            }
+            if (waited.elapsed() > 600'000) {
+                std::printf("%s: no frame within 600 s\n", name);
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return true;
+    }
     ~OpenScreen()
     {
         if (screen)
@@ -175,8 +243,14 @@ struct OpenScreen {
 
 int openCase(int words, bool captions)
 {
-    const double seconds = std::ceil(words * kWordSpacing) + 1;
-    OpenScreen open({Take{bench::idNumber(1), seconds}}, seconds, captions);
+    const auto take = takeOf(words);
+    if (!take) {
+        std::printf("open %6d words: a take holds 1 to %lld words\n", words,
+                    static_cast<long long>(runtime::longestTakeWords));
+        return 1;
+    }
+    const double seconds = take->seconds;
+    OpenScreen open({*take}, seconds, captions);
     // The peak from here on.
     if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -185,12 +259,20 @@ int openCase(int words, bool captions)
     QElapsedTimer sinceFrame;
     QElapsedTimer total;
     total.start();
+    std::optional<QString> failure;
     watch.run([&] { open.open(); },
               [&] {
                   if (!sinceFrame.isValid() && open.showsFrame())
                       sinceFrame.start();
-                  return (sinceFrame.isValid() && sinceFrame.elapsed() > 2000) || total.elapsed() > 600'000;
+                  if (!sinceFrame.isValid())
+                      failure = open.failure();
+                  return failure || (sinceFrame.isValid() && sinceFrame.elapsed() > 2000) ||
+                         total.elapsed() > 600'000;
               });
+    if (failure) {
+        std::printf("open %6d words: the screen shows no frame: %s\n", words, qPrintable(*failure));
+        return 1;
+    }
     if (!sinceFrame.isValid()) {
         std::printf("open %6d words: no frame within 600 s\n", words);
         return 1;
@@ -210,14 +292,8 @@ int playCase(int minutes, bool captions)
         takes.push_back(Take{bench::idNumber(1 + int(takes.size())), std::min(left, kLongestPlayedTake)});
     OpenScreen open(takes, total, captions);
     open.open();
-    QElapsedTimer waited;
-    waited.start();
-    while (!open.showsFrame() && waited.elapsed() < 600'000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!open.showsFrame()) {
-        std::printf("play %3d min: no frame within 600 s\n", minutes);
+    if (!open.waitForFrame(qPrintable(QStringLiteral("play %1 min").arg(minutes, 3))))
         return 1;
-    }
     auto* playback = open.screen->playback();
     playback->seek(total / 2, true);
     turnFor(2);
@@ -237,16 +313,91 @@ int playCase(int minutes, bool captions)
     return 0;
 }
 
+// One key pressed and released in `field`, as the window system hands it over.
+void pressKey(QWidget* field, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(field, &release);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int typeCase(int words)
+{
+    const auto take = takeOf(words);
+    if (!take) {
+        std::printf("type %6d words: a take holds 1 to %lld words\n", words,
+                    static_cast<long long>(runtime::longestTakeWords));
+        return 1;
+    }
+    OpenScreen open({*take}, take->seconds, true);
+    open.open();
+    if (!open.waitForFrame(qPrintable(QStringLiteral("type %1 words").arg(words, 6))))
+        return 1;
+    turnFor(1);
+    const std::size_t lines = captionLines(open.configuration->project).size();
+    open.screen->captions()->beginInlineEdit(int(lines / 2));
+    turnFor(0.5);
+    InlineCaptionTextView* field = nullptr;
+    for (QWidget* child : open.screen->view()->findChildren<QWidget*>())
+        if (auto* found = dynamic_cast<InlineCaptionTextView*>(child))
+            field = found;
+    if (!field || !field->isVisible()) {
+        std::printf("type %6d words: no field to type in\n", words);
+        return 1;
+    }
+    field->moveCursor(QTextCursor::End);
+    constexpr double settle = 0.1;
+    // What the open editor's main thread spends on its own over that time.
+    std::vector<double> idle;
+    for (int i = 0; i < 10; ++i) {
+        const double before = bench::threadSeconds();
+        turnFor(settle);
+        idle.push_back(bench::threadSeconds() - before);
+    }
+    const double idleSeconds = median(idle);
+    const auto key = [&](int code, const QString& text) {
+        const double before = bench::threadSeconds();
+        pressKey(field, code, text);
+        turnFor(settle);
+        return std::max(0.0, bench::threadSeconds() - before - idleSeconds) * 1000;
+    };
+    std::vector<double> letters, spaces;
+    for (int round = 0; round < 10; ++round) {
+        letters.push_back(key(Qt::Key_X, QStringLiteral("x")));
+        letters.push_back(key(Qt::Key_Backspace, QString()));
+        // A space before the last letter splits the line's last word in two.
+        field->moveCursor(QTextCursor::Left);
+        spaces.push_back(key(Qt::Key_Space, QStringLiteral(" ")));
+        spaces.push_back(key(Qt::Key_Backspace, QString()));
+        field->moveCursor(QTextCursor::End);
+    }
+    std::printf("type %6d words (%5.0f min): main thread %6.2f ms a letter, %6.2f ms a space (median of %zu, less "
+                "%.2f ms idle in %.1f s); the field reads \"%s\"\n",
+                words, take->seconds / 60, median(letters), median(spaces), letters.size(), idleSeconds * 1000,
+                settle, qPrintable(field->toPlainText()));
+    open.screen->captions()->finishInlineEdit();
+    return 0;
+}
+
 // Runs each case in a process of its own.
 int everyCase(const QString& program)
 {
     std::vector<QStringList> cases;
-    for (const int words : {1000, 5000, 10000, 20000, 27000})
+    for (const int words : {1000, 5000, 10000, 20000, 27000, 64800})
         cases.push_back({QStringLiteral("--open"), QString::number(words)});
     cases.push_back({QStringLiteral("--open"), QStringLiteral("27000"), QStringLiteral("--off")});
     for (const int minutes : {1, 30, 90, 180})
         cases.push_back({QStringLiteral("--play"), QString::number(minutes)});
     cases.push_back({QStringLiteral("--play"), QStringLiteral("180"), QStringLiteral("--off")});
+    for (const int words : {2000, 10000, 27000, 50000})
+        cases.push_back({QStringLiteral("--type"), QString::number(words)});
     int failures = 0;
     for (const QStringList& arguments : cases) {
         QProcess child;
@@ -271,6 +422,8 @@ int main(int argc, char** argv)
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
                 return openCase(std::atoi(argv[i + 1]), !off);
             }
+            if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc)
+                return typeCase(std::atoi(argv[i + 1]));
             if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc) {
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
                 return playCase(std::atoi(argv[i + 1]), !off);

@@ -15,10 +15,35 @@ export QT_QPA_PLATFORM=offscreen
 # Trees made for tests carry the test driver the driven tests start pellora with, and are
 # configured afresh each time so that the layer check sees every file as it is now.
 export TOVO_RECONFIGURE=1
+
+# Runs ctest with a temporary folder and a runtime folder of the run's own. The tests must
+# leave the temporary folder as they found it (every test program's scratch folder goes at
+# its exit): what is left there is named and fails the run. Only the tests write there, so
+# nothing of the system's or of other processes' can be taken for theirs (the system's own
+# temporary folder is not compared, for that reason). The runtime folder keeps the tests
+# off the session's; the libraries they load make their own folders in it (pulse/,
+# dbus-1/), so it is not compared, only removed. The names are short: a local socket's
+# path below them has room for 107 bytes.
+run_tests() {
+  local base status=0 left
+  base=$(mktemp -d "${TMPDIR:-/tmp}/tovo-XXXXXX")
+  mkdir -m 700 "$base/t" "$base/r"
+  TMPDIR="$base/t" XDG_RUNTIME_DIR="$base/r" ctest --output-on-failure --parallel "$jobs" --timeout 900 || status=$?
+  left=$(find "$base/t" -mindepth 1 -maxdepth 3 | sed "s|^$base/t/|\$TMPDIR/|") || true
+  if [ -n "$left" ]; then
+    echo "test.sh: the tests left these behind in their temporary folder ($(wc -l <<<"$left") names):" >&2
+    head -n 100 <<<"$left" >&2
+    status=1
+  fi
+  chmod -R u+rwx "$base" 2>/dev/null || true
+  rm -rf "$base"
+  return $status
+}
+
 if [ "${1:-}" = "--plain" ]; then
   "$root/scripts/build.sh" "$root/build-plain" -DTOVO_BUILD_TESTS=ON -DTOVO_TEST_DRIVER=ON
   cd "$root/build-plain"
-  ctest --output-on-failure --parallel "$jobs" --timeout 900
+  run_tests
   exit 0
 fi
 
@@ -49,4 +74,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:intercep
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"
-ctest --output-on-failure --parallel "$jobs" --timeout 900
+run_tests

@@ -2,6 +2,7 @@
 
 #include "DAVuvuvoziz/PartPlan.h"
 #include "DAVuvuvoziz/StoredRecordReading.h"
+#include "DAVuvuvoziz/UploadCenterWords.h"
 
 #include <array>
 #include <limits>
@@ -283,7 +284,7 @@ UploadJob UploadRecord::job() const
         break;
     case Phase::failed:
         shown.phase = UploadPhase::failed(
-            message.value_or(QCoreApplication::translate("DAVuvuvoziz", "This clip didn't upload. Try again.")));
+            message.value_or(UploadCenterWords::didNotUpload()));
         shown.goesAgain = goesAgain.value_or(false);
         break;
     }

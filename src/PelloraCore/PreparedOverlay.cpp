@@ -36,6 +36,16 @@ std::optional<QByteArray> fileBytes(const QUrl& url)
     }
 }
 
+// The size `size` takes at most `longestSide` on its longer side; none when it fits.
+std::optional<QSize> withinLongestSide(QSize size)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= PreparedOverlay::longestSide)
+        return std::nullopt;
+    const double scale = double(PreparedOverlay::longestSide) / longer;
+    return QSize(std::max(1, int(std::lround(size.width() * scale))), std::max(1, int(std::lround(size.height() * scale))));
+}
+
 // Image 0, upright, decoded straight to at most `longestSide` on its longer side.
 std::optional<QImage> decodeThumbnail(const QByteArray& data)
 {
@@ -51,15 +61,18 @@ std::optional<QImage> decodeThumbnail(const QByteArray& data)
         return std::nullopt;
     if (static_cast<std::int64_t>(stored.width()) * stored.height() > PreparedOverlay::maximumSourcePixels)
         return std::nullopt;
-    const int longer = std::max(stored.width(), stored.height());
-    if (longer > PreparedOverlay::longestSide) {
-        const double scale = double(PreparedOverlay::longestSide) / longer;
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(stored.width() * scale))),
-                                   std::max(1, int(std::lround(stored.height() * scale)))));
-    }
+    // Straight to the cap only where the format decodes at a smaller size. Elsewhere the
+    // reader would stretch the decoded picture to a size from its header, which need not
+    // be the picture's (a GIF's frame can be wider than the size its reader reports): the
+    // picture is decoded whole and brought within the cap by its own size.
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        if (const auto smaller = withinLongestSide(stored))
+            reader.setScaledSize(*smaller);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
+    if (const auto smaller = withinLongestSide(image.size()))
+        image = image.scaled(*smaller, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

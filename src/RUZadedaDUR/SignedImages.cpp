@@ -20,7 +20,10 @@ std::optional<QImage> decode(const QByteArray& bytes, std::optional<int> longest
     QImageReader reader(&buffer);
     // The picture as stored: orientation metadata is not applied.
     reader.setAutoTransform(false);
-    if (longestSide && *longestSide > 0) {
+    // Straight to the smaller size only where the format decodes at it. Elsewhere the
+    // reader would stretch the decoded picture to a size from its header, which need not
+    // be the picture's (a GIF's frame can be wider than the size its reader reports).
+    if (longestSide && *longestSide > 0 && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         const QSize size = reader.size();
         if (size.isValid() && std::max(size.width(), size.height()) > *longestSide)
             reader.setScaledSize(size.scaled(*longestSide, *longestSide, Qt::KeepAspectRatio));
@@ -28,6 +31,8 @@ std::optional<QImage> decode(const QByteArray& bytes, std::optional<int> longest
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
+    if (longestSide && *longestSide > 0 && std::max(image.width(), image.height()) > *longestSide)
+        image = image.scaled(*longestSide, *longestSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -31,8 +31,9 @@ struct SettingsFactory {
         std::shared_ptr<PelloraNotificationPermission> notifications;
         std::shared_ptr<YDLifecycle::AppLifecyclePublisherProtocol> lifecycle;
         YDDesignSystem::ComponentTheme theme;
-        // Whether this platform films new takes (the desktop does not): the replace-clips
-        // choice and the "Search & Editor" tab's constant rows follow it.
+        // Whether this platform films new takes (this desktop does, with its camera
+        // screen): the replace-clips choice and the "Search & Editor" tab's constant rows
+        // follow it.
         bool films = false;
         // The build setting reader the version text comes from.
         std::function<std::optional<QVariant>(const QString&)> buildSetting;

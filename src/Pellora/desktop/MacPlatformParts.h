@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's own small services: the machine's model and system version texts, where
-// new takes come from (files, never a camera) and the add-footage action that hands an
-// upload request to whoever answers "Upload Files…" above the screen that asks.
+// new takes come from (the camera screen and files, no camera roll) and the add-footage
+// action that hands an upload request to whoever answers "Upload Files…" above the
+// screen that asks.
 //
 //   MacTakes takes;
 //   takes.addFootage(videoId, pageView);  // the shell's file panel, or a log line
@@ -39,8 +40,11 @@ public:
 };
 
 struct MacTakes {
-    // Takes come in from files here; nothing is filmed.
-    bool films = false;
+    // This computer films takes with the camera screen, which says so itself when there
+    // is no camera; takes come in from files as well.
+    bool films = true;
+    // There is no camera roll to pick takes from.
+    bool hasCameraRoll = false;
 
     static void logNoCamera();
     // An upload request for the video (or the library without a folder) sent to the

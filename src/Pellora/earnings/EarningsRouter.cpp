@@ -66,7 +66,7 @@ void EarningsRouter::record()
 {
     if (!screen_)
         return;
-    // Takes are not filmed here (MacTakes): the user is told so, rather than nothing.
+    // A script's takes are not filmed from here: the user is told so, rather than nothing.
     MacTakes::logNoCamera();
     ui::ViewController* over = screen_;
     while (over->presentedViewController())

@@ -1,8 +1,9 @@
 // Makes a folder tree from the input and drops it, as a file manager's drag would: the
 // lines before "--" make the tree under a fresh folder ("d <path>" a folder, "f <path>"
 // a file of one byte, "e <path>" an empty one, "p <path>" a FIFO, "u <path>" a folder
-// nobody may open (its owner's bits cleared last, so that lines after it can fill it;
-// root opens it all the same), "l <path> <target>" a link to a path of the tree; names
+// nobody may open and "r <path>" one that may be read but not entered (their owner's
+// bits set last, so that lines after them can fill them; the walks meet the bits as
+// their owner does, root too), "l <path> <target>" a link to a path of the tree; names
 // keep their bytes, "." and ".." make nothing), and
 // the text after it is the drag's "text/uri-list", in which "@" stands for the tree's
 // own URL (a file: URL off the tree is dropped from the list, so that no walk leaves it).
@@ -11,14 +12,17 @@
 // its bound, and a plan that takes a movie it must not (one twice, a hidden one, one that
 // is no movie, one from a walk that is no regular non-empty file of the tree beneath the
 // dropped folder, more than a drop takes), names two new videos alike, or takes a folder
-// it could not open for one without videos.
+// it could not open, or whose videos may lie in a folder inside it that it could not, for
+// one without videos.
 
 #include "Pellora/desktop/MovieFiles.h"
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DroppedLoads.h"
 #include "Pellora/services/FolderListing.h"
 #include "platform/files/NativePath.h"
+#include "platform/runtime/testing/OwnerPermissions.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +31,6 @@
 #include <QHash>
 #include <QMimeData>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -73,11 +76,17 @@ void makeParents(const QByteArray& path)
         ::mkdir(path.left(slash).constData(), 0700);
 }
 
+// A folder whose owner's bits are narrowed once the tree is made.
+struct ClosedFolder {
+    QByteArray path;
+    ::mode_t mode;
+};
+
 // Made with every line's parents and files first, closed last; the returned folders get
 // their bits back before the tree is removed.
-std::vector<QByteArray> makeTree(const QByteArray& root, const QList<QByteArray>& lines)
+std::vector<ClosedFolder> makeTree(const QByteArray& root, const QList<QByteArray>& lines)
 {
-    std::vector<QByteArray> closed;
+    std::vector<ClosedFolder> closed;
     int made = 0;
     for (const QByteArray& line : lines) {
         if (line.size() < 3 || line[1] != ' ' || ++made > kMostLines)
@@ -93,8 +102,9 @@ std::vector<QByteArray> makeTree(const QByteArray& root, const QList<QByteArray>
             ::mkdir(path->constData(), 0700);
             break;
         case 'u':
+        case 'r':
             ::mkdir(path->constData(), 0700);
-            closed.push_back(*path);
+            closed.push_back({*path, line[0] == 'u' ? ::mode_t(0) : ::mode_t(0600)});
             break;
         case 'f':
         case 'e': {
@@ -120,20 +130,33 @@ std::vector<QByteArray> makeTree(const QByteArray& root, const QList<QByteArray>
         }
     }
     // Deepest first, since a closed folder lets nobody reach the folders inside it.
-    std::sort(closed.begin(), closed.end(), [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
-    for (const QByteArray& folder : closed)
-        ::chmod(folder.constData(), 0);
+    std::sort(closed.begin(), closed.end(),
+              [](const ClosedFolder& a, const ClosedFolder& b) { return a.path.size() > b.path.size(); });
+    for (const ClosedFolder& folder : closed)
+        ::chmod(folder.path.constData(), folder.mode);
     return closed;
 }
+
+// A fresh folder for one input, removed with everything in it by the bytes of its names:
+// QTemporaryDir removes by QString names, and left every tree whose names are not UTF-8.
+struct ScratchTree {
+    QByteArray path = QFile::encodeName(QDir::tempPath()) + "/dropped_folders_fuzzer-XXXXXX";
+    ScratchTree()
+    {
+        if (!::mkdtemp(path.data()))
+            finding("no scratch folder");
+    }
+    ~ScratchTree() { runtime::test::removeTree(QFile::decodeName(path)); }
+};
 
 // Gives the closed folders their bits back, outermost first, so that the scratch folder
 // can be removed.
 struct Reopened {
-    std::vector<QByteArray> folders;
+    std::vector<ClosedFolder> folders;
     ~Reopened()
     {
         for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
-            ::chmod(folder->constData(), 0700);
+            ::chmod(folder->path.constData(), 0700);
     }
 };
 
@@ -178,9 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray treeText = separator < 0 ? input : input.left(separator);
     const QByteArray dragText = separator < 0 ? QByteArray() : input.mid(separator + 4);
 
-    QTemporaryDir scratch;
+    const ScratchTree scratch;
     // The tree's own path without links, so that resolved paths compare with it.
-    const QByteArray root = QFile::encodeName(QFileInfo(scratch.path()).canonicalFilePath()) + "/Dropped";
+    const QByteArray root = QFile::encodeName(QFileInfo(QFile::decodeName(scratch.path)).canonicalFilePath()) + "/Dropped";
     ::mkdir(root.constData(), 0700);
     const Reopened reopened{makeTree(root, treeText.split('\n'))};
 
@@ -195,6 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each walked file's path, with the folder it was found in.
     QHash<QByteArray, QByteArray> walked;
     const LiveFolderListing listing;
+    // The walks run on this thread, and meet the closed folders' bits there.
+    const runtime::test::OwnerPermissions owner;
     for (const DroppedItem& item : items) {
         if (!item.url.isLocalFile())
             finding("a dropped item that is not in place");
@@ -231,13 +256,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plan.takeCount() > maximumDropTakes || (plan.leftOut.tooMany && !plan.videos.empty()))
         finding("more takes planned than a drop takes");
     // Each dropped folder is said to be unopened, or empty, or gives its movies: never two.
+    // A folder that opened with a folder inside that did not is said to be unopened when
+    // it gives no movie.
     const auto isUnopened = [](const DroppedListing& listed) { return listed.unopened; };
-    const auto isOpenedFolder = [](const DroppedListing& listed) {
-        return listed.item.kind == DroppedItem::Kind::folder && !listed.unopened;
+    const auto isPartlyUnopened = [](const DroppedListing& listed) {
+        return listed.unopened || listed.unreadableFolders > 0;
     };
-    if (std::int64_t(plan.leftOut.unopenedFolders.size()) != std::count_if(listings.begin(), listings.end(), isUnopened))
+    const auto isWhollyOpenedFolder = [](const DroppedListing& listed) {
+        return listed.item.kind == DroppedItem::Kind::folder && !listed.unopened && listed.unreadableFolders == 0;
+    };
+    const auto unopened = std::int64_t(plan.leftOut.unopenedFolders.size());
+    if (unopened < std::count_if(listings.begin(), listings.end(), isUnopened)
+        || unopened > std::count_if(listings.begin(), listings.end(), isPartlyUnopened))
         finding("a folder that could not be opened was not said to be so, or one that was");
-    if (std::int64_t(plan.leftOut.emptyFolders.size()) > std::count_if(listings.begin(), listings.end(), isOpenedFolder))
+    if (std::int64_t(plan.leftOut.emptyFolders.size()) > std::count_if(listings.begin(), listings.end(), isWhollyOpenedFolder))
         finding("a folder that could not be opened was said to have no videos");
     QSet<QUrl> movies;
     QSet<QString> names = taken;

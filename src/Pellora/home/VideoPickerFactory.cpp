@@ -41,7 +41,7 @@ PelloraUI::PelloraNavigationController* VideoPickerFactory::make(QSet<QString> u
          .play = [](PelloraUI::PelloraHaptic haptic) { PelloraUI::PelloraHaptics::shared().play(haptic); }});
     model->start();
     // No camera roll on this computer: the sheet offers no Photos import.
-    const bool importsFromPhotos = MacTakes{}.films;
+    const bool importsFromPhotos = MacTakes{}.hasCameraRoll;
     auto* screen = new VideoPickerViewController(model, purpose, importsFromPhotos, deps.theme, deps.posters);
     auto* navigation = new VideoPickerSheet(deps.theme, screen, false, true);
     PelloraUI::PelloraSheet::configure(navigation, {ui::SheetPresentationController::Detent::large()});

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Subject.h"
 
+#include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MacWindows.h"
 #include "Pellora/services/FolderListing.h"
 #include "Pellora/windows/EditorSceneDelegate.h"
@@ -460,7 +461,7 @@ EditorHostFactory::Dependencies AppScreens::editorHostDependencies(const AppServ
     deps.update = updateAction();
     // The access does not change while an editor is open: one value.
     deps.access = std::make_shared<runtime::CurrentValueSubject<PelloraEditor::Access>>(
-        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), true));
+        PelloraEditor::access(ReplaceClipsSetting{app.sessionDefaults->defaults}.isOn(), MacTakes{}.films));
     deps.openRecuts = app.openRecuts;
     deps.defaults = app.sessionDefaults->defaults;
     deps.editors = shell.editors;
@@ -583,13 +584,14 @@ ProjectFactory::Dependencies AppScreens::projectFactoryDependencies(
             .autoEditSheet = std::move(autoEditSheet),
             .previews = PreviewFactory::previews(app.previews),
             // Record films takes for the video with the camera screen, as a retake does.
-            .recording = TakeRecording::Dependencies{
-                .uploads = app.uploads,
-                .originals = app.originals,
-                .folder = TakeRecording::takesFolder(app.directories.caches),
-                .keptChoices = app.sessionDefaults->defaults,
-                .cameraSession = app.cameraSession,
-                .theme = *app.theme}};
+            .recording = MacTakes{}.films ? std::optional(TakeRecording::Dependencies{
+                                                .uploads = app.uploads,
+                                                .originals = app.originals,
+                                                .folder = TakeRecording::takesFolder(app.directories.caches),
+                                                .keptChoices = app.sessionDefaults->defaults,
+                                                .cameraSession = app.cameraSession,
+                                                .theme = *app.theme})
+                                          : std::nullopt};
 }
 
 ui::ViewController* AppScreens::referencePicker(std::shared_ptr<ReferenceLibrary> library, std::optional<QString> pickedId,
@@ -652,8 +654,8 @@ SettingsFactory::Dependencies AppScreens::settingsDependencies() const
             .notifications = app.notificationPermission,
             .lifecycle = app.lifecycle,
             .theme = *app.theme,
-            // The desktop takes takes in from files, never from a camera.
-            .films = false,
+            // Replace Clips is offered where takes are filmed, as the editor's tool is.
+            .films = MacTakes{}.films,
             .buildSetting = &buildSetting,
             .closeEditors = editorsInTurn(sceneRegistry())};
 }

@@ -108,6 +108,7 @@ DroppedListing DroppedListing::list(const DroppedItem& item, const FolderListing
     }
     result.stoppedEarly = walk.stoppedEarly;
     result.unopened = walk.unopened;
+    result.unreadableFolders = walk.unreadableFolders;
     const QStringList root = components(result.item.url.toLocalFile());
     for (const ListedFile& file : walk.files) {
         const QUrl url = resolvedUrl(file.url);
@@ -157,7 +158,8 @@ DropPlan DropPlan::plan(const std::vector<DroppedListing>& listings, const DropT
             if (keeper.keep(file.url, file.relativePath))
                 group.movies.push_back(file.url);
         }
-        if (listing.unopened)
+        // A folder whose videos may lie in what could not be opened is not one without them.
+        if (listing.unopened || (group.movies.empty() && listing.unreadableFolders > 0))
             plan.leftOut.unopenedFolders.push_back(name);
         else if (group.movies.empty())
             plan.leftOut.emptyFolders.push_back(name);

@@ -49,6 +49,7 @@ struct DroppedListing {
     std::vector<DroppedFile> files;
     bool stoppedEarly = false;
     bool unopened = false; // a folder item that could not be opened
+    std::int64_t unreadableFolders = 0; // folders inside a folder item that could not be opened
 
     // A folder item is walked with `listing`; a file item has no files.
     static DroppedListing list(const DroppedItem& item, const FolderListing& listing);
@@ -78,7 +79,9 @@ struct LeftOut {
     std::int64_t hidden = 0;
     std::int64_t duplicates = 0;
     std::vector<QString> emptyFolders;
-    std::vector<QString> unopenedFolders; // dropped folders that could not be opened
+    // Dropped folders that could not be opened, or that gave no video while a folder
+    // inside could not be opened.
+    std::vector<QString> unopenedFolders;
     std::vector<QString> stoppedEarly;
     std::optional<std::int64_t> tooMany;
 

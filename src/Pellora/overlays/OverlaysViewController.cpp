@@ -411,9 +411,7 @@ void OverlaysViewController::render(const State& state)
             ids.push_back(OverlaysItem::result(item.overlay.id));
         snapshot.appendItems(ids);
     } else if (state.search.kind == Search::Kind::none && (picking || !state.items.empty())) {
-        ui::CollectionLayout grid = PelloraListLayout::gridSection(2, 12, 240);
-        grid.contentInsets = ui::EdgeInsets{0, 16, 16, 16};
-        snapshot.appendSection(gridSection, grid);
+        snapshot.appendSection(gridSection, PelloraListLayout::tileGridSection());
         std::vector<QString> ids;
         if (picking)
             ids = {OverlaysItem::action(true), OverlaysItem::action(false)};

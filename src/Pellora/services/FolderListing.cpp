@@ -54,6 +54,7 @@ FolderWalk LiveFolderListing::files(const QUrl& folder) const
         }
         ++walk.examined;
     }
+    walk.unreadableFolders = enumerator->unreadableFolders();
     return walk;
 }
 

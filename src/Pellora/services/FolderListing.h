@@ -11,7 +11,8 @@
 // Any thread; blocks while it walks, so callers keep it off the main thread. The only
 // failure is runtime::CancellationError when the calling task is cancelled (checked
 // before every entry); a folder that cannot be opened (missing, not a folder, not ours to
-// read) gives an empty walk that says so (`unopened`), so that it is not taken for a
+// read or to enter) gives an empty walk that says so (`unopened`), and the folders inside
+// it that could not be are counted (`unreadableFolders`), so that neither is taken for a
 // folder without videos.
 
 #include <cstdint>
@@ -40,6 +41,7 @@ struct FolderWalk {
     std::int64_t examined = 0;
     bool stoppedEarly = false;
     bool unopened = false; // the folder itself could not be opened
+    std::int64_t unreadableFolders = 0; // folders inside it that could not be opened
 
     friend bool operator==(const FolderWalk&, const FolderWalk&) = default;
 };

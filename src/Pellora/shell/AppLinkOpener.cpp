@@ -1,5 +1,6 @@
 #include "Pellora/shell/AppLinkOpener.h"
 
+#include "PelloraCore/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDPresentationUI/YDAlert.h"
@@ -18,18 +19,24 @@ bool AppLinkOpener::isListed(const QString& editId) const
     return false;
 }
 
-runtime::Task<bool> AppLinkOpener::isOnOtherAccount(PelloraPushDestination destination)
+runtime::Task<AppLinkOpener::Found> AppLinkOpener::find(PelloraPushDestination destination)
 {
     if (destination.kind != PelloraPushDestination::Kind::edit || isListed(destination.id))
-        co_return false;
+        co_return Found{};
     try {
         co_await dependencies_.readEdit(destination.id);
     } catch (const RUZadedaDUR::APIFailure& failure) {
-        co_return failure.kind() == RUZadedaDUR::APIFailure::Kind::server && failure.status() == 404
-            && failure.code() == QStringLiteral("not_found");
+        if (failure.kind() != RUZadedaDUR::APIFailure::Kind::server)
+            co_return Found{};
+        // The service refuses this account an edit it holds.
+        if (failure.status() == 403)
+            co_return Found{.kind = Found::Kind::onAnotherAccount, .why = {}};
+        // No such edit here: whose it might be, the answer does not say.
+        if (failure.status() == 404 && failure.code() == QStringLiteral("not_found"))
+            co_return Found{.kind = Found::Kind::nowhere, .why = PelloraCore::message(failure)};
     } catch (...) {
     }
-    co_return false;
+    co_return Found{};
 }
 
 void AppLinkOpener::open(const PelloraPushDestination& destination, QPointer<ui::ViewController> home)
@@ -56,17 +63,17 @@ void AppLinkOpener::openWaiting()
         const Request request = *std::exchange(self->waiting_, std::nullopt);
         const std::uint64_t asked = self->asked_;
         self.reset();
-        bool elsewhere = false;
+        Found found;
         if (auto opener = weak.lock()) {
-            auto reading = opener->isOnOtherAccount(request.destination);
+            auto reading = opener->find(request.destination);
             opener.reset();
-            elsewhere = co_await std::move(reading);
+            found = co_await std::move(reading);
         }
         self = weak.lock();
         if (!self)
             co_return;
         if (asked == self->asked_)
-            self->show(request, elsewhere);
+            self->show(request, found);
         if (self->waiting_)
             self->openWaiting();
         else
@@ -74,18 +81,19 @@ void AppLinkOpener::openWaiting()
     });
 }
 
-void AppLinkOpener::show(const Request& request, bool elsewhere)
+void AppLinkOpener::show(const Request& request, const Found& found)
 {
     if (!request.home)
         return;
-    if (elsewhere) {
-        // The alert says the same each time: one on screen is enough.
+    if (found.kind != Found::Kind::opens) {
+        // One on screen is enough: another link of the kind would say the same.
         if (alert_ && !alert_->isBeingDismissed())
             return;
         ui::ViewController* top = request.home.data();
         while (top->presentedViewController() && !top->presentedViewController()->isBeingDismissed())
             top = top->presentedViewController();
-        alert_ = otherAccountAlert(dependencies_.theme);
+        alert_ = found.kind == Found::Kind::onAnotherAccount ? otherAccountAlert(dependencies_.theme)
+                                                             : notFoundAlert(dependencies_.theme, found.why);
         top->present(alert_, true);
         return;
     }
@@ -98,17 +106,36 @@ void AppLinkOpener::show(const Request& request, bool elsewhere)
         signedIn->open(request.destination);
 }
 
-ui::ViewController* AppLinkOpener::otherAccountAlert(const YDDesignSystem::ComponentTheme& theme)
+namespace {
+
+// An alert with one "OK" that only closes it.
+ui::ViewController* noticeAlert(const YDDesignSystem::ComponentTheme& theme, const QString& title, const QString& message,
+                                const QString& okIdentifier, const QString& identifier)
 {
     YDPresentationUI::YDAlert alert;
-    alert.title = QObject::tr("This edit is on another account");
-    alert.message = QObject::tr("Sign in with the Apple ID that made it to open it here.");
+    alert.title = title;
+    alert.message = message;
     alert.actions.push_back({.title = QObject::tr("OK"),
                              .role = YDPresentationUI::YDAlert::Role::primary,
-                             .accessibilityIdentifier = QStringLiteral("applink.otherAccount.ok"),
+                             .accessibilityIdentifier = okIdentifier,
                              .handler = YDPresentationUI::YDAlert::Action::Run{[] {}}});
-    alert.accessibilityIdentifier = QStringLiteral("applink.otherAccount.edit");
+    alert.accessibilityIdentifier = identifier;
     return PelloraUI::PelloraDialogStyle(theme).controller(alert);
+}
+
+} // namespace
+
+ui::ViewController* AppLinkOpener::otherAccountAlert(const YDDesignSystem::ComponentTheme& theme)
+{
+    return noticeAlert(theme, QObject::tr("This edit is on another account"),
+                       QObject::tr("Sign in with the Apple ID that made it to open it here."),
+                       QStringLiteral("applink.otherAccount.ok"), QStringLiteral("applink.otherAccount.edit"));
+}
+
+ui::ViewController* AppLinkOpener::notFoundAlert(const YDDesignSystem::ComponentTheme& theme, const QString& why)
+{
+    return noticeAlert(theme, QObject::tr("Couldn’t open this edit"), why, QStringLiteral("applink.notFound.ok"),
+                       QStringLiteral("applink.notFound.edit"));
 }
 
 } // namespace Pellora

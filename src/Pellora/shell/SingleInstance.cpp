@@ -1,5 +1,6 @@
 #include "Pellora/shell/SingleInstance.h"
 
+#include "Pellora/shell/ShellLog.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/Task.h"
 
@@ -77,8 +78,15 @@ SingleInstance::Role SingleInstance::claim(const QStringList& arguments, std::ch
         locked = lock->tryLock(0);
     }
     if (locked) {
+        // The lock alone keeps this the only instance: without its socket (a runtime
+        // folder whose path leaves no room for the socket's name, say) it runs all the
+        // same, and only later launches' links cannot reach it.
         lock_ = std::move(lock);
-        return listen() ? Role::primary : Role::failed;
+        if (!listen())
+            shellLog().error("Later launches cannot hand their links to this one: no socket at {} ({} bytes): {}",
+                             socketPath(), runtime::pub(QFile::encodeName(socketPath()).size()),
+                             runtime::pub(server_.errorString()));
+        return Role::primary;
     }
     if (lock->error() != QLockFile::LockFailedError)
         return Role::failed;

@@ -2,7 +2,10 @@
 // One running application per user and profile. The first launch holds a lock file and
 // listens on a user-only local socket in the runtime folder; a later launch finds the
 // lock held, hands its arguments to the first over the socket and ends. A lock or socket
-// left behind by a killed process is reclaimed (the lock names a dead process id).
+// left behind by a killed process is reclaimed (the lock names a dead process id). A first
+// launch that holds the lock but cannot listen (its socket's path too long for the
+// system) is the primary all the same, saying so in the log; later launches then cannot
+// hand it their arguments.
 //
 //   Pellora::SingleInstance instance(folder, QStringLiteral("Pellora"));
 //   if (instance.claim(arguments) == SingleInstance::Role::forwarded) return 0;

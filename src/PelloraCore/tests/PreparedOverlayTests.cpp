@@ -81,6 +81,20 @@ TEST(PreparedOverlay, FilesAreDecodedAtThumbnailSizeWithATinyPreview)
     }
 }
 
+// What a picture's header gives is not always what decodes: this GIF's reader reports
+// 16 × 1024, and its picture decodes at the 2,586 × 1,024 of its screen. The picture
+// that comes out keeps the cap by its decoded size.
+TEST(PreparedOverlay, APictureThatDecodesLargerThanItsHeaderSaysStillKeepsTheCap)
+{
+    const QByteArray gif = QByteArray::fromHex("4749463839611a0a0004000d492c000000ab10004e2f1b00b5e614573576f44f9b");
+    ASSERT_EQ(gif.size(), 33);
+    const auto prepared = PreparedOverlay::read(gif, "odd.gif");
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->width, 1800);
+    EXPECT_EQ(prepared->height, 713);
+    EXPECT_EQ(decoded(prepared->png).size(), QSize(1800, 713));
+}
+
 TEST(PreparedOverlay, AnOrientedFileComesOutUpright)
 {
     // Stored 400 wide and 200 high, left half black; shown turned a quarter clockwise.

@@ -34,6 +34,12 @@ protected:
     SignedImagesTest()
     {
         server.answer("GET", "/poster.png", CannedAnswer{.body = pngOf(800, 400), .contentType = "image/png"});
+        // Its reader reports 16 × 1024; its picture decodes at 2,586 × 1,024.
+        server.answer("GET", "/wide.gif",
+                      CannedAnswer{.body = QByteArray::fromHex("4749463839611a0a0004000d492c000000ab10004e2f1b00b5e61457"
+                                                               "3576f44f9b")
+                                               .toStdString(),
+                                   .contentType = "image/gif"});
         server.answer("GET", "/notes.txt", CannedAnswer{.body = "not a picture", .contentType = "text/plain"});
         server.answer("GET", "/denied.png", CannedAnswer{.status = 403, .body = "", .contentType = ""});
     }
@@ -61,6 +67,9 @@ TEST_F(SignedImagesTest, LoadsWithoutATokenAndScalesToTheLongestSide)
     EXPECT_EQ(full.size(), QSize(800, 400));
     const auto small = runtime::test::runTask([loader, link] { return loader->image(link, 512); });
     EXPECT_EQ(small.size(), QSize(512, 256));
+    // The longest side holds for the picture as decoded, whatever its header said.
+    const auto wide = url("/wide.gif");
+    EXPECT_EQ(runtime::test::runTask([loader, wide] { return loader->image(wide, 512); }).size(), QSize(512, 203));
     const auto picture = runtime::test::runTask([loader, link] { return loader->picture(link); });
     EXPECT_EQ(picture.image.size(), QSize(800, 400));
     EXPECT_EQ(picture.data.toStdString(), pngOf(800, 400));

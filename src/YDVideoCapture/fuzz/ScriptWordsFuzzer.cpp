@@ -1,7 +1,8 @@
 // A teleprompter script and heard words from outside: the bytes up to the first NUL are
 // the script (UTF-8), the rest what the recognizer heard; the script's language is told,
 // it is cut into words (as the follower and as the recognizer's loop see them), and the
-// follower follows the heard words, as a final and as a partial result.
+// follower follows the heard words, as a final and as a partial result. The cursor never
+// goes back and never passes the script's last word; anything else is a finding.
 #include "YDVideoCapture/voice/ScriptFollower.h"
 #include "platform/speech/Language.h"
 #include "platform/speech/StreamingRecognizer.h"
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -24,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     speech::StreamingRecognizer::dictionaryWords(script);
     YDVideoCapture::ScriptFollower follower{YDVideoCapture::ScriptWords(script, english), -1};
     const auto words = YDVideoCapture::ScriptWords::heardWords(heard, english);
-    follower.follow(words, true);
-    follower.follow(words, false);
+    for (const bool partial : {true, false}) {
+        const int before = follower.cursor;
+        follower.follow(words, partial);
+        if (follower.cursor < before || follower.cursor >= int(follower.script.size()))
+            std::abort();
+    }
     return 0;
 }

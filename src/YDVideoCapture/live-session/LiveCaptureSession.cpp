@@ -246,7 +246,9 @@ runtime::Task<CaptureCapabilities> LiveCaptureSession::capabilities()
             // A camera that cannot be read is left out.
         }
     }
-    capabilities.supportsHEVC = dependencies_.encodesHEVC();
+    // The probe encodes 20 frames: worth it only when there is a camera to film with.
+    if (!capabilities.cameras.empty())
+        capabilities.supportsHEVC = dependencies_.encodesHEVC();
     microphoneInput();
     if (graph_->audioInput) {
         try {

@@ -134,9 +134,24 @@ QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
                                 ? QRectF()
                                 : metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap | Qt::AlignHCenter,
                                                        toPlainText());
-    const double lineHeight = metrics.height();
+    // As tall as the field lays the text out: its lines, each with the leading under it,
+    // so that no line typed is scrolled out of sight.
+    int lines = 0;
+    if (!toPlainText().isEmpty()) {
+        QTextLayout layout(toPlainText(), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(inner);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    const double textHeight = std::max({metrics.height(), measured.height(), lines * metrics.lineSpacing()});
     const double width = std::min(insetX + std::ceil(measured.width()) + insetX + 12, maximumWidth);
-    const double height = insetY + std::ceil(std::max(lineHeight, measured.height())) + insetY;
+    const double height = insetY + std::ceil(textHeight) + insetY;
     return {width, height};
 }
 

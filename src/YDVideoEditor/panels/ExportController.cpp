@@ -1,5 +1,10 @@
 #include "YDVideoEditor/panels/ExportController.h"
 
+#include "YDVideoEditorCore/render/CompositionBuilder.h"
+#include "YDVideoEditorCore/render/ExportPictureSample.h"
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "platform/runtime/Executor.h"
+
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/store/look/EditorFormatting.h"
@@ -7,6 +12,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Traits.h"
 
+#include <QDir>
 #include <QPainter>
 #include <numbers>
 
@@ -266,9 +272,16 @@ EditorPanelController* ExportController::makePanel()
 
 std::int64_t ExportController::estimatedBytes(const EditProject& project, const ExportSettings& settings) const
 {
-    // What each clip shows, from its source's loaded video track: a source not loaded
-    // yet counts as camera-like footage.
+    // The captions cost what their lines show for, over a calm picture.
+    double captionSeconds = 0;
+    if (project.captions.enabled)
+        for (const auto& line : YDVideoEditModel::captionLines(project))
+            captionSeconds += line.end - line.start;
     const YDVideoEditModel::Timeline timeline = YDVideoEditModel::timeline(project);
+    if (measured_ && measured_->settings == settings && YDVideoEditorCore::hasSamePicture(measured_->project, project))
+        return settings.estimatedBytes(project.aspect, timeline.duration, measured_->bytes, captionSeconds);
+    // Until the picture is measured: what each clip shows, from its source's loaded
+    // video track; a source not loaded yet counts as camera-like footage.
     std::vector<YDVideoEditModel::ExportSourceStretch> stretches;
     stretches.reserve(timeline.placements.size());
     for (const auto& placement : timeline.placements) {
@@ -284,7 +297,53 @@ std::int64_t ExportController::estimatedBytes(const EditProject& project, const 
         }
         stretches.push_back(stretch);
     }
-    return settings.estimatedBytes(project.aspect, timeline.duration, stretches);
+    return settings.estimatedBytes(project.aspect, timeline.duration, stretches, captionSeconds);
+}
+
+ExportController::~ExportController() { stopMeasuring(); }
+
+void ExportController::stopMeasuring()
+{
+    if (measuringTask_)
+        measuringTask_->cancel();
+    measuringTask_.reset();
+    measuring_.reset();
+}
+
+void ExportController::measurePicture(const EditProject& project, const ExportSettings& settings,
+                                      std::function<void()> measured)
+{
+    remeasured_ = std::move(measured);
+    const auto same = [&](const EditProject& other, const ExportSettings& otherSettings) {
+        return otherSettings == settings && YDVideoEditorCore::hasSamePicture(other, project);
+    };
+    if ((measured_ && same(measured_->project, measured_->settings)) || (measuring_ && same(measuring_->first, measuring_->second)))
+        return;
+    stopMeasuring();
+    if (!context_.library || project.clips.empty())
+        return;
+    // Only the edit's own footage measures its picture.
+    YDVideoEditorCore::LoadedSources sources = context_.library->sources();
+    for (const auto& clip : project.clips)
+        if (!sources.count(clip.source))
+            return;
+    measuring_ = std::pair{project, settings};
+    std::weak_ptr<ExportController> weak = weak_from_this();
+    measuringTask_ = runtime::spawnOnMain([weak, project, sources, settings]() -> runtime::Task<void> {
+        co_await runtime::resumeOn(runtime::threadPoolExecutor());
+        const auto bytes = co_await YDVideoEditorCore::ExportPictureSample::measure(project, sources, settings,
+                                                                                  QDir::tempPath());
+        co_await runtime::resumeOnMain();
+        auto self = weak.lock();
+        if (!self || runtime::isCancelled())
+            co_return;
+        self->measuring_.reset();
+        if (!bytes)
+            co_return;
+        self->measured_ = MeasuredPicture{.project = project, .settings = settings, .bytes = *bytes};
+        if (self->remeasured_)
+            self->remeasured_();
+    });
 }
 
 void ExportController::refreshRows(const std::shared_ptr<SheetRows>& rows, EditorPanelController* panel)
@@ -293,6 +352,15 @@ void ExportController::refreshRows(const std::shared_ptr<SheetRows>& rows, Edito
     const EditProject& project = context_.store->project();
     const double duration = YDVideoEditModel::timeline(project).duration;
     rows->update(settings, estimatedBytes(project, settings), duration);
+    std::weak_ptr<ExportController> weak = weak_from_this();
+    std::weak_ptr<SheetRows> weakRows = rows;
+    QPointer<EditorPanelController> weakPanel = panel;
+    measurePicture(project, settings, [weak, weakRows, weakPanel] {
+        auto self = weak.lock();
+        auto held = weakRows.lock();
+        if (self && held && self->rows_ == held)
+            self->refreshRows(held, weakPanel);
+    });
     refit(panel);
 }
 
@@ -417,6 +485,13 @@ void ExportController::refreshDialog(const std::shared_ptr<DialogRows>& rows)
     setValue(rows->frameRate, fpsText(settings.snappedFrameRate()));
     setValue(rows->length, clockText(duration));
     setValue(rows->size, sizeText(estimatedBytes(rows->project, settings)));
+    std::weak_ptr<ExportController> weak = weak_from_this();
+    std::weak_ptr<DialogRows> weakRows = rows;
+    measurePicture(rows->project, settings, [weak, weakRows] {
+        auto self = weak.lock();
+        if (auto held = weakRows.lock(); self && held)
+            self->refreshDialog(held);
+    });
     std::optional<int> chosen;
     std::vector<int> disabled;
     for (std::size_t i = 0; i < rows->resolutionList.size(); ++i) {
@@ -500,6 +575,8 @@ void ExportController::dismissPanel(EditorPanelController* panel)
 
 void ExportController::start()
 {
+    // The export itself needs the cores now.
+    stopMeasuring();
     if (context_.configuration.exportDestination) {
         startInDialog();
         return;

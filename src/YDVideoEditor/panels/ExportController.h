@@ -10,6 +10,7 @@
 #include "YDVideoEditor/panels/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/panels/PanelSettingRows.h"
+#include "platform/runtime/Task.h"
 
 #include <QSet>
 #include <memory>
@@ -35,6 +36,8 @@ public:
 
     // `captionsStillComing` tells whether a new take's captions are still on their way.
     ExportController(EditorContext context, EditorSheetHost* sheets, std::function<bool()> captionsStillComing);
+    // Stops a measure of the picture under way.
+    ~ExportController();
     std::weak_ptr<ExportHost> host;
 
     YDVideoEditModel::ExportSettings wanted = YDVideoEditModel::ExportSettings::standard;
@@ -52,7 +55,10 @@ public:
     void showExportedFile();
     // The size text: "—" below a byte, else "~" and the file size.
     static QString sizeText(std::int64_t bytes);
-    // The expected size of an export of the edit, from what its clips' sources hold.
+    // The expected size of an export of the edit: its picture as measured for these
+    // settings once the sheet has measured it (a few windows of it encoded as the export
+    // encodes them, a matter of seconds), else as its clips' sources suggest; its
+    // captions for as long as they show; its sound.
     std::int64_t estimatedBytes(const YDVideoEditModel::EditProject& project,
                                 const YDVideoEditModel::ExportSettings& settings) const;
     static QString resolutionText(Resolution resolution);
@@ -73,6 +79,11 @@ private:
     bool canFindOriginals() const;
     void refit(EditorPanelController* panel);
     static void dismissPanel(EditorPanelController* panel);
+    // Measures the picture of `project` at `settings` off the main thread, unless it is
+    // measured or being measured; `measured` runs once it is (the newest call's).
+    void measurePicture(const YDVideoEditModel::EditProject& project, const YDVideoEditModel::ExportSettings& settings,
+                        std::function<void()> measured);
+    void stopMeasuring();
 
     EditorContext context_;
     EditorSheetHost* sheets_;
@@ -80,6 +91,15 @@ private:
     std::shared_ptr<SheetRows> rows_;
     std::optional<EditorExportProgress> running_;
     QPointer<EditorPanelController> dialog_;
+    struct MeasuredPicture {
+        YDVideoEditModel::EditProject project;
+        YDVideoEditModel::ExportSettings settings;
+        std::int64_t bytes = 0;
+    };
+    std::optional<MeasuredPicture> measured_;
+    std::optional<std::pair<YDVideoEditModel::EditProject, YDVideoEditModel::ExportSettings>> measuring_;
+    std::optional<runtime::TaskHandle<void>> measuringTask_;
+    std::function<void()> remeasured_;
 };
 
 struct ExportController::SheetRows {

@@ -140,9 +140,16 @@ void PreviewPipeline::refreshOverlaysIfNeeded()
 
 bool PreviewPipeline::overlaysMatch(const EditProject& a, const EditProject& b)
 {
-    return compositedItems(a, false) == compositedItems(b, false) && a.captions == b.captions && a.aspect == b.aspect
-        && YDVideoEditModel::timeline(a).duration == YDVideoEditModel::timeline(b).duration
-        && YDVideoEditModel::timelineWords(a) == YDVideoEditModel::timelineWords(b);
+    if (!(compositedItems(a, false) == compositedItems(b, false) && a.captions == b.captions && a.aspect == b.aspect
+          && YDVideoEditModel::timeline(a).duration == YDVideoEditModel::timeline(b).duration))
+        return false;
+    // Other words (a retype, a word's style) show other captions: the overlays follow
+    // without the words laid out twice to find it. The same words under other clips or
+    // sound may still fall where they did.
+    if (!a.transcripts.sharesStorageWith(b.transcripts))
+        return false;
+    return (a.clips == b.clips && a.audio == b.audio && a.captionsFollowClips == b.captionsFollowClips)
+        || YDVideoEditModel::timelineWords(a) == YDVideoEditModel::timelineWords(b);
 }
 
 void PreviewPipeline::scheduleLiveOverlays()

@@ -253,7 +253,7 @@ bool PreviewPipeline::showsMediaPastFootage()
         return false;
     showLoadingView();
     if (parts_.loadingView)
-        parts_.loadingView->showFailure(pastFootageMessage);
+        parts_.loadingView->showLastingFailure(pastFootageMessage);
     if (parts_.theme.haptics)
         parts_.theme.haptics->play(YDVideoEditorCore::VideoFeel::failure);
     return true;

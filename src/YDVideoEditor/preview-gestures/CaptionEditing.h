@@ -14,6 +14,7 @@
 //
 // Main thread only.
 
+#include "YDVideoEditor/preview-gestures/InlineCaptionLayout.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorStore.h"
@@ -105,6 +106,12 @@ struct InlineCaptionEdit {
     std::optional<InteractiveChange> typing;
     QPointer<InlineCaptionTextView> textView;
     QPointer<CaptionWordStrip> strip;
+    // The base's lines, laid out once; the last keystroke's retyped project (as the store
+    // shows it) and its lines, laid out again about the typed words (none when they were
+    // laid out anew).
+    std::shared_ptr<const InlineCaptionLayout> layout;
+    std::optional<YDVideoEditModel::EditProject> typed;
+    std::shared_ptr<const InlineCaptionLayout::Typed> typedLines;
 };
 
 class CaptionEditing : public std::enable_shared_from_this<CaptionEditing> {
@@ -274,6 +281,10 @@ private:
     void play(YDVideoEditorCore::VideoFeel feel) const;
     bool isVisible(YDVideoEditModel::VideoEditorFeatures feature) const;
     std::vector<YDVideoEditModel::CaptionLine> linesOf(const YDVideoEditModel::EditProject& shown) const;
+    // The lines of the store's project over (from, to), with their indices, while a line
+    // is typed in place (or, with `everyWord`, those that show hidden words too).
+    std::vector<std::pair<int, YDVideoEditModel::CaptionLine>> inlineLinesOver(double from, double to,
+                                                                             bool everyWord) const;
 
     EditorContext context_;
     std::weak_ptr<CaptionEditingHost> host_;

@@ -71,7 +71,16 @@ void CaptionEditing::beginInlineEdit(int index)
         if (const auto self = weak.lock())
             self->finishInlineEdit();
     };
-    inlineEdit_ = InlineCaptionEdit{project, line, index, std::nullopt, box, strip};
+    // The base's words in chunks, so that each keystroke's retype copies the chunks of the
+    // words it changes and shares the rest; its lines laid out once for every keystroke.
+    EditProject base = project;
+    for (const auto& [source, words] : project.transcripts)
+        if (words.chunkCount() == 1 && words.size() > YDVideoEditModel::TranscriptWords::chunkCapacity)
+            *base.transcripts.mutableWords(source) = YDVideoEditModel::TranscriptWords::inChunks(words.vector());
+    auto layout = std::make_shared<const InlineCaptionLayout>(base.limitedToFeatures(context_.configuration.features),
+                                                              index);
+    inlineEdit_ = InlineCaptionEdit{std::move(base), line, index, std::nullopt, box, strip, std::move(layout),
+                                    std::nullopt, nullptr};
     refreshInlineEdit();
     strip->show();
     box->setFocus(Qt::OtherFocusReason);
@@ -92,10 +101,45 @@ void CaptionEditing::inlineTextChanged(const QString& text)
     const bool hasWord = !text.trimmed().isEmpty();
     const EditProject base = inlineEdit_->base;
     const CaptionLine line = inlineEdit_->line;
-    context_.store->updateInteractiveChange(change, [base, line, text, hasWord](const EditProject&) {
+    // Retyped here, before the store shows it, so that its lines (laid out again about the
+    // typed words) are handed to every view first; a retype that fails goes to the store
+    // as it would, which keeps what it showed.
+    std::optional<YDVideoEditModel::RetypedLine> retyped;
+    if (hasWord) {
+        try {
+            retyped = YDVideoEditModel::retypedCaptionLine(base, line, text);
+        } catch (const YDVideoEditModel::EditError&) {
+        }
+    }
+    inlineEdit_->typed.reset();
+    inlineEdit_->typedLines.reset();
+    if (retyped && inlineEdit_->layout) {
+        inlineEdit_->typedLines = inlineEdit_->layout->typed(*retyped, context_.configuration.features);
+        inlineEdit_->typed = retyped->project;
+    }
+    context_.store->updateInteractiveChange(change, [base, line, text, hasWord, retyped](const EditProject&) {
+        if (retyped)
+            return retyped->project;
         return hasWord ? YDVideoEditModel::retypingCaptionLine(base, line, text) : base;
     });
     refreshInlineEdit();
+}
+
+std::vector<std::pair<int, CaptionLine>> CaptionEditing::inlineLinesOver(double from, double to, bool everyWord) const
+{
+    const InlineCaptionEdit& edit = *inlineEdit_;
+    const EditProject& shown = context_.store->project();
+    // The kept lines answer for the base and for the last keystroke's project; anything
+    // else (a word changed through the strip's menu) is laid out anew.
+    if (edit.layout && (shown == edit.base || (edit.typed && edit.typedLines && shown == *edit.typed)))
+        return edit.layout->linesOver(shown == edit.base ? nullptr : edit.typedLines.get(), from, to, everyWord);
+    const EditProject reduced = shown.limitedToFeatures(context_.configuration.features);
+    const auto lines = everyWord ? captionLinesShowingAllWords(reduced) : linesOf(shown);
+    std::vector<std::pair<int, CaptionLine>> found;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].start < to && lines[i].end > from)
+            found.emplace_back(int(i), lines[i]);
+    return found;
 }
 
 void CaptionEditing::refreshInlineEdit()
@@ -103,11 +147,9 @@ void CaptionEditing::refreshInlineEdit()
     if (!inlineEdit_ || !context_.store)
         return;
     InlineCaptionEdit& edit = *inlineEdit_;
-    const auto lines = captionLines();
     std::vector<int> covered;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].start < edit.line.end && lines[i].end > edit.line.start)
-            covered.push_back(int(i));
+    for (const auto& [index, line] : inlineLinesOver(edit.line.start, edit.line.end, false))
+        covered.push_back(index);
     if (covered.empty())
         return;
     edit.index = covered.front();
@@ -115,12 +157,12 @@ void CaptionEditing::refreshInlineEdit()
         context_.store->select(EditorSelection::caption(edit.index));
 
     // The strip lists hidden words too (dimmed), so one hidden by mistake can be shown again.
-    const EditProject reduced = context_.store->project().limitedToFeatures(context_.configuration.features);
     const double from = edit.line.start - 0.001, to = edit.line.end + 0.001;
     std::vector<QWidget*> views;
-    int lineNumber = 0;
-    for (const CaptionLine& line : captionLinesShowingAllWords(reduced)) {
-        ++lineNumber;
+    // Lines a little wider than the words asked for, so that none holding them is left out.
+    const auto stripLines = inlineLinesOver(from - 0.001, to + 0.001, true);
+    for (const auto& [lineIndex, line] : stripLines) {
+        const int lineNumber = lineIndex + 1;
         for (const auto& word : line.words) {
             if (word.start < from || word.end > to)
                 continue;
@@ -165,8 +207,15 @@ void CaptionEditing::refreshInlineEdit()
         context_.preview->showInlineCaption(edit.textView, covered);
         context_.preview->layoutInlineCaption();
         if (edit.strip) {
+            // Under the field, or over it where the preview has no room under it: never
+            // over the words being typed unless the preview has room for neither.
             const QRect box = edit.textView->geometry();
-            const int top = std::min(box.bottom() + 8, context_.preview->height() - CaptionWordStrip::height);
+            constexpr int gap = 8;
+            const int height = context_.preview->height();
+            int top = box.bottom() + gap;
+            if (top + CaptionWordStrip::height > height)
+                top = box.top() - gap - CaptionWordStrip::height >= 0 ? box.top() - gap - CaptionWordStrip::height
+                                                                       : height - CaptionWordStrip::height;
             edit.strip->setGeometry(0, std::max(top, 0), context_.preview->width(), CaptionWordStrip::height);
             edit.strip->raise();
         }

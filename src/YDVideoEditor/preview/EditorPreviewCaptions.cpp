@@ -122,10 +122,8 @@ void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> capt
 {
     if (inlineEditor_ && inlineEditor_ != editor)
         inlineEditor_->setParent(nullptr);
-    for (int index : inlineCaptions_)
-        if (std::find(captions.begin(), captions.end(), index) == captions.end())
-            if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
-                layer->opacity = 1;
+    // The lines the field stands for are left out of the drawing (overlaysChanged and the
+    // caption track's painting), never changed.
     inlineEditor_ = editor;
     inlineCaptions_ = std::move(captions);
     if (editor && editor->parentWidget() != this) {
@@ -140,17 +138,10 @@ void EditorPreviewView::layoutInlineCaption()
 {
     if (!inlineEditor_)
         return;
-    bool changed = false;
     QRectF united;
-    for (int index : inlineCaptions_) {
-        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index))) {
-            changed = changed || layer->opacity != 0;
-            layer->opacity = 0;
+    for (int index : inlineCaptions_)
+        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
             united = united.united(layer->frame);
-        }
-    }
-    if (changed)
-        overlaysChanged();
     const QRectF cf = canvas_->frame();
     const double scale = renderSize_.width() > 0 ? cf.width() / renderSize_.width() : 1;
     const double largest = std::max(0.0, cf.width() - 16);
@@ -161,7 +152,9 @@ void EditorPreviewView::layoutInlineCaption()
             field->pointsPerPixel = scale;
             field->applyLook();
         }
-        fit = field->fittingSize(largest);
+        // And its frame's border around the text's size, so that every line shows.
+        const QMargins border = field->contentsMargins();
+        fit = field->fittingSize(largest) + QSizeF(border.left() + border.right(), border.top() + border.bottom());
     }
     // At least 60 pt, unless the canvas leaves less room than that.
     const double w = std::min(std::max(fit.width(), 60.0), largest);
@@ -185,9 +178,6 @@ void EditorPreviewView::hideInlineCaption()
     QWidget* editor = inlineEditor_;
     inlineEditor_ = nullptr;
     editor->setParent(nullptr);
-    for (int index : inlineCaptions_)
-        if (auto layer = overlayLayer(QStringLiteral("caption-%1").arg(index)))
-            layer->opacity = 1;
     inlineCaptions_.clear();
     overlaysChanged();
     layoutCaptionParts();

@@ -401,8 +401,11 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
     // The lines stay held while they are painted, whatever the track gives up meanwhile.
     std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;
     if (captionTrack_) {
-        // A line not drawn yet is left to the track's job: it shows on the paint after it lands.
+        // A line not drawn yet is left to the track's job: it shows on the paint after it
+        // lands. A line the inline caption field types in is the field's to show.
         for (const int index : captionTrack_->linesAt(time)) {
+            if (inlineEditor_ && std::find(inlineCaptions_.begin(), inlineCaptions_.end(), index) != inlineCaptions_.end())
+                continue;
             auto line = captionTrack_->keptLine(index);
             if (!line)
                 continue;
@@ -487,7 +490,23 @@ layers::LayerPtr EditorPreviewView::overlayLayer(const QString& name, bool draws
 
 void EditorPreviewView::overlaysChanged()
 {
-    overlayElements_ = overlayRoot_ ? layers::flatten(*overlayRoot_) : std::vector<layers::FlatElement>{};
+    if (!overlayRoot_) {
+        overlayElements_.clear();
+    } else if (inlineEditor_ && !inlineCaptions_.empty()) {
+        // The caption lines the inline field stands for are left out of the drawing (their
+        // own visibility animations would override a hidden opacity).
+        auto shown = layers::Layer::make(overlayRoot_->frame);
+        for (const auto& layer : overlayRoot_->sublayers()) {
+            const bool typed = std::any_of(inlineCaptions_.begin(), inlineCaptions_.end(), [&](int index) {
+                return layer && layer->name == QStringLiteral("caption-%1").arg(index);
+            });
+            if (layer && !typed)
+                shown->addSublayer(layer);
+        }
+        overlayElements_ = layers::flatten(*shown);
+    } else {
+        overlayElements_ = layers::flatten(*overlayRoot_);
+    }
     canvas_->setNeedsDisplay();
 }
 

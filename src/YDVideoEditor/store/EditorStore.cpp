@@ -255,7 +255,8 @@ void EditorStore::validateSelection()
         bool kept = false;
         if (limited.captions.enabled) {
             ++work_.captionLines;
-            kept = selection_.captionIndex() < int(YDVideoEditModel::captionLines(limited).size());
+            // The lines the views show of this state, worked out once for all of them.
+            kept = selection_.captionIndex() < int(YDVideoEditModel::captionLineCount(limited));
         }
         if (!kept)
             replacement = EditorSelection::none();

@@ -34,8 +34,12 @@ void TimelineView::indexCaptionLines()
 {
     captionLatestEnds.clear();
     captionLatestEnds.reserve(captionLines.size());
-    for (const auto& line : captionLines)
-        captionLatestEnds.push_back(std::max(captionLatestEnds.empty() ? line.end : captionLatestEnds.back(), line.end));
+    // Chunk by chunk: lines a retype laid out again stay in chunks, never joined.
+    captionLines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+        for (const auto& line : chunk)
+            captionLatestEnds.push_back(
+                std::max(captionLatestEnds.empty() ? line.end : captionLatestEnds.back(), line.end));
+    });
     captionWindow.reset();
 }
 

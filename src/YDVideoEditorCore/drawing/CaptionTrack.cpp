@@ -15,7 +15,7 @@ namespace {
 // of its layer); the index answers a little wider, so rounding never leaves one out.
 constexpr double kMargin = 0.002;
 
-YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> linesOf(const YDVideoEditModel::EditProject& project)
+YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> sharedLinesOf(const YDVideoEditModel::EditProject& project)
 {
     // Shared with the timeline, which shows the same project's lines.
     return project.captions.enabled ? YDVideoEditModel::sharedCaptionLines(project)
@@ -28,12 +28,24 @@ std::shared_ptr<CaptionTrack> CaptionTrack::make(const YDVideoEditModel::EditPro
                                                  std::shared_ptr<CaptionPictureCache> pictures,
                                                  std::shared_ptr<runtime::Executor> executor)
 {
-    return std::make_shared<CaptionTrack>(Private{}, project, renderSize, std::move(pictures), std::move(executor));
+    return std::make_shared<CaptionTrack>(Private{}, sharedLinesOf(project), project, renderSize, std::move(pictures),
+                                          std::move(executor));
 }
 
-CaptionTrack::CaptionTrack(Private, const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+std::shared_ptr<CaptionTrack> CaptionTrack::forExport(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                                                      std::shared_ptr<CaptionPictureCache> pictures)
+{
+    YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
+    if (project.captions.enabled)
+        lines = YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>(YDVideoEditModel::captionLines(project));
+    return std::make_shared<CaptionTrack>(Private{}, std::move(lines), project, renderSize, std::move(pictures),
+                                          nullptr);
+}
+
+CaptionTrack::CaptionTrack(Private, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines,
+                           const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                            std::shared_ptr<CaptionPictureCache> pictures, std::shared_ptr<runtime::Executor> executor)
-    : lines_(linesOf(project))
+    : lines_(std::move(lines))
     , captions_(project.captions)
     , renderSize_(renderSize)
     , duration_(YDVideoEditModel::timeline(project).duration)
@@ -41,26 +53,39 @@ CaptionTrack::CaptionTrack(Private, const YDVideoEditModel::EditProject& project
     , executor_(std::move(executor))
     , owner_(runtime::mainExecutor())
 {
+    // The lines' times read chunk by chunk (lines laid out again after a retype stay in
+    // chunks), then sorted by start.
+    std::vector<double> starts;
+    starts.reserve(lines_.size());
+    ends_.reserve(lines_.size());
+    lines_.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+        for (const YDVideoEditModel::CaptionLine& line : chunk) {
+            starts.push_back(line.start);
+            ends_.push_back(line.end);
+        }
+    });
     byStart_.resize(lines_.size());
     std::iota(byStart_.begin(), byStart_.end(), 0);
     std::stable_sort(byStart_.begin(), byStart_.end(),
-                     [&](int a, int b) { return lines_[std::size_t(a)].start < lines_[std::size_t(b)].start; });
+                     [&](int a, int b) { return starts[std::size_t(a)] < starts[std::size_t(b)]; });
+    sortedStarts_.reserve(byStart_.size());
     latestEnd_.reserve(byStart_.size());
-    for (const int index : byStart_)
-        latestEnd_.push_back(std::max(latestEnd_.empty() ? lines_[std::size_t(index)].end : latestEnd_.back(),
-                                      lines_[std::size_t(index)].end));
+    for (const int index : byStart_) {
+        sortedStarts_.push_back(starts[std::size_t(index)]);
+        latestEnd_.push_back(std::max(latestEnd_.empty() ? ends_[std::size_t(index)] : latestEnd_.back(),
+                                      ends_[std::size_t(index)]));
+    }
 }
 
 std::vector<int> CaptionTrack::linesBetween(double from, double to) const
 {
     // Lines starting before `to`, walked back while one of them may still end after `from`.
-    const auto past = std::lower_bound(byStart_.begin(), byStart_.end(), to + kMargin,
-                                       [&](int index, double time) { return lines_[std::size_t(index)].start < time; });
+    const auto past = std::lower_bound(sortedStarts_.begin(), sortedStarts_.end(), to + kMargin);
     std::vector<int> found;
-    for (auto k = std::size_t(past - byStart_.begin()); k-- > 0;) {
+    for (auto k = std::size_t(past - sortedStarts_.begin()); k-- > 0;) {
         if (!(latestEnd_[k] + kMargin > from))
             break;
-        if (lines_[std::size_t(byStart_[k])].end + kMargin > from)
+        if (ends_[std::size_t(byStart_[k])] + kMargin > from)
             found.push_back(byStart_[k]);
     }
     std::reverse(found.begin(), found.end());

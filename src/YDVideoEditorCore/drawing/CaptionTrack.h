@@ -1,11 +1,11 @@
 #pragma once
-// A project's caption lines as the preview shows them: each line's layer made when it is
-// about to show, not the whole timeline's at once. An index of the lines by time gives
-// the lines that may show at a time without looking at the others, so opening an edit
-// and drawing a frame cost what the frame shows, whatever the edit's length. A line's
-// layer is the one the whole overlay tree holds for it ("caption-<i>", made by
-// `OverlayLayerBuilder::captionLineLayer`), so what the preview shows is what the burn-in
-// of an export draws.
+// A project's caption lines as the preview and an export show them: each line's layer
+// made when it is about to show, not the whole timeline's at once. An index of the lines
+// by time gives the lines that may show at a time without looking at the others, so
+// opening an edit, drawing a frame and starting an export cost what the frame shows,
+// whatever the edit's length. A line's layer is the one the whole overlay tree holds for
+// it ("caption-<i>", made by `OverlayLayerBuilder::captionLineLayer`), so what the
+// preview shows is what an export draws.
 //
 // Kept: the layers of the `keptLines` lines used last, and their pictures in the
 // `CaptionPictureCache` given (shared with the preview's next track, so an edit redraws
@@ -16,10 +16,12 @@
 // opening of an edit) prefetches and is told on its own thread, by the handler set with
 // `setDrawnHandler`, of each line the job has kept.
 //
-// Thread: one thread makes and asks the track (the preview's main thread); the executor's
-// job holds it weakly and stops once it is gone; the drawn handler runs on the thread
-// that made the track, on a later turn of its loop. The lines and their layers are
-// immutable values.
+// Thread: the preview's track is made and asked on the main thread; the executor's job
+// holds it weakly and stops once it is gone; the drawn handler runs on the main thread,
+// on a later turn of its loop. `lines`, `linesAt`, `linesBetween`, `line`, `keptLine` and
+// `isKept` may be called from any thread at once (an export's frame threads draw through
+// one track made with `forExport`, which prefetches nothing). The lines and their layers
+// are immutable values.
 //
 //     auto track = CaptionTrack::make(project, QSizeF(1080, 1920), pictures);
 //     track->setDrawnHandler([view](int index) { view->update(); });
@@ -63,6 +65,11 @@ public:
     static std::shared_ptr<CaptionTrack> make(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                                               std::shared_ptr<CaptionPictureCache> pictures,
                                               std::shared_ptr<runtime::Executor> executor = runtime::threadPoolExecutor());
+    // An export's track: its lines worked out for it alone (the lines the editor's views
+    // share stay theirs), drawn by whichever thread asks for one, their pictures in
+    // `pictures` (none: only in the kept lines).
+    static std::shared_ptr<CaptionTrack> forExport(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                                                   std::shared_ptr<CaptionPictureCache> pictures);
 
     std::size_t lineCount() const { return lines_.size(); }
     // The project's caption lines, by index; shared with whoever keeps them past the track.
@@ -85,7 +92,8 @@ public:
     bool isKept(int index) const;
 
     struct Private {};
-    CaptionTrack(Private, const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+    CaptionTrack(Private, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines,
+                 const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                  std::shared_ptr<CaptionPictureCache> pictures, std::shared_ptr<runtime::Executor> executor);
 
 private:
@@ -98,9 +106,12 @@ private:
     const YDVideoEditModel::EditCaptions captions_;
     const QSizeF renderSize_;
     const double duration_;
-    // The lines' indexes by start, and the latest end among each one and those before it.
+    // The lines' indexes by start, their starts in that order, the latest end among each
+    // one and those before it; each line's end by index.
     std::vector<int> byStart_;
+    std::vector<double> sortedStarts_;
     std::vector<double> latestEnd_;
+    std::vector<double> ends_;
     const std::shared_ptr<CaptionPictureCache> pictures_;
     const std::shared_ptr<runtime::Executor> executor_;
     // The thread that made the track, where the drawn handler runs.

@@ -8,15 +8,15 @@
 
 namespace YDVideoEditorCore {
 
-OverlayBurner::OverlayBurner(const layers::Layer& root, QSizeF renderSize)
-    : elements_(collectElements(root))
+OverlayBurner::OverlayBurner(const layers::Layer& root, QSizeF renderSize, std::shared_ptr<CaptionTrack> captions)
+    : timeline_(root, std::move(captions))
     , renderSize_(renderSize)
 {
 }
 
 std::vector<OverlayBurner::VisibleElement> OverlayBurner::visibleElements(double time) const
 {
-    return layers::visibleElements(elements_, time);
+    return timeline_.itemsAt(time);
 }
 
 std::optional<QImage> OverlayBurner::draw(const std::vector<VisibleElement>& visible) const
@@ -35,7 +35,8 @@ QString OverlayBurner::cacheKey(const VisibleElement& visible)
 
 std::optional<QImage> OverlayBurner::image(double time)
 {
-    const std::vector<VisibleElement> visible = visibleElements(time);
+    const OverlayTimeline::Visible shown = visibleAt(time);
+    const std::vector<VisibleElement>& visible = shown.elements;
     if (visible.empty())
         return std::nullopt;
     QStringList parts;
@@ -138,7 +139,8 @@ OverlayBurner::Pieces OverlayBurner::drawPieces(const std::vector<VisibleElement
 
 bool OverlayBurner::drawOver(QImage& frame, double time)
 {
-    const std::vector<VisibleElement> visible = visibleElements(time);
+    const OverlayTimeline::Visible shown = visibleAt(time);
+    const std::vector<VisibleElement>& visible = shown.elements;
     if (visible.empty())
         return false;
     std::vector<double> key = exactKey(visible);

@@ -2,9 +2,11 @@
 // Burns a timed layer tree (captions and overlays) into pictures without a live
 // compositor: the tree is flattened once into picture elements with their keyframed
 // opacity and transform tracks; for a time, the elements visible then are drawn into
-// one picture of the render size. A one-entry cache returns the previous picture when
-// nothing visible has changed (same elements at the same half-point positions and
-// widths and 1/255 opacity steps).
+// one picture of the render size. An export's burner also draws the caption lines of a
+// `CaptionTrack` that the tree leaves out, each drawn when its time comes
+// (`OverlayTimeline`). A one-entry cache returns the previous picture when nothing
+// visible has changed (same elements at the same half-point positions and widths and
+// 1/255 opacity steps).
 //
 // `drawOver` is the export's way: it draws the same pixels straight over a frame, but
 // makes and blends only the part of the picture the visible elements cover, and keeps
@@ -17,6 +19,8 @@
 //
 //     auto burner = std::make_shared<OverlayBurner>(*root, QSizeF(1080, 1920));
 //     if (const auto overlay = burner->image(2.5)) painter.drawImage(0, 0, *overlay);
+
+#include "YDVideoEditorCore/drawing/OverlayTimeline.h"
 
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
@@ -41,10 +45,11 @@ public:
     using VisibleElement = layers::VisibleElement;
 
     // Only the root's sublayers are walked; its own contents, opacity and transform
-    // are not used.
-    OverlayBurner(const layers::Layer& root, QSizeF renderSize);
+    // are not used. The lines of `captions` draw above them.
+    OverlayBurner(const layers::Layer& root, QSizeF renderSize, std::shared_ptr<CaptionTrack> captions = nullptr);
 
-    const std::vector<Element>& elements() const { return elements_; }
+    // The tree's elements (the caption track's lines are not among them).
+    const std::vector<Element>& elements() const { return timeline_.items(); }
     QSizeF renderSize() const { return renderSize_; }
 
     // The overlay picture at composition second `time`, transparent where nothing is
@@ -61,7 +66,12 @@ public:
     static constexpr std::size_t kPieceCacheEntries = 8;
     std::size_t cachedPieceBytes() const;
 
+    // The tree's elements visible at `time`.
     std::vector<VisibleElement> visibleElements(double time) const;
+    // Everything visible at `time`, the caption track's lines included.
+    OverlayTimeline::Visible visibleAt(double time) const { return timeline_.at(time); }
+    // Whether anything is visible at `time`.
+    bool showsAt(double time) const { return !visibleAt(time).empty(); }
     std::optional<QImage> draw(const std::vector<VisibleElement>& visible) const;
     static QString cacheKey(const VisibleElement& visible);
 
@@ -77,7 +87,7 @@ private:
     using Pieces = std::vector<Piece>;
     Pieces drawPieces(const std::vector<VisibleElement>& visible) const;
 
-    std::vector<Element> elements_;
+    OverlayTimeline timeline_;
     QSizeF renderSize_;
     mutable runtime::Mutex cacheMutex_;
     std::optional<std::pair<QString, QImage>> cache_ TOVO_GUARDED_BY(cacheMutex_);

@@ -328,14 +328,18 @@ layers::LayerPtr OverlayLayerBuilder::overlayTree(const YDVideoEditModel::EditPr
             root->addSublayer(std::move(layer));
     }
     if (project.captions.enabled && captions == CaptionsIn::tree) {
-        const std::vector<YDVideoEditModel::CaptionLine> lines = YDVideoEditModel::captionLines(project);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const YDVideoEditModel::CaptionLine& line = lines[i];
-            if (!shows(line.start, line.end))
-                continue;
-            if (auto layer = captionLineLayer(line, int(i), project.captions, renderSize, duration))
-                root->addSublayer(std::move(layer));
-        }
+        // The lines the editor's views share for this state (a partial tree at each step
+        // of an edit lays none of them out again), chunk by chunk.
+        YDVideoEditModel::sharedCaptionLines(project).forEachChunk(
+            [&](std::size_t first, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+                for (std::size_t k = 0; k < chunk.size(); ++k) {
+                    const YDVideoEditModel::CaptionLine& line = chunk[k];
+                    if (!shows(line.start, line.end))
+                        continue;
+                    if (auto layer = captionLineLayer(line, int(first + k), project.captions, renderSize, duration))
+                        root->addSublayer(std::move(layer));
+                }
+            });
     }
     return root;
 }

@@ -1,6 +1,7 @@
 // The overlay pass of an export, and the burn-in that stands in for it.
 
 #include "YDVideoEditorCore/drawing/OverlayBurner.h"
+#include "YDVideoEditorCore/drawing/OverlayTimeline.h"
 #include "YDVideoEditorCore/render/ExportLog.h"
 #include "YDVideoEditorCore/render/VideoRenderer.h"
 
@@ -48,22 +49,25 @@ void removeDestination(const QUrl& destination)
         throw std::runtime_error("The file at the destination could not be removed.");
 }
 
-// The overlay tree drawn over each composed frame by the one layer evaluator, and the
-// times it shows anything at (the frames between go to the encoder undrawn).
-void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr& layerTree)
+// The overlay tree and the caption lines drawn over each composed frame by the one layer
+// evaluator, and the times they show anything at (the frames between go to the encoder
+// undrawn). The times are asked for ahead of the frames, in order, so a line is drawn
+// there once and the frame threads find it kept.
+void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr& layerTree,
+                    std::shared_ptr<CaptionTrack> captions)
 {
-    auto elements = std::make_shared<const std::vector<layers::FlatElement>>(layers::flatten(*layerTree));
+    auto overlays = std::make_shared<const OverlayTimeline>(*layerTree, std::move(captions));
     session.setOverlayPass(
-        [elements](QImage& frame, const media::MediaTime& time) {
-            const auto visible = layers::visibleElements(*elements, time.seconds());
+        [overlays](QImage& frame, const media::MediaTime& time) {
+            const OverlayTimeline::Visible visible = overlays->at(time.seconds());
             if (visible.empty())
                 return;
             QPainter painter(&frame);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            layers::paint(painter, visible);
+            layers::paint(painter, visible.elements);
         },
-        [elements](const media::MediaTime& time) { return !layers::visibleElements(*elements, time.seconds()).empty(); });
+        [overlays](const media::MediaTime& time) { return !overlays->at(time.seconds()).empty(); });
 }
 
 // The burner's picture over each composed frame, drawn in place in the one session:
@@ -73,20 +77,20 @@ void setBurnInPass(mediaexport::ExportSession& session, std::shared_ptr<OverlayB
 {
     session.setOverlayPass(
         [burner](QImage& frame, const media::MediaTime& time) { burner->drawOver(frame, time.seconds()); },
-        [burner](const media::MediaTime& time) { return !burner->visibleElements(time.seconds()).empty(); });
+        [burner](const media::MediaTime& time) { return burner->showsAt(time.seconds()); });
 }
 
 } // namespace
 
 runtime::Task<std::pair<ExportReport::Path, std::optional<QString>>>
 VideoRenderer::coreAnimationPass(layers::LayerPtr layerTree, BuiltComposition built, QUrl destination,
-                                 Progress progress, double duration) const
+                                 Progress progress, double duration, std::shared_ptr<CaptionTrack> captions) const
 {
     if (!built.videoComposition)
         throw VideoRendererError::emptyProject();
     if (!options.usesCoreAnimationTool) {
         exportLog().info("Burning overlays in: the Core Animation tool crashes exports in the simulator");
-        co_await burnOverlaysIn(layerTree, built, destination, progress, duration);
+        co_await burnOverlaysIn(layerTree, built, destination, progress, duration, captions);
         co_return std::pair{ExportReport::Path::burnedIn, std::optional<QString>(toolOffReason)};
     }
 
@@ -98,7 +102,7 @@ VideoRenderer::coreAnimationPass(layers::LayerPtr layerTree, BuiltComposition bu
             makeSession(built.composition, built.videoComposition, built.audioMix, built.composition->duration());
         if (!session)
             throw VideoRendererError::cannotCreateExportSession();
-        setOverlayPass(*session, layerTree);
+        setOverlayPass(*session, layerTree, captions);
         co_await runExportSession(session, destination, exportStallLimit, progress, environment.clock);
     } catch (...) {
         failure = std::current_exception();
@@ -116,17 +120,18 @@ VideoRenderer::coreAnimationPass(layers::LayerPtr layerTree, BuiltComposition bu
     // The overlay pass lived on the failed session only; nothing else carries it.
     removeDestination(destination);
     progress(0);
-    co_await burnOverlaysIn(layerTree, built, destination, progress, duration);
+    co_await burnOverlaysIn(layerTree, built, destination, progress, duration, captions);
     co_return std::pair{ExportReport::Path::burnedIn, std::optional<QString>(passFailedReason + description)};
 }
 
 runtime::Task<void> VideoRenderer::burnOverlaysIn(layers::LayerPtr layerTree, BuiltComposition built,
-                                                  QUrl destination, Progress progress, double duration) const
+                                                  QUrl destination, Progress progress, double duration,
+                                                  std::shared_ptr<CaptionTrack> captions) const
 {
     (void)duration; // the burner's tracks already span the timeline they were built for
     if (!built.videoComposition)
         throw VideoRendererError::emptyProject();
-    auto burner = std::make_shared<OverlayBurner>(*layerTree, built.renderSize);
+    auto burner = std::make_shared<OverlayBurner>(*layerTree, built.renderSize, std::move(captions));
     auto session =
         makeSession(built.composition, built.videoComposition, built.audioMix, built.composition->duration());
     if (!session)

@@ -25,6 +25,9 @@ namespace {
 
 // Edges closer than this count as covered.
 constexpr double coverSlack = 0.02;
+// Caption pictures kept for the lines drawn next (boxes and plates of one size come
+// back), beside the lines the track keeps.
+constexpr std::size_t exportCaptionPictureBytes = std::size_t(16) << 20;
 
 struct CutCandidate {
     QUuid id;
@@ -199,10 +202,14 @@ runtime::Task<ExportReport> VideoRenderer::exportWith(VideoRenderer renderer, Ed
 
         // 12. The output stage.
         if (needsCoreAnimationPass(working, images)) {
+            // The items' tree, and the caption lines drawn as their time comes.
             OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
-            const layers::LayerPtr tree = builder.overlayTree(working, images, 0, true, renderSize);
+            const layers::LayerPtr tree = builder.overlayTree(working, images, 0, true, renderSize, CaptionsIn::track);
+            const auto captions = CaptionTrack::forExport(
+                working, renderSize, std::make_shared<CaptionPictureCache>(exportCaptionPictureBytes));
             const double duration = YDVideoEditModel::timeline(working).duration;
-            const auto [taken, reason] = co_await renderer.coreAnimationPass(tree, built, destination, p2, duration);
+            const auto [taken, reason] =
+                co_await renderer.coreAnimationPass(tree, built, destination, p2, duration, captions);
             report.path = taken;
             report.fallbackReason = reason;
         } else {

@@ -6,7 +6,9 @@
 // export session: directly, with the overlay pass drawing captions and overlays over
 // every composed frame, or with the overlays burned in by the overlay burner when the
 // overlay pass is off or fails (still one session, the burner drawing instead). The
-// report tells which way was taken and what went out without cleaning or cutout.
+// caption lines are drawn as their time comes (a `CaptionTrack`), not all before the
+// first frame, so a long captioned edit starts at once in the memory of a short one.
+// The report tells which way was taken and what went out without cleaning or cutout.
 //
 //   VideoRenderer renderer;   // default options
 //   ExportReport report = co_await renderer.exportVideo({.project = project, .media = media, .images = images,
@@ -28,6 +30,7 @@
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
+#include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/render/ExportReport.h"
@@ -129,14 +132,16 @@ public:
                                                 runtime::Clock::Duration stallLimit, Progress progress,
                                                 std::shared_ptr<runtime::Clock> clock = runtime::continuousClock());
 
-    // Writes `built` to `destination` with the overlay tree drawn over every frame, or
-    // burned in by the overlay burner; returns the path taken and the fallback reason.
-    // Either way one session writes the file, its fraction reported as it comes.
+    // Writes `built` to `destination` with the overlay tree and the lines of `captions`
+    // (none: the tree alone) drawn over every frame, or burned in by the overlay burner;
+    // returns the path taken and the fallback reason. Either way one session writes the
+    // file, its fraction reported as it comes.
     runtime::Task<std::pair<ExportReport::Path, std::optional<QString>>>
     coreAnimationPass(layers::LayerPtr layerTree, BuiltComposition built, QUrl destination, Progress progress,
-                      double duration) const;
+                      double duration, std::shared_ptr<CaptionTrack> captions = nullptr) const;
     runtime::Task<void> burnOverlaysIn(layers::LayerPtr layerTree, BuiltComposition built, QUrl destination,
-                                       Progress progress, double duration) const;
+                                       Progress progress, double duration,
+                                       std::shared_ptr<CaptionTrack> captions = nullptr) const;
 
     // Renders the built mix through the limiter into a temporary file and puts that file
     // in place of the composition's audio tracks; none when the composition has no

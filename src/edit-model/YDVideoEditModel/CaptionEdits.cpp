@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include "edit-model/YDVideoEditModel/Text.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/WordEdits.h"
 
 namespace YDVideoEditModel {
@@ -113,21 +114,32 @@ std::vector<int> wordCountsByDuration(int count, const std::vector<double>& dura
 
 EditProject retypingCaptionLine(const EditProject& project, const CaptionLine& line, const QString& text)
 {
+    return retypedCaptionLine(project, line, text).project;
+}
+
+RetypedLine retypedCaptionLine(const EditProject& project, const CaptionLine& line, const QString& text)
+{
     const std::vector<QString> typed = typedWords(text);
     if (typed.empty())
         throw EditError::emptyText();
     const std::vector<TimelineWord>& shown = line.words;
-    EditProject result = project;
+    RetypedLine retyped{project, {}};
+    EditProject& result = retyped.project;
 
     if (typed.size() == shown.size()) {
+        // Word by word, each a change of the one chunk of the transcript that holds it.
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const TimelineWord& word = shown[i];
-            if (!transcriptWord(result, word.source, word.wordIndex))
+            const EditWord* stored = transcriptWord(result, word.source, word.wordIndex);
+            if (!stored)
                 throw EditError::unknownItem(word.source);
-            result.transcripts.mutableWords(word.source)->mutate()[static_cast<std::size_t>(word.wordIndex)].text =
-                typed[i];
+            EditWord changed = *stored;
+            changed.text = typed[i];
+            retyped.replaced.push_back(
+                {WordRun{word.source, word.clipID, word.wordIndex, word.wordIndex, changed.start, changed.end}, 1});
+            result.transcripts.mutableWords(word.source)->set(static_cast<std::size_t>(word.wordIndex), std::move(changed));
         }
-        return result;
+        return retyped;
     }
 
     const std::vector<WordRun> runs = wordRuns(project, shown);
@@ -165,6 +177,7 @@ EditProject retypingCaptionLine(const EditProject& project, const CaptionLine& l
             made.push_back(std::move(word));
         }
         replacements.emplace_back(run, std::move(made));
+        retyped.replaced.push_back({run, count});
         next += static_cast<std::size_t>(count);
     }
 
@@ -175,13 +188,125 @@ EditProject retypingCaptionLine(const EditProject& project, const CaptionLine& l
         TranscriptWords* words = result.transcripts.mutableWords(run.source);
         if (!words)
             throw EditError::unknownItem(run.source);
-        auto& list = words->mutate();
-        const auto first = list.begin() + run.firstIndex;
-        list.erase(first, list.begin() + run.lastIndex + 1);
-        list.insert(list.begin() + run.firstIndex, std::make_move_iterator(made.begin()),
-                    std::make_move_iterator(made.end()));
+        // A change of the chunks that hold the run: the rest of the transcript is shared.
+        words->replace(static_cast<std::size_t>(run.firstIndex), static_cast<std::size_t>(run.lastIndex - run.firstIndex + 1),
+                       std::move(made));
     }
-    return result;
+    return retyped;
+}
+
+namespace {
+
+double midpoint(const EditWord& word) { return (word.start + word.end) / 2; }
+
+// How far to look from `near` for a run's words: a caption line's worth of words and
+// the hidden ones among them, and more.
+constexpr std::size_t searchedWords = 4096;
+
+} // namespace
+
+std::optional<CaptionLayout::LaidOutWords::Change> retypeChange(const std::vector<TimelineWord>& words,
+                                                                std::size_t near, const EditProject& before,
+                                                                const EditProject& after,
+                                                                const std::vector<RetypedLine::Replaced>& replaced)
+{
+    using Change = CaptionLayout::LaidOutWords::Change;
+    if (replaced.empty())
+        return std::nullopt;
+    const Timeline placed = timeline(before);
+    struct Block {
+        std::size_t position = 0; // of the run's first word in `words`
+        const RetypedLine::Replaced* replaced = nullptr;
+        const ClipPlacement* placement = nullptr;
+        int oldCount = 0;
+    };
+    std::vector<Block> blocks;
+    for (const RetypedLine::Replaced& entry : replaced) {
+        const WordRun& run = entry.run;
+        const auto placement = std::find_if(placed.placements.begin(), placed.placements.end(),
+                                            [&](const ClipPlacement& p) { return p.clip.id == run.clipID; });
+        if (placement == placed.placements.end() || hasAudioItemWords(before, *placement))
+            return std::nullopt;
+        // The run's words are this clip's alone: no other clip plays them, no audio item
+        // lends their source anywhere.
+        for (const ClipPlacement& other : placed.placements)
+            if (other.clip.id != run.clipID && other.clip.source == run.source && other.clip.inPoint <= run.end &&
+                run.start <= other.clip.outPoint)
+                return std::nullopt;
+        for (const EditAudioItem& item : before.audio)
+            if (item.source == run.source)
+                return std::nullopt;
+        // Where they are: together, in transcript order.
+        const int oldCount = run.lastIndex - run.firstIndex + 1;
+        std::optional<std::size_t> found;
+        for (std::size_t k = near; k < words.size() && k < near + searchedWords; ++k) {
+            const TimelineWord& word = words[k];
+            if (word.clipID == run.clipID && word.source == run.source && word.wordIndex == run.firstIndex &&
+                !word.audioID) {
+                found = k;
+                break;
+            }
+        }
+        if (!found || *found + std::size_t(oldCount) > words.size())
+            return std::nullopt;
+        for (int j = 0; j < oldCount; ++j) {
+            const TimelineWord& word = words[*found + std::size_t(j)];
+            if (word.clipID != run.clipID || word.source != run.source || word.wordIndex != run.firstIndex + j)
+                return std::nullopt;
+        }
+        blocks.push_back({*found, &entry, &*placement, oldCount});
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.position < b.position; });
+    for (std::size_t b = 1; b < blocks.size(); ++b)
+        if (blocks[b].position < blocks[b - 1].position + std::size_t(blocks[b - 1].oldCount))
+            return std::nullopt;
+
+    Change change;
+    change.first = blocks.front().position;
+    change.count = blocks.back().position + std::size_t(blocks.back().oldCount) - change.first;
+    for (const Block& block : blocks) {
+        const WordRun& run = block.replaced->run;
+        if (block.replaced->count != block.oldCount)
+            change.shifts.push_back({run.source, run.lastIndex, block.replaced->count - block.oldCount});
+    }
+    const auto renumbered = [&](TimelineWord word) {
+        change.renumber(word);
+        return word;
+    };
+    std::size_t position = change.first;
+    for (const Block& block : blocks) {
+        for (; position < block.position; ++position)
+            change.words.push_back(renumbered(words[position]));
+        const WordRun& run = block.replaced->run;
+        const TranscriptWords* transcript = after.transcripts.find(run.source);
+        // The run's words now start where its first word was, moved by the runs before it.
+        int offset = 0;
+        for (const auto& shift : change.shifts)
+            if (shift.source == run.source && shift.after < run.firstIndex)
+                offset += shift.by;
+        const int firstIndex = run.firstIndex + offset;
+        if (!transcript || firstIndex < 0 || std::size_t(firstIndex + block.replaced->count) > transcript->size())
+            return std::nullopt;
+        // In the clip's midpoint order, strictly between the words around them (a tie
+        // would order them by index, which the change does not weigh).
+        std::optional<double> lastMidpoint;
+        if (block.position > 0 && words[block.position - 1].clipID == run.clipID && !words[block.position - 1].audioID)
+            lastMidpoint = midpoint(words[block.position - 1].word);
+        for (int j = 0; j < block.replaced->count; ++j) {
+            const EditWord& word = (*transcript)[std::size_t(firstIndex + j)];
+            if (lastMidpoint && !(midpoint(word) > *lastMidpoint))
+                return std::nullopt;
+            if (!(midpoint(word) >= block.placement->clip.inPoint && midpoint(word) <= block.placement->clip.outPoint))
+                return std::nullopt;
+            lastMidpoint = midpoint(word);
+            change.words.push_back(clipWord(*block.placement, word, firstIndex + j));
+        }
+        position = block.position + std::size_t(block.oldCount);
+        if (position < words.size() && words[position].clipID == run.clipID && lastMidpoint &&
+            !(midpoint(words[position].word) > *lastMidpoint))
+            return std::nullopt;
+    }
+    return change;
 }
 
 } // namespace YDVideoEditModel

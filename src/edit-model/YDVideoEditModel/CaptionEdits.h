@@ -3,6 +3,7 @@
 // writes the typed words back into the transcripts the line was built from. Each returns
 // a changed copy of the project or throws EditError.
 
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -38,6 +39,32 @@ EditProject setCaptions(const EditProject& project, const EditCaptions& captions
 // is spoken, timed evenly inside their run. Throws emptyText for a text without words
 // and unknownItem (a source id) when the line's words are not in the transcripts.
 EditProject retypingCaptionLine(const EditProject& project, const CaptionLine& line, const QString& text);
+
+// The same retype, and which transcript words it replaced: for each run, `count` words
+// from `firstIndex` of its source in place of its own (the runs that kept their number
+// of words first taking only their texts). A caller that keeps the lines of the project
+// before lays out only those about the replaced words.
+struct RetypedLine {
+    struct Replaced {
+        WordRun run;
+        int count = 0; // the words in the run's place (from run.firstIndex)
+    };
+    EditProject project;
+    std::vector<Replaced> replaced; // in the order of the line's words
+};
+RetypedLine retypedCaptionLine(const EditProject& project, const CaptionLine& line, const QString& text);
+
+// What a retype changed in the timeline words of the project it retyped: `words` are
+// `timelineWords(before)` (before reduced as the caller shows it), `after` the retyped
+// project reduced alike, `near` a position in `words` at or before the retyped line's
+// first word. The change of `words` that makes them `timelineWords(after)`; none when the
+// retype reaches words a change of one stretch cannot say (words an audio item lends, a
+// stretch of a source that another clip or an audio item also plays, words out of
+// order), and the words must be worked out anew.
+std::optional<CaptionLayout::LaidOutWords::Change> retypeChange(const std::vector<TimelineWord>& words,
+                                                                std::size_t near, const EditProject& before,
+                                                                const EditProject& after,
+                                                                const std::vector<RetypedLine::Replaced>& replaced);
 
 // The runs of the words, in their order. A word already taken by an earlier one, or not
 // in the transcripts, adds nothing; a run never spans two clips or two sources.

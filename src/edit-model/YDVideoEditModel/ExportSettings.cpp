@@ -119,25 +119,60 @@ std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds) c
     return static_cast<std::int64_t>(std::round(perMinute * seconds / 60));
 }
 
+namespace {
+
+// A second of captions over a calm picture at 1080 x 1920 and 30 fps, in bytes, as the
+// export's encoder writes them (lines popping in, the word spoken standing out): 21 KB,
+// following the frame's area as its 0.45th power and the frame rate as its 0.2th. Over
+// a picture of more than 12 times the captions' bits they cost less, and from twice that
+// nothing: the words cover as much of the picture as they add.
+double captionBytes(QSize render, int rate, double seconds, double captionSeconds, double pictureBitsPerSecond)
+{
+    if (!std::isfinite(captionSeconds) || captionSeconds <= 0)
+        return 0;
+    constexpr double bytesPerSecond = 21'000;
+    constexpr double areaExponent = 0.45;
+    constexpr double rateExponent = 0.2;
+    const double perSecond = bytesPerSecond
+                             * std::pow(double(render.width()) * double(render.height()) / (1080.0 * 1920.0), areaExponent)
+                             * std::pow(rate / 30.0, rateExponent);
+    const double calm = std::clamp(2.0 - pictureBitsPerSecond / (12.0 * 8.0 * perSecond), 0.0, 1.0);
+    return perSecond * std::min(captionSeconds, seconds) * calm;
+}
+
+std::int64_t wholeBytes(double bytes)
+{
+    if (bytes >= double(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(std::round(bytes));
+}
+
+} // namespace
+
 std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds,
-                                            const std::vector<ExportSourceStretch>& stretches) const
+                                            const std::vector<ExportSourceStretch>& stretches,
+                                            double captionSeconds) const
 {
     if (!std::isfinite(seconds) || seconds <= 0)
         return 0;
-    // Measured with the export's encoder (its preset and CRF) over flat, soft, natural,
-    // dark, grainy and fast pictures, from sources written by quality and by bit rate:
-    // its file holds about 1.25 times a source's bits per pixel and frame, never less
-    // than 0.0003 (one flat colour) nor more than 4 (heavy grain); a picture scaled up to
-    // n times the pixels takes about n^0.75 times the bytes (the enlarged detail is
-    // smooth), and one scaled down about n^1.2 (the scaling averages grain away); frames
-    // the export repeats cost next to nothing, and fewer frames than the source's save
-    // a little (24 of 30 about a tenth).
-    constexpr double qualityFactor = 1.25;
-    constexpr double leastBitsPerPixel = 0.0003;
+    // Measured with the export's encoder (its preset and CRF) over talking heads and
+    // test pictures 5 to 30 s long (flat, soft with light grain, busy with grain, sharp
+    // moving patterns), written by quality (as this computer's camera and ffmpeg write
+    // them) and by bit rate (as phones do): the encoder's bits per pixel and frame follow
+    // a source's about as its 0.62th power, for the more bits a source has the less they
+    // say of its picture (a phone writes its fixed rate whatever it films); a flat
+    // picture (a single colour, under 0.002) costs next to nothing. A picture scaled up
+    // to n times the pixels takes about n^0.81 times the bytes (the enlarged detail is
+    // smooth), one scaled down about n^1.06; frames the export repeats cost nothing, and
+    // fewer frames than the source's save little (24 of 30, 3 %). Still, the same bits
+    // per pixel may come out at half or twice that: the measured picture holds better.
+    constexpr double densityFactor = 0.39;
+    constexpr double densityExponent = 0.62;
+    constexpr double flatBitsPerPixel = 0.002;
     constexpr double mostBitsPerPixel = 4.0;
-    constexpr double growingExponent = 0.75;
-    constexpr double shrinkingExponent = 1.2;
-    constexpr double rateExponent = 0.6;
+    constexpr double growingExponent = 0.81;
+    constexpr double shrinkingExponent = 1.06;
+    constexpr double rateExponent = 0.15;
 
     const QSize render = renderSize(aspect, resolution);
     const double exportPixels = double(render.width()) * double(render.height());
@@ -153,23 +188,33 @@ std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds,
         if (sourcePixels > 0 && std::isfinite(stretch.frameRate) && stretch.frameRate > 0
             && std::isfinite(stretch.bitsPerSecond) && stretch.bitsPerSecond > 0) {
             const double bitsPerPixel =
-                std::clamp(stretch.bitsPerSecond / (sourcePixels * stretch.frameRate), leastBitsPerPixel, mostBitsPerPixel);
+                std::min(stretch.bitsPerSecond / (sourcePixels * stretch.frameRate), mostBitsPerPixel);
+            const double written = densityFactor * std::pow(bitsPerPixel, densityExponent)
+                                   * std::min(1.0, bitsPerPixel / flatBitsPerPixel);
             const double scale = exportPixels / sourcePixels;
-            perSecond = qualityFactor * bitsPerPixel * sourcePixels * stretch.frameRate
+            perSecond = written * sourcePixels * stretch.frameRate
                         * std::pow(scale, scale >= 1 ? growingExponent : shrinkingExponent)
                         * std::pow(std::min(exportRate, stretch.frameRate) / stretch.frameRate, rateExponent);
         }
         pictureBits += perSecond * stretch.seconds;
         covered += stretch.seconds;
     }
-    if (covered <= 0)
-        return estimatedBytes(aspect, seconds);
     // Layers and gaps make the stretches add up to more or less than the edit: their
     // weighted picture, over the edit's length.
-    const double bytes = (pictureBits / covered / 8.0 + double(soundBytesPerMinute) / 60.0) * seconds;
-    if (bytes >= double(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(std::round(bytes));
+    const double picturePerSecond = covered > 0 ? pictureBits / covered : cameraLikeBits;
+    return wholeBytes((picturePerSecond / 8.0 + double(soundBytesPerMinute) / 60.0) * seconds
+                      + captionBytes(render, snappedFrameRate(), seconds, captionSeconds, picturePerSecond));
+}
+
+std::int64_t ExportSettings::estimatedBytes(EditAspect aspect, double seconds, std::int64_t pictureBytes,
+                                            double captionSeconds) const
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        return 0;
+    const double picture = double(std::max<std::int64_t>(pictureBytes, 0));
+    return wholeBytes(picture + double(soundBytesPerMinute) / 60.0 * seconds
+                      + captionBytes(renderSize(aspect, resolution), snappedFrameRate(), seconds, captionSeconds,
+                                     8.0 * picture / seconds));
 }
 
 ExportSettings ExportSettings::fromJson(const Json& value)

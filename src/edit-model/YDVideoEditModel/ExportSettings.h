@@ -56,13 +56,22 @@ struct ExportSettings {
     // The expected file size of an edit of `seconds`: the picture scaled by the
     // aspect's area, and the sound; 0 for a length that is not finite and positive.
     std::int64_t estimatedBytes(EditAspect aspect, double seconds) const;
-    // The expected file size of an edit of `seconds` made of these stretches. The encoder
-    // keeps a quality, so its file follows the picture: each source's own bits per pixel
-    // and frame, within the range the encoder writes, are scaled to the export's size and
-    // rate and weighted by how long the source plays; a stretch whose source tells no
-    // rate counts as camera-like footage (the estimate above). Without stretches, the
-    // estimate above. 0 for a length that is not finite and positive.
-    std::int64_t estimatedBytes(EditAspect aspect, double seconds, const std::vector<ExportSourceStretch>& stretches) const;
+    // The expected file size of an edit of `seconds` made of these stretches, its captions
+    // shown for `captionSeconds` of it, before its picture is measured. The encoder keeps
+    // a quality, so its file follows the picture, which a source's facts tell only
+    // roughly: its bits per pixel and frame, mapped to what the encoder writes for such a
+    // picture, are scaled to the export's size and rate and weighted by how long the
+    // source plays; a stretch whose source tells no rate counts as camera-like footage
+    // (the estimate above). Without stretches, that estimate's picture. Captions and
+    // sound as below. 0 for a length that is not finite and positive.
+    std::int64_t estimatedBytes(EditAspect aspect, double seconds, const std::vector<ExportSourceStretch>& stretches,
+                                double captionSeconds) const;
+    // The expected file size of an edit of `seconds` whose picture was measured at
+    // `pictureBytes` (YDVideoEditorCore's ExportPictureSample), its captions shown for
+    // `captionSeconds`: the picture, what captions add over it (their lines and their pop
+    // over a calm picture, next to nothing over a busy one, which they cover) and the
+    // sound at its rate. 0 for a length that is not finite and positive.
+    std::int64_t estimatedBytes(EditAspect aspect, double seconds, std::int64_t pictureBytes, double captionSeconds) const;
 
     static ExportSettings fromJson(const Json& value);
     Json toJson() const;

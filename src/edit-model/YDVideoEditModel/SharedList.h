@@ -68,6 +68,15 @@ public:
         : SharedList(std::vector<T>(items))
     {
     }
+    // A list in chunks from the start, as one changed by ranges is: for a list that each
+    // of many changes copies again, so that every copy shares all but what it changes.
+    static SharedList inChunks(std::vector<T> items)
+    {
+        SharedList list;
+        if (!items.empty())
+            list.m_storage = std::make_shared<Storage>(splitting({}, 0, 0, items));
+        return list;
+    }
 
     std::size_t size() const
     {

@@ -164,6 +164,16 @@ struct WordSpan {
 
 using MidpointCache = QHash<QUuid, std::shared_ptr<const MidpointIndex>>;
 
+// A span's word on the timeline: its times moved by the span and held inside it.
+std::pair<double, double> timelineTimes(const WordSpan& span, const EditWord& word)
+{
+    const double mappedStart = span.start + (word.start - span.inPoint) / span.speed;
+    const double mappedEnd = span.start + (word.end - span.inPoint) / span.speed;
+    const double start = std::max(span.shown.lowerBound, mappedStart);
+    const double end = std::max(start, std::min(span.shown.upperBound, mappedEnd));
+    return {start, end};
+}
+
 // Audio items lend a placement their words only where the clip is muted, and only when
 // captions do not follow the clips.
 std::vector<WordSpan> audioItemSpans(const EditProject& project, const ClipPlacement& placement)
@@ -195,10 +205,7 @@ void forEachSpanWord(const EditProject& project, const WordSpan& span, MidpointC
                                   [](const MidpointIndex::Entry& e, double bound) { return e.midpoint < bound; });
     for (; entry != entries.end() && entry->midpoint <= span.heard.upperBound; ++entry) {
         const EditWord& word = (*words)[static_cast<std::size_t>(entry->index)];
-        const double mappedStart = span.start + (word.start - span.inPoint) / span.speed;
-        const double mappedEnd = span.start + (word.end - span.inPoint) / span.speed;
-        const double start = std::max(span.shown.lowerBound, mappedStart);
-        const double end = std::max(start, std::min(span.shown.upperBound, mappedEnd));
+        const auto [start, end] = timelineTimes(span, word);
         emit(word, entry->index, start, end);
     }
 }
@@ -266,6 +273,14 @@ std::vector<TimelineWord> wordsOf(const EditProject& project, bool withAudioItem
 std::vector<TimelineWord> timelineWords(const EditProject& project)
 {
     return wordsOf(project, true);
+}
+
+TimelineWord clipWord(const ClipPlacement& placement, const EditWord& word, int index)
+{
+    const WordSpan span = WordSpan::forClip(placement);
+    const auto [start, end] = timelineTimes(span, word);
+    return TimelineWord(word.text, start, end, placement.index, placement.clip.id, span.source, index, span.audioID,
+                        word);
 }
 
 void forEachTimelineWord(const EditProject& project, const std::function<void(TimelineWord&&)>& take)

@@ -78,6 +78,11 @@ std::vector<TimelineWord> timelineWords(const EditProject& project);
 // in a shape of its own (the caption lines) and need not hold the whole list at once.
 void forEachTimelineWord(const EditProject& project, const std::function<void(TimelineWord&&)>& take);
 
+// Word `index` of a clip's source as the clip plays it (a word whose midpoint lies
+// within the clip's in and out points): its timeline times held inside the clip's
+// stretch, as timelineWords gives it.
+TimelineWord clipWord(const ClipPlacement& placement, const EditWord& word, int index);
+
 // The same walk with every clip's own words; audio items are ignored.
 std::vector<TimelineWord> clipWords(const EditProject& project);
 

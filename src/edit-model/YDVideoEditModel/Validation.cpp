@@ -1,6 +1,9 @@
 // The document's limits and cross-record rules, checked in a fixed order; the first
 // broken rule is reported in its exact words.
 
+#include <span>
+#include <unordered_set>
+
 #include <QSet>
 
 #include "edit-model/YDVideoEditModel/EditLimits.h"
@@ -84,17 +87,26 @@ void checkLines(const SharedList<ProjectLine>& lines)
     }
 }
 
-void checkWords(const Transcripts& transcripts)
+// Each word alone; the chunks of a list that it shares with the words checked last
+// (`checked`) are those words, checked already, so an edit of a few words checks those.
+void checkWords(const Transcripts& transcripts, const std::optional<Transcripts>& checked)
 {
     for (const auto& [source, words] : transcripts) {
         if (words.size() > static_cast<std::size_t>(EditLimits::maxTranscriptWords))
             fail(aroundLimit("A transcript has at most ", EditLimits::maxTranscriptWords, " words"));
-        for (const auto& word : words) {
-            if (!hasGraphemeCountIn(word.text, 1, EditLimits::maxWordCharacters))
-                fail(aroundLimit("A word is 1 ... ", EditLimits::maxWordCharacters, " characters"));
-            if (word.emoji && !hasGraphemeCountIn(*word.emoji, 1, 1))
-                fail("A word's emoji is one grapheme");
-        }
+        std::unordered_set<const EditWord*> known;
+        if (const TranscriptWords* before = checked ? checked->find(source) : nullptr)
+            before->forEachChunk([&](std::size_t, std::span<const EditWord> chunk) { known.insert(chunk.data()); });
+        words.forEachChunk([&](std::size_t, std::span<const EditWord> chunk) {
+            if (known.count(chunk.data()) > 0)
+                return;
+            for (const auto& word : chunk) {
+                if (!hasGraphemeCountIn(word.text, 1, EditLimits::maxWordCharacters))
+                    fail(aroundLimit("A word is 1 ... ", EditLimits::maxWordCharacters, " characters"));
+                if (word.emoji && !hasGraphemeCountIn(*word.emoji, 1, 1))
+                    fail("A word's emoji is one grapheme");
+            }
+        });
     }
 }
 
@@ -170,7 +182,7 @@ bool EditProject::validate(const std::optional<Transcripts>& validatedTranscript
     // storage, so this ends at once).
     if (validatedTranscripts && *validatedTranscripts == transcripts)
         return false;
-    checkWords(transcripts);
+    checkWords(transcripts, validatedTranscripts);
     return true;
 }
 

@@ -68,6 +68,17 @@ bool readNames(int descriptor, std::int64_t limit, std::vector<std::string>& nam
     return !failed;
 }
 
+// Whether what is in the folder can be looked at: a folder that may be read but not
+// searched (mode 0600, say) lists its names, and then the status of every one of them is
+// refused. Such a folder is no more open than one that cannot be read at all.
+bool enters(int descriptor, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return true;
+    struct stat status {};
+    return ::fstatat(descriptor, names.front().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != EACCES;
+}
+
 } // namespace
 
 struct DirectoryEnumerator::State {
@@ -96,7 +107,7 @@ struct DirectoryEnumerator::State {
     {
         Level level{.descriptor = descriptor, .path = std::move(path), .nativePath = std::move(nativePath), .names = {},
                     .nextName = 0};
-        if (!readNames(descriptor, options.maxEntries - produced, level.names)) {
+        if (!readNames(descriptor, options.maxEntries - produced, level.names) || !enters(descriptor, level.names)) {
             ::close(descriptor);
             return false;
         }

@@ -10,8 +10,10 @@
 //   while (walk) { auto entry = walk->next(); if (!entry) break;
 //                  if (entry->level > 10) walk->skipDescendants(); }
 //
-// One thread at a time. A folder that cannot be read is produced as a folder entry, then
-// counted in unreadableFolders() and skipped; nothing here throws once opened.
+// One thread at a time. A folder that cannot be read, or whose names can be read but not
+// looked up (it may be read but not searched), is produced as a folder entry, then
+// counted in unreadableFolders() and skipped; as the walked folder itself it cannot be
+// opened. Nothing here throws once opened.
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +48,7 @@ public:
         int maxOpenLevels = 64;
     };
 
-    // None when `folder` cannot be opened as a folder.
+    // None when `folder` cannot be opened as a folder, or its entries cannot be looked at.
     static std::optional<DirectoryEnumerator> open(const QString& folder, Options options);
     // The same for a folder named by its path's bytes.
     static std::optional<DirectoryEnumerator> open(const QByteArray& nativeFolder, Options options);

@@ -2,6 +2,10 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace layers {
 
 namespace {
@@ -68,33 +72,142 @@ std::vector<FlatElement> flatten(const Layer& root)
     return out;
 }
 
+std::optional<VisibleElement> visibleElement(const FlatElement& element, std::size_t index, double time)
+{
+    double opacity = element.fixedOpacity;
+    for (const KeyframeTrack& track : element.opacities)
+        opacity *= track.value(time);
+    if (!(opacity > kVisibleOpacity))
+        return std::nullopt;
+    double x = element.frame.x();
+    double y = element.frame.y();
+    double w = element.frame.width();
+    double h = element.frame.height();
+    for (const FlatTransform& transform : element.transforms) {
+        const double s = (transform.scale ? transform.scale->value(time) : 1) * transform.fixedScale;
+        const double dx =
+            (transform.translationX ? transform.translationX->value(time) : 0) + transform.fixedTranslation.x();
+        const double dy =
+            (transform.translationY ? transform.translationY->value(time) : 0) + transform.fixedTranslation.y();
+        x = transform.center.x() + s * (x - transform.center.x()) + dx;
+        y = transform.center.y() + s * (y - transform.center.y()) + dy;
+        w = s * w;
+        h = s * h;
+    }
+    return VisibleElement{index, &element, QRectF(x, y, w, h), std::min(opacity, 1.0)};
+}
+
 std::vector<VisibleElement> visibleElements(const std::vector<FlatElement>& elements, double time)
 {
     std::vector<VisibleElement> visible;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const FlatElement& element = elements[i];
-        double opacity = element.fixedOpacity;
-        for (const KeyframeTrack& track : element.opacities)
-            opacity *= track.value(time);
-        if (!(opacity > kVisibleOpacity))
-            continue;
-        double x = element.frame.x();
-        double y = element.frame.y();
-        double w = element.frame.width();
-        double h = element.frame.height();
-        for (const FlatTransform& transform : element.transforms) {
-            const double s = (transform.scale ? transform.scale->value(time) : 1) * transform.fixedScale;
-            const double dx = (transform.translationX ? transform.translationX->value(time) : 0) +
-                              transform.fixedTranslation.x();
-            const double dy = (transform.translationY ? transform.translationY->value(time) : 0) +
-                              transform.fixedTranslation.y();
-            x = transform.center.x() + s * (x - transform.center.x()) + dx;
-            y = transform.center.y() + s * (y - transform.center.y()) + dy;
-            w = s * w;
-            h = s * h;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (auto shown = visibleElement(elements[i], i, time))
+            visible.push_back(*shown);
+    return visible;
+}
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// How much wider than exactly a span is: far below a frame, far above rounding.
+constexpr double kSpanSlack = 1e-6;
+
+// The span outside which one stepped track is zero: the track holds one value between
+// each two of its points (in progress from 0 to 1), and its first and last values
+// before and after its length.
+ShowSpan stepSpan(const KeyframeTrack& track)
+{
+    if (track.values.empty() || !std::isfinite(track.start) || !std::isfinite(track.length))
+        return {-kInfinity, kInfinity};
+    std::vector<double> points{0, 1};
+    for (const double key : track.keyTimes)
+        if (key > 0 && key < 1)
+            points.push_back(key);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    const auto valueAt = [&](double progress) {
+        double value = track.values.front();
+        for (std::size_t i = 0; i < track.keyTimes.size(); ++i)
+            if (i < track.values.size() && progress >= track.keyTimes[i])
+                value = track.values[i];
+        return value;
+    };
+    // Piece j holds from points[j] until points[j + 1]; the last point holds alone.
+    std::optional<std::size_t> first;
+    std::optional<std::size_t> last;
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        if (valueAt(points[j]) != 0) {
+            if (!first)
+                first = j;
+            last = j;
         }
-        visible.push_back({i, &element, QRectF(x, y, w, h), std::min(opacity, 1.0)});
     }
+    if (!first)
+        return {kInfinity, -kInfinity};
+    if (!(track.length > 0))
+        return valueAt(1) != 0 ? ShowSpan{-kInfinity, kInfinity} : ShowSpan{kInfinity, -kInfinity};
+    const double from = *first == 0 ? -kInfinity : track.start + track.length * points[*first] - kSpanSlack;
+    const double to =
+        *last + 1 >= points.size() ? kInfinity : track.start + track.length * points[*last + 1] + kSpanSlack;
+    return {from, to};
+}
+
+} // namespace
+
+ShowSpan showSpan(const FlatElement& element)
+{
+    if (!(element.fixedOpacity > kVisibleOpacity))
+        return {kInfinity, -kInfinity};
+    ShowSpan span{-kInfinity, kInfinity};
+    for (const KeyframeTrack& track : element.opacities) {
+        if (!track.discrete)
+            continue;
+        const ShowSpan step = stepSpan(track);
+        span.from = std::max(span.from, step.from);
+        span.to = std::min(span.to, step.to);
+    }
+    return span;
+}
+
+ShowIndex::ShowIndex(const std::vector<FlatElement>& elements)
+{
+    spans_.reserve(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        spans_.push_back(showSpan(elements[i]));
+        if (spans_.back().from <= spans_.back().to)
+            byFrom_.push_back(i);
+    }
+    std::stable_sort(byFrom_.begin(), byFrom_.end(),
+                     [&](std::size_t a, std::size_t b) { return spans_[a].from < spans_[b].from; });
+    latestTo_.reserve(byFrom_.size());
+    for (const std::size_t i : byFrom_)
+        latestTo_.push_back(latestTo_.empty() ? spans_[i].to : std::max(latestTo_.back(), spans_[i].to));
+}
+
+std::vector<std::size_t> ShowIndex::mayShowAt(double time) const
+{
+    // Spans starting at or before `time`, walked back while one of them may still reach it.
+    const auto past = std::upper_bound(byFrom_.begin(), byFrom_.end(), time,
+                                       [&](double t, std::size_t i) { return t < spans_[i].from; });
+    std::vector<std::size_t> found;
+    for (auto k = std::size_t(past - byFrom_.begin()); k-- > 0;) {
+        if (latestTo_[k] < time)
+            break;
+        if (spans_[byFrom_[k]].to >= time)
+            found.push_back(byFrom_[k]);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<VisibleElement> visibleElements(const std::vector<FlatElement>& elements, const ShowIndex& index,
+                                            double time)
+{
+    std::vector<VisibleElement> visible;
+    for (const std::size_t i : index.mayShowAt(time))
+        if (i < elements.size())
+            if (auto shown = visibleElement(elements[i], i, time))
+                visible.push_back(*shown);
     return visible;
 }
 

@@ -17,5 +17,5 @@ TEST(NoCameraRollTest, AccessIsDeniedAndEveryListEmpty)
     EXPECT_TRUE(roll.videos(std::nullopt).empty());
     EXPECT_TRUE(roll.pickedVideos({QStringLiteral("v")}).empty());
     EXPECT_EQ(runtime::test::runTask([&] { return roll.thumbnail(QStringLiteral("v"), 10, 10); }), std::nullopt);
-    EXPECT_FALSE(MacTakes{}.films);
+    EXPECT_FALSE(MacTakes{}.hasCameraRoll);
 }

@@ -2,7 +2,7 @@
 // rows can be chosen and what they hand back, adding videos (the first added is chosen at
 // once), removing and retrying, the state views of an empty, loading or failed list, a
 // refused deletion that brings the row back with a toast, and the placeholder tones.
-// Pictures in light and dark under /tmp/shots-project53/.
+// Pictures in light and dark (saveScreenshot).
 
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/tests/autoedit/CameraRollFakes.h"
@@ -277,9 +277,8 @@ TEST_F(PickerFixture, PicturesLightAndDark)
         open(QStringLiteral("a1"), dark);
         ASSERT_TRUE(ui::test::runUntil([&] { return rows().size() == 6; }));
         runtime::test::drainEvents(5);
-        QDir().mkpath(QStringLiteral("/tmp/shots-project53"));
-        window.rootViewController()->view()->grab().save(dark ? QStringLiteral("/tmp/shots-project53/references-dark.png")
-                                                              : QStringLiteral("/tmp/shots-project53/references-light.png"));
+        ui::test::saveScreenshot(window.rootViewController()->view()->grab().toImage(),
+                                 dark ? QStringLiteral("references-dark") : QStringLiteral("references-light"));
     }
 }
 

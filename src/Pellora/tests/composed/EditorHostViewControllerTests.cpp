@@ -578,7 +578,6 @@ TEST_P(HostScreenshots, OpeningGettingReadyFailedNeedingAnUpdateAndReady)
         EXPECT_FALSE(isBlank(image)) << name.toStdString();
         const QString file = QStringLiteral("editor-host-%1-%2").arg(name, dark ? "dark" : "light");
         saveScreenshot(image, file);
-        image.save(QStringLiteral("/tmp/shots-hosting54/%1.png").arg(file));
     }
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.darkAppearance = false; });
 }

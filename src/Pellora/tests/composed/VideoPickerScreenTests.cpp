@@ -135,8 +135,7 @@ protected:
     }
     void shot(const QString& name)
     {
-        QDir().mkpath(QStringLiteral("/tmp/shots-library52"));
-        ui::test::render(window.get()).save(QStringLiteral("/tmp/shots-library52/") + name + QStringLiteral(".png"));
+        ui::test::saveScreenshot(ui::test::render(window.get()), name);
     }
 
     PelloraAPIContract::Testing::ServiceStandIn service;

@@ -147,7 +147,6 @@ TEST_F(PromptCardTest, RenameTakesTheTypedNameAndCancelNothing)
     alert->field()->setText(QString());
     alert->field()->insertTextAsTyped(QStringLiteral("Summer 2026"));
     ui::test::saveScreenshot(ui::test::render(&window), QStringLiteral("prompt-rename"));
-    window.grab().save(QStringLiteral("/tmp/shots-library52/prompt-rename-light.png"));
     click(QStringLiteral("prompt.name.confirm"));
     EXPECT_EQ(names, QStringList{QStringLiteral("Summer 2026")});
     EXPECT_FALSE(screen->presentedViewController());

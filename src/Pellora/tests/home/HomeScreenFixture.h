@@ -54,9 +54,7 @@ public:
 
 inline void saveShot(const QImage& image, const QString& name)
 {
-    const QString dir = QStringLiteral("/tmp/shots-home52c");
-    QDir().mkpath(dir);
-    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    ui::test::saveScreenshot(image, name);
 }
 
 // An in-process drag over `window` at `point`: enter and move, then (when `drop`) the

@@ -58,8 +58,7 @@ struct CountCase {
 
 void saveShot(QWidget* view, const QString& name)
 {
-    QDir().mkpath(QStringLiteral("/tmp/shots-library52"));
-    ui::test::render(view).save(QStringLiteral("/tmp/shots-library52/") + name + QStringLiteral(".png"));
+    ui::test::saveScreenshot(ui::test::render(view), name);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "PelloraCore/FramedUploadCenter.h"
 
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/RunTask.h"
 #include "platform/secrets/InMemorySecretStore.h"
 
 #include "platform/json/Json.h"
@@ -61,18 +62,26 @@ protected:
         return services;
     }
 
+    // The test's library is erased (its session stopped), then the services go as at a
+    // quit, before the folders they write in. Services a test left held elsewhere (by a
+    // window it left open) go with what holds them; their passes end here all the same.
     ~AppServicesFixture() override
     {
-        if (services) {
-            services->librarySync->sync()->stop();
-            runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
-        }
+        if (!services)
+            return;
+        services->librarySync->sync()->stop();
+        runtime::test::runTask([session = services->librarySync->sync()] { return session->waitForTeardown(); });
+        if (services.use_count() == 1)
+            quit();
     }
 
     // The application quits as its process ends, without a sign-out or a stop of the
     // library's session (either would erase the library): the services go, and what they
-    // still had running (an upload waiting for its video to be sent, a pass) ends before
-    // the next start opens the same folders, as a process's work never outlives it.
+    // still had running ends before the next start opens the same folders, as a process's
+    // work never outlives it. The library's passes end where they are, as the process's end
+    // would end them (nothing is erased, no pass reports), and with them the waits on the
+    // library (an upload waiting for its video to be sent, a read-back): each part is let go
+    // as its last work ends, not at the end of a bound.
     void quit()
     {
         std::shared_ptr<const void> engine = services->uploads;
@@ -83,7 +92,11 @@ protected:
             {"the waiting edits", services->waitingEdits}, {"the frames", services->frames},
             {"the exports", services->exports}};
         engine.reset();
+        std::shared_ptr<YDSync::SyncEngine> passes = services->librarySync->sync()->session->engine();
         services.reset();
+        if (passes)
+            runtime::test::runTask([&] { return passes->stop(); });
+        passes.reset();
         const auto left = [&] {
             std::string names;
             for (const auto& [name, part] : parts)

@@ -175,6 +175,13 @@ TEST_F(AppServicesTest, AnEditorHostIsMadeFromTheSharedServices)
     // Replacing clips is on and the camera screen is there: the replace-clip tool shows
     // (without a camera the screen itself says so).
     EXPECT_EQ(deps.access->value(), PelloraEditor::access(true, true));
+    // Where takes are filmed, so that the tool can be turned off: the video page records,
+    // and Settings shows its Search & Editor page with the Replace Clips switch.
+    const AppScreens screens(services);
+    EXPECT_TRUE(screens.projectFactoryDependencies(nullptr, {}).recording.has_value());
+    const auto settings = screens.settingsDependencies();
+    EXPECT_TRUE(settings.films);
+    EXPECT_TRUE(SettingsFactory{settings}.searchAndEditorHasRows().read());
     deps.editors(QStringLiteral("e1"), nullptr);
     EXPECT_EQ(closedFrom, QStringLiteral("e1"));
 

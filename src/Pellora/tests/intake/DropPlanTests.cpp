@@ -1,10 +1,15 @@
 #include "Pellora/intake/DropPlan.h"
+#include "Pellora/intake/IntakeReceipt.h"
+#include "platform/runtime/testing/OwnerPermissions.h"
 
 #include <gtest/gtest.h>
+
+#include <iomanip>
 
 #include <QDir>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -16,6 +21,7 @@ using Pellora::DropPlan;
 using Pellora::DroppedItem;
 using Pellora::DroppedListing;
 using Pellora::DropTarget;
+using Pellora::IntakeReceipt;
 using Pellora::LeftOut;
 using Pellora::PlannedVideo;
 
@@ -149,23 +155,38 @@ TEST(DropPlan, countsWhatItLeavesOut)
                                      .tooMany = std::nullopt}));
 }
 
-// A dropped folder that cannot be opened (gone since the drag, or not the user's to read)
-// is named as such, not as a folder without videos.
+// A dropped folder that cannot be opened (gone since the drag, or not the user's to read
+// or to enter, by every owner's mode) is named as such, not as a folder without videos;
+// so is one whose only videos may lie in a folder inside it that could not be opened.
 TEST(DropPlan, namesTheFoldersItCouldNotOpenApartFromTheEmptyOnes)
 {
     Desk desk;
     desk.folder("Empty");
-    desk.file("Locked/take.mov");
-    const QByteArray locked = QFile::encodeName(desk.root + "/Locked");
-    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
-    // Root reads a folder of mode 000 all the same: then only the gone one cannot be opened.
-    const bool lockedOut = ::access(locked.constData(), R_OK | X_OK) != 0;
-    const DropPlan plan =
-        desk.plan({{"Empty", Folder}, {"Gone", Folder}, {"Locked", Folder}}, DropTarget::library(std::nullopt));
-    ::chmod(locked.constData(), 0700);
-    EXPECT_EQ(plan.leftOut.emptyFolders, std::vector<QString>{"Empty"});
-    EXPECT_EQ(plan.leftOut.unopenedFolders, lockedOut ? (std::vector<QString>{"Gone", "Locked"}) : std::vector<QString>{"Gone"});
-    EXPECT_EQ(plan.videos.size(), lockedOut ? 0u : 1u);
+    desk.file("Trip/take.mov");
+    desk.file("Shoot/notes.txt");
+    desk.file("Shoot/Day 1/take.mov");
+    const QByteArray trip = QFile::encodeName(desk.root + "/Trip");
+    const QByteArray day = QFile::encodeName(desk.root + "/Shoot/Day 1");
+    const auto reopen = qScopeGuard([&] {
+        ::chmod(trip.constData(), 0700);
+        ::chmod(day.constData(), 0700);
+    });
+    const runtime::test::OwnerPermissions owner;
+    ASSERT_TRUE(owner.reason().isEmpty()) << owner.reason().toStdString();
+    const auto library = DropTarget::library(std::nullopt);
+    for (const ::mode_t mode : {0000, 0100, 0200, 0300, 0400, 0500, 0600, 0700}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << std::setfill('0') << std::setw(4) << std::oct << mode);
+        const bool opens = (mode & 0500) == 0500;
+        ASSERT_EQ(::chmod(trip.constData(), mode), 0);
+        ASSERT_EQ(::chmod(day.constData(), mode), 0);
+        const DropPlan plan = desk.plan({{"Empty", Folder}, {"Gone", Folder}, {"Trip", Folder}, {"Shoot", Folder}}, library);
+        EXPECT_EQ(plan.leftOut.emptyFolders, std::vector<QString>{"Empty"});
+        EXPECT_EQ(plan.leftOut.unopenedFolders,
+                  opens ? std::vector<QString>{"Gone"} : (std::vector<QString>{"Gone", "Trip", "Shoot"}));
+        EXPECT_EQ(plan.takeCount(), opens ? 2 : 0);
+        const IntakeReceipt receipt{.leftOut = desk.plan({{"Trip", Folder}}, library).leftOut};
+        EXPECT_EQ(receipt.notes(), opens ? QStringList() : QStringList{"Couldn’t open “Trip”."});
+    }
 }
 
 TEST(DropPlan, plansNothingOverFiveHundredTakes)

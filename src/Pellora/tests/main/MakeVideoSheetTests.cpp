@@ -278,7 +278,6 @@ TEST_F(MakeVideoSheetTest, MakingDisablesTheControlsButNotTheSources)
 
 TEST_F(MakeVideoSheetTest, Screenshots)
 {
-    QDir().mkpath("/tmp/shots-sheets52a");
     clips->set(ClipScope::all(), ClipPages{.clips = {take("a", 8), take("b", 65), take("c", 3725), take("d")},
                                            .phase = ClipPages::Phase::loaded()});
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
@@ -286,10 +285,10 @@ TEST_F(MakeVideoSheetTest, Screenshots)
         const QString name = look == YDDesignSystem::AppTheme::light ? "light" : "dark";
         screen->pickedPhotos(files(2));
         settle();
-        EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/makevideo-cameraroll-" + name + ".png"));
+        ui::test::saveScreenshot(window->grab().toImage(), "makevideo-cameraroll-" + name);
         screen->viewModel()->setSource(MakeVideoViewModel::Source::footage);
         screen->viewModel()->togglePick(QStringLiteral("b"));
         settle();
-        EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/makevideo-footage-" + name + ".png"));
+        ui::test::saveScreenshot(window->grab().toImage(), "makevideo-footage-" + name);
     }
 }

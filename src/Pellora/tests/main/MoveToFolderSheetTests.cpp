@@ -113,8 +113,6 @@ protected:
     {
         const QImage image = ui::test::render(sheet->view());
         ui::test::saveScreenshot(image, name);
-        QDir().mkpath(QStringLiteral("/tmp/shots-sheets52b"));
-        image.save(QStringLiteral("/tmp/shots-sheets52b/") + name + QStringLiteral(".png"));
     }
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(

@@ -343,7 +343,6 @@ TEST_F(TransfersScreenTest, APosterReachesEveryRowOfItsClip)
 
 TEST_F(TransfersScreenTest, Screenshots)
 {
-    QDir().mkpath("/tmp/shots-sheets52a");
     uploads->retryable = {QStringLiteral("u2")};
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
         uploads->setJobs({upload("u1", UploadPhase::done()), upload("u2", UploadPhase::failed("The network went away")),
@@ -352,11 +351,11 @@ TEST_F(TransfersScreenTest, Screenshots)
                             saving("e2", ExportJob::Phase::done, 2, QUrl::fromLocalFile("/movies/Tovo AI/b.mp4"))});
         open(look);
         const QString name = look == YDDesignSystem::AppTheme::light ? "light" : "dark";
-        EXPECT_TRUE(navigation->view()->grab().save("/tmp/shots-sheets52a/transfers-" + name + ".png"));
+        ui::test::saveScreenshot(navigation->view()->grab().toImage(), "transfers-" + name);
         uploads->setJobs({});
         exports->list.send({});
         open(look);
-        EXPECT_TRUE(navigation->view()->grab().save("/tmp/shots-sheets52a/transfers-empty-" + name + ".png"));
+        ui::test::saveScreenshot(navigation->view()->grab().toImage(), "transfers-empty-" + name);
     }
 }
 

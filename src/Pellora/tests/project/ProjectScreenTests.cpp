@@ -2,7 +2,7 @@
 // status of each state, select mode's buttons and a click through the real hit test, the
 // menu of each kind of tile, the notices (Undo only when every take knows where it came
 // from), the uploads pill, and the factory's wiring. Pictures of a video with twelve takes
-// (three uploading, one failed) in light and dark, and in select mode (/tmp/shots-project53/).
+// (three uploading, one failed) in light and dark, and in select mode (saveScreenshot).
 
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/project/ProjectRouter.h"
@@ -37,9 +37,7 @@ namespace {
 
 void shootProject(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral("/tmp/shots-project53");
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    ui::test::saveScreenshot(widget->grab().toImage(), name);
 }
 
 Clip readyClip(const QString& id, std::optional<QString> video = QStringLiteral("v"), std::vector<QString> tags = {})

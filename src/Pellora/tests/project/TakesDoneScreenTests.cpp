@@ -1,6 +1,6 @@
 // The takes-done screen on screen: rings and posters follow the queue, the status line
 // changes once when the takes settle, the actions run through the hit test; pictures in
-// light and dark (under /tmp/shots-video53/).
+// light and dark (saveScreenshot).
 
 #include "Pellora/project/TakesDoneViewController.h"
 #include "Pellora/testing/FakePosterStore.h"
@@ -56,8 +56,7 @@ TEST(TakesDoneScreen, FollowsTheQueueAndRunsItsActions)
         EXPECT_EQ(screen->statusLine()->text(), QStringLiteral("Uploading to Morning vlog"));
         EXPECT_EQ(screen->autoEditButton()->title(), QStringLiteral("Auto Edit 3 Takes"));
         const QString name = dark ? QStringLiteral("takes-done-dark") : QStringLiteral("takes-done-light");
-        QDir().mkpath(QStringLiteral("/tmp/shots-video53"));
-        window.grab().save(QStringLiteral("/tmp/shots-video53/") + name + QStringLiteral(".png"));
+        ui::test::saveScreenshot(window.grab().toImage(), name);
 
         uploads->setJobs({screenJob("take-3f", UploadPhase::done()), screenJob("take-a1", UploadPhase::done()),
                           screenJob("take-zz", UploadPhase::done())});

@@ -168,8 +168,6 @@ protected:
         const QImage image = ui::test::render(sheet->view());
         EXPECT_FALSE(ui::test::isBlank(image));
         ui::test::saveScreenshot(image, name);
-        QDir().mkpath(QStringLiteral("/tmp/shots-sheets52b"));
-        image.save(QStringLiteral("/tmp/shots-sheets52b/") + name + QStringLiteral(".png"));
     }
 
     std::shared_ptr<SyncedLibraryClient> client = SyncedLibraryClient::create(

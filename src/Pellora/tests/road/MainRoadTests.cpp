@@ -13,6 +13,7 @@
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
+#include "platform/runtime/testing/StuckProcess.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/speech/testing/SpokenMedia.h"
 
@@ -40,6 +41,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <sys/prctl.h>
 
 using json::Json;
 using namespace std::chrono_literals;
@@ -276,6 +279,12 @@ public:
     {
         log += process.readAll();
     }
+
+    // Where its main thread is, told when a step waited on it in vain.
+    std::string place() const
+    {
+        return "\n--- where pellora's main thread was ---\n" + runtime::test::mainThreadPlace(pid_t(process.processId()));
+    }
 };
 
 struct Step;
@@ -341,7 +350,9 @@ protected:
         return standIn->service.requests(operation);
     }
 
-    QTemporaryDir home;
+    // A short name: the single instance's socket goes in its runtime folder, and a socket's
+    // path has room for 107 bytes only.
+    QTemporaryDir home{QDir::tempPath() + QStringLiteral("/road-XXXXXX")};
     QString videosFolder;
     QString artifacts;
     QString socketPath;
@@ -498,6 +509,8 @@ void MainRoad::launch()
     environment.insert("TOVO_SCREENSHOT_DIR", artifacts);
     child->process.setProcessEnvironment(environment);
     child->process.setProcessChannelMode(QProcess::MergedChannels);
+    // It dies with the test (killed at ctest's time-out, say) rather than run on, orphaned.
+    child->process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     child->process.start(QStringLiteral(PELLORA_EXECUTABLE),
                          {"--stand-in-origin=" + standIn->origin().toString(), "--drive=" + socketPath,
                           "--camera=synthetic:" + cameraMovie});
@@ -621,7 +634,8 @@ void MainRoad::until(const std::string& what, const std::function<bool()>& done,
         }
         if (std::chrono::steady_clock::now() > deadline)
             throw StepFailed{"timed out after " + std::to_string(stepTimeout().count() / 1000) + " s " +
-                             (progress ? "without progress " : "") + "waiting for " + what};
+                             (progress ? "without progress " : "") + "waiting for " + what +
+                             (child && child->process.state() != QProcess::NotRunning ? child->place() : std::string())};
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (child) {
             child->process.waitForReadyRead(10);
@@ -640,8 +654,14 @@ Json MainRoad::drive(Json command, std::chrono::milliseconds wait)
     while (!child->socket.canReadLine()) {
         if (child->process.state() == QProcess::NotRunning)
             throw StepFailed{"pellora ended while answering " + command.dump()};
-        if (std::chrono::steady_clock::now() > deadline)
-            throw StepFailed{"the driver did not answer " + command.dump()};
+        if (std::chrono::steady_clock::now() > deadline) {
+            // Stuck: no screenshot would come either.
+            const std::string place = child->place();
+            child->process.kill();
+            child->process.waitForFinished(5'000);
+            child->pump();
+            throw StepFailed{"the driver did not answer " + command.dump() + place};
+        }
         child->socket.waitForReadyRead(20);
         child->process.waitForReadyRead(5);
         child->pump();

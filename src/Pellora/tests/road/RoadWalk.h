@@ -2,7 +2,10 @@
 // One run of the real `pellora` on folders of its own, against the stand-in hosted in the
 // test, driven over its test driver's socket as a user walks it: the short road tests'
 // launch and commands, written once. Every wait is on an identifier or on what the
-// stand-in recorded; a command that fails throws `RoadFailed` with the child's log.
+// stand-in recorded; a command that fails throws `RoadFailed` with the child's log. A
+// wait that runs out (the driver not listening or not answering, a step that does not
+// come) is taken as the application stuck: the failure says where its main thread is
+// (runtime::test::mainThreadPlace) after its output so far, and the application is ended.
 // `restarted` quits and starts again on the same folders, with the service started again
 // on what it kept, on a port of its own.
 //
@@ -10,10 +13,13 @@
 //   walk.waitFor("macWelcome.signIn");
 //   walk.tap("macWelcome.signIn");
 //
-// PELLORA_EXECUTABLE names the program; a test program defines it.
+// PELLORA_EXECUTABLE names the program; a test program defines it. ROAD_PATIENCE_MS, when
+// a program defines it, is how long each wait lasts in place of the figures below (the
+// check of what a stuck road says waits a few seconds).
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "platform/json/Json.h"
+#include "platform/runtime/testing/StuckProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,11 +39,28 @@
 #include <string>
 #include <vector>
 
+#include <sys/prctl.h>
+
 namespace Pellora::testing {
 
 struct RoadFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// How long the walk waits on the application: for its driver to listen, for a step
+// without progress, and for a command's answer (a driver's wait is up to a minute).
+struct RoadPatience {
+    std::chrono::milliseconds driver;
+    std::chrono::milliseconds step;
+    std::chrono::milliseconds answer;
+};
+#ifdef ROAD_PATIENCE_MS
+inline constexpr RoadPatience kRoadPatience{std::chrono::milliseconds(ROAD_PATIENCE_MS),
+                                            std::chrono::milliseconds(ROAD_PATIENCE_MS),
+                                            std::chrono::milliseconds(ROAD_PATIENCE_MS)};
+#else
+inline constexpr RoadPatience kRoadPatience{std::chrono::seconds(60), std::chrono::seconds(60), std::chrono::seconds(90)};
+#endif
 
 // The folder a road test's screenshots and log go to, emptied: under TOVO_SCREENSHOT_DIR
 // (which CI collects) as `name`, else `beside` (next to the test program).
@@ -60,7 +84,9 @@ public:
                       const std::map<QString, QString>& extra = {})
         : ownStandIn_(std::make_unique<AppStandInWithAutoEdit>(std::move(options)))
         , standIn(*ownStandIn_)
-        , home_(std::make_shared<QTemporaryDir>())
+        // A short name: the single instance's socket goes in its runtime folder, and a
+        // socket's path has room for 107 bytes only.
+        , home_(std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/road-XXXXXX")))
         , artifacts_(artifacts)
         , arguments_(arguments)
     {
@@ -135,8 +161,12 @@ public:
             return;
         socket_.abort();
         process_.terminate();
-        if (!process_.waitForFinished(15'000))
+        if (!process_.waitForFinished(15'000)) {
+            pump();
+            log_ += "\n--- pellora did not end 15 s after TERM; its main thread then ---\n" +
+                    QByteArray::fromStdString(runtime::test::mainThreadPlace(pid_t(process_.processId())));
             process_.kill();
+        }
         process_.waitForFinished(5'000);
         pump();
         QFile saved(QDir(artifacts_).filePath("pellora.log"));
@@ -148,15 +178,14 @@ public:
     // The driver's answer, ok or not.
     json::Json drive(const json::Json& command)
     {
-        using namespace std::chrono_literals;
         socket_.write(json::dumpBytes(command) + '\n');
         socket_.flush();
-        const auto deadline = std::chrono::steady_clock::now() + 90s;
+        const auto deadline = std::chrono::steady_clock::now() + kRoadPatience.answer;
         while (!socket_.canReadLine()) {
             if (process_.state() == QProcess::NotRunning)
                 throw RoadFailed("pellora ended while answering " + command.dump() + ": " + log_.toStdString());
             if (std::chrono::steady_clock::now() > deadline)
-                throw RoadFailed("the driver did not answer " + command.dump());
+                stuck("the driver did not answer " + command.dump() + " within " + seconds(kRoadPatience.answer));
             socket_.waitForReadyRead(20);
             pump();
             QCoreApplication::processEvents();
@@ -166,6 +195,9 @@ public:
     json::Json must(const json::Json& command)
     {
         const json::Json answer = drive(command);
+        // The driver's own wait ran out: the loop turns, but what it waited for never came.
+        if (!answer.value("ok", false) && answer.value("error", std::string()).starts_with("timed out"))
+            stuck(command.dump() + " failed: " + answer.dump());
         if (!answer.value("ok", false))
             throw RoadFailed(command.dump() + " failed: " + answer.dump() + "\n--- pellora's log ---\n" +
                              log_.toStdString());
@@ -181,18 +213,18 @@ public:
     void until(const std::string& what, const std::function<bool()>& done,
                const std::function<std::int64_t()>& progress = {})
     {
-        using namespace std::chrono_literals;
-        auto deadline = std::chrono::steady_clock::now() + 60s;
+        auto deadline = std::chrono::steady_clock::now() + kRoadPatience.step;
         std::optional<std::int64_t> moved;
         while (!done()) {
             if (progress) {
                 if (const std::int64_t now = progress(); now != moved) {
                     moved = now;
-                    deadline = std::chrono::steady_clock::now() + 60s;
+                    deadline = std::chrono::steady_clock::now() + kRoadPatience.step;
                 }
             }
             if (std::chrono::steady_clock::now() > deadline)
-                throw RoadFailed("timed out waiting for " + what + "\n--- pellora's log ---\n" + log_.toStdString());
+                stuck("timed out after " + seconds(kRoadPatience.step) + (progress ? " without progress" : "") +
+                      " waiting for " + what);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             process_.waitForReadyRead(10);
             pump();
@@ -252,9 +284,16 @@ public:
         QProcess second;
         second.setProcessEnvironment(environment_);
         second.setProcessChannelMode(QProcess::MergedChannels);
+        endsWithTheWalk(second);
         second.start(QStringLiteral(PELLORA_EXECUTABLE), {"--stand-in-origin=" + standIn.origin().toString(), link});
-        if (!second.waitForFinished(60'000))
-            throw RoadFailed("the second pellora did not end");
+        if (!second.waitForFinished(int(kRoadPatience.step.count()))) {
+            const std::string place = runtime::test::mainThreadPlace(pid_t(second.processId()));
+            second.kill();
+            second.waitForFinished(5'000);
+            throw RoadFailed("the second pellora did not end within " + seconds(kRoadPatience.step) +
+                             "\n--- its output ---\n" + second.readAll().toStdString() +
+                             "\n--- where its main thread was ---\n" + place);
+        }
         return second.exitCode();
     }
     // Whether the application still runs (a quit the user asked for ends it by itself),
@@ -295,20 +334,25 @@ private:
     // Starts `pellora` on the prepared folders and waits for its driver.
     void launch()
     {
-        using namespace std::chrono_literals;
         process_.setProcessEnvironment(environment_);
         process_.setProcessChannelMode(QProcess::MergedChannels);
+        endsWithTheWalk(process_);
         process_.start(QStringLiteral(PELLORA_EXECUTABLE),
                        QStringList{"--stand-in-origin=" + standIn.origin().toString(), "--drive=" + socketPath_} +
                            arguments_);
         if (!process_.waitForStarted(30'000))
             throw RoadFailed("pellora did not start");
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        const auto deadline = std::chrono::steady_clock::now() + kRoadPatience.driver;
         while (socket_.state() != QLocalSocket::ConnectedState) {
+            // Reads its output and sees it end, which nothing else here would without the
+            // loop: an application that refused to start is told at once, with what it said.
+            process_.waitForReadyRead(10);
+            pump();
             if (process_.state() == QProcess::NotRunning)
-                throw RoadFailed("pellora ended before its driver answered: " + log_.toStdString());
+                throw RoadFailed("pellora ended (exit code " + std::to_string(process_.exitCode()) +
+                                 ") before its driver answered:\n" + log_.toStdString());
             if (std::chrono::steady_clock::now() > deadline)
-                throw RoadFailed("the driver's socket did not answer");
+                stuck("the driver's socket did not answer within " + seconds(kRoadPatience.driver));
             if (socket_.state() == QLocalSocket::UnconnectedState)
                 socket_.connectToServer(socketPath_);
             socket_.waitForConnected(100);
@@ -317,6 +361,34 @@ private:
     }
 
     void pump() { log_ += process_.readAll(); }
+
+    // The application dies with the test (killed at ctest's time-out, say) rather than run
+    // on, orphaned, on the cores the next tests need.
+    static void endsWithTheWalk(QProcess& process)
+    {
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    }
+
+    // The application has not done what the walk waited for: what it printed so far and
+    // where its main thread is, then it is ended (its log still goes to the artifacts).
+    [[noreturn]] void stuck(const std::string& what)
+    {
+        pump();
+        const std::string place = process_.state() == QProcess::NotRunning
+                                      ? std::string("(it had ended)\n")
+                                      : runtime::test::mainThreadPlace(pid_t(process_.processId()));
+        socket_.abort();
+        process_.kill();
+        process_.waitForFinished(5'000);
+        pump();
+        throw RoadFailed(what + "\n--- pellora's output so far ---\n" + log_.toStdString() +
+                         "\n--- where its main thread was ---\n" + place);
+    }
+
+    static std::string seconds(std::chrono::milliseconds duration)
+    {
+        return QString::number(double(duration.count()) / 1000).toStdString() + " s";
+    }
 
     // Shared with the walk that restarts on it.
     std::shared_ptr<QTemporaryDir> home_;

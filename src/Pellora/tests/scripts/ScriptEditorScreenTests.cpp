@@ -1,6 +1,6 @@
 // The script editor's sheet on screen: Cancel closes it whatever was typed, Save through
 // the real hit test stores the text and closes it, a text past the limit shows the notice
-// as a toast and keeps the sheet; pictures in light and dark (under /tmp/shots-video53/).
+// as a toast and keeps the sheet; pictures in light and dark (saveScreenshot).
 
 #include "Pellora/scripts/ScriptEditorViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
@@ -22,9 +22,7 @@ namespace {
 
 void shoot(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral("/tmp/shots-video53");
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    ui::test::saveScreenshot(widget->grab().toImage(), name);
 }
 
 LibraryClientProtocol::Project trip()

@@ -215,16 +215,15 @@ TEST_F(VideoFilterScreenTest, ACoverArrivingLaterDrawsItsRow)
 
 TEST_F(VideoFilterScreenTest, Screenshots)
 {
-    QDir().mkpath("/tmp/shots-sheets52a");
     posters->store(QStringLiteral("c1"), QColor(0x2a, 0x7a, 0xe2));
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
         open(QStringLiteral("v2"), look);
         ASSERT_TRUE(screen);
         settle();
         const QString name = look == YDDesignSystem::AppTheme::light ? "light" : "dark";
-        EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/videofilter-" + name + ".png"));
+        ui::test::saveScreenshot(window->grab().toImage(), "videofilter-" + name);
         screen->viewModel()->setQuery("zebra");
         settle();
-        EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/videofilter-noresults-" + name + ".png"));
+        ui::test::saveScreenshot(window->grab().toImage(), "videofilter-noresults-" + name);
     }
 }

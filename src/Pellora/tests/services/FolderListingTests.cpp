@@ -1,15 +1,19 @@
 #include "Pellora/services/FolderListing.h"
 
 #include "platform/runtime/Task.h"
+#include "platform/runtime/testing/OwnerPermissions.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
+
+#include <iomanip>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -101,18 +105,38 @@ TEST(FolderListing, givesAnEmptyWalkThatSaysSoForWhatCannotBeOpened)
     QTemporaryDir dir;
     putFile(dir.filePath("file.mov"));
     QDir().mkpath(dir.filePath("empty"));
-    QDir().mkpath(dir.filePath("locked"));
-    putFile(dir.filePath("locked/a.mov"));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0), 0);
-    // Root reads a folder of mode 000 all the same: then it is no case.
-    const bool lockedOut = ::access(QFile::encodeName(dir.filePath("locked")).constData(), R_OK | X_OK) != 0;
-    for (const QString& name : {"missing", "file.mov", "locked"}) {
-        if (name == u"locked" && !lockedOut)
-            continue;
+    for (const QString& name : {"missing", "file.mov"})
         EXPECT_EQ(walkOf(dir.filePath(name)), FolderWalk{.unopened = true}) << name.toStdString();
-    }
     EXPECT_EQ(walkOf(dir.filePath("empty")), FolderWalk{});
-    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0700);
+}
+
+// A folder holding a good take, walked itself or from the folder above, by every owner's
+// mode: only one that may be read and searched gives the take; any other is said not to
+// open, or counted among the folders inside that did not, never walked as empty.
+TEST(FolderListing, saysWhichFoldersItCouldNotOpenByEveryMode)
+{
+    QTemporaryDir dir;
+    putFile(dir.filePath("Trip/take.mov"));
+    const QByteArray trip = QFile::encodeName(dir.filePath("Trip"));
+    const auto reopen = qScopeGuard([&] { ::chmod(trip.constData(), 0700); });
+    const runtime::test::OwnerPermissions owner;
+    ASSERT_TRUE(owner.reason().isEmpty()) << owner.reason().toStdString();
+    const ListedFile take{.url = QUrl::fromLocalFile(dir.filePath("Trip/take.mov")), .depth = 1, .byteSize = 4};
+    for (const ::mode_t mode : {0000, 0100, 0200, 0300, 0400, 0500, 0600, 0700}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << std::setfill('0') << std::setw(4) << std::oct << mode);
+        const bool opens = (mode & 0500) == 0500;
+        ASSERT_EQ(::chmod(trip.constData(), mode), 0);
+        const FolderWalk itself = walkOf(dir.filePath("Trip"));
+        const FolderWalk above = walkOf(dir.path());
+        const FolderWalk opened{.files = {take}, .examined = 1};
+        const FolderWalk unopened{.unopened = true};
+        EXPECT_EQ(itself, opens ? opened : unopened);
+        ListedFile deeper = take;
+        deeper.depth = 2;
+        const FolderWalk entered{.files = {deeper}, .examined = 2};
+        const FolderWalk notEntered{.examined = 1, .unreadableFolders = 1};
+        EXPECT_EQ(above, opens ? entered : notEntered);
+    }
 }
 
 TEST(FolderListing, failsWithoutAResultWhenItsTaskIsCancelled)

@@ -9,10 +9,12 @@
 #include "Pellora/tests/shell/RecordingHome.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "YDPresentationUI/YDAlertPresenter.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -205,29 +207,53 @@ TEST(HandedLinksTest, AFloodOfLaunchesOpensOnlyTheLastLinkWithTwoReads)
     EXPECT_TRUE(handed.refusals.isEmpty());
 }
 
-// An edit of another account says so in one alert, however many such links come.
-TEST(HandedLinksTest, OneAlertForEditsOfAnotherAccount)
+// An edit the service refuses this account says it is on another account; one it has no
+// such edit for says only that it could not be opened, and why. Each in one alert, however
+// many such links come.
+TEST(HandedLinksTest, OneAlertForEditsOfAnotherAccountOrNowhere)
 {
-    auto opener = std::make_shared<AppLinkOpener>(AppLinkOpener::Dependencies{
-        .edits = [] { return YDAutoEdits::EditsState{}; },
-        .readEdit = [](QString) -> runtime::Task<void> {
-            throw RUZadedaDUR::APIFailure::server(404, QStringLiteral("not_found"));
-            co_return;
-        },
-        .theme = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()),
-    });
-    ui::Window window;
-    auto* home = new Pellora::testing::RecordingHome;
-    window.setRootViewController(home);
-    window.show();
-    for (int index = 0; index < 3; ++index) {
-        opener->open(PelloraPushDestination::edit(QUuid::createUuid().toString(QUuid::WithoutBraces)), home);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return !opener->isOpening(); }));
-        runtime::test::drainEvents();
+    const struct {
+        RUZadedaDUR::APIFailure answer;
+        const char* identifier;
+        QString title;
+        QString message;
+    } cases[] = {
+        {RUZadedaDUR::APIFailure::server(403), "applink.otherAccount.edit", "This edit is on another account",
+         "Sign in with the Apple ID that made it to open it here."},
+        {RUZadedaDUR::APIFailure::server(404, QStringLiteral("not_found")), "applink.notFound.edit",
+         "Couldn’t open this edit", "That isn’t here any more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        auto opener = std::make_shared<AppLinkOpener>(AppLinkOpener::Dependencies{
+            .edits = [] { return YDAutoEdits::EditsState{}; },
+            .readEdit = [answer = c.answer](QString) -> runtime::Task<void> {
+                throw answer;
+                co_return;
+            },
+            .theme = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()),
+        });
+        ui::Window window;
+        auto* home = new Pellora::testing::RecordingHome;
+        window.setRootViewController(home);
+        window.show();
+        for (int index = 0; index < 3; ++index) {
+            opener->open(PelloraPushDestination::edit(QUuid::createUuid().toString(QUuid::WithoutBraces)), home);
+            ASSERT_TRUE(runtime::test::runUntil([&] { return !opener->isOpening(); }));
+            runtime::test::drainEvents();
+        }
+        ASSERT_TRUE(home->presentedViewController());
+        EXPECT_FALSE(home->presentedViewController()->presentedViewController());
+        EXPECT_TRUE(home->opened.empty());
+        std::vector<YDPresentationUI::YDAlertView*> alerts;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* alert = dynamic_cast<YDPresentationUI::YDAlertView*>(widget))
+                alerts.push_back(alert);
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts.front()->alert().accessibilityIdentifier, QString::fromLatin1(c.identifier));
+        EXPECT_EQ(alerts.front()->alert().title, c.title);
+        EXPECT_EQ(alerts.front()->alert().message, std::optional<QString>(c.message));
     }
-    ASSERT_TRUE(home->presentedViewController());
-    EXPECT_FALSE(home->presentedViewController()->presentedViewController());
-    EXPECT_TRUE(home->opened.empty());
 }
 
 } // namespace handed_links

@@ -31,8 +31,9 @@ protected:
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        for (const char* key : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"})
+        for (const char* key : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "HOME"})
             environment.insert(QString::fromLatin1(key), home.filePath(QString::fromLatin1(key)));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
         // No desktop keyring answers here: sessions live in memory.
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
@@ -44,8 +45,8 @@ protected:
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment());
         process->setProcessChannelMode(QProcess::MergedChannels);
-        QDir().mkpath(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")));
-        QFile::setPermissions(home.filePath(QStringLiteral("XDG_RUNTIME_DIR")),
+        QDir().mkpath(runtimeFolder());
+        QFile::setPermissions(runtimeFolder(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         process->start(QStringLiteral(PELLORA_EXECUTABLE), arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
@@ -112,8 +113,11 @@ protected:
     static bool alive(pid_t pid) { return parentOf(pid).has_value(); }
 
     QString standInProfile() const { return home.filePath(QStringLiteral("XDG_DATA_HOME/Pellora-stand-in")); }
+    // Short names: the single instance's socket goes in it, and a socket's path has room
+    // for 107 bytes only.
+    QString runtimeFolder() const { return home.filePath(QStringLiteral("run")); }
 
-    QTemporaryDir homeFolder;
+    QTemporaryDir homeFolder{QDir::tempPath() + QStringLiteral("/launch-XXXXXX")};
     QDir home{homeFolder.path()};
 };
 

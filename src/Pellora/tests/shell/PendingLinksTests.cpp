@@ -93,9 +93,12 @@ TEST(PendingReferralCodeTest, KeepsTheLatestCodeUntilOnboardingIsDoneAndDropsLat
     EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("An invite link came after the onboarding, so its code is let go")));
 }
 
-TEST(AppLinkOpenerTest, OnlyANotFoundAnswerForAnUnlistedEditMeansAnotherAccount)
+// Only the service's answer for an unlisted edit says where it is: a refusal says another
+// account holds it, "not_found" only that it is not here; everything else opens it.
+TEST(AppLinkOpenerTest, TheServicesAnswerForAnUnlistedEditSaysWhereItIs)
 {
     using RUZadedaDUR::APIFailure;
+    using Found = AppLinkOpener::Found;
     const QString listed = QStringLiteral("00000000-0000-4000-8000-0000000000aa");
     const QString unlisted = QStringLiteral("00000000-0000-4000-8000-0000000000bb");
     std::optional<APIFailure> answer;
@@ -117,36 +120,42 @@ TEST(AppLinkOpenerTest, OnlyANotFoundAnswerForAnUnlistedEditMeansAnotherAccount)
         },
         .theme = YDDesignSystem::ComponentTheme(PelloraUI::PelloraPalette::lightProvider()),
     });
-    auto elsewhere = [&](const PelloraPushDestination& destination) {
-        return runtime::test::runTask([&] { return opener->isOnOtherAccount(destination); });
+    auto found = [&](const PelloraPushDestination& destination) {
+        return runtime::test::runTask([&] { return opener->find(destination); });
     };
 
     // Listed (in any case): no service call.
-    EXPECT_FALSE(elsewhere(PelloraPushDestination::edit(listed)));
-    EXPECT_FALSE(elsewhere(PelloraPushDestination::video(QStringLiteral("p1"))));
-    EXPECT_FALSE(elsewhere(PelloraPushDestination::earnings()));
+    EXPECT_EQ(found(PelloraPushDestination::edit(listed)), Found{});
+    EXPECT_EQ(found(PelloraPushDestination::video(QStringLiteral("p1"))), Found{});
+    EXPECT_EQ(found(PelloraPushDestination::earnings()), Found{});
     EXPECT_EQ(reads, 0);
 
+    const Found opens{};
+    const Found onAnotherAccount{.kind = Found::Kind::onAnotherAccount, .why = {}};
+    const Found nowhere{.kind = Found::Kind::nowhere, .why = QStringLiteral("That isn’t here any more.")};
     struct Case {
         std::optional<APIFailure> failure;
-        bool elsewhere;
+        Found found;
     };
     const Case cases[] = {
-        {std::nullopt, false},
-        {APIFailure::server(404, QStringLiteral("not_found")), true},
-        {APIFailure::server(404, QStringLiteral("gone")), false},
-        {APIFailure::server(404), false},
-        {APIFailure::server(403, QStringLiteral("not_found")), false},
-        {APIFailure::offline(), false},
-        {APIFailure::signedOut(), false},
-        {APIFailure::invalidResponse(), false},
+        {std::nullopt, opens},
+        {APIFailure::server(404, QStringLiteral("not_found")), nowhere},
+        {APIFailure::server(404, QStringLiteral("gone")), opens},
+        {APIFailure::server(404), opens},
+        {APIFailure::server(403), onAnotherAccount},
+        {APIFailure::server(403, QStringLiteral("not_found")), onAnotherAccount},
+        {APIFailure::server(500, QStringLiteral("not_found")), opens},
+        {APIFailure::offline(), opens},
+        {APIFailure::signedOut(), opens},
+        {APIFailure::invalidResponse(), opens},
     };
     for (const auto& c : cases) {
         answer = c.failure;
-        EXPECT_EQ(elsewhere(PelloraPushDestination::edit(unlisted)), c.elsewhere)
-            << (c.failure ? c.failure->status() : 200);
+        const Found got = found(PelloraPushDestination::edit(unlisted));
+        EXPECT_EQ(got.kind, c.found.kind) << (c.failure ? c.failure->status() : 200);
+        EXPECT_EQ(got.why, c.found.why) << (c.failure ? c.failure->status() : 200);
     }
-    EXPECT_EQ(reads, 8);
+    EXPECT_EQ(reads, 10);
 }
 
 } // namespace pending_links

@@ -1,6 +1,6 @@
 // The shell on screen, offscreen: the lifecycle the windows give, the root screens as the
 // session moves, links kept until the signed-in home, and pictures of the first screens
-// (saved under /tmp/shots-shell50/).
+// (saveScreenshot).
 
 #include "Pellora/launch/AppLifecycle.h"
 #include "Pellora/shell/AppRoot.h"
@@ -28,9 +28,7 @@ namespace {
 
 void shoot(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral("/tmp/shots-shell50");
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    ui::test::saveScreenshot(widget->grab().toImage(), name);
 }
 
 } // namespace

@@ -260,3 +260,19 @@ TEST(SingleInstanceTest, PeersAreBoundedAndALaunchIsStillServed)
     expected[extra] = false;
     ASSERT_TRUE(runtime::test::runUntil([&] { return connected() == expected; }));
 }
+
+// A runtime folder so deep that no socket fits beside the lock (a socket's path is at most
+// 107 bytes): the first launch still starts, as the only one, and a later launch is not
+// taken for it but is told that the first did not answer.
+TEST(SingleInstanceTest, WithNoRoomForTheSocketTheFirstLaunchStillStartsAlone)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QString(120 - base.path().size(), u'r'));
+    SingleInstance first(folder, QStringLiteral("Pellora-stand-in"));
+    ASSERT_GT(QFile::encodeName(first.socketPath()).size(), 107);
+    EXPECT_EQ(first.claim({QStringLiteral("pellora")}), SingleInstance::Role::primary);
+    EXPECT_FALSE(QFileInfo::exists(first.socketPath()));
+
+    SingleInstance later(folder, QStringLiteral("Pellora-stand-in"));
+    EXPECT_EQ(later.claim({QStringLiteral("pellora"), QStringLiteral("vovuzu://edit/x")}, 200ms), SingleInstance::Role::failed);
+}

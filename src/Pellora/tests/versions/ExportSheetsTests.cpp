@@ -45,9 +45,7 @@ YDAutoEdits::Edit readyEdit(QString id, QString name, double seconds, EditAspect
 
 void saveShot(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral("/tmp/shots-versions54");
-    QDir().mkpath(folder);
-    ui::test::render(widget).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    ui::test::saveScreenshot(ui::test::render(widget), name);
 }
 
 struct SheetsFixture : ::testing::TestWithParam<YDDesignSystem::AppTheme> {

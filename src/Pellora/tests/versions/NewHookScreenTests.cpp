@@ -113,8 +113,6 @@ TEST_P(HookFixture, ThreeTakesOfferBAndAPickMovesTheMarkAndTheLetters)
     EXPECT_EQ(screen->button()->title(), "Make Hook B");
     EXPECT_EQ(screen->copyName()->label()->text(), "Saved as “Intro · Hook B” next to the original.");
     ui::test::saveScreenshot(ui::test::render(root->presentedViewController()->view()), "newhook-" + suffix());
-    QDir().mkpath("/tmp/shots-versions54");
-    ui::test::render(root->presentedViewController()->view()).save("/tmp/shots-versions54/newhook-" + suffix() + ".png");
 
     others[1].action();
     ui::test::drainEvents();

@@ -291,14 +291,13 @@ TEST_F(VersionsScreenTest, Screenshots)
 {
     putUsualRows();
     open();
-    QDir().mkpath("/tmp/shots-versions54b");
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark})
         for (const auto layout : {EditsListLayout::stack, EditsListLayout::wide}) {
             makeScreen(layout, look);
-            const QString file = QStringLiteral("/tmp/shots-versions54b/versions-%1-%2.png")
-                                     .arg(layout == EditsListLayout::stack ? "stack" : "wide",
-                                          look == YDDesignSystem::AppTheme::dark ? "dark" : "light");
-            EXPECT_TRUE(window->grab().save(file));
+            ui::test::saveScreenshot(window->grab().toImage(),
+                                     QStringLiteral("versions-%1-%2")
+                                         .arg(layout == EditsListLayout::stack ? "stack" : "wide",
+                                              look == YDDesignSystem::AppTheme::dark ? "dark" : "light"));
         }
 }
 

@@ -1,7 +1,7 @@
 // The signed-in main window as the application makes it: the real root makers over the
 // composition root and the in-process stand-in, a library synced from it (a video and a
 // three-deep folder chain), and the shell, sidebar and main container working on it.
-// Pictures go to /tmp/shots-shell51/. The toaster the application shares follows the
+// Pictures go to TOVO_SCREENSHOT_DIR. The toaster the application shares follows the
 // window in front.
 
 #include "Pellora/shell/AppRoot.h"
@@ -51,9 +51,7 @@ const QString kZermatt = QStringLiteral("d4d4d4d4-0000-4000-8000-000000000004");
 
 void shoot(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral("/tmp/shots-shell51");
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    ui::test::saveScreenshot(widget->grab().toImage(), name);
 }
 
 std::string folderRow(const QString& id, const char* name, const std::optional<QString>& parent)

@@ -405,11 +405,10 @@ TEST_F(MacVideoPageTest, Screenshots)
     standIn.putRow(editRow(kCutting, "Morning cut", "cutting"));
     standIn.putRow(editRow(kReady, "Launch cut", "ready"));
     open();
-    QDir().mkpath("/tmp/shots-pages51");
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
         makePage(QSize(1440, 900), look);
         const QString name = look == YDDesignSystem::AppTheme::dark ? "dark" : "light";
-        EXPECT_TRUE(window->grab().save("/tmp/shots-pages51/video-page-" + name + ".png"));
+        ui::test::saveScreenshot(window->grab().toImage(), "video-page-" + name);
     }
 }
 

@@ -414,13 +414,12 @@ TEST_F(MainBarTest, CountsOfTransfersInProgress)
 
 TEST_F(MainBarTest, Screenshot)
 {
-    QDir().mkpath("/tmp/shots-sheets52a");
     gate.subject.send(true);
     uploads->setJobs({uploadJob("a", UploadPhase::uploading(10)), uploadJob("b", UploadPhase::queued())});
     open(MainChrome::bar);
     runtime::test::drainEvents(10);
     EXPECT_EQ(barLabels(), (QStringList{"New folder", "Search", "Transfers", "Settings"}));
-    EXPECT_TRUE(window->grab().save("/tmp/shots-sheets52a/main-bar-light.png"));
+    ui::test::saveScreenshot(window->grab().toImage(), QStringLiteral("main-bar-light"));
 }
 
 } // namespace main_bar

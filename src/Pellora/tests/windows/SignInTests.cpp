@@ -1,6 +1,6 @@
 // Signing in against the stand-in service: the model's road (Apple, the service, the
 // onboarding status, the kept session) and its texts, and the welcome screen that draws
-// it (pictures under /tmp/shots-desktop51/).
+// it (pictures to TOVO_SCREENSHOT_DIR).
 
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
@@ -135,9 +135,7 @@ void shoot(QWidget* widget, const QString& name)
     // Every control of a pictured screen can be named by a screen reader.
     const QStringList unnamed = ui::test::unnamedControls(widget);
     EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
-    const QString folder = QStringLiteral("/tmp/shots-desktop51");
-    QDir().mkpath(folder);
-    widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    ui::test::saveScreenshot(widget->grab().toImage(), name);
 }
 
 } // namespace

@@ -423,7 +423,6 @@ TEST_F(UploadsPopoverScreenTest, GrowsWithItsContentUpTo560Points)
 
 TEST_F(UploadsPopoverScreenTest, Screenshots)
 {
-    QDir().mkpath("/tmp/shots-pages51");
     uploads->retryable = {QStringLiteral("b2")};
     for (const auto look : {YDDesignSystem::AppTheme::light, YDDesignSystem::AppTheme::dark}) {
         uploads->setJobs({job("a1", "A", UploadPhase::done(), 2'000'000), job("b2", "B", UploadPhase::failed("The network went away")),
@@ -433,8 +432,8 @@ TEST_F(UploadsPopoverScreenTest, Screenshots)
         ASSERT_TRUE(screen);
         QWidget* popup = screen->view()->window();
         const QString name = look == YDDesignSystem::AppTheme::dark ? "dark" : "light";
-        EXPECT_TRUE(popup->grab().save("/tmp/shots-pages51/popover-" + name + ".png"));
-        EXPECT_TRUE(card->grab().save("/tmp/shots-pages51/card-" + name + ".png"));
+        ui::test::saveScreenshot(popup->grab().toImage(), "popover-" + name);
+        ui::test::saveScreenshot(card->grab().toImage(), "card-" + name);
         // Every control of the popover and of the card it opens from can be named.
         for (QWidget* shown : {popup, card->window()}) {
             const QStringList unnamed = ui::test::unnamedControls(shown);
@@ -453,7 +452,7 @@ TEST_F(UploadsPopoverScreenTest, Screenshots)
             card->setSummary(UploadsSummary{0, 0, 2, 0, goingAgain});
             ui::setFrame(card, QRectF(12, 780, 236, card->sizeThatFits(QSizeF(236, 0)).height()));
             runtime::test::drainEvents(5);
-            EXPECT_TRUE(card->grab().save("/tmp/shots-pages51/card-failed-" + QString::number(goingAgain) + "-" + name + ".png"));
+            ui::test::saveScreenshot(card->grab().toImage(), "card-failed-" + QString::number(goingAgain) + "-" + name);
         }
         window.reset();
         ui::test::drainAndDelete();

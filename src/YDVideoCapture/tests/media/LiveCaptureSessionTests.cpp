@@ -49,6 +49,38 @@ TEST_F(LiveCaptureSessionTest, CapabilitiesAndAccessComeFromTheDevices)
     EXPECT_EQ(runtime::test::runTask([this] { return session->requestAccess(); }), CaptureAccess::granted);
 }
 
+// The HEVC probe encodes frames for as long as it takes: only a camera to film with is
+// worth it, not an empty camera table nor a camera that cannot be read.
+TEST_F(LiveCaptureSessionTest, TheHEVCProbeRunsOnlyWithACameraToFilmWith)
+{
+    const struct {
+        const char* name;
+        std::function<void(LiveSessionFixture&)> cameras;
+        bool probes;
+    } cases[] = {
+        {"two cameras", [](LiveSessionFixture&) {}, true},
+        {"one camera", [](LiveSessionFixture& f) { f.devices->setCameras({f.front}); }, true},
+        {"no camera", [](LiveSessionFixture& f) { f.devices->setCameras({}); }, false},
+        {"a camera that cannot be read",
+         [](LiveSessionFixture& f) {
+             f.front->setDenied(true);
+             f.devices->setCameras({f.front});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveSessionFixture fixture;
+        fixture.encodesHEVC = true;
+        c.cameras(fixture);
+        fixture.make();
+        const CaptureCapabilities capabilities =
+            runtime::test::runTask([&fixture] { return fixture.session->capabilities(); });
+        EXPECT_EQ(fixture.hevcProbes.load(), c.probes ? 1 : 0);
+        EXPECT_EQ(capabilities.supportsHEVC, c.probes);
+    }
+}
+
 TEST_F(LiveCaptureSessionTest, WhileATakeRecordsOnlyTheCameraMayChange)
 {
     ready();

@@ -44,6 +44,9 @@ struct LiveSessionFixture {
     std::shared_ptr<CountedAudioSession> audio = std::make_shared<CountedAudioSession>();
     std::atomic<machine::ThermalState> heat{machine::ThermalState::nominal};
     std::atomic<std::int64_t> freeBytes{10'000'000'000};
+    // What the HEVC probe answers, and how many times it was asked.
+    std::atomic<bool> encodesHEVC{false};
+    std::atomic<int> hevcProbes{0};
     std::shared_ptr<LiveCaptureSession> session;
 
     std::mutex mutex;
@@ -65,7 +68,10 @@ struct LiveSessionFixture {
         dependencies.clock = waitClock;
         dependencies.thermalState = [this] { return heat.load(); };
         dependencies.freeSpace = [this](const QString&) { return std::optional<std::int64_t>(freeBytes.load()); };
-        dependencies.encodesHEVC = [] { return false; };
+        dependencies.encodesHEVC = [this] {
+            ++hevcProbes;
+            return encodesHEVC.load();
+        };
         session = LiveCaptureSession::make(audio, std::move(dependencies));
         session->setEventHandler([this](const CaptureEvent& event) {
             std::lock_guard lock(mutex);

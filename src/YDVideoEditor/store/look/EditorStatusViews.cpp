@@ -144,7 +144,11 @@ void EditorLoadingView::showPercent(double fraction)
                           theme_.colors().textSecondary);
 }
 
-void EditorLoadingView::showFailure(const QString& message)
+void EditorLoadingView::showFailure(const QString& message) { showFailure(message, true); }
+
+void EditorLoadingView::showLastingFailure(const QString& message) { showFailure(message, false); }
+
+void EditorLoadingView::showFailure(const QString& message, bool offersRetry)
 {
     const auto& colors = theme_.colors();
     const auto traits = traitCollection();
@@ -159,7 +163,7 @@ void EditorLoadingView::showFailure(const QString& message)
     detailLabel_->setText(message, theme_.scaledFont(ui::TextStyle::subheadline, [&](double p) {
         return theme_.uiFont(p, QFont::Normal); }, traits), colors.textSecondary);
     progressView_->hide();
-    retryButton_->show();
+    retryButton_->setHidden(!offersRetry);
     setCloseTitle(QStringLiteral("Close editor"));
     closeButton_->show();
     setAccessibilityViewIsModal(true);

@@ -55,6 +55,9 @@ public:
     void setUp();
     void showProgress(const QString& title, double fraction);
     void showFailure(const QString& message);
+    // A failure that trying again cannot mend (the footage itself is short of the edit):
+    // the same, without "Try again".
+    void showLastingFailure(const QString& message);
     // The percentage showProgress shows for a fraction: clamped to 0...1, halves up.
     static int percent(double fraction);
 
@@ -72,6 +75,7 @@ protected:
 
 private:
     void setCloseTitle(const QString& title);
+    void showFailure(const QString& message, bool offersRetry);
     void showPercent(double fraction);
 
     EditorTheme theme_;

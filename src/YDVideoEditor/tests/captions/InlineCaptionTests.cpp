@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -55,10 +56,10 @@ struct InlineFixture : ::testing::Test {
     std::shared_ptr<CaptionEditing> captions;
     double playhead = 0.3;
 
-    void SetUp() override
+    void SetUp() override { open(typingEdit(), 10); }
+    void open(const EditProject& project, double seconds)
     {
-        const EditProject project = typingEdit();
-        store = std::make_shared<EditorStore>(project, std::vector<YDVideoEditModel::EditorSource>{{source, QStringLiteral("A"), 10, {}}},
+        store = std::make_shared<EditorStore>(project, std::vector<YDVideoEditModel::EditorSource>{{source, QStringLiteral("A"), seconds, {}}},
                                               VideoEditorFeatures::all);
         EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), haptics};
         preview = std::make_unique<EditorPreviewView>(theme);
@@ -171,6 +172,86 @@ TEST_F(InlineFixture, AComposedWordSurvivesARestyleAndLandsWhenCommitted)
     EXPECT_EQ(field->toPlainText(), QStringLiteral("one two\u304B"));
     captions->finishInlineEdit();
     EXPECT_EQ(words()[2].text, QStringLiteral("two\u304B"));
+}
+
+// In a long transcript of lines with hidden words, forced breaks and sentence ends, every
+// keystroke (a letter, a space that splits a word, a word taken out, all of it retyped)
+// leaves the lines every view is handed for the typed state, and their count, those of
+// its whole layout; the field's line stays selected and the strip lists its words.
+TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
+{
+    EditProject project;
+    std::vector<EditWord> list;
+    for (int i = 0; i < 400; ++i) {
+        EditWord word(QStringLiteral("w%1%2").arg(i).arg(i % 9 == 8 ? "." : ""), i * 0.4, i * 0.4 + 0.3);
+        word.hidden = i % 23 == 7;
+        if (i % 13 == 5)
+            word.lineBreak = YDVideoEditModel::WordLineBreak::force;
+        list.push_back(word);
+    }
+    project.clips = {EditClip{.id = clip, .source = source, .inPoint = 0, .outPoint = 161}};
+    project.transcripts.set(source, YDVideoEditModel::TranscriptWords(list));
+    open(project, 161);
+    const auto linesNow = [&] { return YDVideoEditModel::captionLines(store->project()); };
+    const std::size_t middle = linesNow().size() / 2;
+    playhead = linesNow()[middle].start + 0.01;
+    captions->beginInlineEdit(int(middle));
+    ASSERT_TRUE(captions->inlineEdit());
+    InlineCaptionTextView* field = box();
+    field->moveCursor(QTextCursor::End);
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto expected = linesNow();
+        EXPECT_EQ(YDVideoEditModel::captionLineCount(store->project()), expected.size());
+        EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), expected);
+        ASSERT_TRUE(captions->inlineEdit());
+        const int index = captions->inlineEdit()->index;
+        EXPECT_EQ(store->selection(), EditorSelection::caption(index));
+        const auto& typed = captions->inlineEdit()->line;
+        EXPECT_TRUE(expected[std::size_t(index)].start < typed.end && expected[std::size_t(index)].end > typed.start);
+        EXPECT_FALSE(captions->inlineEdit()->strip->words().empty());
+    };
+    ui::test::keyClick(field, Qt::Key_A, QStringLiteral("a"));
+    check("a letter");
+    field->moveCursor(QTextCursor::Left);
+    ui::test::keyClick(field, Qt::Key_Space, QStringLiteral(" "));
+    check("a space that splits the last word");
+    ui::test::keyClick(field, Qt::Key_Backspace);
+    check("the space taken back");
+    retype(QStringLiteral("one two three four five six seven"));
+    check("more words than the line had");
+    retype(QStringLiteral("solo"));
+    check("one word");
+    captions->finishInlineEdit();
+    EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
+}
+
+// The word strip goes over the field where the preview has no room under it, never on
+// it; a field that grew a line as it was typed into shows its first line again.
+TEST_F(InlineFixture, TheStripLeavesTheFieldSeenAndTheFieldShowsItsFirstLine)
+{
+    for (const QSize size : {QSize(400, 700), QSize(640, 300)}) {
+        SCOPED_TRACE(size.height());
+        preview->resize(size);
+        captions->beginInlineEdit(0);
+        InlineCaptionTextView* field = box();
+        const QWidget* strip = captions->inlineEdit()->strip;
+        ASSERT_TRUE(field && strip);
+        EXPECT_FALSE(strip->geometry().intersects(field->geometry()));
+        EXPECT_GE(strip->y(), 0);
+        EXPECT_LE(strip->geometry().bottom(), preview->height());
+        captions->finishInlineEdit();
+    }
+    preview->resize(400, 700);
+    captions->beginInlineEdit(0);
+    InlineCaptionTextView* field = box();
+    field->moveCursor(QTextCursor::End);
+    for (const QChar c : QStringLiteral(" and then more"))
+        ui::test::keyClick(field, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(c));
+    ASSERT_EQ(field->document()->lineCount(), 2) << "the text wrapped";
+    ASSERT_GT(field->height(), 2 * field->fontMetrics().height()) << "two lines tall";
+    EXPECT_EQ(field->verticalScrollBar()->value(), field->verticalScrollBar()->minimum());
+    captions->finishInlineEdit();
 }
 
 TEST(InlineCaptionViewsTest, TheFieldNeverShowsBelowTwelvePointsAndOutlinesAsTheLookSays)

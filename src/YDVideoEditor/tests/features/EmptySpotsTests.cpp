@@ -286,14 +286,12 @@ TEST(EmptySpots, Screenshot)
     stage.spots->offerCard(spots, stage.stage.store->project());
     ui::test::drainEvents(20);
     stage.spots->placeViews();
-    const QString folder = QStringLiteral("/tmp/shots-features44c");
-    QDir().mkpath(folder);
-    stage.stage.window.grab().toImage().save(folder + QStringLiteral("/empty-spots-card.png"));
+    ui::test::saveScreenshot(stage.stage.window.grab().toImage(), QStringLiteral("empty-spots-card"));
     stage.spots->open(spots[0].lineID);
     ui::test::drainEvents(20);
     const QImage shot = stage.stage.window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(shot));
-    shot.save(folder + QStringLiteral("/empty-spot-panel.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("empty-spot-panel"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "YDVideoEditor/features/PictureCropView.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -198,7 +199,7 @@ TEST(PictureCropViewTest, MidDragRenders)
     fixture.view.panChanged(QPointF(60, 40));
     ASSERT_TRUE(fixture.view.isDragging());
     const QImage image = fixture.view.grab().toImage();
-    image.save(QStringLiteral("/tmp/tools39-crop-middrag.png"));
+    ui::test::saveScreenshot(image, QStringLiteral("crop-mid-drag"));
     // Inside the window the picture is bright; outside it, dimmed; the margin is backdrop.
     const QPoint inside = fixture.view.windowRect().center().toPoint();
     const QPoint outside = (fixture.view.pictureRect().topLeft() + QPointF(4, 4)).toPoint();

@@ -197,11 +197,9 @@ TEST(UnmatchedImages, Screenshot)
     NoMatchStage stage;
     stage.stage.store->select(EditorSelection::image(imageI));
     ui::test::drainEvents(20);
-    const QString folder = QStringLiteral("/tmp/shots-features44c");
-    QDir().mkpath(folder);
     const QImage shot = stage.stage.window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(shot));
-    shot.save(folder + QStringLiteral("/no-match-panel.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("no-match-panel"));
 }
 
 } // namespace

@@ -377,11 +377,9 @@ TEST_F(VideoLayerCropTest, CropOverARealStill)
     PictureCropView* view = stage->layers->cropView();
     const QImage placeholder = view->grab().toImage();
     EXPECT_TRUE(runtime::test::runUntil([&] { return view->grab().toImage() != placeholder; }, std::chrono::seconds(20)));
-    const QString folderPath = QStringLiteral("/tmp/shots-features44c");
-    QDir().mkpath(folderPath);
     const QImage shot = stage->stage.window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(shot));
-    shot.save(folderPath + QStringLiteral("/video-layer-crop.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("video-layer-crop"));
 }
 
 } // namespace

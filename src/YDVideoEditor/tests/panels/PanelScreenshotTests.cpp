@@ -53,11 +53,9 @@ void save(QWidget* window, const QString& name)
     // Every control of a pictured panel can be named by a screen reader.
     const QStringList unnamed = ui::test::unnamedControls(window);
     EXPECT_TRUE(unnamed.isEmpty()) << name.toStdString() << ":\n" << unnamed.join(QLatin1Char('\n')).toStdString();
-    const QString folder = QStringLiteral("/tmp/shots-panels43");
-    QDir().mkpath(folder);
     const QImage image = window->grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(image)) << name.toStdString();
-    image.save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+    ui::test::saveScreenshot(image, name);
 }
 
 TEST(PanelScreenshots, EachPanelAsASheetAndInTheInspector)

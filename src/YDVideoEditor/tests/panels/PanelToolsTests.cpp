@@ -9,6 +9,7 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
+#include "YDVideoEditorCore/render/ExportPictureSample.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace YDVideoEditor::test {
@@ -465,10 +467,57 @@ TEST(ExportController, TheSizeFollowsTheLoadedSourcesPicture)
     const YDVideoEditModel::ExportSourceStretch unknown{.seconds = 10};
     const auto settings = YDVideoEditModel::ExportSettings::standard;
     const std::int64_t expected =
-        settings.estimatedBytes(YDVideoEditModel::EditAspect::ratio9x16, 30, {fromA, unknown, unknown});
+        settings.estimatedBytes(YDVideoEditModel::EditAspect::ratio9x16, 30, {fromA, unknown, unknown}, 0);
     EXPECT_NE(expected, settings.estimatedBytes(YDVideoEditModel::EditAspect::ratio9x16, 30));
     EXPECT_EQ(exporter->estimatedBytes(stage.store->project(), settings), expected);
     EXPECT_EQ(exporter->sheetRows()->size->valueLabel()->text(), ExportController::sizeText(expected));
+    stage.host->activePanel()->runDone();
+    ui::test::drainAndDelete();
+}
+
+// Once the sheet has measured the edit's picture (its windows encoded as the export
+// encodes them), the size shown is the measured one; a frame rate chosen then is
+// measured anew. The footage is a flat grey written at a fixed 2 Mbit/s, padding and
+// all, which its rate alone takes for a busy picture.
+TEST(ExportController, TheSizeTurnsToThePictureMeasuredForTheChosenSettings)
+{
+    QTemporaryDir folder;
+    auto provider = std::make_shared<testing::FolderMediaProvider>(folder.path());
+    for (const QUuid& source : {sourceA, sourceB, sourceC}) {
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", "color=c=gray:s=320x180:r=30", "-t", "4",
+                                "-c:v", "libx264", "-b:v", "2M", "-minrate", "2M", "-maxrate", "2M", "-bufsize", "1M",
+                                "-x264-params", "nal-hrd=cbr", "-pix_fmt", "yuv420p", provider->pathFor(source)});
+        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    }
+    auto library = EditorMediaLibrary::make(provider, nullptr);
+    runtime::test::runTask([library] { return library->loadSources({sourceA, sourceB, sourceC}); });
+
+    PanelsStage stage(QSize(800, 1000), smallEdit());
+    stage.context.library = library;
+    auto exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
+    exporter->open();
+    ASSERT_NE(exporter->sheetRows(), nullptr);
+    const EditProject project = stage.store->project();
+    const auto size = [&] { return exporter->sheetRows()->size->valueLabel()->text(); };
+    const auto measuredAt = [&](YDVideoEditModel::ExportSettings settings) {
+        const auto picture = runtime::test::runTask([&] {
+            return YDVideoEditorCore::ExportPictureSample::measure(project, library->sources(), settings, folder.path());
+        });
+        EXPECT_TRUE(picture);
+        return ExportController::sizeText(
+            settings.estimatedBytes(project.aspect, YDVideoEditModel::timeline(project).duration, picture.value_or(0), 0));
+    };
+    const QString guessed = size();
+    const QString measured = measuredAt(YDVideoEditModel::ExportSettings::standard);
+    ASSERT_NE(guessed, measured) << "the guess and the measure must differ for this to tell them apart";
+    EXPECT_TRUE(runtime::test::runUntil([&] { return size() == measured; }, std::chrono::seconds(180)))
+        << "still showing " << size().toStdString() << " while the measure reads " << measured.toStdString();
+
+    exporter->sheetRows()->frameRates->onSelect(2);
+    const QString at60 = measuredAt(YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p1080, 60));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return size() == at60; }, std::chrono::seconds(180)))
+        << "still showing " << size().toStdString() << " while the measure at 60 fps reads " << at60.toStdString();
     stage.host->activePanel()->runDone();
     ui::test::drainAndDelete();
 }

@@ -323,6 +323,7 @@ TEST_F(PreviewPipelineTest, LoadFailuresShowTheirTexts)
         ASSERT_TRUE(runUntil([&] { return !pipeline->isLoadingMedia(); }));
         EXPECT_EQ(loading->titleLabel()->text(), QStringLiteral("Couldn't load the footage"));
         EXPECT_EQ(loading->detailLabel()->text(), c.detail);
+        EXPECT_FALSE(loading->retryButton()->isHidden());
         EXPECT_EQ(loading->alpha(), 1.0);
         EXPECT_TRUE(host->calls.empty());
         EXPECT_TRUE(items.empty());
@@ -365,6 +366,9 @@ TEST_F(PreviewPipelineTest, AClipPastTheEndOfItsFootageShowsAFailure)
             }
             EXPECT_EQ(loading->titleLabel()->text(), QStringLiteral("Couldn't load the footage"));
             EXPECT_EQ(loading->detailLabel()->text(), PreviewPipeline::pastFootageMessage);
+            // Trying again reads the same footage: only closing is offered.
+            EXPECT_TRUE(loading->retryButton()->isHidden());
+            EXPECT_FALSE(loading->closeButton()->isHidden());
             EXPECT_EQ(loading->alpha(), 1.0);
             EXPECT_TRUE(items.empty());
             EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), QStringLiteral("editorDidOpen")), 0);

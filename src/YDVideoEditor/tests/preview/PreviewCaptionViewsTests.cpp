@@ -120,9 +120,7 @@ TEST(PreviewCaptionViews, ThePreviewShowsTheHintWhileItsRectangleIsSetAndVoicesT
     preview->onActivateCaption = [&] { return ++selects, true; };
     EXPECT_TRUE(preview->captionElement()->accessibilityActivate());
     EXPECT_EQ(selects, 1);
-    const QString folder = QStringLiteral("/tmp/shots-captions42b");
-    QDir().mkpath(folder);
-    window.grab().toImage().save(folder + QStringLiteral("/preview-caption-tap-hint.png"));
+    ui::test::saveScreenshot(window.grab().toImage(), QStringLiteral("preview-caption-tap-hint"));
     preview->setCaptionHintRect(std::nullopt);
     preview->setShownCaption(std::nullopt);
     EXPECT_TRUE(preview->captionHintRing()->isHidden());
@@ -162,11 +160,9 @@ TEST(PreviewCaptionViews, PictureOfTheTapHint)
     selected->setAlignment(Qt::AlignCenter);
     ui::setFrame(selected, QRectF(60, 120, 280, 44));
     ui::test::showWindow(&window, QSize(400, 700));
-    const QString folder = QStringLiteral("/tmp/shots-captions42b");
-    QDir().mkpath(folder);
     const QImage image = window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(image));
-    image.save(folder + QStringLiteral("/caption-tap-hint-and-bar.png"));
+    ui::test::saveScreenshot(image, QStringLiteral("caption-tap-hint-and-bar"));
 }
 
 } // namespace

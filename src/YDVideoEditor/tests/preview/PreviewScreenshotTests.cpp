@@ -1,6 +1,7 @@
 // Pictures of the canvas over a real player frame, for a person to look at: a selected
 // text with its knobs and size pill, a keyframed image with its motion path, the hud,
 // captions drawn line by line.
+#include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
@@ -96,8 +97,7 @@ struct ScreenshotFixture : ::testing::Test {
     {
         const QImage picture = view.grab().toImage();
         ASSERT_FALSE(picture.isNull());
-        QDir().mkpath(QStringLiteral("/tmp/shots-canvas41"));
-        picture.save(QStringLiteral("/tmp/shots-canvas41/preview-%1.png").arg(name));
+        ui::test::saveScreenshot(picture, QStringLiteral("preview-%1").arg(name));
         // The player's frame shows through: the canvas centre is not the canvas colour.
         const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() * 3 / 4);
         EXPECT_NE(centre, QColor(0, 0, 0));
@@ -209,8 +209,7 @@ TEST_F(ScreenshotFixture, TextMidDrag)
     EXPECT_NEAR(view.selectionRect()->center().x(), 0.35 + 150 / 720.0, 1e-9);
     EXPECT_EQ(store->project().texts[0].x, 0.35); // held until the release
     const QImage shot = view.grab().toImage();
-    QDir().mkpath(QStringLiteral("/tmp/shots-check41"));
-    shot.save(QStringLiteral("/tmp/shots-check41/preview-text-mid-drag.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("preview-text-mid-drag"));
     ui::test::release(&view, start + QPointF(150, 330));
     EXPECT_NEAR(store->project().texts[0].x, 0.35 + 150 / 720.0, 1e-9);
     store->onChange = nullptr;
@@ -277,6 +276,78 @@ TEST_F(ScreenshotFixture, CaptionsDrawnLineByLineShowTheWholeTreesPicture)
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             after.save(folder + QStringLiteral("/preview-captions-%1.png").arg(time));
+        }
+    }
+}
+
+// Typing a caption in place shows one text: while the field is open over a line, drawn
+// by a caption track or held in the tree (as the partial trees of an edit in progress
+// hold them), the canvas leaves that line out (it shows what it shows without the line,
+// whose layer is left as it was) and the field stands over where the line was; closing
+// the field brings the line back. With TOVO_SCREENSHOT_DIR set the pictures are saved.
+TEST_F(ScreenshotFixture, TheInlineFieldStandsInForTheCaptionLineItTypes)
+{
+    const QUuid source(QStringLiteral("00000000-0000-4000-8000-000000000012"));
+    YDVideoEditModel::EditProject project;
+    project.clips = {YDVideoEditModel::EditClip{.id = QUuid::createUuid(), .source = source, .inPoint = 0,
+                                                .outPoint = 6}};
+    project.transcripts.set(source, YDVideoEditModel::TranscriptWords{
+                                        YDVideoEditModel::EditWord(QStringLiteral("Typing"), 0.2, 0.6),
+                                        YDVideoEditModel::EditWord(QStringLiteral("fixes"), 0.65, 1.0),
+                                        YDVideoEditModel::EditWord(QStringLiteral("words."), 1.05, 1.5),
+                                        YDVideoEditModel::EditWord(QStringLiteral("Later"), 4.0, 4.5)});
+    project.captions.enabled = true;
+    const QSizeF size(720, 1280);
+    YDVideoEditorCore::OverlayLayerBuilder whole;
+    const layers::LayerPtr tree = whole.build(project, {}, size);
+    YDVideoEditorCore::OverlayLayerBuilder items;
+    const layers::LayerPtr rest = items.build(project, {}, size, YDVideoEditorCore::CaptionsIn::track);
+    const auto track =
+        YDVideoEditorCore::CaptionTrack::make(project, size, std::make_shared<YDVideoEditorCore::CaptionPictureCache>());
+    ASSERT_EQ(track->linesAt(0.8), std::vector<int>{0});
+    view.detachOverlayClock();
+    const auto shot = [&] {
+        view.overlayClock().sync(OverlayClock::ItemReading{0.8, 0});
+        return view.grab().toImage();
+    };
+    view.installOverlayRoot(rest, size);
+    const QImage withoutCaptions = shot();
+    const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    for (const bool inTree : {false, true}) {
+        SCOPED_TRACE(inTree ? "a line in the tree" : "a line of the track");
+        if (inTree)
+            view.installOverlayRoot(tree, size);
+        else
+            view.installOverlayRoot(rest, size, track);
+        const layers::LayerPtr line = view.overlayLayer(QStringLiteral("caption-0"));
+        ASSERT_TRUE(line);
+        const double opacity = line->opacity;
+        runtime::test::drainEvents();
+        const QImage withCaption = shot();
+        ASSERT_NE(withCaption, withoutCaptions) << "the caption shows";
+
+        InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                    project.captions.look, 720 * 0.065 * project.captions.size);
+        field.setUp(YDVideoEditModel::TimelineWord::joinedText(track->lines()[0].words));
+        view.showInlineCaption(&field, {0});
+        runtime::test::drainEvents();
+        const QImage typing = shot();
+        field.hide();
+        EXPECT_EQ(shot(), withoutCaptions) << "nothing of the caption under the field";
+        field.show();
+        const double scale = view.canvasFrame().width() / size.width();
+        const QPointF centre = view.canvasFrame().topLeft() + line->frame.center() * scale;
+        EXPECT_NEAR(QRectF(field.geometry()).center().x(), centre.x(), 1);
+        EXPECT_NEAR(QRectF(field.geometry()).center().y(), centre.y(), 1);
+
+        view.hideInlineCaption();
+        runtime::test::drainEvents();
+        EXPECT_EQ(shot(), withCaption);
+        EXPECT_EQ(line->opacity, opacity) << "the line's layer is not changed";
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            typing.save(folder + QStringLiteral("/preview-inline-caption-%1.png").arg(inTree ? "tree" : "track"));
+            withCaption.save(folder + QStringLiteral("/preview-inline-caption-closed.png"));
         }
     }
 }

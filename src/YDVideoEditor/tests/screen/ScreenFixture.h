@@ -14,10 +14,11 @@
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
+#include <QDir>
 
 namespace YDVideoEditor::test {
 
@@ -55,9 +56,11 @@ inline EditProject captionedEdit()
 // Ten seconds of small numbered pictures with sound for each source of smallEdit().
 inline std::shared_ptr<testing::FolderMediaProvider> smallMedia()
 {
-    static QTemporaryDir* folder = [] {
-        auto* dir = new QTemporaryDir();
-        testing::FolderMediaProvider writer(dir->path());
+    // Made once for the program, in its scratch folder, which goes when it exits.
+    static const QString folder = [] {
+        const QString path = runtime::test::scratchPath(QStringLiteral("small-media"));
+        QDir().mkpath(path);
+        testing::FolderMediaProvider writer(path);
         for (const QUuid& id : {sourceA, sourceB, sourceC})
             media::testing::writeTestMedia(writer.pathFor(id), {.width = 320,
                                                                 .height = 180,
@@ -67,9 +70,9 @@ inline std::shared_ptr<testing::FolderMediaProvider> smallMedia()
                                                                 .gopSize = 30,
                                                                 .audioSeconds = 10,
                                                                 .channels = 2});
-        return dir;
+        return path;
     }();
-    return std::make_shared<testing::FolderMediaProvider>(folder->path());
+    return std::make_shared<testing::FolderMediaProvider>(folder);
 }
 
 // A player without a sound device, on the real clock.

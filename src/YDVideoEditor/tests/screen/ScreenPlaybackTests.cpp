@@ -234,11 +234,9 @@ TEST(EditorScreenPlayback, AfterADeleteThePreviewAndFilmstripsShowPictures)
 }
 
 // The whole editor with real frames, a clip selected and a panel open, at the wide and
-// column sizes; the pictures go to /tmp/shots-editor38b for a look.
+// column sizes; the pictures go to TOVO_SCREENSHOT_DIR for a look.
 TEST(EditorScreenPlayback, ScreenshotsWithFramesASelectionAndAPanel)
 {
-    const QString folder = QStringLiteral("/tmp/shots-editor38b");
-    QDir().mkpath(folder);
     for (const QSize size : {QSize(1920, 1080), QSize(1280, 800), QSize(820, 1000)}) {
         ScreenStage stage(size);
         ASSERT_TRUE(stage.opened);
@@ -252,7 +250,6 @@ TEST(EditorScreenPlayback, ScreenshotsWithFramesASelectionAndAPanel)
         runtime::test::drainEvents();
         EXPECT_TRUE(stage.screen->sheets()->activePanel()) << size.width();
         const QImage shot = stage.window.grab().toImage();
-        shot.save(QStringLiteral("%1/editor-%2x%3.png").arg(folder).arg(size.width()).arg(size.height()));
         ui::test::saveScreenshot(shot, QStringLiteral("editor-%1x%2").arg(size.width()).arg(size.height()));
     }
 }

@@ -16,7 +16,7 @@ namespace {
 using test::standardTheme;
 
 // Grabs `view` on a backdrop of the editor's background colour (the bars draw none of
-// their own) and saves it as /tmp/editor38-<name>.png.
+// their own) and saves it as the screenshot editor38-<name>.
 QImage renderOnBackground(QWidget* view, const QString& name)
 {
     const QRectF frame = ui::frame(view);
@@ -27,7 +27,7 @@ QImage renderOnBackground(QWidget* view, const QString& name)
     ui::addSubview(&backdrop, view);
     ui::setFrame(view, QRectF(QPointF(0, 0), frame.size()));
     const QImage image = backdrop.grab().toImage();
-    image.save(QStringLiteral("/tmp/editor38-") + name + QStringLiteral(".png"));
+    ui::test::saveScreenshot(image, QStringLiteral("editor38-") + name);
     view->setParent(oldParent);
     return image;
 }

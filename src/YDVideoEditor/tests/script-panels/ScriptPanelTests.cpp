@@ -469,11 +469,9 @@ TEST_F(ScriptPanelTest, Screenshot)
     script->open();
     script->followPlayhead(0.5);
     ui::test::drainEvents(30);
-    const QString folderPath = QStringLiteral("/tmp/shots-features44c");
-    QDir().mkpath(folderPath);
     const QImage shot = stage.window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(shot));
-    shot.save(folderPath + QStringLiteral("/script-panel.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("script-panel"));
 }
 
 } // namespace

@@ -511,11 +511,9 @@ TEST_F(ShowCutsTest, Screenshots)
     cuts->toggle();
     cuts->selectPiece(model::uuid(3));
     ui::test::drainEvents(20);
-    const QString folderPath = QStringLiteral("/tmp/shots-features44c");
-    QDir().mkpath(folderPath);
     const QImage shot = stage->window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(shot));
-    shot.save(folderPath + QStringLiteral("/cut-piece-panel-and-header.png"));
+    ui::test::saveScreenshot(shot, QStringLiteral("cut-piece-panel-and-header"));
 }
 
 } // namespace

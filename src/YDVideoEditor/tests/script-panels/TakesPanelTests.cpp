@@ -192,11 +192,9 @@ TEST_F(TakesPanelTest, Screenshot)
     content->setPlaying(uuid(103));
     content->setProgress(0.6);
     ui::test::drainEvents();
-    const QString folder = QStringLiteral("/tmp/shots-features44b");
-    QDir().mkpath(folder);
     const QImage image = stage.window.grab().toImage();
     EXPECT_FALSE(ui::test::isBlank(image));
-    image.save(folder + QStringLiteral("/takes-playing.png"));
+    ui::test::saveScreenshot(image, QStringLiteral("takes-playing"));
 }
 
 } // namespace

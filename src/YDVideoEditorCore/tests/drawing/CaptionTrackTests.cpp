@@ -2,14 +2,19 @@
 // what the whole overlay tree (the export's burn-in) shows then.
 
 #include "YDVideoEditorCore/drawing/CaptionTrack.h"
+#include "YDVideoEditorCore/drawing/OverlayBurner.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
+#include "YDVideoEditorCore/drawing/OverlayTimeline.h"
 
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <algorithm>
+#include <memory>
 
 namespace YDVideoEditorCore {
 namespace {
@@ -117,6 +122,68 @@ TEST(CaptionTrack, DrawsWhatTheWholeTreeDrawsAtEveryTime)
         }
         EXPECT_GT(captioned, 80);
     }
+}
+
+// A picture like a composed frame: the overlays draw over it, not over transparency.
+QImage trackFrame()
+{
+    QImage frame(kTrackRender.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    return frame;
+}
+
+// An export's overlays at the frames of 30 fps, in order, as its overlay pass paints them
+// over a frame and as its burn-in draws them, give the pixels the whole tree gives; and
+// a line is drawn only once a frame asks for it, however many lines come later.
+TEST(CaptionTrack, AnExportsOverlaysDrawTheWholeTreesPixelsAsEachLinesTimeComes)
+{
+    CaptionLook look;
+    look.animation = CaptionAnimation::slideUp;
+    look.active.mode = CaptionActiveMode::plate;
+    look.box = YDVideoEditModel::CaptionBox();
+    const EditProject project = trackedEdit(6, look);
+    const auto lines = YDVideoEditModel::captionLines(project);
+    ASSERT_GT(lines.size(), 4u);
+    OverlayLayerBuilder whole;
+    const layers::LayerPtr tree = whole.build(project, {}, kTrackRender);
+    const auto treeElements = layers::flatten(*tree);
+    OverlayLayerBuilder items;
+    const layers::LayerPtr rest = items.build(project, {}, kTrackRender, CaptionsIn::track);
+
+    const auto track = CaptionTrack::forExport(project, kTrackRender, nullptr);
+    const OverlayTimeline overlays(*rest, track);
+    OverlayBurner burner(*rest, kTrackRender, CaptionTrack::forExport(project, kTrackRender, nullptr));
+    OverlayBurner wholeBurner(*tree, kTrackRender);
+    int drawn = 0;
+    for (int frame = 0; frame < 6 * 30; ++frame) {
+        const double time = frame / 30.0;
+        SCOPED_TRACE(time);
+        // Nothing after the frame's lines is drawn yet.
+        for (std::size_t index = 0; index < lines.size(); ++index)
+            if (lines[index].start > time + 0.01)
+                ASSERT_FALSE(track->isKept(int(index))) << index;
+
+        const auto shown = overlays.at(time);
+        const auto fromTree = layers::visibleElements(treeElements, time);
+        ASSERT_EQ(shown.elements.size(), fromTree.size());
+        QImage ours = trackFrame();
+        QImage theirs = trackFrame();
+        layers::paint(*std::make_unique<QPainter>(&ours), shown.elements);
+        layers::paint(*std::make_unique<QPainter>(&theirs), fromTree);
+        ASSERT_TRUE(ours == theirs);
+
+        QImage burned = trackFrame();
+        QImage burnedWhole = trackFrame();
+        ASSERT_EQ(burner.drawOver(burned, time), wholeBurner.drawOver(burnedWhole, time));
+        ASSERT_EQ(burner.showsAt(time), !fromTree.empty());
+        ASSERT_TRUE(burned == burnedWhole);
+        drawn += shown.lines.empty() ? 0 : 1;
+    }
+    EXPECT_GT(drawn, 100);
+    // The tree's own items stay the burner's elements; the lines are the track's.
+    EXPECT_EQ(burner.elements().size(), layers::flatten(*rest).size());
 }
 
 // A long edit: the lines a time asks for are those around it, none is drawn before it is

@@ -1,5 +1,6 @@
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "platform/ui/SystemSymbols.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -291,7 +292,7 @@ TEST(SafeZoneOverlayTest, ChromesOverAFrameRender)
         overlay->layoutIfNeeded();
         const QImage image = frame.grab().toImage();
         const QString name = platform == SafeZonePlatform::tikTok ? QStringLiteral("tiktok") : QStringLiteral("reels");
-        image.save(QStringLiteral("/tmp/tools39-safezone-%1.png").arg(name));
+        ui::test::saveScreenshot(image, QStringLiteral("safezone-%1").arg(name));
         // The mock lightens the picture in each band and leaves its middle alone.
         auto lightened = [&](const QRect& area) {
             int count = 0;

@@ -3,6 +3,10 @@
 #include "edit-model/YDVideoEditModel/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
+#include <QStringList>
+
+#include <functional>
+
 namespace YDVideoEditModel::test {
 namespace {
 
@@ -162,6 +166,137 @@ TEST(CaptionRetyping, WordRunsSkipRepeatsAndKeepToTheClip)
     EXPECT_EQ(runs[0], (WordRun{source, uuid(1), 4, 5, 4.5, 5.75}));
     EXPECT_EQ(runs[1], (WordRun{source, uuid(1), 7, 7, 7, 7}));
     EXPECT_EQ(runs[2], (WordRun{source, uuid(9), 6, 6, 6, 7}));
+}
+
+// A talk of `count` words from source second `from`, a word every 0.4 s with a pause after
+// every fifth, sentence ends, a hidden word, a forced break, a filler and a super word.
+TranscriptWords retypeTalk(int count, double from = 0)
+{
+    std::vector<EditWord> words;
+    double t = from;
+    for (int i = 0; i < count; ++i) {
+        EditWord word(i % 9 == 4 ? QStringLiteral("umm") : QStringLiteral("t%1%2").arg(i).arg(i % 7 == 6 ? "." : ""), t,
+                      t + 0.3);
+        word.hidden = i % 13 == 8;
+        if (i % 11 == 5)
+            word.lineBreak = WordLineBreak::force;
+        if (i % 17 == 10)
+            word.emphasis = WordEmphasis::super;
+        words.push_back(word);
+        t += i % 5 == 4 ? 0.9 : 0.4;
+    }
+    return TranscriptWords(words);
+}
+
+// The timeline words after a change, as the change says.
+std::vector<TimelineWord> retypeChanged(const std::vector<TimelineWord>& words,
+                                        const CaptionLayout::LaidOutWords::Change& change)
+{
+    std::vector<TimelineWord> result;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i == change.first)
+            result.insert(result.end(), change.words.begin(), change.words.end());
+        if (i >= change.first && i < change.first + change.count)
+            continue;
+        TimelineWord word = words[i];
+        change.renumber(word);
+        result.push_back(word);
+    }
+    if (change.first >= words.size())
+        result.insert(result.end(), change.words.begin(), change.words.end());
+    return result;
+}
+
+// Retyping each line of an edit, with as many words, more, fewer, one or three: the change
+// of the timeline words that the retype says gives the retyped project's words, and the
+// lines laid out again about it (with the kept ones) are the retyped project's lines. A
+// line whose words come from a voice-over, or from a stretch two clips play, gives no
+// change: its lines are worked out anew.
+TEST(CaptionRetyping, TheLinesAboutARetypeAreTheRetypedProjectsLines)
+{
+    struct Case {
+        const char* name;
+        std::function<EditProject()> make;
+        bool everyLineLocal;
+    };
+    const Case cases[] = {
+        {"one take in one clip",
+         [] {
+             EditProject p;
+             p.transcripts.set(uuid(300), retypeTalk(60));
+             p.clips = {EditClip{.id = uuid(1), .source = uuid(300), .inPoint = 0, .outPoint = 40}};
+             return p;
+         },
+         true},
+        {"two takes in clips of their own, one faster",
+         [] {
+             EditProject p;
+             p.transcripts.set(uuid(300), retypeTalk(60));
+             p.transcripts.set(uuid(301), retypeTalk(30, 2));
+             p.clips = {EditClip{.id = uuid(1), .source = uuid(300), .inPoint = 0, .outPoint = 9},
+                        EditClip{.id = uuid(2), .source = uuid(301), .inPoint = 2, .outPoint = 10, .speed = 1.5},
+                        EditClip{.id = uuid(3), .source = uuid(300), .inPoint = 12, .outPoint = 25}};
+             return p;
+         },
+         true},
+        {"two clips over one stretch",
+         [] {
+             EditProject p;
+             p.transcripts.set(uuid(300), retypeTalk(40));
+             p.clips = {EditClip{.id = uuid(1), .source = uuid(300), .inPoint = 0, .outPoint = 12},
+                        EditClip{.id = uuid(2), .source = uuid(300), .inPoint = 6, .outPoint = 18}};
+             return p;
+         },
+         false},
+        {"a muted clip under a voice-over",
+         [] {
+             EditProject p;
+             p.transcripts.set(uuid(300), retypeTalk(40));
+             p.transcripts.set(uuid(302), retypeTalk(20));
+             p.clips = {EditClip{.id = uuid(1), .source = uuid(300), .inPoint = 0, .outPoint = 8},
+                        EditClip{.id = uuid(2), .source = uuid(300), .inPoint = 8, .outPoint = 16, .volume = 0}};
+             p.audio = {EditAudioItem(uuid(4), uuid(302), 8, 0, 8, 1, 1)};
+             return p;
+         },
+         false},
+    };
+    const auto retexts = [](const CaptionLine& line) {
+        QStringList words;
+        for (const TimelineWord& word : line.words)
+            words.push_back(word.text + QStringLiteral("x"));
+        const QString same = words.join(' ');
+        return std::vector<QString>{same, same + QStringLiteral(" more"), words.size() > 1 ? words.mid(1).join(' ') : same,
+                                    QStringLiteral("solo"), QStringLiteral("a b c")};
+    };
+    for (const Case& c : cases) {
+        const EditProject before = c.make();
+        const std::vector<TimelineWord> words = timelineWords(before);
+        const CaptionLayout::LaidOutWords laidOut(words, before.captions.look);
+        const std::vector<CaptionLine> lines = captionLines(before);
+        ASSERT_EQ(laidOut.lines().vector(), lines);
+        int local = 0, anew = 0;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            for (const QString& text : retexts(lines[index])) {
+                SCOPED_TRACE(std::string(c.name) + ", line " + std::to_string(index) + ": " + text.toStdString());
+                const RetypedLine retyped = retypedCaptionLine(before, lines[index], text);
+                EXPECT_EQ(retyped.project, retypingCaptionLine(before, lines[index], text));
+                const auto change = retypeChange(words, laidOut.lineStart(index), before, retyped.project, retyped.replaced);
+                if (!change) {
+                    ++anew;
+                    continue;
+                }
+                ++local;
+                ASSERT_EQ(retypeChanged(words, *change), timelineWords(retyped.project));
+                const auto relaid = laidOut.relaid(*change);
+                EXPECT_EQ(laidOut.linesAfter(*change, relaid).vector(), captionLines(retyped.project));
+            }
+        }
+        if (c.everyLineLocal)
+            EXPECT_EQ(anew, 0) << c.name;
+        else
+            EXPECT_GT(anew, 0) << c.name;
+        EXPECT_GT(local, 0) << c.name;
+    }
 }
 
 TEST(CaptionRetyping, WordCountsByDuration)

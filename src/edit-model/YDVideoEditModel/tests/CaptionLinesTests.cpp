@@ -230,3 +230,176 @@ TEST(CaptionLines, SharedLinesAreThoseOfTheProjectAskedAbout)
 
 } // namespace
 } // namespace YDVideoEditModel::test
+
+namespace YDVideoEditModel::test {
+namespace {
+
+// Lines handed over are made only when a view first asks for them, once, and counted
+// without being made; asking about another project, or handing over again, or letting
+// go, leaves none of them behind.
+TEST(CaptionLines, LinesHandedOverAreMadeOnceWhenFirstAskedFor)
+{
+    EditProject project;
+    project.clips = {EditClip{.id = uuid(1), .source = uuid(900), .inPoint = 0, .outPoint = 6}};
+    project.transcripts.set(uuid(900), TranscriptWords{EditWord("one", 0, 0.5), EditWord("two.", 0.5, 1),
+                                                       EditWord("three", 3, 3.5)});
+    const std::vector<CaptionLine> lines = captionLines(project);
+    ASSERT_EQ(lines.size(), 2u);
+    int made = 0;
+    keepCaptionLines(project, lines.size(), [&] {
+        ++made;
+        return SharedList<CaptionLine>(lines);
+    });
+    EXPECT_EQ(captionLineCount(EditProject(project)), 2u);
+    EXPECT_EQ(made, 0);
+    const SharedList<CaptionLine> first = sharedCaptionLines(project);
+    EXPECT_EQ(first.vector(), lines);
+    EXPECT_TRUE(sharedCaptionLines(project).sharesStorageWith(first));
+    EXPECT_EQ(made, 1);
+
+    EditProject other = project;
+    other.transcripts.set(uuid(900), TranscriptWords{EditWord("one", 0, 0.5)});
+    keepCaptionLines(project, 99, [&] {
+        ++made;
+        return SharedList<CaptionLine>();
+    });
+    EXPECT_EQ(captionLineCount(other), 1u) << "another project is laid out";
+    EXPECT_EQ(captionLineCount(project), 2u) << "and the handed-over lines are gone";
+    EXPECT_EQ(made, 1);
+    keepCaptionLines(project, 2, [&] {
+        ++made;
+        return SharedList<CaptionLine>(lines);
+    });
+    forgetSharedCaptionLines();
+    EXPECT_EQ(sharedCaptionLines(project).vector(), lines);
+    EXPECT_EQ(made, 1);
+}
+
+// A word list with every kind of break: pauses, sentence ends, a hidden word that forces
+// a break, a forced and a forbidden break, a super word, fillers, words that overlap.
+std::vector<TimelineWord> laidOutFixture()
+{
+    std::vector<W> specs;
+    double t = 0;
+    for (int i = 0; i < 80; ++i) {
+        W spec{"w", t, t + 0.3};
+        static const char* const texts[] = {"so", "here", "is", "the", "thing.", "umm", "nobody", "tells", "you", "about"};
+        spec.text = texts[i % 10];
+        if (i % 17 == 3)
+            spec.lineBreak = force;
+        if (i % 23 == 5)
+            spec.lineBreak = never;
+        if (i % 19 == 7) {
+            spec.hidden = true;
+            spec.lineBreak = force;
+        }
+        if (i % 29 == 11)
+            spec.emphasis = super;
+        if (i % 31 == 13)
+            spec.end = t + 0.9; // heard over the next words
+        specs.push_back(spec);
+        t += i % 6 == 5 ? 0.8 : 0.35;
+    }
+    return wordsOf(specs);
+}
+
+std::vector<TimelineWord> changed(const std::vector<TimelineWord>& words, const CaptionLayout::LaidOutWords::Change& change)
+{
+    std::vector<TimelineWord> result(words.begin(), words.begin() + std::ptrdiff_t(change.first));
+    result.insert(result.end(), change.words.begin(), change.words.end());
+    result.insert(result.end(), words.begin() + std::ptrdiff_t(change.first + change.count), words.end());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (i >= change.first && i < change.first + change.words.size())
+            continue;
+        change.renumber(result[i]);
+    }
+    return result;
+}
+
+// Any stretch of words changed (texts, times, hidden, breaks, more or fewer words, the
+// later ones renumbered), anywhere in the list and under each pacing: the lines laid out
+// again about it, with the kept ones around, are the lines of the whole changed list;
+// and they are laid out again only near the change.
+TEST(CaptionLayout, LinesLaidOutAgainAboutAChangeAreThoseOfTheWholeChangedList)
+{
+    const std::vector<TimelineWord> words = laidOutFixture();
+    const CaptionLook looks[] = {lookWith(CaptionPacingMode::phrase, 3, 60, 1),
+                                 lookWith(CaptionPacingMode::word, 3, 16, 1, false),
+                                 lookWith(CaptionPacingMode::line, 4, 12, 2)};
+    struct Edit {
+        const char* name;
+        std::function<std::vector<TimelineWord>(std::vector<TimelineWord>)> change;
+    };
+    const Edit edits[] = {
+        {"retexted", [](std::vector<TimelineWord> w) {
+             for (auto& word : w)
+                 word.text += QStringLiteral("x");
+             return w;
+         }},
+        {"a sentence ended", [](std::vector<TimelineWord> w) {
+             w.back().text += QStringLiteral(".");
+             return w;
+         }},
+        {"one more word", [](std::vector<TimelineWord> w) {
+             TimelineWord more = w.back();
+             more.start = more.end = w.back().end;
+             more.text = QStringLiteral("more");
+             w.push_back(more);
+             return w;
+         }},
+        {"a word fewer", [](std::vector<TimelineWord> w) {
+             if (w.size() > 1)
+                 w.pop_back();
+             return w;
+         }},
+        {"hidden", [](std::vector<TimelineWord> w) {
+             w.front().word.hidden = true;
+             return w;
+         }},
+        {"a break forced", [](std::vector<TimelineWord> w) {
+             w.front().word.lineBreak = WordLineBreak::force;
+             return w;
+         }},
+        {"made super", [](std::vector<TimelineWord> w) {
+             w.back().word.emphasis = WordEmphasis::super;
+             return w;
+         }},
+        {"moved late, past a pause", [](std::vector<TimelineWord> w) {
+             for (auto& word : w) {
+                 word.start += 0.6;
+                 word.end += 0.6;
+             }
+             return w;
+         }},
+    };
+    for (const CaptionLook& look : looks) {
+        const CaptionLayout::LaidOutWords laidOut(words, look);
+        ASSERT_EQ(laidOut.lines().vector(), CaptionLayout::lines(words, look));
+        for (const Edit& edit : edits) {
+            for (std::size_t first = 0; first + 3 <= words.size(); first += 7) {
+                SCOPED_TRACE(std::string(edit.name) + " at " + std::to_string(first));
+                const std::size_t count = 1 + first % 3;
+                CaptionLayout::LaidOutWords::Change change{
+                    first, count,
+                    edit.change({words.begin() + std::ptrdiff_t(first), words.begin() + std::ptrdiff_t(first + count)}),
+                    {}};
+                const int grown = int(change.words.size()) - int(count);
+                for (auto& word : change.words)
+                    word.wordIndex = words[first].wordIndex + int(&word - change.words.data());
+                if (grown != 0)
+                    change.shifts.push_back({words[first].source, words[first + count - 1].wordIndex, grown});
+                const std::vector<CaptionLine> expected = CaptionLayout::lines(changed(words, change), look);
+                const auto relaid = laidOut.relaid(change);
+                EXPECT_EQ(relaid.lineCount, expected.size());
+                ASSERT_LE(relaid.first + relaid.lines.size(), expected.size());
+                EXPECT_TRUE(std::equal(relaid.lines.begin(), relaid.lines.end(),
+                                       expected.begin() + std::ptrdiff_t(relaid.first)));
+                EXPECT_EQ(laidOut.linesAfter(change, relaid).vector(), expected);
+                EXPECT_LE(relaid.replaced, 8u) << "laid out again near the change only";
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace YDVideoEditModel::test

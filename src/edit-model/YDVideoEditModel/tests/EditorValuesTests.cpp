@@ -67,42 +67,75 @@ TEST(ExportSettings, EstimatesThePictureByItsAreaAndTheSoundWhole)
         EXPECT_EQ(ExportSettings::standard.estimatedBytes(EditAspect::ratio9x16, seconds), 0) << seconds;
 }
 
-// The estimate from the sources: the camera-like estimate when nothing is known of them,
-// a source's own density otherwise, kept within the encoder's range, and weighted by how
-// long each source plays.
-TEST(ExportSettings, TheEstimateFromTheSourcesFollowsTheirPicture)
+// The estimate before the picture is measured: the camera-like estimate when nothing is
+// known of the sources; otherwise each source's density, weighted by how long it plays;
+// captions over a calm picture.
+TEST(ExportSettings, TheGuessFromTheSourcesFollowsTheirPicture)
 {
     using Stretch = YDVideoEditModel::ExportSourceStretch;
+    using R = ExportSettings::Resolution;
     const ExportSettings settings = ExportSettings::standard;
     const auto take = [](double seconds, double bitsPerSecond) {
         return Stretch{.seconds = seconds, .pixels = QSize(1080, 1920), .frameRate = 30, .bitsPerSecond = bitsPerSecond};
     };
-    const std::int64_t cameraLike = settings.estimatedBytes(EditAspect::ratio9x16, 10);
-    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {}), cameraLike);
-    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {Stretch{.seconds = 10}}), cameraLike) << "no rate known";
-    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, std::nan(""))}), cameraLike);
+    const auto guess = [](const std::vector<Stretch>& stretches, double captions = 0,
+                          ExportSettings at = ExportSettings::standard) {
+        return double(at.estimatedBytes(EditAspect::ratio9x16, 10, stretches, captions));
+    };
+    const double cameraLike = double(settings.estimatedBytes(EditAspect::ratio9x16, 10));
+    EXPECT_NEAR(guess({}), cameraLike, 1);
+    EXPECT_NEAR(guess({Stretch{.seconds = 10}}), cameraLike, 1) << "no rate known";
+    EXPECT_NEAR(guess({take(10, std::nan(""))}), cameraLike, 1);
     for (const double seconds : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")})
-        EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, seconds, {take(10, 8e6)}), 0) << seconds;
+        EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, seconds, {take(10, 8e6)}, 5), 0) << seconds;
 
-    // At its own size and rate, a source's picture comes out at about 1.25 times its bits.
+    // More bits, more bytes, but fewer than in proportion; a single colour costs little
+    // beside the sound.
     const double sound = double(ExportSettings::soundBytesPerMinute) / 6;
-    EXPECT_NEAR(double(settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)})) - sound, 1.25 * 8e6 / 8 * 10, 1);
-    // A rate no picture has is held to the encoder's range: a single colour at its least,
-    // grain at its most.
-    const std::int64_t least = settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 1)});
-    EXPECT_NEAR(double(least) - sound, 1.25 * 0.0003 * 1080 * 1920 * 30 / 8 * 10, 1);
-    EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 1e12)}),
-              settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 4.0 * 1080 * 1920 * 30)}));
+    const double flat = guess({take(10, 2e4)}), byQuality = guess({take(10, 1e6)}), byRate = guess({take(10, 1e7)});
+    EXPECT_LT(flat, byQuality);
+    EXPECT_LT(byQuality, byRate);
+    EXPECT_LT(byRate - sound, 10 * (byQuality - sound));
+    EXPECT_LT(flat, sound * 1.2);
     // Two sources, by how long each plays; their total length need not be the edit's.
-    const std::int64_t mixed = settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(3, 8e6), take(1, 16e6)});
-    EXPECT_NEAR(double(mixed) - sound, 1.25 * (0.75 * 8e6 + 0.25 * 16e6) / 8 * 10, 1);
-    // Scaled down or up, and at fewer or more frames: fewer bytes, more bytes, the same.
-    const std::int64_t native = settings.estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)});
-    EXPECT_LT(ExportSettings(ExportSettings::Resolution::p720, 30).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native);
-    EXPECT_GT(ExportSettings(ExportSettings::Resolution::p2160, 30).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native);
-    EXPECT_LT(ExportSettings(ExportSettings::Resolution::p1080, 24).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native);
-    EXPECT_EQ(ExportSettings(ExportSettings::Resolution::p1080, 60).estimatedBytes(EditAspect::ratio9x16, 10, {take(10, 8e6)}), native)
-        << "repeated frames";
+    const double mixed = guess({take(3, 1e6), take(1, 1e7)});
+    EXPECT_GT(mixed, byQuality);
+    EXPECT_LT(mixed, byRate);
+    EXPECT_NEAR(guess({take(3, 1e6), take(3, 1e6)}), byQuality, 1);
+    // Scaled down or up: fewer bytes, more bytes; repeated frames cost nothing, and fewer
+    // frames save little.
+    EXPECT_LT(guess({take(10, 8e6)}, 0, ExportSettings(R::p720, 30)), guess({take(10, 8e6)}));
+    EXPECT_GT(guess({take(10, 8e6)}, 0, ExportSettings(R::p2160, 30)), guess({take(10, 8e6)}));
+    EXPECT_EQ(guess({take(10, 8e6)}, 0, ExportSettings(R::p1080, 60)), guess({take(10, 8e6)})) << "repeated frames";
+    const double fewer = guess({take(10, 8e6)}, 0, ExportSettings(R::p1080, 24));
+    EXPECT_LT(fewer, guess({take(10, 8e6)}));
+    EXPECT_GT(fewer, 0.9 * guess({take(10, 8e6)}));
+    // Captions over a calm picture cost their lines; over a busy one, which they cover,
+    // next to nothing.
+    EXPECT_GT(guess({take(10, 1e6)}, 8) - byQuality, 8 * 10'000.0);
+    EXPECT_EQ(guess({take(10, 4e7)}, 8), guess({take(10, 4e7)}));
+}
+
+// With the picture measured: that picture, the sound at its rate, and captions over it
+// for as long as they show, the less the busier the picture.
+TEST(ExportSettings, TheEstimateFromTheMeasuredPictureAddsTheCaptionsAndTheSound)
+{
+    const ExportSettings settings = ExportSettings::standard;
+    const double sound = double(ExportSettings::soundBytesPerMinute) / 6;
+    EXPECT_NEAR(double(settings.estimatedBytes(EditAspect::ratio9x16, 10, 500'000, 0)), 500'000 + sound, 1);
+    for (const double seconds : {0.0, -1.0, std::nan("")})
+        EXPECT_EQ(settings.estimatedBytes(EditAspect::ratio9x16, seconds, 500'000, 5), 0) << seconds;
+    const auto captionsOver = [&](std::int64_t picture, double captions) {
+        return double(settings.estimatedBytes(EditAspect::ratio9x16, 10, picture, captions)
+                      - settings.estimatedBytes(EditAspect::ratio9x16, 10, picture, 0));
+    };
+    EXPECT_GT(captionsOver(100'000, 8), 8 * 10'000.0);
+    EXPECT_NEAR(captionsOver(100'000, 8), 2 * captionsOver(100'000, 4), 1);
+    EXPECT_NEAR(captionsOver(100'000, 30), captionsOver(100'000, 10), 1) << "no longer than the edit";
+    EXPECT_LT(captionsOver(3'000'000, 8), captionsOver(100'000, 8));
+    EXPECT_EQ(captionsOver(20'000'000, 8), 0);
+    EXPECT_GT(ExportSettings(ExportSettings::Resolution::p2160, 30).estimatedBytes(EditAspect::ratio9x16, 10, 100'000, 8),
+              settings.estimatedBytes(EditAspect::ratio9x16, 10, 100'000, 8));
 }
 
 TEST(ExportSettings, JsonForm)

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the audio track reader as a media file and decodes what it
-// finds in its first streams, to 48 kHz mono and stereo.
+// finds in its first streams, the first to 48 kHz stereo and the second to mono. Every
+// buffer holds whole frames of the channels asked for; one that does not is a finding.
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/runtime/testing/ScratchFolder.h"
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -25,11 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         track.streamIndex = stream;
         try {
             audio::AudioTrackReader reader(track);
-            if (!reader.setOutput(stream + 1, 48000))
+            // The first stream in stereo (most inputs have no second), the second in mono.
+            const int channels = 2 - stream;
+            if (!reader.setOutput(channels, 48000))
                 continue;
             reader.startReading();
             // Bounded, so one input cannot stall the run.
-            for (int buffers = 0; buffers < 256 && reader.copyNextSampleBuffer(); ++buffers) {
+            for (int buffers = 0; buffers < 256; ++buffers) {
+                const auto buffer = reader.copyNextSampleBuffer();
+                if (!buffer)
+                    break;
+                if (buffer->samples.size() % std::size_t(channels) != 0)
+                    std::abort();
             }
         } catch (const media::MediaError&) {
         }

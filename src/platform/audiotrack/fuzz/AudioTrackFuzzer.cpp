@@ -1,14 +1,17 @@
 // Feeds arbitrary bytes, as a movie file, to the audio-track readers: the probe, the
-// copy and the encode. Each either fails or makes a file; a crash, a sanitizer report
-// or an exception other than the probe's std::runtime_error is a finding.
+// copy and the encode. Each either fails and leaves no file, or makes a file that holds
+// something; a crash, a sanitizer report, an exception other than the probe's
+// std::runtime_error, or another outcome is a finding.
 
 #include "platform/audiotrack/AudioTrackFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -27,7 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         return 0;
     }
-    audiotrack::copyTrack(movie, dir.filePath("copy.m4a"));
-    audiotrack::encode(movie, dir.filePath("encoded.m4a"), 48000, [] { return false; });
+    const auto keptAsSaid = [](bool made, const QString& file) {
+        const QFileInfo info(file);
+        const bool kept = made ? info.isFile() && info.size() > 0 : !info.exists();
+        QFile::remove(file);
+        return kept;
+    };
+    const QString copy = dir.filePath("copy.m4a");
+    if (!keptAsSaid(audiotrack::copyTrack(movie, copy), copy))
+        std::abort();
+    const QString encoded = dir.filePath("encoded.m4a");
+    if (!keptAsSaid(audiotrack::encode(movie, encoded, 48000, [] { return false; }), encoded))
+        std::abort();
     return 0;
 }

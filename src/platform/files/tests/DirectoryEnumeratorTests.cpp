@@ -1,7 +1,10 @@
 #include "platform/files/DirectoryEnumerator.h"
+#include "platform/runtime/testing/OwnerPermissions.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <iomanip>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -113,22 +117,34 @@ TEST(DirectoryEnumerator, skipsDescendantsOfTheLastFolderOnRequest)
     EXPECT_FALSE(enumerator->next());
 }
 
-TEST(DirectoryEnumerator, countsUnreadableFoldersAndGoesOn)
+// A folder is entered only when it may be both read and searched: by every owner's mode,
+// a folder inside the walk is produced, counted as unreadable and gone past, and the
+// walked folder itself is not opened. A folder that may be read but not searched (0400,
+// 0600) lists its names and refuses to say what any of them is.
+TEST(DirectoryEnumerator, entersOnlyFoldersItMayReadAndSearch)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     QTemporaryDir dir;
     makeFile(dir.filePath("locked/secret"));
     makeFile(dir.filePath("open/file"));
-    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0), 0);
-    auto enumerator = DirectoryEnumerator::open(dir.path());
-    ASSERT_TRUE(enumerator);
-    std::vector<QString> names;
-    while (auto entry = enumerator->next())
-        names.push_back(entry->path.mid(dir.path().size() + 1));
-    ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0700);
-    EXPECT_EQ(names, (std::vector<QString>{"locked", "open", "open/file"}));
-    EXPECT_EQ(enumerator->unreadableFolders(), 1);
+    const QByteArray locked = QFile::encodeName(dir.filePath("locked"));
+    const auto reopen = qScopeGuard([&] { ::chmod(locked.constData(), 0700); });
+    const runtime::test::OwnerPermissions owner;
+    ASSERT_TRUE(owner.reason().isEmpty()) << owner.reason().toStdString();
+    for (const ::mode_t mode : {0000, 0100, 0200, 0300, 0400, 0500, 0600, 0700}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << std::setfill('0') << std::setw(4) << std::oct << mode);
+        const bool enters = (mode & 0500) == 0500;
+        ASSERT_EQ(::chmod(locked.constData(), mode), 0);
+        auto enumerator = DirectoryEnumerator::open(dir.path());
+        ASSERT_TRUE(enumerator);
+        std::vector<QString> names;
+        while (auto entry = enumerator->next())
+            names.push_back(entry->path.mid(dir.path().size() + 1));
+        const bool opensItself = DirectoryEnumerator::open(dir.filePath("locked")).has_value();
+        EXPECT_EQ(names, enters ? (std::vector<QString>{"locked", "locked/secret", "open", "open/file"})
+                                : (std::vector<QString>{"locked", "open", "open/file"}));
+        EXPECT_EQ(enumerator->unreadableFolders(), enters ? 0 : 1);
+        EXPECT_EQ(opensItself, enters);
+    }
 }
 
 TEST(DirectoryEnumerator, stopsAtTheEntryLimitWithTheSmallestNames)

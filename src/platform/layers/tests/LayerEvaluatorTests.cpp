@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using layers::KeyframeAnimation;
@@ -105,6 +108,62 @@ TEST(LayerEvaluatorTests, drawsElementsBottomFirstWithTheirOpacity)
     EXPECT_NEAR(qRed(drawn->pixel(15, 5)), 128, 2);
     EXPECT_NEAR(qBlue(drawn->pixel(15, 5)), 128, 2);
     EXPECT_FALSE(layers::draw({}, QSize(20, 20)));
+}
+
+// The spans outside which a stepped opacity track holds an element hidden, one element
+// per case: shown once, twice (the hull of both), from the start, to the end, never,
+// always, a track without length, and opacity that only fades (no bound).
+TEST(ShowIndexTests, spansFollowTheSteppedTracksAndAnswerTheVisibleElementsAtEveryTime)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        KeyframeAnimation animation;
+        double from, to; // expected, within a microsecond
+    };
+    const Case cases[] = {
+        {"shown once", KeyframeAnimation::stepped("opacity", {0, 1, 0}, {0, 0.2, 0.5, 1}, 0, 10), 2, 5},
+        {"shown twice", KeyframeAnimation::stepped("opacity", {0, 1, 0, 1, 0}, {0, 0.1, 0.2, 0.6, 0.7, 1}, 0, 10), 1, 7},
+        {"from the start", KeyframeAnimation::stepped("opacity", {1, 0}, {0, 0.3, 1}, 0, 10), -inf, 3},
+        {"to the end", KeyframeAnimation::stepped("opacity", {0, 1}, {0, 0.8, 1}, 0, 10), 8, inf},
+        {"never", KeyframeAnimation::stepped("opacity", {0, 0}, {0, 0.5, 1}, 0, 10), inf, -inf},
+        {"always", KeyframeAnimation::stepped("opacity", {1}, {0, 1}, 0, 10), -inf, inf},
+        {"no length", KeyframeAnimation::stepped("opacity", {0, 1}, {0, 0.5, 1}, 4, 0), -inf, inf},
+        {"a fade", KeyframeAnimation::linear("opacity", {0, 1}, {0, 1}, 2, 1), -inf, inf},
+    };
+    auto root = Layer::make(QRectF(0, 0, 20, 20));
+    for (const Case& c : cases) {
+        auto layer = pictured(QRectF(1, 1, 4, 4));
+        layer->opacity = 0;
+        layer->addAnimation("visibility", c.animation);
+        root->addSublayer(layer);
+    }
+    const auto elements = layers::flatten(*root);
+    ASSERT_EQ(elements.size(), std::size(cases));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const layers::ShowSpan span = layers::showSpan(elements[i]);
+        const auto near = [](double got, double wanted) { return std::isinf(wanted) ? got == wanted : std::abs(got - wanted) < 1e-5; };
+        EXPECT_TRUE(near(span.from, cases[i].from)) << span.from;
+        EXPECT_TRUE(near(span.to, cases[i].to)) << span.to;
+    }
+    // The index answers what a walk over every element answers, at key times, just
+    // before and after them, and between.
+    const layers::ShowIndex index(elements);
+    for (int step = -20; step <= 240; ++step) {
+        for (const double nudge : {-1e-9, 0.0, 1e-9}) {
+            const double time = step / 20.0 + nudge;
+            const auto all = layers::visibleElements(elements, time);
+            const auto indexed = layers::visibleElements(elements, index, time);
+            ASSERT_EQ(indexed.size(), all.size()) << "at " << time;
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                EXPECT_EQ(indexed[k].index, all[k].index);
+                EXPECT_EQ(indexed[k].rect, all[k].rect);
+                EXPECT_EQ(indexed[k].opacity, all[k].opacity);
+            }
+        }
+    }
+    EXPECT_EQ(index.mayShowAt(3.5), (std::vector<std::size_t>{0, 1, 5, 6, 7}));
 }
 
 TEST(LayerTests, animationsKeepTheirKeyOrderAndReplaceByKey)

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the composition readers as a media file: the video track
 // reader seeks in and decodes its first streams, the audio reader mixes them at another
 // speed and volume, as an export or the player would; and to the check of a take's
-// pictures that the intake makes.
+// pictures that the intake makes. A picture the video reader hands out as an image is of
+// the size it was asked to scale to; one of another size is a finding.
 #include "platform/media/CompositionAudioReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PictureCheck.h"
@@ -13,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -51,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             int ask = 0;
             for (const auto& time : {media::MediaTime(1, 10), media::MediaTime(1, 10), media::MediaTime(1, 2),
                                      media::MediaTime(0, 1), media::MediaTime(30, 1)})
-                reader.frameAt(time, ask++ % 2 ? media::PictureForm::image : media::PictureForm::decoded);
+                if (const auto frame = reader.frameAt(time, ask++ % 2 ? media::PictureForm::image : media::PictureForm::decoded);
+                    frame && !frame->image.isNull() && frame->image.size() != QSize(32, 32))
+                    std::abort();
         } catch (const media::MediaError&) {
         }
         try {

@@ -1,4 +1,5 @@
 #include "platform/photos/VideoPicker.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(VideoPicker, OpensInTheVideosFolderForExistingMovies)
     picker->resize(640, 420);
     picker->show();
     QCoreApplication::processEvents();
-    picker->grab().save("/tmp/t45-video-picker.png");
+    ui::test::saveScreenshot(picker->grab().toImage(), QStringLiteral("video-picker"));
     picker->close();
 }
 

@@ -13,12 +13,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
 namespace runtime::test {
 
 class NoDescriptors {
 public:
     NoDescriptors()
     {
+        warmTypeChecks();
         ::getrlimit(RLIMIT_NOFILE, &saved_);
         const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         ::close(lowest);
@@ -31,6 +35,20 @@ public:
     NoDescriptors& operator=(const NoDescriptors&) = delete;
 
 private:
+    // The undefined-behaviour checker proves an object's dynamic type by writing its
+    // memory to a pipe the first time it meets a pair of types; with no descriptors
+    // left that pipe fails and it reports a sound object as broken. Meeting the pair
+    // the stores' error paths use before the limit drops leaves nothing to prove then.
+    static void warmTypeChecks()
+    {
+        try {
+            throw std::system_error(EMFILE, std::generic_category(), "warm");
+        } catch (const std::system_error& error) {
+            (void)error.what();
+            (void)error.code();
+        }
+    }
+
     rlimit saved_{};
 };
 

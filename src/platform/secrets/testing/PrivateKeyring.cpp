@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <optional>
+#include <sys/prctl.h>
 #include <sys/types.h>
 
 namespace secrets::testing {
@@ -189,6 +190,8 @@ bool PrivateKeyring::start()
     bus_->setArguments({QStringLiteral("--config-file=") + busConfig, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")});
     bus_->setProcessChannelMode(QProcess::SeparateChannels);
+    // It ends with the test, killed or not (its keyring daemon ends with it).
+    bus_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     bus_->start();
     if (!bus_->waitForStarted(5000)) {
         why_ = QStringLiteral("dbus-daemon did not start");

@@ -1,5 +1,7 @@
-// The main() of widget test programs: a QApplication (widgets need one, on the
-// offscreen platform), the UI layer installed, and an animator that jumps to the end.
+// The main() of widget test programs: the temporary folder pointed at a scratch folder of
+// the process's own (removed at exit, with whatever the program's objects left in it;
+// swept after a crash), a QApplication (widgets need one, on the offscreen platform), the
+// UI layer installed, and an animator that jumps to the end.
 // After each test the settings, the haptic feedback engine and the animator's records are
 // reset, and the next test starts with the pointer as the last input (no focus rings
 // until it types), so tests do not see each other's changes.
@@ -9,6 +11,7 @@
 // each screen's pictures at a large size too. Tests that measure the default layout may
 // fail in such a run; it is for looking at pictures.
 #include "platform/haptics/FeedbackEngine.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 #include "platform/ui/Install.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -64,6 +67,7 @@ class ResetUiState : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    runtime::test::useScratchFolderAsTemporary();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

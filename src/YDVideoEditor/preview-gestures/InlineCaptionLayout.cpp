@@ -1,0 +1,125 @@
+#include "YDVideoEditor/preview-gestures/InlineCaptionLayout.h"
+
+#include "edit-model/YDVideoEditModel/TimelineWords.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace YDVideoEditor {
+
+using YDVideoEditModel::CaptionLine;
+using YDVideoEditModel::TimelineWord;
+using LaidOutWords = YDVideoEditModel::CaptionLayout::LaidOutWords;
+
+namespace {
+
+// The timeline words with every hidden word shown, as the word strip lists them.
+std::vector<TimelineWord> everyWordShown(std::vector<TimelineWord> words)
+{
+    for (TimelineWord& word : words)
+        word.word.hidden = false;
+    return words;
+}
+
+} // namespace
+
+InlineCaptionLayout::Laid::Laid(std::vector<TimelineWord> list, const YDVideoEditModel::CaptionLook& look)
+    : words(std::move(list), look)
+{
+    const auto& lines = words.lines();
+    latestEnd.reserve(lines.size());
+    earliestStart.reserve(lines.size());
+    lines.forEachChunk([&](std::size_t, std::span<const CaptionLine> chunk) {
+        for (const CaptionLine& line : chunk) {
+            latestEnd.push_back(latestEnd.empty() ? line.end : std::max(latestEnd.back(), line.end));
+            earliestStart.push_back(line.start);
+        }
+    });
+    for (std::size_t k = earliestStart.size(); k-- > 1;)
+        earliestStart[k - 1] = std::min(earliestStart[k - 1], earliestStart[k]);
+}
+
+InlineCaptionLayout::InlineCaptionLayout(YDVideoEditModel::EditProject reduced, int lineIndex)
+    : reduced_(std::move(reduced))
+    , lineIndex_(lineIndex)
+{
+    std::vector<TimelineWord> words = YDVideoEditModel::timelineWords(reduced_);
+    everyWord_ = std::make_shared<const Laid>(everyWordShown(words), reduced_.captions.look);
+    shown_ = std::make_shared<const Laid>(std::move(words), reduced_.captions.look);
+}
+
+std::shared_ptr<const InlineCaptionLayout::Typed>
+InlineCaptionLayout::typed(const YDVideoEditModel::RetypedLine& retyped,
+                           YDVideoEditModel::VideoEditorFeatures features) const
+{
+    const auto& lines = shown_->words.lines();
+    if (!reduced_.captions.enabled || lineIndex_ < 0 || std::size_t(lineIndex_) >= lines.size())
+        return nullptr;
+    YDVideoEditModel::EditProject after = retyped.project.limitedToFeatures(features);
+    const auto change = YDVideoEditModel::retypeChange(shown_->words.words(), shown_->words.lineStart(std::size_t(lineIndex_)),
+                                                       reduced_, after, retyped.replaced);
+    if (!change)
+        return nullptr;
+    auto typed = std::make_shared<Typed>();
+    typed->change = *change;
+    typed->lines = shown_->words.relaid(*change);
+    LaidOutWords::Change everyChange = *change;
+    everyChange.words = everyWordShown(std::move(everyChange.words));
+    typed->everyWord = everyWord_->words.relaid(everyChange);
+    // The whole list is made only when a view asks for it (renumbering what follows a
+    // retype that changed the count of words costs all of them); the count is known now.
+    YDVideoEditModel::keepCaptionLines(after, typed->lines.lineCount,
+                                       [laid = shown_, change = *change, relaid = typed->lines] {
+                                           return laid->words.linesAfter(change, relaid);
+                                       });
+    typed->reduced = std::move(after);
+    return typed;
+}
+
+std::vector<std::pair<int, CaptionLine>> InlineCaptionLayout::linesOver(const Typed* typed, double from, double to,
+                                                                        bool everyWord) const
+{
+    const Laid& laid = everyWord ? *everyWord_ : *shown_;
+    const LaidOutWords::Relaid* relaid = typed ? (everyWord ? &typed->everyWord : &typed->lines) : nullptr;
+    return over(laid, relaid, typed ? &typed->change : nullptr, from, to);
+}
+
+std::vector<std::pair<int, CaptionLine>> InlineCaptionLayout::over(const Laid& laid, const LaidOutWords::Relaid* relaid,
+                                                                   const LaidOutWords::Change* change, double from,
+                                                                   double to) const
+{
+    const auto& kept = laid.words.lines();
+    // The lines laid out again stand in for `replaced` kept ones from `first`; without a
+    // change the search starts at the retyped line.
+    const std::size_t first = relaid ? relaid->first : std::min(std::size_t(std::max(lineIndex_, 0)), kept.size());
+    const std::size_t replaced = relaid ? relaid->replaced : 0;
+    const std::size_t laidAgain = relaid ? relaid->lines.size() : 0;
+    const auto overlaps = [&](const CaptionLine& line) { return line.start < to && line.end > from; };
+    const auto keptLine = [&](std::size_t index) {
+        CaptionLine line = kept[index];
+        if (change)
+            for (TimelineWord& word : line.words)
+                change->renumber(word);
+        return line;
+    };
+    std::vector<std::pair<int, CaptionLine>> found;
+    for (std::size_t index = first; index-- > 0;) {
+        if (!(laid.latestEnd[index] > from))
+            break;
+        if (overlaps(kept[index]))
+            found.emplace_back(int(index), keptLine(index));
+    }
+    std::reverse(found.begin(), found.end());
+    for (std::size_t k = 0; k < laidAgain; ++k)
+        if (overlaps(relaid->lines[k]))
+            found.emplace_back(int(first + k), relaid->lines[k]);
+    for (std::size_t index = first + replaced; index < kept.size(); ++index) {
+        if (!(laid.earliestStart[index] < to))
+            break;
+        if (overlaps(kept[index]))
+            found.emplace_back(int(index - replaced + laidAgain), keptLine(index));
+    }
+    return found;
+}
+
+} // namespace YDVideoEditor

@@ -1,0 +1,72 @@
+#pragma once
+// The caption lines while a caption line is retyped in place. Every keystroke retypes
+// the same project (the inline edit's base), so its lines are laid out once, when the
+// typing begins, and each keystroke lays out again only the lines about the words it
+// retyped (`YDVideoEditModel::CaptionLayout::LaidOutWords`): both the lines the preview
+// shows and the word strip's lines, which show hidden words too. The typed project's
+// lines are handed to the views through the shared lines
+// (`YDVideoEditModel::keepCaptionLines`), so the store, the timeline and the preview take
+// them as they are instead of laying out the whole transcript again.
+//
+// Thread: the main thread (the inline edit's). Values; a typed state holds what it needs.
+//
+//     InlineCaptionLayout layout(base.limitedToFeatures(features), lineIndex);
+//     auto typed = layout.typed(retyped, features);   // none: lay the lines out anew
+//     for (const auto& [index, line] : layout.linesOver(typed.get(), start, end, false)) ...
+
+#include "edit-model/YDVideoEditModel/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace YDVideoEditor {
+
+class InlineCaptionLayout {
+public:
+    // `reduced`: the base reduced to the editor's features, as its lines are shown;
+    // `lineIndex`: the retyped line's index in them.
+    InlineCaptionLayout(YDVideoEditModel::EditProject reduced, int lineIndex);
+
+    // The lines after one keystroke's retype of the base.
+    struct Typed {
+        YDVideoEditModel::EditProject reduced; // the retyped project, reduced alike
+        YDVideoEditModel::CaptionLayout::LaidOutWords::Change change;
+        YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid lines;
+        YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid everyWord;
+    };
+    // None when the retype's lines must be laid out anew (see retypeChange). Hands the
+    // typed project's lines to the shared lines.
+    std::shared_ptr<const Typed> typed(const YDVideoEditModel::RetypedLine& retyped,
+                                       YDVideoEditModel::VideoEditorFeatures features) const;
+
+    const YDVideoEditModel::EditProject& reduced() const { return reduced_; }
+    // The lines (or with `everyWord`, the lines that show hidden words too) of the base,
+    // or of a typed state, that overlap (from, to), with their indices, in order.
+    std::vector<std::pair<int, YDVideoEditModel::CaptionLine>> linesOver(const Typed* typed, double from, double to,
+                                                                       bool everyWord) const;
+
+private:
+    struct Laid {
+        YDVideoEditModel::CaptionLayout::LaidOutWords words;
+        // The latest end among each line and those before it; the earliest start among
+        // each line and those after it: where a search over the kept lines can stop.
+        std::vector<double> latestEnd;
+        std::vector<double> earliestStart;
+        Laid(std::vector<YDVideoEditModel::TimelineWord> words, const YDVideoEditModel::CaptionLook& look);
+    };
+    std::vector<std::pair<int, YDVideoEditModel::CaptionLine>>
+    over(const Laid& laid, const YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid* relaid,
+         const YDVideoEditModel::CaptionLayout::LaidOutWords::Change* change, double from, double to) const;
+
+    YDVideoEditModel::EditProject reduced_;
+    int lineIndex_;
+    std::shared_ptr<const Laid> shown_;
+    std::shared_ptr<const Laid> everyWord_;
+};
+
+} // namespace YDVideoEditor
