@@ -673,6 +673,8 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
         else
             videoEnded = true;
     }
+    // Only x265 leaves the process's cores; x264 keeps to them.
+    const bool x265 = request.readBy != WorkingCopyReader::preview;
     const media::EncoderCores encoderCores;
     auto videoEncoder = openVideoEncoder(request, parameters, hdr, !videoEnded, encoderCores);
     AVStream* videoStream = output.addStream(videoEncoder.get());
@@ -721,7 +723,8 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                 }
                 if (const int sent = avcodec_send_frame(videoEncoder.get(), picture->frame.get()); sent < 0)
                     throw WorkingCopyFailure("frame refused: " + media::ffmpegErrorText(sent));
-                encoderCores.hold();
+                if (x265)
+                    encoderCores.hold();
                 output.drain(videoEncoder.get(), videoStream, "frame refused: ", &pictures.lengths);
                 const double t = picture->time;
                 lastWritten = t;
