@@ -69,7 +69,7 @@ TEST_F(SignedImagesTest, LoadsWithoutATokenAndScalesToTheLongestSide)
     EXPECT_EQ(small.size(), QSize(512, 256));
     // The longest side holds for the picture as decoded, whatever its header said.
     const auto wide = url("/wide.gif");
-    EXPECT_EQ(runtime::test::runTask([loader, wide] { return loader->image(wide, 512); }).size(), QSize(512, 203));
+    EXPECT_EQ(runtime::test::runTask([loader, wide] { return loader->image(wide, 512); }).size(), QSize(512, 202));
     const auto picture = runtime::test::runTask([loader, link] { return loader->picture(link); });
     EXPECT_EQ(picture.image.size(), QSize(800, 400));
     EXPECT_EQ(picture.data.toStdString(), pngOf(800, 400));

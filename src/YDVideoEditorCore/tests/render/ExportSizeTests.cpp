@@ -118,7 +118,9 @@ std::string writeTake(const QString& path, const QString& picture, const QString
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
                                        "anoisesrc=color=pink:amplitude=0.05:sample_rate=48000", "-t", "8", "-ac", "2"}
-                               + encoder + QStringList{"-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", path});
+                               // The same take on every machine: an encoder's threads follow its cores, and a
+                               // rate-bound take's grain comes out unlike from one count to another.
+                               + encoder + QStringList{"-threads", "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", path});
     if (!ffmpeg.waitForFinished(120000))
         return "ffmpeg did not finish within 2 minutes";
     if (ffmpeg.exitCode() != 0)

@@ -1,6 +1,7 @@
 #include "platform/secrets/testing/PrivateKeyring.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace secrets::testing {
 
@@ -168,14 +170,15 @@ bool PrivateKeyring::start()
         why_ = QStringLiteral("the bus's configuration cannot be written");
         return false;
     }
-    // Its socket lies in this keyring's own folder and goes with it (one in /tmp outlived
-    // the bus).
+    // Its socket is abstract: no file outlives the bus, and no folder's depth can make
+    // the name too long for a socket (107 bytes), as the tests' nested temporary folders
+    // did. The name is this keyring's own; only this user may connect (EXTERNAL).
     config.write(QByteArray(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
   <keep_umask/>
-  <listen>unix:dir=@HOME@</listen>
+  <listen>unix:abstract=@NAME@</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -183,7 +186,8 @@ bool PrivateKeyring::start()
     <allow own="*"/>
   </policy>
 </busconfig>
-)").replace("@HOME@", QFile::encodeName(home_.path())));
+)").replace("@NAME@", QByteArray("tovo-keyring-") + QByteArray::number(::getpid()) + '-'
+                                          + QFile::encodeName(QFileInfo(home_.path()).fileName())));
     config.close();
     bus_ = std::make_unique<QProcess>();
     bus_->setProgram(busProgram);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,7 +34,9 @@ public:
     bool resumeKeyring();
 
 private:
-    QTemporaryDir home_;
+    // A short name: the keyring daemon's control socket lies below it, in a temporary
+    // folder that may itself be deep.
+    QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/kr-XXXXXX")};
     std::unique_ptr<QProcess> bus_;
     QString address_;
     qint64 keyringProcess_ = 0;
