@@ -327,10 +327,18 @@ TEST_F(PlayerTest, AfterACutOffTheSourcesFrameGridEachPictureIsDueWhenItBegan)
         {1.10, 33},  // 33 began at 1.08 s, 34 not before 1.1133 s
     };
     std::vector<MediaTime> dues;
+    double now = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock);
-        clock->advanceTo(std::chrono::nanoseconds(static_cast<std::int64_t>(c.clock * 1e9)));
-        // After a jump the queue holds older pictures, and the reader goes on at the clock.
+        // Display frames up to the reading, the picture due at each shown in turn (a
+        // jump of the clock would find the player behind, and behind again it would
+        // leave pictures out), then a few at it.
+        while (now < c.clock) {
+            now = std::min(now + 1.0 / 60, c.clock);
+            clock->advanceTo(std::chrono::nanoseconds(static_cast<std::int64_t>(now * 1e9)));
+            waitForQueue(player, seconds(2));
+            output->tick();
+        }
         for (int tick = 0; tick < 3; ++tick) {
             waitForQueue(player, seconds(2));
             output->tick();
