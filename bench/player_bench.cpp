@@ -15,7 +15,8 @@
 // display frame it is held.
 //
 // Prints frames shown and dropped, each shown frame's offset from the audio clock, the
-// picture's lag behind the clock on every display frame while playing, the flash-to-click
+// picture's lag behind the clock on every display frame while playing, the holds (one
+// picture on screen for more than two frames while playing), the flash-to-click
 // offsets seen from outside the player (a flash's first display against the moment the
 // output reports the click's first sample played), and seek latencies.
 // With --sink, what the server's sink played is recorded from its monitor: how soon
@@ -64,6 +65,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -71,6 +73,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -283,6 +286,19 @@ private:
     std::vector<std::int64_t> onsets_ TOVO_GUARDED_BY(mutex_);
 };
 
+// A line of the process's own status (VmRSS:, VmHWM:), in megabytes.
+double statusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
 // A flash picture: white in all four corners and at the top middle, where no text sits.
 bool isFlash(const QImage& picture)
 {
@@ -454,6 +470,23 @@ int main(int argc, char** argv)
     std::vector<double> lags;
     std::vector<double> lagsBeforeProxy;
     std::optional<double> proxyLanded; // wall seconds into the play, with --beside
+    // Stretches of play over which one picture stayed on screen longer than two frames
+    // (a picture behind the decoder held while its sound went on), in milliseconds.
+    std::vector<double> holds;
+    std::vector<double> holdsBeforeProxy;
+    std::optional<MediaTime> onScreen;
+    double onScreenSince = 0;
+    const auto endStretch = [&](double now) {
+        if (!onScreen)
+            return;
+        const double held = (now - onScreenSince) * 1000;
+        if (held > 2000.0 / 30) {
+            holds.push_back(held);
+            if (beside && !proxyLanded)
+                holdsBeforeProxy.push_back(held);
+        }
+        onScreen.reset();
+    };
     QObject::connect(&display, &QTimer::timeout, [&] {
         const bool changed = player.videoOutput()->tick();
         const double now = wall.nsecsElapsed() / 1e9;
@@ -463,6 +496,13 @@ int main(int argc, char** argv)
             lags.push_back((player.currentTime() - frame->time).seconds() * 1000);
             if (beside && !proxyLanded)
                 lagsBeforeProxy.push_back(lags.back());
+            if (!onScreen || *onScreen != frame->time) {
+                endStretch(now);
+                onScreen = frame->time;
+                onScreenSince = now;
+            }
+        } else {
+            endStretch(now);
         }
         if (!changed || !frame)
             return;
@@ -519,6 +559,7 @@ int main(int argc, char** argv)
     display.start();
     turnUntil([&] { return ended; });
     display.stop();
+    endStretch(wall.nsecsElapsed() / 1e9);
     const double played = wall.elapsed() / 1000.0;
     const double playProcessor = processorSeconds() - processorBefore;
     if (monitor) {
@@ -598,6 +639,8 @@ int main(int argc, char** argv)
                 static_cast<long long>(stats.shownFrames), frames, static_cast<long long>(stats.droppedFrames));
     std::printf("processor time while playing: %.2f s over %.2f s (%.2f cores)\n", playProcessor, played,
                 playProcessor / std::max(played, 1e-9));
+    std::printf("resident memory: %.0f MB at the play's end, %.0f MB at the most\n", statusMegabytes("VmRSS:"),
+                statusMegabytes("VmHWM:"));
     std::printf("|frame - audio clock|: median %.1f ms, 95%% %.1f ms, max %.1f ms; within 40 ms: %.1f%% of %zu\n",
                 percentile(offsets, 0.5), percentile(offsets, 0.95), percentile(offsets, 1.0),
                 offsets.empty() ? 0.0 : 100.0 * double(within40) / double(offsets.size()), offsets.size());
@@ -608,6 +651,8 @@ int main(int argc, char** argv)
                 "95%% %.1f ms, max %.1f ms; |lag| 95%% %.1f ms over %zu display frames\n",
                 percentile(lags, 0.5), percentile(lags, 0.95), percentile(lags, 1.0), percentile(lagsAbs, 0.95),
                 lags.size());
+    std::printf("holds (one picture on screen over two frames while playing): %zu, longest %.1f ms, %.1f ms in all\n",
+                holds.size(), percentile(holds, 1.0), std::accumulate(holds.begin(), holds.end(), 0.0));
     if (beside) {
         const auto landed = [](const std::optional<double>& at) {
             return at ? QStringLiteral("%1 s into the play").arg(*at, 0, 'f', 1).toStdString() : std::string("not yet");
@@ -618,6 +663,8 @@ int main(int argc, char** argv)
                     "%zu display frames\n",
                     percentile(lagsBeforeProxy, 0.5), percentile(lagsBeforeProxy, 0.95),
                     percentile(lagsBeforeProxy, 1.0), lagsBeforeProxy.size());
+        std::printf("before the proxy landed: holds %zu, longest %.1f ms\n", holdsBeforeProxy.size(),
+                    percentile(holdsBeforeProxy, 1.0));
         // What was still being made goes on after the play, paused, before the seeks.
         turnUntil([&] {
             return making->isFinished()

@@ -75,8 +75,12 @@ runtime::Task<void> UploadCenter::runClip(QString clipId)
             const runtime::TaskHandle<void> inspection = *it->second.inspection;
             co_await inspection.value();
         }
+        // What was awaited above may have ended the take (a refusal past the last restart,
+        // say): a take given up asks for no new link.
         const UploadRecord* record = find(clipId);
-        if (!record || !record->uploadToken)
+        if (!record || !record->isOpen())
+            co_return;
+        if (!record->uploadToken)
             co_await requestStart(clipId);
         record = find(clipId);
         if (!record || !record->isOpen())
@@ -251,14 +255,14 @@ runtime::Task<void> UploadCenter::requestStart(QString clipId)
 {
     auto endpoints = dependencies_.endpoints;
     const UploadRecord* found = find(clipId);
-    if (!found)
+    if (!found || !found->isOpen())
         co_return;
     // The dropped upload's transfers end first, unless they went out under a refused
     // link: a renewed link may name their upload again, and what they store then counts.
     if (found->droppedUploadId && clipWork(clipId).refusedRuns.empty()) {
         co_await dependencies_.transfers->cancel(clipId);
         found = find(clipId);
-        if (!found)
+        if (!found || !found->isOpen())
             co_return;
     }
     const UploadRecord asked = *found;

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include <atomic>
 #include <mutex>
@@ -90,7 +91,12 @@ TEST(Harbormate, revealedFilesReachTheFileManagerAsOneCall)
     if (busProgram.isEmpty())
         GTEST_SKIP() << "dbus-daemon is not installed";
     QProcess bus;
-    bus.start(busProgram, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    // An abstract socket: the session configuration's own listens in /tmp, and the file it
+    // makes there outlives the bus this test ends.
+    const QString listen = QStringLiteral("--address=unix:abstract=harbormate-test-%1-%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QUuid::createUuid().toString(QUuid::Id128));
+    bus.start(busProgram, {QStringLiteral("--session"), listen, QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     ASSERT_TRUE(bus.waitForStarted(5000));
     while (!bus.canReadLine())
         ASSERT_TRUE(bus.waitForReadyRead(5000));

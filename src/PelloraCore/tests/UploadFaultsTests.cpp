@@ -249,7 +249,12 @@ TEST_F(UploadFaults, PartsRefusedWhileOthersAreInFlightEndTheUploadAndNotTheProc
             EXPECT_EQ(std::count(rig.messages.begin(), rig.messages.end(), UploadCenterWords::serverNotAnswering()), 5);
         } else {
             EXPECT_EQ(record.restarts, 2) << "the link is renewed twice before the take is given up";
-            EXPECT_EQ(refusedLinks.size(), 3u);
+            EXPECT_EQ(refusedLinks.size(), 3u) << [&] {
+                std::string links;
+                for (const QByteArray& refusedLink : refusedLinks)
+                    links += " " + refusedLink.toStdString();
+                return "the links refused:" + links;
+            }();
         }
         EXPECT_TRUE(QDir(rig.dir.filePath("Uploads/" + rig.clipId)).entryList({"part-*"}, QDir::Files).isEmpty())
             << "a slice was left";

@@ -155,6 +155,7 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
     } else {
         opened->reader = std::make_unique<VideoTrackReader>(*source, options_.trackOptions);
     }
+    opened->reader->setDecodingFewer(decodingFewer_);
     runtime::MutexLock lock(mutex_);
     if (cancelled_.load())
         throw runtime::CancellationError();
@@ -231,6 +232,16 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     // Reading at the landed time finds the frame just handed out among the reader's
     // last few: nothing is decoded twice.
     return framesAt(inside ? landed : time);
+}
+
+void CompositionFrameReader::setDecodingFewer(bool fewer)
+{
+    runtime::MutexLock lock(mutex_);
+    decodingFewer_ = fewer;
+    for (auto& [id, readers] : readers_) {
+        for (auto& reader : readers)
+            reader->reader->setDecodingFewer(fewer);
+    }
 }
 
 std::int64_t CompositionFrameReader::decodedFrameCount() const

@@ -89,6 +89,11 @@ public:
     // `time` exactly. Throws as framesAt.
     SourceFrames framesNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
+    // Whether every track's reader decodes only the pictures others refer to
+    // (VideoTrackReader::setDecodingFewer), readers opened later too. Same thread as
+    // framesAt.
+    void setDecodingFewer(bool fewer);
+
     // The source time a composition track plays at `time`, with its source track; none
     // in an empty segment or past the track's end.
     static std::optional<std::pair<AssetTrackPtr, MediaTime>> sourceTimeAt(const CompositionTrack& track,
@@ -113,6 +118,7 @@ private:
     std::int64_t closedDecodeCount_ TOVO_GUARDED_BY(mutex_) = 0;
     std::uint64_t uses_ TOVO_GUARDED_BY(mutex_) = 0;
     std::atomic<bool> cancelled_{false};
+    bool decodingFewer_ = false;
 };
 
 } // namespace media

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <sched.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -173,6 +176,43 @@ int decoderThreadCount()
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
         cores = static_cast<unsigned>(CPU_COUNT(&allowed));
     return static_cast<int>(std::clamp(cores, 1u, 6u));
+}
+
+EncoderCores::EncoderCores()
+{
+    CPU_ZERO(&allowed_);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    // Only a pinned process needs holding; an unpinned one keeps x265's own choices.
+    if (sched_getaffinity(0, sizeof allowed_, &allowed_) == 0 && CPU_COUNT(&allowed_) > 0
+        && CPU_COUNT(&allowed_) < online)
+        count_ = CPU_COUNT(&allowed_);
+}
+
+std::string EncoderCores::pools() const { return count_ > 0 ? "pools=" + std::to_string(count_) : std::string(); }
+
+void EncoderCores::hold() const
+{
+    if (count_ <= 0)
+        return;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return;
+    while (const dirent* entry = readdir(tasks)) {
+        char* end = nullptr;
+        const long thread = std::strtol(entry->d_name, &end, 10);
+        if (thread <= 0 || !end || *end != '\0')
+            continue;
+        cpu_set_t now;
+        CPU_ZERO(&now);
+        if (sched_getaffinity(static_cast<pid_t>(thread), sizeof now, &now) != 0)
+            continue;
+        cpu_set_t inside;
+        CPU_AND(&inside, &now, &allowed_);
+        // A thread gone meanwhile, or one kept narrower on purpose, is left as it is.
+        if (!CPU_EQUAL(&inside, &now))
+            sched_setaffinity(static_cast<pid_t>(thread), sizeof allowed_, &allowed_);
+    }
+    closedir(tasks);
 }
 
 } // namespace media

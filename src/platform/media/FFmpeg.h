@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include <sched.h>
+
 #include "platform/runtime/ThreadSafety.h"
 
 struct AVCodecContext;
@@ -112,5 +114,23 @@ private:
 // machine's when it is pinned), at most 6. Threads beyond the cores add no speed, only
 // pictures decoded past the one asked for, which a seek then waits on.
 int decoderThreadCount();
+
+// x265 sizes its thread pool by the machine's online cores and has each of its threads
+// move itself onto all of its NUMA node's cores as it starts, whatever the affinity it
+// was started with: a pinned process's encoder would spread over the whole machine.
+// Made on the thread that opens the encoder, before it opens: `pools()` is the
+// x265-params entry that sizes the pool by the cores this thread may run on, and
+// `hold()` puts every thread of the process that has left those cores back on them
+// (call it as the encoder runs, since its threads move as they start).
+class EncoderCores {
+public:
+    EncoderCores();
+    std::string pools() const;
+    void hold() const;
+
+private:
+    cpu_set_t allowed_;
+    int count_ = 0;
+};
 
 } // namespace media

@@ -62,40 +62,77 @@ std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
                                                           std::numeric_limits<std::int64_t>::max() / 2));
 }
 
-// How an H.264 stream frames its NAL units: the length field's size in bytes (avcC, as
-// MP4 and QuickTime store it), 0 for start codes, -1 for any other codec.
-int h264LengthSize(const AVCodecParameters& parameters)
+// How an H.264 or HEVC stream frames its NAL units: the length field's size in bytes
+// (avcC or hvcC, as MP4 and QuickTime store them), 0 for start codes; none for any other
+// codec. For HEVC, the temporal sub-layers hvcC gives (0 when it gives none).
+struct NalFraming {
+    bool hevc = false;
+    int lengthSize = 0;
+    int temporalLayers = 0;
+};
+
+std::optional<NalFraming> nalFraming(const AVCodecParameters& parameters)
 {
-    if (parameters.codec_id != AV_CODEC_ID_H264)
-        return -1;
-    if (parameters.extradata && parameters.extradata_size >= 7 && parameters.extradata[0] == 1)
-        return (parameters.extradata[4] & 3) + 1;
-    return 0;
+    const std::uint8_t* extra = parameters.extradata;
+    const int size = parameters.extradata_size;
+    if (parameters.codec_id == AV_CODEC_ID_H264) {
+        if (extra && size >= 7 && extra[0] == 1)
+            return NalFraming{.hevc = false, .lengthSize = (extra[4] & 3) + 1};
+        return NalFraming{.hevc = false, .lengthSize = 0};
+    }
+    if (parameters.codec_id == AV_CODEC_ID_HEVC) {
+        if (extra && size >= 23 && extra[0] == 1)
+            return NalFraming{.hevc = true, .lengthSize = (extra[21] & 3) + 1, .temporalLayers = (extra[21] >> 3) & 7};
+        return NalFraming{.hevc = true, .lengthSize = 0};
+    }
+    return std::nullopt;
 }
 
-// Whether an H.264 packet holds slices of a picture nothing refers to and nothing else
-// the decoder keeps (parameter sets, SEI, new extradata): what the decoder's skip of
-// non-reference pictures would drop whole. Anything it cannot read counts as kept.
-bool onlyUnreferencedSlices(const AVPacket& packet, int lengthSize)
+// Whether a NAL unit is a slice of a picture nothing refers to, or one of the units that
+// carry nothing the decoder keeps (access unit delimiters, filler); `slice` is set for a
+// slice. H.264: a non-IDR slice of reference index 0. HEVC: a base-layer slice of a
+// sub-layer non-reference type (TRAIL_N, TSA_N, STSA_N, RADL_N, RASL_N and the reserved
+// ones), the decoder's own test for its skip of non-reference pictures, in the highest
+// sub-layer (a lower one's may be referred to from above it).
+bool unreferencedSliceOrNothing(const std::uint8_t* unit, std::size_t size, const NalFraming& framing, bool& slice)
 {
-    if (lengthSize < 0 || !packet.data || packet.size < 2
+    if (size < (framing.hevc ? 2u : 1u) || (unit[0] & 0x80))
+        return false;
+    if (!framing.hevc) {
+        const int type = unit[0] & 0x1f;
+        if (type == 1 && (unit[0] & 0x60) == 0) {
+            slice = true;
+            return true;
+        }
+        return type == 9 || type == 12;
+    }
+    const int type = (unit[0] >> 1) & 0x3f;
+    const int layer = ((unit[0] & 1) << 5) | (unit[1] >> 3);
+    const int temporalId = (unit[1] & 7) - 1;
+    if (layer != 0 || temporalId < 0)
+        return false;
+    if (type <= 14 && type % 2 == 0) {
+        if (temporalId != framing.temporalLayers - 1)
+            return false;
+        slice = true;
+        return true;
+    }
+    return type == 35 || type == 38;
+}
+
+// Whether a packet holds slices of a picture nothing refers to and nothing else the
+// decoder keeps (parameter sets, SEI, new extradata): what the decoder's skip of
+// non-reference pictures would drop whole. Anything it cannot read counts as kept.
+bool onlyUnreferencedSlices(const AVPacket& packet, const std::optional<NalFraming>& framing)
+{
+    if (!framing || !packet.data || packet.size < 2
         || av_packet_get_side_data(&packet, AV_PKT_DATA_NEW_EXTRADATA, nullptr)
         || av_packet_get_side_data(&packet, AV_PKT_DATA_PARAM_CHANGE, nullptr))
         return false;
     const std::uint8_t* data = packet.data;
     const std::size_t size = static_cast<std::size_t>(packet.size);
+    const int lengthSize = framing->lengthSize;
     bool slice = false;
-    const auto unreferencedSliceOrDelimiter = [&](std::uint8_t header) {
-        const int type = header & 0x1f;
-        const bool referenced = (header & 0x60) != 0;
-        if (header & 0x80)
-            return false;
-        if (type == 1 && !referenced) { // a slice of a non-IDR picture
-            slice = true;
-            return true;
-        }
-        return type == 9 || type == 12; // access unit delimiter, filler
-    };
     if (lengthSize > 0) {
         for (std::size_t at = 0; at < size;) {
             if (size - at < static_cast<std::size_t>(lengthSize))
@@ -103,7 +140,7 @@ bool onlyUnreferencedSlices(const AVPacket& packet, int lengthSize)
             std::size_t length = 0;
             for (int i = 0; i < lengthSize; ++i)
                 length = length << 8 | data[at++];
-            if (length == 0 || length > size - at || !unreferencedSliceOrDelimiter(data[at]))
+            if (length == 0 || length > size - at || !unreferencedSliceOrNothing(data + at, length, *framing, slice))
                 return false;
             at += length;
         }
@@ -114,7 +151,7 @@ bool onlyUnreferencedSlices(const AVPacket& packet, int lengthSize)
     for (std::size_t at = 0; at + 3 < size; ++at) {
         if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) {
             any = true;
-            if (!unreferencedSliceOrDelimiter(data[at + 3]))
+            if (!unreferencedSliceOrNothing(data + at + 3, size - at - 3, *framing, slice))
                 return false;
             at += 2;
         }
@@ -160,7 +197,7 @@ struct VideoTrackReader::State {
     // (InputFile::timeOffset): the packets come moved, its start, seeks and index do not.
     std::int64_t offset = 0;
     CodecContextPtr codec;
-    int nalLengthSize = -1;
+    std::optional<NalFraming> nalUnits;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
@@ -188,6 +225,8 @@ struct VideoTrackReader::State {
     std::optional<std::int64_t> skipBefore;
     // The latest presentation time of a packet sent since the seek.
     std::optional<std::int64_t> sentLatest;
+    // Every picture nothing refers to is left out (setDecodingFewer).
+    bool fewer = false;
 
     std::deque<Cached> cache;
     // The stream's last picture, once decoded: every later time shows it.
@@ -220,7 +259,7 @@ struct VideoTrackReader::State {
             || parameters->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
         codec = file->openDecoder(stream, options.threads > 0 ? options.threads : decoderThreadCount());
-        nalLengthSize = h264LengthSize(*parameters);
+        nalUnits = nalFraming(*parameters);
         // Pictures of non-square samples are shown wider or narrower than stored.
         const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);
         aspect = shown == parameters->width ? AVRational{1, 1} : AVRational{shown, parameters->width};
@@ -242,6 +281,8 @@ struct VideoTrackReader::State {
     // Decodes one more picture into `pending`; false at the end of the stream.
     bool decodeOne()
     {
+        if (options.beforeDecoding)
+            options.beforeDecoding();
         FramePtr frame(av_frame_alloc());
         if (!frame)
             throw std::bad_alloc();
@@ -294,7 +335,7 @@ struct VideoTrackReader::State {
             if (!sentLatest || packet.pts > *sentLatest)
                 sentLatest = packet.pts;
         }
-        codec->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        codec->skip_frame = skip || fewer ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // A picture left out before the first one decoded (open GOP leading pictures):
         // that one no longer answers the times before it.
         if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
@@ -302,11 +343,27 @@ struct VideoTrackReader::State {
         // A picture the decoder would skip whole never reaches it: with frame threads a
         // skipped packet still takes a thread's turn, and the reference pictures on
         // either side of it are then decoded one after the other instead of together.
-        if (skip && onlyUnreferencedSlices(packet, nalLengthSize)) {
+        if ((skip || fewer) && onlyUnreferencedSlices(packet, nalUnits)) {
             ++leftOut;
             return false;
         }
         return true;
+    }
+
+    void setDecodingFewer(bool on)
+    {
+        if (fewer == on)
+            return;
+        fewer = on;
+        if (on)
+            return;
+        // What was decoded with pictures left out may stand for them: none of it is
+        // handed out again, and the next read seeks.
+        cache.clear();
+        lastPicture.reset();
+        pending.clear();
+        decodedUpTo.reset();
+        atStreamStart = false;
     }
 
     // Where the stream starts on the file's timeline, in its ticks.
@@ -684,6 +741,8 @@ std::optional<DecodedFrame> VideoTrackReader::frameNear(const MediaTime& time, c
 {
     return state_->frameNear(time, before, after);
 }
+
+void VideoTrackReader::setDecodingFewer(bool fewer) { state_->setDecodingFewer(fewer); }
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 

@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -90,6 +91,9 @@ public:
         // ratio that draws them at that size, whatever their own, so they are placed as
         // that track's pictures would be. Empty: their own shown size.
         QSizeF shownAs;
+        // Called on the reading thread before each picture is decoded; it may block. A
+        // test's seam: a decoder paced on a manual clock. None in use.
+        std::function<void()> beforeDecoding;
     };
 
     // Opens the track's file and its decoder. Throws MediaError (cannotOpen) for a file
@@ -110,6 +114,13 @@ public:
     // is taken rather than decoding up to the exact time. Throws as frameAt.
     std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
+    // While set, pictures nothing refers to are not decoded at all (H.264 and HEVC
+    // leave their packets out, other codecs skip them in the decoder): a reader slower
+    // than its pictures play hands out only those the others are decoded from, each
+    // standing until the next. Unset again, what was decoded meanwhile is let go and the
+    // next read seeks, so that every picture handed out is again the time's own.
+    void setDecodingFewer(bool fewer);
+
     // The size of the pictures handed out.
     QSize outputSize() const;
 
@@ -117,8 +128,8 @@ public:
     // that nothing was decoded twice.
     std::int64_t decodedFrameCount() const;
     std::int64_t seekCount() const;
-    // Packets of pictures nothing refers to that a seek kept from the decoder altogether
-    // (H.264), so far.
+    // Packets of pictures nothing refers to that a seek, or decoding fewer, kept from the
+    // decoder altogether (H.264 and HEVC), so far.
     std::int64_t leftOutPacketCount() const;
 
     void cancel();

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -387,6 +389,8 @@ struct MovieWriter::State {
     MovieSettings settings;
     AVFormatContext* format = nullptr;
     std::unique_ptr<AVCodecContext, CodecDeleter> video;
+    // x265's threads, held on the cores this writer may use (media::EncoderCores).
+    std::optional<media::EncoderCores> encoderCores;
     std::unique_ptr<AVCodecContext, CodecDeleter> audio;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
@@ -450,7 +454,11 @@ struct MovieWriter::State {
         av_dict_set(&options, "preset", preset.c_str(), 0);
         if (settings.preset == ExportPreset::hevcHighestQuality) {
             av_dict_set(&options, "crf", std::to_string(settings.crf >= 0 ? settings.crf : encoder::hevcCrf).c_str(), 0);
-            av_dict_set(&options, "x265-params", settings.inShowingOrder ? "log-level=error:bframes=0" : "log-level=error", 0);
+            std::string params = settings.inShowingOrder ? "log-level=error:bframes=0" : "log-level=error";
+            encoderCores.emplace();
+            if (const std::string pools = encoderCores->pools(); !pools.empty())
+                params += ":" + pools;
+            av_dict_set(&options, "x265-params", params.c_str(), 0);
             c->codec_tag = MKTAG('h', 'v', 'c', '1');
         } else {
             av_dict_set(&options, "crf", std::to_string(settings.crf >= 0 ? settings.crf : encoder::h264Crf).c_str(), 0);
@@ -558,6 +566,8 @@ struct MovieWriter::State {
         const int sent = avcodec_send_frame(codec, frame);
         if (sent < 0 && !(frame == nullptr && sent == AVERROR_EOF))
             failEncoding("Cannot encode", sent);
+        if (encoderCores && codec == video.get())
+            encoderCores->hold();
         for (;;) {
             const int received = avcodec_receive_packet(codec, packet.get());
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)

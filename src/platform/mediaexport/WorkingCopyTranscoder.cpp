@@ -424,8 +424,9 @@ private:
     double lastKey_ = -kKeyFrameInterval;
 };
 
-// `reorders`: B pictures allowed.
-Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParameters* source, bool hdr, bool reorders)
+// `reorders`: B pictures allowed. `cores` holds x265's threads where this thread may run.
+Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParameters* source, bool hdr, bool reorders,
+                         const media::EncoderCores& cores)
 {
     const bool preview = request.readBy == WorkingCopyReader::preview;
     const AVCodec* codec = avcodec_find_encoder_by_name(preview ? "libx264" : "libx265");
@@ -461,6 +462,8 @@ Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParamet
         std::string params = "log-level=error:open-gop=0:" + keyint;
         if (!reorders)
             params += ":bframes=0";
+        if (const std::string pools = cores.pools(); !pools.empty())
+            params += ":" + pools;
         av_dict_set(&options, "x265-params", params.c_str(), 0);
     }
     const int opened = avcodec_open2(encoder.get(), codec, &options);
@@ -670,7 +673,10 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
         else
             videoEnded = true;
     }
-    auto videoEncoder = openVideoEncoder(request, parameters, hdr, !videoEnded);
+    // Only x265 leaves the process's cores; x264 keeps to them.
+    const bool x265 = request.readBy != WorkingCopyReader::preview;
+    const media::EncoderCores encoderCores;
+    auto videoEncoder = openVideoEncoder(request, parameters, hdr, !videoEnded, encoderCores);
     AVStream* videoStream = output.addStream(videoEncoder.get());
     // The picture keeps its orientation: the source's display matrix goes along.
     std::size_t matrixSize = 0;
@@ -717,6 +723,8 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
                 }
                 if (const int sent = avcodec_send_frame(videoEncoder.get(), picture->frame.get()); sent < 0)
                     throw WorkingCopyFailure("frame refused: " + media::ffmpegErrorText(sent));
+                if (x265)
+                    encoderCores.hold();
                 output.drain(videoEncoder.get(), videoStream, "frame refused: ", &pictures.lengths);
                 const double t = picture->time;
                 lastWritten = t;

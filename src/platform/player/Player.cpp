@@ -24,7 +24,8 @@ using namespace player_core;
 
 
 Player::Core::Core(Options options)
-    : clock(options.clock ? options.clock : runtime::suspendingClock())
+    : beforeDecoding(std::move(options.beforeDecoding))
+    , clock(options.clock ? options.clock : runtime::suspendingClock())
     , audioOutput(options.audioOutput ? options.audioOutput : std::make_shared<NullAudioOutput>(clock))
     , videoOutput(std::make_shared<VideoOutput>(options.framesAhead))
 {

@@ -72,6 +72,9 @@ public:
         std::shared_ptr<AudioOutput> audioOutput;
         // Frames composed ahead of the clock.
         int framesAhead = 4;
+        // A test's seam, none in use: called on the decode thread before each source
+        // picture it decodes. It may block: a test paces decoding on a manual clock.
+        std::function<void()> beforeDecoding;
     };
 
     using SeekCompletion = std::function<void(bool finished)>;

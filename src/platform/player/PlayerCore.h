@@ -99,6 +99,9 @@ inline media::MediaTime frameDurationOf(const media::Composition& composition,
 struct Player::Core : std::enable_shared_from_this<Player::Core> {
     explicit Core(Options options);
 
+    // Options::beforeDecoding; set once.
+    const std::function<void()> beforeDecoding;
+
     // ---- main thread ----
     std::shared_ptr<runtime::Clock> clock;
     std::shared_ptr<AudioOutput> audioOutput;

@@ -60,6 +60,9 @@ void Player::Core::videoLoop()
     media::MediaTime end;
     bool producing = false;
     bool failed = false;
+    // Whether the reader decodes only the pictures others refer to, in this run: the
+    // source decodes slower than it plays.
+    bool decodingFewer = false;
     // Where drawing last went on at the clock after falling behind, in this run.
     media::MediaTime lastCatchUp = media::MediaTime::invalid();
 
@@ -127,6 +130,7 @@ void Player::Core::videoLoop()
                         options.trackOptions.longestSide =
                             std::max(composer->renderSize().width(), composer->renderSize().height());
                         options.standIns = standIns;
+                        options.trackOptions.beforeDecoding = beforeDecoding;
                         reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition,
                                                                                  options);
                     } catch (const std::exception& error) {
@@ -158,6 +162,10 @@ void Player::Core::videoLoop()
                                         : media::MediaTime(1, 30);
             media::MediaTime start = job.start;
             lastCatchUp = media::MediaTime::invalid();
+            // Each run draws every picture again until it falls behind.
+            if (decodingFewer && reader)
+                reader->setDecodingFewer(false);
+            decodingFewer = false;
             bool drawn = true;
             bool composed = false;
             if (job.seek || job.redraw) {
@@ -200,10 +208,11 @@ void Player::Core::videoLoop()
         // pictures whose time passed more than kLateLimit ago would only be shown late or
         // dropped, so they are not composed; drawing goes on at the clock, and the skipped
         // ones count as dropped. Behind again within a second of that, the source decodes
-        // slower than it plays, and decoding every picture up to the clock would stay
-        // behind: drawing then goes on at the next picture that decodes on its own (a key
-        // frame a little ahead of the clock, shown when its time comes; the picture at the
-        // clock when none lies near).
+        // slower than it plays, and decoding every picture would stay behind: for the rest
+        // of the run only the pictures others refer to are decoded, each shown on the
+        // clock for the ones left out. Behind again even so, drawing goes on at the next
+        // picture that decodes on its own (a key frame a little ahead of the clock, shown
+        // when its time comes; the picture at the clock when none lies near).
         std::optional<Window> skipAhead;
         const media::MediaTime from = next;
         if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
@@ -211,8 +220,14 @@ void Player::Core::videoLoop()
             if (next + kLateLimit < now) {
                 while (next + frameDuration <= now && next + frameDuration < end)
                     next += frameDuration;
-                if (lastCatchUp.isNumeric() && next - lastCatchUp < kSkipAheadWindow)
-                    skipAhead = Window{media::MediaTime::zero(), kSkipAheadWindow};
+                if (lastCatchUp.isNumeric() && next - lastCatchUp < kSkipAheadWindow) {
+                    if (!decodingFewer) {
+                        decodingFewer = true;
+                        reader->setDecodingFewer(true);
+                    } else {
+                        skipAhead = Window{media::MediaTime::zero(), kSkipAheadWindow};
+                    }
+                }
                 lastCatchUp = next;
             }
         }

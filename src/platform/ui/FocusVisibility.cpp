@@ -20,26 +20,6 @@ bool& visibleNow()
     return visible;
 }
 
-bool isModifierAlone(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The views that ring for the focus on `focused` besides a focused view itself: those
 // whose focus goes to it; a widget that is no view draws its own ring, if any.
 void refreshHostRings(QWidget* focused)
@@ -72,7 +52,7 @@ protected:
         case QEvent::KeyPress:
             // Each key reaches the filter once for every object it is offered to; only
             // the first offer, to a widget, counts.
-            if (watched->isWidgetType() && !isModifierAlone(static_cast<QKeyEvent*>(event)->key()))
+            if (watched->isWidgetType() && !isModifierKey(static_cast<QKeyEvent*>(event)->key()))
                 setVisible(true);
             break;
         case QEvent::MouseButtonPress:
@@ -90,6 +70,26 @@ protected:
 };
 
 } // namespace
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isFocusVisible() { return visibleNow(); }
 

@@ -23,6 +23,9 @@ namespace ui {
 
 bool isFocusVisible();
 
+// Whether `key` is a modifier or lock key, which typed alone is no work by keyboard.
+bool isModifierKey(int key);
+
 // Follows the application's input and focus (once).
 void installFocusVisibility();
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Fonts.h"
 #include "platform/ui/InputRouting.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/KeyboardMenus.h"
 
 namespace ui {
 
@@ -17,6 +18,7 @@ void install()
     installAccessibility();
     installInputRouting();
     installFocusVisibility();
+    installKeyboardMenus();
     installFileDialogSizing();
     registerSystemFonts();
     installKeyboardBridge();

@@ -7,7 +7,8 @@
 // come) is taken as the application stuck: the failure says where its main thread is
 // (runtime::test::mainThreadPlace) after its output so far, and the application is ended.
 // `restarted` quits and starts again on the same folders, with the service started again
-// on what it kept, on a port of its own.
+// on what it kept, on a port of its own; after `kill` it starts again on what the killed
+// run left.
 //
 //   Pellora::testing::RoadWalk walk(artifacts, {.onboarded = false});
 //   walk.waitFor("macWelcome.signIn");
@@ -160,19 +161,27 @@ public:
         if (process_.state() == QProcess::NotRunning && log_.isEmpty())
             return;
         socket_.abort();
-        process_.terminate();
-        if (!process_.waitForFinished(15'000)) {
-            pump();
-            log_ += "\n--- pellora did not end 15 s after TERM; its main thread then ---\n" +
-                    QByteArray::fromStdString(runtime::test::mainThreadPlace(pid_t(process_.processId())));
-            process_.kill();
+        // One that ended by itself (a quit the user asked for) has nothing to be told.
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            if (!process_.waitForFinished(15'000)) {
+                pump();
+                log_ += "\n--- pellora did not end 15 s after TERM; its main thread then ---\n" +
+                        QByteArray::fromStdString(runtime::test::mainThreadPlace(pid_t(process_.processId())));
+                process_.kill();
+            }
         }
         process_.waitForFinished(5'000);
-        pump();
-        QFile saved(QDir(artifacts_).filePath("pellora.log"));
-        if (saved.open(QIODevice::WriteOnly | QIODevice::Append))
-            saved.write(log_);
-        log_.clear();
+        keepTheLog();
+    }
+    // The application is killed where it stands, as a crash or a power cut ends it:
+    // nothing of its own runs on the way out. Its log goes to the artifacts folder.
+    void kill()
+    {
+        socket_.abort();
+        process_.kill();
+        process_.waitForFinished(5'000);
+        keepTheLog();
     }
 
     // The driver's answer, ok or not.
@@ -361,6 +370,14 @@ private:
     }
 
     void pump() { log_ += process_.readAll(); }
+    void keepTheLog()
+    {
+        pump();
+        QFile saved(QDir(artifacts_).filePath("pellora.log"));
+        if (saved.open(QIODevice::WriteOnly | QIODevice::Append))
+            saved.write(log_);
+        log_.clear();
+    }
 
     // The application dies with the test (killed at ctest's time-out, say) rather than run
     // on, orphaned, on the cores the next tests need.

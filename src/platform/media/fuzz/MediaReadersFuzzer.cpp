@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the composition readers as a media file: the video track
-// reader seeks in and decodes its first streams, the audio reader mixes them at another
-// speed and volume, as an export or the player would; and to the check of a take's
-// pictures that the intake makes. A picture the video reader hands out as an image is of
-// the size it was asked to scale to; one of another size is a finding.
+// reader seeks in and decodes its first streams (for a while leaving out the pictures
+// nothing refers to), the audio reader mixes them at another speed and volume, as an
+// export or the player would; and to the check of a take's pictures that the intake
+// makes. A picture the video reader hands out as an image is of the size it was asked
+// to scale to; one of another size is a finding.
 #include "platform/media/CompositionAudioReader.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PictureCheck.h"
@@ -50,12 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            {.cachedFrames = 2, .threads = 1, .outputSize = QSize(32, 32)});
             // Forward, back across a key frame, and past the end; as decoded pictures
             // and as images, a cached frame converted late.
+            // Then on with only the pictures others refer to, and back to all of them.
             int ask = 0;
-            for (const auto& time : {media::MediaTime(1, 10), media::MediaTime(1, 10), media::MediaTime(1, 2),
-                                     media::MediaTime(0, 1), media::MediaTime(30, 1)})
+            const auto read = [&](const media::MediaTime& time) {
                 if (const auto frame = reader.frameAt(time, ask++ % 2 ? media::PictureForm::image : media::PictureForm::decoded);
                     frame && !frame->image.isNull() && frame->image.size() != QSize(32, 32))
                     std::abort();
+            };
+            for (const auto& time : {media::MediaTime(1, 10), media::MediaTime(1, 10), media::MediaTime(1, 2),
+                                     media::MediaTime(0, 1), media::MediaTime(30, 1)})
+                read(time);
+            reader.setDecodingFewer(true);
+            read(media::MediaTime(1, 5));
+            read(media::MediaTime(2, 5));
+            reader.setDecodingFewer(false);
+            read(media::MediaTime(3, 10));
         } catch (const media::MediaError&) {
         }
         try {

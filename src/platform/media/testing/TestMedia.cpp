@@ -103,8 +103,9 @@ public:
 private:
     void openVideo()
     {
-        const AVCodec* encoder = spec_.h264 ? checked(avcodec_find_encoder_by_name("libx264"), "no H.264 encoder")
-                                            : checked(avcodec_find_encoder(AV_CODEC_ID_MPEG4), "no MPEG-4 encoder");
+        const AVCodec* encoder = spec_.hevc   ? checked(avcodec_find_encoder_by_name("libx265"), "no HEVC encoder")
+                                 : spec_.h264 ? checked(avcodec_find_encoder_by_name("libx264"), "no H.264 encoder")
+                                              : checked(avcodec_find_encoder(AV_CODEC_ID_MPEG4), "no MPEG-4 encoder");
         AVCodecContext* c = video_.codec = checked(avcodec_alloc_context3(encoder), "no video encoder");
         c->width = spec_.width;
         c->height = spec_.height;
@@ -128,6 +129,14 @@ private:
             av_dict_set(&options, "crf", "20", 0);
             // Only the pictures at gop_size are key frames, so a seek must decode on.
             av_dict_set(&options, "x264-params", "scenecut=0", 0);
+            c->bit_rate = 0;
+        }
+        if (spec_.hevc) {
+            av_dict_set(&options, "preset", "ultrafast", 0);
+            av_dict_set(&options, "crf", "20", 0);
+            // One thread: the pictures come the same on any machine.
+            av_dict_set(&options, "x265-params", "log-level=error:scenecut=0:pools=1:frame-threads=1", 0);
+            c->codec_tag = MKTAG('h', 'v', 'c', '1');
             c->bit_rate = 0;
         }
         const int opened = avcodec_open2(c, encoder, &options);

@@ -41,6 +41,8 @@ struct TestMediaSpec {
     // their display order) for either.
     bool h264 = false;
     int maxBFrames = 0;
+    // HEVC (libx265) in place of either, in MPEG-4 and QuickTime files tagged hvc1.
+    bool hevc = false;
     // Pictures between key frames.
     int gopSize = 12;
     // Tags the video BT.709 (primaries, transfer and matrix, video range), as HD cameras

@@ -43,6 +43,8 @@ protected:
                                 {.frameCount = 90, .frameNumberBars = true, .h264 = true, .maxBFrames = 3, .gopSize = 40});
         testing::writeTestMedia(path("h264.ts"),
                                 {.frameCount = 90, .frameNumberBars = true, .h264 = true, .maxBFrames = 3, .gopSize = 40});
+        testing::writeTestMedia(path("hevc.mov"),
+                                {.frameCount = 90, .frameNumberBars = true, .maxBFrames = 3, .hevc = true, .gopSize = 40});
         // A three-minute take at 5 fps, a key frame every 2 s.
         testing::writeTestMedia(path("long.mp4"), {.frameCount = 900, .frameRate = 5, .frameNumberBars = true,
                                                    .h264 = true, .maxBFrames = 2, .gopSize = 10});
@@ -125,7 +127,8 @@ TEST_F(VideoReaderTest, aSeekLeavesOutUnreferencedPicturesBeforeItsTimeAndStaysE
 
 TEST_F(VideoReaderTest, unreferencedPicturesKeptFromTheDecoderChangeNoPixelLandedOnOrReadOn)
 {
-    // H.264 with lengths before its units (QuickTime) and with start codes (MPEG-TS). A
+    // H.264 with lengths before its units (QuickTime) and with start codes (MPEG-TS),
+    // and HEVC with lengths before its units. A
     // read that keeps the pictures nothing refers to from the decoder lands on the
     // picture a straight read from the start shows, and reading on from there shows the
     // pictures it left out, with frame threads and without: a fresh reader per time
@@ -139,6 +142,7 @@ TEST_F(VideoReaderTest, unreferencedPicturesKeptFromTheDecoderChangeNoPixelLande
     const Case cases[] = {
         {"h264.mov", {39, 25, 79, 88}, {39, 12, 79, 41, 88, 2, 60, 59, 25}},
         {"h264.ts", {39, 25, 79, 88}, {}},
+        {"hevc.mov", {39, 25, 79, 88}, {39, 12, 79, 41, 88, 2, 60, 59, 25}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +176,40 @@ TEST_F(VideoReaderTest, unreferencedPicturesKeptFromTheDecoderChangeNoPixelLande
                 landsAndReadsOn(jumping, n);
             leftOut += jumping.leftOutPacketCount();
             EXPECT_GT(leftOut, 0);
+        }
+    }
+}
+
+TEST_F(VideoReaderTest, decodingFewerHandsOutOnlyReferencedPicturesUntilUnsetThenEachTimesOwnAgain)
+{
+    // Up to three reordered pictures between the ones others refer to: each time shows
+    // a picture of its own time or one up to three before it, never a later one, and
+    // pictures are left out. Unset, every time shows its own picture again, in the
+    // stretch read with pictures left out as well.
+    const auto track = firstTrack(path("h264.mov"), MediaType::video);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        VideoTrackReader reader(*track, {.threads = threads});
+        reader.setDecodingFewer(true);
+        int standingIn = 0;
+        for (int n = 0; n < 90; ++n) {
+            const auto frame = reader.frameAt(frames30(n));
+            ASSERT_TRUE(frame) << n;
+            const int number = readFrameNumber(frame->image);
+            EXPECT_LE(number, n);
+            EXPECT_GE(number, n - 3);
+            EXPECT_EQ(frame->presentationTime, frames30(number)) << n;
+            standingIn += number != n ? 1 : 0;
+        }
+        EXPECT_GT(standingIn, 0);
+        EXPECT_GT(reader.leftOutPacketCount(), 0);
+        EXPECT_LT(reader.decodedFrameCount(), 90 - standingIn + 8);
+
+        reader.setDecodingFewer(false);
+        for (const int n : {86, 87, 88, 89, 45, 46, 47, 48, 20, 21}) {
+            const auto frame = reader.frameAt(frames30(n));
+            ASSERT_TRUE(frame) << n;
+            EXPECT_EQ(readFrameNumber(frame->image), n);
         }
     }
 }

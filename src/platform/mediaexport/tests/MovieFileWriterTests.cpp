@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include <future>
 #include <thread>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 namespace mediaexport {
@@ -81,6 +83,70 @@ TEST(MovieFileWriter, WritesPicturesAtTheirTimesFromTheSessionStartToItsEnd)
         // Full range: the grey level read back is the luma written.
         EXPECT_NEAR(qBlue(frame->image.pixel(32, 24)), levels[i], 3) << i;
     }
+}
+
+// The threads of this process with a core outside `cores` to run on.
+int threadsOutside(const cpu_set_t& cores)
+{
+    int outside = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        if (sched_getaffinity(static_cast<pid_t>(task.toInt()), sizeof mask, &mask) != 0)
+            continue;
+        cpu_set_t inside;
+        CPU_AND(&inside, &mask, &cores);
+        outside += CPU_EQUAL(&inside, &mask) ? 0 : 1;
+    }
+    return outside;
+}
+
+// Pinned to one core, as taskset pins the application: x265 would size its pool by the
+// machine's cores and move its threads onto all of them. While it encodes, no thread of
+// the process runs anywhere else.
+TEST(MovieFileWriter, AnHevcEncoderOfAPinnedProcessKeepsItsThreadsOnItsCores)
+{
+    cpu_set_t original;
+    CPU_ZERO(&original);
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    if (CPU_COUNT(&original) < 2)
+        GTEST_SKIP() << "one core to run on: nothing to leave";
+    int first = 0;
+    while (!CPU_ISSET(first, &original))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    // Every thread back on the cores it had, on any way out.
+    struct Unpin {
+        const cpu_set_t& cores;
+        ~Unpin()
+        {
+            for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                sched_setaffinity(static_cast<pid_t>(task.toInt()), sizeof cores, &cores);
+        }
+    } unpin{original};
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+
+    QTemporaryDir folder;
+    MovieFileWriter writer({.path = folder.filePath(QStringLiteral("pinned.mov")), .size = {64, 48}, .encoderPreset = "ultrafast"});
+    ASSERT_TRUE(writer.startWriting());
+    writer.startSession(MediaTime::zero());
+    for (int i = 0; i < 30; ++i) {
+        while (!writer.isReadyForMoreMediaData())
+            std::this_thread::yield();
+        PlanarPicture picture = writer.makePicture();
+        fillGrey(picture, 8 * i);
+        ASSERT_TRUE(writer.append(std::move(picture), MediaTime(i, 30)));
+    }
+    // The encoder's threads are all up once pictures have gone through it.
+    while (!writer.isReadyForMoreMediaData())
+        std::this_thread::yield();
+    EXPECT_EQ(threadsOutside(one), 0);
+    writer.markAsFinished();
+    writer.endSession(MediaTime(30, 30));
+    finish(writer);
+    EXPECT_EQ(writer.status(), MovieFileWriter::Status::completed);
 }
 
 // The mode a writer gives its file: under the umask, or 0600 for an owner-only one,

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include <QDir>
@@ -325,10 +327,18 @@ TEST_F(PlayerTest, AfterACutOffTheSourcesFrameGridEachPictureIsDueWhenItBegan)
         {1.10, 33},  // 33 began at 1.08 s, 34 not before 1.1133 s
     };
     std::vector<MediaTime> dues;
+    double now = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clock);
-        clock->advanceTo(std::chrono::nanoseconds(static_cast<std::int64_t>(c.clock * 1e9)));
-        // After a jump the queue holds older pictures, and the reader goes on at the clock.
+        // Display frames up to the reading, the picture due at each shown in turn (a
+        // jump of the clock would find the player behind, and behind again it would
+        // leave pictures out), then a few at it.
+        while (now < c.clock) {
+            now = std::min(now + 1.0 / 60, c.clock);
+            clock->advanceTo(std::chrono::nanoseconds(static_cast<std::int64_t>(now * 1e9)));
+            waitForQueue(player, seconds(2));
+            output->tick();
+        }
         for (int tick = 0; tick < 3; ++tick) {
             waitForQueue(player, seconds(2));
             output->tick();
@@ -386,10 +396,11 @@ TEST(VideoOutputTest, ALeadShowsThePictureDueWhenTheDisplayFrameIsOnScreen)
 }
 
 // A source that decodes slower than it plays falls behind again soon after catching up
-// with the clock: drawing then goes on at the next key frame ahead (1 s here), which
-// shows when its time comes, rather than at the clock's own picture, which would be
-// reached by decoding every picture up to it.
-TEST_F(PlayerTest, BehindAgainSoonAfterCatchingUpItGoesOnAtTheNextKeyFrame)
+// with the clock: drawing then goes on decoding only the pictures others refer to, and
+// behind even so, at the next key frame ahead (2 s here), which shows when its time
+// comes, rather than at the clock's own picture, which would be reached by decoding
+// every picture up to it.
+TEST_F(PlayerTest, BehindAgainSoonAfterCatchingUpItDecodesFewerThenGoesOnAtTheNextKeyFrame)
 {
     auto clock = std::make_shared<runtime::ManualClock>();
     Player player({.clock = clock});
@@ -403,31 +414,133 @@ TEST_F(PlayerTest, BehindAgainSoonAfterCatchingUpItGoesOnAtTheNextKeyFrame)
         output->tick();
     }
     ASSERT_EQ(shownNumber(player), 6);
+    const auto behindAt = [&](std::chrono::milliseconds at) {
+        waitForQueue(player, seconds(3));
+        clock->advanceTo(at);
+        output->tick();
+        const int queuedShown = shownNumber(player);
+        waitForQueue(player, seconds(3));
+        output->tick();
+        return std::pair(queuedShown, shownNumber(player));
+    };
 
     // Behind once (at 0.5 s): drawing goes on at the clock's own picture.
-    waitForQueue(player, seconds(3));
-    clock->advanceTo(500ms);
-    output->tick();
-    waitForQueue(player, seconds(3));
-    output->tick();
-    EXPECT_EQ(shownNumber(player), 15);
+    EXPECT_EQ(behindAt(500ms).second, 15);
 
-    // Behind again 0.3 s later: the queued pictures up to 19 show, then nothing new until
-    // the key frame at 1 s; the ten pictures from 20 are never drawn.
-    waitForQueue(player, seconds(3));
-    clock->advanceTo(800ms);
-    output->tick();
-    EXPECT_EQ(shownNumber(player), 19);
-    waitForQueue(player, seconds(3));
-    output->tick();
-    EXPECT_EQ(shownNumber(player), 19);
+    // Behind again 0.3 s later: the queued pictures up to 19 show, then the clock's
+    // own; from there the pictures nothing refers to are left out, each shown picture
+    // standing for those after it, never more than two.
+    EXPECT_EQ(behindAt(800ms), std::pair(19, 24));
+    int last = 24;
+    int repeats = 0;
+    for (int frame = 25; frame <= 33; ++frame) {
+        clock->advanceTo(std::chrono::nanoseconds(frame * 1'000'000'000LL / 30));
+        waitForQueue(player, seconds(3));
+        output->tick();
+        const int number = shownNumber(player);
+        EXPECT_GE(number, std::max(last, frame - 2)) << "at frame " << frame;
+        repeats += number == last ? 1 : 0;
+        last = number;
+    }
+    EXPECT_GT(repeats, 0);
+
+    // Behind a third time: the queued pictures show, then nothing new until the key
+    // frame at 2 s; the pictures from 1.5 s on are never drawn.
+    const auto [queued, after] = behindAt(1500ms);
+    EXPECT_LE(queued, 38);
+    EXPECT_EQ(after, queued);
     const auto dropped = player.stats().droppedFrames;
-    clock->advanceTo(1s);
+    clock->advanceTo(2s);
     output->tick();
-    EXPECT_EQ(shownNumber(player), 30);
+    EXPECT_EQ(shownNumber(player), 60);
     EXPECT_EQ(player.stats().droppedFrames, dropped);
-    // Each jump's tick drops three queued pictures; the catch-ups skip 11-14 and 20-29.
-    EXPECT_EQ(dropped, 3 + 4 + 3 + 10);
+}
+
+// A decoder held before each picture until the test lets it on, each picture then
+// costing the clock `cost`: a source slower to decode than it plays, in lockstep.
+class SlowDecoder {
+public:
+    void beforeDecoding()
+    {
+        std::unique_lock lock(mutex_);
+        ++arrivals_;
+        changed_.wait(lock, [&] { return open_ || released_ >= arrivals_; });
+    }
+    bool waiting() const
+    {
+        std::lock_guard lock(mutex_);
+        return !open_ && arrivals_ > released_;
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        ++released_;
+        changed_.notify_all();
+    }
+    // Free running: while an item opens, and for the player's teardown.
+    void open(bool free)
+    {
+        std::lock_guard lock(mutex_);
+        open_ = free;
+        released_ = arrivals_;
+        changed_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int64_t arrivals_ = 0;
+    std::int64_t released_ = 0;
+    bool open_ = true;
+};
+
+// Each picture takes 1.2 frames to decode: decoding every one, the picture falls ever
+// further behind its sound. The player leaves out the pictures nothing refers to rather
+// than lag: the picture on screen stays within a few frames of the clock's own.
+TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDropsPicturesRatherThanLag)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    const auto slow = std::make_shared<SlowDecoder>();
+    int lagging = 0;
+    int worst = 0;
+    std::int64_t dropped = 0;
+    {
+        Player player({.clock = clock, .beforeDecoding = [slow] { slow->beforeDecoding(); }});
+        // Gone before the player, on any way out: its decode thread must not wait on it.
+        struct FreeOnExit {
+            SlowDecoder& decoder;
+            ~FreeOnExit() { decoder.open(true); }
+        } freeOnExit{*slow};
+        player.replaceCurrentItem(numbered());
+        waitForFirstFrame(player);
+        const auto& output = player.videoOutput();
+        const auto cost = std::chrono::nanoseconds(1'000'000'000LL * 12 / 10 / 30);
+        slow->open(false);
+        player.play();
+        int steps = 0;
+        while (player.currentTime() < seconds(2.5)) {
+            ASSERT_TRUE(runUntil([&] {
+                return slow->waiting() || output->queuedCount() >= static_cast<std::size_t>(output->capacity());
+            })) << "the decoder neither asked for a picture nor filled the output at " << player.currentTime().seconds()
+                << " s";
+            const bool decoding = slow->waiting();
+            clock->advance(decoding ? cost : std::chrono::nanoseconds(1'000'000'000LL / 60));
+            output->tick();
+            ASSERT_LT(++steps, 1000);
+            const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30));
+            const int behind = due - shownNumber(player);
+            // From the first second on, once the player has found the source slow.
+            if (player.currentTime() >= seconds(1)) {
+                worst = std::max(worst, behind);
+                lagging += behind > 3 ? 1 : 0;
+            }
+            if (decoding)
+                slow->release();
+        }
+        dropped = player.stats().droppedFrames;
+    }
+    EXPECT_EQ(lagging, 0) << "the picture on screen lagged by up to " << worst << " frames";
+    EXPECT_GT(dropped, 0);
 }
 
 TEST_F(PlayerTest, AVideoEndingBeforeItsSoundHoldsItsLastPictureWhileTheSoundGoesOn)

@@ -11,6 +11,7 @@
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/desktop/CommandRouter.h"
 #include "platform/ui/desktop/MenuBar.h"
 #include "platform/ui/desktop/MenuModel.h"
 #include "platform/ui/testing/LayoutFaults.h"
@@ -424,6 +425,21 @@ TEST(MenuKeysTest, TopMenusOpenByTheirMnemonicsAndF10OpensTheFirst)
     }
 }
 
+// A shown window with a ui::MenuBar filled from `menus` over a screen, worked by keyboard.
+struct MenuStage {
+    explicit MenuStage(const std::vector<ui::MenuNode>& menus)
+    {
+        stage.window.setMenuBar(bar);
+        ui::MenuModel(menus).fill(bar);
+        stage.window.setRootViewController(root);
+        stage.show();
+        typeKey(&stage.window, Qt::Key_Tab); // works by keyboard from here on
+    }
+    KeyboardWindow stage;
+    ui::MenuBar* bar = new ui::MenuBar;
+    FocusScreen* root = new FocusScreen(QStringLiteral("Screen"));
+};
+
 // The bar holding the keys between its menus (Alt alone, or a menu closed by Escape)
 // shows it: its title is highlighted, and Tab, Shift+Tab or a second Escape hands the keys back to the page, to
 // the control that had the focus with its ring, else to the page's first control.
@@ -446,14 +462,10 @@ TEST(MenuKeysTest, TheMenuBarShowsWhileItHoldsTheKeysAndTabHandsThemBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KeyboardWindow stage;
-        auto* bar = new ui::MenuBar;
-        stage.window.setMenuBar(bar);
-        ui::MenuModel(menus).fill(bar);
-        auto* root = new FocusScreen(QStringLiteral("Screen"));
-        stage.window.setRootViewController(root);
-        stage.show();
-        typeKey(&stage.window, Qt::Key_Tab); // works by keyboard from here on
+        MenuStage shown(menus);
+        KeyboardWindow& stage = shown.stage;
+        ui::MenuBar* bar = shown.bar;
+        FocusScreen* root = shown.root;
         if (c.focusBefore)
             root->second->setFocus(Qt::TabFocusReason);
         else
@@ -496,6 +508,80 @@ TEST(MenuKeysTest, TheMenuBarShowsWhileItHoldsTheKeysAndTabHandsThemBack)
         EXPECT_EQ(stage.window.focusWidget(), owner) << describeWalk({stage.window.focusWidget()});
         const auto* ring = owner->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
         EXPECT_EQ(ring && ring->isVisible(), c.leave != 0) << "with its ring by keys, without it after a click";
+        drainAndDelete();
+    }
+}
+
+// A menu opened by keys shows where Down and Return act: its first item that can be chosen
+// is highlighted (past a separator and an item nobody performs), so that Return chooses it.
+// One opened by the pointer highlights nothing until the pointer moves onto an item.
+TEST(MenuKeysTest, AMenuOpenedByKeysHighlightsItsFirstItemThatCanBeChosen)
+{
+    struct Opens : ui::CommandResponder {
+        bool canPerform(const ui::Command& command) const override { return command.action == QLatin1String("open:"); }
+        void perform(const ui::Command&) override { ++opened; }
+        int opened = 0;
+    };
+    const std::vector<ui::MenuNode> menus{
+        ui::MenuNode::menu(QStringLiteral("test.file"), QStringLiteral("File"),
+                           {ui::MenuNode::menu(QString(), QString(),
+                                               {ui::MenuNode::of({.title = QStringLiteral("Nobody"), .action = QStringLiteral("nobody:")})}),
+                            ui::MenuNode::of({.title = QStringLiteral("Open"), .action = QStringLiteral("open:")})}),
+        ui::MenuNode::menu(QStringLiteral("test.edit"), QStringLiteral("Edit"),
+                           {ui::MenuNode::of({.title = QStringLiteral("Open too"), .action = QStringLiteral("open:")})}),
+    };
+    enum class Way { keys, escapeThenDown, click };
+    const struct {
+        const char* name;
+        Way way;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+        int opened; // which top menu
+    } cases[] = {
+        {"F10", Way::keys, {{Qt::Key_F10, Qt::NoModifier}}, 0},
+        {"Alt and File's letter", Way::keys, {{Qt::Key_F, Qt::AltModifier}}, 0},
+        {"Alt and Edit's letter", Way::keys, {{Qt::Key_E, Qt::AltModifier}}, 1},
+        {"Alt alone, then Down", Way::keys, {{Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Down, Qt::NoModifier}}, 0},
+        {"Alt alone, Right, then Return", Way::keys,
+         {{Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}}, 1},
+        {"a menu closed by Escape, then Down", Way::escapeThenDown, {{Qt::Key_F10, Qt::NoModifier}}, 0},
+        {"a click on its title", Way::click, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto performer = std::make_shared<Opens>();
+        ui::CommandRouter::setLastResponder(performer);
+        MenuStage shown(menus);
+        KeyboardWindow& stage = shown.stage;
+        ui::MenuBar* bar = shown.bar;
+        QMenu* expected = bar->actions()[c.opened]->menu();
+        const auto typeAll = [&] {
+            for (const auto& [key, modifiers] : c.keys)
+                typeKey(&stage.window, key, modifiers, key == Qt::Key_F || key == Qt::Key_E ? QString(QChar(key)).toLower() : QString());
+        };
+        if (c.way == Way::click) {
+            tap(bar, bar->actionGeometry(bar->actions()[c.opened]).center());
+        } else {
+            typeAll();
+            if (c.way == Way::escapeThenDown) {
+                ASSERT_TRUE(runUntil([&] { return expected->isVisible(); }));
+                keyClick(expected, Qt::Key_Escape);
+                ASSERT_TRUE(runUntil([&] { return !expected->isVisible() && bar->holdsKeyboard(); }));
+                typeKey(&stage.window, Qt::Key_Down);
+            }
+        }
+        ASSERT_TRUE(runUntil([&] { return expected->isVisible(); })) << "the menu opened";
+        drainEvents();
+        if (c.way == Way::click) {
+            EXPECT_EQ(expected->activeAction(), nullptr) << "nothing is highlighted under a still pointer";
+        } else {
+            const QAction* highlighted = expected->activeAction();
+            EXPECT_EQ(highlighted ? highlighted->objectName() : QString(), QStringLiteral("open:"));
+            keyClick(expected, Qt::Key_Return);
+            drainEvents();
+            EXPECT_EQ(performer->opened, 1) << "Return chose the highlighted item";
+        }
+        expected->hide();
+        ui::CommandRouter::setLastResponder({});
         drainAndDelete();
     }
 }
