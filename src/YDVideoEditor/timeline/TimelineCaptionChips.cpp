@@ -161,12 +161,7 @@ void TimelineView::refreshCaptionChips()
     chips = std::move(audio);
     takeCaptionChips();
     chips.insert(chips.end(), layers.begin(), layers.end());
-    for (auto* chip : chips) {
-        if (chip->isChipSelected()) {
-            chip->bringToFront();
-            break;
-        }
-    }
+    raiseSelectedChip();
     dropLeftoverChips();
 }
 

@@ -370,6 +370,15 @@ public:
     void applyRowDrag();
     void showDropIndicator(const std::optional<LayerSlot>& slot);
     void layoutTrimHandles();
+    // Brings a node of the content to the front of its siblings. Within a layout pass the
+    // nodes are raised when it ends, and only when they are not the front ones in that
+    // order already: a raised node is painted again whole, and the cut markers' layer
+    // spans the content.
+    void raise(ui::Node* node);
+    void finishRaising();
+    // The selected chip in front of the other chips (under the nodes a layout pass raises).
+    void raiseSelectedChip();
+    std::optional<std::vector<ui::Node*>> raising_;
 
     // MARK: Playhead, zoom and gutter
     double playheadTime() const;

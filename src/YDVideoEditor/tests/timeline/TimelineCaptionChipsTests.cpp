@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+
 #include <algorithm>
+#include <cmath>
 
 namespace YDVideoEditor {
 namespace {
@@ -133,6 +136,61 @@ TEST(TimelineCaptionChips, AtTheZoomThatFitsALongEditShortLinesShareChips)
         next = last + 1;
     }
     EXPECT_EQ(std::size_t(next), view.captionLines.size());
+}
+
+// What the timeline repaints, in its own coordinates.
+struct PaintedArea : QObject {
+    explicit PaintedArea(QWidget* timeline)
+        : timeline(timeline)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == timeline || timeline->isAncestorOf(widget)))
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                painted += QRect(widget->mapTo(timeline, rect.topLeft()), rect.size());
+        return false;
+    }
+    QWidget* timeline;
+    QRegion painted;
+};
+
+// Typing in a caption reloads the timeline on every keystroke: the new text repaints the
+// caption row, never the clips or the ruler above it, whether or not a line is selected.
+TEST(TimelineCaptionChips, ANewCaptionTextRepaintsTheCaptionRowOnly)
+{
+    for (const auto& selection : {EditorSelection::none(), EditorSelection::caption(3)}) {
+        SCOPED_TRACE(selection == EditorSelection::none() ? "nothing selected" : "a line selected");
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.setZoom(64);
+        auto project = spokenEdit(2);
+        view.reload(project, selection);
+        ui::test::drainAndDelete();
+        view.reload(project, selection);
+        ui::test::drainAndDelete();
+        const auto chips = captionChips(view);
+        ASSERT_FALSE(chips.empty());
+        // The clips' row, over the caption row; the ruler over both.
+        const double clipsBottom = view.blocks.value(id(1))->frameInView().bottom();
+        ASSERT_LT(clipsBottom, chips.front()->frameInView().top());
+
+        for (const char* typed : {"wordx", "word x", "word"}) {
+            SCOPED_TRACE(typed);
+            auto words = project.transcripts.value(id(1001)).vector();
+            words[3].text = QString::fromLatin1(typed);
+            project.transcripts.set(id(1001), words);
+            PaintedArea area(&view);
+            view.reload(project, selection);
+            ui::test::drainAndDelete();
+            ASSERT_FALSE(area.painted.isEmpty()) << "the new text is drawn";
+            EXPECT_GE(area.painted.boundingRect().top(), int(std::ceil(clipsBottom)))
+                << "painted from y " << area.painted.boundingRect().top() << ", the clips end at " << clipsBottom;
+        }
+    }
 }
 
 } // namespace
