@@ -228,10 +228,27 @@ std::optional<CaptionLayout::LaidOutWords::Change> retypeChange(const std::vecto
         if (placement == placed.placements.end() || hasAudioItemWords(before, *placement))
             return std::nullopt;
         // The run's words are this clip's alone: no other clip plays them, no audio item
-        // lends their source anywhere.
+        // lends their source anywhere. A clip that only meets the run, where it starts or
+        // ends (a take cut where a word starts), plays none of its words unless one's
+        // midpoint is where they meet: a clip plays the words whose midpoints lie within
+        // its in and out points, both included.
+        const auto playsTheRun = [&](const EditClip& other) {
+            if (!(other.inPoint <= run.end && run.start <= other.outPoint))
+                return false;
+            const TranscriptWords* transcript = before.transcripts.find(run.source);
+            if ((other.outPoint != run.start && other.inPoint != run.end) || !transcript || run.firstIndex < 0 ||
+                std::size_t(run.lastIndex) >= transcript->size())
+                return true;
+            for (int i = run.firstIndex; i <= run.lastIndex; ++i) {
+                const EditWord& word = (*transcript)[std::size_t(i)];
+                const double midpoint = (word.start + word.end) / 2;
+                if (other.inPoint <= midpoint && midpoint <= other.outPoint)
+                    return true;
+            }
+            return false;
+        };
         for (const ClipPlacement& other : placed.placements)
-            if (other.clip.id != run.clipID && other.clip.source == run.source && other.clip.inPoint <= run.end &&
-                run.start <= other.clip.outPoint)
+            if (other.clip.id != run.clipID && other.clip.source == run.source && playsTheRun(other.clip))
                 return std::nullopt;
         for (const EditAudioItem& item : before.audio)
             if (item.source == run.source)

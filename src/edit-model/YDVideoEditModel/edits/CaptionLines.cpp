@@ -255,8 +255,20 @@ SharedList<CaptionLine> LaidOutWords::linesAfter(const Change& change, const Rel
             renumbered.emplace_back(index < relaid.first ? index : std::size_t(long(index) + moved), std::move(line));
         }
     });
-    for (auto& [index, line] : renumbered)
-        result.set(index, std::move(line));
+    // Put back by runs of neighbouring lines (a word split renumbers every line after it):
+    // one replace builds a run's chunks once, where a set for each line copied the path
+    // down to it.
+    for (std::size_t from = 0; from < renumbered.size();) {
+        std::size_t to = from + 1;
+        while (to < renumbered.size() && renumbered[to].first == renumbered[to - 1].first + 1)
+            ++to;
+        std::vector<CaptionLine> run;
+        run.reserve(to - from);
+        for (std::size_t k = from; k < to; ++k)
+            run.push_back(std::move(renumbered[k].second));
+        result.replace(renumbered[from].first, to - from, std::move(run));
+        from = to;
+    }
     return result;
 }
 

@@ -248,6 +248,29 @@ TEST(CaptionRetyping, TheLinesAboutARetypeAreTheRetypedProjectsLines)
              return p;
          },
          false},
+        {"one take cut where words start",
+         [] {
+             EditProject p;
+             p.transcripts.set(uuid(300), retypeTalk(60));
+             const auto& words = *p.transcripts.find(uuid(300));
+             p.clips = {EditClip{.id = uuid(1), .source = uuid(300), .inPoint = 0, .outPoint = words[12].start},
+                        EditClip{.id = uuid(2), .source = uuid(300), .inPoint = words[12].start,
+                                 .outPoint = words[30].start},
+                        EditClip{.id = uuid(3), .source = uuid(300), .inPoint = words[30].start, .outPoint = 40}};
+             return p;
+         },
+         true},
+        {"one take cut through a word's middle",
+         [] {
+             EditProject p;
+             p.transcripts.set(uuid(300), retypeTalk(40));
+             const auto& words = *p.transcripts.find(uuid(300));
+             const double middle = (words[12].start + words[12].end) / 2;
+             p.clips = {EditClip{.id = uuid(1), .source = uuid(300), .inPoint = 0, .outPoint = middle},
+                        EditClip{.id = uuid(2), .source = uuid(300), .inPoint = middle, .outPoint = 30}};
+             return p;
+         },
+         false},
         {"a muted clip under a voice-over",
          [] {
              EditProject p;
