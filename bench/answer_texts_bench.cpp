@@ -18,9 +18,9 @@
 //   that inflates to a gigabyte: refused at the sync's ceiling.
 // - The first sync of 100,000 clips in 20 pages of 5,000 rows, through the transport, the
 //   engine and a real library file.
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/AffiliateClient.h"
-#include "PelloraCore/AnswerTexts.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/AffiliateClient.h"
+#include "PelloraCore/answers/AnswerTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/LiveScriptsAPI.h"
 #include "YDSync/SyncEngine.h"

@@ -10,7 +10,7 @@
 
 #include "Pellora/home/HomeViewModel.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // first time, and again with a hundred items moved, gone and new, animated), and the
 // list and the poster grid scrolled through in 40-point steps, each step laid out and
 // painted offscreen as a frame would be. A step must stay well under 4 ms.
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/collections/CollectionView.h"
+#include "platform/ui/parts/Label.h"
 
 #include <benchmark/benchmark.h>
 

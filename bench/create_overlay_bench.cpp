@@ -5,9 +5,9 @@
 
 #include "YDCreateOverlay/batch/BatchDescribeState.h"
 #include "YDCreateOverlay/textcards/TextCardRenderer.h"
-#include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
-#include "YDVideoEditorCore/cutout/StillCutout.h"
-#include "YDVideoEditorCore/cutout/SubjectLifting.h"
+#include "YDVideoEditorCore/cutout/segmenters/ObjectStillCutout.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutout.h"
+#include "YDVideoEditorCore/cutout/segmenters/SubjectLifting.h"
 #include "platform/runtime/Task.h"
 #include "platform/segmentation/PersonSegmentationModel.h"
 #include "platform/segmentation/SalientObject.h"

@@ -8,7 +8,7 @@
 #include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 #include "YDCreateOverlay/testing/TestStyle.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QApplication>
 

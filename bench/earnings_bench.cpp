@@ -5,8 +5,8 @@
 // promo scripts' text work for 100 scripts (fill, a two-sentence opening, quotes), which
 // every draw of the scripts section and list repeats.
 
-#include "Pellora/earnings/EarningsScripts.h"
 #include "Pellora/earnings/EarningsViewController.h"
+#include "Pellora/earnings/model/EarningsScripts.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Sources.h"

@@ -3,7 +3,7 @@
 // the aim was one frame (16 ms) for encode and atomic write. It takes longer, so the
 // write runs on the store's writer thread and the main thread only hands the draft over.
 
-#include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/models/EditDrafts.h"
 #include "long_edit.h"
 
 #include <benchmark/benchmark.h>

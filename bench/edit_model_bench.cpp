@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "platform/json/Json.h"
 
 using namespace YDVideoEditModel;

@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "edit-model/YDVideoEditModel/EditHistory.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/FoldMap.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/EditHistory.h"
 #include "long_edit.h"
 
 using namespace YDVideoEditModel;

@@ -7,7 +7,7 @@
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
-#include "YDAutoEdits/EditorHostOpening.h"
+#include "YDAutoEdits/host/EditorHostOpening.h"
 #include "long_edit.h"
 
 #include <QCoreApplication>

@@ -45,15 +45,15 @@
 // write), and a stereo tone; they stay in the work folder.
 
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/Layer.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"
 #include "platform/media/VideoComposition.h"
-#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,11 +9,11 @@
 //   build/bench/exports_bench [--benchmark_...]      # work folder: $TMPDIR/exports_bench
 
 #include "DAVuvuvoziz/testing/FakeOriginalsStore.h"
-#include "YDExports/EditRenderer.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
+#include "YDExports/renderer/EditRenderer.h"
 
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -2,11 +2,11 @@
 // (what the drop target does as the pointer moves between targets), the longest
 // main-thread stretch of a 200-file intake, and that of the drop card coming up over a
 // 1440 x 900 window as a drag enters it (its picture of what lies beneath blurred).
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DropTargetView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "Pellora/services/FolderListing.h"
+#include "Pellora/services/plain/FolderListing.h"
 #include "Pellora/app-intake/TakeIntake.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraCore/testing/FakeSessionClient.h"

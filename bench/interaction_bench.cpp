@@ -3,7 +3,7 @@
 // relayout, and an offscreen paint of the 1920 x 300 timeline.
 #include "YDVideoEditor/timeline-gestures/ClipGestureSession.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 
 #include <benchmark/benchmark.h>
 

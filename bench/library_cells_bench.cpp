@@ -4,8 +4,8 @@
 // scrolled grid does it, laid out and painted offscreen.
 #include <QApplication>
 
-#include "PelloraUI/cells/PelloraClipCell.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Install.h"
 

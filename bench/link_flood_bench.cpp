@@ -10,13 +10,13 @@
 //   link_flood_bench [--links=1000]
 
 #include "Pellora/basics/ContentLink.h"
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "Pellora/launch/PendingAppLink.h"
 #include "Pellora/shell/AppLinkOpener.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/HandedLinks.h"
 #include "Pellora/shell/SingleInstance.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"

@@ -2,8 +2,8 @@
 // scroll view of N blocks (rounded, bordered, each with a badge), scrolled in 40-point
 // steps with each step painted offscreen as a frame would be; and the hit test of a
 // press. Painting must cost the same at 50 and 500 blocks (only what shows is drawn).
-#include "platform/ui/Node.h"
-#include "platform/ui/NodeScrollView.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/nodes/NodeScrollView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // already holds 10,000 (aim: 10 ms), and asking where 500 kept originals are, untouched
 // since they were kept (aim: 2 ms for all 500).
 
-#include "DAVuvuvoziz/OriginalFileReader.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 

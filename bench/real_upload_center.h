@@ -11,9 +11,9 @@
 //
 // Main thread only.
 
-#include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "DAVuvuvoziz/testing/FakeTransfers.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 //
 //   taskset -c 2-3 build/bench/reference_overlay_bench
 
-#include "PelloraCore/PreparedOverlay.h"
-#include "PelloraCore/ReferenceSampler.h"
+#include "PelloraCore/footage/ReferenceSampler.h"
+#include "PelloraCore/pictures/PreparedOverlay.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // whose sizes occur in it (goal: at most 1 s); sorting a 500-clip edit's takes by where
 // their originals are, and the sheet's summary of a 500-clip edit (goal: at most 10 ms
 // each, on the main thread).
-#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "Pellora/relink/RelinkViewModel.h"
 #include "Pellora/relink/Relinker.h"
 #include "platform/runtime/Executor.h"

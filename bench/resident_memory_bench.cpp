@@ -13,7 +13,7 @@
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/StandInLedger.h"
 #include "Pellora/testing/SampleVideo.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "YDScripts/LiveScriptsAPI.h"
 #include "service-contract/testing/StandInAnswers.h"
 

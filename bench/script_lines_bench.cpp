@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "edit-model/YDVideoEditModel/LineCuts.h"
+#include "edit-model/YDVideoEditModel/edits/LineCuts.h"
 
 using namespace YDVideoEditModel;
 

@@ -3,9 +3,9 @@
 // on a picture of its own input size, and a still cutout of a 1920 x 1080 photo (the
 // subject mask at the photo's size, the crop and the clip). OpenCV may spread the model
 // over its own threads: run under `taskset -c 0` for the one-core figure.
-#include "YDVideoEditorCore/cutout/StillCutout.h"
-#include "YDVideoEditorCore/cutout/SubjectLifting.h"
-#include "YDVideoEditorCore/cutout/VisionCutoutSegmenters.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutout.h"
+#include "YDVideoEditorCore/cutout/segmenters/SubjectLifting.h"
+#include "YDVideoEditorCore/cutout/segmenters/VisionCutoutSegmenters.h"
 #include "platform/segmentation/PersonSegmentationModel.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // covering six open windows when the service requires an update (each gets its cover
 // laid out and takes the focus), then uncovering them for the next round.
 
-#include "Pellora/desktop/MacUpdateFloor.h"
-#include "Pellora/settings/SettingsTabsController.h"
-#include "Pellora/settings/UpdatesTabViewController.h"
+#include "Pellora/account/settings/SettingsTabsController.h"
+#include "Pellora/account/settings/UpdatesTabViewController.h"
+#include "Pellora/desktop/windows/MacUpdateFloor.h"
 #include "Pellora/tests/account/SettingsFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Subject.h"

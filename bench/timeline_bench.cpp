@@ -5,7 +5,7 @@
 // at 50 and at 500 clips, which should cost the same (only what shows is drawn). Each
 // frame paints once; "nodes" counts the nodes its paint drew.
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // server in 16 MiB parts through the transfer service, lanes and journal included. The
 // upload reports the process's peak resident memory beside its rate.
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/CRC32.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/uploads/CRC32.h"
 
 #include <QCoreApplication>
 #include <QDir>

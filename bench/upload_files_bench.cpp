@@ -6,7 +6,7 @@
 //
 //   UPLOAD_FILES_BENCH_MIB=4096 taskset -c 2-3 build/bench/upload_files_bench
 
-#include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/uploads/UploadFiles.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 //
 //   taskset -c 2-3 build/bench/uploads_bench
 
-#include "PelloraCore/FrameSampler.h"
+#include "PelloraCore/footage/FrameSampler.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 #include "platform/runtime/testing/RunTask.h"
 

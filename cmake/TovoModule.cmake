@@ -1,19 +1,50 @@
-# Helpers that every module folder uses, so the build reads the same everywhere.
+# The build's rules, stated once; every module's CMakeLists.txt follows them.
+#
+# - A library is a folder. tovo_library(<target> [FOLDER <folder>]) builds every .cpp and .h
+#   under <folder> (the CMakeLists' own folder by default) and its sub-folders, but for
+#   tests/, testing/, fuzz/ and the folders of other libraries: a new file in the folder is
+#   built into it, and a sub-folder of its own is a library only when a stanza names it. A
+#   target is named after its folder (platform/json builds json, PelloraCore/session builds
+#   PelloraCore_session). Only a test-support library that shares its testing/ folder with
+#   another lists its files instead (SOURCES).
+# - A library links exactly what its files include: PUBLIC_DEPS for what its headers include,
+#   DEPS for what only its sources include, besides the system's libraries it uses. No link
+#   goes unused, none is public that only sources need, and no file includes a header of a
+#   library its target does not link (directly, or through what those publish). A library
+#   linked for the symbols it defines rather than a header is marked TOVO_SYMBOLS_ONLY
+#   (platform/ondemand).
+# - The module map (cmake/TovoRanks.cmake) ranks every module folder: a library uses only
+#   modules of a lower rank, its own family (the first folder under src/), and those
+#   tovo_uses() lets it. Inside a module of several folders, a folder order binds its files
+#   and its libraries: no file includes a header of a higher folder or of another peer, and
+#   no library links one. Test programs and fuzzers may use any module.
+# - Every production file under src/ (outside tests/, testing/ and fuzz/) belongs to a
+#   library, unless tovo_not_made() says its library is left out of this configuration.
+# - Tests are programs of their module (tovo_tests): a program takes the files of its
+#   tests/ folders, or lists them where it shares a folder with another; a test file sits
+#   in the tests/ sub-folder named like the folder of the code it tests. A test program (and
+#   a fuzzer, and a program a test starts) links the libraries its files and the helper
+#   headers they include include; its DEPS name only what no include shows (a test main,
+#   the system's libraries, a library it needs for its symbols alone).
+# tovo_check_layers(), run once every folder is added, refuses the configure step with the
+# file or target at fault and what to change.
 #
 #   tovo_add_subfolders()                          adds every child folder that has a
 #                                                  CMakeLists.txt, in name order; a folder
 #                                                  that holds only libraries calls just this
-#   tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...] [SEPARATE ...])
-#                                                  one static library per module; PUBLIC_DEPS
-#                                                  are what its headers include, DEPS what
-#                                                  only its sources use
-#   tovo_umbrella(<target> PIECES ...)            one name over the libraries a module is
-#                                                  cut into, for consumers that use most
-#                                                  of them
-#   tovo_tests(<target> SOURCES ... [DEPS ...] [MAIN <target>] [SEPARATE ...])
-#                                                  the module's GoogleTest executable; MAIN
-#                                                  names another test main (widget tests use
-#                                                  tovo_widgets_test_main)
+#   tovo_library(<target> [FOLDER <folder>] [PUBLIC_DEPS ...] [DEPS ...] [EXCEPT <folder>...]
+#                [SEPARATE ...] [SOURCES ...])     a library of its folder (above); EXCEPT
+#                                                  leaves out sub-folders that are no
+#                                                  library's (a plug-in module's sources);
+#                                                  SOURCES adds files outside the folder, or
+#                                                  lists a test-support library's
+#   tovo_tests(<target> [FOLDERS <folder>...] [SOURCES ...] [DEPS ...] [MAIN <target>]
+#              [SEPARATE ...])                     the module's GoogleTest executable of the
+#                                                  files under its FOLDERS (but those another
+#                                                  target of the folder lists, or another
+#                                                  program's deeper folder holds) and those
+#                                                  it lists; MAIN names another test main
+#                                                  (widget tests use tovo_widgets_test_main)
 #   SEPARATE names sources that compile on their own, outside the unity batches (a file
 #   whose file-local names repeat another file's, until they are renamed).
 #   tovo_fuzzer(<name> SOURCES ... DEPS ... [DICT <file>] [CORPUS <folders>...]
@@ -23,16 +54,15 @@
 #                                                  tree only; ctest runs it for its
 #                                                  share of TOVO_FUZZ_BUDGET, SECONDS
 #                                                  saying what it needs (default 3)
+#   tovo_not_made(<file or folder>...)             files whose target this configuration
+#                                                  leaves out (an option turned off)
 #   tovo_program_pch(<target>...)                  a plain executable (an application, a
 #                                                  helper program a test starts) shares a
 #                                                  precompiled header; benchmarks get it
 #                                                  from tovo_benchmarks_use_pch()
 #
 # Include paths are rooted at src/, so code includes "platform/runtime/Task.h" or
-# "foundation/YDFoundation/Locked.h". After every folder is added, tovo_check_layers()
-# refuses a file that includes a header of a module its target does not link, and a link
-# or an include that points up a rank of the module map (cmake/TovoRanks.cmake), or up
-# the folder order inside a module.
+# "foundation/YDFoundation/Locked.h".
 
 option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # Unity batches cut compile time nearly in half: every library and test program compiles
@@ -41,16 +71,12 @@ option(TOVO_WERROR "Treat warnings in our code as errors" OFF)
 # therefore be unique within a target; a file that cannot yet be is listed under
 # SEPARATE. Turn it off (-DTOVO_UNITY=OFF) to compile file by file, as an IDE does.
 option(TOVO_UNITY "Compile each target in unity batches" ON)
-# Sixteen files a batch rather than eight: one batch of the application's sixteen files
-# compiled 15-20% quicker than the two batches of eight it replaced, both optimised and
-# with the sanitizers. A tree configured before keeps the size in its cache; configure it
-# with -DTOVO_UNITY_BATCH=16 to see the batches CI compiles.
+# Sixteen files a batch compile 15-20% quicker than two batches of eight, optimised and
+# with the sanitizers. A tree keeps the size it was configured with in its cache.
 set(TOVO_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
-# A library's batches are larger: a batch of the application module's 64 files compiled
-# in 70-80% of the time its four batches of sixteen took optimised, and in half of it
-# under the sanitizers, so a fresh tree reaches its first window sooner. Test programs
-# keep sixteen, where their fixtures' file-local names are unique. Editing one file of a
-# library recompiles its whole batch.
+# A library's batches are larger: 64 files compile in 70-80% of the time four batches of
+# sixteen take optimised, and in half of it under the sanitizers. Test programs keep
+# sixteen. Editing one file of a library recompiles its whole batch.
 set(TOVO_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files per unity batch of a library")
 # Compiles and links share the memory that is free when the tree is configured, so that a
 # build beside other work, or inside a memory limit, is never killed by the kernel halfway
@@ -321,6 +347,9 @@ endfunction()
 #   tovo_module_pch(<module> HEADERS <header under src/>...)
 function(tovo_module_pch module)
   cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  foreach(header IN LISTS ARG_HEADERS)
+    set_property(GLOBAL APPEND PROPERTY TOVO_MODULE_PCH_FILES ${TOVO_SOURCE_ROOT}/${header})
+  endforeach()
   if(NOT TOVO_PCH)
     return()
   endif()
@@ -370,49 +399,75 @@ function(tovo_module_pch module)
   endforeach()
 endfunction()
 
-# Records a target for the layer check: its home folder (the common folder of its
-# sources), the folders it owns (where its headers live: its home, or the FOLDERS a
-# library names when it shares its home with others of its module), and its sources.
+# Records a target for the layer check: its home folder (HOME, or the common folder of its
+# sources), which holds the files it owns, and its kind (library or tests).
 function(tovo_register target kind)
-  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HOME" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
-  set(home "")
-  foreach(source IN LISTS sources)
-    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
-               OUTPUT_VARIABLE absolute)
-    cmake_path(GET absolute PARENT_PATH folder)
-    if(home STREQUAL "")
-      set(home ${folder})
-    else()
-      # Shorten the home to the common folder of every source.
-      while(NOT folder MATCHES "^${home}(/|$)")
-        cmake_path(GET home PARENT_PATH home)
-      endwhile()
-    endif()
-  endforeach()
-  set(owned ${home})
-  if(ARG_FOLDERS)
-    set(owned "")
-    foreach(folder IN LISTS ARG_FOLDERS)
-      cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+  set(home "${ARG_HOME}")
+  if(home STREQUAL "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
                  OUTPUT_VARIABLE absolute)
-      string(REGEX REPLACE "/$" "" absolute "${absolute}")
-      list(APPEND owned ${absolute})
+      cmake_path(GET absolute PARENT_PATH folder)
+      if(home STREQUAL "")
+        set(home ${folder})
+      else()
+        # Shorten the home to the common folder of every source.
+        while(NOT folder MATCHES "^${home}(/|$)")
+          cmake_path(GET home PARENT_PATH home)
+        endwhile()
+      endif()
     endforeach()
   endif()
   set_property(TARGET ${target} PROPERTY TOVO_HOME ${home})
-  set_property(TARGET ${target} PROPERTY TOVO_HOMES ${owned})
+  set_property(TARGET ${target} PROPERTY TOVO_HOMES ${home})
   set_property(TARGET ${target} PROPERTY TOVO_KIND ${kind})
   set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
 endfunction()
 
-# tovo_library(<target> SOURCES ... [PUBLIC_DEPS ...] [DEPS ...] [SEPARATE ...]
-#              [FOLDERS <folder>...]): FOLDERS (relative to the CMakeLists) are the
-# folders whose files are the library's, for a library that shares its module's folder
-# with another (the application's base under its screens); without it, the common folder
-# of its sources.
+# A library's files: every .cpp and .h under its folder, its sub-folders included, but for
+# tests/, testing/ and fuzz/ and the folders of other libraries. Called at the end of the
+# folder that made the library, when every library below it is known; a file added there
+# re-runs the configure step (CONFIGURE_DEPENDS).
+function(tovo_collect_sources target)
+  get_target_property(folder ${target} TOVO_HOME)
+  get_property(folders GLOBAL PROPERTY TOVO_LIBRARY_FOLDERS)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+  set(sources "")
+  set(compiled OFF)
+  foreach(file IN LISTS found)
+    file(RELATIVE_PATH relative ${folder} ${file})
+    if(relative MATCHES "(^|/)(tests|testing|fuzz)/")
+      continue()
+    endif()
+    set(inner OFF)
+    foreach(other IN LISTS folders)
+      string(LENGTH "${other}" other_length)
+      string(LENGTH "${folder}" length)
+      string(FIND "${file}" "${other}/" at)
+      if(other_length GREATER length AND at EQUAL 0)
+        set(inner ON)
+        break()
+      endif()
+    endforeach()
+    if(NOT inner)
+      list(APPEND sources ${file})
+      if(file MATCHES "\\.cpp$")
+        set(compiled ON)
+      endif()
+    endif()
+  endforeach()
+  target_sources(${target} PRIVATE ${sources})
+  if(NOT compiled)
+    # Headers alone: CMake cannot tell their language where no precompiled header does.
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  endif()
+endfunction()
+
+# tovo_library(<target> ...): see the rules at the top of this file.
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;EXCEPT" ${ARGN})
   tovo_make_pch_targets()
   # Test support stays static even then: GoogleTest exists here only as a static library,
   # and a copy of it in two shared objects runs its destructors twice.
@@ -433,49 +488,137 @@ function(tovo_library target)
   if(TOVO_PCH)
     target_precompile_headers(${target} REUSE_FROM tovo_pch)
   endif()
-  tovo_register(${target} library FOLDERS ${ARG_FOLDERS})
-endfunction()
-
-# tovo_umbrella(<target> PIECES <library>...): one name over the libraries a module is
-# cut into, for the consumers that use (nearly) all of it, so that they link as before
-# while a consumer that uses a few pieces links those alone. It compiles nothing and owns
-# no file (an INTERFACE library); a link to it is used when a file includes a header of
-# any of its pieces, and public when a header does.
-function(tovo_umbrella target)
-  cmake_parse_arguments(ARG "" "" "PIECES" ${ARGN})
-  add_library(${target} INTERFACE)
-  target_link_libraries(${target} INTERFACE ${ARG_PIECES})
-  set_property(TARGET ${target} PROPERTY TOVO_HOME ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(TARGET ${target} PROPERTY TOVO_HOMES "")
-  set_property(TARGET ${target} PROPERTY TOVO_KIND library)
-  set_property(TARGET ${target} PROPERTY TOVO_PIECES ${ARG_PIECES})
-  set_property(GLOBAL PROPERTY TOVO_PIECES_OF_${target} ${ARG_PIECES})
-  set_property(GLOBAL APPEND PROPERTY TOVO_TARGETS ${target})
+  if(ARG_FOLDER OR NOT ARG_SOURCES)
+    if(NOT ARG_FOLDER)
+      set(ARG_FOLDER .)
+    endif()
+    cmake_path(ABSOLUTE_PATH ARG_FOLDER BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+               OUTPUT_VARIABLE folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    set_property(GLOBAL APPEND PROPERTY TOVO_LIBRARY_FOLDERS ${folder})
+    foreach(except IN LISTS ARG_EXCEPT)
+      set_property(GLOBAL APPEND PROPERTY TOVO_LIBRARY_FOLDERS ${folder}/${except})
+    endforeach()
+    tovo_register(${target} library HOME ${folder})
+    # The deferred call's arguments are read when it runs, so the name is written into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tovo_collect_sources [[${target}]])")
+  else()
+    tovo_register(${target} library)
+  endif()
 endfunction()
 
 function(tovo_tests target)
   if(NOT TOVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;FOLDERS;DEPS;SEPARATE" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN tovo_test_main)
   endif()
   tovo_make_pch_targets()
   add_executable(${target} ${ARG_SOURCES} ${ARG_SEPARATE})
+  set(home "")
+  if(ARG_FOLDERS)
+    # The program's files are its folders' (collected at the end of this folder, less
+    # those another target of it lists), beside any it lists; its home holds them all.
+    set(folders "")
+    foreach(folder IN LISTS ARG_FOLDERS)
+      cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                 OUTPUT_VARIABLE absolute)
+      string(REGEX REPLACE "/$" "" absolute "${absolute}")
+      list(APPEND folders ${absolute})
+    endforeach()
+    set_property(TARGET ${target} PROPERTY TOVO_TEST_FOLDERS ${folders})
+    set_property(DIRECTORY APPEND PROPERTY TOVO_FOLDER_TEST_PROGRAMS ${target})
+    set(places ${folders})
+    foreach(source IN LISTS ARG_SOURCES)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                 OUTPUT_VARIABLE absolute)
+      cmake_path(GET absolute PARENT_PATH folder)
+      list(APPEND places ${folder})
+    endforeach()
+    foreach(place IN LISTS places)
+      if(home STREQUAL "")
+        set(home ${place})
+      endif()
+      while(NOT place MATCHES "^${home}(/|$)")
+        cmake_path(GET home PARENT_PATH home)
+      endwhile()
+    endforeach()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tovo_collect_test_sources [[${target}]])")
+  endif()
   # Every test main runs over the test support (the event loop, tasks run to their end),
   # so every test program may use it.
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${ARG_MAIN} tovo_test_support GTest::gtest GTest::gmock)
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
   tovo_use_test_pch(${target})
-  tovo_register(${target} tests)
+  tovo_register(${target} tests HOME "${home}")
+  if(ARG_FOLDERS)
+    # Its files are its folders' alone: the helper headers beside them, not every unlisted
+    # one under the common folder of two siblings (which would have it link their users).
+    list(REMOVE_DUPLICATES places)
+    set_property(TARGET ${target} PROPERTY TOVO_HOMES ${places})
+  endif()
   # One process runs every test of the program: starting a process per test costs more
   # than the tests themselves, most of all under the sanitizers. GoogleTest's own output
   # names each failing test; --gtest_filter runs one by hand.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS unit)
+endfunction()
+
+# A test program's files from its FOLDERS: every .cpp under them that no other target of this
+# folder lists and no other program's deeper folder holds (a helper header there is the
+# folder's, as any unlisted one).
+function(tovo_collect_test_sources target)
+  get_target_property(folders ${target} TOVO_TEST_FOLDERS)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(programs DIRECTORY PROPERTY TOVO_FOLDER_TEST_PROGRAMS)
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
+  set(taken "")
+  foreach(other IN LISTS targets)
+    if(other STREQUAL target)
+      continue()
+    endif()
+    get_target_property(sources ${other} SOURCES)
+    if(sources)
+      foreach(source IN LISTS sources)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE
+                   OUTPUT_VARIABLE absolute)
+        list(APPEND taken ${absolute})
+      endforeach()
+    endif()
+  endforeach()
+  set(deeper "")
+  foreach(program IN LISTS programs)
+    if(NOT program STREQUAL target)
+      get_target_property(program_folders ${program} TOVO_TEST_FOLDERS)
+      list(APPEND deeper ${program_folders})
+    endif()
+  endforeach()
+  set(files "")
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    foreach(file IN LISTS found)
+      if(file IN_LIST taken OR file IN_LIST not_made)
+        continue()
+      endif()
+      set(inner OFF)
+      string(LENGTH "${folder}" length)
+      foreach(other IN LISTS deeper)
+        string(LENGTH "${other}" other_length)
+        string(FIND "${file}" "${other}/" at)
+        if(other_length GREATER length AND at EQUAL 0)
+          set(inner ON)
+        endif()
+      endforeach()
+      if(NOT inner)
+        list(APPEND files ${file})
+      endif()
+    endforeach()
+  endforeach()
+  target_sources(${target} PRIVATE ${files})
 endfunction()
 
 # For test programs that run Chromium (the web engine): it is not built with our
@@ -860,8 +1003,51 @@ endfunction()
 function(tovo_not_made)
   foreach(source IN LISTS ARGN)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE file)
-    set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+    if(IS_DIRECTORY ${file})
+      file(GLOB_RECURSE files ${file}/*.h ${file}/*.cpp)
+      set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${files})
+    else()
+      set_property(GLOBAL APPEND PROPERTY TOVO_NOT_MADE ${file})
+    endif()
   endforeach()
+endfunction()
+
+# Every production file of src/ (outside tests/, testing/ and fuzz/) in a module that makes
+# libraries lies in the folder of one, so that none is left out of the build or the layer
+# check: a file added where no library is (a module's folder of library folders) is named
+# here. A module without a library (the plug-in's interface, headers alone), the module
+# precompiled headers and the files of targets this configuration does not make are
+# exempt.
+function(tovo_check_every_file_built homes out)
+  set(faults ${${out}})
+  get_property(not_made GLOBAL PROPERTY TOVO_NOT_MADE)
+  get_property(library_folders GLOBAL PROPERTY TOVO_LIBRARY_FOLDERS)
+  get_property(pch_headers GLOBAL PROPERTY TOVO_MODULE_PCH_FILES)
+  file(GLOB_RECURSE found ${TOVO_SOURCE_ROOT}/*.h ${TOVO_SOURCE_ROOT}/*.cpp)
+  foreach(file IN LISTS found)
+    file(RELATIVE_PATH relative ${TOVO_SOURCE_ROOT} ${file})
+    if(relative MATCHES "(^|/)(tests|testing|fuzz)/" OR file IN_LIST not_made OR file IN_LIST pch_headers)
+      continue()
+    endif()
+    tovo_owner("${homes}" ${file} owner)
+    if(NOT owner STREQUAL "")
+      continue()
+    endif()
+    # The module: the first folder under src/, or the second under a family of several.
+    string(REGEX MATCH "^(platform|foundation|service-contract|edit-model|design-system)/[^/]+|^[^/]+" module "${relative}")
+    set(has_library OFF)
+    foreach(folder IN LISTS library_folders)
+      string(FIND "${folder}/" "${TOVO_SOURCE_ROOT}/${module}/" at)
+      if(at EQUAL 0)
+        set(has_library ON)
+        break()
+      endif()
+    endforeach()
+    if(has_library)
+      list(APPEND faults "src/${relative}: no library's folder holds it, so move it into the folder of the library it belongs to (or give its folder a tovo_library stanza)")
+    endif()
+  endforeach()
+  set(${out} ${faults} PARENT_SCOPE)
 endfunction()
 
 # The test programs a helper header binds to: those whose listed files share its folder.
@@ -880,14 +1066,20 @@ function(tovo_helper_programs header out)
   set(${out} ${programs} PARENT_SCOPE)
 endfunction()
 
-# The project's headers a file includes, as written (rooted at src/), that exist.
+# The project's headers a file includes that exist, named from src/: as written, or beside
+# the file for a name that is not rooted at src/.
 function(tovo_included_headers file out)
   set(found "")
   file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  cmake_path(GET file PARENT_PATH folder)
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
     if(EXISTS ${TOVO_SOURCE_ROOT}/${included})
       list(APPEND found ${included})
+    elseif(EXISTS ${folder}/${included} AND NOT included MATCHES "\\.moc$")
+      cmake_path(ABSOLUTE_PATH included BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE beside)
+      file(RELATIVE_PATH rooted ${TOVO_SOURCE_ROOT} ${beside})
+      list(APPEND found ${rooted})
     endif()
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
@@ -937,24 +1129,15 @@ function(tovo_check_layers)
   tovo_place_targets(faults)
   set(unplaced "")
   set(owned "")
-  # An umbrella (tovo_umbrella) owns no file and has none to check.
-  set(umbrellas "")
   foreach(target IN LISTS targets)
-    get_target_property(pieces ${target} TOVO_PIECES)
-    if(pieces)
-      list(APPEND umbrellas ${target})
-      continue()
-    endif()
     get_target_property(target_homes ${target} TOVO_HOMES)
     foreach(home IN LISTS target_homes)
       list(APPEND owned "${home}|${target}")
     endforeach()
   endforeach()
   set(checked ${targets})
-  if(umbrellas)
-    list(REMOVE_ITEM checked ${umbrellas})
-  endif()
   tovo_sorted_homes(homes ${owned})
+  tovo_check_every_file_built("${homes}" faults)
 
   # Every listed source, by target: a file another target lists is that target's, even
   # when both share a home (two test programs in one tests/ folder).
@@ -980,6 +1163,71 @@ function(tovo_check_layers)
         set_property(GLOBAL PROPERTY TOVO_LISTED_BY_${key} ${target})
       endif()
     endforeach()
+  endforeach()
+
+  # Test programs, their helper programs and fuzzers link the libraries whose headers their
+  # files include, and those of the helper headers (in a tests/ folder) they include in
+  # turn: a test's stanza names only what no include shows (its main, the system's
+  # libraries, a library it needs for its symbols alone).
+  foreach(target IN LISTS checked)
+    get_target_property(kind ${target} TOVO_KIND)
+    if(NOT kind STREQUAL "tests")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(queue "")
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE file)
+      if(file MATCHES "\\.(h|cpp)$" AND EXISTS ${file})
+        list(APPEND queue ${file})
+      endif()
+    endforeach()
+    # and the helper headers of its home that it owns (those no target lists)
+    get_target_property(target_homes ${target} TOVO_HOMES)
+    foreach(owned_home IN LISTS target_homes)
+      file(GLOB_RECURSE helpers ${owned_home}/*.h)
+      foreach(helper IN LISTS helpers)
+        if(NOT helper IN_LIST listed)
+          tovo_owner("${homes}" ${helper} helper_owner)
+          if(helper_owner STREQUAL target)
+            list(APPEND queue ${helper})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+    set(walked "")
+    set(uses "")
+    while(queue)
+      list(POP_FRONT queue file)
+      if(file IN_LIST walked)
+        continue()
+      endif()
+      list(APPEND walked ${file})
+      tovo_included_headers(${file} includes)
+      foreach(included IN LISTS includes)
+        set(header ${TOVO_SOURCE_ROOT}/${included})
+        tovo_header_owner("${homes}" ${header} owner)
+        set(owner_kind "")
+        if(NOT owner STREQUAL "")
+          get_target_property(owner_kind ${owner} TOVO_KIND)
+        endif()
+        if(owner_kind STREQUAL "library")
+          list(APPEND uses ${owner})
+        elseif(included MATCHES "(^|/)tests/")
+          list(APPEND queue ${header})
+        endif()
+      endforeach()
+    endwhile()
+    if(uses)
+      list(REMOVE_DUPLICATES uses)
+      tovo_links(${target} public_deps private_deps)
+      list(REMOVE_ITEM uses ${public_deps} ${private_deps} ${target})
+      if(uses)
+        target_link_libraries(${target} PRIVATE ${uses})
+        set_property(TARGET ${target} APPEND PROPERTY TOVO_PRIVATE_DEPS ${uses})
+      endif()
+    endif()
   endforeach()
 
   # What each target's files may include. A helper header no target lists binds to the
@@ -1202,22 +1450,14 @@ endfunction()
 # file of it may include their headers.
 function(tovo_link_verdict target dep dep_homes top_place included header_included public out)
   set(${out} "" PARENT_SCOPE)
-  # An umbrella's headers are its pieces'.
-  set(faces ${dep})
-  get_property(pieces GLOBAL PROPERTY TOVO_PIECES_OF_${dep})
-  if(pieces)
-    set(faces ${pieces})
-  endif()
   set(used OFF)
   set(header_used OFF)
-  foreach(face IN LISTS faces)
-    if(face IN_LIST included)
-      set(used ON)
-    endif()
-    if(face IN_LIST header_included)
-      set(header_used ON)
-    endif()
-  endforeach()
+  if(dep IN_LIST included)
+    set(used ON)
+  endif()
+  if(dep IN_LIST header_included)
+    set(header_used ON)
+  endif()
   if(NOT used)
     set(${out} "no file of ${target} includes a header of it: drop the link" PARENT_SCOPE)
     return()
@@ -1407,34 +1647,9 @@ function(tovo_check_link_rules)
       list(APPEND wrong "${from}/ linking ${to}/ gave \"${found}\", not \"${expected}\"")
     endif()
   endforeach()
-  # An umbrella over "piece" and "other" is used through either piece, and public only
-  # when a header includes one.
-  set_property(GLOBAL PROPERTY TOVO_PIECES_OF_.umbrella piece other)
-  # "<included>|<header-included>|<public>|<expected>"
-  set(umbrella_cases
-    "other|other|.umbrella|"
-    "piece||-|"
-    "piece||.umbrella|DEPS"
-    "elsewhere|elsewhere|.umbrella|drop")
-  foreach(case IN LISTS umbrella_cases)
-    string(REPLACE "|" ";" parts "${case}")
-    list(GET parts 0 included)
-    list(GET parts 1 header_included)
-    list(GET parts 2 public)
-    list(GET parts 3 expected)
-    tovo_link_verdict(library .umbrella "" "" "${included}" "${header_included}" "${public}" verdict)
-    set(found "")
-    if(verdict MATCHES "through DEPS")
-      set(found DEPS)
-    elseif(verdict MATCHES "drop the link")
-      set(found drop)
-    endif()
-    if(NOT found STREQUAL expected)
-      list(APPEND wrong "an umbrella link including \"${included}\" gave \"${found}\", not \"${expected}\"")
-    endif()
-  endforeach()
   if(wrong)
-    list(JOIN wrong "\n  " text)
+    list(JOIN wrong "
+  " text)
     message(FATAL_ERROR "The layer check's link rule is broken (tovo_check_link_rules):\n  ${text}")
   endif()
 endfunction()
@@ -1456,9 +1671,10 @@ function(tovo_folder_memo prefix file folder_out key_out known_out value_out)
   set(${value_out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# The tests/ folder a path lies in (its nearest one), or "" for none.
+# The tests/ or fuzz/ folder a path lies in (its nearest one), or "" for none: the
+# programs of one such folder share its helper headers.
 function(tovo_tests_root path out)
-  if(path MATCHES "^(.*/tests)(/.*)?$")
+  if(path MATCHES "^(.*/(tests|fuzz))(/.*)?$")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
@@ -1482,17 +1698,18 @@ function(tovo_sorted_homes out)
 endfunction()
 
 # The ownership rule tried on a few homes of its own each time the layers are checked: a
-# library that owns named folders of its module's folder owns their files and the files
-# below them, and the module's library keeps the rest, however the folders are named.
+# library owns its folder's files and those below it, but for the folders of libraries
+# deeper in it, however the folders are named.
 function(tovo_check_owner_rules)
   set(root /.owner-rules)
   tovo_sorted_homes(homes
-    "${root}/app|app" "${root}/app/base|base" "${root}/app/kit|base"
+    "${root}/app|app" "${root}/app/base|base" "${root}/app/screen/parts|parts"
     "${root}/app/tests/area|app_tests" "${root}/app/screen|screen")
   set(cases
     "app/base/Store.h|base"
     "app/base/deep/Part.h|base"
-    "app/kit/Button.h|base"
+    "app/screen/parts/Button.h|parts"
+    "app/screen/partsbin/Bin.h|screen"
     "app/basement/Room.h|app"
     "app/screen/Screen.h|screen"
     "app/window/Window.h|app"
@@ -1520,8 +1737,7 @@ function(tovo_check_owner_rules)
 endfunction()
 
 # The target whose home holds a file (the deepest home), or "" for none. A file's owner
-# follows from its folder alone, so each folder is looked up once per configure (the walk
-# over every home, once per included header, was most of the configure step's time).
+# follows from its folder alone, so each folder is looked up once per configure.
 function(tovo_owner homes file out)
   tovo_folder_memo(TOVO_OWNER_ ${file} folder key known owner)
   if(known)

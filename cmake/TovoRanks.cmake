@@ -130,20 +130,14 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # Folder orders inside every module of several folders, lowest first ("." is the module's
 # own folder).
 #
-# The application: what a family reads over the session and the contract alone (links,
-# gates' settings, words, asking from a router: Pellora_basics); the small services every
-# screen uses and the parts several screens share (values, seams, kit and words), which
-# need no sync (the library Pellora_base, which nearly all the rest links); side by side above them, the synced stores over the library's sync
-# (Pellora_synced) and the desktop's own parts (Pellora_desktop); the seams, with a video's
-# scripts entry, which the video's screen holds (Pellora_scripts, over the base); then the
+# The application: what a family reads over the session and the contract alone (basics);
+# the launch facts and gates (facts); the small services (services); the seams and parts
+# several screens share (common); the synced stores and the desktop's own parts side by
+# side; the small pieces a family opens (the edits' stores, what the editor is handed, the
+# camera's look, pickers, a video's scripts, the clip grid, importing, the launch); the
 # screen families side by side, none including another (what one opens of another, the
-# composition root hands it; each family is a library of its own over the base): the
-# intake of files, relinking, the auto-edit sheet, the account with the Settings
-# window, the home and library with the main container's sheets, versions and export, a
-# video's takes, the editor's host, onboarding, search, the overlay library, feedback and
-# earnings; above them the welcome intro, which runs screens of several families, and the
-# windows that hold them; the intake the application runs, which joins the intake of files
-# to finding originals over the record the hub fills; the hub, which gives every screen its
+# hub hands it); the welcome intro, which runs screens of several families; the windows
+# that hold them; the intake the application runs; the hub, which gives every screen its
 # services; and the composition root with the test driver and the precompiled header,
 # which nothing of the module includes.
 tovo_folder_order(Pellora
@@ -153,7 +147,7 @@ tovo_folder_order(Pellora
   common
   PEERS "synced desktop"
   "edits editing camera picture-picker scripts clip-grid importing launch"
-  PEERS "intake relink autoedit account+settings home+main versions project editor-host onboarding search
+  PEERS "intake relink autoedit account home versions project editor-host onboarding search
          overlays feedback earnings"
   welcome
   windows
@@ -166,6 +160,7 @@ tovo_folder_order(Pellora
 # edit in place, the script's panels, the timeline's gestures, the features, and the
 # screen that builds them all.
 tovo_folder_order(YDVideoEditor
+  host
   store/look
   store
   timeline
@@ -179,22 +174,65 @@ tovo_folder_order(YDVideoEditor
   features
   screen)
 
-# The web sign-in: its window and the engine's interface, then the engine plug-in.
+# The layers' own folders: the views at platform/ui's top, then the small parts beside them,
+# the standard controls, and what is built of those; the exporter over its settings; the
+# web sign-in's window below the engine it loads.
+tovo_folder_order(platform/ui . parts controls "collections containers nodes desktop")
+tovo_folder_order(platform/mediaexport values .)
 tovo_folder_order(platform/webauth . engine)
 
-# The service contract: its schemas and operations, then the instances compiled once.
-tovo_folder_order(service-contract/PelloraAPIContract . instances)
+# The service contract: its schemas and operations, the instances compiled once, and the
+# typed client over them.
+tovo_folder_order(service-contract/PelloraAPIContract . instances client)
+
+# The edit model: its small values, the document, the edits over the document.
+tovo_folder_order(edit-model/YDVideoEditModel values . edits)
+
+# The notifications' center and client, then local reminders and token registration.
+tovo_folder_order(YDNotifications . local)
+
+# The service pipeline's failures and dates, then the middleware, transport and limits.
+tovo_folder_order(RUZadedaDUR . pipeline)
+
+# The transfer services: the media's types, the small stores and the photo library, then
+# the upload queue over them.
+tovo_folder_order(DAVuvuvoziz ". photos stores" uploads)
+
+# The core services: the answers' rules, values, pictures, picked files and the library's
+# clips, the session over them, the account's clients over the session, then sign-in and
+# setup, the edits' clients and the footage.
+tovo_folder_order(PelloraCore
+  "answers values pictures picked library"
+  session
+  account
+  "setup edits footage")
+
+# The shared controls and presentation: their own folder, then what is built of it.
+tovo_folder_order(YDControls . text)
+tovo_folder_order(YDPresentationUI . pages)
+
+# The exports: the words, the export center, the renderer.
+tovo_folder_order(YDExports words . renderer)
+
+# The auto edits: their values and alerts, the screens' models, the editor host.
+tovo_folder_order(YDAutoEdits ". alerts" models host)
 
 # The kit: tokens, controls, the mascot's art, the presentation (sheets, toasts, state
 # views, which show the mascot) and the cells, which use all of them.
-tovo_folder_order(PelloraUI tokens controls mascot presentation cells)
+tovo_folder_order(PelloraUI
+  "tokens haptics"
+  controls
+  "forms intro mascot presentation sheets rows tiles"
+  "earnings lists"
+  cells)
 
 # The editor's engine: second texts, audio clean-up, cut-outs, the composition's values
 # (slots, lanes, layered types and instructions, loaded sources), drawing, and the
 # renderer that builds compositions and exports them; the safe-zone view (a module of its
 # own, of the UI rank) stands above them all.
 tovo_folder_order(YDVideoEditorCore
-  formatting
+  host
+  report
   audio
   cutout
   composition
@@ -227,6 +265,7 @@ tovo_folder_order(YDScripts model . views deck setup saved entry)
 # and the screen.
 tovo_folder_order(YDVideoCapture
   settings
+  teleprompter
   session
   takes
   live-session
@@ -235,5 +274,4 @@ tovo_folder_order(YDVideoCapture
   views
   windows
   clip-window
-  teleprompter
   screen)

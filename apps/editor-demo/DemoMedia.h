@@ -6,7 +6,7 @@
 //     configuration.media = std::make_shared<FolderMedia>(dir);
 //     configuration.images = std::make_shared<FolderPictures>(dir);
 
-#include "YDVideoEditorCore/render/EditorImageProviding.h"
+#include "YDVideoEditorCore/host/EditorImageProviding.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 
 #include <QString>

@@ -11,10 +11,10 @@
 #include "SampleEdit.h"
 
 #include "Pellora/editor-host/MacEditorItems.h"
-#include "YDPresentationUI/YDSystemDialogs.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDPresentationUI/pages/YDSystemDialogs.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
-#include "YDVideoEditor/store/VideoEditorDelegate.h"
+#include "YDVideoEditor/host/VideoEditorDelegate.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/defaults/Defaults.h"

@@ -1,7 +1,7 @@
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 
-#include "PelloraCore/AppleWebSignIn.h"
-#include "PelloraCore/AuthLog.h"
+#include "PelloraCore/session/AuthLog.h"
+#include "PelloraCore/setup/AppleWebSignIn.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Logger.h"
 #include "platform/webauth/AuthenticationWindow.h"

@@ -15,7 +15,7 @@
 // Main thread. Cancelling the calling task does not close a page that is showing. No
 // URL, query or callback value reaches the log.
 
-#include "PelloraCore/WebAuthenticationSessioning.h"
+#include "PelloraCore/setup/WebAuthenticationSessioning.h"
 #include "platform/runtime/Clock.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // options, summary, progress and reference parts, and the request for a new one.
 //
 // The records themselves are declared with the service's edit operations
-// (PelloraCore/EditsAPIProtocol.h), which a lower layer implements; this header names
+// (PelloraCore/edits/EditsAPIProtocol.h), which a lower layer implements; this header names
 // them here and adds what the auto-edit features derive from them: the processing and
 // retry flags, the parsed dates, the two standard option sets and the JSON form in
 // which new edits are kept on disk.
@@ -14,7 +14,7 @@
 //                             .options = YDAutoEdits::defaultEditOptions()};
 //   json::Json stored = YDAutoEdits::newEditJson(edit);
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "platform/json/Json.h"
 
 #include <QDateTime>

@@ -9,7 +9,7 @@
 //
 // Plain values; any thread.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 #include "YDControls/ControlSkin.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "YDControls/SoftSwitch.h"
 
 #include "platform/runtime/Operators.h"
-#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/controls/AdjustmentKeys.h"
 
 #include <QKeyEvent>
 #include <QPainter>

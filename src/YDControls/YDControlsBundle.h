@@ -5,7 +5,7 @@
 // in the application's own folder. An installation without it is broken: the program
 // stops with "unable to find bundle named YDUI_YDControls".
 
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <optional>
 #include <vector>

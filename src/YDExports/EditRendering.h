@@ -11,7 +11,7 @@
 // may arrive after the render returned. RenderInterrupted: the render failed while the
 // application was in the background and is worth running again once it is in front.
 
-#include "YDVideoEditorCore/render/ExportReport.h"
+#include "YDVideoEditorCore/report/ExportReport.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "platform/runtime/Task.h"

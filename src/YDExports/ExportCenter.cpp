@@ -1,15 +1,15 @@
 #include "YDExports/ExportCenter.h"
 
 #include "YDExports/ExportsLog.h"
-#include "YDExports/NewerEditWords.h"
+#include "YDExports/words/NewerEditWords.h"
 
-#include "DAVuvuvoziz/UploadFiles.h"
-#include "PelloraCore/FileCopy.h"
+#include "DAVuvuvoziz/uploads/UploadFiles.h"
+#include "PelloraCore/picked/FileCopy.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "YDVideoEditorCore/render/VideoRendererError.h"
+#include "YDVideoEditorCore/report/VideoRendererError.h"
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
+#include "platform/mediaexport/values/PartialFiles.h"
 #include "platform/runtime/Executor.h"
-#include "platform/mediaexport/PartialFiles.h"
 #include "platform/runtime/RegularFile.h"
 
 #include <QDir>

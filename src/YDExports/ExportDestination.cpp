@@ -1,6 +1,6 @@
 #include "YDExports/ExportDestination.h"
 
-#include "YDExports/NewerEditWords.h"
+#include "YDExports/words/NewerEditWords.h"
 
 namespace YDExports {
 

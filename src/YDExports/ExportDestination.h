@@ -11,7 +11,7 @@
 // Main thread only. `save` throws what the destination's store throws; the Photos
 // destination moves the file, so it is gone from its folder after a successful save.
 
-#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
 #include "platform/runtime/Task.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "YDExports/ExportJob.h"
 
-#include "DAVuvuvoziz/StoredRecordReading.h"
-#include "YDExports/NewerEditWords.h"
+#include "DAVuvuvoziz/stores/StoredRecordReading.h"
+#include "YDExports/words/NewerEditWords.h"
 
 #include <QLocale>
 #include <QUuid>

@@ -14,8 +14,8 @@
 // holds not exactly one of "clip" and "edit" fails the whole file, which StoredJSON
 // then sets aside.
 
-#include "DAVuvuvoziz/OriginalFacts.h"
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "platform/json/Json.h"
 

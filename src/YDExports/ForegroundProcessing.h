@@ -9,7 +9,7 @@
 //
 // Main thread only.
 
-#include "PelloraCore/ContinuedProcessing.h"
+#include "PelloraCore/values/ContinuedProcessing.h"
 
 namespace YDExports {
 

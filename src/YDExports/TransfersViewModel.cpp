@@ -1,12 +1,12 @@
 #include "YDExports/TransfersViewModel.h"
 
-#include "YDExports/NewerEditWords.h"
+#include "YDExports/words/NewerEditWords.h"
 
-#include "DAVuvuvoziz/ByteSize.h"
+#include "DAVuvuvoziz/uploads/ByteSize.h"
 #include "platform/format/ShownNames.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Operators.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <algorithm>
 

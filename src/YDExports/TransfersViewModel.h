@@ -16,8 +16,8 @@
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ExportJob.h"
 
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "DAVuvuvoziz/UploadQueueState.h"
+#include "DAVuvuvoziz/stores/UploadQueueState.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Subject.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/Gestures.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QRectF>
 

@@ -1,7 +1,7 @@
 #include "YDPresentationUI/ModalViewController.h"
 
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QEvent>
 #include <cmath>

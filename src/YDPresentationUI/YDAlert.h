@@ -8,8 +8,8 @@
 #include "design-system/YDDesignSystem/ColorTokens.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <functional>
 #include <optional>

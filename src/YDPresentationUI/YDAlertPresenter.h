@@ -10,8 +10,8 @@
 #include "YDPresentationUI/ModalViewController.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDPresentationUI {
 

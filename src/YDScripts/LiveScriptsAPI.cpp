@@ -1,8 +1,8 @@
 #include "YDScripts/LiveScriptsAPI.h"
 
-#include "PelloraCore/AnswerTexts.h"
-#include "PelloraCore/ScriptAnswers.h"
-#include "PelloraCore/ServiceAnswers.h"
+#include "PelloraCore/answers/AnswerTexts.h"
+#include "PelloraCore/answers/ScriptAnswers.h"
+#include "PelloraCore/answers/ServiceAnswers.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "RUZadedaDUR/APIFailure.h"
 

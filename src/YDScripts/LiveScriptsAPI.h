@@ -5,8 +5,8 @@
 // free JSON); UUIDs go out in lower case.
 //
 // Each answer is checked whole before anything of it is used: a text past its limit
-// (PelloraCore/AnswerTexts.h; a stored card's values by their fields) and what the model
-// needs beyond the contract's plain text (PelloraCore/ScriptAnswers.h: version ids are
+// (PelloraCore/answers/AnswerTexts.h; a stored card's values by their fields) and what the model
+// needs beyond the contract's plain text (PelloraCore/answers/ScriptAnswers.h: version ids are
 // UUIDs, dates read, card values have a card shape) fail with invalidResponse. The
 // answer, a value of the service's contract, is then read as the scripts model's value
 // (SchemaCoding::readFrom: each model value reads the contract's record of its name, so

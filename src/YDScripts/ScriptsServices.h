@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "YDScripts/ScriptsAPI.h"
 #include "YDScripts/model/ScriptSet.h"
 

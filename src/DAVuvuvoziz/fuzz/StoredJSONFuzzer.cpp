@@ -7,7 +7,7 @@
 //
 // Each new stored document type joins the list below.
 
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "DAVuvuvoziz/testing/StoredDocument.h"
 
 #include <cstddef>

@@ -4,9 +4,9 @@
 // originals store accepts must be a canonical id with a plain extension; anything else
 // (a crash, a sanitizer report, an exception) is a finding.
 
-#include "DAVuvuvoziz/LocalAssetRegistry.h"
-#include "DAVuvuvoziz/OriginalsStore.h"
-#include "DAVuvuvoziz/TransferKey.h"
+#include "DAVuvuvoziz/stores/OriginalsStore.h"
+#include "DAVuvuvoziz/stores/TransferKey.h"
+#include "DAVuvuvoziz/uploads/LocalAssetRegistry.h"
 
 #include <QByteArray>
 

@@ -6,7 +6,7 @@
 // any record must stay defined. Anything else (a crash, a sanitizer report, an
 // exception) is a finding.
 
-#include "DAVuvuvoziz/UploadRecord.h"
+#include "DAVuvuvoziz/uploads/UploadRecord.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 //
 // Main thread only, as the interface.
 
-#include "DAVuvuvoziz/LocalAssetRegistry.h"
+#include "DAVuvuvoziz/uploads/LocalAssetRegistry.h"
 
 #include <QHash>
 

@@ -11,7 +11,7 @@
 //
 // Main thread only, as the interface.
 
-#include "DAVuvuvoziz/BackgroundTimeHolds.h"
+#include "DAVuvuvoziz/uploads/BackgroundTimeHolds.h"
 
 #include <QStringList>
 

@@ -14,7 +14,7 @@
 //
 // Main thread only, as the interface.
 
-#include "DAVuvuvoziz/OriginalsStore.h"
+#include "DAVuvuvoziz/stores/OriginalsStore.h"
 #include "platform/runtime/Clock.h"
 
 #include <QHash>

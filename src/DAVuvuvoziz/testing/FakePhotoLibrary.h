@@ -12,7 +12,7 @@
 //
 // Main thread only, as the interface.
 
-#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
 
 #include <QHash>
 #include <QSet>

@@ -11,7 +11,7 @@
 //
 // Main thread only, as the interface.
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Subject.h"
 

@@ -20,7 +20,7 @@
 //
 // Main thread only, as the interface.
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "platform/runtime/Subject.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // A document of the shape state files have: a list of records, dates, an optional
 // date and a number, for the stored-file tests, the crash helper and the fuzzer.
 
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 
 #include <cstdint>
 #include <optional>

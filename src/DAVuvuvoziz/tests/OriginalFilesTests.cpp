@@ -1,5 +1,5 @@
-#include "DAVuvuvoziz/OriginalFacts.h"
-#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -1,5 +1,5 @@
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/CRC32.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/uploads/CRC32.h"
 #include "platform/runtime/testing/CrashChild.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -10,8 +10,8 @@
 //
 // `run` returns at once; its tasks run on the main thread. Shows no failure.
 
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/Clock.h"
 
 #include <chrono>

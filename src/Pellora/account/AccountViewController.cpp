@@ -2,11 +2,11 @@
 
 #include "Pellora/account/SettingsViewController.h"
 
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

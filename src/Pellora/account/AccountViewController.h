@@ -11,7 +11,7 @@
 
 #include "Pellora/account/SettingsPageFrame.h"
 #include "Pellora/account/SettingsViewModel.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

@@ -3,9 +3,9 @@
 #include "Pellora/account/DeleteAccountRouter.h"
 #include "Pellora/account/DeleteAccountViewController.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora {
 

@@ -10,10 +10,10 @@
 
 #include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/account/asked-deletion/AskedDeletion.h"
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/AffiliateClient.h"
-#include "PelloraCore/AppleAuthorizing.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/AffiliateClient.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
 

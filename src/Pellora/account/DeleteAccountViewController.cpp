@@ -1,20 +1,20 @@
 #include "Pellora/account/DeleteAccountViewController.h"
 
 #include "Pellora/facts/EarningsEntryWording.h"
-#include "PelloraUI/cells/PelloraCardView.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
+#include "PelloraUI/rows/PelloraCardView.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QCoreApplication>
 

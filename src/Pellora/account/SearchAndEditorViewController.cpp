@@ -1,9 +1,9 @@
 #include "Pellora/account/SearchAndEditorViewController.h"
 
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "Pellora/account/SettingsFactory.h"
 
-#include "Pellora/facts/LaunchFacts.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 
 namespace Pellora {
 

@@ -9,8 +9,8 @@
 // Main thread only.
 
 #include "Pellora/account/SettingsViewModel.h"
-#include "PelloraCore/ScriptProfileSaving.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"
 

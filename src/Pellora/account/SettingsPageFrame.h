@@ -15,8 +15,8 @@
 
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

@@ -11,11 +11,11 @@
 // Main thread only.
 
 #include "Pellora/account/SettingsRouting.h"
-#include "Pellora/desktop/PelloraNotificationPermission.h"
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QPointer>
 #include <QUrl>

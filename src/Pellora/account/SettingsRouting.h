@@ -5,7 +5,7 @@
 // Main thread only.
 
 #include "Pellora/account/LegalPage.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "Pellora/account/SettingsViewController.h"
 
 #include "Pellora/facts/EarningsEntryWording.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 

@@ -11,8 +11,8 @@
 
 #include "Pellora/account/SettingsPageFrame.h"
 #include "Pellora/account/SettingsViewModel.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/rows/PelloraRow.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
 

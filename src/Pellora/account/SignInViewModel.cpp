@@ -1,6 +1,6 @@
 #include "Pellora/account/SignInViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Task.h"
 

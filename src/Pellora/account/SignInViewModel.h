@@ -12,10 +12,10 @@
 //
 // Main thread only.
 
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/AppleAuthorizing.h"
-#include "PelloraCore/OnboardingClient.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/AppleAuthorizing.h"
+#include "PelloraCore/account/OnboardingClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QString>

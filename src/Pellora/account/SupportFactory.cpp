@@ -4,7 +4,7 @@
 #include "Pellora/account/SupportViewController.h"
 #include "Pellora/account/SupportViewModel.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora {
 

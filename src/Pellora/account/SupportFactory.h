@@ -8,7 +8,7 @@
 // Main thread only. The sheet owns the screen, the screen the model, the model the
 // router, which holds the sheet weakly.
 
-#include "PelloraCore/SupportClient.h"
+#include "PelloraCore/account/SupportClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <memory>

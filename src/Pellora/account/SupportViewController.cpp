@@ -1,18 +1,18 @@
 #include "Pellora/account/SupportViewController.h"
 
-#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/controls/ScriptsTextView.h"
+#include "PelloraUI/forms/ScriptsTextView.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/parts/StackView.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 // Main thread only.
 
 #include "Pellora/account/SupportViewModel.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/BarButtonItem.h"

@@ -1,6 +1,6 @@
 #include "Pellora/account/SupportViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Task.h"
 
 #include <QCoreApplication>

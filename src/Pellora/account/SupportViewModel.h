@@ -13,7 +13,7 @@
 // Main thread only. Publishes every state the client does (no duplicates dropped here).
 
 #include "Pellora/account/SupportRouting.h"
-#include "PelloraCore/SupportClient.h"
+#include "PelloraCore/account/SupportClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,10 +1,10 @@
 #include "Pellora/account/YourInfoViewController.h"
 
-#include "Pellora/basics/ProfileTraitWords.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
+#include "Pellora/common/ProfileTraitWords.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>

@@ -12,8 +12,8 @@
 //
 // Main thread only. The read holds the model weakly; a running save loop holds it.
 
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "platform/runtime/Subject.h"
 
 #include <memory>

@@ -17,7 +17,7 @@
 #include "Pellora/intake/MacDropController.h"
 #include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/intake/UploadPanels.h"
-#include "platform/ui/CommandRouter.h"
+#include "platform/ui/desktop/CommandRouter.h"
 
 #include <QPointer>
 

@@ -23,15 +23,15 @@
 // of its session is finished by `resumePending` when its account's window opens again.
 // Intakes are not serialized against each other. Never throws.
 
-#include "DAVuvuvoziz/OriginalFacts.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/PendingIntakes.h"
-#include "Pellora/services/FolderListing.h"
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "Pellora/intake/TakeIntaking.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/session/SessionClient.h"
 
 #include <exception>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "Pellora/autoedit/AutoEditAdvancedViewController.h"
 
 #include "Pellora/autoedit/AutoEditPageView.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "YDAutoEdits/SpokenOverlayLimits.h"
+#include "YDAutoEdits/models/SpokenOverlayLimits.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 

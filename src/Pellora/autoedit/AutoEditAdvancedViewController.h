@@ -9,9 +9,9 @@
 //
 // Main thread only. Each step and the reset redraw at once from the model's new state.
 
-#include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -4,10 +4,10 @@
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/autoedit/ProjectClipCatalog.h"
 #include "Pellora/desktop/VideoPageShowing.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "RUZadedaDUR/SignedImages.h"
 
 #include <QObject>

@@ -16,20 +16,20 @@
 // Main thread only. The router holds the presenter, the sheet and the model weakly; the
 // closures the factory makes hold the router and the model weakly.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
-#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/NetworkSession.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QPointer>
 

@@ -10,8 +10,8 @@
 //   page->setBottom(buttons);
 
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "Pellora/autoedit/AutoEditViewController.h"
 
 #include "Pellora/autoedit/AutoEditPageView.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/LifeToken.h"

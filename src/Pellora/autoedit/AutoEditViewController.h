@@ -12,16 +12,16 @@
 // Main thread only. Every subscription and row action holds the sheet weakly.
 
 #include "Pellora/autoedit/AutoEditWords.h"
-#include "Pellora/common/ImageLoads.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/services/ImageLoads.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "Pellora/autoedit/RecutStartCard.h"
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/basics/RemoteSetting.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "RUZadedaDUR/SignedImages.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,6 +1,6 @@
 #include "Pellora/autoedit/AutoEditWords.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "platform/runtime/ThreadSafety.h"
 

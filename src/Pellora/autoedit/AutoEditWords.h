@@ -13,9 +13,9 @@
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/common/AutoEditButtonWords.h"
-#include "PelloraCore/OverlaysState.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "PelloraCore/footage/OverlaysState.h"
+#include "PelloraUI/rows/PelloraRow.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 
 #include <QImage>
 

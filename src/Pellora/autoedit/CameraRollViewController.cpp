@@ -1,8 +1,8 @@
 #include "Pellora/autoedit/CameraRollViewController.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/cells/PelloraRollCells.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/ui/LifeToken.h"

@@ -11,15 +11,15 @@
 // Main thread only. Every action, sink and thumbnail task holds the screen weakly.
 
 #include "Pellora/autoedit/CameraRollViewModel.h"
+#include "PelloraUI/cells/PelloraRollControls.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
-#include "PelloraUI/controls/PelloraRollControls.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/Gestures.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QHash>
 #include <QPointer>

@@ -12,7 +12,7 @@
 // Main thread only; the library calls made here are synchronous.
 
 #include "Pellora/common/PreviewItem.h"
-#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"
 

@@ -10,9 +10,9 @@
 //
 // Main thread only. Clip ids match the store's without regard to letter case.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -13,7 +13,7 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 

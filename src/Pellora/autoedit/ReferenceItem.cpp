@@ -1,6 +1,6 @@
 #include "Pellora/autoedit/ReferenceItem.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 #include <QCoreApplication>
 

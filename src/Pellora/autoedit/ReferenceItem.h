@@ -9,7 +9,7 @@
 //
 // A plain value; texts are translated, so read them on the main thread.
 
-#include "PelloraCore/ReferenceUploads.h"
+#include "PelloraCore/footage/ReferenceUploads.h"
 #include "YDAutoEdits/AutoEditSetupValues.h"
 
 #include <QUrl>

@@ -14,7 +14,7 @@
 // weakly.
 
 #include "Pellora/autoedit/ReferenceItem.h"
-#include "PelloraCore/ReferencesAPIProtocol.h"
+#include "PelloraCore/account/ReferencesAPIProtocol.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,15 +1,15 @@
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 
-#include "PelloraUI/cells/PelloraCollectionCells.h"
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QCoreApplication>
 #include <QMenu>

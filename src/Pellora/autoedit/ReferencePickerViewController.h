@@ -9,16 +9,16 @@
 //
 // Main thread only. Actions and subscriptions hold the screen weakly.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/autoedit/ReferencePickerViewModel.h"
-#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "RUZadedaDUR/SignedImages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 

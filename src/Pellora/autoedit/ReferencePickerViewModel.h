@@ -12,7 +12,7 @@
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
 #include "Pellora/autoedit/ReferencePickerRouter.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

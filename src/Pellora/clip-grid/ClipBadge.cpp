@@ -1,6 +1,6 @@
 #include "Pellora/clip-grid/ClipBadge.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 
 #include <QCoreApplication>
 

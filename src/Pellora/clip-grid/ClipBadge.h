@@ -6,7 +6,7 @@
 //
 // Plain values; the labels are translated, so build them on the main thread.
 
-#include "DAVuvuvoziz/UploadQueueState.h"
+#include "DAVuvuvoziz/stores/UploadQueueState.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
 #include <QString>

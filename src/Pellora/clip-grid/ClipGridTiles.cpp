@@ -1,6 +1,6 @@
 #include "Pellora/clip-grid/ClipGridTiles.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 
 namespace Pellora {
 

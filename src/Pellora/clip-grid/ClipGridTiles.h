@@ -11,9 +11,9 @@
 // Main thread only.
 
 #include "Pellora/clip-grid/ClipTileItem.h"
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraUI/cells/PelloraClipCell.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 
 #include <QHash>
 

@@ -19,9 +19,9 @@
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Pellora/common/VideoChanges.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Task.h"
 
 #include <QCoreApplication>

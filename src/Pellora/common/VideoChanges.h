@@ -8,7 +8,7 @@
 //
 // Main thread only; the change runs in a main-thread task.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 
 #include <functional>
 

@@ -3,11 +3,11 @@
 #include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/Node.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QAbstractButton>

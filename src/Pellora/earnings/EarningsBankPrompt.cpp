@@ -1,12 +1,12 @@
 #include "Pellora/earnings/EarningsBankPrompt.h"
 
 #include "Pellora/earnings/EarningsInsetView.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QLocale>
 #include <QPointer>

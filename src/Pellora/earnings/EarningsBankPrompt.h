@@ -12,11 +12,11 @@
 //
 // Main thread only.
 
-#include "Pellora/earnings/EarningsViewModel.h"
+#include "Pellora/earnings/model/EarningsViewModel.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsCityRow.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "platform/ui/Geometry.h"
 
 namespace Pellora {

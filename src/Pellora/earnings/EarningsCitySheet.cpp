@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsCitySheet.h"
 
-#include "Pellora/earnings/EarningsWording.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "Pellora/earnings/model/EarningsWording.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/json/Graphemes.h"
 #include "platform/ui/LifeToken.h"

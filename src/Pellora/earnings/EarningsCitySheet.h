@@ -13,11 +13,11 @@
 //
 // Main thread only. The asker is held strongly, for the sheet's life.
 
-#include "Pellora/earnings/EarningsCityAsking.h"
+#include "Pellora/earnings/model/EarningsCityAsking.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

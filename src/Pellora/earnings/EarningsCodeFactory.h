@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsScreens.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

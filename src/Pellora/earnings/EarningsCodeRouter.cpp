@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsViewController.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 namespace Pellora {
 

@@ -6,7 +6,7 @@
 //
 // Main thread only; implemented by classes held through std::shared_ptr.
 
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 namespace Pellora {
 

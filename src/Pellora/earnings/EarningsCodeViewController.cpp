@@ -2,14 +2,14 @@
 
 #include "platform/ui/TabOrder.h"
 
-#include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/common/SheetColumnView.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "Pellora/earnings/model/EarningsWording.h"
+#include "Pellora/common/parts/SheetColumnView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -14,7 +14,7 @@
 // true; the router replaces the screen.
 
 #include "Pellora/earnings/EarningsCodeRouting.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "Pellora/earnings/EarningsDashboardView.h"
 
-#include "Pellora/earnings/EarningsWording.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 
 #include <cmath>
 

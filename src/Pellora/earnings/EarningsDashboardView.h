@@ -11,11 +11,11 @@
 //
 // Main thread only.
 
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
-#include "PelloraUI/cells/PelloraStatsView.h"
-#include "platform/ui/StackView.h"
+#include "PelloraUI/earnings/PelloraStatsView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
+#include "PelloraUI/rows/PelloraRow.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

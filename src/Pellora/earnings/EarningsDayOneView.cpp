@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsDayOneView.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 
 #include <QLocale>
 

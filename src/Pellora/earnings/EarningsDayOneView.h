@@ -12,7 +12,7 @@
 #include "Pellora/earnings/EarningsFacesView.h"
 #include "Pellora/earnings/EarningsSuggestionCard.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cstdint>
 

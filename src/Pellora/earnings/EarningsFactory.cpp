@@ -1,10 +1,10 @@
 #include "Pellora/earnings/EarningsFactory.h"
 
-#include "Pellora/earnings/EarningsBankLink.h"
 #include "Pellora/earnings/EarningsRouter.h"
 #include "Pellora/earnings/EarningsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/earnings/model/EarningsBankLink.h"
+#include "Pellora/earnings/model/EarningsWording.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "platform/openurl/OpenURL.h"
 #include "platform/runtime/Sources.h"

@@ -13,11 +13,11 @@
 // Main thread only. The factory keeps nothing after `make`: the screen owns the model, the
 // model the router, the router holds the screen weakly.
 
-#include "Pellora/desktop/PelloraNotificationAsk.h"
-#include "Pellora/earnings/EarningsReturnLinks.h"
-#include "Pellora/earnings/EarningsWebWindow.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
+#include "Pellora/earnings/model/EarningsReturnLinks.h"
+#include "Pellora/earnings/model/EarningsWebWindow.h"
 #include "Pellora/earnings/EarningsScreens.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "foundation/YDLifecycle/YDLifecycle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "foundation/YDRemoteConfigInterface/YDRemoteConfigInterface.h"

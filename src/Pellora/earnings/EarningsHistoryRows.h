@@ -15,7 +15,7 @@
 
 #include "Pellora/earnings/EarningsHistoryViewModel.h"
 #include "Pellora/earnings/EarningsRow.h"
-#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/rows/PelloraRow.h"
 
 #include <QHash>
 

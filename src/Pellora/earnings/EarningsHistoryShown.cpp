@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsHistoryShown.h"
 
 #include "Pellora/earnings/EarningsSummaryCard.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "RUZadedaDUR/APIDates.h"
 
 #include <QCoreApplication>

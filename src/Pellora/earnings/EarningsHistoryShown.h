@@ -13,8 +13,8 @@
 #include "Pellora/earnings/EarningsHistoryRows.h"
 #include "Pellora/earnings/EarningsHistoryViewModel.h"
 #include "Pellora/earnings/EarningsRow.h"
-#include "PelloraUI/cells/PelloraRow.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/rows/PelloraRow.h"
 
 #include <QHash>
 

@@ -15,10 +15,10 @@
 #include "Pellora/earnings/EarningsHistoryViewModel.h"
 #include "Pellora/earnings/EarningsRow.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

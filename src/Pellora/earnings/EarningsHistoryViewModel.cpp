@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsHistoryViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Executor.h"
 
 namespace Pellora {

@@ -13,7 +13,7 @@
 // Main thread only. Loads run in main-thread tasks that hold the model weakly; a result
 // goes to the tab that asked for it, and one that arrives after the model went is dropped.
 
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsInsetView.h"
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "Pellora/earnings/EarningsLinkCard.h"
 
 #include "Pellora/earnings/EarningsQRCardContent.h"
-#include "Pellora/earnings/EarningsWording.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "Pellora/earnings/model/EarningsWording.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 
 #include <QLocale>

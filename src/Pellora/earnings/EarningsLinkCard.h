@@ -16,10 +16,10 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsQRThumbnail.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Pellora/earnings/EarningsQRCardView.h"
 
 #include "Pellora/earnings/EarningsQRCardContent.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"

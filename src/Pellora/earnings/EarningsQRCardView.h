@@ -11,7 +11,7 @@
 // Main thread only (views and their drawing).
 
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/controls/PelloraQRCodeView.h"
+#include "PelloraUI/earnings/PelloraQRCodeView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/ui/View.h"

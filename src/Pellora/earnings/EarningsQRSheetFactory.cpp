@@ -4,7 +4,7 @@
 #include "Pellora/earnings/EarningsQRSheetViewController.h"
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 #include <QGuiApplication>
 #include <QIcon>

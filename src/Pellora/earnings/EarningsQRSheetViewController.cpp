@@ -2,7 +2,7 @@
 
 #include "Pellora/earnings/EarningsPhotoLibrary.h"
 #include "Pellora/earnings/EarningsQRCardView.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"

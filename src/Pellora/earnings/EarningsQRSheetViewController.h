@@ -14,10 +14,10 @@
 #include "Pellora/earnings/EarningsQRSheetViewModel.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QImage>
 #include <QMenu>

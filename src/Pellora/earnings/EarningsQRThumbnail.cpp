@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsQRThumbnail.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "PelloraUI/controls/PelloraPressable.h"
-#include "PelloraUI/controls/PelloraQRCodeView.h"
+#include "PelloraUI/earnings/PelloraQRCodeView.h"
 
 #include <functional>
 

@@ -2,9 +2,9 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/NavigationController.h"
+#include "Pellora/earnings/model/EarningsWording.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 namespace Pellora {
 

@@ -12,10 +12,10 @@
 //
 // Main thread only.
 
-#include "Pellora/earnings/EarningsPromoCity.h"
-#include "Pellora/earnings/EarningsRecordedScripts.h"
-#include "Pellora/earnings/EarningsRouting.h"
 #include "Pellora/earnings/EarningsScreens.h"
+#include "Pellora/earnings/model/EarningsPromoCity.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRouting.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

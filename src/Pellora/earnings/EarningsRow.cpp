@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsRow.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "platform/format/Dates.h"
 

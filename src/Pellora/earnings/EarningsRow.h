@@ -17,7 +17,7 @@
 //
 // Pure functions over values; main thread (where the screens call them).
 
-#include "PelloraUI/cells/PelloraRow.h"
+#include "PelloraUI/rows/PelloraRow.h"
 #include "platform/format/Calendar.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 

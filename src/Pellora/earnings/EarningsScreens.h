@@ -8,7 +8,7 @@
 //
 // Main thread only. An empty record opens nothing: routes with a missing screen do nothing.
 
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <QString>

@@ -7,10 +7,10 @@
 //
 // Main thread only.
 
-#include "Pellora/earnings/EarningsPromoCity.h"
-#include "Pellora/earnings/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScreens.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "Pellora/earnings/model/EarningsPromoCity.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,13 +1,13 @@
 #include "Pellora/earnings/EarningsScriptRow.h"
 
-#include "Pellora/earnings/EarningsPill.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsPill.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPainter>
 

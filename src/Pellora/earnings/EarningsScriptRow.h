@@ -10,10 +10,10 @@
 // Main thread only.
 
 #include "Pellora/earnings/EarningsScriptsViewModel.h"
-#include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraPressable.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 

@@ -1,10 +1,10 @@
 #include "Pellora/earnings/EarningsScriptViewController.h"
 
 #include "Pellora/earnings/EarningsCitySheet.h"
-#include "Pellora/earnings/EarningsWording.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/rows/PelloraCardView.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsScriptViewModel.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "platform/runtime/ThreadSafety.h"
 
 namespace Pellora {

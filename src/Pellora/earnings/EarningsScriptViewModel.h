@@ -12,11 +12,11 @@
 //
 // Main thread only. The affiliate is the snapshot the screen was opened with.
 
-#include "Pellora/earnings/EarningsCityAsking.h"
-#include "Pellora/earnings/EarningsScriptActions.h"
-#include "Pellora/earnings/EarningsScriptRequest.h"
-#include "Pellora/earnings/EarningsScripts.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "Pellora/earnings/model/EarningsCityAsking.h"
+#include "Pellora/earnings/model/EarningsScriptActions.h"
+#include "Pellora/earnings/model/EarningsScriptRequest.h"
+#include "Pellora/earnings/model/EarningsScripts.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QString>

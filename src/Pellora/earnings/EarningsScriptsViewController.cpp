@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsScriptsViewController.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"

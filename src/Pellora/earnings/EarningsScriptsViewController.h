@@ -14,8 +14,8 @@
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <memory>
 #include <vector>

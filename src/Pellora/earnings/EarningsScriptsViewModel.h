@@ -8,12 +8,12 @@
 //
 // Main thread only.
 
-#include "Pellora/earnings/EarningsPromoCity.h"
-#include "Pellora/earnings/EarningsRecordedScripts.h"
-#include "Pellora/earnings/EarningsRouting.h"
-#include "Pellora/earnings/EarningsScripts.h"
-#include "Pellora/earnings/EarningsScriptsSection.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "Pellora/earnings/model/EarningsPromoCity.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRouting.h"
+#include "Pellora/earnings/model/EarningsScripts.h"
+#include "Pellora/earnings/model/EarningsScriptsSection.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsSuggestionCard.h"
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "Pellora/earnings/EarningsSummaryCard.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "RUZadedaDUR/APIDates.h"
 
 namespace Pellora::EarningsSummaryCard {

@@ -12,7 +12,7 @@
 // Pure functions over values; main thread.
 
 #include "Pellora/earnings/EarningsRow.h"
-#include "PelloraUI/cells/PelloraBalanceCard.h"
+#include "PelloraUI/earnings/PelloraBalanceCard.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 
 #include <optional>

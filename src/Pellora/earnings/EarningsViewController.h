@@ -10,17 +10,17 @@
 //
 // Main thread only.
 
-#include "Pellora/desktop/PelloraNotificationAsk.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
 #include "Pellora/earnings/EarningsBankPrompt.h"
 #include "Pellora/earnings/EarningsDashboardView.h"
 #include "Pellora/earnings/EarningsDayOneView.h"
 #include "Pellora/earnings/EarningsLinkCard.h"
 #include "Pellora/earnings/EarningsRow.h"
-#include "Pellora/earnings/EarningsScriptsSection.h"
-#include "Pellora/earnings/EarningsViewModel.h"
 #include "Pellora/earnings/EarningsWaitlistCard.h"
-#include "PelloraUI/cells/PelloraBalanceCard.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "Pellora/earnings/model/EarningsScriptsSection.h"
+#include "Pellora/earnings/model/EarningsViewModel.h"
+#include "PelloraUI/earnings/PelloraBalanceCard.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"

@@ -1,8 +1,8 @@
 #include "Pellora/earnings/EarningsWaitlistCard.h"
 
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Pellora/editing/EditorAdapters.h"
 
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 namespace Pellora {
 

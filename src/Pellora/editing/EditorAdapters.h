@@ -10,9 +10,9 @@
 // Main thread (the haptics player and the callers live there). `NoImportedFonts` always
 // fails with FileError::fileNoSuchFile: the application imports no caption fonts.
 
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
-#include "YDVideoEditorCore/render/EditorFontProviding.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "YDVideoEditorCore/host/EditorFontProviding.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 #include <stdexcept>
 

@@ -8,8 +8,8 @@
 //
 // Pure values; main thread (fonts and images).
 
-#include "YDVideoEditor/store/look/EditorIcon.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/host/EditorIcon.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 #include "design-system/YDDesignSystem/ColorTokens.h"
 
 #include <QFont>

@@ -1,8 +1,8 @@
 #include "Pellora/editor-host/EditorHostAdapters.h"
 
 #include "Pellora/synced/StoreCall.h"
-#include "PelloraCore/CaptionLookBridge.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/edits/CaptionLookBridge.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "app-sync/PelloraSettingsStore.h"
 

@@ -15,10 +15,10 @@
 // back to outdated kept words.
 
 #include "Pellora/synced/LibrarySync.h"
-#include "PelloraCore/CaptionsAPIProtocol.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FootageAPIProtocol.h"
-#include "YDAutoEdits/EditorHostSources.h"
+#include "PelloraCore/edits/CaptionsAPIProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
+#include "YDAutoEdits/host/EditorHostSources.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
 #include <QString>

@@ -1,18 +1,18 @@
 #include "Pellora/editor-host/EditorHostFactory.h"
 
 #include "Pellora/editor-host/EditorHostAdapters.h"
-#include "Pellora/camera/PelloraCameraLook.h"
+#include "Pellora/camera/look/PelloraCameraLook.h"
 #include "Pellora/camera/CameraScreen.h"
 #include "Pellora/editing/EditorAdapters.h"
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
-#include "Pellora/edits/EditRowModel.h"
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/edits/pings/EditRowModel.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "YDAutoEdits/EditorHostOpening.h"
+#include "YDAutoEdits/host/EditorHostOpening.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
-#include "YDAutoEdits/ReplaceClipFlow.h"
+#include "YDAutoEdits/host/ReplaceClipFlow.h"
 
 #include <QDir>
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"

@@ -14,8 +14,8 @@
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/common/VideoPickerPurpose.h"
-#include "Pellora/editing/OriginalsFinding.h"
-#include "YDAutoEdits/EditorHostViewModel.h"
+#include "Pellora/editing/finding/OriginalsFinding.h"
+#include "YDAutoEdits/host/EditorHostViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Publisher.h"
 

@@ -10,9 +10,9 @@
 //
 // Pure; any thread.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "PelloraUI/tokens/PelloraText.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 
 #include <QUuid>
 #include <optional>

@@ -5,8 +5,8 @@
 //
 // Plain values and an interface called on the main thread.
 
-#include "YDAutoEdits/EditDrafts.h"
 #include "YDAutoEdits/EditorNotice.h"
+#include "YDAutoEdits/models/EditDrafts.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 
 #include <QDateTime>

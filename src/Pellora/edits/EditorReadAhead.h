@@ -14,7 +14,7 @@
 
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/synced/LibrarySync.h"
-#include "PelloraCore/FootageAPIProtocol.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
 #include "app-sync/PelloraEditorTimeline.h"
 #include "platform/runtime/AnyCancellable.h"
 

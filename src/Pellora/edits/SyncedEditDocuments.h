@@ -20,7 +20,7 @@
 
 #include "Pellora/edits/EditDrafts.h"
 #include "Pellora/synced/LibrarySync.h"
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "app-sync/PelloraEditorTimeline.h"
 #include "platform/runtime/Publisher.h"

@@ -4,7 +4,7 @@
 #include "Pellora/synced/StampText.h"
 #include "Pellora/synced/StoreCall.h"
 #include "Pellora/synced/SyncLog.h"
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "YDAutoEdits/EditNames.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "platform/runtime/Executor.h"

@@ -15,7 +15,7 @@
 //   edits->start();
 //   auto token = edits->statePublisher().sink([](const EditsState& state) { ... });
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/LibrarySync.h"

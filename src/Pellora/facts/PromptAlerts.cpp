@@ -1,6 +1,6 @@
 #include "Pellora/facts/PromptAlerts.h"
 
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "Pellora/facts/WebPages.h"
 
-#include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/containers/AlertController.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

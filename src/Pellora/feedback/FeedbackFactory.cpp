@@ -2,9 +2,9 @@
 
 #include "Pellora/feedback/FeedbackRouter.h"
 #include "Pellora/feedback/FeedbackViewController.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include <QUuid>

@@ -14,7 +14,7 @@
 #include "Pellora/feedback/FeedbackDevice.h"
 #include "Pellora/feedback/FeedbackViewModel.h"
 #include "Pellora/feedback/PickedScreenshot.h"
-#include "PelloraCore/FeedbackAPI.h"
+#include "PelloraCore/account/FeedbackAPI.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "Pellora/feedback/FeedbackMarkupButtons.h"
 #include "Pellora/feedback/FeedbackMarkupCanvas.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"

@@ -3,8 +3,8 @@
 #include "Pellora/basics/RouterActions.h"
 #include "Pellora/feedback/FeedbackMarkupViewController.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 
 namespace Pellora {
 

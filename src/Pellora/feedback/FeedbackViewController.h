@@ -13,7 +13,7 @@
 // writes the note, the switch and a removed screenshot back to the model.
 
 #include "Pellora/feedback/FeedbackViewModel.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include "Pellora/feedback/FeedbackViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/format/Durations.h"
 #include "platform/runtime/Executor.h"

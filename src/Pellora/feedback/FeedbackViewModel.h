@@ -16,8 +16,8 @@
 
 #include "Pellora/feedback/FeedbackDevice.h"
 #include "Pellora/feedback/FeedbackRouting.h"
-#include "PelloraCore/FeedbackAPI.h"
-#include "PelloraCore/FeedbackEdit.h"
+#include "PelloraCore/account/FeedbackAPI.h"
+#include "PelloraCore/account/FeedbackEdit.h"
 #include "platform/runtime/Subject.h"
 
 #include <functional>

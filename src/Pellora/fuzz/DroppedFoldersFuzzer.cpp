@@ -18,7 +18,7 @@
 #include "Pellora/desktop/MovieFiles.h"
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DroppedLoads.h"
-#include "Pellora/services/FolderListing.h"
+#include "Pellora/services/plain/FolderListing.h"
 #include "platform/files/NativePath.h"
 #include "platform/runtime/testing/OwnerPermissions.h"
 #include "platform/runtime/testing/RunTask.h"

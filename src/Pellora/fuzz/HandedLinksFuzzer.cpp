@@ -10,10 +10,10 @@
 // out of its form), more than one of a kind per turn, and a bank link that a return link
 // ends as failed or that opens anything but its own page.
 
-#include "Pellora/earnings/EarningsBankLink.h"
-#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/earnings/model/EarningsBankLink.h"
+#include "Pellora/earnings/model/EarningsReturnLinks.h"
 #include "Pellora/basics/ContentLink.h"
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "Pellora/shell/HandedLinks.h"
 #include "Pellora/shell/SingleInstance.h"
 #include "platform/runtime/Task.h"

@@ -5,7 +5,7 @@
 // (or are read where it decodes to none); clips read where the store is refused; and a
 // journal whose clips change when a cut line is added at its end (a line cut short by a
 // killed process is never read).
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 // A file of unfinished intakes as the disk gives it: read or refused, never a crash, and
 // what reads writes back to the same document.
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "Pellora/intake/PendingIntakes.h"
 
 #include <cstddef>

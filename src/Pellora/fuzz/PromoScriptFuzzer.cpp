@@ -1,7 +1,7 @@
 // A promo script as the service sends it, filled, cut and quoted as the screens do; the
 // city line and the newness of its creation time: every mark stays inside its text and
 // in order, never a crash. The first line of the input is the city, the rest the script.
-#include "Pellora/earnings/EarningsScripts.h"
+#include "Pellora/earnings/model/EarningsScripts.h"
 
 #include <QDateTime>
 

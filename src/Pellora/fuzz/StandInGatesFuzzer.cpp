@@ -2,7 +2,7 @@
 // the completed file parses, names every stand-in gate, and keeps each gate the input
 // named with a Boolean. Anything else (a crash, a sanitizer report) is a finding.
 
-#include "Pellora/launch/StandInGates.h"
+#include "Pellora/facts/gates/StandInGates.h"
 #include "platform/json/Json.h"
 
 #include <cstddef>

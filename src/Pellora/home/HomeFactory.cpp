@@ -6,7 +6,7 @@
 #include "PelloraUI/tokens/PelloraFolderWords.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Logger.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 

@@ -15,7 +15,7 @@
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/home/HomeViewModel.h"
 #include "YDPresentationUI/YDAlert.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QPointer>
 

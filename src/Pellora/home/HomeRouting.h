@@ -6,7 +6,7 @@
 // Main thread only; every completion runs on the main thread, and only when the user
 // confirms.
 
-#include "Pellora/main/MovedToFolder.h"
+#include "Pellora/home/main/MovedToFolder.h"
 
 #include <QHash>
 #include <QString>

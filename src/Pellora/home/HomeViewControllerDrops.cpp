@@ -5,7 +5,7 @@
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/home/SpringLoading.h"
 
-#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListCell.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "platform/runtime/Executor.h"
 #include "platform/ui/AnimatedValue.h"

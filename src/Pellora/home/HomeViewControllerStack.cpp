@@ -9,7 +9,7 @@
 #include "PelloraUI/presentation/PelloraBottomFade.h"
 #include "PelloraUI/presentation/PelloraPopoverView.h"
 #include "platform/runtime/Executor.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 

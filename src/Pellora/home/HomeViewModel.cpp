@@ -1,11 +1,11 @@
 #include "Pellora/home/HomeViewModel.h"
 
-#include "Pellora/edits/EditRowModel.h"
-#include "Pellora/main/FolderTexts.h"
-#include "Pellora/main/FolderTree.h"
-#include "Pellora/common/ListTexts.h"
-#include "Pellora/common/SharedValues.h"
-#include "PelloraCore/FailureTexts.h"
+#include "Pellora/edits/pings/EditRowModel.h"
+#include "Pellora/home/main/FolderTexts.h"
+#include "Pellora/home/main/FolderTree.h"
+#include "Pellora/services/ListTexts.h"
+#include "Pellora/common/library-seam/SharedValues.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "platform/runtime/Task.h"
 

@@ -18,17 +18,17 @@
 // time; a rebuild on the main thread (a search, a pick) wins over a build on its way.
 
 #include "Pellora/home/HomeRouting.h"
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/main/MovedToFolder.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "Pellora/home/main/MovedToFolder.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "Pellora/common/VideoChanges.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Subject.h"
-#include "platform/ui/CollectionSnapshot.h"
+#include "platform/ui/collections/CollectionSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "Pellora/home/LibraryFactory.h"
 
 #include "platform/runtime/Logger.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 namespace Pellora {
 

@@ -1,8 +1,8 @@
 #include "Pellora/home/LibraryViewController.h"
 
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
 #include "PelloraUI/cells/PelloraTileCell.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 
 #include <QCoreApplication>

@@ -10,9 +10,9 @@
 
 #include "Pellora/home/LibraryViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <memory>
 #include <optional>

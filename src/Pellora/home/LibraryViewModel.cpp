@@ -1,6 +1,6 @@
 #include "Pellora/home/LibraryViewModel.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 
 #include <QCoreApplication>
 

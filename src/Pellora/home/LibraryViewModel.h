@@ -10,8 +10,8 @@
 //
 // Main thread only. The live subscription holds the model weakly.
 
-#include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

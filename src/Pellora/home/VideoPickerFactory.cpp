@@ -2,8 +2,8 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/home/VideoPickerViewController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora {
 

@@ -1,12 +1,12 @@
 #include "Pellora/home/VideoPickerViewController.h"
 
 #include "Pellora/common/GridScreen.h"
-#include "PelloraUI/cells/PelloraClipCell.h"
-#include "PelloraUI/cells/PelloraCollectionCells.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 #include "PelloraUI/tokens/ColorKey.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 #include <QCoreApplication>
 

@@ -10,15 +10,15 @@
 // Main thread only. The subscriptions and actions hold the screen weakly.
 
 #include "Pellora/clip-grid/ClipGridTiles.h"
-#include "Pellora/common/NextPageAsking.h"
+#include "Pellora/common/parts/NextPageAsking.h"
 #include "Pellora/home/VideoPickerFactory.h"
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

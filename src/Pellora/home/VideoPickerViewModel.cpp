@@ -1,6 +1,6 @@
 #include "Pellora/home/VideoPickerViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 
 #include <QCoreApplication>

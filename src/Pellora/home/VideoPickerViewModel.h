@@ -13,11 +13,11 @@
 // never publishes.
 
 #include "Pellora/clip-grid/ClipTileItem.h"
-#include "PelloraCore/ClipFirstLines.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/SearchAPIProtocol.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraCore/footage/ClipFirstLines.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/footage/SearchAPIProtocol.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"

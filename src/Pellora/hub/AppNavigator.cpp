@@ -3,7 +3,7 @@
 #include "Pellora/earnings/EarningsCodeFactory.h"
 #include "Pellora/earnings/EarningsFactory.h"
 #include "Pellora/earnings/EarningsViewController.h"
-#include "Pellora/main/TransfersFactory.h"
+#include "Pellora/home/main/TransfersFactory.h"
 #include "Pellora/overlays/OverlaysFactory.h"
 #include "Pellora/project/ProjectFactory.h"
 #include "Pellora/search/SearchFactory.h"

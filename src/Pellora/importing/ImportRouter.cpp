@@ -2,7 +2,7 @@
 
 #include "Pellora/desktop/MacPlatformParts.h"
 #include "Pellora/desktop/MovieFiles.h"
-#include "PelloraCore/DocumentPickerVideo.h"
+#include "PelloraCore/picked/DocumentPickerVideo.h"
 #include "platform/photos/VideoPicker.h"
 
 #include <QFileInfo>

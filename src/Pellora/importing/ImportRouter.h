@@ -15,7 +15,7 @@
 // closure runs at most once. Cancelling Photos answers an empty list; cancelling files
 // answers nothing.
 
-#include "DAVuvuvoziz/PhotoLibrary.h"
+#include "DAVuvuvoziz/photos/PhotoLibrary.h"
 #include "platform/ui/ViewController.h"
 
 #include <QFileDialog>

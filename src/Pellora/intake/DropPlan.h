@@ -14,8 +14,8 @@
 
 #include "Pellora/desktop/DroppedItem.h"
 #include "Pellora/desktop/MovieFiles.h"
-#include "Pellora/services/FolderListing.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "platform/runtime/Task.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Pellora/intake/MacDropController.h"
 
-#include "Pellora/common/DefaultVideoName.h"
+#include "Pellora/common/parts/DefaultVideoName.h"
 #include "Pellora/intake/DropTargetView.h"
 #include "Pellora/intake/DroppedLoads.h"
 #include "platform/ui/LifeToken.h"

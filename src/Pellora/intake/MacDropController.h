@@ -23,8 +23,8 @@
 
 #include "Pellora/intake/DropPlan.h"
 #include "Pellora/intake/DropPreview.h"
-#include "Pellora/services/FolderListing.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/intake/TakeIntaking.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "YDAutoEdits/AutoEditSetupValues.h"

@@ -1,6 +1,6 @@
 #include "Pellora/intake/PendingIntakes.h"
 
-#include "DAVuvuvoziz/StoredJSON.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
 
 #include <QDir>
 #include <QFile>

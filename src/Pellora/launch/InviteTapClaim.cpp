@@ -1,6 +1,6 @@
 #include "Pellora/launch/InviteTapClaim.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Logger.h"
 

@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "Pellora/launch/PendingReferralCode.h"
-#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Task.h"
 

@@ -11,7 +11,7 @@
 //
 // Main thread only.
 
-#include "PelloraCore/OnboardingClient.h"
+#include "PelloraCore/account/OnboardingClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/onboarding/OnboardingFlowFactory.h"
 
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 #include <algorithm>
 

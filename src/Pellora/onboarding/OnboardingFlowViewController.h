@@ -12,7 +12,7 @@
 // Main thread only. The page callbacks reach the model weakly.
 
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ViewController.h"

@@ -1,7 +1,7 @@
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
 
 #include "Pellora/onboarding/OnboardingSlider.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/Task.h"

@@ -1,9 +1,9 @@
 #include "Pellora/onboarding/OnboardingQuestionView.h"
 
-#include "PelloraUI/controls/PelloraChoiceButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/forms/PelloraChoiceButton.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QObject>
 

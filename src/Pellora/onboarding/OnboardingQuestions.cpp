@@ -1,8 +1,8 @@
 #include "Pellora/onboarding/OnboardingQuestions.h"
 
-#include "Pellora/basics/ProfileTraitWords.h"
+#include "Pellora/common/ProfileTraitWords.h"
 
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "platform/crypto/Crypto.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/controls/PelloraTextField.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QClipboard>
 #include <QEvent>

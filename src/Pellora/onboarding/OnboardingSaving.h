@@ -10,8 +10,8 @@
 // Main thread; every operation throws APIFailure only.
 
 #include "Pellora/onboarding/OnboardingQuestions.h"
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/OnboardingClient.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/account/OnboardingClient.h"
 #include "platform/runtime/Task.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QMoveEvent>
 #include <QResizeEvent>

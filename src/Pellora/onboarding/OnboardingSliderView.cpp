@@ -2,10 +2,10 @@
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
+#include "platform/ui/controls/AdjustmentKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "Pellora/overlays/CreateOverlayRouter.h"
 #include "Pellora/overlays/LibraryOverlayAdding.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "YDCreateOverlay/screens/CreateOverlayViewController.h"

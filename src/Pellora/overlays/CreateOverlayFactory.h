@@ -16,14 +16,14 @@
 // owns its screen, the screen its model, the model the router, which holds the sheet
 // weakly. Main thread only.
 
-#include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraCore/OverlayDrafting.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
+#include "PelloraCore/footage/OverlayDrafting.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
 #include "YDCreateOverlay/textcards/TextCard.h"
-#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/overlays/CreateOverlayRouter.h"
 
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "platform/ui/NavigationController.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "platform/ui/containers/NavigationController.h"
 
 namespace Pellora {
 

@@ -10,7 +10,7 @@
 // Main thread; preparing runs on the thread pool and answers on the main thread. False,
 // never a throw, when the picture cannot be prepared or nobody is signed in.
 
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "YDCreateOverlay/drafting/OverlayAdding.h"
 
 #include <memory>

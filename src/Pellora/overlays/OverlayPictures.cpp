@@ -1,7 +1,7 @@
 #include "Pellora/overlays/OverlayPictures.h"
 
 #include "Pellora/editing/EditorAdapters.h"
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/ThreadSafety.h"
 

@@ -2,9 +2,9 @@
 
 #include "Pellora/overlays/OverlaysRouter.h"
 #include "Pellora/overlays/OverlaysViewController.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora {
 

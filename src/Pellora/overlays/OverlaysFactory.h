@@ -12,7 +12,7 @@
 
 #include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/overlays/OverlayPictures.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/ViewController.h"

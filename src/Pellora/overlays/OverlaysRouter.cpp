@@ -4,7 +4,7 @@
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
-#include "YDPresentationUI/YDActionSheet.h"
+#include "YDPresentationUI/pages/YDActionSheet.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "PelloraCore/PreparedOverlay.h"
+#include "PelloraCore/pictures/PreparedOverlay.h"
 
 #include <QString>
 

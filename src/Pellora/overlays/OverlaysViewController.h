@@ -10,18 +10,18 @@
 //
 // Main thread only. Subscriptions, menus and picture loads hold the screen weakly.
 
-#include "Pellora/common/ImageLoads.h"
 #include "Pellora/overlays/OverlayPictures.h"
 #include "Pellora/overlays/OverlaysViewModel.h"
+#include "Pellora/services/ImageLoads.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

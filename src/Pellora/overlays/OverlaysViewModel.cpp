@@ -1,7 +1,7 @@
 #include "Pellora/overlays/OverlaysViewModel.h"
 
 #include "Pellora/picture-picker/OverlayImagePicker.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Sleep.h"
 #include "service-contract/PelloraAPIContract/ContractText.h"
 

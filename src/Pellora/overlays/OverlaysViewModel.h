@@ -17,8 +17,8 @@
 
 #include "Pellora/overlays/OverlayAddedDates.h"
 #include "Pellora/overlays/OverlaysRouting.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "YDConcurrency/LatestTasks.h"
 #include "platform/format/Calendar.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -24,8 +24,8 @@
 //
 // Main thread only.
 
-#include "PelloraCore/PreparedOverlay.h"
-#include "PelloraCore/PickedPhoto.h"
+#include "PelloraCore/pictures/PreparedOverlay.h"
+#include "PelloraCore/pictures/PickedPhoto.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/LifeToken.h"

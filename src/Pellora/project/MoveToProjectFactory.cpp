@@ -3,7 +3,7 @@
 #include "Pellora/project/MoveToProjectRouter.h"
 #include "Pellora/project/MoveToProjectViewController.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "platform/ui/SheetPresentationController.h"
 
 namespace Pellora::MoveToProjectFactory {

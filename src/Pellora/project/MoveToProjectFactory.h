@@ -7,10 +7,10 @@
 //
 // Main thread only. `moved` is called once, after the sheet is down, when every take is in.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/project/MovedTakes.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

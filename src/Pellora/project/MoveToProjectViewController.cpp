@@ -1,9 +1,9 @@
 #include "Pellora/project/MoveToProjectViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>

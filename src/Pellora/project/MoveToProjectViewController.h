@@ -9,15 +9,15 @@
 // Main thread only. While a video is made or takes move, Cancel and the rows are off and
 // the sheet cannot be swiped away.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/project/MoveToProjectViewModel.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/common/SheetBarItem.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/controls/PelloraFieldRow.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/forms/PelloraFieldRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "platform/ui/ViewController.h"
 
 namespace Pellora {

@@ -12,11 +12,11 @@
 // Main thread only. Work runs in main-thread tasks that hold the model weakly: once the
 // sheet and its model are gone, a running move stops at its next take.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/project/MovedTakes.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/services/ListTexts.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/project/PlainVersions.h"
 
 #include "RUZadedaDUR/APIFailure.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "platform/runtime/Sleep.h"
 
 #include <QCoreApplication>

@@ -12,12 +12,12 @@
 // Main thread only; `make` throws APIFailure, and ends with the task's cancellation when
 // its caller is cancelled during a wait (no further attempt is made).
 
-#include "Pellora/common/PlainVersionMaking.h"
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "Pellora/services/PlainVersionMaking.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "platform/runtime/Clock.h"
 
 #include <chrono>

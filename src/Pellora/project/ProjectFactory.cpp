@@ -2,7 +2,7 @@
 
 #include "Pellora/project/ProjectRouter.h"
 #include "Pellora/project/PlainVersions.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 
 namespace Pellora {

@@ -11,19 +11,19 @@
 // the screen weakly, so all of it goes when the screen is popped.
 
 #include "Pellora/desktop/EditorPresenting.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/project/ProjectViewController.h"
 #include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/project/TakeRecording.h"
 #include "Pellora/common/TakePreviews.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "PelloraCore/ClipFirstLines.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FootageAPIProtocol.h"
-#include "PelloraCore/KeptOriginalsProtocol.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "PelloraCore/footage/ClipFirstLines.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
+#include "PelloraCore/values/KeptOriginalsProtocol.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
 #include <functional>

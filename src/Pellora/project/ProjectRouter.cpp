@@ -1,7 +1,7 @@
 #include "Pellora/project/ProjectRouter.h"
 
 #include "Pellora/desktop/MacPlatformParts.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/project/MoveToProjectFactory.h"
 #include "Pellora/facts/PromptAlerts.h"
 #include "Pellora/scripts/ScriptEditorViewController.h"

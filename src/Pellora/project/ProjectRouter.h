@@ -11,12 +11,12 @@
 // Main thread only. Every operation does nothing once the screen is gone.
 
 #include "Pellora/desktop/EditorPresenting.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/common/TakePreviews.h"
 #include "Pellora/project/ProjectRouting.h"
 #include "Pellora/project/TakeRecording.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,16 +1,16 @@
 #include "Pellora/project/ProjectViewController.h"
 
 #include "Pellora/common/AutoEditButtonWords.h"
-#include "PelloraUI/cells/PelloraClipCell.h"
-#include "PelloraUI/cells/PelloraCollectionCells.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QMenu>

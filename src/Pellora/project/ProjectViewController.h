@@ -11,7 +11,7 @@
 // Main thread only. Actions, menus and subscriptions hold the screen weakly.
 
 #include "Pellora/clip-grid/ClipGridTiles.h"
-#include "Pellora/common/NextPageAsking.h"
+#include "Pellora/common/parts/NextPageAsking.h"
 #include "Pellora/scripts/ProjectScriptPanel.h"
 #include "Pellora/project/ProjectViewModel.h"
 #include "Pellora/basics/RemoteSetting.h"
@@ -22,12 +22,12 @@
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
 #include "PelloraUI/presentation/PelloraBottomFade.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/collections/CollectionView.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
 

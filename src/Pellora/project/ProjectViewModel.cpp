@@ -1,7 +1,7 @@
 #include "Pellora/project/ProjectViewModel.h"
 
-#include "Pellora/common/SharedValues.h"
-#include "PelloraCore/FailureTexts.h"
+#include "Pellora/common/library-seam/SharedValues.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/format/ShownNames.h"
 #include "platform/runtime/Task.h"
 

@@ -17,16 +17,16 @@
 // jobs). Work runs in main-thread tasks that hold the model weakly: a late answer after
 // the screen is gone changes nothing.
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/clip-grid/ClipTileItem.h"
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/common/PlainVersionMaking.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/project/ProjectRouting.h"
-#include "PelloraCore/ClipFirstLines.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FootageAPIProtocol.h"
-#include "PelloraCore/KeptOriginalsProtocol.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/services/PlainVersionMaking.h"
+#include "PelloraCore/footage/ClipFirstLines.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
+#include "PelloraCore/values/KeptOriginalsProtocol.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

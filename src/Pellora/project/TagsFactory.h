@@ -7,8 +7,8 @@
 //
 // Main thread only.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

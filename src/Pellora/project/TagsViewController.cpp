@@ -1,10 +1,10 @@
 #include "Pellora/project/TagsViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -9,10 +9,10 @@
 
 #include "Pellora/common/SheetBarItem.h"
 #include "Pellora/project/TagsViewModel.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "platform/ui/ViewController.h"
 
 namespace Pellora {

@@ -1,7 +1,7 @@
 #include "Pellora/project/TagsViewModel.h"
 
-#include "Pellora/common/ListTexts.h"
-#include "PelloraCore/FailureTexts.h"
+#include "Pellora/services/ListTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Task.h"
 
 #include <QCoreApplication>

@@ -10,9 +10,9 @@
 //
 // Main thread only. The two writes run in main-thread tasks that hold the model weakly.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -10,7 +10,7 @@
 //
 // Main thread only; poster loads are main-thread tasks that hold the follower weakly.
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/services/PosterStore.h"
 #include "PelloraUI/cells/PelloraTakeTile.h"
 #include "platform/runtime/AnyCancellable.h"

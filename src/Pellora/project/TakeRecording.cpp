@@ -1,7 +1,7 @@
 #include "Pellora/project/TakeRecording.h"
 
 #include "Pellora/camera/CameraScreen.h"
-#include "Pellora/camera/PelloraCameraLook.h"
+#include "Pellora/camera/look/PelloraCameraLook.h"
 #include "Pellora/editing/EditorAdapters.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

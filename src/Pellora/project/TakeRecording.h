@@ -12,8 +12,8 @@
 // Main thread only. The screen holds the recording weakly: its owner (the page's router)
 // keeps it while it runs; once the screen is gone it does nothing.
 
-#include "DAVuvuvoziz/OriginalsStore.h"
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/stores/OriginalsStore.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDVideoCapture/screen/RecordingViewController.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "YDVideoCapture/settings/RecordingDelegate.h"

@@ -1,6 +1,6 @@
 #include "Pellora/project/TakesDoneViewController.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/cells/PelloraTakeTile.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"

@@ -1,6 +1,6 @@
 #include "Pellora/relink/RelinkPrompt.h"
 
-#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Continuation.h"

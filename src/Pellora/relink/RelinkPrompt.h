@@ -11,11 +11,11 @@
 //
 // Main thread only.
 
-#include "Pellora/editing/OriginalsFinding.h"
+#include "Pellora/editing/finding/OriginalsFinding.h"
 #include "Pellora/relink/RelinkSheet.h"
 #include "Pellora/relink/RelinkViewModel.h"
 #include "Pellora/relink/Relinker.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Task.h"
 

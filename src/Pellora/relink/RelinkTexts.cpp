@@ -1,7 +1,7 @@
 #include "Pellora/relink/RelinkValues.h"
 
-#include "Pellora/services/FolderListing.h"
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/services/ListTexts.h"
 #include "platform/format/ShownNames.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 // Plain values; texts are translated for the current locale. Main thread for
 // RelinkChoices, like the models that share it.
 
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 
 #include <cstdint>
 #include <optional>

@@ -10,9 +10,9 @@
 //
 // Main thread only. Operations called in a state that does not allow them do nothing.
 
-#include "Pellora/relink/MovieProbes.h"
 #include "Pellora/relink/RelinkValues.h"
 #include "Pellora/relink/Relinker.h"
+#include "Pellora/relink/bookmarks/MovieProbes.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"

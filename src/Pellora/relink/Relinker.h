@@ -14,11 +14,11 @@
 // Only cancellation of the calling task fails `relink`; `check` fails with the reading
 // failure of an unreadable file.
 
-#include "DAVuvuvoziz/OriginalFacts.h"
-#include "DAVuvuvoziz/OriginalFingerprint.h"
-#include "Pellora/services/FolderListing.h"
-#include "Pellora/relink/MovieProbes.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "DAVuvuvoziz/stores/OriginalFacts.h"
+#include "DAVuvuvoziz/stores/OriginalFingerprint.h"
+#include "Pellora/services/plain/FolderListing.h"
+#include "Pellora/relink/bookmarks/MovieProbes.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 #include "platform/runtime/Task.h"
 

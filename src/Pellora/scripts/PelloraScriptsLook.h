@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "YDScripts/views/ScriptsStyle.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 

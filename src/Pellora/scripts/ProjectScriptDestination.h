@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "YDScripts/ScriptDestination.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Pellora/scripts/ProjectScriptPanel.h"
 
 #include "Pellora/scripts/ScriptEditorViewModel.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "YDScripts/entry/ScriptsEntryView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"

@@ -12,14 +12,14 @@
 
 #include "Pellora/basics/RemoteSetting.h"
 #include "Pellora/scripts/ScriptsFactory.h"
-#include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraScriptCard.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/View.h"

@@ -8,9 +8,9 @@
 // Main thread only.
 
 #include "Pellora/scripts/ScriptEditorViewModel.h"
-#include "PelloraUI/controls/PelloraTextView.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
+#include "PelloraUI/forms/PelloraTextView.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"

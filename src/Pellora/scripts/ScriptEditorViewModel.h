@@ -10,7 +10,7 @@
 // Main thread only. One save at a time; it runs in a main-thread task that holds the model
 // weakly.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "platform/runtime/Subject.h"
 
 #include <memory>

@@ -3,10 +3,10 @@
 
 #include "Pellora/scripts/PelloraScriptsLook.h"
 #include "Pellora/scripts/ProjectScriptDestination.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/Sleep.h"

@@ -12,9 +12,9 @@
 //
 // Main thread only.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h" // PelloraToast.h holds a QPointer to it
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDScripts/ScriptsEntryViewModel.h"
 #include "YDScripts/ScriptsHosting.h"

@@ -2,7 +2,7 @@
 
 #include "Pellora/search/SearchRouter.h"
 #include "Pellora/search/SearchViewController.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 namespace Pellora {
 

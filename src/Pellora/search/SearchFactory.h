@@ -11,11 +11,11 @@
 // the model, the model the router, which holds the screen weakly.
 
 #include "Pellora/services/PosterStore.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/common/TakePreviews.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FootageAPIProtocol.h"
-#include "PelloraCore/SearchAPIProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
+#include "PelloraCore/footage/SearchAPIProtocol.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -3,7 +3,7 @@
 
 #include "Pellora/search/SearchViewModel.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
 #include "RUZadedaDUR/APIDates.h"
 #include "platform/format/Dates.h"

@@ -2,7 +2,7 @@
 
 #include "Pellora/search/VideoFilterFactory.h"
 #include "Pellora/search/SearchViewController.h"
-#include "PelloraUI/cells/PelloraResultCells.h"
+#include "PelloraUI/lists/PelloraResultCells.h"
 
 namespace Pellora {
 

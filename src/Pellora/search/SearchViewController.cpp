@@ -2,13 +2,13 @@
 
 #include "Pellora/common/AutoEditButtonWords.h"
 #include "Pellora/common/GridScreen.h"
-#include "PelloraUI/cells/PelloraCollectionCells.h"
-#include "PelloraUI/cells/PelloraGroupCell.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
-#include "PelloraUI/cells/PelloraResultCells.h"
 #include "PelloraUI/cells/PelloraRevealedCell.h"
 #include "PelloraUI/controls/PelloraIconButton.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
+#include "PelloraUI/lists/PelloraResultCells.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
+#include "PelloraUI/tiles/PelloraGroupCell.h"
 
 #include <QCoreApplication>
 

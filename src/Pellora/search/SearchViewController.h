@@ -10,21 +10,21 @@
 //
 // Main thread only. Subscriptions, menus and picture loads hold the screen weakly.
 
-#include "Pellora/common/ImageLoads.h"
 #include "Pellora/search/SearchViewModel.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraUI/cells/PelloraGroupCell.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraChipBar.h"
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "PelloraUI/tiles/PelloraGroupCell.h"
 #include "RUZadedaDUR/SignedImages.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/CollectionView.h"
 #include "platform/ui/LifeToken.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/collections/CollectionView.h"
 
 #include <QPointer>
 

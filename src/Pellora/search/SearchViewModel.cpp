@@ -1,6 +1,6 @@
 #include "Pellora/search/SearchViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "service-contract/PelloraAPIContract/ContractText.h"
 

@@ -15,11 +15,11 @@
 // library read. Library and clip changes rebuild the results without a new request.
 
 #include "Pellora/common/PreviewItem.h"
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "PelloraCore/ClipPages.h"
-#include "PelloraCore/FootageAPIProtocol.h"
-#include "PelloraCore/SearchAPIProtocol.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "PelloraCore/library/ClipPages.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
+#include "PelloraCore/footage/SearchAPIProtocol.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/format/Calendar.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"

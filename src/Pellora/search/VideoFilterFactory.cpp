@@ -3,7 +3,7 @@
 #include "Pellora/search/VideoFilterRouter.h"
 #include "Pellora/search/VideoFilterViewController.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 
 namespace Pellora::VideoFilterFactory {
 

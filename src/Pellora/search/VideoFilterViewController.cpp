@@ -1,14 +1,14 @@
 #include "Pellora/search/VideoFilterViewController.h"
 
-#include "Pellora/common/ListTexts.h"
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
+#include "Pellora/services/ListTexts.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 #include <QCoreApplication>
 

@@ -9,14 +9,14 @@
 //
 // Main thread only. Subscriptions and closures hold the controller weakly.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/search/VideoFilterViewModel.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

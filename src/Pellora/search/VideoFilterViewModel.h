@@ -10,9 +10,9 @@
 //
 // Main thread only.
 
-#include "Pellora/common/LibraryClientProtocol.h"
-#include "Pellora/common/ListTexts.h"
-#include "PelloraCore/ClipPages.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
+#include "Pellora/services/ListTexts.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -1,6 +1,6 @@
 #include "Pellora/services/PosterStore.h"
 
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
 

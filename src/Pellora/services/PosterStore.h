@@ -21,9 +21,9 @@
 
 #include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
-#include "PelloraCore/ClipLinks.h"
+#include "PelloraCore/library/ClipLinks.h"
 #include "RUZadedaDUR/SignedImages.h"
-#include "DAVuvuvoziz/OwnedStore.h"
+#include "DAVuvuvoziz/stores/OwnedStore.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Task.h"

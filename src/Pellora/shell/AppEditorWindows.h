@@ -10,7 +10,7 @@
 // Main thread only. Lives as long as the application's root.
 
 #include "Pellora/desktop/EditorPresenting.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "Pellora/shell/AppLinkOpener.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDPresentationUI/YDAlert.h"

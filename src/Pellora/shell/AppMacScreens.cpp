@@ -1,6 +1,6 @@
 #include "Pellora/shell/AppMacScreens.h"
 
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/shell/MacHelp.h"
 #include "Pellora/hub/AppServices.h"
 

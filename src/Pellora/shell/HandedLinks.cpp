@@ -1,6 +1,6 @@
 #include "Pellora/shell/HandedLinks.h"
 
-#include "Pellora/earnings/EarningsReturnLinks.h"
+#include "Pellora/earnings/model/EarningsReturnLinks.h"
 
 #include <QCoreApplication>
 #include <QTimer>

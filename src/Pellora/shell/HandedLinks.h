@@ -13,7 +13,7 @@
 // Main thread only.
 
 #include "Pellora/basics/ContentLink.h"
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "Pellora/shell/LaterScreen.h"
 
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "platform/runtime/Task.h"
 
 namespace Pellora {

@@ -5,8 +5,8 @@
 // session; a sign-out the service did not confirm is ended later by the session client.
 // Main thread.
 
-#include "PelloraCore/AccountAPI.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/account/AccountAPI.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,7 +1,7 @@
 #include "Pellora/shell/MacHelp.h"
 
 #include "Pellora/facts/WebPages.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "platform/openurl/OpenURL.h"
 #include "platform/runtime/Task.h"

@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "Pellora/account/LegalPage.h"
-#include "Pellora/settings/HelpTabViewController.h"
+#include "Pellora/account/settings/HelpTabViewController.h"
 #include "Pellora/hub/ScreensHub.h"
 
 #include <QImage>

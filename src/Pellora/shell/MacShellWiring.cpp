@@ -1,8 +1,8 @@
 #include "Pellora/shell/MacShellWiring.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include "Pellora/shell/MainWindowIntake.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "Pellora/hub/AppNavigator.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/windows/UploadsCard.h"

@@ -9,9 +9,9 @@
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "Pellora/desktop/DesktopToolbarOwning.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
 #include "Pellora/windows/MacShellController.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 //
 // Main thread only.
 
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include <QPointer>
 

@@ -1,14 +1,14 @@
 #include "Pellora/shell/SettingsSceneDelegate.h"
 
-#include "Pellora/settings/MacSettingsFactory.h"
+#include "Pellora/account/settings/MacSettingsFactory.h"
 #include "Pellora/shell/MacHelp.h"
-#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/account/settings/SettingsTabsController.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/TintColor.h"
+#include "platform/ui/controls/TintColor.h"
 
 namespace Pellora {
 

@@ -11,8 +11,8 @@
 //
 // Main thread only.
 
-#include "Pellora/desktop/MacWindows.h"
-#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/account/settings/SettingsTabsController.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "Pellora/shell/StandInService.h"
 
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "Pellora/shell/ShellLog.h"
 #include "platform/runtime/Continuation.h"
 

@@ -18,7 +18,7 @@
 // Main thread. `start` does not block: the loop turns (a window shows and draws) while
 // the child comes up, for at most `startWait`. `end` blocks for at most its wait.
 
-#include "DAVuvuvoziz/AppDirectories.h"
+#include "DAVuvuvoziz/uploads/AppDirectories.h"
 #include "platform/runtime/Task.h"
 
 #include <QProcess>

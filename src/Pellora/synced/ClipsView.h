@@ -22,7 +22,7 @@
 // reader's thread). A view, once made, is only read, so one may be shared with the
 // reader that makes the next.
 
-#include "PelloraCore/ClipScope.h"
+#include "PelloraCore/library/ClipScope.h"
 #include "platform/sql/CommittedChanges.h"
 #include "platform/sql/Connection.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"

@@ -4,7 +4,7 @@
 // on (a later offline or failed pass does not take it back), `failed` with the reason
 // while the library cannot be read.
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "Pellora/synced/LibrarySync.h"
 
-#include "DAVuvuvoziz/UploadCenterWords.h"
+#include "DAVuvuvoziz/stores/UploadCenterWords.h"
 #include "Pellora/synced/SyncLog.h"
 #include "app-sync/PelloraEditsStore.h"
 #include "app-sync/PelloraSyncStoreError.h"

@@ -23,7 +23,7 @@
 #include "DAVuvuvoziz/AccountForgetting.h"
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/PausableNetwork.h"
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDSync/SyncStatus.h"
 #include "app-sync/PelloraLibraryStore.h"

@@ -1,8 +1,8 @@
 #include "Pellora/synced/SyncedClipsStore.h"
 
-#include "Pellora/common/SharedValues.h"
+#include "Pellora/common/library-seam/SharedValues.h"
 #include "Pellora/synced/SyncLog.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Sleep.h"
 

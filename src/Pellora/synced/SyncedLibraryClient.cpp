@@ -1,6 +1,6 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 
-#include "Pellora/common/SharedValues.h"
+#include "Pellora/common/library-seam/SharedValues.h"
 #include "Pellora/synced/StampText.h"
 #include "Pellora/synced/SyncLog.h"
 #include "platform/runtime/Executor.h"

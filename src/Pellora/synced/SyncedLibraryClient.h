@@ -14,7 +14,7 @@
 //   client->start();
 //   const auto video = co_await client->createProject(QStringLiteral("Trip"));
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/LibrarySync.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -2,7 +2,7 @@
 
 #include "Pellora/synced/StoreCall.h"
 #include "Pellora/synced/SyncLog.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/PelloraOverlaysStore.h"
 #include "platform/runtime/Executor.h"
 

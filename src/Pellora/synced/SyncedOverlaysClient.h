@@ -14,8 +14,8 @@
 
 #include "Pellora/synced/LibraryRead.h"
 #include "Pellora/synced/LibrarySync.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
-#include "PelloraCore/SessionClient.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

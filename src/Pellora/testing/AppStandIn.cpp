@@ -2,7 +2,7 @@
 
 #include "Pellora/testing/StandInLedger.h"
 
-#include "Pellora/basics/StandInTicket.h"
+#include "Pellora/facts/launch/StandInTicket.h"
 #include "service-contract/PelloraAPIContract/AccountSchemas.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/PelloraAPIContract/EditSchemas.h"

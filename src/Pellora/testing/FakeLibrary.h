@@ -25,7 +25,7 @@
 //
 // Main thread only, as the interface.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Subject.h"

@@ -13,7 +13,7 @@
 //
 // Main thread only, as the interface.
 
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Subject.h"
 

@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "Pellora/common/PlainVersionMaking.h"
+#include "Pellora/services/PlainVersionMaking.h"
 #include "platform/runtime/Continuation.h"
 
 #include <optional>

@@ -3,8 +3,8 @@
 // clips store PelloraCore_testing's, the upload queue and the store of originals
 // DAVuvuvoziz_testing's.
 
-#include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/testing/FakeLibrary.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "platform/runtime/Subject.h"

@@ -1,6 +1,6 @@
 #include "Pellora/versions/CappedRenderer.h"
 
-#include "YDAutoEdits/EditProjectLoader.h"
+#include "YDAutoEdits/models/EditProjectLoader.h"
 
 namespace Pellora {
 

@@ -8,7 +8,7 @@
 //
 // The check runs on the main thread; the wrapper keeps no state between renders.
 
-#include "PelloraCore/CloudCopies.h"
+#include "PelloraCore/footage/CloudCopies.h"
 #include "YDExports/EditRendering.h"
 
 #include <memory>

@@ -14,8 +14,8 @@
 // "noVersions".
 
 #include "Pellora/versions/EditsSections.h"
-#include "PelloraUI/cells/PelloraCutting.h"
-#include "platform/ui/CollectionSnapshot.h"
+#include "PelloraUI/tiles/PelloraCutting.h"
+#include "platform/ui/collections/CollectionSnapshot.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "Pellora/versions/EditsRouter.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
 
 #include <QCoreApplication>
 

@@ -10,8 +10,8 @@
 // Main thread only; every presentation is animated.
 
 #include "Pellora/desktop/EditorPresenting.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "YDAutoEdits/EditsRouting.h"
 #include "YDAutoEdits/EditsState.h"

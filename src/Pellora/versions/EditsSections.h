@@ -13,9 +13,9 @@
 // the orders are the edits store's and the waiting queue's. A row's values and words, which
 // other screens show versions with, are in common/EditRowModel.h.
 
-#include "Pellora/edits/EditRowModel.h"
+#include "Pellora/edits/pings/EditRowModel.h"
 #include "YDAutoEdits/EditsState.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "platform/format/Calendar.h"
 
 #include <QDateTime>

@@ -1,21 +1,21 @@
 #include "Pellora/versions/EditsViewController.h"
 
-#include "PelloraUI/cells/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraInflect.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QLabel>

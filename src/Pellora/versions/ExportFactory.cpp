@@ -1,12 +1,12 @@
 #include "Pellora/versions/ExportFactory.h"
 
 #include "Pellora/versions/ExportPackViewController.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "YDAutoEdits/EditProjectLoader.h"
-#include "YDAutoEdits/NewerEditAlert.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
+#include "YDAutoEdits/alerts/NewerEditAlert.h"
+#include "YDAutoEdits/models/EditProjectLoader.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
 namespace Pellora {

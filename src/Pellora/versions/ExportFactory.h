@@ -11,7 +11,7 @@
 
 #include "Pellora/versions/ExportPackViewModel.h"
 #include "Pellora/versions/ExportViewController.h"
-#include "PelloraCore/CloudCopies.h"
+#include "PelloraCore/footage/CloudCopies.h"
 #include "YDAutoEdits/EditsScope.h"
 
 #include <QPointer>

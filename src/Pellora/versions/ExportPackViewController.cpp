@@ -1,6 +1,6 @@
 #include "Pellora/versions/ExportPackViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
+#include "Pellora/common/parts/SheetColumnView.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 

@@ -12,7 +12,7 @@
 #include "PelloraUI/cells/PelloraShapeTile.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "platform/ui/ViewController.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "Pellora/versions/ExportPackViewModel.h"
 
-#include "YDAutoEdits/EditProjectLoader.h"
+#include "YDAutoEdits/models/EditProjectLoader.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
 #include <QCoreApplication>

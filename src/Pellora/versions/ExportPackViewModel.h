@@ -14,7 +14,7 @@
 // while the destination prepares; one export at a time (isExporting is set first).
 
 #include "Pellora/versions/ExportQualityModel.h"
-#include "PelloraCore/CloudCopies.h"
+#include "PelloraCore/footage/CloudCopies.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDAutoEdits/EditsRouting.h"
 #include "YDExports/ExportCenter.h"

@@ -1,8 +1,8 @@
 #include "Pellora/versions/ExportQualityRows.h"
 
-#include "Pellora/common/ListTexts.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "Pellora/services/ListTexts.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 

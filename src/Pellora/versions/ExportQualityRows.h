@@ -11,11 +11,11 @@
 // resolution chip is chosen; 720p is never offered as a chip.
 
 #include "Pellora/versions/ExportQualityModel.h"
-#include "PelloraUI/cells/PelloraSettingRow.h"
-#include "PelloraUI/controls/PelloraChoiceRow.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/forms/PelloraChoiceRow.h"
+#include "PelloraUI/lists/PelloraSettingRow.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
 #include "Pellora/versions/NewHookFactory.h"
 
 #include "Pellora/versions/NewHookViewController.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "YDAutoEdits/NewerEditAlert.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
+#include "YDAutoEdits/alerts/NewerEditAlert.h"
 #include "platform/ui/SheetPresentationController.h"
 
 namespace Pellora {

@@ -9,9 +9,9 @@
 // Main thread only. The router does nothing once the sheet is gone.
 
 #include "Pellora/services/PosterStore.h"
-#include "PelloraUI/presentation/PelloraToast.h"
-#include "PelloraUI/presentation/PelloraToastWindow.h"
-#include "YDAutoEdits/NewHookViewModel.h"
+#include "PelloraUI/sheets/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToastWindow.h"
+#include "YDAutoEdits/models/NewHookViewModel.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

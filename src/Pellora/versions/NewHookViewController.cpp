@@ -1,7 +1,7 @@
 #include "Pellora/versions/NewHookViewController.h"
 
-#include "Pellora/common/SheetColumnView.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "Pellora/common/parts/SheetColumnView.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
 

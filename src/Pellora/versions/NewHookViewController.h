@@ -8,13 +8,13 @@
 // Main thread only. While the copy is made the rows take no taps, "Cancel" does nothing
 // and the sheet cannot be swiped away.
 
-#include "Pellora/common/ImageLoads.h"
+#include "Pellora/services/ImageLoads.h"
 #include "Pellora/services/PosterStore.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
-#include "YDAutoEdits/NewHookViewModel.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
+#include "YDAutoEdits/models/NewHookViewModel.h"
 #include "platform/ui/ViewController.h"
 
 namespace Pellora {

@@ -12,8 +12,8 @@
 // a kept file counts only when it is a regular file (no link, no folder) within the
 // budget. Nothing in the folder is parsed: the media reader reads the file itself.
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/OwnedStore.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/stores/OwnedStore.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Task.h"
 

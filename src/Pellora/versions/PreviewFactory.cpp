@@ -2,7 +2,7 @@
 
 #include "Pellora/versions/PreviewViewController.h"
 #include "Pellora/versions/PreviewZoomTransition.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "Pellora/versions/PreviewVideoView.h"
 #include "Pellora/versions/PreviewViewModel.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/View.h"
 

@@ -2,7 +2,7 @@
 // A stack of controls over the take preview's page: a touch between its controls falls
 // through to the page below, its controls keep theirs. Main thread.
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

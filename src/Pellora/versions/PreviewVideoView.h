@@ -11,9 +11,9 @@
 
 #include "platform/player/Player.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/DevicePicture.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Pellora/versions/PreviewViewController.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "Pellora/versions/PreviewDragDown.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "platform/ui/Animator.h"

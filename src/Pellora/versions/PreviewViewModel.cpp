@@ -1,6 +1,6 @@
 #include "Pellora/versions/PreviewViewModel.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 
 #include "Pellora/common/PreviewItem.h"
 #include "Pellora/versions/PreviewRouting.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"
 

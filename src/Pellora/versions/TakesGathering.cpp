@@ -1,6 +1,6 @@
 #include "Pellora/versions/TakesGathering.h"
 
-#include "DAVuvuvoziz/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "Pellora/versions/VideoViewModel.h"
 #include "platform/runtime/AsyncStream.h"
 

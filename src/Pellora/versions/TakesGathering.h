@@ -8,8 +8,8 @@
 //
 // Main thread only.
 
-#include "DAVuvuvoziz/UploadQueueState.h"
-#include "PelloraCore/ClipPages.h"
+#include "DAVuvuvoziz/stores/UploadQueueState.h"
+#include "PelloraCore/library/ClipPages.h"
 
 #include <memory>
 #include <optional>

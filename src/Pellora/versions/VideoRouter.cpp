@@ -5,7 +5,7 @@
 #include "Pellora/scripts/ScriptEditorViewController.h"
 #include "PelloraUI/presentation/PelloraCardPresentation.h"
 #include "platform/runtime/Logger.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 //
 // Main thread only. Every operation does nothing once the page is gone.
 
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/versions/VideoRouting.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,6 @@
 #include "Pellora/versions/VideoViewModel.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "platform/runtime/Task.h"
 
 #include <QCoreApplication>

@@ -15,12 +15,12 @@
 // Main thread only. Gatherings, renames and deletes run in main-thread tasks that hold
 // the model weakly: once the page and its model are gone a late answer changes nothing.
 
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/versions/TakesGathering.h"
 #include "Pellora/common/VideoChanges.h"
 #include "Pellora/versions/VideoRouting.h"
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

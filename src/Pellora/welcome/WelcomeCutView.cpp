@@ -1,13 +1,13 @@
 #include "Pellora/welcome/WelcomeCutView.h"
 
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "Pellora/welcome/WelcomeDissolve.h"
 #include "Pellora/welcome/WelcomeSamples.h"
-#include "Pellora/edits/EditRowModel.h"
-#include "PelloraUI/cells/PelloraCardView.h"
+#include "Pellora/edits/pings/EditRowModel.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/controls/PelloraVideoFrameView.h"
+#include "PelloraUI/intro/PelloraVideoFrameView.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 
 #include <QObject>

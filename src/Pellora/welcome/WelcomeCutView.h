@@ -10,7 +10,7 @@
 //   cut->show(frame, animated);
 
 #include "Pellora/welcome/WelcomeScript.h"
-#include "PelloraUI/cells/PelloraCutting.h"
+#include "PelloraUI/tiles/PelloraCutting.h"
 #include "PelloraUI/tokens/PelloraText.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -15,7 +15,7 @@
 #include "Pellora/welcome/WelcomeScript.h"
 #include "Pellora/services/PosterStore.h"
 #include "Pellora/versions/ExportPackViewModel.h"
-#include "PelloraUI/controls/PelloraVideoFrameView.h"
+#include "PelloraUI/intro/PelloraVideoFrameView.h"
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
 

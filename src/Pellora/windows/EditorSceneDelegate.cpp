@@ -1,14 +1,14 @@
 #include "Pellora/windows/EditorSceneDelegate.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "Pellora/windows/MacMenus.h"
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 
-#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/controls/TintColor.h"
 
 #include <QCloseEvent>
 

@@ -18,7 +18,7 @@
 //
 // Main thread.
 
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/editor-host/EditorHosting.h"
 #include "YDAutoEdits/EditsState.h"
 #include "platform/runtime/AnyCancellable.h"

@@ -13,7 +13,7 @@
 //
 // Main thread only. A quit is watched for as long as EditorsBeforeQuit lives.
 
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 
 #include <QCoreApplication>
 #include <QObject>

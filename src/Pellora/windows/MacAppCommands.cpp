@@ -3,7 +3,7 @@
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/facts/WebPages.h"
 #include "platform/runtime/Logger.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/containers/AlertController.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -14,12 +14,12 @@
 // topmost screen makes it do nothing.
 
 #include "Pellora/account/AccountSignOut.h"
-#include "Pellora/desktop/MacWindows.h"
-#include "PelloraCore/SessionClient.h"
+#include "Pellora/desktop/windows/MacWindows.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/CommandRouter.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/desktop/CommandRouter.h"
 
 #include <functional>
 #include <memory>

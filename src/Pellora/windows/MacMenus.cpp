@@ -3,9 +3,9 @@
 #include "Pellora/editor-host/EditorHostViewController.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
-#include "platform/ui/CommandRouter.h"
-#include "platform/ui/MenuBar.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/desktop/CommandRouter.h"
+#include "platform/ui/desktop/MenuBar.h"
 
 #include <QAction>
 #include <QCoreApplication>

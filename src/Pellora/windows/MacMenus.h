@@ -12,8 +12,8 @@
 // Main thread only; the list is pure.
 
 #include "Pellora/editor-host/MacEditorItems.h"
-#include "platform/ui/CommandRouter.h"
-#include "platform/ui/MenuModel.h"
+#include "platform/ui/desktop/CommandRouter.h"
+#include "platform/ui/desktop/MenuModel.h"
 
 #include <optional>
 #include <variant>

@@ -1,6 +1,6 @@
 #include "Pellora/windows/MacShellController.h"
 
-#include "Pellora/desktop/DesktopToolbarOwning.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"

@@ -11,9 +11,9 @@
 //
 // Main thread only. Every action holds the page (or the list) weakly.
 
-#include "Pellora/desktop/DesktopToolbarOwning.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
 #include "Pellora/versions/EditsViewController.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "Pellora/windows/VideoPreviewColumn.h"
 #include "PelloraUI/controls/PelloraToolbarButton.h"

@@ -1,8 +1,8 @@
 #include "Pellora/windows/MacWelcomeViewController.h"
 
-#include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/forms/PelloraAppleButton.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"

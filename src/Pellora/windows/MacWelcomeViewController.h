@@ -11,8 +11,8 @@
 // Main thread.
 
 #include "Pellora/account/SignInViewModel.h"
-#include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/forms/PelloraAppleButton.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/ui/ViewController.h"

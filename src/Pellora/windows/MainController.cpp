@@ -1,16 +1,16 @@
 #include "Pellora/windows/MainController.h"
 
-#include "Pellora/desktop/DesktopToolbarOwning.h"
-#include "Pellora/main/TransfersViewController.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
+#include "Pellora/home/main/TransfersViewController.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
-#include "PelloraUI/presentation/PelloraSheet.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/sheets/PelloraSheet.h"
 #include "YDExports/ExportJob.h"
 #include "platform/runtime/Operators.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/ui/LifeToken.h"
 

@@ -1,6 +1,6 @@
 #include "Pellora/windows/SidebarFolderTree.h"
 
-#include "Pellora/main/FolderTree.h"
+#include "Pellora/home/main/FolderTree.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 #include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

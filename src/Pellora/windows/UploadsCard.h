@@ -14,9 +14,9 @@
 #include "Pellora/windows/UploadsSummary.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraPressable.h"
-#include "PelloraUI/controls/PelloraProgressRing.h"
+#include "PelloraUI/forms/PelloraProgressRing.h"
 #include "platform/runtime/Publisher.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

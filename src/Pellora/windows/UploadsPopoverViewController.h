@@ -16,9 +16,9 @@
 #include "Pellora/windows/UploadRow.h"
 #include "Pellora/windows/UploadsPopoverViewModel.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/SubscriptionBag.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace Pellora {
 

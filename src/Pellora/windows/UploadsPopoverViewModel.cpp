@@ -1,6 +1,6 @@
 #include "Pellora/windows/UploadsPopoverViewModel.h"
 
-#include "DAVuvuvoziz/ByteSize.h"
+#include "DAVuvuvoziz/uploads/ByteSize.h"
 #include "Pellora/windows/UploadsSummary.h"
 
 #include <QCoreApplication>

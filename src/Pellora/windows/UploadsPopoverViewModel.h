@@ -13,8 +13,8 @@
 //
 // Main thread only. The subscriptions hold the model weakly and end with it.
 
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "Pellora/common/LibraryClientProtocol.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "Pellora/common/library-seam/LibraryClientProtocol.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Subject.h"
 

@@ -9,7 +9,7 @@
 //
 // Pure values; any thread.
 
-#include "DAVuvuvoziz/UploadQueueState.h"
+#include "DAVuvuvoziz/stores/UploadQueueState.h"
 
 #include <QString>
 

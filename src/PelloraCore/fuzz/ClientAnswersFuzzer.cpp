@@ -8,11 +8,11 @@
 // another exception) is a finding.
 
 #include "AnswerReading.h" // beside this file
-#include "PelloraCore/AnswerTexts.h"
-#include "PelloraCore/LiveEditsAPI.h"
-#include "PelloraCore/LiveOverlayDrafts.h"
-#include "PelloraCore/ScriptProfileSaving.h"
-#include "RUZadedaDUR/AnswerListLimits.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
+#include "PelloraCore/answers/AnswerTexts.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
+#include "PelloraCore/footage/LiveOverlayDrafts.h"
+#include "RUZadedaDUR/pipeline/AnswerListLimits.h"
 #include "service-contract/PelloraAPIContract/AffiliateSchemas.h"
 #include "service-contract/SchemaCoding/SchemaTexts.h"
 

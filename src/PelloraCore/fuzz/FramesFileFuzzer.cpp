@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "PelloraCore/FrameUploads.h"
+#include "PelloraCore/footage/FrameUploads.h"
 
 #include <QUuid>
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <algorithm>
 
-#include "PelloraCore/PreparedOverlay.h"
+#include "PelloraCore/pictures/PreparedOverlay.h"
 
 #include <QImage>
 

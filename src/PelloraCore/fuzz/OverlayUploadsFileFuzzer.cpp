@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "DAVuvuvoziz/StoredJSON.h"
-#include "PelloraCore/OverlayUpload.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
+#include "PelloraCore/footage/OverlayUpload.h"
 
 #include <QUuid>
 

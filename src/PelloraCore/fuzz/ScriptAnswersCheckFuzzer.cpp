@@ -6,8 +6,8 @@
 // another exception) is a finding.
 
 #include "AnswerReading.h" // beside this file
-#include "PelloraCore/AnswerTexts.h"
-#include "PelloraCore/ScriptAnswers.h"
+#include "PelloraCore/answers/AnswerTexts.h"
+#include "PelloraCore/answers/ScriptAnswers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "PelloraCore/AppleWebSignIn.h"
-#include "PelloraCore/KeychainSessionStore.h"
-#include "PelloraCore/UpdatePolicySource.h"
+#include "PelloraCore/setup/AppleWebSignIn.h"
+#include "PelloraCore/setup/KeychainSessionStore.h"
+#include "PelloraCore/setup/UpdatePolicySource.h"
 #include "platform/secrets/InMemorySecretStore.h"
 
 #include <QRegularExpression>

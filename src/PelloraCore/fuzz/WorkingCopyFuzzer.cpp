@@ -3,7 +3,7 @@
 // failures or writes a file, reporting rising fractions within 0...1. A copy that runs
 // longer than two seconds is stopped through its flag and must end as cancelled.
 
-#include "PelloraCore/WorkingCopy.h"
+#include "PelloraCore/footage/WorkingCopy.h"
 #include "platform/media/MediaError.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 #include "platform/runtime/testing/ScratchFolder.h"

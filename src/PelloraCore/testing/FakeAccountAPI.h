@@ -14,7 +14,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "PelloraCore/testing/ScriptedCalls.h"
 
 #include <optional>

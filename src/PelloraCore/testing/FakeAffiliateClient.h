@@ -15,7 +15,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "PelloraCore/testing/ScriptedCalls.h"
 
 #include <cstdint>

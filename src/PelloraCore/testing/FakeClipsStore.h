@@ -25,7 +25,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/ClipPages.h"
+#include "PelloraCore/library/ClipPages.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Subject.h"

@@ -15,7 +15,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/ContinuedProcessing.h"
+#include "PelloraCore/values/ContinuedProcessing.h"
 
 #include <functional>
 #include <memory>

@@ -26,7 +26,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/EditsAPIProtocol.h"
+#include "PelloraCore/edits/EditsAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 

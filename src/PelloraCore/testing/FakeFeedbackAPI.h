@@ -9,7 +9,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/FeedbackAPI.h"
+#include "PelloraCore/account/FeedbackAPI.h"
 #include "platform/runtime/Continuation.h"
 
 #include <vector>

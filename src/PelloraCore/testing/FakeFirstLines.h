@@ -7,7 +7,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/ClipFirstLines.h"
+#include "PelloraCore/footage/ClipFirstLines.h"
 #include "platform/runtime/Subject.h"
 
 #include <cstddef>

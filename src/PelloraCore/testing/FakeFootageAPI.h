@@ -21,7 +21,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/FootageAPIProtocol.h"
+#include "PelloraCore/library/FootageAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Clock.h"
 

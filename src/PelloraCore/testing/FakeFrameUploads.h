@@ -10,7 +10,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/FrameUploads.h"
+#include "PelloraCore/footage/FrameUploads.h"
 
 #include <functional>
 #include <utility>

@@ -15,7 +15,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/KeptOriginalsProtocol.h"
+#include "PelloraCore/values/KeptOriginalsProtocol.h"
 
 #include <functional>
 #include <map>

@@ -8,7 +8,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/OnboardingClient.h"
+#include "PelloraCore/account/OnboardingClient.h"
 #include "platform/runtime/Subject.h"
 
 namespace PelloraCore::testing {

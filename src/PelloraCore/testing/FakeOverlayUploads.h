@@ -10,7 +10,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/OverlayUploads.h"
+#include "PelloraCore/footage/OverlayUploads.h"
 #include "platform/runtime/Subject.h"
 
 #include <map>

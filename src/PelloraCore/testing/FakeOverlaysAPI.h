@@ -13,7 +13,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/OverlaysAPIProtocol.h"
+#include "PelloraCore/footage/OverlaysAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 

@@ -9,7 +9,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/ClipLinks.h"
+#include "PelloraCore/library/ClipLinks.h"
 
 #include <QSet>
 

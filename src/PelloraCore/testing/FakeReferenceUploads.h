@@ -10,7 +10,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/ReferenceUploads.h"
+#include "PelloraCore/footage/ReferenceUploads.h"
 #include "platform/runtime/Subject.h"
 
 #include <QStringList>

@@ -14,7 +14,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/ReferencesAPIProtocol.h"
+#include "PelloraCore/account/ReferencesAPIProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 
 #include <QStringList>

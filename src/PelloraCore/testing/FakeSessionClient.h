@@ -22,7 +22,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/SessionClient.h"
+#include "PelloraCore/session/SessionClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Subject.h"
 

@@ -9,7 +9,7 @@
 //
 // Main thread only, as the interface.
 
-#include "PelloraCore/SupportClient.h"
+#include "PelloraCore/account/SupportClient.h"
 #include "platform/runtime/Subject.h"
 
 #include <QStringList>

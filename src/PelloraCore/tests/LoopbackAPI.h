@@ -3,13 +3,13 @@
 // the bearer middleware over test tokens, the transport with the contract's body
 // limits, over real HTTP to the stand-in on 127.0.0.1.
 
-#include "PelloraCore/APIOperationGroups.h"
+#include "PelloraCore/session/APIOperationGroups.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 // start answer with a part size the queue cannot use backs off like any unreadable
 // answer and then fails the record.
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "DAVuvuvoziz/UploadCenterWords.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/stores/UploadCenterWords.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "PelloraCore/tests/UploadRigParts.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/http/testing/TricklingServer.h"

@@ -6,8 +6,8 @@
 // taken for complete too early. Also: a full disk while slicing or copying fails the
 // record, and the next start with the space back finishes it.
 
-#include "DAVuvuvoziz/CRC32.h"
-#include "DAVuvuvoziz/UploadRecord.h"
+#include "DAVuvuvoziz/uploads/CRC32.h"
+#include "DAVuvuvoziz/uploads/UploadRecord.h"
 #include "platform/runtime/testing/CrashChild.h"
 #include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"

@@ -3,16 +3,16 @@
 // clips store with no clips, and the live upload endpoints over a client of the stand-in
 // with a fixed bearer token.
 
-#include "PelloraCore/APIOperationGroups.h"
-#include "PelloraCore/LiveFootageAPI.h"
-#include "PelloraCore/LiveUploadEndpoints.h"
+#include "PelloraCore/footage/LiveFootageAPI.h"
+#include "PelloraCore/footage/LiveUploadEndpoints.h"
+#include "PelloraCore/session/APIOperationGroups.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/runtime/Subject.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 
 #include <memory>
 

@@ -10,15 +10,15 @@
 //
 //     cell->configure(cutting, theme, [this, id] { retryCut(id); });
 
-#include "PelloraUI/cells/PelloraCutting.h"
 #include "PelloraUI/cells/PelloraCuttingParts.h"
-#include "PelloraUI/cells/PelloraGroupCell.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/mascot/PelloraMascotView.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/FrameClock.h"
-#include "platform/ui/StackView.h"
+#include "PelloraUI/tiles/PelloraCutting.h"
+#include "PelloraUI/tiles/PelloraGroupCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

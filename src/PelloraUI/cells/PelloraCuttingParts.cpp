@@ -3,7 +3,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraType.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QLinearGradient>
 #include <QPainter>

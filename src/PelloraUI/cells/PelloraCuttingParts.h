@@ -9,8 +9,8 @@
 //     bar->setValue(0.42, true, mediaTime);
 //     status->setText(detail, &ColorTokens::textSecondary, true);
 
-#include "PelloraUI/cells/PelloraCutting.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/tiles/PelloraCutting.h"
 #include "PelloraUI/tokens/ColorKey.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/AnimatedValue.h"

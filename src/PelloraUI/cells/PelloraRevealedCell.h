@@ -5,7 +5,7 @@
 // the cell shown there then (none when there still is none). Screens use it to point at
 // an item (a tip, a drop target). Main thread.
 
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 
 namespace PelloraUI {
 

@@ -4,9 +4,9 @@
 
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/Bundle.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/Bundle.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

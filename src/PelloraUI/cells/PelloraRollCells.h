@@ -14,7 +14,7 @@
 
 #include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <QImage>
 #include <optional>

@@ -8,11 +8,11 @@
 //     auto* card = new PelloraScriptCard(theme, tr("Script"), tr("Edit"), [this] { editScript(); });
 //     card->update(script.text, tr("Edit"), tr("Shows in the teleprompter and guides the auto edit."));
 
-#include "PelloraUI/cells/PelloraCardView.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/StackView.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
+#include "PelloraUI/rows/PelloraCardView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -16,9 +16,9 @@
 //     tile->setLength(QStringLiteral("0:12"));
 //     tile->setUpload(PelloraTakeTile::Upload::sending(0.45));
 
-#include "PelloraUI/cells/PaddedLabel.h"
 #include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tiles/PaddedLabel.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 
 #include <optional>

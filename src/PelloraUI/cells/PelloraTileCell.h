@@ -13,11 +13,11 @@
 //
 //     cell.configure(PelloraTile{PelloraSymbol::allFootage, tr("All footage"), tr("128 clips")}, theme);
 
-#include "PelloraUI/cells/PelloraPressCard.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/tiles/PelloraPressCard.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/Bundle.h"
 #include "platform/ui/Fonts.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -11,12 +11,12 @@
 //     cell.setDropTarget(false);  cell.setPicked(std::nullopt);
 //     cell.configure(PelloraVideoPoster{.tone = 2, .length = "1:05", .name = title, .meta = "Today"}, theme);
 
-#include "PelloraUI/cells/PaddedLabel.h"
-#include "PelloraUI/cells/PelloraGroupCell.h"
 #include "PelloraUI/controls/PelloraPosterView.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
-#include "platform/ui/CollectionViewCell.h"
+#include "PelloraUI/tiles/PaddedLabel.h"
+#include "PelloraUI/tiles/PelloraGroupCell.h"
+#include "platform/ui/collections/CollectionViewCell.h"
 
 #include <functional>
 #include <optional>

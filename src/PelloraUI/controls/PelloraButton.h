@@ -33,8 +33,8 @@
 #include "PelloraUI/tokens/PelloraType.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/ConfiguredButton.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/controls/ConfiguredButton.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "PelloraUI/controls/PelloraEntryStyle.h"
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <QLineEdit>
 #include <QPalette>

@@ -17,7 +17,7 @@
 
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <optional>
 

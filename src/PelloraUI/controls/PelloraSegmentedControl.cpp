@@ -1,6 +1,6 @@
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
 
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Fonts.h"
 

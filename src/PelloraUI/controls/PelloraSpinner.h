@@ -9,7 +9,7 @@
 //     auto* spinner = new PelloraSpinner(theme, PelloraSpinner::Size::small, row);
 
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/Spinner.h"
+#include "platform/ui/controls/Spinner.h"
 
 #include <optional>
 

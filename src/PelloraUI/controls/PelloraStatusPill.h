@@ -11,7 +11,7 @@
 #include "PelloraUI/controls/PelloraStatusTone.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/Pill.h"
+#include "platform/ui/controls/Pill.h"
 
 #include <optional>
 

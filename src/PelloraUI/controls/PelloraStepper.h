@@ -13,7 +13,7 @@
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
-#include "platform/ui/Stepper.h"
+#include "platform/ui/controls/Stepper.h"
 
 #include <optional>
 

@@ -15,8 +15,8 @@
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 //         PelloraToolbarButton::Kind::withIcon(PelloraSymbol::sidebar, tr("Show sidebar")), [this] { toggle(); });
 
 #include "PelloraUI/controls/PelloraPressable.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraTheming.h"

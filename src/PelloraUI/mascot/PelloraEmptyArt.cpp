@@ -3,7 +3,7 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Shapes.h"
+#include "platform/ui/controls/Shapes.h"
 
 #include <QPainter>
 #include <cmath>

@@ -10,8 +10,8 @@
 
 #include "PelloraUI/mascot/PelloraMascotDrawing.h"
 #include "PelloraUI/mascot/PelloraMascotPlayer.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <QPointer>
 

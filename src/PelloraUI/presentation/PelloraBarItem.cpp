@@ -2,7 +2,7 @@
 
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 
 namespace PelloraUI {

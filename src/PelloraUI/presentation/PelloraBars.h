@@ -11,7 +11,7 @@
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "PelloraUI/tokens/PelloraType.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 namespace PelloraUI {
 

@@ -15,9 +15,9 @@
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPointer>
 #include <functional>

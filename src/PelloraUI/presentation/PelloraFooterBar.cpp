@@ -2,7 +2,7 @@
 
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "design-system/YDDesignSystem/Metrics.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPainter>
 #include <cmath>

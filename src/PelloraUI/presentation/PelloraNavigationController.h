@@ -10,8 +10,8 @@
 //     stack->onWillShow = [this] { reinsetToolbars(); };
 
 #include "PelloraUI/tokens/PelloraTheming.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QPointer>
 #include <memory>

@@ -15,11 +15,11 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ValueOut.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPainterPath>
 #include <QPointer>

@@ -12,7 +12,7 @@
 
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraTheming.h"
 #include "platform/ui/View.h"

@@ -4,7 +4,7 @@
 //
 //   PelloraUI::PelloraHaptics::installShared(std::make_shared<PelloraUI::testing::PlayingHaptics>(), clock);
 
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 
 #include <memory>
 #include <vector>

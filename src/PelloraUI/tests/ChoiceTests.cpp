@@ -1,7 +1,7 @@
 #include "PelloraUI/controls/PelloraChip.h"
 #include "PelloraUI/controls/PelloraChipBar.h"
-#include "PelloraUI/controls/PelloraChoiceButton.h"
 #include "PelloraUI/controls/PelloraSymbolView.h"
+#include "PelloraUI/forms/PelloraChoiceButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/testing/WidgetTesting.h"

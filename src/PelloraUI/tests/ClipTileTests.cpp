@@ -1,6 +1,6 @@
 // Clip tiles, overlay and action tiles, and the pieces they share.
-#include "PelloraUI/cells/PelloraClipCell.h"
-#include "PelloraUI/cells/PelloraOverlayCells.h"
+#include "PelloraUI/lists/PelloraOverlayCells.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

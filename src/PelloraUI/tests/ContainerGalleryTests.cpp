@@ -1,19 +1,19 @@
 // The containers as a user sees them, in light and dark: a collection view with a list
 // section and a poster grid under headers, a state view, stats, cards of every style and
 // a page strip over a pager. With TOVO_SCREENSHOT_DIR set the sheets are saved there.
-#include "PelloraUI/cells/PelloraCardView.h"
-#include "PelloraUI/cells/PelloraCollectionCells.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/controls/PelloraPosterView.h"
-#include "PelloraUI/cells/PelloraStatsView.h"
+#include "PelloraUI/earnings/PelloraStatsView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/presentation/PelloraPageStrip.h"
-#include "PelloraUI/presentation/PelloraPhoneView.h"
-#include "PelloraUI/presentation/PelloraSlideOverView.h"
-#include "PelloraUI/presentation/PelloraStateView.h"
+#include "PelloraUI/intro/PelloraPageStrip.h"
+#include "PelloraUI/intro/PelloraPhoneView.h"
+#include "PelloraUI/intro/PelloraSlideOverView.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/collections/CollectionView.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "PelloraUI/cells/PelloraCardView.h"
-#include "PelloraUI/cells/PelloraGroupView.h"
-#include "PelloraUI/cells/PelloraStatsView.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
+#include "PelloraUI/earnings/PelloraStatsView.h"
+#include "PelloraUI/intro/PelloraPhoneView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "PelloraUI/presentation/PelloraFooterBar.h"
-#include "PelloraUI/presentation/PelloraPhoneView.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

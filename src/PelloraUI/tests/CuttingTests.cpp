@@ -2,7 +2,7 @@
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "PelloraUI/controls/PelloraFieldRow.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
-#include "PelloraUI/controls/PelloraSearchField.h"
 #include "PelloraUI/controls/PelloraTextField.h"
-#include "PelloraUI/controls/PelloraTextView.h"
+#include "PelloraUI/forms/PelloraFieldRow.h"
+#include "PelloraUI/forms/PelloraSearchField.h"
+#include "PelloraUI/forms/PelloraTextView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,12 +1,12 @@
 // Every kit control in light and dark, at the default and the largest text size,
 // rendered offscreen. With TOVO_SCREENSHOT_DIR set the four sheets are saved there as
 // kit-gallery-<theme>-<size>.png for a person to look at.
-#include "PelloraUI/controls/PelloraAppleButton.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
 #include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/controls/PelloraSelectionMark.h"
 #include "PelloraUI/controls/PelloraSpinner.h"
+#include "PelloraUI/forms/PelloraAppleButton.h"
 #include "PelloraUI/tests/GalleryControls.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"

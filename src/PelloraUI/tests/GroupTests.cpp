@@ -1,6 +1,6 @@
-#include "PelloraUI/cells/PelloraGroupCell.h"
-#include "PelloraUI/controls/PelloraBeatBar.h"
+#include "PelloraUI/intro/PelloraBeatBar.h"
 #include "PelloraUI/mascot/PelloraBurstView.h"
+#include "PelloraUI/tiles/PelloraGroupCell.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,4 +1,4 @@
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/Clock.h"
 #include "platform/ui/View.h"
 #include "platform/ui/testing/WidgetTesting.h"

@@ -1,6 +1,6 @@
+#include "PelloraUI/cells/PelloraScrubber.h"
 #include "PelloraUI/controls/PelloraChipBar.h"
-#include "PelloraUI/controls/PelloraChoiceChip.h"
-#include "PelloraUI/controls/PelloraScrubber.h"
+#include "PelloraUI/forms/PelloraChoiceChip.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "platform/ui/testing/WidgetTesting.h"

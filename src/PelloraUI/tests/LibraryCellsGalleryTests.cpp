@@ -2,19 +2,19 @@
 // card at three stages and failed, a grid of clip tiles, overlay and action tiles, the
 // balance card, earnings badge and payout banner, the feed post mock, a search result
 // card and the camera roll. With TOVO_SCREENSHOT_DIR set the sheets are saved there.
-#include "PelloraUI/cells/PelloraBalanceCard.h"
-#include "PelloraUI/cells/PelloraClipCell.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
-#include "PelloraUI/cells/PelloraEarningsBadge.h"
-#include "PelloraUI/cells/PelloraFeedPostView.h"
-#include "PelloraUI/cells/PelloraOverlayCells.h"
-#include "PelloraUI/cells/PelloraPayoutBanner.h"
-#include "PelloraUI/cells/PelloraResultCells.h"
 #include "PelloraUI/cells/PelloraRollCells.h"
+#include "PelloraUI/cells/PelloraRollControls.h"
 #include "PelloraUI/controls/PelloraGradientView.h"
-#include "PelloraUI/controls/PelloraRollControls.h"
+#include "PelloraUI/earnings/PelloraBalanceCard.h"
+#include "PelloraUI/intro/PelloraFeedPostView.h"
+#include "PelloraUI/lists/PelloraEarningsBadge.h"
+#include "PelloraUI/lists/PelloraOverlayCells.h"
+#include "PelloraUI/lists/PelloraPayoutBanner.h"
+#include "PelloraUI/lists/PelloraResultCells.h"
+#include "PelloraUI/tiles/PelloraClipCell.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraListLayout.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

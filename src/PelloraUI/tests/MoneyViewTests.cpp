@@ -1,8 +1,8 @@
 // The balance card, the earnings badge, the payout banner and the feed post mock.
-#include "PelloraUI/cells/PelloraBalanceCard.h"
-#include "PelloraUI/cells/PelloraEarningsBadge.h"
-#include "PelloraUI/cells/PelloraFeedPostView.h"
-#include "PelloraUI/cells/PelloraPayoutBanner.h"
+#include "PelloraUI/earnings/PelloraBalanceCard.h"
+#include "PelloraUI/intro/PelloraFeedPostView.h"
+#include "PelloraUI/lists/PelloraEarningsBadge.h"
+#include "PelloraUI/lists/PelloraPayoutBanner.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -6,7 +6,7 @@
 // refreshes within one turn draw the picture once.
 
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "PelloraUI/presentation/PelloraPhoneView.h"
+#include "PelloraUI/intro/PelloraPhoneView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,5 +1,5 @@
 #include "PelloraUI/cells/PelloraVideoPosterCell.h"
-#include "PelloraUI/controls/PelloraVideoFrameView.h"
+#include "PelloraUI/intro/PelloraVideoFrameView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/testing/WidgetTesting.h"

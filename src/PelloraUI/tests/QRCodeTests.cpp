@@ -1,4 +1,4 @@
-#include "PelloraUI/controls/PelloraQRCodeView.h"
+#include "PelloraUI/earnings/PelloraQRCodeView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

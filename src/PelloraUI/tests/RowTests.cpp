@@ -1,6 +1,6 @@
-#include "PelloraUI/cells/PelloraRowView.h"
 #include "PelloraUI/cells/PelloraScriptCard.h"
 #include "PelloraUI/controls/PelloraProgressBar.h"
+#include "PelloraUI/lists/PelloraRowView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,6 +1,6 @@
-#include "PelloraUI/presentation/PelloraScrimView.h"
+#include "PelloraUI/intro/PelloraScrimView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

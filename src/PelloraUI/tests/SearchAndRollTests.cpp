@@ -1,7 +1,7 @@
 // Search result cells, camera-roll cells and the roll controls.
-#include "PelloraUI/cells/PelloraResultCells.h"
 #include "PelloraUI/cells/PelloraRollCells.h"
-#include "PelloraUI/controls/PelloraRollControls.h"
+#include "PelloraUI/cells/PelloraRollControls.h"
+#include "PelloraUI/lists/PelloraResultCells.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

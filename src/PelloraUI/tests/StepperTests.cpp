@@ -1,7 +1,7 @@
-#include "PelloraUI/cells/PelloraSectionHeader.h"
-#include "PelloraUI/cells/PelloraSectionHeaderView.h"
-#include "PelloraUI/controls/PelloraScrubber.h"
+#include "PelloraUI/cells/PelloraScrubber.h"
 #include "PelloraUI/controls/PelloraStepper.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
+#include "PelloraUI/lists/PelloraSectionHeaderView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

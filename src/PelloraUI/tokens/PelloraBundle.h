@@ -5,7 +5,7 @@
 // the application's own folder; found once and kept for the process. Without it the
 // program stops with "unable to find bundle named PelloraUI_PelloraUI".
 
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "PelloraUI/tokens/PelloraBundle.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 // The live session and the whole web sign-in with the real web engine, offscreen: pages
 // on loopback stand in for Apple's page and the service's end page, and a manual clock
 // tells a window closed at once from one closed later.
-#include "PelloraCore/AppleWebSignIn.h"
+#include "PelloraCore/setup/AppleWebSignIn.h"
 #include "PelloraWebAuth/LiveWebAuthenticationSession.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/Executor.h"

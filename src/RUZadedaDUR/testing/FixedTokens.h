@@ -9,7 +9,7 @@
 //
 // Main thread, as the tests' pipelines run; the fields may change between requests.
 
-#include "RUZadedaDUR/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // same draft. Anything else (a crash, a sanitizer report, an escaping exception) is a
 // finding.
 
-#include "YDAutoEdits/EditDrafts.h"
+#include "YDAutoEdits/models/EditDrafts.h"
 
 #include <cstddef>
 #include <cstdint>

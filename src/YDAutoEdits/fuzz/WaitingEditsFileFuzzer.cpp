@@ -3,8 +3,8 @@
 // write and read back to the same edits. Anything else (a crash, a sanitizer report,
 // an exception) is a finding.
 
-#include "DAVuvuvoziz/StoredJSON.h"
-#include "YDAutoEdits/WaitingEdits.h"
+#include "DAVuvuvoziz/stores/StoredJSON.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 
 #include <cstddef>
 #include <cstdint>

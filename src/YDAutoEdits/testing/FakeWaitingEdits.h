@@ -13,7 +13,7 @@
 //
 // Main thread only, as the interface.
 
-#include "YDAutoEdits/WaitingEdits.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "platform/runtime/Subject.h"
 
 #include <vector>

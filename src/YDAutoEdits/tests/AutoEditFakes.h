@@ -3,8 +3,8 @@
 // creations wait for the test (the edits store is YDAutoEdits_testing's, the upload
 // center DAVuvuvoziz_testing's).
 
-#include "DAVuvuvoziz/UploadCenter.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
 #include "YDAutoEdits/testing/FakeEditsClient.h"
 
 #include <QSet>

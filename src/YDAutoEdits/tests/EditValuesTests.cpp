@@ -1,6 +1,6 @@
 #include "YDAutoEdits/EditRecords.h"
 #include "YDAutoEdits/EditsPages.h"
-#include "YDAutoEdits/SpokenOverlayLimits.h"
+#include "YDAutoEdits/models/SpokenOverlayLimits.h"
 #include "platform/defaults/Defaults.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // asked, and ports whose answers a test sets.
 
 #include "RUZadedaDUR/APIFailure.h"
-#include "YDAutoEdits/EditorHostViewModel.h"
+#include "YDAutoEdits/host/EditorHostViewModel.h"
 #include "platform/runtime/Continuation.h"
 
 #include <deque>

@@ -2,9 +2,9 @@
 // not be blank and must have the expected colours at a few points. With
 // TOVO_SCREENSHOT_DIR set, the images are saved there too.
 #include "ControlFixture.h"
-#include "YDControls/InsetTextField.h"
 #include "YDControls/SlidingSegmentedControl.h"
-#include "YDControls/SoftSwitchRow.h"
+#include "YDControls/text/InsetTextField.h"
+#include "YDControls/text/SoftSwitchRow.h"
 
 namespace {
 

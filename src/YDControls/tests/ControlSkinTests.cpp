@@ -1,9 +1,9 @@
 #include "YDControls/ControlSkin.h"
-#include "YDControls/InsetTextField.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/InsetTextField.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDControls/YDControlsBundle.h"
 #include "platform/haptics/testing/RecordingFeedbackEngine.h"
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/json/Graphemes.h"
 

@@ -1,5 +1,5 @@
 #include "ControlFixture.h"
-#include "YDControls/SoftSwitchRow.h"
+#include "YDControls/text/SoftSwitchRow.h"
 
 #include <QAccessible>
 

@@ -20,7 +20,7 @@
 
 #include "YDCreateOverlay/batch/BatchDescribeState.h"
 #include "YDCreateOverlay/drafting/OverlayAdding.h"
-#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"
 #include "platform/runtime/Task.h"
 
 #include <QDateTime>

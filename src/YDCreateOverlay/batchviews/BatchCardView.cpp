@@ -5,7 +5,7 @@
 #include "YDCreateOverlay/model/CreateOverlayWords.h"
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/SheetText.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QSet>
 

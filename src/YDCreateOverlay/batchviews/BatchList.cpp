@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/batchviews/BatchList.h"
 
 #include "YDCreateOverlay/batchviews/BatchCardView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QSet>
 

@@ -4,10 +4,10 @@
 #include "YDCreateOverlay/style/CheckerboardView.h"
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/SheetText.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/controls/LongPressGestureRecognizer.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QEvent>
 #include <QLinearGradient>

@@ -9,7 +9,7 @@
 //   pill->show(tr("Waiting"), /*isQuiet*/ true);
 
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
-#include "platform/ui/Pill.h"
+#include "platform/ui/controls/Pill.h"
 
 namespace ui {
 class Label;

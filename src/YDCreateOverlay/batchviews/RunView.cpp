@@ -6,7 +6,7 @@
 #include "YDCreateOverlay/style/RoomyButton.h"
 #include "YDCreateOverlay/style/SheetImageView.h"
 #include "YDCreateOverlay/style/SheetText.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDCreateOverlay {
 

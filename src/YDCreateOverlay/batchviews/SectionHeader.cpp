@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/batchviews/SectionHeader.h"
 
 #include "YDCreateOverlay/style/SheetText.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDCreateOverlay {
 

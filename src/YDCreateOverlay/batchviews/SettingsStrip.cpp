@@ -6,7 +6,7 @@
 #include "YDCreateOverlay/style/SheetText.h"
 #include "YDCreateOverlay/style/SizedBox.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QLocale>
 

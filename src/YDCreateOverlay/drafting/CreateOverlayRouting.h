@@ -7,7 +7,7 @@
 //   PickedPhoto photo = co_await router->pickPhoto(); // cancelled at once when the sheet is gone
 //   router->added(id);
 
-#include "PelloraCore/PickedPhoto.h"
+#include "PelloraCore/pictures/PickedPhoto.h"
 #include "platform/runtime/Task.h"
 
 #include <QUuid>

@@ -9,7 +9,7 @@
 //
 // A plain value; it holds its port strongly. Ports are called on the main thread.
 
-#include "PelloraCore/OverlayDrafting.h"
+#include "PelloraCore/footage/OverlayDrafting.h"
 #include "RUZadedaDUR/SignedImages.h"
 
 #include <memory>

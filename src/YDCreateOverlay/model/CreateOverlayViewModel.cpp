@@ -4,7 +4,7 @@
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
 #include "YDCreateOverlay/model/OneImageDescribe.h"
 #include "YDCreateOverlay/textcards/TextCardRenderer.h"
-#include "YDVideoEditorCore/cutout/StillCutout.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutout.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 
 #include "platform/runtime/ThreadSafety.h"

@@ -24,7 +24,7 @@
 #include "YDCreateOverlay/drafting/CreateOverlayNotice.h"
 #include "YDCreateOverlay/model/CreateOverlayPrimary.h"
 #include "YDCreateOverlay/textcards/TextCard.h"
-#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"
 #include "platform/runtime/Publisher.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/Task.h"

@@ -15,7 +15,7 @@
 // state (the owner resets what it needs). Failures become notices.
 
 #include "YDCreateOverlay/model/CreateOverlayViewModel.h"
-#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"
 #include "platform/runtime/Task.h"
 
 #include <QDateTime>

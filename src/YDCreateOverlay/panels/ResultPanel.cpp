@@ -1,15 +1,15 @@
 #include "YDCreateOverlay/panels/ResultPanel.h"
 
-#include "YDControls/SoftSwitchRow.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/SoftSwitchRow.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDCreateOverlay/model/CreateOverlayWords.h"
 #include "YDCreateOverlay/style/CheckerboardView.h"
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/RoomyButton.h"
 #include "YDCreateOverlay/style/SheetImageView.h"
 #include "YDCreateOverlay/style/SheetText.h"
-#include "YDControls/InsetTextField.h"
-#include "platform/ui/StackView.h"
+#include "YDControls/text/InsetTextField.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDCreateOverlay {
 

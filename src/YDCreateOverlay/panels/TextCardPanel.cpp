@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/panels/TextCardPanel.h"
 
-#include "YDControls/InsetTextField.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/InsetTextField.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDCreateOverlay/model/CreateOverlayWords.h"
 #include "YDCreateOverlay/stars/StarsButtons.h"
 #include "YDCreateOverlay/style/CheckerboardView.h"
@@ -12,7 +12,7 @@
 #include "YDCreateOverlay/style/SizedBox.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

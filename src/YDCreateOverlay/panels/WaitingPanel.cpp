@@ -3,8 +3,8 @@
 #include "YDCreateOverlay/style/ActivityIndicator.h"
 #include "YDCreateOverlay/style/SheetText.h"
 #include "YDCreateOverlay/style/SizedBox.h"
-#include "platform/ui/FrameClock.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/panels/WordsPanel.h"
 
 #include "YDControls/SlidingSegmentedControl.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDCreateOverlay/batchviews/BatchCardView.h"
 #include "YDCreateOverlay/batchviews/BatchList.h"
 #include "YDCreateOverlay/batchviews/SectionHeader.h"
@@ -17,7 +17,7 @@
 #include "YDCreateOverlay/style/SizedBox.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QLocale>
 #include <QPalette>

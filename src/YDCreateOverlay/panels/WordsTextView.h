@@ -10,7 +10,7 @@
 //   words->shouldChangeText = [](const QString& text, ui::TextRange range, const QString& with) { return fits(...); };
 //   words->changed = [&] { model->setWords(words->text()); };
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <QTextEdit>
 

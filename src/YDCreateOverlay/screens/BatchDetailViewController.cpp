@@ -2,9 +2,9 @@
 
 #include "YDCreateOverlay/panels/ResultPanel.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDCreateOverlay {
 

@@ -15,12 +15,12 @@
 #include "YDCreateOverlay/style/SheetText.h"
 #include "platform/runtime/Executor.h"
 #include "platform/ui/Accessibility.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QEvent>
 #include <QPointer>

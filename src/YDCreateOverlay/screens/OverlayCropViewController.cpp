@@ -4,11 +4,11 @@
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/style/SheetText.h"
-#include "YDVideoEditor/features/PictureCropView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "YDVideoEditor/features/crop/PictureCropView.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "YDCreateOverlay/screens/SheetDismissal.h"
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QEvent>
 #include <QPointer>

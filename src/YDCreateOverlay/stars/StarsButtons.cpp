@@ -1,7 +1,7 @@
 #include "YDCreateOverlay/stars/StarsButtons.h"
 
 #include "YDCreateOverlay/style/SheetButton.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QMouseEvent>
 

@@ -15,7 +15,7 @@
 
 #include "YDCreateOverlay/style/StarsStepping.h"
 #include "YDCreateOverlay/style/CreateOverlayStyle.h"
-#include "platform/ui/Stepper.h"
+#include "platform/ui/controls/Stepper.h"
 
 namespace YDCreateOverlay {
 

@@ -8,7 +8,7 @@
 //   spinner->setColor(style.colors.secondaryText);
 //   spinner->startAnimating();
 
-#include "platform/ui/Spinner.h"
+#include "platform/ui/controls/Spinner.h"
 
 namespace YDCreateOverlay {
 

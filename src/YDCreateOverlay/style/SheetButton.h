@@ -18,10 +18,10 @@
 
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Color.h"
-#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/controls/ConfiguredButton.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QFont>
 #include <QString>

@@ -11,8 +11,8 @@
 //   picture->setImage(tile.picture);
 
 #include "platform/ui/Color.h"
-#include "platform/ui/SystemSymbols.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QImage>
 

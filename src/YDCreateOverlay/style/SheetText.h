@@ -8,8 +8,8 @@
 //   setScaledFootnoteFont(pill, style.fonts.headline, 11, 22);
 
 #include "platform/ui/Color.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QFont>
 

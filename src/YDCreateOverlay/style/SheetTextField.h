@@ -6,7 +6,7 @@
 //   auto* name = style.makeTextField(tr("Name"));
 //   name->setPlaceholderText(tr("Optional"));
 
-#include "YDControls/InsetTextField.h"
+#include "YDControls/text/InsetTextField.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 

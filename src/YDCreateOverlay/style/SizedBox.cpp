@@ -1,6 +1,6 @@
 #include "YDCreateOverlay/style/SizedBox.h"
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <cmath>
 

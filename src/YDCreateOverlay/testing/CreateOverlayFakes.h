@@ -7,7 +7,7 @@
 #include "YDCreateOverlay/drafting/CreateOverlayRouting.h"
 #include "YDCreateOverlay/drafting/OverlayAdding.h"
 #include "YDCreateOverlay/drafting/OverlayDescribing.h"
-#include "YDVideoEditorCore/cutout/StillCutting.h"
+#include "YDVideoEditorCore/cutout/segmenters/StillCutting.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Sleep.h"

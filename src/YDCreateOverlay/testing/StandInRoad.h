@@ -6,13 +6,13 @@
 
 #include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 
-#include "PelloraCore/APIOperationGroups.h"
-#include "PelloraCore/LiveOverlayDrafts.h"
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "PelloraCore/footage/LiveOverlayDrafts.h"
+#include "PelloraCore/session/APIOperationGroups.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/OverlayStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"
 

@@ -5,7 +5,7 @@
 #include "YDCreateOverlay/drafting/DescriptionWords.h"
 #include "YDCreateOverlay/model/OneImageDescribe.h"
 #include "YDCreateOverlay/testing/StandInRoad.h"
-#include "YDVideoEditorCore/cutout/ObjectStillCutout.h"
+#include "YDVideoEditorCore/cutout/segmenters/ObjectStillCutout.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -20,13 +20,13 @@
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/testing/CreateOverlayFakes.h"
 #include "YDCreateOverlay/testing/TestStyle.h"
-#include "YDVideoEditor/features/PictureCropView.h"
+#include "YDVideoEditor/features/crop/PictureCropView.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

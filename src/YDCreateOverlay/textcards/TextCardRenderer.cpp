@@ -2,7 +2,7 @@
 
 #include "platform/text/TextDevice.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "PelloraCore/testing/FakeContinuedProcessing.h"
 #include "YDExports/tests/ExportFakes.h"
 
-#include "YDVideoEditorCore/render/VideoRendererError.h"
+#include "YDVideoEditorCore/report/VideoRendererError.h"
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"

@@ -5,7 +5,7 @@
 
 #include "YDExports/tests/ExportRig.h"
 
-#include "DAVuvuvoziz/BackgroundTransfers.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"
 

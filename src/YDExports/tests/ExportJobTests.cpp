@@ -2,7 +2,7 @@
 // texts.
 
 #include "YDExports/ExportJob.h"
-#include "YDExports/NewerEditWords.h"
+#include "YDExports/words/NewerEditWords.h"
 
 #include <gtest/gtest.h>
 

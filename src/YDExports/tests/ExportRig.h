@@ -4,9 +4,9 @@
 // edit renderer (with the fake person segmenter), and the Photos stand-in (a Videos
 // folder) as destination, all under one work folder.
 
-#include "YDExports/EditRenderer.h"
 #include "YDExports/ExportCenter.h"
 #include "YDExports/ForegroundProcessing.h"
+#include "YDExports/renderer/EditRenderer.h"
 #include "YDExports/tests/ExportFakes.h"
 
 #include "YDVideoEditorCore/testing/FakeCutoutSegmenter.h"

@@ -4,10 +4,10 @@
 #include "YDExports/TransfersViewModel.h"
 #include "YDExports/testing/FakeExportCenter.h"
 
-#include "DAVuvuvoziz/ByteSize.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
+#include "DAVuvuvoziz/uploads/ByteSize.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <gtest/gtest.h>
 

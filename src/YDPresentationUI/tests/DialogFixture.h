@@ -4,8 +4,8 @@
 
 #include "YDPresentationUI/YDAlert.h"
 #include "design-system/YDDesignSystem/ThemeProvider.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/PresentationController.h"
 #include "platform/ui/Window.h"

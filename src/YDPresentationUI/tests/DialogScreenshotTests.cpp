@@ -2,9 +2,9 @@
 // the expected colours at a few points. With TOVO_SCREENSHOT_DIR set, saves them.
 #include "DialogFixture.h"
 #include "YDPresentationUI/ModalViewController.h"
-#include "YDPresentationUI/PageView.h"
-#include "YDPresentationUI/YDActionSheet.h"
-#include "YDPresentationUI/YDSystemDialogs.h"
+#include "YDPresentationUI/pages/PageView.h"
+#include "YDPresentationUI/pages/YDActionSheet.h"
+#include "YDPresentationUI/pages/YDSystemDialogs.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
-#include "YDPresentationUI/YDSystemDialogs.h"
-#include "platform/ui/AlertController.h"
+#include "YDPresentationUI/pages/YDSystemDialogs.h"
+#include "platform/ui/containers/AlertController.h"
 
 #include <QAccessible>
 

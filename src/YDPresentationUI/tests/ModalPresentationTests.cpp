@@ -3,7 +3,7 @@
 #include "YDPresentationUI/ModalViewController.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace {
 

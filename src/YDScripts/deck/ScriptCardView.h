@@ -20,8 +20,8 @@
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/collections/CollectionView.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/View.h"
 
 #include <QHash>

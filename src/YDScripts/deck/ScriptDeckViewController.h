@@ -20,7 +20,7 @@
 #include "YDScripts/deck/ScriptReviseViewController.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,6 +1,6 @@
 #include "YDScripts/deck/ScriptLineView.h"
 
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
 #include "YDScripts/deck/WavyTextView.h"

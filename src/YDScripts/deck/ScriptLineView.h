@@ -16,8 +16,8 @@
 #include "YDScripts/deck/ScriptCardActions.h"
 #include "YDScripts/model/Script.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/collections/CollectionViewCell.h"
+#include "platform/ui/parts/Label.h"
 
 #include <optional>
 

@@ -15,7 +15,7 @@
 
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
 

@@ -1,8 +1,8 @@
 #include "YDScripts/deck/SkeletonCardView.h"
 
 #include "YDScripts/views/CardSurface.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <cmath>
 

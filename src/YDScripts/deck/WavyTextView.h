@@ -12,7 +12,7 @@
 // Main thread only.
 
 #include "YDScripts/views/ScriptsStyle.h"
-#include "PelloraUI/controls/ScriptsTextView.h"
+#include "PelloraUI/forms/ScriptsTextView.h"
 #include "platform/ui/Color.h"
 
 #include <QPainterPath>

@@ -13,7 +13,7 @@
 #include "YDScripts/ScriptsEntryViewModel.h"
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/View.h"
 
 #include <memory>

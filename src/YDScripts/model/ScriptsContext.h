@@ -19,7 +19,7 @@
 // framework that does not read is left out while the others keep their order. It is
 // written plainly. Plain values: copy them to any thread.
 
-#include "PelloraCore/ScriptProfileSaving.h"
+#include "PelloraCore/account/ScriptProfileSaving.h"
 #include "YDScripts/model/Lossy.h"
 #include "YDScripts/model/ProductCardDefinition.h"
 #include "YDScripts/model/ProductContext.h"

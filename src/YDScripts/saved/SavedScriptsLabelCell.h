@@ -9,8 +9,8 @@
 // Main thread only.
 
 #include "YDScripts/views/ScriptsStyle.h"
-#include "platform/ui/CollectionViewCell.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/collections/CollectionViewCell.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDScripts {
 

@@ -7,7 +7,7 @@
 #include "YDScripts/views/ScriptsLayout.h"
 #include "YDScripts/views/ScriptsScreenView.h"
 #include "YDScripts/views/SheetPresentation.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 
 namespace YDScripts {
 

@@ -14,7 +14,7 @@
 
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/saved/SavedScriptsViewModel.h"
-#include "platform/ui/CollectionSnapshot.h"
+#include "platform/ui/collections/CollectionSnapshot.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 

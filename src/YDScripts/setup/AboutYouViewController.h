@@ -14,7 +14,7 @@
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/setup/AboutYouViewModel.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ViewController.h"
 
 #include <map>

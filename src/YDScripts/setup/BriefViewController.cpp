@@ -1,15 +1,15 @@
 #include "YDScripts/setup/BriefViewController.h"
 
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/views/ScreenBar.h"
 #include "YDScripts/views/ScriptsButton.h"
 #include "YDScripts/views/ScriptsScreenView.h"
-#include "PelloraUI/controls/ScriptsTextView.h"
+#include "PelloraUI/forms/ScriptsTextView.h"
 #include "YDScripts/views/SheetHeaderView.h"
 #include "YDScripts/views/SheetPresentation.h"
 #include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QPlainTextEdit>
 

@@ -17,7 +17,7 @@
 #include "YDScripts/setup/BriefViewController.h"
 #include "YDScripts/setup/ProductCardViewModel.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>

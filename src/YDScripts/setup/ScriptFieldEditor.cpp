@@ -1,12 +1,12 @@
 #include "YDScripts/setup/ScriptFieldEditor.h"
 
-#include "YDControls/InsetTextField.h"
-#include "YDControls/TextLimit.h"
+#include "YDControls/text/InsetTextField.h"
+#include "YDControls/text/TextLimit.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDScripts/views/ScriptsButton.h"
 #include "YDScripts/views/ScriptsLayout.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "PelloraUI/controls/ScriptsTextView.h"
+#include "PelloraUI/forms/ScriptsTextView.h"
 #include "YDScripts/views/WrappingChipsView.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 

@@ -20,13 +20,13 @@
 //
 // Main thread only; actions hold the editor through its children, so none outlives it.
 
-#include "YDControls/SoftSwitchRow.h"
+#include "YDControls/text/SoftSwitchRow.h"
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/model/ProductContext.h"
 #include "YDScripts/model/ScriptField.h"
 #include "YDScripts/model/ScriptFieldValue.h"
 #include "YDScripts/views/ScriptsStack.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/View.h"
 
 #include <QString>

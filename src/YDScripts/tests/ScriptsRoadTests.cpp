@@ -5,7 +5,7 @@
 // entry then finds the used script, and a second write reaches the deck at once.
 
 #include "StandInScripts.h"
-#include "PelloraCore/LiveScriptProfiles.h"
+#include "PelloraCore/account/LiveScriptProfiles.h"
 #include "YDScripts/ScriptsEntryViewModel.h"
 #include "YDScripts/UserDefaultsScriptsPreferences.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"

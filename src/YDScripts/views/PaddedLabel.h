@@ -10,8 +10,8 @@
 // Main thread only.
 
 #include "YDScripts/views/ScriptsStyle.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDScripts {
 

@@ -1,7 +1,7 @@
 #include "YDScripts/views/ScreenBar.h"
 
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QApplication>
 #include <QWidget>

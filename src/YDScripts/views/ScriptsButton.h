@@ -19,10 +19,10 @@
 // that holds still under Reduce Motion. Main thread only.
 
 #include "platform/ui/Color.h"
-#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Geometry.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ConfiguredButton.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "YDScripts/views/ScriptsScrollView.h"
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QEvent>
 

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 namespace YDScripts {
 

@@ -2,7 +2,7 @@
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDScripts/views/ScriptsTextField.h"
-#include "PelloraUI/controls/ScriptsTextView.h"
+#include "PelloraUI/forms/ScriptsTextView.h"
 
 namespace YDScripts {
 

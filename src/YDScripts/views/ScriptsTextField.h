@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "YDControls/InsetTextField.h"
+#include "YDControls/text/InsetTextField.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Fonts.h"
 

@@ -1,7 +1,7 @@
 #include "YDScripts/views/SheetHeaderView.h"
 
 #include "YDScripts/ScriptsWords.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <algorithm>
 

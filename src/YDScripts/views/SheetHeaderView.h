@@ -12,7 +12,7 @@
 
 #include "YDScripts/views/ScriptsStyle.h"
 #include "YDScripts/views/ScriptsButton.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/View.h"
 
 namespace YDScripts {

@@ -1,6 +1,6 @@
 #include "YDScripts/views/TickRow.h"
 
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QPainter>
 

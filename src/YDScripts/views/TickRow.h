@@ -13,7 +13,7 @@
 
 #include "YDScripts/views/ScriptsStyle.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <optional>
 

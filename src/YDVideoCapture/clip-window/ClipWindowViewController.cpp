@@ -1,8 +1,8 @@
 #include "YDVideoCapture/clip-window/ClipWindowViewController.h"
 
+#include "YDVideoCapture/clip-window/ClipWindowFormat.h"
 #include "YDVideoCapture/clip-window/ClipWindowStrip.h"
-#include "YDVideoCapture/windows/ClipWindowFormat.h"
-#include "YDVideoEditorCore/formatting/SecondsText.h"
+#include "YDVideoEditorCore/safezone/SecondsText.h"
 #include "platform/media/Asset.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/player/SinkAudioOutput.h"

@@ -24,10 +24,10 @@
 #include "YDVideoCapture/windows/RecordedWindow.h"
 #include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Task.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ValueOut.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 #include <memory>

@@ -20,17 +20,17 @@
 // The model's tasks hold it until they end, except the session's event handler, the
 // voice preparation and the listening task, which hold it weakly.
 
+#include "YDVideoCapture/model/RecordingLengths.h"
 #include "YDVideoCapture/session/CaptureEvent.h"
 #include "YDVideoCapture/session/CaptureSessionControlling.h"
 #include "YDVideoCapture/settings/CaptureCapabilities.h"
 #include "YDVideoCapture/settings/RecordedTake.h"
 #include "YDVideoCapture/settings/RecordingConfiguration.h"
-#include "YDVideoCapture/settings/RecordingLengths.h"
 #include "YDVideoCapture/settings/RecordingSettings.h"
 #include "YDVideoCapture/takes/TakeStore.h"
 #include "YDVideoCapture/voice/ScriptFollower.h"
 #include "YDVideoCapture/voice/VoiceListening.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
 #include "platform/runtime/Task.h"
 
 #include <QImage>

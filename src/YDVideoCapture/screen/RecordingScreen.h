@@ -15,8 +15,8 @@
 #include "YDVideoCapture/session/CameraHaptics.h"
 #include "YDVideoCapture/settings/RecordingConfiguration.h"
 #include "YDVideoCapture/settings/RecordingDelegate.h"
-#include "YDVideoCapture/settings/VoiceNote.h"
-#include "YDVideoCapture/teleprompter/TeleprompterControlsView.h"
+#include "YDVideoCapture/model/VoiceNote.h"
+#include "YDVideoCapture/screen/TeleprompterControlsView.h"
 #include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "YDVideoCapture/views/CaptureRail.h"
 #include "YDVideoCapture/views/CountdownSheetView.h"
@@ -35,9 +35,9 @@
 #include "YDPresentationUI/YDAlert.h"
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "platform/runtime/Task.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/Gestures.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 

@@ -8,7 +8,7 @@
 #include "YDVideoCapture/views/LengthStripView.h"
 #include "YDVideoCapture/views/Motion.h"
 #include "YDVideoCapture/views/RecordingTexts.h"
-#include "YDVideoEditorCore/formatting/SecondsText.h"
+#include "YDVideoEditorCore/safezone/SecondsText.h"
 #include "platform/ui/Accessibility.h"
 
 #include <algorithm>

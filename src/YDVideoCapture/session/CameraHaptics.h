@@ -7,7 +7,7 @@
 //
 // Main thread.
 
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 
 #include <functional>
 #include <memory>

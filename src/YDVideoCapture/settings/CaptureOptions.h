@@ -8,7 +8,7 @@
 //
 // Plain values; any thread.
 
-#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
 
 #include <QSizeF>
 

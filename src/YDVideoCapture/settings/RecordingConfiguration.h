@@ -13,7 +13,7 @@
 #include "YDVideoCapture/settings/RecordingAppearance.h"
 #include "YDVideoCapture/settings/RecordingFeatures.h"
 #include "YDVideoCapture/settings/RecordingSettings.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "platform/ui/TextRange.h"
 
 #include <QString>

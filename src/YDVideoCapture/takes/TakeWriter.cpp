@@ -1,7 +1,7 @@
 #include "YDVideoCapture/takes/TakeWriter.h"
 
-#include "platform/mediaexport/ExportError.h"
 #include "platform/mediaexport/MovieFileWriter.h"
+#include "platform/mediaexport/values/ExportError.h"
 
 #include <QFile>
 

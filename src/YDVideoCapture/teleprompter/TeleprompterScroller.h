@@ -12,7 +12,7 @@
 //
 // Main thread.
 
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <QPointer>
 

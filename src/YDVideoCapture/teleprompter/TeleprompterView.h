@@ -14,11 +14,11 @@
 // Main thread. Lines are laid out with QTextLayout at a fixed line height (1.25 × the
 // size, capped at 60 pt by the text size setting); line tops are measured once per word.
 
+#include "YDVideoCapture/teleprompter/ScriptWords.h"
 #include "YDVideoCapture/teleprompter/TeleprompterScroller.h"
-#include "YDVideoCapture/voice/ScriptWords.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/TextRange.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <QFont>
 #include <QTextLayout>

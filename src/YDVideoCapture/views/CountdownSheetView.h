@@ -10,14 +10,14 @@
 //
 // Main thread.
 
+#include "YDVideoCapture/model/RecordingLengths.h"
 #include "YDVideoCapture/session/CameraHaptics.h"
-#include "YDVideoCapture/settings/RecordingLengths.h"
 #include "YDVideoCapture/views/GradientButton.h"
 #include "YDVideoCapture/views/LimitBarView.h"
 #include "YDVideoCapture/views/LookButton.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <memory>
 #include <optional>

@@ -11,7 +11,7 @@
 
 #include "YDVideoCapture/views/RecordingTheme.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDVideoCapture {
 

@@ -8,9 +8,9 @@
 //
 // Main thread.
 
-#include "YDVideoCapture/settings/RecordingLengths.h"
+#include "YDVideoCapture/model/RecordingLengths.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <array>
 #include <optional>

@@ -13,7 +13,7 @@
 #include "YDVideoCapture/session/CameraHaptics.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <memory>
 #include <optional>

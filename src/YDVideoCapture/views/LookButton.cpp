@@ -1,8 +1,8 @@
 #include "YDVideoCapture/views/LookButton.h"
 
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Shapes.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/controls/Shapes.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

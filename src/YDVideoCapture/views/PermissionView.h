@@ -13,8 +13,8 @@
 #include "YDVideoCapture/views/IconView.h"
 #include "YDVideoCapture/views/LookButton.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <optional>
 

@@ -10,8 +10,8 @@
 //
 // Main thread.
 
-#include "platform/ui/Label.h"
-#include "platform/ui/Pill.h"
+#include "platform/ui/controls/Pill.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDVideoCapture {
 

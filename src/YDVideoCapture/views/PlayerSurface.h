@@ -8,8 +8,8 @@
 // Main thread.
 
 #include "platform/player/Player.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <memory>
 

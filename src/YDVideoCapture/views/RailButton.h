@@ -14,7 +14,7 @@
 #include "YDVideoCapture/views/RecordingTheme.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <optional>
 

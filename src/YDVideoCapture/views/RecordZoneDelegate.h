@@ -8,7 +8,7 @@
 //
 // Main thread.
 
-#include "YDVideoCapture/settings/RecordingLengths.h"
+#include "YDVideoCapture/model/RecordingLengths.h"
 
 namespace YDVideoCapture {
 

@@ -24,7 +24,7 @@
 #include "design-system/YDDesignSystem/YDControl.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <memory>
 #include <optional>

@@ -7,7 +7,7 @@
 //
 // Pure; any thread.
 
-#include "YDVideoCapture/settings/RecordingLengths.h"
+#include "YDVideoCapture/model/RecordingLengths.h"
 
 #include <QString>
 

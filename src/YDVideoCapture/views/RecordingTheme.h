@@ -10,7 +10,7 @@
 // A value; main thread (icons are drawn with QtSvg).
 
 #include "YDVideoCapture/settings/RecordingAppearance.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QColor>
 #include <QImage>

@@ -20,8 +20,8 @@
 #include "YDVideoCapture/views/ReviewPlayerView.h"
 #include "YDVideoCapture/views/ScrubberView.h"
 #include "platform/ui/AnimatedValue.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <memory>
 #include <optional>

@@ -10,8 +10,8 @@
 
 #include "YDVideoCapture/views/LookButton.h"
 #include "YDVideoCapture/views/RecordingTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDVideoCapture {
 

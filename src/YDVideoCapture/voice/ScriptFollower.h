@@ -13,7 +13,7 @@
 //
 // A value; any thread.
 
-#include "YDVideoCapture/voice/ScriptWords.h"
+#include "YDVideoCapture/teleprompter/ScriptWords.h"
 
 #include <QString>
 

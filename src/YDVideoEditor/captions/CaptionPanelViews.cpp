@@ -1,10 +1,10 @@
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
-#include "edit-model/YDVideoEditModel/EditColor.h"
-#include "platform/ui/FrameClock.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>

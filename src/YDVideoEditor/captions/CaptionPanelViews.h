@@ -11,12 +11,12 @@
 //     gallery->cards()[1]->showSample(sample, 2);   // plays on a tap
 
 #include "YDVideoEditor/captions/CaptionTabs.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "design-system/YDDesignSystem/YDControl.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ScrollView.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "YDVideoEditor/captions/CaptionTabs.h"
 
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <QHash>

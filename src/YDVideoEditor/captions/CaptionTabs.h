@@ -8,12 +8,12 @@
 //
 // Plain values and functions; main thread by use.
 
-#include "YDVideoEditor/store/EditorHostTypes.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 #include <QImage>
 #include <QUuid>

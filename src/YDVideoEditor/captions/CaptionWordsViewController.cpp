@@ -1,7 +1,7 @@
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
 
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QApplication>

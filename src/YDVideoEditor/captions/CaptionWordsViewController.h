@@ -4,12 +4,12 @@
 // the owner, which changes the edit and is read back. The sheet changes nothing itself.
 // Main thread.
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Label.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "platform/ui/parts/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/parts/StackView.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 
 #include <QPlainTextEdit>

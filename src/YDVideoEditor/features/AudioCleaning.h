@@ -19,7 +19,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
+#include "YDVideoEditorCore/report/AudioCleanupTypes.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDVideoEditorCore/composition/LoadedSource.h"
 #include "platform/runtime/Task.h"

@@ -11,10 +11,10 @@
 //   panel->onAction = [](const EmptySpotPanelView::Action& action) { ... };
 //   panel->setContent(EmptySpotPanelView::Content::spot(spot));
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 #include <optional>

@@ -9,11 +9,11 @@
 //   panel->onAction = [](const NoMatchPanelView::Action& action) { ... };
 //   panel->show(image);     // none hides it
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 #include <optional>

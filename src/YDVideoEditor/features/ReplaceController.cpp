@@ -2,9 +2,9 @@
 
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/ClipReplacement.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/ClipReplacement.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <QStringList>

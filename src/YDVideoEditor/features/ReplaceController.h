@@ -13,7 +13,7 @@
 //     replace->showPendingCaptions();
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditRefusals.h"
 #include "platform/runtime/Task.h"
 

@@ -5,7 +5,7 @@
 #include "YDVideoEditor/panels/PanelTransport.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 
 #include "YDVideoEditor/store/look/ResizeWatch.h"
 #include "platform/ui/Traits.h"

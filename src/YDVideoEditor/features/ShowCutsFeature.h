@@ -14,8 +14,8 @@
 #include "YDVideoEditor/script-panels/CutsHeaderView.h"
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/features/EditorFeature.h"
-#include "YDVideoEditor/store/look/EditorIcon.h"
-#include "edit-model/YDVideoEditModel/CutFootage.h"
+#include "YDVideoEditor/host/EditorIcon.h"
+#include "edit-model/YDVideoEditModel/edits/CutFootage.h"
 #include "platform/ui/AnimatedValue.h"
 
 #include <QPointer>

@@ -14,7 +14,7 @@
 
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/features/PictureCropView.h"
+#include "YDVideoEditor/features/crop/PictureCropView.h"
 #include "YDVideoEditor/store/EditRefusals.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "platform/media/Asset.h"

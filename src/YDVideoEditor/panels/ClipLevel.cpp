@@ -1,6 +1,6 @@
 #include "YDVideoEditor/panels/ClipLevel.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 
 #include <QPointer>
 #include <cmath>

@@ -5,7 +5,7 @@
 // store as one interactive change per drag. Main thread.
 
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 
 #include <optional>

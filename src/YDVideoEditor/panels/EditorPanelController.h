@@ -10,13 +10,13 @@
 //     panel->rebuildOrDismiss([weak] { return weak ? weak->makePanel() : nullptr; });
 //     sheets->show(panel);
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Label.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/StackView.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <QMetaObject>
 #include <functional>

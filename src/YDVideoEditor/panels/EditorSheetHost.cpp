@@ -2,8 +2,8 @@
 
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QEvent>
 #include <algorithm>

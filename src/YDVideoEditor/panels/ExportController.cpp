@@ -2,13 +2,13 @@
 
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/render/ExportPictureSample.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "platform/runtime/Executor.h"
 
-#include "edit-model/YDVideoEditModel/Timeline.h"
-#include "YDVideoEditor/store/EditorMediaLibrary.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/panels/PanelTransport.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
+#include "edit-model/YDVideoEditModel/Timeline.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Traits.h"
 

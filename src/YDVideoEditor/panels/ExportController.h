@@ -4,10 +4,10 @@
 // an export destination, follows its progress, result, failure and cancellation in a
 // dialog (else the sheet closes and a toast says it started). Main thread.
 
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/panels/PanelSettingRows.h"
 #include "platform/runtime/Task.h"

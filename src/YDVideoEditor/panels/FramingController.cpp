@@ -1,6 +1,6 @@
 #include "YDVideoEditor/panels/FramingController.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 

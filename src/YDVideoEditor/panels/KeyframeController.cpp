@@ -1,10 +1,10 @@
 #include "YDVideoEditor/panels/KeyframeController.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 
 #include <cmath>

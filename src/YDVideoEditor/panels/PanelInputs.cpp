@@ -1,7 +1,7 @@
 #include "YDVideoEditor/panels/PanelInputs.h"
 
-#include "YDControls/TextLimit.h"
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "YDControls/text/TextLimit.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // user-perceived characters), a row of framed tiles with one chosen, and a row of eight
 // colour swatches that reports the chosen colour's #RRGGBB text. Main thread.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "design-system/YDDesignSystem/YDControl.h"
 

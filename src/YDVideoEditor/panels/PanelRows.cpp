@@ -1,8 +1,8 @@
 #include "YDVideoEditor/panels/PanelRows.h"
 
-#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/LifeToken.h"
+#include "platform/ui/controls/AdjustmentKeys.h"
 
 #include <QPainter>
 #include <QPainterPath>

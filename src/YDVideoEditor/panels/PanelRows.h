@@ -9,14 +9,14 @@
 //     row->onChange = [](double value) { ... };
 
 #include "YDControls/SlidingSegmentedControl.h"
-#include "YDControls/SoftSwitchRow.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorIcon.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDControls/text/SoftSwitchRow.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorIcon.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/parts/StackView.h"
 
 #include <functional>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/panels/PanelTransport.h"

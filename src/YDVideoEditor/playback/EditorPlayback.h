@@ -20,7 +20,7 @@
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
 #include "YDVideoEditorCore/composition/LayeredTypes.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
 #include "platform/player/Player.h"

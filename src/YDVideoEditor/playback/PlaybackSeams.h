@@ -14,11 +14,11 @@
 //
 // Main thread only: every entry is called there.
 
-#include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/drawing/CaptionTrack.h"
+#include "YDVideoEditorCore/report/AudioCleanupTypes.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 #include "platform/layers/Layer.h"
 #include "platform/player/Player.h"
 

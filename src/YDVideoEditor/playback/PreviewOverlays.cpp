@@ -4,7 +4,7 @@
 #include "YDVideoEditor/playback/PreviewPipeline.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/runtime/Sleep.h"
 
 #include <chrono>

@@ -30,7 +30,7 @@
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/playback/PlaybackSeams.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/playback/Transport.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 
 #include <cmath>
@@ -14,7 +14,7 @@ namespace {
 // How far into a clip or a range the playhead lands when a panel reveals it.
 constexpr double clipRevealOffset = 0.1;
 constexpr double rangeRevealOffset = 0.05;
-constexpr double edgeTolerance = 1e-6;
+constexpr double segmentEdgeTolerance = 1e-6;
 
 QString transportPercentText(double fraction) { return QStringLiteral("%1%").arg(qRound(fraction * 100)); }
 
@@ -156,7 +156,7 @@ void Transport::refreshWorkStatus()
     std::vector<QUuid> ids;
     for (const auto& video : shown.videos) {
         const double end = video.start + (video.outPoint - video.inPoint) / video.speed;
-        if (video.start - edgeTolerance <= time && time < end - edgeTolerance)
+        if (video.start - segmentEdgeTolerance <= time && time < end - segmentEdgeTolerance)
             ids.push_back(video.id);
     }
     if (const auto placement = YDVideoEditModel::timeline(shown).placementAt(time))

@@ -14,10 +14,10 @@
 //     transport->startDisplayLink();
 //     playback->onPlayingChange = [t = std::weak_ptr(transport)](bool playing) { ... setShowsPlaying(playing); };
 
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "platform/ui/FrameClock.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/FrameClock.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -14,14 +14,14 @@
 //
 // Main thread only.
 
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/preview-gestures/InlineCaptionLayout.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorStore.h"
 #include "YDVideoEditor/timeline/TimelineViewDelegate.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/WordEdits.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/WordEdits.h"
 #include "platform/layers/Layer.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"

@@ -15,10 +15,10 @@
 #include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDPresentationUI/YDAlert.h"
-#include "edit-model/YDVideoEditModel/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/TimelineWordEdits.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWordEdits.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 

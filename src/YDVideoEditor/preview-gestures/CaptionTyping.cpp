@@ -13,9 +13,9 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "edit-model/YDVideoEditModel/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <QPushButton>

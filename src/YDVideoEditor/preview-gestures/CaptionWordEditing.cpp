@@ -9,12 +9,12 @@
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
-#include "edit-model/YDVideoEditModel/TimelineWordEdits.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
-#include "edit-model/YDVideoEditModel/WordEdits.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWordEdits.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/WordEdits.h"
 #include "platform/runtime/ThreadSafety.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 namespace YDVideoEditor {
 

@@ -7,7 +7,7 @@
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
@@ -15,7 +15,7 @@
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 
 #include <QPushButton>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/preview-gestures/InlineCaptionLayout.h"
 
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 
 #include <algorithm>
 #include <limits>

@@ -14,10 +14,10 @@
 //     auto typed = layout.typed(retyped, features);   // none: lay the lines out anew
 //     for (const auto& [index, line] : layout.linesOver(typed.get(), start, end, false)) ...
 
-#include "edit-model/YDVideoEditModel/CaptionEdits.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 #include <memory>
 #include <optional>

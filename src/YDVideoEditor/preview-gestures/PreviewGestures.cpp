@@ -4,7 +4,7 @@
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"

@@ -15,9 +15,9 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 

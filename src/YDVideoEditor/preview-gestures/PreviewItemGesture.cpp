@@ -6,7 +6,7 @@
 
 #include "YDVideoEditor/preview-gestures/PreviewGesturesInternal.h"
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/KeyframeController.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
@@ -14,7 +14,7 @@
 #include "edit-model/YDVideoEditModel/KeyframeTarget.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
 

@@ -8,10 +8,10 @@
 #include "YDVideoEditor/preview/PreviewCaptionViews.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/StackView.h"
+#include "platform/ui/parts/StackView.h"
 
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <QFontMetricsF>
 

@@ -8,7 +8,7 @@
 #include "platform/player/Player.h"
 #include "platform/runtime/Logger.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/Traits.h"
 

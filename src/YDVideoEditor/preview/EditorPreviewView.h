@@ -18,15 +18,15 @@
 // Ctrl+wheel pinches the selected item (×1.1 per 10 pt of wheel travel), one pinch that
 // ends after 150 ms without wheel input. Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/preview/OverlayClock.h"
 #include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/AnyCancellable.h"
-#include "platform/ui/DevicePicture.h"
-#include "platform/ui/Node.h"
-#include "platform/ui/NodeGestures.h"
+#include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/nodes/NodeGestures.h"
 
 #include <QPointF>
 #include <QRectF>

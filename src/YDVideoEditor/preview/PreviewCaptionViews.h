@@ -8,11 +8,11 @@
 //     bar->setTools(captions->captionTools(line, "Edit"));
 //     PointingCallout::place(bar, selectionFrame, preview->size(), badgeFrame);
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorTool.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPainterPath>
 #include <QRectF>

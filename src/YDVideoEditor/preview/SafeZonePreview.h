@@ -13,9 +13,9 @@
 //
 // Main thread only.
 
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
 
 #include <memory>
 #include <optional>

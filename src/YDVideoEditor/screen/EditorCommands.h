@@ -21,7 +21,7 @@
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/playback/Transport.h"
-#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
 #include "platform/ui/ViewController.h"
 
 #include <QAction>

@@ -15,15 +15,15 @@
 //     editor->setTitle(QStringLiteral("Morning routine"));
 
 #include "YDVideoEditor/store/EditRefusals.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
 #include "YDVideoEditor/store/EditorKeyCommand.h"
 #include "YDVideoEditor/store/look/EditorLayout.h"
 #include "YDVideoEditor/features/EditorFeature.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
-#include "YDVideoEditor/store/VideoEditorDelegate.h"
+#include "YDVideoEditor/host/VideoEditorDelegate.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"

@@ -15,7 +15,7 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/features/EditorFeature.h"

@@ -18,7 +18,7 @@
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/features/ShowCutsFeature.h"

@@ -18,7 +18,7 @@
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "YDVideoEditor/features/VideoLayers.h"
 #include "YDVideoEditor/features/ReplaceController.h"
 #include "YDVideoEditor/features/EditorFeature.h"

@@ -9,7 +9,7 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorToolbar.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
@@ -17,7 +17,7 @@
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 namespace YDVideoEditor {
 

@@ -13,7 +13,7 @@
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "YDVideoEditor/script-panels/ScriptController.h"
 

@@ -8,7 +8,7 @@
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/panels/KeyframeController.h"
 #include "YDVideoEditor/screen/EditorCommands.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
 #include "YDVideoEditor/features/EmptySpotsFeature.h"
 #include "YDVideoEditor/script-panels/CutsHeaderView.h"

@@ -8,7 +8,7 @@
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/timeline-gestures/EditorTools.h"
 #include "YDVideoEditor/timeline-gestures/TimelineEdits.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "YDVideoEditor/panels/ClipLevel.h"
 #include "YDVideoEditor/panels/FramingController.h"
 #include "YDVideoEditor/panels/KeyframeController.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/CutPiecePanelView.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"

@@ -9,10 +9,10 @@
 //   panel->onAction = [](const CutPiecePanelView::Action& action) { ... };
 //   panel->setContent(CutPiecePanelView::makeContent(footage, words, order));
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/CutFootage.h"
-#include "platform/ui/Label.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "edit-model/YDVideoEditModel/edits/CutFootage.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QHash>
 #include <QUuid>

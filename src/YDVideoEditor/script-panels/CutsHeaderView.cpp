@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/CutsHeaderView.h"
 
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorImageView.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QPainter>

@@ -9,9 +9,9 @@
 //   header->onToggle = [] { ... };
 //   header->update(3, true);    // "3 cuts shown · playback skips them"
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/ScriptLineContent.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 
 namespace YDVideoEditor {
 

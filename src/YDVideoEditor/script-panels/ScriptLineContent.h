@@ -3,8 +3,8 @@
 // struck, its start time while it plays, the chip that says why it was cut or which overlay
 // it shows, what a tap does, and its takes. Rows are made from it and compared by it.
 
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/script-panels/ScriptLineRow.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorImageView.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Gestures.h"

@@ -7,12 +7,12 @@
 //     row->onTap = [=] { toggle(content.id); };
 //     row->configure(true);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/script-panels/ScriptLineContent.h"
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 #include "YDVideoEditor/script-panels/TakeDotsView.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QUuid>
 #include <functional>

@@ -7,14 +7,14 @@
 //     content->update(project, takes.choices(), now);   // true when the rows were rebuilt
 //     if (ScriptLineRow* row = content->setCurrent(playhead)) panel->scrollToReveal(row);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/script-panels/ScriptLineContent.h"
 #include "YDVideoEditor/script-panels/ScriptLineRow.h"
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 #include "YDVideoEditor/script-panels/ScriptRowsView.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 #include "platform/ui/LifeToken.h"
 
 #include <QPointer>

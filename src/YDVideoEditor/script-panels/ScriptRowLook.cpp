@@ -1,8 +1,8 @@
 #include "YDVideoEditor/script-panels/ScriptRowLook.h"
 
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorImageView.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QFontMetricsF>
 #include <QHash>

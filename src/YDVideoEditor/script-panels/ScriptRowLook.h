@@ -6,8 +6,8 @@
 //     auto look = ScriptRowLook::make(theme);
 //     const double height = look->wrappedHeight(words, false, 280);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 
 #include <QFont>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/TakeDotsView.h"
 
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorImageView.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
 #include "platform/ui/Gestures.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The dots under a script row with takes: one per take, the current one filled. Main thread.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/View.h"
 
 namespace YDVideoEditor {

@@ -4,7 +4,7 @@
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "edit-model/YDVideoEditModel/ScriptRows.h"
+#include "edit-model/YDVideoEditModel/edits/ScriptRows.h"
 #include "platform/ui/Accessibility.h"
 
 #include <QSet>

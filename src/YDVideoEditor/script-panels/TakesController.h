@@ -14,7 +14,7 @@
 
 #include "YDVideoEditor/store/EditorContext.h"
 #include "YDVideoEditor/script-panels/TakesPanelViews.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/script-panels/TakesPanelViews.h"
 
-#include "YDVideoEditor/store/look/EditorIcon.h"
+#include "YDVideoEditor/host/EditorIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

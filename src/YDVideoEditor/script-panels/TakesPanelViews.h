@@ -9,11 +9,11 @@
 //     content->panel = panel;
 //     content->update(choice);          // rows rebuilt only when what they show changed
 
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -18,7 +18,7 @@
 
 #include "YDVideoEditor/store/EditorHostAsks.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 

@@ -9,8 +9,8 @@
 //     std::optional<QUuid> overlay = co_await context.asks.pickImage(line.text);
 //     if (!overlay) co_return; // cancelled, or the editor closed
 
+#include "YDVideoEditor/host/VideoEditorDelegate.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/store/VideoEditorDelegate.h"
 #include "platform/runtime/Task.h"
 
 #include <QPointer>

@@ -26,7 +26,7 @@
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
 #include "YDVideoEditorCore/cutout/Waveform.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
-#include "YDVideoEditorCore/render/EditorImageProviding.h"
+#include "YDVideoEditorCore/host/EditorImageProviding.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 #include "YDVideoEditorCore/render/PreviewProxies.h"
 #include "YDVideoEditorCore/composition/LoadedSource.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditor/store/EditorSaving.h"
 
 #include "YDPresentationUI/YDAlert.h"
-#include "edit-model/YDVideoEditModel/ClipReplacement.h"
+#include "edit-model/YDVideoEditModel/edits/ClipReplacement.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/ui/Accessibility.h"

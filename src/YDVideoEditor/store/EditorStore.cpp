@@ -1,9 +1,9 @@
 #include "YDVideoEditor/store/EditorStore.h"
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
-#include "edit-model/YDVideoEditModel/ClipReplacement.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/ClipReplacement.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 
 #include "platform/runtime/ThreadSafety.h"
 

@@ -19,9 +19,9 @@
 //     store->apply([&](const EditProject& p) { return p.splitClip(t, QUuid::createUuid()); });
 
 #include "YDVideoEditor/store/EditorSelection.h"
-#include "edit-model/YDVideoEditModel/EditHistory.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/EditorSource.h"
+#include "edit-model/YDVideoEditModel/edits/EditHistory.h"
 
 #include <QHash>
 #include <QUuid>

@@ -13,15 +13,15 @@
 //     config.deviceWords = YDPlatformInterface::DeviceWords::mac;
 
 #include "YDPresentationUI/YDAlert.h"
-#include "YDVideoEditor/store/EditorHostTypes.h"
+#include "YDVideoEditor/host/EditorHostTypes.h"
 #include "YDVideoEditor/store/EditorKeyCommand.h"
-#include "YDVideoEditor/store/look/VideoEditorAppearance.h"
+#include "YDVideoEditor/host/VideoEditorAppearance.h"
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "foundation/YDPlatformInterface/DeviceWords.h"
 #include "YDVideoEditorCore/cutout/EditorBackgroundWork.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 #include "platform/defaults/Defaults.h"
 
 #include <memory>

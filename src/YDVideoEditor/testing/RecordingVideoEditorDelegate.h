@@ -9,7 +9,7 @@
 //     ... the editor asks ...
 //     EXPECT_EQ(host->names(), (QStringList{"videoEditorWantsSources"}));
 
-#include "YDVideoEditor/store/VideoEditorDelegate.h"
+#include "YDVideoEditor/host/VideoEditorDelegate.h"
 
 #include <QStringList>
 #include <exception>

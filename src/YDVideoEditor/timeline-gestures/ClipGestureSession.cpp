@@ -2,11 +2,11 @@
 
 #include "YDVideoEditor/playback/EditorPlayback.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
-#include "edit-model/YDVideoEditModel/ClipReplacement.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/ClipReplacement.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 #include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"
 #include "YDVideoEditor/store/EditRefusals.h"
-#include "edit-model/YDVideoEditModel/Takes.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 
 #include <QUuid>
 #include <exception>

@@ -14,10 +14,10 @@
 //     edits->host = screen;                 // weak
 //     edits->splitClip(clipID);             // refused with a toast off the playhead
 
+#include "YDVideoEditor/host/EditorIcon.h"
 #include "YDVideoEditor/store/EditorContext.h"
-#include "YDVideoEditor/store/look/EditorIcon.h"
 #include "YDVideoEditor/timeline-gestures/EditorTools.h"
-#include "YDVideoEditorCore/cutout/VideoHaptics.h"
+#include "YDVideoEditorCore/host/VideoHaptics.h"
 #include "platform/runtime/Task.h"
 
 #include <QSet>

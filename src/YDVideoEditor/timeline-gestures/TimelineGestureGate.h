@@ -5,7 +5,7 @@
 //     gate_ = std::make_unique<TimelineGestureGate>([this](auto& r) { return mayBegin(r); });
 //     pan->setDelegate(gate_.get());
 
-#include "platform/ui/NodeGestures.h"
+#include "platform/ui/nodes/NodeGestures.h"
 
 #include <functional>
 

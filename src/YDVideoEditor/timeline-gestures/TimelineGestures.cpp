@@ -1,7 +1,7 @@
 #include "YDVideoEditor/timeline-gestures/TimelineGestures.h"
 
 #include "YDVideoEditor/playback/EditorPlayback.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/timeline-gestures/TimelineMagnet.h"
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/runtime/ThreadSafety.h"

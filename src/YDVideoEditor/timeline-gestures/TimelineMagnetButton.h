@@ -8,8 +8,8 @@
 //     auto* button = new TimelineMagnetButton(theme, header);
 //     button->addAction(ui::ControlEvent::primaryActionTriggered, [] { ... });
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 
 namespace YDVideoEditor {
 

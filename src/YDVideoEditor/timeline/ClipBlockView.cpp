@@ -1,6 +1,6 @@
 #include "YDVideoEditor/timeline/ClipBlockView.h"
 
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/timeline/PictureLayers.h"
 #include "YDVideoEditor/timeline/TimelineDrawnNode.h"
 

@@ -11,13 +11,13 @@
 //     block->configure(clip, index, duration);
 
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "platform/ui/DevicePicture.h"
+#include "platform/ui/controls/DevicePicture.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -5,10 +5,10 @@
 // and never takes one itself, so presses between markers reach the blocks below.
 // Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "platform/ui/DevicePicture.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/controls/DevicePicture.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 #include <optional>

@@ -10,10 +10,10 @@
 //         return CutPieceView::make(content, lineID, theme);
 //     };
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QPainterPath>
 #include <QUuid>

@@ -4,9 +4,9 @@
 // pass through to the timeline; screen-reader users activate it to fill the spot.
 // Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 #include <optional>

@@ -8,7 +8,7 @@
 
 #include "platform/runtime/Task.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QImage>
 #include <QString>

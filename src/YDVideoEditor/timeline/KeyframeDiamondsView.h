@@ -3,8 +3,8 @@
 // block or chip. `span` is the project time the host's width covers; the keyframe
 // being edited is drawn larger in the accent colour. Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <optional>
 #include <utility>

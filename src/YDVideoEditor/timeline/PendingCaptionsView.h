@@ -3,8 +3,8 @@
 // being made, reading "Captions coming…" (cut off, never ellipsized, when the clip is
 // narrow). It takes no presses. Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "platform/ui/nodes/Node.h"
 
 namespace YDVideoEditor {
 

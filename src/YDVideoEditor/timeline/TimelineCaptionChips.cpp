@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
 
 namespace YDVideoEditor {
 
@@ -28,7 +30,54 @@ constexpr double kLeastChipWidth = 6;
 // Chips of lines that follow each other stand this far apart (one point in on each side).
 constexpr double kChipGap = 2;
 
+// Whether two lists of lines start and end at the same times, line for line; the chunks
+// both share are equal unread.
+bool sameTimes(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
+               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
+{
+    using Chunk = std::span<const YDVideoEditModel::CaptionLine>;
+    if (a.size() != b.size())
+        return false;
+    if (a.sharesStorageWith(b))
+        return true;
+    const auto chunksOf = [](const auto& list) {
+        std::vector<Chunk> chunks;
+        list.forEachChunk([&](std::size_t, Chunk chunk) { chunks.push_back(chunk); });
+        return chunks;
+    };
+    const std::vector<Chunk> chunksA = chunksOf(a), chunksB = chunksOf(b);
+    std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0;
+    for (std::size_t left = a.size(); left > 0;) {
+        const Chunk runA = chunksA[chunkA].subspan(atA), runB = chunksB[chunkB].subspan(atB);
+        const std::size_t length = std::min(runA.size(), runB.size());
+        if (runA.data() != runB.data())
+            for (std::size_t k = 0; k < length; ++k)
+                if (runA[k].start != runB[k].start || runA[k].end != runB[k].end)
+                    return false;
+        left -= length;
+        if ((atA += length) == chunksA[chunkA].size()) {
+            ++chunkA;
+            atA = 0;
+        }
+        if ((atB += length) == chunksB[chunkB].size()) {
+            ++chunkB;
+            atB = 0;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
+                               const EditorSelection& shownSelection, int dragged,
+                               const YDVideoEditModel::CutsDisplayMap& map,
+                               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
+{
+    return made.window.offset == window.offset && made.window.width == window.width &&
+           made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
+           made.dragged == dragged && made.map == map && sameTimes(made.lines, lines);
+}
 
 void TimelineView::indexCaptionLines()
 {
@@ -41,6 +90,9 @@ void TimelineView::indexCaptionLines()
                 std::max(captionLatestEnds.empty() ? line.end : captionLatestEnds.back(), line.end));
     });
     captionWindow.reset();
+    // No lines kept for chips of an edit the timeline no longer shows.
+    if (captionLines.empty())
+        captionRunsMade.reset();
 }
 
 std::vector<int> TimelineView::captionLinesMeeting(double left, double right) const
@@ -74,8 +126,31 @@ void TimelineView::takeCaptionChips()
     const double width = std::max(double(scrollView_->frame().width()), 1.0);
     const double offset = scrollView_->contentOffset().x();
     captionWindow = CaptionChipWindow{offset, width, pointsPerSecond};
+    const int dragged = captionDrag ? captionDrag->index : -1;
+    if (captionLines.empty())
+        captionRunsMade.reset();
+    else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines))
+        captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns()};
 
-    std::vector<int> lines = captionLinesMeeting(offset - width, offset + 2 * width);
+    for (const auto& run : captionRunsMade ? captionRunsMade->runs : std::vector<CaptionRunsMade::Run>{}) {
+        const auto& line = captionLines[std::size_t(run.first)];
+        captionRuns.insert(run.first, CaptionRun{run.last, {line.start, std::max(line.start, run.end)}});
+        auto* chip = takeChip(std::nullopt, TimelineChipView::Kind::caption(run.first));
+        const QString text = YDVideoEditModel::TimelineWord::joinedText(line.words);
+        const bool selected = selection == EditorSelection::caption(run.first);
+        const bool alone = run.last == run.first;
+        // A shared chip is too narrow per line for any title and moves no edge.
+        chip->edgesMove = alone && retimesCaptions;
+        chip->configure(alone ? text : QString(), QStringLiteral("Caption, ") + text, selected);
+        chip->setAccessibilityCustomActions(selected && retimesCaptions ? captionTimingActions(run.first)
+                                                                        : std::vector<ui::AccessibilityCustomAction>{});
+    }
+}
+
+std::vector<TimelineView::CaptionRunsMade::Run> TimelineView::captionChipRuns() const
+{
+    const CaptionChipWindow& window = *captionWindow;
+    std::vector<int> lines = captionLinesMeeting(window.offset - window.width, window.offset + 2 * window.width);
     const auto ownChip = [&](int index) {
         return selection == EditorSelection::caption(index) || (captionDrag && captionDrag->index == index);
     };
@@ -113,20 +188,11 @@ void TimelineView::takeCaptionChips()
         const double start = captionLines[std::size_t(run.first)].start;
         run.right = displayX(start, Side::start) + 1 + std::max(displayWidth(start, run.end) - 2, kLeastChipWidth);
     }
-
-    for (const Run& run : runs) {
-        const auto& line = captionLines[std::size_t(run.first)];
-        captionRuns.insert(run.first, CaptionRun{run.last, {line.start, std::max(line.start, run.end)}});
-        auto* chip = takeChip(std::nullopt, TimelineChipView::Kind::caption(run.first));
-        const QString text = YDVideoEditModel::TimelineWord::joinedText(line.words);
-        const bool selected = selection == EditorSelection::caption(run.first);
-        const bool alone = run.last == run.first;
-        // A shared chip is too narrow per line for any title and moves no edge.
-        chip->edgesMove = alone && retimesCaptions;
-        chip->configure(alone ? text : QString(), QStringLiteral("Caption, ") + text, selected);
-        chip->setAccessibilityCustomActions(selected && retimesCaptions ? captionTimingActions(run.first)
-                                                                        : std::vector<ui::AccessibilityCustomAction>{});
-    }
+    std::vector<CaptionRunsMade::Run> made;
+    made.reserve(runs.size());
+    for (const Run& run : runs)
+        made.push_back({run.first, run.last, run.end});
+    return made;
 }
 
 bool TimelineView::captionChipsAreStale() const
@@ -161,12 +227,7 @@ void TimelineView::refreshCaptionChips()
     chips = std::move(audio);
     takeCaptionChips();
     chips.insert(chips.end(), layers.begin(), layers.end());
-    for (auto* chip : chips) {
-        if (chip->isChipSelected()) {
-            chip->bringToFront();
-            break;
-        }
-    }
+    raiseSelectedChip();
     dropLeftoverChips();
 }
 

@@ -10,13 +10,13 @@
 //     chip->setUp();
 //     chip->configure("Hello", "Text, Hello", /*selected*/ true);
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipKind.h"
 #include "YDVideoEditor/timeline/KeyframeDiamondsView.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QFont>
 #include <QUuid>

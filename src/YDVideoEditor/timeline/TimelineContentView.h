@@ -3,7 +3,7 @@
 // in it; its hit test lets the widened touch areas of trim handles and chips work even
 // where they reach past its own bounds. Main thread only.
 
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 namespace YDVideoEditor {
 

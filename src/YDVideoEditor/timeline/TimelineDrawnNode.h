@@ -2,7 +2,7 @@
 // A node whose content its owner paints: the owner's parts that sit between other
 // nodes in z-order (a block's shade and badges above its filmstrip, a chip's name tag).
 
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 

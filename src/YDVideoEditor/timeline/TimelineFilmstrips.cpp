@@ -6,7 +6,7 @@
 #include "YDVideoEditor/timeline/ClipBlockView.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // kept beside its rows while the content scrolls vertically. Glyph nodes are reused;
 // surplus ones are hidden, never removed. Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <vector>
 

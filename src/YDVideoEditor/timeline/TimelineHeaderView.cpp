@@ -2,9 +2,9 @@
 
 #include "YDVideoEditor/store/look/EditorControls.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "platform/ui/AdjustmentKeys.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/controls/AdjustmentKeys.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QPainter>
 #include <algorithm>

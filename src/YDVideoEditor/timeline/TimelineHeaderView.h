@@ -11,8 +11,8 @@
 //     header->onZoom = [timeline](double zoom) { timeline->setZoom(zoom); };
 //     timeline->onZoomChange = [header](TimelineView& view) { header->update(view); };
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/Control.h"
 
 #include <QPointer>

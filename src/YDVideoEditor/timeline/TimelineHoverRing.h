@@ -3,7 +3,7 @@
 // sits inside the item it marks (above its content), holds that item only weakly and
 // takes no presses. Main thread only.
 
-#include "platform/ui/Node.h"
+#include "platform/ui/nodes/Node.h"
 
 namespace YDVideoEditor {
 

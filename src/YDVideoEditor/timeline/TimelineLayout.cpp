@@ -7,7 +7,7 @@
 #include "YDVideoEditor/timeline/CutMarkerView.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "YDVideoEditor/timeline/EmptySpotView.h"
 #include "YDVideoEditor/timeline/PendingCaptionsView.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
@@ -54,6 +54,9 @@ double TimelineView::visibleTimelineHeight() const
 void TimelineView::relayout()
 {
     relayoutScheduled_ = false;
+    const bool raisesAtEnd = !raising_;
+    if (raisesAtEnd)
+        raising_.emplace();
     const double oldVideoTop = videoTop;
     const bool remadeCaptions = captionChipsAreStale();
     if (remadeCaptions)
@@ -162,9 +165,11 @@ void TimelineView::relayout()
     }
     layoutRuler();
     layoutRowLabels();
-    onTopLabel_->bringToFront();
-    behindLabel_->bringToFront();
+    raise(onTopLabel_);
+    raise(behindLabel_);
     applyRowDrag();
+    if (raisesAtEnd)
+        finishRaising();
     refreshFilmstrips();
     if (playheadMode.isMoving() && gutter_)
         gutter_->setBands(gutterBands(), scrollView_->contentOffset().y(), rulerHeight);
@@ -240,7 +245,7 @@ void TimelineView::layoutOverlapStrips()
     }
     for (std::size_t i = used; i < overlapStrips.size(); ++i)
         overlapStrips[i]->setHidden(true);
-    markersView_->bringToFront();
+    raise(markersView_);
 }
 
 void TimelineView::revealVideoRow()
@@ -531,7 +536,7 @@ void TimelineView::applyRowDrag()
                 QRectF frame = chip->frame();
                 frame.moveTop(rows.y - rows.grab);
                 chip->setFrame(frame);
-                chip->bringToFront();
+                raise(chip);
                 break;
             }
         }
@@ -563,7 +568,7 @@ void TimelineView::showDropIndicator(const std::optional<LayerSlot>& slot)
     const double y = *slot->lineY;
     dropLine_->setHidden(false);
     dropLine_->setFrame(QRectF(x0, y - 1, w, 2));
-    dropLine_->bringToFront();
+    raise(dropLine_);
     const int track = slot->drop.track;
     int highest = std::numeric_limits<int>::min();
     for (const auto& row : layerRows)
@@ -575,7 +580,31 @@ void TimelineView::showDropIndicator(const std::optional<LayerSlot>& slot)
     const double textWidth = badge->intrinsicWidth();
     badge->setHidden(false);
     badge->setFrame(QRectF(x0 + w * 0.5 - (textWidth + 14) * 0.5, y - 8, textWidth + 14, 16));
-    badge->bringToFront();
+    raise(badge);
+}
+
+void TimelineView::raise(ui::Node* node)
+{
+    if (!raising_ || node->parent() != contentView_) {
+        node->bringToFront();
+        return;
+    }
+    std::erase(*raising_, node);
+    raising_->push_back(node);
+}
+
+void TimelineView::finishRaising()
+{
+    const std::vector<ui::Node*> raised = std::move(*raising_);
+    raising_.reset();
+    const auto& children = contentView_->children();
+    const bool inFront = children.size() >= raised.size() &&
+                         std::equal(raised.begin(), raised.end(), children.end() - std::ptrdiff_t(raised.size()),
+                                    [](const ui::Node* node, const auto& child) { return child.get() == node; });
+    if (inFront)
+        return;
+    for (ui::Node* node : raised)
+        node->bringToFront();
 }
 
 void TimelineView::layoutTrimHandles()
@@ -599,8 +628,8 @@ void TimelineView::layoutTrimHandles()
     const double reach = std::min(std::max((box.width() - 24) * 0.5, 0.0), 14.0);
     leading->inwardReach = reach;
     trailing->inwardReach = reach;
-    leading->bringToFront();
-    trailing->bringToFront();
+    raise(leading);
+    raise(trailing);
     if (const auto placement = timeline.placement(selection.id())) {
         leading->setAccessibilityValue(QString::asprintf("%.1f seconds", placement->duration));
         trailing->setAccessibilityValue(QString::asprintf("%.1f seconds", placement->duration));
@@ -616,7 +645,7 @@ void TimelineView::layoutTrimHandles()
     const auto* handle = trimState->edge == TrimEdge::trailing ? trailing : leading;
     label->setHidden(false);
     label->setFrame(QRectF(handle->frame().center().x() - labelWidth / 2, videoTop - 17 - 3, labelWidth, 17));
-    label->bringToFront();
+    raise(label);
 }
 
 } // namespace YDVideoEditor

@@ -3,7 +3,7 @@
 
 #include "YDVideoEditor/timeline/TimelineViewInternal.h"
 #include "YDVideoEditor/timeline/TimelineView.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/timeline/PendingCaptionsView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadElement.h"

@@ -3,8 +3,8 @@
 // never takes a press: presses fall through to what lies below. The owner frames it
 // 12 pt wide, centred on the playhead's x. Main thread only.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "platform/ui/nodes/Node.h"
 
 namespace YDVideoEditor {
 

@@ -11,13 +11,14 @@
 #include "YDVideoEditor/timeline/PendingCaptionsView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
 #include "YDVideoEditor/timeline/TimelineGutterView.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/format/Durations.h"
 #include "YDVideoEditor/timeline/TimelineContentView.h"
 #include "YDVideoEditor/timeline/TimelinePlayheadView.h"
 #include "YDVideoEditor/timeline/TimelineRulerView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <type_traits>
@@ -452,13 +453,27 @@ void TimelineView::refreshChips()
                              *chip, video.start, video.start + length);
         }
     }
-    for (auto* chip : chips) {
-        if (chip->isChipSelected()) {
-            chip->bringToFront();
-            break;
-        }
-    }
+    raiseSelectedChip();
     dropLeftoverChips();
+}
+
+void TimelineView::raiseSelectedChip()
+{
+    const auto selected = std::find_if(chips.begin(), chips.end(), [](auto* chip) { return chip->isChipSelected(); });
+    if (selected == chips.end())
+        return;
+    // Already in front of every other node but those a layout pass raises: moving it would
+    // only paint it again, and the nodes over it too.
+    const std::array<const ui::Node*, 8> raisedByLayout{markersView_,     onTopLabel_, behindLabel_, leadingHandle_,
+                                                        trailingHandle_, trimLabel_,  dropLine_,    dropBadge_};
+    const auto& children = contentView_->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (it->get() == *selected)
+            return;
+        if (std::find(raisedByLayout.begin(), raisedByLayout.end(), it->get()) == raisedByLayout.end())
+            break;
+    }
+    (*selected)->bringToFront();
 }
 
 void TimelineView::setChipKeyframes(const std::vector<KeyframeMark>& marks, TimelineChipView& chip, double start,

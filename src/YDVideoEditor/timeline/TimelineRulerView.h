@@ -7,9 +7,9 @@
 //
 //     ruler->update(64, scrollX, duration, map);   // redraws when anything changed
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "edit-model/YDVideoEditModel/CutsDisplayMap.h"
-#include "platform/ui/Node.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "edit-model/YDVideoEditModel/edits/CutsDisplayMap.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "YDVideoEditor/timeline/TimelineViewInternal.h"
 #include "YDVideoEditor/timeline/ClipBlockView.h"
 #include "YDVideoEditor/timeline/CutMarkerView.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 #include "YDVideoEditor/timeline/EditorGestureLog.h"
 #include "YDVideoEditor/timeline/EmptySpotView.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"

@@ -18,7 +18,7 @@
 #include "YDVideoEditor/timeline/ClipCutoutState.h"
 #include "YDVideoEditor/store/EditorSelection.h"
 #include "YDVideoEditor/store/EditorStore.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/timeline/FrameTileView.h"
 #include "YDVideoEditor/timeline/TimelineChipKind.h"
 #include "YDVideoEditor/timeline/TrimHandleView.h"
@@ -27,17 +27,17 @@
 #include "YDVideoEditor/timeline/TimelineTarget.h"
 #include "YDVideoEditor/timeline/TimelineViewDelegate.h"
 #include "YDVideoEditorCore/cutout/Waveform.h"
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
-#include "edit-model/YDVideoEditModel/CutFootage.h"
-#include "edit-model/YDVideoEditModel/CutsDisplayMap.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/CutFootage.h"
+#include "edit-model/YDVideoEditModel/edits/CutsDisplayMap.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/EmptySpot.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/Node.h"
-#include "platform/ui/NodeGestures.h"
-#include "platform/ui/NodeScrollView.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/nodes/NodeGestures.h"
+#include "platform/ui/nodes/NodeScrollView.h"
 
 #include <QHash>
 #include <QImage>
@@ -239,6 +239,23 @@ public:
     std::optional<CaptionChipWindow> captionWindow;
     double captionRowTop = 0;
     QHash<int, CaptionRun> captionRuns;
+    // The chips' runs as last worked out and what from:
+    // a refresh whose lines hold the same times, at the same place and zoom, with the same
+    // own chips, takes them as they are (typing in a caption reloads on every key).
+    struct CaptionRunsMade {
+        CaptionChipWindow window;
+        EditorSelection selection;
+        int dragged = -1;
+        YDVideoEditModel::CutsDisplayMap map;
+        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
+        struct Run {
+            int first = 0;
+            int last = 0;
+            double end = 0; // the latest end among its lines
+        };
+        std::vector<Run> runs;
+    };
+    std::optional<CaptionRunsMade> captionRunsMade;
     // The latest end among each caption line and the lines before it.
     std::vector<double> captionLatestEnds;
     QHash<QUuid, int> chipTracks;
@@ -309,6 +326,11 @@ public:
     void indexCaptionLines();
     std::vector<int> captionLinesMeeting(double left, double right) const;
     void takeCaptionChips();
+    std::vector<CaptionRunsMade::Run> captionChipRuns() const;
+    static bool sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
+                            const EditorSelection& shownSelection, int dragged,
+                            const YDVideoEditModel::CutsDisplayMap& map,
+                            const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines);
     bool captionChipsAreStale() const;
     void refreshCaptionChips();
     // The project seconds the caption chip of this first line covers.
@@ -370,6 +392,15 @@ public:
     void applyRowDrag();
     void showDropIndicator(const std::optional<LayerSlot>& slot);
     void layoutTrimHandles();
+    // Brings a node of the content to the front of its siblings. Within a layout pass the
+    // nodes are raised when it ends, and only when they are not the front ones in that
+    // order already: a raised node is painted again whole, and the cut markers' layer
+    // spans the content.
+    void raise(ui::Node* node);
+    void finishRaising();
+    // The selected chip in front of the other chips (under the nodes a layout pass raises).
+    void raiseSelectedChip();
+    std::optional<std::vector<ui::Node*>> raising_;
 
     // MARK: Playhead, zoom and gutter
     double playheadTime() const;

@@ -4,8 +4,8 @@
 
 #include "YDVideoEditor/timeline/TimelineView.h"
 #include "YDVideoEditor/timeline/TimelineChipView.h"
-#include "edit-model/YDVideoEditModel/CutsDisplayMap.h"
-#include "platform/ui/Node.h"
+#include "edit-model/YDVideoEditModel/edits/CutsDisplayMap.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

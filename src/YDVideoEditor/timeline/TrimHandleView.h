@@ -8,8 +8,8 @@
 //     handle->inwardReach = 8;
 //     handle->onAdjust = [](double step) { ... };
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Node.h"
+#include "YDVideoEditor/host/EditorTheme.h"
+#include "platform/ui/nodes/Node.h"
 
 #include <functional>
 

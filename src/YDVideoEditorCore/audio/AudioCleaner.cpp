@@ -1,11 +1,11 @@
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
 #include "YDVideoEditorCore/audio/AudioDecoder.h"
 #include "YDVideoEditorCore/audio/AudioFileChunks.h"
 #include "YDVideoEditorCore/audio/CleanedFile.h"
 #include "YDVideoEditorCore/audio/CleaningRender.h"
 #include "YDVideoEditorCore/audio/ProgressReporter.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 #include <QDateTime>
 #include <QDir>

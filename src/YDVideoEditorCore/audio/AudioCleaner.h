@@ -20,8 +20,8 @@
 // unreadable, voiceIsolationUnavailable, renderFailed), and the errors of the asset, the
 // file layer and the file system as they come.
 
-#include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 #include "YDVideoEditorCore/audio/JobWaiters.h"
+#include "YDVideoEditorCore/report/AudioCleanupTypes.h"
 
 #include "platform/media/Asset.h"
 #include "platform/runtime/Executor.h"

@@ -1,6 +1,6 @@
 #include "YDVideoEditorCore/audio/AudioDecoder.h"
 
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 #include <algorithm>
 #include <cmath>

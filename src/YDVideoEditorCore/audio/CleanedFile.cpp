@@ -1,6 +1,6 @@
 #include "YDVideoEditorCore/audio/CleanedFile.h"
 
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 namespace YDVideoEditorCore {
 

@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/audio/CleaningRender.h"
 
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
 #include "YDVideoEditorCore/audio/PeakLimiter.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 #include "platform/audio/AudioPlayerNode.h"
 #include "platform/audio/CafReader.h"

@@ -14,7 +14,7 @@
 // cancelled task throws runtime::CancellationError. A failed sound search is not a
 // failure: the audible range then spans the whole audio.
 
-#include "edit-model/YDVideoEditModel/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 #include "platform/media/AffineTransform.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"

@@ -2,7 +2,7 @@
 // Mask movies of background removal: the segment that names one finished movie, and the
 // movies opened and grouped by source for the composition's mask tracks.
 
-#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
 #include "platform/media/Asset.h"
 #include "platform/runtime/Task.h"
 

@@ -9,8 +9,8 @@
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 #include <QUuid>
 

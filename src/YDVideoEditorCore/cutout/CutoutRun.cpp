@@ -9,7 +9,7 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/runtime/Sleep.h"
 
 #include <QFile>

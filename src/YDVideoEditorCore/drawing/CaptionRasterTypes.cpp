@@ -2,7 +2,7 @@
 
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/text/TextDevice.h"
 
 #include <QHash>

@@ -32,9 +32,9 @@
 
 #include "YDVideoEditorCore/drawing/CaptionPictureCache.h"
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "platform/layers/LayerEvaluator.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"

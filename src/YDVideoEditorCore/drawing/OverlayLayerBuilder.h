@@ -24,11 +24,11 @@
 #include "YDVideoEditorCore/drawing/CaptionRasterTypes.h"
 #include "YDVideoEditorCore/composition/LayeredTypes.h"
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/EditCaptions.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/layers/Layer.h"
 
 #include <QFont>

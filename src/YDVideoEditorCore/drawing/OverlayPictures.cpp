@@ -3,7 +3,7 @@
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/drawing/TextRasterizer.h"
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 
 namespace YDVideoEditorCore {
 

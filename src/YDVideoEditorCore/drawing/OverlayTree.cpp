@@ -3,9 +3,9 @@
 // following the spoken words, and the line's entrance animation.
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
-#include "edit-model/YDVideoEditModel/EditColor.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/text/TextDevice.h"
 
 #include <QFontMetricsF>

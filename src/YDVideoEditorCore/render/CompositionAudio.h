@@ -3,12 +3,12 @@
 // segment of the edit on a composition audio track (from the source or a cleaned file),
 // and the mix that gives each track its volume from the segments' envelopes.
 
-#include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "YDVideoEditorCore/composition/LoadedSource.h"
+#include "YDVideoEditorCore/report/AudioCleanupTypes.h"
 
-#include "edit-model/YDVideoEditModel/AudioSegments.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/edits/AudioSegments.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/Composition.h"
 

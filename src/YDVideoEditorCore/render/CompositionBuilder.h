@@ -4,7 +4,7 @@
 // frames each clip (plainly, or through the layered compositor). The preview builds one
 // at 30 frames per second; the renderer one per export.
 
-#include "YDVideoEditorCore/audio/AudioCleanupTypes.h"
+#include "YDVideoEditorCore/report/AudioCleanupTypes.h"
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/render/CompositionAudio.h"
 #include "YDVideoEditorCore/composition/CompositionSlots.h"

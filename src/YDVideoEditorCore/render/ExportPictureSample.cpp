@@ -1,8 +1,8 @@
 #include "YDVideoEditorCore/render/ExportPictureSample.h"
 
 #include "YDVideoEditorCore/render/CompositionBuilder.h"
-#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 
 #include <QFile>
 #include <QFileInfo>

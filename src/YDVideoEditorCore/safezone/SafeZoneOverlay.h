@@ -15,7 +15,7 @@
 //     overlay->setPlatform(SafeZoneSetting{defaults}.read());
 //     button->setImage(SafeZoneOverlayView::iconImage(20));
 
-#include "edit-model/YDVideoEditModel/SafeZone.h"
+#include "edit-model/YDVideoEditModel/values/SafeZone.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/ui/View.h"
 

@@ -1,10 +1,10 @@
 #include "app-sync/testing/LoopbackAPI.h"
 
-#include "RUZadedaDUR/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
 

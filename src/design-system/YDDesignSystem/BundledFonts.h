@@ -5,7 +5,7 @@
 // Qt 6.4 cannot set the axes of a variable font, so withVariation sets the font's
 // weight and the font database picks the nearest static face of the family.
 
-#include "platform/ui/Bundle.h"
+#include "platform/ui/parts/Bundle.h"
 
 #include <QFont>
 #include <optional>

@@ -7,8 +7,8 @@
 #include "design-system/YDDesignSystem/AppTheme.h"
 #include "design-system/YDDesignSystem/ColorTokens.h"
 #include "platform/runtime/Subject.h"
-#include "platform/ui/Observation.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/parts/Observation.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

@@ -12,7 +12,7 @@
 
 #include "edit-model/YDVideoEditModel/Coding.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
-#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
 
 namespace YDVideoEditModel {
 

@@ -8,7 +8,7 @@
 
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 #include "edit-model/YDVideoEditModel/Keyframes.h"
-#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
 
 namespace YDVideoEditModel {
 

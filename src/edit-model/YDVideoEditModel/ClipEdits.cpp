@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "edit-model/YDVideoEditModel/AudioRoom.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/KeyframedItem.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 
 namespace YDVideoEditModel {
 

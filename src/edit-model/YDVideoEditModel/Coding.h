@@ -17,7 +17,7 @@
 
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
-#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
 #include "platform/json/Json.h"
 
 namespace YDVideoEditModel {

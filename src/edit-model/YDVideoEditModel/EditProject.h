@@ -25,10 +25,10 @@
 #include "edit-model/YDVideoEditModel/LayerItem.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "edit-model/YDVideoEditModel/ProjectLine.h"
-#include "edit-model/YDVideoEditModel/RawEnum.h"
-#include "edit-model/YDVideoEditModel/SharedList.h"
 #include "edit-model/YDVideoEditModel/Transcripts.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/SharedList.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 namespace YDVideoEditModel {
 

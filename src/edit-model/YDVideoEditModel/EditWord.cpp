@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/Text.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

@@ -1,6 +1,6 @@
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 
-#include "platform/mediaexport/EncoderSettings.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 
 #include <algorithm>
 #include <array>

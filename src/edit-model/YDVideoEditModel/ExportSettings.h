@@ -11,7 +11,7 @@
 
 #include "edit-model/YDVideoEditModel/Coding.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "edit-model/YDVideoEditModel/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
 
 namespace YDVideoEditModel {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/FoldMap.h"
 #include "edit-model/YDVideoEditModel/KeyframedItem.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel::fold {
 

@@ -1,11 +1,11 @@
 // The keyframe tool's edits: adding keyframes at the playhead, changing and removing
 // them by index, and the pose of any item at any time.
 
-#include "edit-model/YDVideoEditModel/EditError.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/KeyframedItem.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

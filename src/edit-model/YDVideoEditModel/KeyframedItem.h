@@ -5,9 +5,9 @@
 // addingKeyframe, settingPose and updatingKeyframes are written once against this.
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/Keyframes.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 
 namespace YDVideoEditModel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "edit-model/YDVideoEditModel/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

@@ -10,8 +10,8 @@
 
 #include "edit-model/YDVideoEditModel/Coding.h"
 #include "edit-model/YDVideoEditModel/JSONValue.h"
-#include "edit-model/YDVideoEditModel/RawEnum.h"
-#include "edit-model/YDVideoEditModel/SharedList.h"
+#include "edit-model/YDVideoEditModel/values/RawEnum.h"
+#include "edit-model/YDVideoEditModel/values/SharedList.h"
 
 namespace YDVideoEditModel {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "edit-model/YDVideoEditModel/EditError.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

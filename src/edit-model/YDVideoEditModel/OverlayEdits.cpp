@@ -6,10 +6,10 @@
 #include <cmath>
 #include <optional>
 
-#include "edit-model/YDVideoEditModel/EditColor.h"
 #include "edit-model/YDVideoEditModel/FoldMap.h"
 #include "edit-model/YDVideoEditModel/Text.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 #include "platform/json/Graphemes.h"
 
 namespace YDVideoEditModel {

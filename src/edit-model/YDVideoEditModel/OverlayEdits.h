@@ -10,11 +10,11 @@
 
 #include <QUuid>
 
-#include "edit-model/YDVideoEditModel/EditError.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
-#include "edit-model/YDVideoEditModel/VideoEditorFeatures.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
 
 namespace YDVideoEditModel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

@@ -12,7 +12,7 @@
 #include <QUuid>
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "edit-model/YDVideoEditModel/EditLimits.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

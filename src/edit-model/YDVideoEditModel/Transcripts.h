@@ -11,7 +11,7 @@
 #include <QUuid>
 
 #include "edit-model/YDVideoEditModel/EditWord.h"
-#include "edit-model/YDVideoEditModel/SharedList.h"
+#include "edit-model/YDVideoEditModel/values/SharedList.h"
 
 namespace YDVideoEditModel {
 

@@ -6,9 +6,9 @@
 
 #include <QSet>
 
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/Text.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel {
 

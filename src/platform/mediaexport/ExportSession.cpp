@@ -6,8 +6,8 @@
 #include "platform/media/WideMath.h"
 #include "platform/mediaexport/FrameComposer.h"
 #include "platform/mediaexport/MovieWriter.h"
-#include "platform/mediaexport/PartialFiles.h"
 #include "platform/mediaexport/PictureQueue.h"
+#include "platform/mediaexport/values/PartialFiles.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
 

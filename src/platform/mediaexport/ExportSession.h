@@ -29,7 +29,7 @@
 // took up again left a file too young for the first sweep); a destination that is a
 // folder fails at once.
 
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/Composition.h"
 #include "platform/media/MediaTime.h"

@@ -1,7 +1,7 @@
 #include "platform/mediaexport/FrameComposer.h"
 
-#include "platform/mediaexport/ExportError.h"
 #include "platform/mediaexport/FilterVideoComposition.h"
+#include "platform/mediaexport/values/ExportError.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "platform/mediaexport/MovieFileWriter.h"
 
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 
 #include <algorithm>
 #include <new>

@@ -31,9 +31,9 @@
 
 #include "platform/media/AffineTransform.h"
 #include "platform/media/MediaTime.h"
-#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/MovieWriter.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <atomic>

@@ -12,8 +12,8 @@
 // pictures has a PictureConverter of its own.
 
 #include "platform/media/AffineTransform.h"
-#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
-#include "platform/mediaexport/ExportError.h"
 #include "platform/mediaexport/MovieWriter.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/runtime/Task.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/mediaexport/PlaneScaler.h"
 
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 
 #include <cstring>
 

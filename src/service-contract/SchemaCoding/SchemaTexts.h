@@ -1,8 +1,8 @@
 #pragma once
 // Every text a schema value holds, with the place it sits at, and every list with the
 // number of its items: the walks that a reader of outside answers goes over to hold each
-// text to a limit (PelloraCore/AnswerTexts.h) and each list to a bound
-// (RUZadedaDUR/AnswerListLimits.h). They follow the same `coding()` as reading and
+// text to a limit (PelloraCore/answers/AnswerTexts.h) and each list to a bound
+// (RUZadedaDUR/pipeline/AnswerListLimits.h). They follow the same `coding()` as reading and
 // writing, so a field added to a schema is walked without anyone listing it.
 //
 //   SchemaCoding::forEachText(set, [](const SchemaCoding::TextPlace& place, QStringView text) {

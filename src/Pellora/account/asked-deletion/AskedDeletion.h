@@ -24,7 +24,7 @@
 // Main thread. A check holds the object weakly; a call asked after a check began makes
 // that check's answer count for nothing.
 
-#include "PelloraCore/AccountAPI.h"
+#include "PelloraCore/account/AccountAPI.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/Publisher.h"

@@ -7,9 +7,9 @@
 #include "Pellora/tests/account/SettingsFakes.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"
 
-#include "PelloraUI/cells/PelloraCardView.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/rows/PelloraCardView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
 

@@ -7,7 +7,7 @@
 #include "Pellora/tests/account/SettingsFakes.h"
 #include "PelloraCore/testing/FakeSupportClient.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
 

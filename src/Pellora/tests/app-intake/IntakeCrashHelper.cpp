@@ -14,11 +14,11 @@
 //   resume        takes no drop: finishes the intakes an earlier process left, then
 //                 writes "resumed" and "done", and exits 0
 
-#include "DAVuvuvoziz/BackgroundTimeHolds.h"
-#include "DAVuvuvoziz/BackgroundTransfers.h"
-#include "DAVuvuvoziz/OriginalFileReader.h"
-#include "DAVuvuvoziz/UploadCenter.h"
-#include "DAVuvuvoziz/UploadFiles.h"
+#include "DAVuvuvoziz/uploads/BackgroundTimeHolds.h"
+#include "DAVuvuvoziz/stores/BackgroundTransfers.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
+#include "DAVuvuvoziz/uploads/UploadCenter.h"
+#include "DAVuvuvoziz/uploads/UploadFiles.h"
 #include "DAVuvuvoziz/testing/FakeBackgroundTime.h"
 #include "Pellora/app-intake/TakeIntake.h"
 #include "Pellora/tests/app-intake/IntakeCrashFolder.h"

@@ -4,9 +4,9 @@
 // kept for a take that is not queued. An intake killed before all its files were read is
 // finished by the next process, into the video it planned, each take once.
 
-#include "DAVuvuvoziz/OriginalFileReader.h"
-#include "DAVuvuvoziz/UploadRecord.h"
-#include "Pellora/relink/OriginalBookmarks.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
+#include "DAVuvuvoziz/uploads/UploadRecord.h"
+#include "Pellora/relink/bookmarks/OriginalBookmarks.h"
 #include "Pellora/tests/app-intake/IntakeCrashFolder.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"

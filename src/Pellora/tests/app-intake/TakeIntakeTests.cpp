@@ -1,14 +1,14 @@
 #include "Pellora/app-intake/TakeIntake.h"
 
-#include "DAVuvuvoziz/LinkedTakes.h"
+#include "DAVuvuvoziz/uploads/LinkedTakes.h"
 #include "Pellora/intake/DroppedLoads.h"
 #include "Pellora/app-intake/MacIntake.h"
 #include "platform/files/NativePath.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 
 #include "Pellora/tests/ScreenFakes.h"
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 

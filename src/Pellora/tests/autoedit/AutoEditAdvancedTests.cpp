@@ -8,7 +8,7 @@
 #include "PelloraUI/controls/PelloraStepper.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "YDAutoEdits/SpokenOverlayLimits.h"
+#include "YDAutoEdits/models/SpokenOverlayLimits.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

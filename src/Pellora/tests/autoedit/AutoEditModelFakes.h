@@ -4,7 +4,7 @@
 // test sets, and an edits client whose creations the test answers (YDAutoEdits_testing's).
 
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
-#include "YDAutoEdits/AutoEditViewModel.h"
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "YDAutoEdits/testing/FakeEditsClient.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "platform/defaults/Defaults.h"

@@ -10,7 +10,7 @@
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
-#include "Pellora/desktop/PelloraNotificationAskSheet.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAskSheet.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
 #include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
@@ -19,7 +19,7 @@
 #include "PelloraCore/testing/FakeReferencesAPI.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

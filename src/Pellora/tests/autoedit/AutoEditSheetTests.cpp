@@ -10,7 +10,7 @@
 #include "PelloraCore/testing/FakeReferencesAPI.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDControls/SoftSwitch.h"
 #include "platform/runtime/Continuation.h"

@@ -4,10 +4,10 @@
 // reference operations.
 
 #include "Pellora/autoedit/ReferenceLibrary.h"
-#include "PelloraCore/FailureTexts.h"
-#include "PelloraCore/LiveReferencesAPI.h"
+#include "PelloraCore/account/LiveReferencesAPI.h"
 #include "PelloraCore/testing/FakeReferenceUploads.h"
 #include "PelloraCore/testing/FakeReferencesAPI.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -6,9 +6,9 @@
 
 #include "Pellora/autoedit/ReferencePickerViewController.h"
 #include "Pellora/tests/autoedit/CameraRollFakes.h"
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeReferenceUploads.h"
 #include "PelloraCore/testing/FakeReferencesAPI.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -2,12 +2,12 @@
 // nearest second, a playhead or a moment cut down to its second) they read it alike, and
 // they differ only where their rules do.
 
-#include "Pellora/common/ListTexts.h"
 #include "Pellora/feedback/FeedbackViewModel.h"
 #include "Pellora/search/SearchViewModel.h"
+#include "Pellora/services/ListTexts.h"
 #include "YDScripts/ScriptsWords.h"
 #include "YDVideoCapture/views/RecordingTexts.h"
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 
 #include <gtest/gtest.h>
 

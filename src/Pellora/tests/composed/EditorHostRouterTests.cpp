@@ -5,7 +5,7 @@
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackViewController.h"
 #include "PelloraCore/testing/FakeFeedbackAPI.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/RunTask.h"

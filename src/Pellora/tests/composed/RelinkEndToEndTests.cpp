@@ -15,7 +15,7 @@
 #include "Pellora/testing/SampleVideo.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditor/store/look/EditorTopBar.h"
 #include "YDVideoEditor/panels/ExportController.h"

@@ -6,7 +6,7 @@
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/SampleVideo.h"
 #include "Pellora/project/PlainVersions.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/ServiceStandIn.h"

@@ -1,8 +1,8 @@
 // The notification ask over a screen in a window: when it shows, what each answer counts
 // and asks, and that `closed` runs once for a shown sheet and never without one; with
 // pictures of both moments in the light and dark looks.
-#include "Pellora/desktop/PelloraNotificationAsk.h"
-#include "Pellora/desktop/PelloraNotificationAskSheet.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAsk.h"
+#include "Pellora/desktop/notifications/PelloraNotificationAskSheet.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"

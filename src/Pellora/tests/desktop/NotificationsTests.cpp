@@ -1,9 +1,9 @@
 // Notifications: where a tapped one leads, whether the app may still ask, the delegate
 // that holds, drops or opens a tapped destination, and the push token's registration
 // per signed-in session.
-#include "Pellora/desktop/PelloraNotificationDelegate.h"
-#include "Pellora/desktop/PelloraNotificationPermission.h"
-#include "Pellora/desktop/PelloraPushRegistration.h"
+#include "Pellora/desktop/notifications/PelloraNotificationDelegate.h"
+#include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
+#include "Pellora/desktop/windows/PelloraPushRegistration.h"
 #include "Pellora/testing/AppStandIn.h"
 #include "PelloraCore/testing/FakeAccountAPI.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"

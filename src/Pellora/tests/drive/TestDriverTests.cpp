@@ -5,10 +5,10 @@
 #include "Pellora/drive/TestDriver.h"
 
 #include "platform/ui/IdentifiedElement.h"
-#include "platform/ui/Node.h"
-#include "platform/ui/NodeGestures.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/nodes/NodeGestures.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>

@@ -2,14 +2,14 @@
 // field, the claim button's look, and how a refusal replaces the rules line with one
 // haptic and one announcement; and pictures of it, light and dark, at two text sizes.
 #include "Pellora/earnings/EarningsCodeViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "platform/ui/Accessibility.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,9 +3,9 @@
 // answers what the test says, and summaries shaped like the service's. The affiliate
 // client is PelloraCore_testing's FakeAffiliateClient.
 
-#include "Pellora/earnings/EarningsBankLinking.h"
-#include "Pellora/earnings/EarningsRouting.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "Pellora/earnings/model/EarningsBankLinking.h"
+#include "Pellora/earnings/model/EarningsRouting.h"
+#include "PelloraCore/account/AffiliateClient.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Continuation.h"
 

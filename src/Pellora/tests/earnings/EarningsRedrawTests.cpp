@@ -9,6 +9,7 @@
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/runtime/Sources.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

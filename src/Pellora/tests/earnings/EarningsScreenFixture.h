@@ -3,8 +3,8 @@
 // text size, with haptics that remember what played, and pictures of what it shows kept
 // under TOVO_SCREENSHOT_DIR for a person to look at.
 
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/EventLoop.h"

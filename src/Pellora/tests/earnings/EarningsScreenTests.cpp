@@ -6,12 +6,13 @@
 #include "Pellora/earnings/EarningsCitySheet.h"
 #include "Pellora/earnings/EarningsQRSheetFactory.h"
 #include "Pellora/earnings/EarningsRouter.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/testing/LoopbackAPI.h"
+#include "platform/runtime/Sources.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
@@ -19,8 +20,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/AlertController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/AlertController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

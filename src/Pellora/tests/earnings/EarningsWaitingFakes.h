@@ -3,8 +3,8 @@
 // call of PelloraCore_testing's FakeAffiliateClient themselves, so that they see what
 // went out, in what order, and what was in flight at each moment.
 
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeAffiliateClient.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 #include <optional>
 #include <utility>

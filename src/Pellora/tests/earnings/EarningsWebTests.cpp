@@ -4,9 +4,9 @@
 // bank" fetches and opens a new one; the user closing the window, also over a dialog of
 // the page; a page that does not open, or goes to another host. Then the stand-in's own
 // web pages that the links lead to.
-#include "Pellora/earnings/EarningsBankLink.h"
-#include "Pellora/earnings/EarningsViewModel.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsBankLink.h"
+#include "Pellora/earnings/model/EarningsViewModel.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/testing/AppStandIn.h"
 #include "Pellora/tests/earnings/EarningsFakes.h"
 

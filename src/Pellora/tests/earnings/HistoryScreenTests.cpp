@@ -4,11 +4,11 @@
 // and pictures of the three tabs, light and dark, at two text sizes.
 #include "Pellora/earnings/EarningsHistoryShown.h"
 #include "Pellora/earnings/EarningsHistoryViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
-#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraListCell.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ Schemas::AffiliatePayout payout(const QString& id, std::int64_t cents, std::opti
     return made;
 }
 
-Schemas::AffiliateBank bank(std::optional<QString> name, std::optional<QString> last4,
+Schemas::AffiliateBank historyBank(std::optional<QString> name, std::optional<QString> last4,
                             Schemas::AffiliateBank::StatePayload state = Schemas::AffiliateBank::StatePayload::ready)
 {
     Schemas::AffiliateBank made;
@@ -46,7 +46,7 @@ Schemas::AffiliateBank bank(std::optional<QString> name, std::optional<QString> 
     return made;
 }
 
-Schemas::AffiliateSummary summary()
+Schemas::AffiliateSummary historySummary()
 {
     auto made = Pellora::testing::summaryWithCode(QStringLiteral("MAYA"));
     made.totals.holdingCents = 4000;
@@ -59,32 +59,32 @@ Schemas::AffiliateSummary summary()
 
 TEST(HistoryNote, EachTabNamesItsTotal)
 {
-    auto oneDay = summary();
+    auto oneDay = historySummary();
     oneDay.holdingDays = 1;
-    auto belowMinimum = summary();
+    auto belowMinimum = historySummary();
     belowMinimum.totals.readyCents = 400;
-    belowMinimum.bank = bank("Chase", "1234");
-    auto withBank = summary();
-    withBank.bank = bank("Chase", "1234");
+    belowMinimum.bank = historyBank("Chase", "1234");
+    auto withBank = historySummary();
+    withBank.bank = historyBank("Chase", "1234");
     withBank.nextPayoutDate = QStringLiteral("2027-01-08");
-    auto bankNoDay = summary();
-    bankNoDay.bank = bank(std::nullopt, "1234");
-    auto bankVerifying = summary();
-    bankVerifying.bank = bank("Chase", "1234", Schemas::AffiliateBank::StatePayload::verifying);
+    auto bankNoDay = historySummary();
+    bankNoDay.bank = historyBank(std::nullopt, "1234");
+    auto bankVerifying = historySummary();
+    bankVerifying.bank = historyBank("Chase", "1234", Schemas::AffiliateBank::StatePayload::verifying);
 
     const struct {
         Tab tab;
         Schemas::AffiliateSummary summary;
         QString note;
     } cases[] = {
-        {Tab::holding, summary(), "$40 holding. Each payment waits 14 days in case the subscriber asks for a refund."},
+        {Tab::holding, historySummary(), "$40 holding. Each payment waits 14 days in case the subscriber asks for a refund."},
         {Tab::holding, oneDay, "$40 holding. Each payment waits 1 day in case the subscriber asks for a refund."},
         {Tab::ready, belowMinimum, "$4 ready. It pays out once it reaches $50."},
-        {Tab::ready, summary(), "$60 ready."},
+        {Tab::ready, historySummary(), "$60 ready."},
         {Tab::ready, withBank, "$60 ready. Goes to Chase ••1234 on Friday, Jan 8."},
         {Tab::ready, bankNoDay, "$60 ready. Goes to ••1234 with the next payout."},
         {Tab::ready, bankVerifying, "$60 ready."},
-        {Tab::paid, summary(), "$125.50 paid so far."},
+        {Tab::paid, historySummary(), "$125.50 paid so far."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EarningsHistoryShown::noteText(c.tab, c.summary, testClock), c.note) << c.note.toStdString();
@@ -110,10 +110,10 @@ TEST(HistoryRows, PayoutRowsSayWhenAndWhere)
     unreadable.createdAt = QStringLiteral("someday");
     EXPECT_EQ(EarningsHistoryShown::payoutRow(unreadable, std::nullopt, testClock).title, QString());
 
-    auto onlyLast4 = summary();
-    onlyLast4.bank = bank(std::nullopt, "1234", Schemas::AffiliateBank::StatePayload::needsDetails);
+    auto onlyLast4 = historySummary();
+    onlyLast4.bank = historyBank(std::nullopt, "1234", Schemas::AffiliateBank::StatePayload::needsDetails);
     EXPECT_EQ(EarningsHistoryShown::bankLabel(onlyLast4), QStringLiteral("••1234"));
-    EXPECT_FALSE(EarningsHistoryShown::bankLabel(summary()));
+    EXPECT_FALSE(EarningsHistoryShown::bankLabel(historySummary()));
 }
 
 TEST(HistoryRows, TheStateFollowsThePhaseAndAnIdShowsOnce)
@@ -141,7 +141,7 @@ TEST(HistoryRows, TheStateFollowsThePhaseAndAnIdShowsOnce)
         if (c.page)
             pages[c.tab] = *c.page;
         int retried = 0;
-        const auto shown = EarningsHistoryShown::make(c.tab, pages, summary(), testClock, [&] { ++retried; });
+        const auto shown = EarningsHistoryShown::make(c.tab, pages, historySummary(), testClock, [&] { ++retried; });
         EXPECT_TRUE(shown.note);
         ASSERT_EQ(shown.state.has_value(), c.state.has_value());
         if (!c.state)
@@ -159,7 +159,7 @@ TEST(HistoryRows, TheStateFollowsThePhaseAndAnIdShowsOnce)
         }
     }
     std::map<Tab, Model::Page> pages{{Tab::holding, Model::Page{some, std::nullopt, Phase::loaded()}}};
-    const auto shown = EarningsHistoryShown::make(Tab::holding, pages, summary(), testClock, [] {});
+    const auto shown = EarningsHistoryShown::make(Tab::holding, pages, historySummary(), testClock, [] {});
     EXPECT_EQ(shown.rowIds, (std::vector<QString>{"a", "b"}));
     EXPECT_EQ(shown.rows.value("a").trailing.text, EarningsRow::earning(std::get<Schemas::AffiliateEarningRow>(some[0]), testClock).trailing.text)
         << "the first row of an id wins";
@@ -189,8 +189,8 @@ TEST(HistoryRows, KeptRowsMatchAFreshRender)
     tokyo.timeZone = QTimeZone("Asia/Tokyo");
     EarningsRow::Clock german = testClock;
     german.locale = QLocale(QLocale::German, QLocale::Germany);
-    auto banked = summary();
-    banked.bank = bank(QStringLiteral("Chase"), QStringLiteral("1234"));
+    auto banked = historySummary();
+    banked.bank = historyBank(QStringLiteral("Chase"), QStringLiteral("1234"));
 
     // Each step renders on the same kept rows, in this order.
     const struct {
@@ -201,16 +201,16 @@ TEST(HistoryRows, KeptRowsMatchAFreshRender)
         Schemas::AffiliateSummary summary;
         qsizetype kept;
     } steps[] = {
-        {"first render", Tab::holding, {a, b}, testClock, summary(), 2},
+        {"first render", Tab::holding, {a, b}, testClock, historySummary(), 2},
         {"a page more", Tab::holding, {a, b, earning("c", Commission::StatePayload::holding, "2026-12-22T10:00:00Z")},
-         testClock, summary(), 3},
-        {"a changed item", Tab::holding, {aReady, b}, testClock, summary(), 2},
-        {"an id repeated later", Tab::holding, {aReady, b, a}, testClock, summary(), 2},
-        {"another zone", Tab::holding, {aReady, b}, tokyo, summary(), 2},
-        {"another locale", Tab::holding, {aReady, b}, german, summary(), 2},
-        {"payouts", Tab::paid, {p1}, testClock, summary(), 1},
+         testClock, historySummary(), 3},
+        {"a changed item", Tab::holding, {aReady, b}, testClock, historySummary(), 2},
+        {"an id repeated later", Tab::holding, {aReady, b, a}, testClock, historySummary(), 2},
+        {"another zone", Tab::holding, {aReady, b}, tokyo, historySummary(), 2},
+        {"another locale", Tab::holding, {aReady, b}, german, historySummary(), 2},
+        {"payouts", Tab::paid, {p1}, testClock, historySummary(), 1},
         {"a bank label", Tab::paid, {p1}, testClock, banked, 1},
-        {"back to the kept tab", Tab::holding, {aReady, b}, german, summary(), 2},
+        {"back to the kept tab", Tab::holding, {aReady, b}, german, historySummary(), 2},
     };
     EarningsHistoryRows kept;
     for (const auto& step : steps) {
@@ -230,8 +230,8 @@ TEST(HistoryRows, KeptRowsMatchAFreshRender)
         EXPECT_EQ(kept.size(step.tab), step.kept) << step.what << ": ids no longer loaded are forgotten";
     }
     // The zone really moved the day, so a row kept from UTC would have shown the wrong one.
-    EXPECT_NE(EarningsHistoryShown::make(Tab::holding, pagesOf(Tab::holding, {a}), summary(), tokyo, [] {}).rows["a"].title,
-              EarningsHistoryShown::make(Tab::holding, pagesOf(Tab::holding, {a}), summary(), testClock, [] {}).rows["a"].title);
+    EXPECT_NE(EarningsHistoryShown::make(Tab::holding, pagesOf(Tab::holding, {a}), historySummary(), tokyo, [] {}).rows["a"].title,
+              EarningsHistoryShown::make(Tab::holding, pagesOf(Tab::holding, {a}), historySummary(), testClock, [] {}).rows["a"].title);
 }
 
 class HistoryScreenTest : public Pellora::testing::EarningsScreenFixture {
@@ -240,7 +240,7 @@ protected:
                      ui::ContentSizeCategory size = ui::ContentSizeCategory::large, QSize windowSize = QSize(520, 820))
     {
         open(look, size, windowSize);
-        auto affiliate = *PelloraCore::Affiliate::make(summary());
+        auto affiliate = *PelloraCore::Affiliate::make(historySummary());
         model = Model::create(affiliate, client, Tab::holding);
         history = new EarningsHistoryViewController(model, *theme, [] { return testClock; });
         show(history);

@@ -6,11 +6,11 @@
 #include "Pellora/earnings/EarningsQRCardView.h"
 #include "Pellora/earnings/EarningsQRSheetViewController.h"
 #include "Pellora/earnings/EarningsQRSheetViewModel.h"
-#include "Pellora/earnings/EarningsWording.h"
 #include "Pellora/earnings/SystemInstagramStoriesHandOff.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
-#include "PelloraUI/presentation/PelloraToast.h"
+#include "PelloraUI/sheets/PelloraToast.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -3,18 +3,18 @@
 // (a second question dropped, a blank city doing nothing), the check mark on the list
 // after recording, and pictures of it.
 #include "Pellora/earnings/EarningsCitySheet.h"
-#include "Pellora/earnings/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScriptFactory.h"
 #include "Pellora/earnings/EarningsScriptViewController.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/AlertController.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,7 +28,7 @@ using Action = EarningsScriptActions::Action;
 
 namespace {
 
-Schemas::AffiliateScript script(QString id, QString text, QString tip = {})
+Schemas::AffiliateScript screenScript(QString id, QString text, QString tip = {})
 {
     Schemas::AffiliateScript made;
     made.id = id;
@@ -43,18 +43,18 @@ Schemas::AffiliateScript script(QString id, QString text, QString tip = {})
 
 // A city script first, one without the city or a tip, one that needs the bonus, then ten
 // more: thirteen usable with a bonus, twelve without.
-PelloraCore::Affiliate affiliate(std::int64_t bonus)
+PelloraCore::Affiliate scriptAffiliate(std::int64_t bonus)
 {
     auto summary = Pellora::testing::summaryWithCode(QStringLiteral("MAYA"));
     summary.referredFirstMonthBonusPercent = bonus;
     summary.scripts = {
-        script(QStringLiteral("city"), QStringLiteral("I film in {city}. Use {code} today."),
+        screenScript(QStringLiteral("city"), QStringLiteral("I film in {city}. Use {code} today."),
                QStringLiteral("Film by a window.")),
-        script(QStringLiteral("plain"), QStringLiteral("Use {code} today.")),
-        script(QStringLiteral("bonus"), QStringLiteral("Get {bonus} off with {code}.")),
+        screenScript(QStringLiteral("plain"), QStringLiteral("Use {code} today.")),
+        screenScript(QStringLiteral("bonus"), QStringLiteral("Get {bonus} off with {code}.")),
     };
     for (int i = 0; i < 10; ++i)
-        summary.scripts.push_back(script(QStringLiteral("more%1").arg(i), QStringLiteral("Try {code}.")));
+        summary.scripts.push_back(screenScript(QStringLiteral("more%1").arg(i), QStringLiteral("Try {code}.")));
     return *PelloraCore::Affiliate::make(summary);
 }
 
@@ -70,19 +70,19 @@ TEST(ScriptContent, PlaceAmongTheUsableScriptsAndWhatIsDrawn)
         {20, "nope", std::nullopt},
     };
     for (const auto& c : cases) {
-        const EarningsScriptViewModel model(affiliate(c.bonus), QString::fromLatin1(c.id), {});
+        const EarningsScriptViewModel model(scriptAffiliate(c.bonus), QString::fromLatin1(c.id), {});
         const auto content = model.content(std::nullopt);
         EXPECT_EQ(content ? std::optional(content->position) : std::nullopt, c.position) << c.id << " " << c.bonus;
     }
 
-    const EarningsScriptViewModel city(affiliate(20), QStringLiteral("city"), {});
+    const EarningsScriptViewModel city(scriptAffiliate(20), QStringLiteral("city"), {});
     const auto drawn = *city.content(std::nullopt);
     EXPECT_EQ(drawn.length, EarningsWording::aboutLengthTag(QStringLiteral("Story"), 30));
     EXPECT_EQ(drawn.lengthLabel, EarningsWording::lengthSpoken(QStringLiteral("Story"), 30));
     EXPECT_EQ(drawn.script.text, QStringLiteral("\u201CI film in your city. Use MAYA today.\u201D"));
     EXPECT_TRUE(drawn.showsCity);
     EXPECT_EQ(city.content(QStringLiteral("Porto"))->script.text, QStringLiteral("\u201CI film in Porto. Use MAYA today.\u201D"));
-    EXPECT_FALSE(EarningsScriptViewModel(affiliate(20), QStringLiteral("plain"), {}).content(std::nullopt)->showsCity);
+    EXPECT_FALSE(EarningsScriptViewModel(scriptAffiliate(20), QStringLiteral("plain"), {}).content(std::nullopt)->showsCity);
 }
 
 class ScriptScreenTest : public Pellora::testing::EarningsScreenFixture {
@@ -93,7 +93,7 @@ protected:
     {
         open(look, size);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        screen = dynamic_cast<EarningsScriptViewController*>(factory().make(id, affiliate(bonus), city, recorded));
+        screen = dynamic_cast<EarningsScriptViewController*>(factory().make(id, scriptAffiliate(bonus), city, recorded));
         show(screen);
     }
     EarningsScriptFactory factory()
@@ -270,12 +270,12 @@ TEST_F(ScriptScreenTest, RecordingShowsTheCheckMarkOnTheListWhenBack)
     open();
     auto routes = std::make_shared<OpeningScripts>();
     auto* list = new EarningsScriptsViewController(
-        std::make_shared<EarningsScriptsViewModel>(affiliate(20), routes, city, recorded), *theme);
+        std::make_shared<EarningsScriptsViewModel>(scriptAffiliate(20), routes, city, recorded), *theme);
     show(list);
     auto* navigation = dynamic_cast<ui::NavigationController*>(stack);
     ASSERT_TRUE(navigation);
     routes->open = [&](const QString& id) {
-        screen = dynamic_cast<EarningsScriptViewController*>(factory().make(id, affiliate(20), city, recorded));
+        screen = dynamic_cast<EarningsScriptViewController*>(factory().make(id, scriptAffiliate(20), city, recorded));
         navigation->pushViewController(screen, false);
     };
     tapControl(list->rowViews()[1]);

@@ -1,10 +1,10 @@
 // The scripts list: its chips, which rows each shows and how (new for seven days, the
 // check mark once recorded, scripts that need a bonus left out without one), following
 // the recorded scripts without reopening; and pictures of it.
-#include "Pellora/earnings/EarningsRecordedScripts.h"
+#include "Pellora/earnings/model/EarningsRecordedScripts.h"
 #include "Pellora/earnings/EarningsScriptRow.h"
 #include "Pellora/earnings/EarningsScriptsViewController.h"
-#include "Pellora/earnings/EarningsWording.h"
+#include "Pellora/earnings/model/EarningsWording.h"
 #include "Pellora/tests/earnings/EarningsWaitingFakes.h"
 #include "Pellora/tests/earnings/EarningsScreenFixture.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 const QDateTime listNow(QDate(2026, 12, 27), QTime(12, 0), QTimeZone::utc());
 
-Schemas::AffiliateScript script(const char* id, const char* category, const char* text, QDateTime created)
+Schemas::AffiliateScript listedScript(const char* id, const char* category, const char* text, QDateTime created)
 {
     Schemas::AffiliateScript made;
     made.id = QString::fromLatin1(id);
@@ -52,9 +52,9 @@ protected:
         auto summary = Pellora::testing::summaryWithCode(QStringLiteral("MAYA"));
         summary.referredFirstMonthBonusPercent = bonus;
         summary.scripts = {
-            script("s1", "Story", "I film in {city}. Use {code}.", listNow.addSecs(-(6 * 24 + 23) * 3600)),
-            script("s2", "Tip", "Use {code} for {bonus} more.", listNow.addDays(-7)),
-            script("s3", "Story", "Another one with {code}.", listNow.addDays(-30)),
+            listedScript("s1", "Story", "I film in {city}. Use {code}.", listNow.addSecs(-(6 * 24 + 23) * 3600)),
+            listedScript("s2", "Tip", "Use {code} for {bonus} more.", listNow.addDays(-7)),
+            listedScript("s3", "Story", "Another one with {code}.", listNow.addDays(-30)),
         };
         auto store = std::make_shared<defaults::InMemoryStore>();
         recorded = std::make_shared<EarningsRecordedScripts>(store);

@@ -1,7 +1,7 @@
 // The editor adapters: which features every editor gets, what the access value hides,
 // how editor feels map to the kit's haptics, and that fonts are never imported.
 #include "Pellora/editing/EditorAdapters.h"
-#include "PelloraUI/tokens/PelloraHaptics.h"
+#include "PelloraUI/haptics/PelloraHaptics.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/testing/EventLoop.h"
 

@@ -5,12 +5,12 @@
 // service gave the first save, so only a change made elsewhere is told.
 
 #include "Pellora/edits/SyncedEditDocuments.h"
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
-#include "YDAutoEdits/EditorHostOpening.h"
+#include "YDAutoEdits/host/EditorHostOpening.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "app-sync/PelloraEditorStore.h"
 

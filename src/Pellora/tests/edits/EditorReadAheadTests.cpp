@@ -5,7 +5,7 @@
 
 #include "Pellora/edits/EditorReadAhead.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "PelloraCore/LiveEditsAPI.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
 #include "PelloraCore/testing/FakeFootageAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
@@ -46,7 +46,7 @@ std::shared_ptr<PelloraCore::testing::FakeEditsAPI> readyEditsAPI()
     return api;
 }
 
-class NoDrafts final : public EditDraftStoring {
+class ReadAheadNoDrafts final : public EditDraftStoring {
 public:
     std::optional<EditDraft> draft(const QString&) override { return std::nullopt; }
     void save(const EditDraft&) override {}
@@ -99,7 +99,7 @@ protected:
     std::shared_ptr<PelloraCore::testing::FakeFootageAPI> footage = std::make_shared<PelloraCore::testing::FakeFootageAPI>();
     std::shared_ptr<PelloraCore::testing::FakeEditsAPI> api = readyEditsAPI();
     std::shared_ptr<SyncedEditDocuments> documents =
-        SyncedEditDocuments::create(library, api, std::make_shared<NoDrafts>());
+        SyncedEditDocuments::create(library, api, std::make_shared<ReadAheadNoDrafts>());
     std::shared_ptr<EditorReadAhead> readAhead = std::make_shared<EditorReadAhead>(library, documents, footage);
 };
 
@@ -176,7 +176,7 @@ TEST_F(EditorReadAheadTest, TheTimelinesOfEditsTheFeedListsAreServed)
         standIn.putRow(readyEdit(0, id));
     const auto live = SyncedEditDocuments::create(
         library, std::make_shared<PelloraCore::LiveEditsAPI>(AppSync::testing::loopbackAPI(service.origin())),
-        std::make_shared<NoDrafts>());
+        std::make_shared<ReadAheadNoDrafts>());
     const auto launchReadAhead = std::make_shared<EditorReadAhead>(library, live, footage);
     runtime::test::LogCapture log;
     library->start();

@@ -6,8 +6,8 @@
 #include "Pellora/edits/SyncedEditDocuments.h"
 #include "Pellora/tests/LibraryFixture.h"
 
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeEditsAPI.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/PelloraEditorStore.h"
 #include "platform/runtime/testing/LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "Pellora/testing/AppStandIn.h"
 #include "Pellora/tests/feedback/FeedbackFakes.h"
 
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/http/testing/LoopbackServer.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -8,8 +8,8 @@
 #include "Pellora/feedback/FeedbackRouter.h"
 #include "Pellora/tests/feedback/FeedbackScreenFixture.h"
 #include "PelloraUI/controls/PelloraLabel.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 

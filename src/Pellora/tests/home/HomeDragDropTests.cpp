@@ -5,10 +5,10 @@
 
 #include "Pellora/tests/home/HomeScreenFixture.h"
 
-#include "PelloraCore/FailureTexts.h"
-#include "PelloraUI/cells/PelloraListCell.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/cells/PelloraVideoPosterCell.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/lists/PelloraListCell.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;

@@ -14,7 +14,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

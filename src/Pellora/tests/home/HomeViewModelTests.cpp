@@ -7,8 +7,8 @@
 #include "Pellora/testing/FakeLibrary.h"
 #include "Pellora/tests/home/HomeStores.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "Pellora/main/FolderTexts.h"
-#include "PelloraCore/FailureTexts.h"
+#include "Pellora/home/main/FolderTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 // element of the rows that list videos.
 
 #include "Pellora/home/LibraryFactory.h"
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/home/HomeStores.h"
 #include "Pellora/tests/ScreenFakes.h"

@@ -4,7 +4,7 @@
 
 #include "Pellora/home/VideoPickerViewModel.h"
 #include "Pellora/tests/home/HomeStores.h"
-#include "PelloraCore/LiveSearchAPI.h"
+#include "PelloraCore/footage/LiveSearchAPI.h"
 #include "DAVuvuvoziz/testing/FakeUploadCenter.h"
 #include "PelloraCore/testing/FakeFirstLines.h"
 #include "app-sync/testing/LoopbackAPI.h"

@@ -10,13 +10,13 @@
 #include "Pellora/earnings/EarningsViewController.h"
 #include "Pellora/home/HomeViewController.h"
 #include "Pellora/home/LibraryViewController.h"
-#include "Pellora/main/TransfersViewController.h"
+#include "Pellora/home/main/TransfersViewController.h"
 #include "Pellora/overlays/OverlaysViewController.h"
 #include "Pellora/project/ProjectViewController.h"
 #include "Pellora/search/SearchViewController.h"
 #include "Pellora/versions/EditsViewController.h"
 #include "Pellora/windows/MacVideoPageController.h"
-#include "PelloraCore/AffiliateClient.h"
+#include "PelloraCore/account/AffiliateClient.h"
 
 #include <functional>
 #include <memory>

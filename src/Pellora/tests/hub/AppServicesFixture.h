@@ -4,7 +4,7 @@
 
 #include "Pellora/tests/hub/StandInInfrastructure.h"
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
-#include "PelloraCore/FramedUploadCenter.h"
+#include "PelloraCore/footage/FramedUploadCenter.h"
 
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -5,10 +5,10 @@
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "YDSync/SyncDatabaseFiles.h"
 #include "YDNotifications/UserNotificationCenter.h"
-#include "PelloraCore/DeviceFacts.h"
+#include "PelloraCore/account/DeviceFacts.h"
 
 #include "Pellora/hub/ScreensHub.h"
-#include "PelloraCore/FramedUploadCenter.h"
+#include "PelloraCore/footage/FramedUploadCenter.h"
 #include "YDExports/ExportJob.h"
 
 #include "platform/json/Json.h"

@@ -28,8 +28,8 @@
 #include "YDScripts/entry/ScriptsEntryView.h"
 #include "YDScripts/entry/ScriptsRouter.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/parts/Label.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -9,14 +9,14 @@
 //                                       LaunchOptions{.standInOrigin = origin});
 
 #include "Pellora/hub/AppServices.h"
-#include "Pellora/basics/StandInAppleSignIn.h"
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/launch/StandInAppleSignIn.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "YDNotifications/testing/FakeNotificationClient.h"
 
-#include "PelloraCore/APIOperationGroups.h"
-#include "PelloraCore/KeychainSessionStore.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "PelloraCore/session/APIOperationGroups.h"
+#include "PelloraCore/setup/KeychainSessionStore.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "foundation/YDRemoteConfigInterface/testing/InMemoryRemoteConfigClient.h"
 #include "platform/secrets/SecretStore.h"
 

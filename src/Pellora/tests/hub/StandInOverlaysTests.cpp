@@ -5,7 +5,7 @@
 // links lead to the bytes the upload sent.
 
 #include "Pellora/tests/hub/AppServicesFixture.h"
-#include "PelloraCore/LiveOverlaysAPI.h"
+#include "PelloraCore/footage/LiveOverlaysAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -7,7 +7,7 @@
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/SampleVideo.h"
 
-#include "YDAutoEdits/ReplaceClipFlow.h"
+#include "YDAutoEdits/host/ReplaceClipFlow.h"
 #include "YDVideoEditorCore/render/EditorMediaProviding.h"
 #include "platform/json/Json.h"
 #include "platform/media/Asset.h"

@@ -3,7 +3,7 @@
 // whether the user picks, cancels, or a newer request or a gone screen comes first.
 
 #include "Pellora/importing/ImportRouter.h"
-#include "PelloraCore/DocumentPickerVideo.h"
+#include "PelloraCore/picked/DocumentPickerVideo.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -5,9 +5,9 @@
 #include "YDExports/ForegroundProcessing.h"
 #include "platform/sql/DatabaseError.h"
 
-#include "Pellora/services/FailureDescription.h"
+#include "Pellora/services/plain/FailureDescription.h"
 #include "RUZadedaDUR/APIFailure.h"
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"

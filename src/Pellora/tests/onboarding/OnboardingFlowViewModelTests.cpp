@@ -5,8 +5,8 @@
 
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
 #include "Pellora/tests/onboarding/OnboardingFakes.h"
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeOnboardingClient.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Sources.h"
 #include "platform/runtime/testing/EventLoop.h"
 

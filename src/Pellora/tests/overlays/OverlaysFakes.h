@@ -3,7 +3,7 @@
 // whose state the test sends is Pellora_testing's).
 
 #include "Pellora/overlays/OverlaysRouting.h"
-#include "Pellora/common/OverlaysClientProtocol.h"
+#include "Pellora/common/overlays-seam/OverlaysClientProtocol.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Subject.h"
 

@@ -5,7 +5,7 @@
 #include "Pellora/overlays/OverlaysViewModel.h"
 #include "Pellora/testing/FakeOverlaysClient.h"
 #include "Pellora/tests/overlays/OverlaysFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
 

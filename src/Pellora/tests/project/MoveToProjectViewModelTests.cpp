@@ -6,7 +6,7 @@
 #include "Pellora/project/MoveToProjectViewModel.h"
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/testing/EventLoop.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/project/ProjectFakes.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;

@@ -1,6 +1,6 @@
 #include "Pellora/relink/Relinker.h"
 
-#include "DAVuvuvoziz/OriginalFileReader.h"
+#include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/LogCapture.h"

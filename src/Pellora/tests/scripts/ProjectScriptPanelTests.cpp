@@ -12,9 +12,9 @@
 #include "YDScripts/testing/FakeScriptsAPI.h"
 #include "YDScripts/testing/RecordingScriptsRouter.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/containers/NavigationController.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>

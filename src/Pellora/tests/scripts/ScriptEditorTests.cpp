@@ -7,7 +7,7 @@
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 using namespace Pellora;
 using namespace Pellora::testing;

@@ -5,7 +5,7 @@
 #include "Pellora/scripts/ScriptsFactory.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
 #include "Pellora/tests/LibraryFixture.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include "Pellora/testing/AppStandIn.h"
 #include "Pellora/testing/SampleVideo.h"
-#include "PelloraCore/LiveSearchAPI.h"
+#include "PelloraCore/footage/LiveSearchAPI.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/runtime/testing/RunTask.h"
 

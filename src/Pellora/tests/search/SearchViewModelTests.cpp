@@ -5,7 +5,7 @@
 #include "Pellora/search/SearchViewModel.h"
 #include "Pellora/tests/ScreenFakes.h"
 #include "Pellora/tests/search/SearchFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"

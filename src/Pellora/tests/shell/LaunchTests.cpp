@@ -3,9 +3,9 @@
 // signed-in user, and the profile's private folders.
 
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/facts/LaunchFacts.h"
+#include "Pellora/facts/launch/LaunchFacts.h"
 #include "Pellora/launch/PrivateFolders.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "foundation/YDRemoteConfigInterface/testing/InMemoryRemoteConfigClient.h"

@@ -8,7 +8,7 @@
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
 #include "Pellora/shell/AppRoot.h"
-#include "Pellora/facts/RemoteConfigUse.h"
+#include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/tests/shell/RecordingHome.h"
 #include "platform/json/Json.h"

@@ -7,15 +7,15 @@
 // inside it, where a press reaches them.
 
 #include "Pellora/shell/AppEditorWindows.h"
-#include "Pellora/desktop/MacWindows.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/feedback/FeedbackFactory.h"
 #include "Pellora/feedback/FeedbackViewController.h"
 #include "Pellora/shell/MacHelp.h"
-#include "Pellora/settings/SettingsTabsController.h"
+#include "Pellora/account/settings/SettingsTabsController.h"
 #include "Pellora/windows/MacAppCommands.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 
-#include "PelloraUI/cells/PelloraGroupView.h"
+#include "PelloraUI/lists/PelloraGroupView.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/ui/testing/input/SyntheticInput.h"

@@ -15,8 +15,8 @@
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/RunTask.h"
 
-#include "Pellora/basics/StandInAppleSignIn.h"
-#include "PelloraCore/UpdatePolicySource.h"
+#include "Pellora/launch/StandInAppleSignIn.h"
+#include "PelloraCore/setup/UpdatePolicySource.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <QDir>

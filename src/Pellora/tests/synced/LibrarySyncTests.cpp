@@ -5,7 +5,7 @@
 #include "Pellora/tests/LibraryFixture.h"
 
 #include "YDSync/SyncDatabaseFiles.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "app-sync/PelloraSyncStoreError.h"
 #include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/LogCapture.h"

@@ -5,8 +5,8 @@
 #include "Pellora/synced/SyncedClipsStore.h"
 #include "Pellora/tests/LibraryFixture.h"
 
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/testing/LogCapture.h"
 
 using namespace Pellora;

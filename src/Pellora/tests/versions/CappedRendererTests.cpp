@@ -3,7 +3,7 @@
 
 #include "Pellora/versions/CappedRenderer.h"
 
-#include "YDExports/EditRenderer.h"
+#include "YDExports/renderer/EditRenderer.h"
 #include "YDVideoEditorCore/testing/FakeCutoutSegmenter.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"

@@ -3,7 +3,7 @@
 
 #include "Pellora/versions/EditsRouter.h"
 #include "Pellora/tests/versions/ExportFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/Window.h"

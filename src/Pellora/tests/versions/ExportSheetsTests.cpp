@@ -5,13 +5,13 @@
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/versions/ExportPackViewController.h"
 #include "Pellora/tests/versions/ExportFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "YDExports/testing/FakeExportCenter.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

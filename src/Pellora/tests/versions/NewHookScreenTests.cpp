@@ -8,9 +8,9 @@
 #include "Pellora/tests/versions/ExportFakes.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // clock moves them), and the pager's window of players through the real hit test.
 
 #include "DAVuvuvoziz/testing/FakeTransfers.h"
-#include "Pellora/common/ListTexts.h"
+#include "Pellora/services/ListTexts.h"
 #include "Pellora/versions/PreviewCache.h"
 #include "Pellora/versions/PreviewDragDown.h"
 #include "Pellora/versions/PreviewFactory.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>

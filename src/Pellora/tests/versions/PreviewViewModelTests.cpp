@@ -2,7 +2,7 @@
 // for and in what order, failed and absent links, paging and looping, and picking.
 
 #include "Pellora/versions/PreviewViewModel.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/EventLoop.h"
 

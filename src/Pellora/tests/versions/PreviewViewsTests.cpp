@@ -14,8 +14,8 @@
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
 

@@ -16,8 +16,8 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Sleep.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDAlert.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -4,7 +4,7 @@
 
 #include "Pellora/versions/VideoViewModel.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "PelloraCore/FailureTexts.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 

@@ -4,8 +4,8 @@
 // store, as the window system gets it, menu bar included) is compared with the same
 // screen opened in that look in a new window. Pictures of both go to TOVO_SCREENSHOT_DIR.
 
-#include "Pellora/desktop/MacWindows.h"
-#include "Pellora/desktop/PelloraNotificationPermission.h"
+#include "Pellora/desktop/windows/MacWindows.h"
+#include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/windows/MacShellController.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
@@ -16,7 +16,7 @@
 #include "Pellora/onboarding/OnboardingFlowViewModel.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "PelloraCore/testing/FakeAccountAPI.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
-#include "platform/ui/AlertController.h"
+#include "platform/ui/containers/AlertController.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -14,15 +14,15 @@
 #include "Pellora/tests/ScreenFakes.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 
-#include "PelloraUI/cells/PelloraCollectionCells.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
-#include "PelloraUI/cells/PelloraListCell.h"
-#include "PelloraUI/cells/PelloraSectionHeader.h"
+#include "PelloraUI/lists/PelloraCollectionCells.h"
+#include "PelloraUI/lists/PelloraListCell.h"
+#include "PelloraUI/lists/PelloraSectionHeader.h"
 #include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Sleep.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 #include "Pellora/windows/MacWelcomeViewController.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 
-#include "PelloraCore/FailureTexts.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
+#include "PelloraCore/values/FailureTexts.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/EventLoop.h"

@@ -5,20 +5,20 @@
 // once not reach are stops: the videos' grid, the video's Footage after a version had the
 // focus, a version's own Open in Editor and menu.
 
-#include "Pellora/shell/AppEditorWindows.h"
-#include "Pellora/shell/AppRoot.h"
-#include "Pellora/desktop/MacWindows.h"
-#include "Pellora/desktop/MacSettingsTab.h"
+#include "Pellora/desktop/windows/MacSettingsTab.h"
+#include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/home/HomeRouting.h"
 #include "Pellora/home/HomeViewController.h"
+#include "Pellora/shell/AppEditorWindows.h"
+#include "Pellora/shell/AppRoot.h"
+#include "Pellora/testing/SampleVideo.h"
+#include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/windows/MacShellController.h"
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
-#include "Pellora/tests/hub/AppServicesFixture.h"
-#include "Pellora/testing/SampleVideo.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/EventLoop.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

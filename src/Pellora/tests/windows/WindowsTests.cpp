@@ -3,20 +3,20 @@
 // closing the editors through their own close (drafts written first), the front window,
 // and where windows are placed.
 
+#include "Pellora/account/AccountSignOut.h"
+#include "Pellora/desktop/windows/MacWindows.h"
+#include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/windows/EditorSceneDelegate.h"
 #include "Pellora/windows/EditorsBeforeQuit.h"
-#include "Pellora/desktop/MacWindows.h"
-#include "Pellora/account/AccountSignOut.h"
 #include "PelloraCore/testing/FakeAccountAPI.h"
-#include "Pellora/tests/LibraryFixture.h"
 
+#include "PelloraUI/tokens/PelloraPalette.h"
+#include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/runtime/Subject.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
-#include "PelloraUI/tokens/PelloraPalette.h"
-#include "design-system/YDDesignSystem/ComponentTheme.h"
-#include "platform/ui/TintColor.h"
 #include "platform/ui/Traits.h"
+#include "platform/ui/controls/TintColor.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

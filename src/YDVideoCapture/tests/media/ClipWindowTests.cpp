@@ -2,7 +2,7 @@
 // its offset, takes without sound adding none), the composition that fills mixed
 // orientations into the first one's frame, and the export of a picked window, copied
 // from the key frame before it when the takes are alike and drawn as HEVC when not.
-#include "YDVideoCapture/windows/ClipWindowFormat.h"
+#include "YDVideoCapture/clip-window/ClipWindowFormat.h"
 #include "YDVideoCapture/windows/JoinedRecording.h"
 
 #include "platform/media/testing/TestMedia.h"

@@ -12,8 +12,8 @@
 #include "YDVideoCapture/views/RailButton.h"
 #include "YDVideoCapture/windows/RecordedWindow.h"
 #include "platform/defaults/Defaults.h"
-#include "platform/ui/FrameClock.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // heard line, what dims as words are heard, marks, the controls' enabled states, and
 // the rewatch view's texts and swipe.
 
-#include "YDVideoCapture/teleprompter/TeleprompterControlsView.h"
+#include "YDVideoCapture/screen/TeleprompterControlsView.h"
 #include "YDVideoCapture/teleprompter/TeleprompterScroller.h"
 #include "YDVideoCapture/teleprompter/TeleprompterView.h"
 #include "YDVideoCapture/views/RewatchView.h"

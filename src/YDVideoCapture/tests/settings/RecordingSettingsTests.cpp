@@ -1,11 +1,11 @@
 // The recording settings' rules: fitting to what the cameras offer, the teleprompter's
 // steps and their announcements, the option set's values, raw values, lens labels and
 // the voice note's words.
+#include "YDVideoCapture/model/RecordingLengths.h"
+#include "YDVideoCapture/model/VoiceNote.h"
 #include "YDVideoCapture/settings/CaptureCapabilities.h"
 #include "YDVideoCapture/settings/RecordingFeatures.h"
-#include "YDVideoCapture/settings/RecordingLengths.h"
 #include "YDVideoCapture/settings/RecordingSettings.h"
-#include "YDVideoCapture/settings/VoiceNote.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 //
 //     auto* feedback = new BarButton(bar);   // 36 × 36: taps 4 points beyond each edge count
 
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 
 namespace YDVideoEditor {
 

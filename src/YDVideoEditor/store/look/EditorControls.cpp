@@ -1,6 +1,6 @@
 #include "YDVideoEditor/store/look/EditorControls.h"
 
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 
 #include <QEvent>
 

@@ -6,7 +6,7 @@
 //     new EditorHoverRecognizer(button, [button = QPointer(button), theme](bool over) {
 //         swapHoverBackground(over, button, theme); });
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "platform/ui/Gestures.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "YDVideoEditor/store/look/EditorMenu.h"
 
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QMenu>
 #include <QPixmap>

@@ -11,13 +11,13 @@
 //     chip->name = QStringLiteral("Morning routine");
 //     chip->refresh();
 
+#include "YDVideoEditor/host/EditorImageView.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/BarButton.h"
-#include "YDVideoEditor/store/look/EditorImageView.h"
 #include "YDVideoEditor/store/look/EditorMenu.h"
 #include "YDVideoEditor/store/look/EditorSaveState.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ValueOut.h"
+#include "platform/ui/parts/Label.h"
 
 #include <limits>
 #include <optional>

@@ -9,10 +9,10 @@
 //     loading->setUp();                    // invisible
 //     loading->showProgress(QStringLiteral("Preparing footage"), 0.125);   // "13%"
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorImageView.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/ValueOut.h"
 
 

@@ -2,7 +2,7 @@
 // What the toolbar shows in place of its tools while a long job runs on the selection:
 // a ring (progress, waiting or failed), a title over a detail line, and action buttons.
 
-#include "YDVideoEditor/store/look/EditorIcon.h"
+#include "YDVideoEditor/host/EditorIcon.h"
 
 #include <QString>
 #include <functional>

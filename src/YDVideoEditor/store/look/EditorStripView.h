@@ -10,10 +10,10 @@
 //     strip->setUp();
 //     strip->show(EditorStrip{EditorStrip::Icon::progress(0.4), "Removing background", "40%", {}});
 
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorStrip.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 
 #include <vector>
 

@@ -10,9 +10,9 @@
 //     card->onAccept = [this] { removeBackground(); };
 //     card->setSubject(clipID);
 
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/ValueOut.h"
 
 #include <QUuid>

@@ -10,11 +10,11 @@
 //     toast->setUp();
 //     toast->show(QStringLiteral("Look saved"), theme.image(EditorIcon::done, 14, ui::SymbolWeight::semibold));
 
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorImageView.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorTextView.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/runtime/Clock.h"
-#include "platform/ui/ToastService.h"
+#include "platform/ui/containers/ToastService.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // One tool the toolbar offers: a stable id, a title, a glyph, a look and the action a tap
 // runs. The editor's tool logic makes them; the toolbar only draws and runs them.
 
-#include "YDVideoEditor/store/look/EditorIcon.h"
+#include "YDVideoEditor/host/EditorIcon.h"
 
 #include <QString>
 #include <functional>

@@ -13,10 +13,10 @@
 //     toolbar->setUp();
 //     toolbar->showTools({{"split", "Split", EditorIcon::split, EditorTool::Look::plain(), split}}, clearSelection);
 
-#include "YDVideoEditor/store/look/EditorButton.h"
-#include "YDVideoEditor/store/look/EditorImageView.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorImageView.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorStripView.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "YDVideoEditor/store/look/EditorTool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ValueOut.h"

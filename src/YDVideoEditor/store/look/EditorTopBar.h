@@ -10,9 +10,9 @@
 //     bar->setUp(title, /*showsFeedback*/ true, /*showsRecut*/ false);
 //     bar->onExport = [this] { openExport(); };
 
+#include "YDVideoEditor/host/EditorTheme.h"
 #include "YDVideoEditor/store/look/BarButton.h"
 #include "YDVideoEditor/store/look/EditorSaveChip.h"
-#include "YDVideoEditor/store/look/EditorTheme.h"
 #include "platform/ui/ValueOut.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "YDVideoEditorCore/render/EditorFontProviding.h"
+#include "YDVideoEditorCore/host/EditorFontProviding.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 

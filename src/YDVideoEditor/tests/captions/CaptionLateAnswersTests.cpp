@@ -10,7 +10,7 @@
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditor/testing/HeldAnswer.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
-#include "YDVideoEditorCore/render/EditorFontProviding.h"
+#include "YDVideoEditorCore/host/EditorFontProviding.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/ScratchFolder.h"
 

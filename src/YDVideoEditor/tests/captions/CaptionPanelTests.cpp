@@ -8,7 +8,7 @@
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditorCore/drawing/CaptionFonts.h"
 #include "edit-model/YDVideoEditModel/CaptionPreset.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/LayoutFaults.h"
 
 #include <QDir>

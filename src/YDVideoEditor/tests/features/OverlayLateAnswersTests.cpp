@@ -10,7 +10,7 @@
 #include "YDVideoEditor/testing/HeldAnswer.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "YDVideoEditor/testing/RecordingVideoEditorDelegate.h"
-#include "YDVideoEditorCore/render/EditorImageProviding.h"
+#include "YDVideoEditorCore/host/EditorImageProviding.h"
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/EventLoop.h"
 

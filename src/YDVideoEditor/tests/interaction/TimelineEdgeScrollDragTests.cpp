@@ -1,5 +1,5 @@
 #include "InteractionFixture.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <gtest/gtest.h>
 

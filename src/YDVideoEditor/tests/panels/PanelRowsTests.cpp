@@ -1,5 +1,5 @@
-#include "YDVideoEditor/store/look/EditorFormatting.h"
-#include "YDVideoEditor/panels/ExportProgressViews.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
+#include "YDVideoEditor/host/ExportProgressViews.h"
 #include "YDVideoEditor/panels/PanelInputs.h"
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/panels/PanelSettingRows.h"

@@ -10,7 +10,7 @@
 #include "platform/player/testing/RecordingAudioOutput.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
-#include "YDVideoEditorCore/render/EditorImageProviding.h"
+#include "YDVideoEditorCore/host/EditorImageProviding.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"

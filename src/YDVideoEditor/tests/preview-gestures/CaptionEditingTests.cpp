@@ -5,7 +5,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 #include "YDVideoEditor/preview/SafeZonePreview.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
-#include "edit-model/YDVideoEditModel/TimelineWords.h"
+#include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/defaults/Defaults.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "YDVideoEditorCore/drawing/CaptionTrack.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Composition.h"

@@ -2,7 +2,7 @@
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/preview/PreviewCaptionViews.h"
-#include "platform/ui/FrameClock.h"
+#include "platform/ui/parts/FrameClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the editor's view tests share: the standard theme around one accent.
 
-#include "YDVideoEditor/store/look/EditorTheme.h"
+#include "YDVideoEditor/host/EditorTheme.h"
 
 namespace YDVideoEditor::test {
 

@@ -1,4 +1,4 @@
-#include "YDVideoEditor/store/look/EditorFormatting.h"
+#include "YDVideoEditor/host/EditorFormatting.h"
 
 #include <gtest/gtest.h>
 

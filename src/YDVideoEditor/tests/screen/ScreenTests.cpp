@@ -3,9 +3,9 @@
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/ui/testing/LayoutFaults.h"
 
 #include <QLineEdit>

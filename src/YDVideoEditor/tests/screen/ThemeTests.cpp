@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
-#include "YDVideoEditor/store/look/EditorButton.h"
+#include "YDVideoEditor/host/EditorButton.h"
+#include "YDVideoEditor/host/EditorIcon.h"
 #include "YDVideoEditor/store/look/EditorControls.h"
-#include "YDVideoEditor/store/look/EditorIcon.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>

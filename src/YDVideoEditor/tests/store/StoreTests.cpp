@@ -1,6 +1,6 @@
 #include "YDVideoEditor/tests/store/StoreFixture.h"
 
-#include "edit-model/YDVideoEditModel/EditError.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 
 #include <gtest/gtest.h>
 

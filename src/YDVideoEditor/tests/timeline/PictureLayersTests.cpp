@@ -2,7 +2,7 @@
 // engine's clip and blend end them, at ratios 1 and 2.
 
 #include "YDVideoEditor/timeline/PictureLayers.h"
-#include "platform/ui/DevicePicture.h"
+#include "platform/ui/controls/DevicePicture.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QPainter>

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
+
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace YDVideoEditor {
 namespace {
@@ -133,6 +138,137 @@ TEST(TimelineCaptionChips, AtTheZoomThatFitsALongEditShortLinesShareChips)
         next = last + 1;
     }
     EXPECT_EQ(std::size_t(next), view.captionLines.size());
+}
+
+// The caption chips a timeline shows, by first line: the lines each stands for, its title
+// and frame, and whether it is selected.
+std::vector<std::tuple<int, int, QString, QRectF, bool>> chipsShown(const TimelineView& view)
+{
+    std::vector<std::tuple<int, int, QString, QRectF, bool>> shown;
+    for (auto* chip : captionChips(view)) {
+        const int first = chip->kind().captionIndex;
+        shown.emplace_back(first, view.captionRuns.value(first).last, chip->title(), chip->frame(),
+                           chip->isChipSelected());
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    return shown;
+}
+
+// A reload keeps the chips' runs while the lines' times, the place, the zoom and the
+// selection stay: after each edit the chips are those of a timeline that never saw the
+// edit before, zoomed in (a chip a line) and out (lines sharing chips).
+TEST(TimelineCaptionChips, ChipsAfterEachEditAreThoseOfAFreshTimeline)
+{
+    using Words = std::vector<YDVideoEditModel::EditWord>;
+    struct Step {
+        const char* name;
+        std::function<void(Words&)> edit;
+        EditorSelection selection;
+    };
+    const Step steps[] = {
+        {"a word retyped", [](Words& w) { w[10].text = QStringLiteral("retyped"); }, EditorSelection::none()},
+        {"the first words a little later", [](Words& w) {
+             for (std::size_t i = 0; i < 100; ++i) {
+                 w[i].start += 0.05;
+                 w[i].end += 0.05;
+             }
+         }, EditorSelection::none()},
+        {"a word split", [](Words& w) {
+             YDVideoEditModel::EditWord second = w[20];
+             w[20].end = second.start = (w[20].start + w[20].end) / 2;
+             w.insert(w.begin() + 21, second);
+         }, EditorSelection::none()},
+        {"the words moved later, the last past the clip's end", [](Words& w) {
+             for (auto& word : w) {
+                 word.start += 0.7;
+                 word.end += 0.7;
+             }
+         }, EditorSelection::none()},
+        {"a line selected", [](Words&) {}, EditorSelection::caption(5)},
+        {"a selected line retyped", [](Words& w) { w[12].text = QStringLiteral("again"); }, EditorSelection::caption(5)},
+        {"another line selected", [](Words&) {}, EditorSelection::caption(6)},
+        {"nothing selected", [](Words&) {}, EditorSelection::none()},
+    };
+    for (const double zoom : {64.0, 3.0}) {
+        SCOPED_TRACE(zoom);
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.setZoom(zoom);
+        auto project = spokenEdit(3);
+        view.reload(project, EditorSelection::none());
+        ui::test::drainAndDelete();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            auto words = project.transcripts.value(id(1001)).vector();
+            step.edit(words);
+            project.transcripts.set(id(1001), words);
+            view.reload(project, step.selection);
+            ui::test::drainAndDelete();
+
+            ShownTimeline fresh(QSize(800, 300));
+            fresh.view.setZoom(zoom);
+            fresh.view.reload(project, step.selection);
+            ui::test::drainAndDelete();
+            ASSERT_EQ(fresh.view.scrollView()->contentOffset(), view.scrollView()->contentOffset());
+            ASSERT_FALSE(captionChips(view).empty());
+            EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+        }
+    }
+}
+
+// What the timeline repaints, in its own coordinates.
+struct PaintedArea : QObject {
+    explicit PaintedArea(QWidget* timeline)
+        : timeline(timeline)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == timeline || timeline->isAncestorOf(widget)))
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                painted += QRect(widget->mapTo(timeline, rect.topLeft()), rect.size());
+        return false;
+    }
+    QWidget* timeline;
+    QRegion painted;
+};
+
+// Typing in a caption reloads the timeline on every keystroke: the new text repaints the
+// caption row, never the clips or the ruler above it, whether or not a line is selected.
+TEST(TimelineCaptionChips, ANewCaptionTextRepaintsTheCaptionRowOnly)
+{
+    for (const auto& selection : {EditorSelection::none(), EditorSelection::caption(3)}) {
+        SCOPED_TRACE(selection == EditorSelection::none() ? "nothing selected" : "a line selected");
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.setZoom(64);
+        auto project = spokenEdit(2);
+        view.reload(project, selection);
+        ui::test::drainAndDelete();
+        view.reload(project, selection);
+        ui::test::drainAndDelete();
+        const auto chips = captionChips(view);
+        ASSERT_FALSE(chips.empty());
+        // The clips' row, over the caption row; the ruler over both.
+        const double clipsBottom = view.blocks.value(id(1))->frameInView().bottom();
+        ASSERT_LT(clipsBottom, chips.front()->frameInView().top());
+
+        for (const char* typed : {"wordx", "word x", "word"}) {
+            SCOPED_TRACE(typed);
+            auto words = project.transcripts.value(id(1001)).vector();
+            words[3].text = QString::fromLatin1(typed);
+            project.transcripts.set(id(1001), words);
+            PaintedArea area(&view);
+            view.reload(project, selection);
+            ui::test::drainAndDelete();
+            ASSERT_FALSE(area.painted.isEmpty()) << "the new text is drawn";
+            EXPECT_GE(area.painted.boundingRect().top(), int(std::ceil(clipsBottom)))
+                << "painted from y " << area.painted.boundingRect().top() << ", the clips end at " << clipsBottom;
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
 #include "YDVideoEditorCore/audio/AudioDecoder.h"
 #include "YDVideoEditorCore/audio/AudioFileChunks.h"
 #include "YDVideoEditorCore/audio/CleanedFile.h"
 #include "YDVideoEditorCore/audio/ProgressReporter.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/audio/testing/TestAudio.h"

@@ -1,7 +1,7 @@
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
 #include "YDVideoEditorCore/audio/LoudnessMeter.h"
 #include "YDVideoEditorCore/audio/NoiseFloorMeter.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/audio/testing/TestAudio.h"

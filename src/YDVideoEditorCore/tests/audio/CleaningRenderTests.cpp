@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/audio/AudioCleanerError.h"
 #include "YDVideoEditorCore/audio/CleaningRender.h"
+#include "YDVideoEditorCore/report/AudioCleanerError.h"
 
 #include "platform/audio/CafReader.h"
 #include "platform/audio/HighPassFilterUnit.h"

@@ -3,7 +3,7 @@
 #include "YDVideoEditorCore/cutout/PersonFrames.h"
 
 #include "platform/machine/ApplicationState.h"
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "YDVideoEditorCore/cutout/CombinedSegmentingSession.h"
-#include "YDVideoEditorCore/cutout/VisionCutoutSegmenters.h"
+#include "YDVideoEditorCore/cutout/segmenters/CombinedSegmentingSession.h"
+#include "YDVideoEditorCore/cutout/segmenters/VisionCutoutSegmenters.h"
 #include "YDVideoEditorCore/tests/cutout/FakeSegmentationRequest.h"
 #include "platform/segmentation/PersonSegmentationModel.h"
 

@@ -2,7 +2,7 @@
 // frames. Set TOVO_KEEP_EXPORTS to a folder to keep the movies for a look.
 
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 #include "YDVideoEditorCore/testing/DrawingScene.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"

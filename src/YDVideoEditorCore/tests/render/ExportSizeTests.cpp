@@ -5,11 +5,11 @@
 // with captions and without, against the estimate from their measured picture.
 
 #include "YDVideoEditorCore/render/ExportPictureSample.h"
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
-#include "edit-model/YDVideoEditModel/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // An edit of a take whose samples are not square: a square drawn on the take as players
 // show it comes out of the editor's export square, filling the frame as the take shows.
 
-#include "YDVideoEditorCore/render/VideoRenderer.h"
+#include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "platform/media/VideoTrackReader.h"

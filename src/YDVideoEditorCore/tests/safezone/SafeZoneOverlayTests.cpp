@@ -1,5 +1,5 @@
 #include "YDVideoEditorCore/safezone/SafeZoneOverlay.h"
-#include "platform/ui/SystemSymbols.h"
+#include "platform/ui/parts/SystemSymbols.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QLinearGradient>

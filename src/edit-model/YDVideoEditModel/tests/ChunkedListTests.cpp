@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "edit-model/YDVideoEditModel/SharedList.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/SharedList.h"
 
 namespace YDVideoEditModel::test {
 namespace {

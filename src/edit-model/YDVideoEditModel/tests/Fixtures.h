@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "edit-model/YDVideoEditModel/DecodingErrors.h"
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 #include "platform/json/Json.h"
 
 namespace YDVideoEditModel::test {

@@ -1,8 +1,8 @@
 // The keyframe tool's edits on a project.
 
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 
 namespace YDVideoEditModel::test {
 namespace {

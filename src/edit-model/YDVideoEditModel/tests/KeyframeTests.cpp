@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
-#include "edit-model/YDVideoEditModel/EditColor.h"
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditColor.h"
 
 namespace YDVideoEditModel::test {
 namespace {

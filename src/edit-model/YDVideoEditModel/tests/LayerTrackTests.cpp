@@ -1,8 +1,8 @@
 // Overlay layer order, tracks and the moves between them.
 
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 
 namespace YDVideoEditModel::test {
 namespace {

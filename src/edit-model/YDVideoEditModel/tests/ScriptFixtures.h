@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 
 namespace YDVideoEditModel::test {
 

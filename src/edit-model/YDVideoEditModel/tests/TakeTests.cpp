@@ -1,8 +1,8 @@
 // Takes of script lines: grouping, the choices offered, choosing a take and the trim
 // bounds of audio items.
 
-#include "edit-model/YDVideoEditModel/Takes.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/Takes.h"
 #include "edit-model/YDVideoEditModel/tests/ScriptFixtures.h"
 
 namespace YDVideoEditModel::test {

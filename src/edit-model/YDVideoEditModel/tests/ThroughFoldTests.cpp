@@ -1,8 +1,8 @@
 // Edits made on the folded copy, carried back to the project with J and L cuts.
 
-#include "edit-model/YDVideoEditModel/EditError.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditError.h"
 
 namespace YDVideoEditModel::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "edit-model/YDVideoEditModel/EditLimits.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 
 namespace YDVideoEditModel::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <QTransform>
 
 #include "edit-model/YDVideoEditModel/Overlays.h"
-#include "edit-model/YDVideoEditModel/VideoLayerEdits.h"
+#include "edit-model/YDVideoEditModel/edits/VideoLayerEdits.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 
 namespace YDVideoEditModel::test {

@@ -1,6 +1,6 @@
-#include "platform/mediaexport/ExportError.h"
 #include "platform/mediaexport/FilterVideoComposition.h"
 #include "platform/mediaexport/FrameComposer.h"
+#include "platform/mediaexport/values/ExportError.h"
 
 #include <QPainter>
 

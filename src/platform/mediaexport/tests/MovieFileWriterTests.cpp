@@ -1,6 +1,6 @@
 #include "platform/mediaexport/MovieFileWriter.h"
 
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/testing/RunTask.h"
 

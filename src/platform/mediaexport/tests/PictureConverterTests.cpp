@@ -4,7 +4,7 @@
 
 #include "platform/mediaexport/MovieWriter.h"
 
-#include "platform/mediaexport/ExportError.h"
+#include "platform/mediaexport/values/ExportError.h"
 
 #include <gtest/gtest.h>
 

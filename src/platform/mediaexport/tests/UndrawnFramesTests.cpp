@@ -3,9 +3,9 @@
 // timing, checked here by reading the files back and with ffprobe and ffmpeg's psnr
 // and ssim filters against the sources.
 
-#include "platform/mediaexport/EncoderSettings.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/FilterVideoComposition.h"
+#include "platform/mediaexport/values/EncoderSettings.h"
 
 #include "platform/media/AssetComposition.h"
 #include "platform/media/VideoTrackReader.h"

@@ -3,7 +3,7 @@
 // value read, the trait settings made. The type is D-Bus's letter of the value, after a
 // "v" for each variant it is wrapped in ("vvu 1" is a number in two variants, as the old
 // Read sends it).
-#include "platform/ui/DesktopValues.h"
+#include "platform/ui/desktop/DesktopValues.h"
 
 #include <QByteArray>
 #include <QDBusVariant>

@@ -1,13 +1,13 @@
 #include "platform/ui/testing/LayoutFaults.h"
 
-#include "platform/ui/ConfiguredButton.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Fonts.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/View.h"
+#include "platform/ui/controls/ConfiguredButton.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/parts/Label.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

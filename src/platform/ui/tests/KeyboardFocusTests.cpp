@@ -3,17 +3,17 @@
 // its place, a focused control scrolled into view, the menu bar by its mnemonics and F10,
 // and a text field's ring.
 
-#include "platform/ui/Button.h"
-#include "platform/ui/CommandRouter.h"
 #include "platform/ui/FocusVisibility.h"
-#include "platform/ui/MenuBar.h"
-#include "platform/ui/MenuModel.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/TabOrder.h"
-#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/desktop/CommandRouter.h"
+#include "platform/ui/desktop/MenuBar.h"
+#include "platform/ui/desktop/MenuModel.h"
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 

@@ -1,7 +1,7 @@
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SubscriptionBag.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/containers/NavigationController.h"
+#include "platform/ui/containers/TabBarController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "platform/ui/AlertController.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/containers/AlertController.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/runtime/testing/EventLoop.h"
 

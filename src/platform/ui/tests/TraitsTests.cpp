@@ -1,7 +1,7 @@
 #include "platform/ui/Color.h"
-#include "platform/ui/Observation.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/View.h"
+#include "platform/ui/parts/Observation.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 // window's size, constraints and place once dismissed; a sheet that fits, or a window the
 // user may resize, changes nothing; a size the owner fixes while the sheet shows is the
 // one given back; two sheets in turn each get their own height.
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowGrowth.h"
+#include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QGuiApplication>

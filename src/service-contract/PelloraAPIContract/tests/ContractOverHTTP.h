@@ -3,13 +3,13 @@
 // middleware (which leaves the token-only uploads without "Authorization"), the request
 // body limits and the transport over a real HTTP session.
 
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/testing/ServiceStandIn.h"
 
 #include <gtest/gtest.h>

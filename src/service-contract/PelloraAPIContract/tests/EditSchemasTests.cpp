@@ -3,7 +3,7 @@
 
 #include "platform/runtime/testing/RunTask.h"
 #include "service-contract/PelloraAPIContract/EditSchemas.h"
-#include "service-contract/PelloraAPIContract/EmphasisBatches.h"
+#include "service-contract/PelloraAPIContract/client/EmphasisBatches.h"
 
 #include <gtest/gtest.h>
 

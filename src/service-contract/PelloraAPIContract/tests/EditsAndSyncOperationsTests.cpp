@@ -3,11 +3,11 @@
 // and bodies, every documented status and the default, content-type rules, "Retry-After",
 // and the request-body limits measured on the bytes that are sent.
 
-#include "RUZadedaDUR/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
 #include "YDSync/SyncWire.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
 #include "service-contract/PelloraAPIContract/tests/LoopbackClient.h"

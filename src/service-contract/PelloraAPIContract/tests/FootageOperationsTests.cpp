@@ -3,12 +3,12 @@
 // client writes and reads them, then over real HTTP on loopback through the bearer
 // middleware and the transport to the stand-in of the service.
 
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 #include "service-contract/PelloraAPIContract/tests/LoopbackClient.h"
 #include "service-contract/testing/FootageStandIn.h"
 #include "service-contract/testing/ServiceStandIn.h"

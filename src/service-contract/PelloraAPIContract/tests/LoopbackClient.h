@@ -3,12 +3,12 @@
 // (bearer middleware with a fixed token, the transport with the contract's body limits),
 // for tests that talk to a ServiceStandIn.
 
-#include "RUZadedaDUR/BearerMiddleware.h"
-#include "RUZadedaDUR/URLSessionTransport.h"
+#include "RUZadedaDUR/pipeline/BearerMiddleware.h"
+#include "RUZadedaDUR/pipeline/URLSessionTransport.h"
 #include "RUZadedaDUR/testing/FixedTokens.h"
-#include "service-contract/PelloraAPIContract/Client.h"
 #include "service-contract/PelloraAPIContract/ContractLimits.h"
 #include "service-contract/PelloraAPIContract/OperationGroups.h"
+#include "service-contract/PelloraAPIContract/client/Client.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // sound is spoken words and a clip with set words, an auto edit asked for through the
 // live edits client, shown processing with its progress and then ready, and a document
 // whose clips follow the words with the filler and the long pause gone.
-#include "PelloraCore/LiveEditsAPI.h"
-#include "YDAutoEdits/LiveEditsClient.h"
+#include "PelloraCore/edits/LiveEditsAPI.h"
+#include "YDAutoEdits/models/LiveEditsClient.h"
 #include "app-sync/testing/LoopbackAPI.h"
 #include "foundation/YDLifecycle/testing/FakeLifecycle.h"
 #include "platform/defaults/Defaults.h"

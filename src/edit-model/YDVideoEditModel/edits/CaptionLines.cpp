@@ -1,0 +1,372 @@
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "edit-model/YDVideoEditModel/EditProject.h"
+#include "edit-model/YDVideoEditModel/Text.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
+#include "platform/json/Graphemes.h"
+#include "platform/runtime/ThreadSafety.h"
+
+namespace YDVideoEditModel {
+
+bool CaptionLine::isSuperWord() const
+{
+    return words.size() == 1 && words.front().word.emphasis == WordEmphasis::super;
+}
+
+std::optional<CaptionPlace> CaptionLine::place() const
+{
+    if (words.empty())
+        return std::nullopt;
+    return words.front().word.place;
+}
+
+namespace CaptionLayout {
+
+namespace {
+
+struct RecordedLine {
+    std::vector<TimelineWord> words;
+    std::optional<double> pendingBreak; // the start of a hidden word that forced a break
+};
+
+bool isSuper(const TimelineWord& word)
+{
+    return word.word.emphasis == WordEmphasis::super;
+}
+
+bool pacingBreaks(const CaptionPacing& pacing, std::size_t wordCount, qsizetype lengthWithWord)
+{
+    switch (pacing.mode) {
+    case CaptionPacingMode::word: return true;
+    case CaptionPacingMode::phrase:
+        // Compared as signed numbers: a look that was never normalised may hold a count
+        // below 0, which must not wrap round to a huge limit.
+        return static_cast<qsizetype>(wordCount) >= pacing.maxWords || lengthWithWord > pacing.maxChars;
+    case CaptionPacingMode::line: return lengthWithWord > static_cast<qsizetype>(pacing.maxChars) * pacing.lines;
+    }
+    return false;
+}
+
+// Groups words handed in one at a time, in timeline order, into lines.
+class LineBuilder {
+public:
+    // `latestEnd`: the latest end of the words heard before the first one handed in.
+    explicit LineBuilder(const CaptionLook& look, double latestEnd = std::numeric_limits<double>::lowest())
+        : look_(look)
+        , latestEnd_(latestEnd)
+    {
+    }
+
+    double latestEnd() const { return latestEnd_; }
+    const std::optional<double>& pendingBreak() const { return pendingBreak_; }
+
+    // Whether the word starts a line (it is the first word shown on it).
+    bool add(TimelineWord word)
+    {
+        bool starts = false;
+        constexpr double tolerance = EditLimits::timeTolerance;
+        const double wordEnd = word.end;
+        const bool hidden = word.word.hidden;
+        const bool skipped = !hidden && look_.hideFillers && isFillerWord(word.text);
+        if (hidden) {
+            if (word.word.lineBreak == WordLineBreak::force && !pendingBreak_)
+                pendingBreak_ = word.start;
+        } else if (!skipped) {
+            const qsizetype wordLength = json::graphemeCount(word.text);
+            if (!open_.empty()) {
+                const TimelineWord& last = open_.back();
+                const qsizetype withWord = length_ + 1 + wordLength;
+                bool pacingBreak = false;
+                switch (word.word.lineBreak) {
+                case WordLineBreak::force: pacingBreak = true; break;
+                case WordLineBreak::never: pacingBreak = false; break;
+                case WordLineBreak::automatic:
+                    pacingBreak = endsSentence(last.text) || word.start - latestEnd_ >= pauseGap - tolerance
+                                  || pacingBreaks(look_.pacing, open_.size(), withWord);
+                    break;
+                }
+                if (pacingBreak || pendingBreak_ || isSuper(word) || isSuper(last)) {
+                    recorded_.push_back({std::move(open_), pendingBreak_});
+                    open_.clear();
+                    length_ = 0;
+                }
+            }
+            starts = open_.empty();
+            length_ = open_.empty() ? wordLength : length_ + 1 + wordLength;
+            open_.push_back(std::move(word));
+            // A pending break that found no open line to close is dropped.
+            pendingBreak_.reset();
+        }
+        // Hidden and skipped words count too: a hidden word inside a pause shortens it.
+        latestEnd_ = std::max(latestEnd_, wordEnd);
+        return starts;
+    }
+
+    std::vector<CaptionLine> finish()
+    {
+        constexpr double tolerance = EditLimits::timeTolerance;
+        if (!open_.empty())
+            recorded_.push_back({std::move(open_), pendingBreak_});
+        std::vector<CaptionLine> result;
+        result.reserve(recorded_.size());
+        for (std::size_t k = 0; k < recorded_.size(); ++k) {
+            RecordedLine& line = recorded_[k];
+            const double start = line.words.front().start;
+            double end = line.words.back().end;
+            std::optional<double> boundary = line.pendingBreak;
+            if (k + 1 < recorded_.size()) {
+                const double next = recorded_[k + 1].words.front().start;
+                boundary = boundary ? std::min(*boundary, next) : next;
+            }
+            if (boundary && end <= *boundary && *boundary - end < holdGap - tolerance)
+                end = *boundary;
+            result.push_back({std::move(line.words), start, end});
+        }
+        return result;
+    }
+
+private:
+    const CaptionLook& look_;
+    std::vector<RecordedLine> recorded_;
+    std::vector<TimelineWord> open_;
+    qsizetype length_ = 0;
+    std::optional<double> pendingBreak_;
+    double latestEnd_;
+};
+
+} // namespace
+
+std::vector<CaptionLine> lines(std::span<const TimelineWord> words, const CaptionLook& look)
+{
+    LineBuilder builder(look);
+    for (const TimelineWord& word : words)
+        builder.add(word);
+    return builder.finish();
+}
+
+namespace {
+
+bool renumbers(const CaptionLine& line, const std::vector<LaidOutWords::IndexShift>& shifts)
+{
+    for (const TimelineWord& word : line.words)
+        for (const LaidOutWords::IndexShift& shift : shifts)
+            if (word.source == shift.source && word.wordIndex > shift.after)
+                return true;
+    return false;
+}
+
+} // namespace
+
+void LaidOutWords::Change::renumber(TimelineWord& word) const
+{
+    // Every shift counts from the word's index before any of them.
+    int by = 0;
+    for (const IndexShift& shift : shifts)
+        if (word.source == shift.source && word.wordIndex > shift.after)
+            by += shift.by;
+    word.wordIndex += by;
+}
+
+LaidOutWords::LaidOutWords(std::vector<TimelineWord> words, const CaptionLook& look)
+    : words_(std::move(words))
+    , look_(look)
+{
+    LineBuilder builder(look_);
+    for (std::size_t position = 0; position < words_.size(); ++position) {
+        const LineStart start{position, builder.latestEnd(), builder.pendingBreak()};
+        if (builder.add(words_[position]))
+            starts_.push_back(start);
+    }
+    // In chunks from the start, so that each change shares all but the lines it replaces.
+    lines_ = SharedList<CaptionLine>::inChunks(builder.finish());
+}
+
+LaidOutWords::Relaid LaidOutWords::relaid(const Change& change) const
+{
+    // From the line before the one the change starts in: its first word and what came
+    // before are unchanged, so it starts where it did, and its end may follow the next.
+    const auto holding = std::upper_bound(starts_.begin(), starts_.end(), change.first,
+                                          [](std::size_t first, const LineStart& start) { return first < start.position; });
+    const std::size_t changed = std::size_t(holding - starts_.begin()); // lines starting at or before the change
+    const std::size_t first = changed >= 2 ? changed - 2 : 0;
+    const std::size_t from = first == 0 ? 0 : starts_[first].position;
+    LineBuilder builder(look_, first == 0 ? std::numeric_limits<double>::lowest() : starts_[first].latestEndBefore);
+    const auto add = [&](const TimelineWord& word) {
+        TimelineWord copy = word;
+        change.renumber(copy);
+        return builder.add(std::move(copy));
+    };
+    for (std::size_t position = from; position < change.first && position < words_.size(); ++position)
+        add(words_[position]);
+    for (const TimelineWord& word : change.words)
+        builder.add(word);
+
+    // On until a kept line starts where and as it did; the lines from there are the kept ones.
+    const std::size_t end = std::min(change.first + change.count, words_.size());
+    std::size_t next = std::size_t(std::lower_bound(starts_.begin(), starts_.end(), end,
+                                                    [](const LineStart& start, std::size_t position) {
+                                                        return start.position < position;
+                                                    }) -
+                                   starts_.begin());
+    std::optional<std::size_t> rejoined;
+    for (std::size_t position = end; position < words_.size() && !rejoined; ++position) {
+        if (next < starts_.size() && starts_[next].position == position) {
+            const LineStart& kept = starts_[next];
+            const bool same = builder.latestEnd() == kept.latestEndBefore && builder.pendingBreak() == kept.pendingBefore;
+            if (add(words_[position]) && same)
+                rejoined = next;
+            ++next;
+        } else {
+            add(words_[position]);
+        }
+    }
+    Relaid result;
+    result.first = first;
+    result.lines = builder.finish();
+    if (rejoined)
+        result.lines.pop_back(); // the kept line that starts there, held open
+    result.replaced = (rejoined ? *rejoined : lines_.size()) - first;
+    result.lineCount = lines_.size() - result.replaced + result.lines.size();
+    return result;
+}
+
+SharedList<CaptionLine> LaidOutWords::linesAfter(const Change& change, const Relaid& relaid) const
+{
+    SharedList<CaptionLine> result = lines_;
+    result.replace(relaid.first, relaid.replaced, relaid.lines);
+    if (change.shifts.empty())
+        return result;
+    // The kept lines around the relaid ones that hold a renumbered word.
+    std::vector<std::pair<std::size_t, CaptionLine>> renumbered;
+    const std::size_t after = relaid.first + relaid.replaced;
+    const long moved = long(relaid.lines.size()) - long(relaid.replaced);
+    lines_.forEachChunk([&](std::size_t start, std::span<const CaptionLine> chunk) {
+        for (std::size_t k = 0; k < chunk.size(); ++k) {
+            const std::size_t index = start + k;
+            if ((index >= relaid.first && index < after) || !renumbers(chunk[k], change.shifts))
+                continue;
+            CaptionLine line = chunk[k];
+            for (TimelineWord& word : line.words)
+                change.renumber(word);
+            renumbered.emplace_back(index < relaid.first ? index : std::size_t(long(index) + moved), std::move(line));
+        }
+    });
+    // Put back by runs of neighbouring lines (a word split renumbers every line after it):
+    // one replace builds a run's chunks once, where a set for each line copied the path
+    // down to it.
+    for (std::size_t from = 0; from < renumbered.size();) {
+        std::size_t to = from + 1;
+        while (to < renumbered.size() && renumbered[to].first == renumbered[to - 1].first + 1)
+            ++to;
+        std::vector<CaptionLine> run;
+        run.reserve(to - from);
+        for (std::size_t k = from; k < to; ++k)
+            run.push_back(std::move(renumbered[k].second));
+        result.replace(renumbered[from].first, to - from, std::move(run));
+        from = to;
+    }
+    return result;
+}
+
+} // namespace CaptionLayout
+
+std::vector<CaptionLine> captionLines(const EditProject& project)
+{
+    // Each word goes straight into its line: the timeline's whole word list is never held.
+    CaptionLayout::LineBuilder builder(project.captions.look);
+    forEachTimelineWord(project, [&](TimelineWord&& word) { builder.add(std::move(word)); });
+    return builder.finish();
+}
+
+namespace {
+
+// The project last asked about and its lines, or the way to make them while they are
+// still to be made (lines handed over).
+struct KeptEntry {
+    std::optional<EditProject> project;
+    SharedList<CaptionLine> lines;
+    std::size_t count = 0;
+    std::function<SharedList<CaptionLine>()> make;
+};
+
+struct KeptLines {
+    runtime::Mutex mutex;
+    KeptEntry entry TOVO_GUARDED_BY(mutex);
+
+    bool holds(const EditProject& project) const TOVO_REQUIRES(mutex)
+    {
+        // Equal projects mostly share their lists, which then compare at once.
+        return entry.project && *entry.project == project;
+    }
+    // Puts `next` in place and gives back what was kept, for the caller to free outside
+    // the lock: the last holder of a project frees every word.
+    KeptEntry replace(KeptEntry next) TOVO_REQUIRES(mutex)
+    {
+        std::swap(entry, next);
+        return next;
+    }
+};
+
+KeptLines& keptLines()
+{
+    static KeptLines kept;
+    return kept;
+}
+
+} // namespace
+
+SharedList<CaptionLine> sharedCaptionLines(const EditProject& project)
+{
+    KeptLines& kept = keptLines();
+    std::function<SharedList<CaptionLine>()> make;
+    {
+        runtime::MutexLock lock(kept.mutex);
+        if (kept.holds(project)) {
+            if (!kept.entry.make)
+                return kept.entry.lines;
+            make = kept.entry.make;
+        }
+    }
+    // Made outside the lock, as lines laid out afresh are.
+    SharedList<CaptionLine> lines = make ? make() : SharedList<CaptionLine>(captionLines(project));
+    KeptEntry given;
+    runtime::MutexLock lock(kept.mutex);
+    if (!make)
+        given = kept.replace({project, lines, lines.size(), nullptr});
+    else if (kept.holds(project)) // not handed over again meanwhile
+        given = kept.replace({std::move(kept.entry.project), lines, lines.size(), nullptr});
+    return lines;
+}
+
+void keepCaptionLines(const EditProject& project, std::size_t count, std::function<SharedList<CaptionLine>()> make)
+{
+    KeptLines& kept = keptLines();
+    KeptEntry given;
+    runtime::MutexLock lock(kept.mutex);
+    given = kept.replace({project, {}, count, std::move(make)});
+}
+
+std::size_t captionLineCount(const EditProject& project)
+{
+    KeptLines& kept = keptLines();
+    {
+        runtime::MutexLock lock(kept.mutex);
+        if (kept.holds(project))
+            return kept.entry.count;
+    }
+    return sharedCaptionLines(project).size();
+}
+
+void forgetSharedCaptionLines()
+{
+    KeptLines& kept = keptLines();
+    KeptEntry given;
+    runtime::MutexLock lock(kept.mutex);
+    given = kept.replace({});
+}
+
+} // namespace YDVideoEditModel
