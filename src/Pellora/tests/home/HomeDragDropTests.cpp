@@ -289,7 +289,10 @@ TEST_F(HomeDropTest, VideosDroppedOnAVideoMakeAFolderAfterTheNamePrompt)
     ASSERT_TRUE(runtime::test::runUntil([&] { return home->landing().has_value(); }));
     EXPECT_TRUE(home->landing()->isNew);
     const QString beach = home->landing()->folderId;
-    ASSERT_TRUE(runtime::test::runUntil([&] { return folderOf(videos[1]) == beach && folderOf(videos[2]) == beach; }));
+    // The videos can reach the folder before the folder itself reaches the client's state.
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return folderOf(videos[1]) == beach && folderOf(videos[2]) == beach && client->state().folder(beach).has_value();
+    })) << "the made folder and both videos in it";
     EXPECT_EQ(client->state().folder(beach)->name, QStringLiteral("Beach"));
     ASSERT_TRUE(runtime::test::runUntil([&] { return saidKind(Notice::Kind::made); }));
     pass(home, 0.35);
