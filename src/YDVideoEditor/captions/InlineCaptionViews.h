@@ -15,11 +15,15 @@
 #include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSizeF>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -67,6 +71,15 @@ private:
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;
     double renderFontSize_ = 0;
+    // The last size fitted and what from: a key lays the field out three times (the
+    // field, the preview's caption parts, the selection), each time for the same text.
+    struct Fitted {
+        QString text;
+        QFont font;
+        double maximumWidth = 0;
+        QSizeF size;
+    };
+    mutable std::optional<Fitted> fitted_;
 };
 
 // A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn
