@@ -128,8 +128,9 @@ QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
     const double inner = std::max(maximumWidth - 2 * insetX - 12, 0.0);
     const QFont font = lookFormat().font();
     const QString text = toPlainText();
-    if (fitted_ && fitted_->maximumWidth == maximumWidth && fitted_->text == text && fitted_->font == font)
-        return fitted_->size;
+    for (const auto& fitted : fitted_)
+        if (fitted && fitted->maximumWidth == maximumWidth && fitted->text == text && fitted->font == font)
+            return fitted->size;
     const QFontMetricsF metrics(font);
     const QRectF measured = text.isEmpty()
                                 ? QRectF()
@@ -153,8 +154,10 @@ QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
     const double textHeight = std::max({metrics.height(), measured.height(), lines * metrics.lineSpacing()});
     const double width = std::min(insetX + std::ceil(measured.width()) + insetX + 12, maximumWidth);
     const double height = insetY + std::ceil(textHeight) + insetY;
-    fitted_ = Fitted{text, font, maximumWidth, QSizeF(width, height)};
-    return fitted_->size;
+    const QSizeF size(width, height);
+    fitted_[nextFitted_] = Fitted{text, font, maximumWidth, size};
+    nextFitted_ = (nextFitted_ + 1) % fitted_.size();
+    return size;
 }
 
 QSize InlineCaptionTextView::sizeHint() const

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -71,15 +72,17 @@ private:
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;
     double renderFontSize_ = 0;
-    // The last size fitted and what from: a key lays the field out three times (the
-    // field, the preview's caption parts, the selection), each time for the same text.
+    // The last sizes fitted and what from: a key lays the field out three times (the
+    // field, the preview's caption parts, the selection) at two widths (its own hint's
+    // and the canvas's), each time for the same text.
     struct Fitted {
         QString text;
         QFont font;
         double maximumWidth = 0;
         QSizeF size;
     };
-    mutable std::optional<Fitted> fitted_;
+    mutable std::array<std::optional<Fitted>, 2> fitted_;
+    mutable std::size_t nextFitted_ = 0;
 };
 
 // A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn
