@@ -5,7 +5,8 @@
 // badges), the cuts between them, caption, audio and layer chips in lanes or in layer
 // rows above and behind the video, pending-captions outlines, empty overlay spots, a
 // ruler, a playhead in one of two modes and, in the moving mode, a gutter of row
-// glyphs. The editor screen feeds it with `reload` after every change of the store;
+// glyphs. The editor screen feeds it with `reload` (`reloadChanged` after a change of the
+// edit, which leaves the clips standing when only words or captions changed);
 // refreshes create and drop item views kept in maps by the model item's identity, and
 // only `relayout` sets frames. Pictures and waveforms come from a weakly held
 // TimelineMediaSource. Main thread only.
