@@ -67,8 +67,6 @@ void InlineCaptionTextView::setUp(const QString& text)
         if (onChange)
             onChange(toPlainText());
         updateGeometry();
-        if (parentWidget())
-            parentWidget()->update();
     });
 }
 
@@ -129,16 +127,20 @@ QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
 {
     const double inner = std::max(maximumWidth - 2 * insetX - 12, 0.0);
     const QFont font = lookFormat().font();
+    const QString text = toPlainText();
+    for (const auto& fitted : fitted_)
+        if (fitted && fitted->maximumWidth == maximumWidth && fitted->text == text && fitted->font == font)
+            return fitted->size;
     const QFontMetricsF metrics(font);
-    const QRectF measured = toPlainText().isEmpty()
+    const QRectF measured = text.isEmpty()
                                 ? QRectF()
                                 : metrics.boundingRect(QRectF(0, 0, inner, 1e6), Qt::TextWordWrap | Qt::AlignHCenter,
-                                                       toPlainText());
+                                                       text);
     // As tall as the field lays the text out: its lines, each with the leading under it,
     // so that no line typed is scrolled out of sight.
     int lines = 0;
-    if (!toPlainText().isEmpty()) {
-        QTextLayout layout(toPlainText(), font);
+    if (!text.isEmpty()) {
+        QTextLayout layout(text, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -152,7 +154,10 @@ QSizeF InlineCaptionTextView::fittingSize(double maximumWidth) const
     const double textHeight = std::max({metrics.height(), measured.height(), lines * metrics.lineSpacing()});
     const double width = std::min(insetX + std::ceil(measured.width()) + insetX + 12, maximumWidth);
     const double height = insetY + std::ceil(textHeight) + insetY;
-    return {width, height};
+    const QSizeF size(width, height);
+    fitted_[nextFitted_] = Fitted{text, font, maximumWidth, size};
+    nextFitted_ = (nextFitted_ + 1) % fitted_.size();
+    return size;
 }
 
 QSize InlineCaptionTextView::sizeHint() const

@@ -15,11 +15,16 @@
 #include "YDVideoEditor/host/EditorTheme.h"
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSizeF>
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -67,6 +72,17 @@ private:
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;
     double renderFontSize_ = 0;
+    // The last sizes fitted and what from: a key lays the field out three times (the
+    // field, the preview's caption parts, the selection) at two widths (its own hint's
+    // and the canvas's), each time for the same text.
+    struct Fitted {
+        QString text;
+        QFont font;
+        double maximumWidth = 0;
+        QSizeF size;
+    };
+    mutable std::array<std::optional<Fitted>, 2> fitted_;
+    mutable std::size_t nextFitted_ = 0;
 };
 
 // A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn

@@ -152,7 +152,11 @@ void CaptionEditing::refreshInlineEdit()
         covered.push_back(index);
     if (covered.empty())
         return;
-    edit.index = covered.front();
+    // The typed line keeps its place while it still holds some of the typed words: a split
+    // word's first half may join the line before, which is no reason to select that line
+    // (selecting ends the open change, and the next key would begin another).
+    if (std::find(covered.begin(), covered.end(), edit.index) == covered.end())
+        edit.index = covered.front();
     if (!(context_.store->selection() == EditorSelection::caption(edit.index)))
         context_.store->select(EditorSelection::caption(edit.index));
 

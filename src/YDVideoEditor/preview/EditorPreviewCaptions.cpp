@@ -122,6 +122,11 @@ void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> capt
 {
     if (inlineEditor_ && inlineEditor_ != editor)
         inlineEditor_->setParent(nullptr);
+    // The same field over the same lines (each key typed shows it again) draws nothing new.
+    if (editor && editor == inlineEditor_ && captions == inlineCaptions_ && editor->parentWidget() == this) {
+        layoutCaptionParts();
+        return;
+    }
     // The lines the field stands for are left out of the drawing (overlaysChanged and the
     // caption track's painting), never changed.
     inlineEditor_ = editor;

@@ -218,7 +218,7 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
             saving_->noteChange();
         }
         fanOut("timeline");
-        timeline_->reload(limitedProject(), store_->selection());
+        timeline_->reloadChanged(limitedProject(), store_->selection());
         if (!change.interactive) {
             fanOut("takes");
             takes_->refresh();

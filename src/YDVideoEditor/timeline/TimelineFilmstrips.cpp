@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace YDVideoEditor {
 
@@ -195,11 +196,11 @@ void TimelineView::fillFilmstrip(FilmstripHost& host, const QUuid& source, bool 
     }
 }
 
-void TimelineView::refreshFilmstrips()
+void TimelineView::refreshFilmstrips(bool clipsToo)
 {
     if (!(pointsPerSecond > 0))
         return;
-    for (const auto& placement : timeline.placements) {
+    for (const auto& placement : clipsToo ? timeline.placements : std::span<const YDVideoEditModel::ClipPlacement>{}) {
         ClipBlockView* block = blocks.value(placement.clip.id);
         if (!block)
             continue;
@@ -208,7 +209,7 @@ void TimelineView::refreshFilmstrips()
             return std::min(clip.inPoint + offset * clip.speed, clip.outPoint);
         });
     }
-    for (const auto& footage : cutFootage) {
+    for (const auto& footage : clipsToo ? cutFootage : std::span<const YDVideoEditModel::CutFootage>{}) {
         FilmstripHost* piece = cutPieceViews.value(footage.id());
         if (!piece)
             continue;

@@ -53,6 +53,8 @@ double TimelineView::visibleTimelineHeight() const
 
 void TimelineView::relayout()
 {
+    // A layout asked for on a later turn may have been for the clips (a waveform came).
+    const bool clipsMayStand = clipsStand_ && !relayoutScheduled_;
     relayoutScheduled_ = false;
     const bool raisesAtEnd = !raising_;
     if (raisesAtEnd)
@@ -71,36 +73,40 @@ void TimelineView::relayout()
     }
     layerRows.clear();
     videoTop = showsLayers ? layoutRowsAbove(captionChips, layerChips) : firstRowTop;
+    // Clips that stand where they stood keep their frames, marks and waveforms.
+    const bool clipsStand = clipsMayStand && videoTop == oldVideoTop;
 
-    for (const auto& placement : timeline.placements) {
-        ClipBlockView* block = blocks.value(placement.clip.id);
-        if (!block || (reorderState && reorderState->clipID == placement.clip.id))
-            continue;
-        block->setFrame(QRectF(displayX(placement.start, Side::start) + 1, videoTop,
-                               std::max(displayWidth(placement.start, placement.end()) - 2, 2.0), videoRowHeight));
-        block->layout();
-    }
-    layoutCutPieces();
-    for (const auto& cut : timeline.cuts()) {
-        if (CutMarkerView* marker = markers.value(cut.cut)) {
-            marker->setFrame(QRectF(displayX(cut.time, Side::start) - markerSide / 2, videoTop + 6, markerSide, markerSide));
-            if (marker->body())
-                marker->body()->setFrame(QRectF(markerSide / 2 - 9, markerSide / 2 - 9, 18, 18));
+    if (!clipsStand) {
+        for (const auto& placement : timeline.placements) {
+            ClipBlockView* block = blocks.value(placement.clip.id);
+            if (!block || (reorderState && reorderState->clipID == placement.clip.id))
+                continue;
+            block->setFrame(QRectF(displayX(placement.start, Side::start) + 1, videoTop,
+                                   std::max(displayWidth(placement.start, placement.end()) - 2, 2.0), videoRowHeight));
+            block->layout();
         }
-    }
-    for (const auto& placement : timeline.placements) {
-        ClipBlockView* block = blocks.value(placement.clip.id);
-        if (!block)
-            continue;
-        const auto& clip = placement.clip;
-        const auto found = waveforms.constFind(clip.source);
-        if (found != waveforms.cend()) {
-            block->setWaveform(reducedPeaks(found->slice(clip.inPoint, clip.outPoint), waveformPeaks), clip.volume);
-        } else if (!waveformRequests.contains(clip.source)) {
-            requestWaveform(clip.source);
+        layoutCutPieces();
+        for (const auto& cut : timeline.cuts()) {
+            if (CutMarkerView* marker = markers.value(cut.cut)) {
+                marker->setFrame(QRectF(displayX(cut.time, Side::start) - markerSide / 2, videoTop + 6, markerSide, markerSide));
+                if (marker->body())
+                    marker->body()->setFrame(QRectF(markerSide / 2 - 9, markerSide / 2 - 9, 18, 18));
+            }
         }
+        for (const auto& placement : timeline.placements) {
+            ClipBlockView* block = blocks.value(placement.clip.id);
+            if (!block)
+                continue;
+            const auto& clip = placement.clip;
+            const auto found = waveforms.constFind(clip.source);
+            if (found != waveforms.cend()) {
+                block->setWaveform(reducedPeaks(found->slice(clip.inPoint, clip.outPoint), waveformPeaks), clip.volume);
+            } else if (!waveformRequests.contains(clip.source)) {
+                requestWaveform(clip.source);
+            }
+        }
+        layoutOverlapStrips();
     }
-    layoutOverlapStrips();
 
     const double contentWidth = cutsMap.duration * pointsPerSecond;
     addButton_->setFrame(QRectF(contentWidth + 48, videoTop + 6, markerSide, markerSide));
@@ -170,7 +176,7 @@ void TimelineView::relayout()
     applyRowDrag();
     if (raisesAtEnd)
         finishRaising();
-    refreshFilmstrips();
+    refreshFilmstrips(!clipsStand);
     if (playheadMode.isMoving() && gutter_)
         gutter_->setBands(gutterBands(), scrollView_->contentOffset().y(), rulerHeight);
     if (remadeCaptions)

@@ -85,14 +85,39 @@ void TimelineView::reload(std::optional<YDVideoEditModel::EditProject> newProjec
     }
     indexCaptionLines();
     refreshPendingCaptions();
-    refreshClipBlocks();
-    refreshCutMarkers();
+    if (!clipsStand_) {
+        refreshClipBlocks();
+        refreshCutMarkers();
+    }
     refreshChips();
     ruler_->setDuration(timeline.duration);
     relayout();
     if (!trimState && !scrollView_->isTracking() && !scrollView_->isDecelerating())
         setPlayheadTime(before);
     refreshAccessibility();
+}
+
+namespace {
+
+// Whether the two differ in their words and caption settings only.
+bool onlyCaptionsDiffer(const YDVideoEditModel::EditProject& before, const YDVideoEditModel::EditProject& after)
+{
+    YDVideoEditModel::EditProject rest = after;
+    rest.transcripts = before.transcripts;
+    rest.captions = before.captions;
+    return rest == before;
+}
+
+} // namespace
+
+void TimelineView::reloadChanged(std::optional<YDVideoEditModel::EditProject> newProject,
+                                 const EditorSelection& newSelection)
+{
+    // The clips, the selection (their blocks' marks and handles) and no drag over them.
+    clipsStand_ = project && newProject && newSelection == selection && !trimState && !reorderState &&
+                  onlyCaptionsDiffer(*project, *newProject);
+    reload(std::move(newProject), newSelection);
+    clipsStand_ = false;
 }
 
 bool TimelineView::showsPendingCaptions(const YDVideoEditModel::ClipPlacement& placement,

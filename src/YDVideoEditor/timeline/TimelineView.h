@@ -5,7 +5,8 @@
 // badges), the cuts between them, caption, audio and layer chips in lanes or in layer
 // rows above and behind the video, pending-captions outlines, empty overlay spots, a
 // ruler, a playhead in one of two modes and, in the moving mode, a gutter of row
-// glyphs. The editor screen feeds it with `reload` after every change of the store;
+// glyphs. The editor screen feeds it with `reload` (`reloadChanged` after a change of the
+// edit, which leaves the clips standing when only words or captions changed);
 // refreshes create and drop item views kept in maps by the model item's identity, and
 // only `relayout` sets frames. Pictures and waveforms come from a weakly held
 // TimelineMediaSource. Main thread only.
@@ -314,6 +315,11 @@ public:
 
     // MARK: Reload and modes
     void reload(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
+    // A reload after a change of the store. One that changed only the words and the
+    // captions (a key typed in a caption), with the selection as it was, makes the chips
+    // and lays out the rows again but leaves the clips, the cuts and their pictures as they
+    // stand: what it shows is what a reload shows.
+    void reloadChanged(std::optional<YDVideoEditModel::EditProject> project, const EditorSelection& selection);
     void refreshPendingCaptions();
     void refreshClipBlocks();
     void refreshCutMarkers();
@@ -458,7 +464,8 @@ public:
     void refreshAudioChipWaveform(TimelineChipView& chip);
 
     // MARK: Filmstrips
-    void refreshFilmstrips();
+    // `clipsToo` false: the video chips only (the clips and cut pieces stand as they were).
+    void refreshFilmstrips(bool clipsToo = true);
     void recycleAllTiles();
     void recycleTile(FilmstripHost& host, int index);
     void recycleTiles(FilmstripHost& host);
@@ -653,6 +660,9 @@ private:
     std::unique_ptr<TimelineHoverRing> hoverRing_;
     std::vector<ui::AccessibilityElement*> readingOrder_;
     bool relayoutScheduled_ = false;
+    // Set through a reload that changed nothing of the clips (reloadChanged): the clip
+    // blocks, cut markers and pieces keep their items, frames and pictures.
+    bool clipsStand_ = false;
     bool edgeScrollsHorizontally(const EdgeDrag& drag) const;
     bool edgeScrollsVertically(const EdgeDrag& drag) const;
     bool edgeScrollHorizontally(EdgeDrag& drag, double frameTime);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace YDVideoEditor {
 
@@ -150,19 +151,25 @@ void EditorToolbar::showTools(std::vector<EditorTool> tools, std::function<void(
         ids.push_back(tool.id);
     const bool sameIDs = ids == currentIDs_;
     currentIDs_ = ids;
-    shownTools_ = std::move(tools);
+    const std::vector<EditorTool> before = std::exchange(shownTools_, std::move(tools));
+    // The same tools again (every change of the store shows them) leave their buttons be.
+    const auto unchanged = [&](std::size_t i) {
+        return sameIDs && i < before.size() && before[i].icon == shownTools_[i].icon &&
+               before[i].title == shownTools_[i].title && before[i].look == shownTools_[i].look;
+    };
     tools_.clear();
     for (const auto& tool : shownTools_)
         tools_.emplace(tool.id, tool); // the first of a shared id wins
 
     if (style_ == Style::grid) {
-        layoutGrid(shownTools_, !sameIDs);
+        layoutGrid(shownTools_, !sameIDs, unchanged);
         return;
     }
     if (sameIDs && rowButtons_.size() == shownTools_.size()) {
         for (std::size_t i = 0; i < rowButtons_.size(); ++i)
-            styleToolButton(rowButtons_[i], shownTools_[i].icon, shownTools_[i].title, shownTools_[i].look,
-                            ToolMetrics::bar());
+            if (!unchanged(i))
+                styleToolButton(rowButtons_[i], shownTools_[i].icon, shownTools_[i].title, shownTools_[i].look,
+                                ToolMetrics::bar());
         return;
     }
     // The old row goes once the new one stands, so a new button never reuses a deleted
@@ -220,7 +227,8 @@ void EditorToolbar::showStrip(EditorStrip strip, std::function<void()> backActio
     setNeedsLayout();
 }
 
-void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuild)
+void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuild,
+                               const std::function<bool(std::size_t)>& unchanged)
 {
     hairline_->hide();
     backButton_->hide();
@@ -228,9 +236,11 @@ void EditorToolbar::layoutGrid(const std::vector<EditorTool>& tools, bool rebuil
     scrollView_->hide();
     stripView_->hide();
     if (!rebuild && !strip_ && gridShowsBack_ == bool(back_.handler()) && gridButtons_.size() == tools.size()) {
-        for (const auto& tool : tools) {
-            if (auto found = gridButtons_.find(tool.id); found != gridButtons_.end())
-                styleGridCell(found->second, tool);
+        for (std::size_t i = 0; i < tools.size(); ++i) {
+            if (unchanged && unchanged(i))
+                continue;
+            if (auto found = gridButtons_.find(tools[i].id); found != gridButtons_.end())
+                styleGridCell(found->second, tools[i]);
         }
         return;
     }

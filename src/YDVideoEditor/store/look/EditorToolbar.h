@@ -75,7 +75,9 @@ protected:
 private:
     struct ToolMetrics;
     void setBackAction(std::function<void()> action);
-    void layoutGrid(const std::vector<EditorTool>& tools, bool rebuild);
+    // `unchanged(i)`: tool i shows as it showed, its cell left as it is.
+    void layoutGrid(const std::vector<EditorTool>& tools, bool rebuild,
+                    const std::function<bool(std::size_t)>& unchanged = {});
     EditorButton* makeToolButton(const QString& id);
     EditorButton* makeDoneCell();
     void styleToolButton(EditorButton* button, EditorIcon icon, const QString& title, const EditorTool::Look& look,

@@ -226,6 +226,62 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
 }
 
+// Letters, and a space that splits the typed word, each taken back: the selection never
+// leaves the typed line, and the typing stays one open change until it ends.
+TEST_F(InlineFixture, TheSelectionStaysOnTheTypedLineThroughASpace)
+{
+    EditProject project;
+    std::vector<EditWord> list;
+    for (int i = 0; i < 400; ++i)
+        list.push_back(EditWord(QStringLiteral("word%1").arg(1000 + i), i * 0.4, i * 0.4 + 0.3));
+    project.clips = {EditClip{.id = clip, .source = source, .inPoint = 0, .outPoint = 161}};
+    project.transcripts.set(source, YDVideoEditModel::TranscriptWords(list));
+    open(project, 161);
+    // A word a line (two never fit in one), but the typed word's first half fits beside
+    // the word before it: the space moves that half onto the line before.
+    const auto lines = YDVideoEditModel::captionLines(store->project());
+    ASSERT_EQ(lines.size(), list.size());
+    const int middle = int(lines.size() / 2);
+    playhead = lines[std::size_t(middle)].start + 0.01;
+    captions->beginInlineEdit(middle);
+    ASSERT_TRUE(captions->inlineEdit());
+    InlineCaptionTextView* field = box();
+    std::vector<EditorSelection> selected;
+    int steps = 0;
+    store->onChange = [&](const EditorStoreChange& change) {
+        if (change.kind == EditorStoreChange::Kind::selection)
+            selected.push_back(store->selection());
+        if (change.kind == EditorStoreChange::Kind::project && !change.interactive)
+            ++steps;
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        QString text;
+    } keys[] = {{"a letter", Qt::Key_A, QStringLiteral("a")},
+                {"a letter taken back", Qt::Key_Backspace, QString()},
+                {"a space that splits the last word", Qt::Key_Space, QStringLiteral(" ")},
+                {"the space taken back", Qt::Key_Backspace, QString()},
+                {"a letter kept", Qt::Key_B, QStringLiteral("b")}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.name);
+        if (key.key != Qt::Key_Backspace)
+            field->moveCursor(QTextCursor::End);
+        if (key.key == Qt::Key_Space)
+            field->moveCursor(QTextCursor::Left);
+        ui::test::keyClick(field, key.key, key.text);
+        EXPECT_EQ(store->selection(), EditorSelection::caption(middle));
+        EXPECT_EQ(captions->inlineEdit()->index, middle);
+    }
+    EXPECT_TRUE(selected.empty()) << "the selection moved " << selected.size() << " times";
+    EXPECT_EQ(steps, 0) << "the typing was committed while it went on";
+    captions->finishInlineEdit();
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(words()[std::size_t(middle)].text, QStringLiteral("word1200b"));
+    store->undo();
+    EXPECT_EQ(words(), list) << "one undo gives the words back";
+}
+
 // The word strip goes over the field where the preview has no room under it, never on
 // it; a field that grew a line as it was typed into shows its first line again.
 TEST_F(InlineFixture, TheStripLeavesTheFieldSeenAndTheFieldShowsItsFirstLine)

@@ -216,6 +216,76 @@ TEST(TimelineCaptionChips, ChipsAfterEachEditAreThoseOfAFreshTimeline)
     }
 }
 
+// After a change of the store the timeline shows what a fresh one shows, whether the
+// change touched only the words and captions (the clips left standing) or more, in the
+// lanes and with the rows above and behind the video.
+TEST(TimelineCaptionChips, AChangedTimelineShowsWhatAFreshOneShows)
+{
+    using YDVideoEditModel::EditProject;
+    const auto retype = [](EditProject& p, std::size_t index, const char* text) {
+        auto words = p.transcripts.value(id(1001)).vector();
+        words[index].text = QString::fromLatin1(text);
+        p.transcripts.set(id(1001), words);
+    };
+    struct Step {
+        const char* name;
+        std::function<void(EditProject&)> edit;
+        EditorSelection selection;
+    };
+    const Step steps[] = {
+        {"a word retyped", [&](EditProject& p) { retype(p, 3, "retyped"); }, EditorSelection::none()},
+        {"a word split", [](EditProject& p) {
+             auto words = p.transcripts.value(id(1001)).vector();
+             YDVideoEditModel::EditWord second = words[4];
+             words[4].end = second.start = (words[4].start + words[4].end) / 2;
+             second.text = QStringLiteral("half");
+             words.insert(words.begin() + 5, second);
+             p.transcripts.set(id(1001), words);
+         }, EditorSelection::none()},
+        {"captions off", [](EditProject& p) { p.captions.enabled = false; }, EditorSelection::none()},
+        {"captions on", [](EditProject& p) { p.captions.enabled = true; }, EditorSelection::none()},
+        {"the first clip shorter and a word retyped", [&](EditProject& p) {
+             auto clips = p.clips.vector();
+             clips[0].outPoint -= 20;
+             p.clips = clips;
+             retype(p, 6, "shorter");
+         }, EditorSelection::none()},
+        {"a text added", [](EditProject& p) { p.texts = std::vector{text(9, 2, 6, 1)}; }, EditorSelection::none()},
+        {"a clip selected", [](EditProject&) {}, EditorSelection::clip(id(2))},
+        {"a word retyped with the clip selected", [&](EditProject& p) { retype(p, 7, "clip"); },
+         EditorSelection::clip(id(2))},
+        {"a line selected", [](EditProject&) {}, EditorSelection::caption(2)},
+        {"the selected line retyped", [&](EditProject& p) { retype(p, 2, "again"); }, EditorSelection::caption(2)},
+    };
+    for (const bool layers : {false, true}) {
+        SCOPED_TRACE(layers ? "rows above and behind" : "lanes");
+        ShownTimeline shown(QSize(800, 300));
+        auto& view = shown.view;
+        view.showsLayers = layers;
+        view.setZoom(24);
+        auto project = spokenEdit(1);
+        view.reloadChanged(project, EditorSelection::none());
+        ui::test::drainAndDelete();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.edit(project);
+            view.reloadChanged(project, step.selection);
+            ui::test::drainAndDelete();
+
+            ShownTimeline fresh(QSize(800, 300));
+            fresh.view.showsLayers = layers;
+            fresh.view.setZoom(24);
+            fresh.view.reload(project, step.selection);
+            ui::test::drainAndDelete();
+            ASSERT_EQ(fresh.view.scrollView()->contentOffset(), view.scrollView()->contentOffset());
+            EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+            for (const auto& clip : project.clips)
+                EXPECT_EQ(view.blocks.value(clip.id)->frame(), fresh.view.blocks.value(clip.id)->frame());
+            EXPECT_TRUE(view.grab().toImage() == fresh.view.grab().toImage()) << "the pictures differ";
+        }
+    }
+}
+
 // What the timeline repaints, in its own coordinates.
 struct PaintedArea : QObject {
     explicit PaintedArea(QWidget* timeline)

@@ -237,6 +237,40 @@ TEST(Validation, SkipsTheWordsWhenTheTranscriptsAreTheOnesValidatedBefore)
     EXPECT_EQ(failure(project, validProject().transcripts), QStringLiteral("A word is 1 ... 100 characters"));
 }
 
+// Checked against the words before an edit of a long transcript, the words the edit
+// made are checked wherever they are: in a chunk replaced, among chunks put in, or after
+// chunks taken out.
+TEST(Validation, AnEditOfALongTranscriptChecksTheWordsItMade)
+{
+    std::vector<EditWord> list;
+    for (int i = 0; i < 400; ++i)
+        list.emplace_back(QStringLiteral("w%1").arg(i), i * 0.4, i * 0.4 + 0.3);
+    const struct {
+        const char* name;
+        std::function<void(TranscriptWords&)> edit;
+    } edits[] = {
+        {"a word emptied", [](TranscriptWords& w) { w.set(200, EditWord(QString(), 80, 80.3)); }},
+        {"words put in", [](TranscriptWords& w) {
+             w.replace(100, 0, std::vector<EditWord>(40, EditWord(QStringLiteral("in"), 40, 40.1)));
+             w.set(130, EditWord(QString(), 40, 40.1));
+         }},
+        {"words taken out before", [](TranscriptWords& w) {
+             w.replace(20, 90, {});
+             w.set(250, EditWord(QString(), 140, 140.3));
+         }},
+        {"the last word", [](TranscriptWords& w) { w.set(w.size() - 1, EditWord(QString(), 170, 170.3)); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        EditProject project = validProject();
+        project.transcripts.set(uuid(900), TranscriptWords::inChunks(list));
+        const Transcripts checked = project.transcripts;
+        EXPECT_EQ(failure(project, checked), QString());
+        edit.edit(*project.transcripts.mutableWords(uuid(900)));
+        EXPECT_EQ(failure(project, checked), QStringLiteral("A word is 1 ... 100 characters"));
+    }
+}
+
 TEST(Validation, HasUnknownFieldsLooksIntoEveryRecord)
 {
     Json document = minimalDocument();
