@@ -10,29 +10,21 @@
 
 namespace Pellora::testing {
 
-inline QUuid testUuid(int n)
-{
-    return QUuid::fromString(QStringLiteral("{00000000-0000-4000-8000-%1}").arg(n, 12, 10, QLatin1Char('0')));
-}
-inline QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
+// The n-th of a run of fixed ids, and an id as the service writes it.
+QUuid testUuid(int n);
+QString idText(const QUuid& id);
 
 class AnsweringDestination final : public YDExports::ExportDestination {
 public:
     bool usable = true;
     int prepared = 0;
-    QString placeName() const override { return QStringLiteral("Videos"); }
-    QString footnote() const override { return QStringLiteral("Videos you saved to the Videos folder stay there."); }
+    QString placeName() const override;
+    QString footnote() const override;
     bool keepsFiles() const override { return true; }
-    runtime::Task<bool> prepare() override
-    {
-        ++prepared;
-        co_return usable;
-    }
-    QString refusalText(const QString& appName) const override
-    {
-        return QStringLiteral("Couldn’t make the ") + appName + QStringLiteral(" folder in Videos.");
-    }
-    runtime::Task<YDExports::SavedExport> save(QUrl, QString) override { co_return YDExports::SavedExport{}; }
+    // Counts the call and answers `usable`.
+    runtime::Task<bool> prepare() override;
+    QString refusalText(const QString& appName) const override;
+    runtime::Task<YDExports::SavedExport> save(QUrl, QString) override;
 };
 
 } // namespace Pellora::testing
