@@ -1,7 +1,6 @@
 #include "Pellora/shell/AppRoot.h"
 
 #include "Pellora/shell/AppEditorWindows.h"
-#include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/shell/ShellLog.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"

@@ -10,6 +10,7 @@
 #include "Pellora/home/LibraryViewController.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/windows/MacShellController.h"
+#include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
@@ -212,7 +213,7 @@ TEST_F(MacShellWindowTest, HidingTheSidebarMovesTheColumnsAndInsetsEveryToolbar)
     EXPECT_EQ(home()->desktopToolbar()->leadingInset(), 52);
     EXPECT_EQ(shell->toggleSidebarTitle(), QStringLiteral("Show Sidebar"));
     // A page pushed while the sidebar is out takes the inset too.
-    auto* page = new SectionLaterScreen(*services->theme, QStringLiteral("page"), QStringLiteral("Page"), QStringLiteral("Body"));
+    auto* page = new LaterScreen(*services->theme, QStringLiteral("page"), QStringLiteral("Page"), QStringLiteral("Body"));
     shell->mainContainer()->navigation()->pushViewController(page, false);
     EXPECT_EQ(page->desktopToolbar()->leadingInset(), 52);
 
