@@ -111,11 +111,10 @@ QString AppRoot::windowTitle(const RootScreen& screen)
     return QString();
 }
 
-RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services)
+RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services,
+                                            std::shared_ptr<AppEditorWindows> editors)
 {
     std::weak_ptr<AppServices> weak = services;
-    // One registry of editor windows for every signed-in window the root shows.
-    auto editors = AppEditorWindows::make(services);
     return RootScreenMakers{
         .welcome = [weak]() -> ui::ViewController* {
             auto held = weak.lock();

@@ -4,6 +4,7 @@
 // Pictures go to TOVO_SCREENSHOT_DIR. The toaster the application shares follows the
 // window in front.
 
+#include "Pellora/shell/AppEditorWindows.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/home/HomeItemDrag.h"
@@ -72,7 +73,7 @@ protected:
     void SetUp() override
     {
         log = std::make_unique<runtime::test::LogCapture>();
-        make();
+        make(std::nullopt, AppEditorWindows::makingInto(editors));
         service.library.putRow(json::Json{{"domain", "project"},
                                           {"id", kVideo.toStdString()},
                                           {"version", 1},
@@ -86,7 +87,7 @@ protected:
 
         window = new ui::Window;
         window->resize(1440, 900);
-        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services));
+        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services, editors));
         root->start();
         services->start();
         ASSERT_TRUE(runtime::test::runUntil([&] { return root->shown() == RootScreen::signIn(); }));
@@ -111,6 +112,7 @@ protected:
     void TearDown() override
     {
         root.reset();
+        editors.reset();
         delete window;
     }
 
@@ -148,6 +150,7 @@ protected:
     }
 
     ui::Window* window = nullptr;
+    std::shared_ptr<AppEditorWindows> editors;
     std::unique_ptr<AppRoot> root;
     MacShellController* shell = nullptr;
     int shownLines = 0;
