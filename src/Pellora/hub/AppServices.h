@@ -159,8 +159,8 @@ class AppServices : public std::enable_shared_from_this<AppServices> {
     struct Private {};
 
 public:
-    // Makes the window manager over the built services (the root's windows hold them
-    // weakly); the record takes it before anyone else sees it.
+    // Makes the window manager over the built services (its windows reach them weakly);
+    // the record takes it before anyone else sees the record.
     using WindowsMaking = std::function<std::weak_ptr<MacWindows>(const std::shared_ptr<AppServices>&)>;
 
     // `makeWindows` is none where no windows are shown (services alone, in tests).
