@@ -7,7 +7,7 @@
 #include "Pellora/welcome/WelcomeShowcase.h"
 #include "Pellora/welcome/WelcomeViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDExports/testing/FakeExportCenter.h"
 #include "platform/defaults/Defaults.h"

@@ -6,6 +6,7 @@
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/shell/HandedLinks.h"
 #include "Pellora/windows/MacAppCommands.h"
+#include "Pellora/shell/AppEditorWindows.h"
 #include "Pellora/shell/AppMacScreens.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/shell/ShellLog.h"
@@ -249,7 +250,11 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
                                                           std::make_shared<PelloraWebAuth::LiveWebAuthenticationSession>());
     }
     auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
-    auto services = Pellora::AppServices::create(std::move(infrastructure), launch);
+    // One registry of editor windows for every signed-in window the root shows; the
+    // services reach the Settings window through its window manager.
+    std::shared_ptr<Pellora::AppEditorWindows> editors;
+    auto services = Pellora::AppServices::create(std::move(infrastructure), launch,
+                                                 Pellora::AppEditorWindows::makingInto(editors));
     application->services = services;
 #ifdef PELLORA_TEST_DRIVER
     if (const auto movie = syntheticCameraMovie(arguments)) {
@@ -302,7 +307,7 @@ std::unique_ptr<Application> startApplication(const Pellora::LaunchOptions& laun
         .theme = *services->theme,
     });
     application->root = std::make_unique<Pellora::AppRoot>(window, services, opener,
-                                                           Pellora::RootScreenMakers::standard(services));
+                                                           Pellora::RootScreenMakers::standard(services, editors));
     application->root->start();
     // Links reach the holders that keep them; Stripe's pages come back through
     // "vovuzu-earnings:" links.

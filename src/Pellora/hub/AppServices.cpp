@@ -164,9 +164,13 @@ AppInfrastructure AppInfrastructure::live(const LiveBuild& build, const LivePart
     };
 }
 
-std::shared_ptr<AppServices> AppServices::create(AppInfrastructure infrastructure, LaunchOptions launch)
+std::shared_ptr<AppServices> AppServices::create(AppInfrastructure infrastructure, LaunchOptions launch,
+                                                 WindowsMaking makeWindows)
 {
-    return std::make_shared<AppServices>(Private{}, std::move(infrastructure), std::move(launch));
+    auto made = std::make_shared<AppServices>(Private{}, std::move(infrastructure), std::move(launch));
+    if (makeWindows)
+        made->windows = makeWindows(made);
+    return made;
 }
 
 AppServices::AppServices(Private, AppInfrastructure infrastructure, LaunchOptions launchOptions)

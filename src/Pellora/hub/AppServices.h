@@ -7,7 +7,7 @@
 // in step with the upload queue, the session, the lifecycle and the network.
 //
 //   auto infrastructure = Pellora::AppInfrastructure::live(build, parts);
-//   auto services = Pellora::AppServices::create(std::move(infrastructure), options);
+//   auto services = Pellora::AppServices::create(std::move(infrastructure), options, makeWindows);
 //   services->start();   // once
 //
 // Main thread only, construction and teardown included. Nothing is torn down before the
@@ -92,6 +92,7 @@
 #include "platform/http/NetworkSession.h"
 #include "service-contract/PelloraAPIContract/client/Client.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -158,7 +159,13 @@ class AppServices : public std::enable_shared_from_this<AppServices> {
     struct Private {};
 
 public:
-    static std::shared_ptr<AppServices> create(AppInfrastructure infrastructure, LaunchOptions launch);
+    // Makes the window manager over the built services (its windows reach them weakly);
+    // the record takes it before anyone else sees the record.
+    using WindowsMaking = std::function<std::weak_ptr<MacWindows>(const std::shared_ptr<AppServices>&)>;
+
+    // `makeWindows` is none where no windows are shown (services alone, in tests).
+    static std::shared_ptr<AppServices> create(AppInfrastructure infrastructure, LaunchOptions launch,
+                                               WindowsMaking makeWindows = {});
     AppServices(Private, AppInfrastructure infrastructure, LaunchOptions launch);
 
     // Starts every service in order and installs the subscriptions. Call once.
@@ -278,7 +285,7 @@ public:
     // Keeps renders going while the application is open; the export center's.
     std::shared_ptr<PelloraCore::ContinuedProcessingProtocol> scheduler;
     std::shared_ptr<PelloraUI::PelloraToaster> toaster;
-    // The window manager, once the root made it (the Settings window's way in).
+    // The window manager `create` was given (the Settings window's way in); none without.
     std::weak_ptr<MacWindows> windows;
     DebugTools debug;
     // Notifications: permission, the push token's registration per signed-in session, and

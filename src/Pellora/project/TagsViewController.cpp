@@ -1,10 +1,10 @@
 #include "Pellora/project/TagsViewController.h"
 
+#include "Pellora/common/PickerSheet.h"
 #include "Pellora/common/parts/SheetColumnView.h"
 #include "PelloraUI/controls/PelloraFootnote.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -70,17 +70,8 @@ void TagsViewController::viewDidLoad()
     column->setCustomSpacing(spacing.threeQuarters, field_);
     column->setCustomSpacing(spacing.threeQuarters, group_);
     setView(body);
-    subscriptions().add(theme_.bindToView<ui::View>(body, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
-        view->setBackgroundColor(state.colors.secondaryScreenBackground);
-    }));
-
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const TagsViewModel::State& state) {
-        render(state);
-    });
-    bind(viewModel_->notices().receiveOnMain(), [this](const QString& message) {
-        toaster_->show(message, PelloraUI::PelloraToaster::Feel::error, std::nullopt, view());
-    });
-    render(viewModel_->state());
+    bindPickerBackground(*this, body, theme_);
+    followPickerModel(*this, viewModel_, toaster_, [this](const TagsViewModel::State& state) { render(state); });
 }
 
 void TagsViewController::render(const TagsViewModel::State& state)
@@ -88,11 +79,7 @@ void TagsViewController::render(const TagsViewModel::State& state)
     if (drawn_ == state)
         return;
     drawn_ = state;
-    if (navigationItem().title != state.title) {
-        navigationItem().title = state.title;
-        if (auto* stack = dynamic_cast<ui::NavigationController*>(parentViewController()))
-            stack->updateNavigationBar();
-    }
+    showPickerTitle(*this, state.title);
     if (doneItem_.button)
         doneItem_.button->setEnabled(!state.isSaving);
     field_->field()->setEnabled(!state.isCreating);

@@ -556,7 +556,6 @@ void MatchedViewController::viewDidLoad()
 
 void MatchedViewController::render()
 {
-    ++renders_;
     if (column_) {
         column_->hide();
         column_->deleteLater();

@@ -147,8 +147,6 @@ public:
 
     const Shown& shown() const { return shown_; }
     void setShown(Shown shown);
-    // How many times the content was built, for tests of the equal-value rule.
-    int renders() const { return renders_; }
     ui::ScrollView* list() const { return list_; }
 
 protected:
@@ -165,7 +163,6 @@ private:
     QPointer<QWidget> column_;
     QPointer<ui::ScrollView> list_;
     std::vector<runtime::AnyCancellable> subscriptions_;
-    int renders_ = 0;
 };
 
 // The height a screen's view needs at `width`, rounded up to a whole point.

@@ -176,7 +176,6 @@ runtime::Task<std::optional<QUrl>> DocumentPickers::pick(Kind kind, ui::ViewCont
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setMimeTypeFilters(movieMimeTypes());
     }
-    lastPanel = dialog;
     // Answers once: after `finished`, when the dialog has left the screen, on the next
     // loop turn, so the caller may present over the same host at once. A dialog that
     // goes away unanswered (its window closed) answers none.

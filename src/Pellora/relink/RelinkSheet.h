@@ -24,8 +24,6 @@
 #include <memory>
 #include <optional>
 
-class QFileDialog;
-
 namespace Pellora {
 
 class RelinkSheetController : public ui::ViewController {
@@ -69,9 +67,6 @@ class DocumentPickers final : public RelinkPicking {
 public:
     runtime::Task<std::optional<QUrl>> pickFolder(ui::ViewController* over) override;
     runtime::Task<std::optional<QUrl>> pickMovie(ui::ViewController* over) override;
-
-    // The panel last opened, for tests that answer it as a user would.
-    QPointer<QFileDialog> lastPanel;
 
 private:
     enum class Kind { folder, movie };

@@ -63,9 +63,15 @@ std::shared_ptr<AppEditorWindows> AppEditorWindows::make(const std::shared_ptr<A
     });
     made->windows_ = std::make_shared<MacWindows>(made->scenes_, services->session);
     made->windows_->watch();
-    // The sidebar and the menu reach the Settings window through the one window manager.
-    services->windows = made->windows_;
     return made;
+}
+
+AppServices::WindowsMaking AppEditorWindows::makingInto(std::shared_ptr<AppEditorWindows>& made)
+{
+    return [&made](const std::shared_ptr<AppServices>& services) {
+        made = make(services);
+        return std::weak_ptr<MacWindows>(made->windows());
+    };
 }
 
 AppEditorWindows::AppEditorWindows(Private, std::weak_ptr<AppServices> services) : services_(std::move(services)) {}

@@ -1,7 +1,6 @@
 #include "Pellora/shell/AppRoot.h"
 
 #include "Pellora/shell/AppEditorWindows.h"
-#include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/LaunchViewController.h"
 #include "Pellora/shell/ShellLog.h"
 #include "Pellora/onboarding/OnboardingFlowViewController.h"
@@ -112,11 +111,10 @@ QString AppRoot::windowTitle(const RootScreen& screen)
     return QString();
 }
 
-RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services)
+RootScreenMakers RootScreenMakers::standard(const std::shared_ptr<AppServices>& services,
+                                            std::shared_ptr<AppEditorWindows> editors)
 {
     std::weak_ptr<AppServices> weak = services;
-    // One registry of editor windows for every signed-in window the root shows.
-    auto editors = AppEditorWindows::make(services);
     return RootScreenMakers{
         .welcome = [weak]() -> ui::ViewController* {
             auto held = weak.lock();

@@ -54,6 +54,8 @@ public:
     virtual void open(const PelloraPushDestination& destination, QPointer<ui::ViewController> home) = 0;
 };
 
+class AppEditorWindows;
+
 // The makers of the screens the root shows besides the launch screen.
 struct RootScreenMakers {
     std::function<ui::ViewController*()> welcome;
@@ -62,8 +64,9 @@ struct RootScreenMakers {
     std::function<SignedInHome*(QString accountId)> home;
 
     // What the root shows: the sign-in welcome, the onboarding's questions, and the main
-    // window shell for the signed-in account.
-    static RootScreenMakers standard(const std::shared_ptr<AppServices>& services);
+    // window shell for the signed-in account, whose edits open in `editors`' windows.
+    static RootScreenMakers standard(const std::shared_ptr<AppServices>& services,
+                                     std::shared_ptr<AppEditorWindows> editors);
 };
 
 class AppRoot : public QObject {

@@ -1,48 +1,42 @@
 #include "Pellora/shell/LaterScreen.h"
 
-#include "PelloraUI/mascot/PelloraStateView.h"
-#include "platform/runtime/Task.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
 
 namespace Pellora {
 
-LaterScreen::LaterScreen(Dependencies dependencies, QString identifier, QString title, QString message)
-    : dependencies_(std::move(dependencies))
-    , identifier_(std::move(identifier))
-    , title_(std::move(title))
-    , message_(std::move(message))
+LaterScreen::LaterScreen(YDDesignSystem::ComponentTheme theme, QString identifier, QString title, QString message)
+    : theme_(std::move(theme)), identifier_(std::move(identifier)), title_(std::move(title)), message_(std::move(message))
 {
+    navigationItem().title = title_;
+}
+
+PelloraUI::PelloraDesktopToolbar* LaterScreen::desktopToolbar()
+{
+    if (!toolbar_) {
+        toolbar_ = new PelloraUI::PelloraDesktopToolbar(theme_);
+        toolbar_->setTitle(title_);
+    }
+    return toolbar_;
 }
 
 void LaterScreen::viewDidLoad()
 {
-    auto* state = new PelloraUI::PelloraStateView(dependencies_.theme);
-    state->setObjectName(identifier_);
-    state->subscriptions().add(dependencies_.theme.bindToView<ui::View>(
-        state, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));
-    state->setState(PelloraUI::PelloraStateView::State::empty(
-        PelloraUI::PelloraSymbol::account, title_, message_,
-        PelloraUI::PelloraAction{QObject::tr("Sign Out"), [this] { signOut(); }}));
-    setView(state);
-}
-
-void LaterScreen::signOut()
-{
-    if (signingOut_)
-        return;
-    signingOut_ = true;
-    auto deps = dependencies_;
-    runtime::spawnOnMain([deps]() -> runtime::Task<void> {
-        bool confirmed = true;
-        try {
-            co_await deps.account->signOut();
-        } catch (...) {
-            confirmed = false;
-        }
-        if (confirmed)
-            deps.session->forget();
-        else
-            deps.session->forgetUnreached();
-    });
+    auto* root = new ui::LayoutCallbackView;
+    root->setObjectName(identifier_);
+    root->subscriptions().add(theme_.bindToView<ui::View>(
+        root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));
+    desktopToolbar()->setParent(root);
+    status_ = new PelloraUI::PelloraStateView(theme_);
+    status_->setParent(root);
+    status_->setState(PelloraUI::PelloraStateView::State::emptyAsleep(title_, message_));
+    root->onLayout = [this, root] {
+        const double toolbarHeight = toolbar_->sizeThatFits(QSizeF(root->width(), -1)).height();
+        ui::setFrame(toolbar_, QRectF(0, 0, root->width(), toolbarHeight));
+        ui::setFrame(status_, QRectF(0, toolbarHeight, root->width(), std::max(0.0, root->height() - toolbarHeight)));
+    };
+    setView(root);
 }
 
 } // namespace Pellora

@@ -1,40 +1,38 @@
 #pragma once
-// A root screen that says its part of the application comes later (the onboarding, and
-// the signed-in home until the desktop shell's main window lands), with a Sign Out
-// button so that nobody is stuck on it. Sign Out tells the service, then forgets the
-// session; a sign-out the service did not confirm is ended later by the session client.
-// Main thread.
+// A section's screen that says the section comes in a later version (earnings, where this
+// build has no screen of its own): a titled state view under the section's desktop
+// toolbar, in the theme's background.
+//
+//   auto* screen = new LaterScreen(theme, "earnings.later", "Earnings",
+//                                  "Earnings come to this window in a later version of this app.");
+//
+// Main thread only.
 
-#include "PelloraCore/account/AccountAPI.h"
-#include "PelloraCore/session/SessionClient.h"
+#include "Pellora/desktop/windows/DesktopToolbarOwning.h"
+#include "PelloraUI/mascot/PelloraStateView.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/ui/ViewController.h"
 
-#include <memory>
-
 namespace Pellora {
 
-class LaterScreen : public ui::ViewController {
+class LaterScreen final : public ui::ViewController, public DesktopToolbarOwning {
 public:
-    struct Dependencies {
-        std::shared_ptr<PelloraCore::AccountAPIProtocol> account;
-        std::shared_ptr<PelloraCore::SessionClientProtocol> session;
-        YDDesignSystem::ComponentTheme theme;
-    };
+    // `identifier` names the screen's view (its accessibility identifier).
+    LaterScreen(YDDesignSystem::ComponentTheme theme, QString identifier, QString title, QString message);
 
-    LaterScreen(Dependencies dependencies, QString identifier, QString title, QString message);
-
-    void signOut();
+    PelloraUI::PelloraDesktopToolbar* desktopToolbar() override;
+    PelloraUI::PelloraStateView* status() const { return status_; }
 
 protected:
     void viewDidLoad() override;
 
 private:
-    Dependencies dependencies_;
+    YDDesignSystem::ComponentTheme theme_;
     QString identifier_;
     QString title_;
     QString message_;
-    bool signingOut_ = false;
+    PelloraUI::PelloraDesktopToolbar* toolbar_ = nullptr;
+    PelloraUI::PelloraStateView* status_ = nullptr;
 };
 
 } // namespace Pellora

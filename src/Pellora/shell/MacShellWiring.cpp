@@ -1,6 +1,7 @@
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/desktop/windows/MacWindows.h"
 
+#include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/MainWindowIntake.h"
 #include "Pellora/facts/gates/RemoteConfigUse.h"
 #include "Pellora/hub/AppNavigator.h"
@@ -78,8 +79,8 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         -> ui::ViewController* {
         if (auto* made = earnings(std::move(affiliate)))
             return made;
-        return new SectionLaterScreen(theme, QStringLiteral("earnings.later"), wiringText("Earnings"),
-                                      wiringText("Earnings come to this window in a later version of this app."));
+        return new LaterScreen(theme, QStringLiteral("earnings.later"), wiringText("Earnings"),
+                               wiringText("Earnings come to this window in a later version of this app."));
     };
     MacShellFactory::Dependencies made = hub.shellDependencies(editors, std::move(screens));
     made.joined = [shell](MacShellController& joined) { *shell = &joined; };
@@ -151,39 +152,6 @@ MacShellFactory::Dependencies macShellDependencies(const std::shared_ptr<AppServ
         return card;
     };
     return made;
-}
-
-SectionLaterScreen::SectionLaterScreen(YDDesignSystem::ComponentTheme theme, QString identifier, QString title, QString message)
-    : theme_(std::move(theme)), identifier_(std::move(identifier)), title_(std::move(title)), message_(std::move(message))
-{
-    navigationItem().title = title_;
-}
-
-PelloraUI::PelloraDesktopToolbar* SectionLaterScreen::desktopToolbar()
-{
-    if (!toolbar_) {
-        toolbar_ = new PelloraUI::PelloraDesktopToolbar(theme_);
-        toolbar_->setTitle(title_);
-    }
-    return toolbar_;
-}
-
-void SectionLaterScreen::viewDidLoad()
-{
-    auto* root = new ui::LayoutCallbackView;
-    root->setObjectName(identifier_);
-    root->subscriptions().add(theme_.bindToView<ui::View>(
-        root, [](ui::View* view, const YDDesignSystem::ThemeState& theme) { view->setBackgroundColor(theme.colors.background); }));
-    desktopToolbar()->setParent(root);
-    status_ = new PelloraUI::PelloraStateView(theme_);
-    status_->setParent(root);
-    status_->setState(PelloraUI::PelloraStateView::State::emptyAsleep(title_, message_));
-    root->onLayout = [this, root] {
-        const double toolbarHeight = toolbar_->sizeThatFits(QSizeF(root->width(), -1)).height();
-        ui::setFrame(toolbar_, QRectF(0, 0, root->width(), toolbarHeight));
-        ui::setFrame(status_, QRectF(0, toolbarHeight, root->width(), std::max(0.0, root->height() - toolbarHeight)));
-    };
-    setView(root);
 }
 
 } // namespace Pellora

@@ -132,14 +132,16 @@ TEST(PelloraSymbolTest, EveryIconAndSymbolHasAFileAndDraws)
     EXPECT_FALSE(iconFile(QStringLiteral("no.such.symbol")));
 }
 
+// A cached image is the same image (its cache key), drawn once per icon and point size.
 TEST(PelloraSymbolTest, IconsAreCachedPerPointSize)
 {
-    const std::size_t before = PelloraIcons::cacheSize();
     const QImage first = PelloraIcons::image(PelloraIcon::bell, 14);
-    EXPECT_EQ(PelloraIcons::cacheSize(), before + 1);
     EXPECT_EQ(PelloraIcons::image(PelloraIcon::bell, 14).cacheKey(), first.cacheKey());
-    PelloraIcons::image(PelloraIcon::bell, 15);
-    EXPECT_EQ(PelloraIcons::cacheSize(), before + 2);
+    const QImage larger = PelloraIcons::image(PelloraIcon::bell, 15);
+    EXPECT_NE(larger.cacheKey(), first.cacheKey());
+    EXPECT_EQ(larger.size(), QSize(15, 15));
+    EXPECT_EQ(PelloraIcons::image(PelloraIcon::bell, 15).cacheKey(), larger.cacheKey());
+    EXPECT_EQ(PelloraIcons::image(PelloraIcon::bell, 14).cacheKey(), first.cacheKey()) << "both sizes are kept";
 }
 
 TEST(PelloraSymbolTest, TurnedChevronPointsDownAndSymbolSizesFollowTheTextSize)

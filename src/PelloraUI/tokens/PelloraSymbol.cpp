@@ -192,8 +192,6 @@ QImage image(PelloraIcon icon, double points, double devicePixelRatio)
     return drawn;
 }
 
-std::size_t cacheSize() { return std::size_t(iconCache().size()); }
-
 } // namespace PelloraIcons
 
 namespace PelloraGlyphs {

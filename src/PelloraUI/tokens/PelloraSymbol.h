@@ -58,8 +58,6 @@ std::optional<PelloraIcon> fromRawValue(const QString& raw);
 // The icon as a square alpha mask at `points` (device pixel ratio applied), from the
 // cache once drawn; null when the bundle lacks it (nothing is cached then).
 QImage image(PelloraIcon icon, double points, double devicePixelRatio = 1);
-// How many images the cache holds (for tests of the cache).
-std::size_t cacheSize();
 } // namespace PelloraIcons
 
 namespace PelloraSymbols {

@@ -20,50 +20,21 @@
 
 namespace YDScripts {
 
-namespace {
-
-ScriptsButton::Configuration sendLook(const ScriptsStyle& style)
-{
-    ScriptsButton::Configuration look;
-    look.kind = ScriptsButton::Kind::filled;
-    look.background = style.colors.accent;
-    look.foreground = style.colors.onAccent;
-    look.size = ScriptsButton::Size::large;
-    return look;
-}
-
-} // namespace
-
 ScriptReviseViewController::ScriptReviseViewController(std::shared_ptr<ScriptSetViewModel> viewModel,
                                                        ScriptsStyle style)
-    : viewModel(std::move(viewModel)),
-      style(std::move(style)),
+    : ScriptsSheetController(std::move(style)),
+      viewModel(std::move(viewModel)),
       header_(new SheetHeaderView(this->style)),
       sources_(ScriptsStack::vertical(sourcesSpacing)),
       instructions_(this->style.textView(ScriptsWords::revisePlaceholder())),
-      notice_(new ui::Label),
-      send_(this->style.actionButton(sendLook(this->style)))
+      send_(this->style.actionButton(actionLook(this->style)))
 {
-    notice_->setFont(this->style.fonts.footnote);
-    notice_->setTextColor(this->style.colors.problem);
-    notice_->setNumberOfLines(0);
-    notice_->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::footnote);
 }
-
-ScriptReviseViewController::~ScriptReviseViewController()
-{
-    if (ui::SheetPresentationController* sheet = sheetPresentationController(); sheet && sheet->delegate() == this)
-        sheet->setDelegate(nullptr);
-}
-
-void ScriptReviseViewController::loadView() { setView(new ScriptsScreenView(style)); }
 
 void ScriptReviseViewController::viewDidLoad()
 {
-    auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onLayout = [this] { layOut(); };
-    if (ui::SheetPresentationController* sheet = sheetPresentationController())
-        sheet->setDelegate(this);
+    ScriptsSheetController::viewDidLoad();
+    QWidget* root = view();
     header_->cancel()->setPrimaryAction(ui::guarded(this, [this] {
         viewModel->closeRevise();
     }));
@@ -77,13 +48,12 @@ void ScriptReviseViewController::viewDidLoad()
     instructions_->didChange = ui::guarded(this, [this] {
         viewModel->setInstructions(instructions_->text());
     });
-    notice_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     send_->setAccessibilityIdentifier(QStringLiteral("scripts.revise.send"));
     send_->setPrimaryAction(ui::guarded(this, [this] {
         endEditing(view());
         viewModel->sendRevise();
     }));
-    for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice_, send_})
+    for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice(), send_})
         ui::addSubview(root, part);
 }
 
@@ -92,7 +62,7 @@ double ScriptReviseViewController::fittedHeight(double width) const
     const double inner = std::max(0.0, width - 2 * sideInset);
     double height = topInset + bottomInset;
     int shown = 0;
-    for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice_, send_}) {
+    for (QWidget* part : std::initializer_list<QWidget*>{header_, sources_, instructions_, notice(), send_}) {
         if (part->isHidden())
             continue;
         height += ui::fittingSize(part, inner).height();
@@ -107,7 +77,7 @@ void ScriptReviseViewController::layOut()
     if (!root)
         return;
     const double width = std::max(0.0, root->width() - 2 * sideInset);
-    const std::vector<QWidget*> column{header_, sources_, instructions_, notice_, send_};
+    const std::vector<QWidget*> column{header_, sources_, instructions_, notice(), send_};
     double others = 0;
     int shown = 0;
     for (QWidget* part : column) {
@@ -172,8 +142,8 @@ void ScriptReviseViewController::render(const ScriptSetViewModel::State& state)
     send_->setEnabled(!revise.isSending && (!remix || !revise.ticked.empty()));
 
     const QString words = state.notice ? ScriptsWords::failure(*state.notice) : QString();
-    notice_->setText(words);
-    notice_->setHidden(words.isEmpty());
+    notice()->setText(words);
+    notice()->setHidden(words.isEmpty());
     setRefusesDismissal(this, revise.isSending);
     if (QWidget* root = viewIfLoaded())
         static_cast<ui::View*>(root)->setNeedsLayout();

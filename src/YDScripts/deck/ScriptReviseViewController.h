@@ -13,11 +13,8 @@
 //
 // Main thread only.
 
-#include "YDScripts/views/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsSheetController.h"
 #include "YDScripts/deck/ScriptSetViewModel.h"
-#include "platform/ui/parts/Label.h"
-#include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/ViewController.h"
 
 #include <QUuid>
 
@@ -35,7 +32,7 @@ class ScriptsStack;
 class SheetHeaderView;
 class TickRow;
 
-class ScriptReviseViewController : public ui::ViewController, private ui::SheetPresentationControllerDelegate {
+class ScriptReviseViewController : public ScriptsSheetController {
 public:
     static constexpr double stackSpacing = 12;
     static constexpr double sourcesSpacing = 6;
@@ -46,10 +43,8 @@ public:
     static constexpr double remixHeight = 420;
 
     ScriptReviseViewController(std::shared_ptr<ScriptSetViewModel> viewModel, ScriptsStyle style);
-    ~ScriptReviseViewController() override;
 
     const std::shared_ptr<ScriptSetViewModel> viewModel;
-    const ScriptsStyle style;
 
     // Draws the open revise of `state`; a state without one changes nothing.
     void render(const ScriptSetViewModel::State& state);
@@ -62,22 +57,19 @@ public:
     ScriptsStack* sources() const { return sources_; }
     const std::map<QUuid, TickRow*>& sourceRows() const { return sourceRows_; }
     PelloraUI::ScriptsTextView* instructions() const { return instructions_; }
-    ui::Label* notice() const { return notice_; }
     ScriptsButton* send() const { return send_; }
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
 
 private:
-    void layOut();
+    void layOut() override;
     void sheetDidDismiss(ui::SheetPresentationController*) override;
 
     SheetHeaderView* header_;
     ScriptsStack* sources_;
     std::map<QUuid, TickRow*> sourceRows_;
     PelloraUI::ScriptsTextView* instructions_;
-    ui::Label* notice_;
     ScriptsButton* send_;
 };
 

@@ -18,49 +18,19 @@
 
 namespace YDScripts {
 
-namespace {
-
-ScriptsButton::Configuration fillLook(const ScriptsStyle& style)
-{
-    ScriptsButton::Configuration look;
-    look.kind = ScriptsButton::Kind::filled;
-    look.background = style.colors.accent;
-    look.foreground = style.colors.onAccent;
-    look.size = ScriptsButton::Size::large;
-    return look;
-}
-
-} // namespace
-
 BriefViewController::BriefViewController(std::shared_ptr<ProductCardViewModel> viewModel, ScriptsStyle style)
-    : viewModel(std::move(viewModel)),
-      style(std::move(style)),
+    : ScriptsSheetController(std::move(style)),
+      viewModel(std::move(viewModel)),
       header_(new SheetHeaderView(this->style)),
       text_(this->style.textView()),
-      fill_(this->style.actionButton(fillLook(this->style))),
-      notice_(new ui::Label)
+      fill_(this->style.actionButton(actionLook(this->style)))
 {
-    notice_->setFont(this->style.fonts.footnote);
-    notice_->setTextColor(this->style.colors.problem);
-    notice_->setNumberOfLines(0);
-    notice_->setAdjustsFontForContentSizeCategory(true, ui::TextStyle::footnote);
 }
-
-BriefViewController::~BriefViewController()
-{
-    if (ui::SheetPresentationController* sheet = sheetPresentationController(); sheet && sheet->delegate() == this)
-        sheet->setDelegate(nullptr);
-}
-
-// The screen's own root view, made in place of the plain one (which nothing would own).
-void BriefViewController::loadView() { setView(new ScriptsScreenView(style)); }
 
 void BriefViewController::viewDidLoad()
 {
-    auto* root = static_cast<ScriptsScreenView*>(view());
-    root->onLayout = [this] { layOut(); };
-    if (ui::SheetPresentationController* sheet = sheetPresentationController())
-        sheet->setDelegate(this);
+    ScriptsSheetController::viewDidLoad();
+    QWidget* root = view();
     header_->title()->setText(ScriptsWords::briefTitle());
     header_->cancel()->setPrimaryAction([this] { viewModel->closeBrief(); });
     text_->textView()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -75,8 +45,7 @@ void BriefViewController::viewDidLoad()
     fill_->setTitle(ScriptsWords::fill());
     fill_->setAccessibilityIdentifier(QStringLiteral("scripts.brief.fill"));
     fill_->setPrimaryAction([this] { viewModel->fill(); });
-    notice_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    for (QWidget* part : std::initializer_list<QWidget*>{header_, text_, notice_, fill_})
+    for (QWidget* part : std::initializer_list<QWidget*>{header_, text_, notice(), fill_})
         ui::addSubview(root, part);
 }
 
@@ -85,8 +54,8 @@ double BriefViewController::fittedHeight(double width) const
     const double inner = std::max(0.0, width - 2 * sideInset);
     double height = topInset + ui::fittingSize(header_, inner).height() + stackSpacing + textMinimumHeight + stackSpacing
                     + ui::fittingSize(fill_, inner).height() + bottomInset;
-    if (!notice_->isHidden())
-        height += ui::fittingSize(notice_, inner).height() + stackSpacing;
+    if (!notice()->isHidden())
+        height += ui::fittingSize(notice(), inner).height() + stackSpacing;
     return std::ceil(height);
 }
 
@@ -98,9 +67,9 @@ void BriefViewController::layOut()
     const double width = std::max(0.0, root->width() - 2 * sideInset);
     double y = topInset;
     const double headerHeight = ui::fittingSize(header_, width).height();
-    const double noticeHeight = notice_->isHidden() ? 0 : ui::fittingSize(notice_, width).height();
+    const double noticeHeight = notice()->isHidden() ? 0 : ui::fittingSize(notice(), width).height();
     const double fillHeight = ui::fittingSize(fill_, width).height();
-    const double others = headerHeight + fillHeight + (notice_->isHidden() ? 0 : noticeHeight + stackSpacing)
+    const double others = headerHeight + fillHeight + (notice()->isHidden() ? 0 : noticeHeight + stackSpacing)
                           + 2 * stackSpacing;
     // The text view takes the height the others leave above the sheet's bottom edge.
     const double textHeight = std::max(textMinimumHeight, root->height() - topInset - bottomInset - others);
@@ -108,8 +77,8 @@ void BriefViewController::layOut()
     y += headerHeight + stackSpacing;
     ui::setFrame(text_, QRectF(sideInset, y, width, textHeight));
     y += textHeight + stackSpacing;
-    if (!notice_->isHidden()) {
-        ui::setFrame(notice_, QRectF(sideInset, y, width, noticeHeight));
+    if (!notice()->isHidden()) {
+        ui::setFrame(notice(), QRectF(sideInset, y, width, noticeHeight));
         y += noticeHeight + stackSpacing;
     }
     ui::setFrame(fill_, QRectF(sideInset, y, width, fillHeight));
@@ -122,9 +91,9 @@ void BriefViewController::render(const ProductCardViewModel::State& state)
     fill_->setEnabled(state.canFill());
     fill_->setShowsActivityIndicator(state.phase == ProductCardViewModel::Phase::filling);
     const QString words = state.notice ? ScriptsWords::failure(*state.notice) : QString();
-    notice_->setText(words);
-    const bool noticeChanged = notice_->isHidden() != words.isEmpty();
-    notice_->setHidden(words.isEmpty());
+    notice()->setText(words);
+    const bool noticeChanged = notice()->isHidden() != words.isEmpty();
+    notice()->setHidden(words.isEmpty());
     // A notice that comes or goes changes the height the sheet rests at.
     if (noticeChanged)
         if (auto* sheet = sheetPresentationController())

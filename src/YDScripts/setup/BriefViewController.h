@@ -13,11 +13,8 @@
 // sheet away (or Escape) closes the brief; neither works while the fill runs. Main thread
 // only.
 
-#include "YDScripts/views/ScriptsStyle.h"
+#include "YDScripts/views/ScriptsSheetController.h"
 #include "YDScripts/setup/ProductCardViewModel.h"
-#include "platform/ui/parts/Label.h"
-#include "platform/ui/SheetPresentationController.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 
@@ -30,7 +27,7 @@ namespace YDScripts {
 class ScriptsButton;
 class SheetHeaderView;
 
-class BriefViewController : public ui::ViewController, private ui::SheetPresentationControllerDelegate {
+class BriefViewController : public ScriptsSheetController {
 public:
     static constexpr double stackSpacing = 12;
     static constexpr double topInset = 8;
@@ -39,10 +36,8 @@ public:
     static constexpr double textMinimumHeight = 160;
 
     BriefViewController(std::shared_ptr<ProductCardViewModel> viewModel, ScriptsStyle style);
-    ~BriefViewController() override;
 
     const std::shared_ptr<ProductCardViewModel> viewModel;
-    const ScriptsStyle style;
 
     void render(const ProductCardViewModel::State& state);
     // The height the sheet's column needs `width` wide, its text at its least: the sheet
@@ -52,20 +47,17 @@ public:
     SheetHeaderView* header() const { return header_; }
     PelloraUI::ScriptsTextView* text() const { return text_; }
     ScriptsButton* fill() const { return fill_; }
-    ui::Label* notice() const { return notice_; }
 
 protected:
-    void loadView() override;
     void viewDidLoad() override;
 
 private:
     void sheetDidDismiss(ui::SheetPresentationController*) override;
-    void layOut();
+    void layOut() override;
 
     SheetHeaderView* header_;
     PelloraUI::ScriptsTextView* text_;
     ScriptsButton* fill_;
-    ui::Label* notice_;
 };
 
 } // namespace YDScripts

@@ -1,6 +1,7 @@
 #include "YDVideoEditor/features/EmptySpotPanelView.h"
 
 #include "YDVideoEditor/host/EditorFormatting.h"
+#include "YDVideoEditor/store/look/PanelEntrance.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
@@ -167,21 +168,7 @@ void EmptySpotPanelView::setContent(std::optional<Content> content)
         setTitles(QStringLiteral("Draw it"), QStringLiteral("Pick an overlay"));
         hintLabel_->show();
     }
-    show();
-    raise();
-    setNeedsLayout();
-    ui::postAccessibilityNotification(ui::AccessibilityNotification::layoutChanged, cueLabel_);
-    if (!wasHidden)
-        return;
-    ++entrances_;
-    const bool reduceMotion = ui::isReduceMotionEnabled();
-    shift_ = reduceMotion ? 0 : 10;
-    ui::animate(this, "editor.emptySpot", ui::Animation{.duration = reduceMotion ? 0.15 : 0.25},
-                [this, from = shift_](double t) {
-                    setAlpha(t);
-                    shift_ = ui::lerp(from, 0, t);
-                    setNeedsLayout();
-                });
+    enterPanel(this, cueLabel_, wasHidden, "editor.emptySpot", shift_);
 }
 
 double EmptySpotPanelView::layoutRows(double width, bool place)

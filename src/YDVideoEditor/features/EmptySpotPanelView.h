@@ -79,7 +79,6 @@ public:
     ui::Label* hintLabel() const { return hintLabel_; }
     EditorButton* primaryButton() const { return primaryButton_; }
     EditorButton* secondaryButton() const { return secondaryButton_; }
-    int entranceCount() const { return entrances_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
 
@@ -99,7 +98,6 @@ private:
     EditorButton* secondaryButton_;
     ui::Label* hintLabel_;
     double shift_ = 0;
-    int entrances_ = 0;
 };
 
 } // namespace YDVideoEditor

@@ -1,5 +1,6 @@
 #include "YDVideoEditor/features/NoMatchPanelView.h"
 
+#include "YDVideoEditor/store/look/PanelEntrance.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
@@ -75,21 +76,7 @@ void NoMatchPanelView::show(std::optional<UnmatchedImage> image)
     const QString text = UnmatchedImage::noMatchText(image_->line).value_or(QStringLiteral("Nothing in your overlays fits."));
     lineLabel_->setText(text);
     lineLabel_->setAccessibilityLabel(QStringLiteral("No match. ") + text);
-    ui::View::show();
-    raise();
-    setNeedsLayout();
-    ui::postAccessibilityNotification(ui::AccessibilityNotification::layoutChanged, lineLabel_);
-    if (!wasHidden)
-        return;
-    ++entrances_;
-    const bool reduceMotion = ui::isReduceMotionEnabled();
-    shift_ = reduceMotion ? 0 : 10;
-    ui::animate(this, "editor.noMatch", ui::Animation{.duration = reduceMotion ? 0.15 : 0.25},
-                [this, from = shift_](double t) {
-                    setAlpha(t);
-                    shift_ = ui::lerp(from, 0, t);
-                    setNeedsLayout();
-                });
+    enterPanel(this, lineLabel_, wasHidden, "editor.noMatch", shift_);
 }
 
 double NoMatchPanelView::layoutRows(double width, bool place)

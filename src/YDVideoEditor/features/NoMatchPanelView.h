@@ -41,7 +41,6 @@ public:
     ui::Label* lineLabel() const { return lineLabel_; }
     EditorButton* replaceButton() const { return replaceButton_; }
     EditorButton* addButton() const { return addButton_; }
-    int entranceCount() const { return entrances_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
 
@@ -59,7 +58,6 @@ private:
     EditorButton* replaceButton_;
     EditorButton* addButton_;
     double shift_ = 0;
-    int entrances_ = 0;
 };
 
 } // namespace YDVideoEditor

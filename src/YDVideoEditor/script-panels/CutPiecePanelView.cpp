@@ -1,6 +1,7 @@
 #include "YDVideoEditor/script-panels/CutPiecePanelView.h"
 
 #include "YDVideoEditor/host/EditorFormatting.h"
+#include "YDVideoEditor/store/look/PanelEntrance.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
@@ -120,21 +121,7 @@ void CutPiecePanelView::setContent(std::optional<Content> content)
     whyLabel_->setText(content_->why);
     wordsLabel_->setText(content_->words);
     restoreButton_->setVisible(content_->restorable);
-    show();
-    raise();
-    setNeedsLayout();
-    ui::postAccessibilityNotification(ui::AccessibilityNotification::layoutChanged, titleLabel_);
-    if (!wasClosed)
-        return;
-    ++entrances_;
-    const bool reduceMotion = ui::isReduceMotionEnabled();
-    shift_ = reduceMotion ? 0 : 10;
-    ui::animate(this, "editor.cutPanel", ui::Animation{.duration = reduceMotion ? 0.15 : 0.25},
-                [this, from = shift_](double t) {
-                    setAlpha(t);
-                    shift_ = ui::lerp(from, 0, t);
-                    setNeedsLayout();
-                });
+    enterPanel(this, titleLabel_, wasClosed, "editor.cutPanel", shift_);
 }
 
 QString CutPiecePanelView::retakeSentence(const ProjectLine& line, const std::optional<ProjectLine>& keptTake,

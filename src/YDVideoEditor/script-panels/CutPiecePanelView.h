@@ -51,8 +51,6 @@ public:
     void setContent(std::optional<Content> content);
     bool isPlaying() const { return isPlaying_; }
     void setPlaying(bool playing);
-    // Times the panel animated in (a closed panel opening).
-    int entranceCount() const { return entrances_; }
 
     static Content makeContent(const YDVideoEditModel::CutFootage& footage, const QStringList& words,
                                const QHash<QUuid, int>& order);
@@ -89,7 +87,6 @@ private:
     EditorButton* restoreButton_;
     QRectF wordsBox_;
     double shift_ = 0;
-    int entrances_ = 0;
 };
 
 } // namespace YDVideoEditor

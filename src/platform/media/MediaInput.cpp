@@ -25,11 +25,11 @@ namespace {
 
 constexpr int kBufferSize = 64 * 1024;
 
-runtime::Mutex hookMutex;
-MediaInput::ReadHook& readHook()
+runtime::Mutex gateMutex;
+MediaInput::ReadGate& readGate()
 {
-    static MediaInput::ReadHook hook;
-    return hook;
+    static MediaInput::ReadGate gate;
+    return gate;
 }
 
 bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
@@ -42,13 +42,13 @@ struct Source {
     static int read(void* opaque, std::uint8_t* buffer, int size)
     {
         auto* source = static_cast<Source*>(opaque);
-        MediaInput::ReadHook hook;
+        MediaInput::ReadGate gate;
         {
-            runtime::MutexLock lock(hookMutex);
-            hook = readHook();
+            runtime::MutexLock lock(gateMutex);
+            gate = readGate();
         }
-        if (hook && source->stop)
-            hook(*source->stop);
+        if (gate && source->stop)
+            gate(*source->stop);
         if (stopped(source->stop))
             return AVERROR_EXIT;
         ssize_t got = 0;
@@ -130,10 +130,10 @@ int closeNested(AVFormatContext*, AVIOContext* context)
 
 } // namespace
 
-void MediaInput::setReadHookForTesting(ReadHook hook)
+void MediaInput::installReadGate(ReadGate gate)
 {
-    runtime::MutexLock lock(hookMutex);
-    readHook() = std::move(hook);
+    runtime::MutexLock lock(gateMutex);
+    readGate() = std::move(gate);
 }
 
 std::unique_ptr<MediaInput> MediaInput::open(const QString& path, const std::atomic<bool>* stop)

@@ -33,10 +33,11 @@ public:
     // inputs of the same kind. The format context must be closed before this input.
     void attach(AVFormatContext* format);
 
-    // Called before every read with the stop flag, on the reading thread: a test may
-    // hold a read there to stand for a file system that does not answer. Empty in use.
-    using ReadHook = std::function<void(const std::atomic<bool>& stop)>;
-    static void setReadHookForTesting(ReadHook hook);
+    // What every read asks first, with the stop flag, on the reading thread: none lets it
+    // through at once, as in use. A test installs one that holds reads the way a file
+    // system that stops answering would (media_testing's HeldReads); none restores it.
+    using ReadGate = std::function<void(const std::atomic<bool>& stop)>;
+    static void installReadGate(ReadGate gate);
 
 private:
     explicit MediaInput(AVIOContext* context) : context_(context) {}

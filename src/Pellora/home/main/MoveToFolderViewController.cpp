@@ -1,9 +1,9 @@
 #include "Pellora/home/main/MoveToFolderViewController.h"
 
+#include "Pellora/common/PickerSheet.h"
 #include "Pellora/common/parts/SheetColumnView.h"
 
 #include "platform/ui/LifeToken.h"
-#include "platform/ui/containers/NavigationController.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -51,17 +51,8 @@ void MoveToFolderViewController::viewDidLoad()
     auto* body = new SheetColumnView(moveButton_);
     body->column()->addArrangedSubview(group_);
     setView(body);
-    subscriptions().add(theme_.bindToView<ui::View>(body, [](ui::View* view, const YDDesignSystem::ThemeState& state) {
-        view->setBackgroundColor(state.colors.secondaryScreenBackground);
-    }));
-
-    bind(viewModel_->statePublisher().receiveOnMain().removeDuplicates(), [this](const MoveToFolderViewModel::State& state) {
-        render(state);
-    });
-    bind(viewModel_->notices().receiveOnMain(), [this](const QString& text) {
-        toaster_->show(text, PelloraUI::PelloraToaster::Feel::error, std::nullopt, view());
-    });
-    render(viewModel_->state());
+    bindPickerBackground(*this, body, theme_);
+    followPickerModel(*this, viewModel_, toaster_, [this](const MoveToFolderViewModel::State& state) { render(state); });
 }
 
 void MoveToFolderViewController::render(const MoveToFolderViewModel::State& state)
@@ -69,11 +60,7 @@ void MoveToFolderViewController::render(const MoveToFolderViewModel::State& stat
     if (drawn_ == state)
         return;
     drawn_ = state;
-    if (navigationItem().title != state.title) {
-        navigationItem().title = state.title;
-        if (auto* stack = dynamic_cast<ui::NavigationController*>(parentViewController()))
-            stack->updateNavigationBar();
-    }
+    showPickerTitle(*this, state.title);
 
     const bool picking = state.phase == MovePhase::picking;
     if (cancelItem_.button)

@@ -13,7 +13,7 @@
 #include "Pellora/desktop/notifications/PelloraNotificationAskSheet.h"
 #include "Pellora/desktop/VideoPageShowing.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
-#include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
+#include "Pellora/testing/AutoEditSheetFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "PelloraCore/testing/FakeReferenceUploads.h"
 #include "PelloraCore/testing/FakeReferencesAPI.h"

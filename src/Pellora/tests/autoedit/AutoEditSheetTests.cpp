@@ -5,7 +5,7 @@
 
 #include "Pellora/autoedit/AutoEditViewController.h"
 #include "Pellora/tests/autoedit/AutoEditModelFakes.h"
-#include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
+#include "Pellora/testing/AutoEditSheetFakes.h"
 #include "PelloraCore/testing/FakeReferenceUploads.h"
 #include "PelloraCore/testing/FakeReferencesAPI.h"
 

@@ -47,8 +47,10 @@ class AppServicesFixture : public ::testing::Test {
 protected:
     explicit AppServicesFixture(AppStandIn::Options options = {}) : service(std::move(options)) {}
 
-    // Against `service`, or a stand-in at `origin` (as a later launch meets the service).
-    std::shared_ptr<AppServices> make(std::optional<QUrl> origin = std::nullopt)
+    // Against `service`, or a stand-in at `origin` (as a later launch meets the service);
+    // with windows where `makeWindows` makes them.
+    std::shared_ptr<AppServices> make(std::optional<QUrl> origin = std::nullopt,
+                                      AppServices::WindowsMaking makeWindows = {})
     {
         const QUrl serverURL = origin.value_or(service.origin());
         // Launched as against any stand-in: its links to this machine are taken.
@@ -58,7 +60,7 @@ protected:
                                                                          .secrets = secrets,
                                                                          .network = network,
                                                                          .notifications = notifications}),
-                                       LaunchOptions{.standInOrigin = serverURL});
+                                       LaunchOptions{.standInOrigin = serverURL}, std::move(makeWindows));
         return services;
     }
 

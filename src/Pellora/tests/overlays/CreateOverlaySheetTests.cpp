@@ -5,7 +5,7 @@
 
 #include "Pellora/overlays/CreateOverlayFactory.h"
 #include "Pellora/overlays/CreateOverlayRouter.h"
-#include "Pellora/tests/autoedit/AutoEditSheetFakes.h"
+#include "Pellora/testing/AutoEditSheetFakes.h"
 #include "Pellora/testing/FakeOverlaysClient.h"
 #include "PelloraUI/presentation/PelloraNavigationController.h"
 #include "PelloraUI/tokens/PelloraPalette.h"

@@ -3,7 +3,7 @@
 // service does not know yet, offline waits, and a cancelled caller.
 
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "Pellora/project/PlainVersions.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "platform/runtime/testing/EventLoop.h"

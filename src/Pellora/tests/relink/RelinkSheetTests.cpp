@@ -124,12 +124,15 @@ TEST(RelinkScreens, anEqualValueRebuildsNothingAndALongListScrolls)
 {
     auto* screen = new MatchedViewController(darkTheme(), MatchedViewController::Shown::scanningIn("Footage"), {});
     screen->setShown(MatchedViewController::Shown::matchedBy(twoOfThree())); // before the view loads: nothing drawn
-    EXPECT_EQ(screen->renders(), 0);
+    EXPECT_FALSE(screen->isViewLoaded());
+    EXPECT_EQ(screen->list(), nullptr);
     screen->view();
-    EXPECT_EQ(screen->renders(), 1);
+    // Content that is built again is a new list (the old one goes only on a later turn of
+    // the loop, so its address is not reused meanwhile).
+    const QPointer<ui::ScrollView> built = screen->list();
+    ASSERT_NE(built, nullptr);
     screen->setShown(MatchedViewController::Shown::matchedBy(twoOfThree()));
-    EXPECT_EQ(screen->renders(), 1);
-    ASSERT_NE(screen->list(), nullptr);
+    EXPECT_EQ(screen->list(), built.data()) << "an equal value rebuilds nothing";
     const double shortList = Pellora::fittingHeight(screen->list()->parentWidget(), 548);
     EXPECT_LT(shortList, MatchedViewController::listMaximumHeight);
 
@@ -137,7 +140,7 @@ TEST(RelinkScreens, anEqualValueRebuildsNothingAndALongListScrolls)
     for (int index = 0; index < 20; ++index)
         many.rows.push_back({QString::number(index), QStringLiteral("Take %1.mov").arg(index), Kind::notInFolder()});
     screen->setShown(MatchedViewController::Shown::matchedBy(many));
-    EXPECT_EQ(screen->renders(), 2);
+    EXPECT_NE(screen->list(), built.data()) << "another value is built";
     EXPECT_EQ(Pellora::fittingHeight(screen->list()->parentWidget(), 548), MatchedViewController::listMaximumHeight);
     delete screen;
     ui::test::drainAndDelete();
@@ -259,14 +262,30 @@ struct RelinkFlow : ::testing::Test {
         return runtime::spawnOnMain([self, moment, host]() { return self->findOriginals({"A", "B"}, moment, host); });
     }
     RelinkSheetController* sheet() const { return dynamic_cast<RelinkSheetController*>(stage.root->presentedViewController()); }
+    // The file panels made over the window, as the user meets them; the one on screen.
+    static std::vector<QFileDialog*> panels()
+    {
+        std::vector<QFileDialog*> found;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QFileDialog*>(window))
+                found.push_back(panel);
+        return found;
+    }
+    static QFileDialog* shownPanel()
+    {
+        for (QFileDialog* panel : panels())
+            if (panel->isVisible())
+                return panel;
+        return nullptr;
+    }
     bool waitForSheet() const { return runtime::test::runUntil([&] { return sheet() && sheet()->view()->isVisible(); }); }
 };
 
 TEST_F(RelinkFlow, aFolderArrivesAfterThePanelLeftAndTheSheetThenShows)
 {
     auto answer = ask(EditorOriginalsMoment::fromExportNote);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !pickers->lastPanel.isNull() && pickers->lastPanel->isVisible(); }));
-    QFileDialog* panel = pickers->lastPanel;
+    ASSERT_TRUE(runtime::test::runUntil([&] { return shownPanel() != nullptr; }));
+    QFileDialog* panel = shownPanel();
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog) || QApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
     panel->setDirectory(folder.path());
@@ -288,8 +307,8 @@ TEST_F(RelinkFlow, aFolderArrivesAfterThePanelLeftAndTheSheetThenShows)
 TEST_F(RelinkFlow, cancellingThePanelFromTheNoteAnswersStayOnce)
 {
     auto answer = ask(EditorOriginalsMoment::fromExportNote);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !pickers->lastPanel.isNull() && pickers->lastPanel->isVisible(); }));
-    pickers->lastPanel->reject();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return shownPanel() != nullptr; }));
+    shownPanel()->reject();
     EXPECT_EQ(runtime::test::runUntilDone(answer), EditorOriginalsAnswer::stay);
     EXPECT_TRUE(relinker->folders.empty());
 }
@@ -325,9 +344,9 @@ TEST_F(RelinkFlow, aPanelCancelledOverThePromptBringsBackAFreshPrompt)
     ASSERT_TRUE(waitForSheet());
     ui::ViewController* first = sheet()->content();
     tapButton(sheet()->view(), "Choose Folder…");
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !pickers->lastPanel.isNull() && pickers->lastPanel->isVisible(); }));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return shownPanel() != nullptr; }));
     sheet()->closeFromKey(); // a panel is up: closing changes nothing
-    pickers->lastPanel->reject();
+    shownPanel()->reject();
     ASSERT_TRUE(runtime::test::runUntil([&] { return sheet() && sheet()->content() != first; }));
     EXPECT_TRUE(dynamic_cast<Pellora::FindOriginalsViewController*>(sheet()->content()));
     EXPECT_EQ(sheet()->preferredContentSize().width(), RelinkSheetController::promptWidth);
@@ -389,7 +408,7 @@ TEST_F(RelinkFlow, aBusyHostGetsNoPanel)
     const std::optional<QUrl> picked =
         runtime::test::runTask([&]() { return pickers->pickFolder(stage.root); });
     EXPECT_EQ(picked, std::nullopt);
-    EXPECT_TRUE(pickers->lastPanel.isNull()) << "no panel opened";
+    EXPECT_TRUE(panels().empty()) << "no panel opened";
 }
 
 TEST(RelinkAssembly, offersFindOriginalFilesAndAsksTheBookmarksStore)

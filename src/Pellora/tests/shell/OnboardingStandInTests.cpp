@@ -83,7 +83,7 @@ TEST_F(OnboardingStandInTest, ANewAccountAnswersOnceAndGoesOnToTheMainWindow)
         ->setRemoteValue(true, YDRemoteConfigInterface::RemoteConfigKey<bool>(Gates::referralStep, false));
     auto window = std::make_unique<ui::Window>();
     window->resize(1000, 700);
-    auto makers = RootScreenMakers::standard(services);
+    auto makers = RootScreenMakers::standard(services, nullptr);
     makers.home = [](QString) -> SignedInHome* { return new RecordingHome; };
     AppRoot root(window.get(), services, nullptr, makers);
     root.start();
@@ -152,7 +152,7 @@ TEST_F(OnboardingStandInTest, AfterADeletionTheNextAccountOnboardsIntoTheMainWin
         ->setRemoteValue(true, YDRemoteConfigInterface::RemoteConfigKey<bool>(Gates::referralStep, false));
     auto window = std::make_unique<ui::Window>();
     window->resize(1000, 700);
-    auto makers = RootScreenMakers::standard(services);
+    auto makers = RootScreenMakers::standard(services, nullptr);
     makers.home = [](QString) -> SignedInHome* { return new RecordingHome; };
     AppRoot root(window.get(), services, nullptr, makers);
     root.start();

@@ -42,9 +42,8 @@ class SettingsSceneTest : public AppServicesFixture {
 protected:
     void SetUp() override
     {
-        make();
+        make(std::nullopt, AppEditorWindows::makingInto(editors));
         services->session->keep(signedIn(accountA));
-        editors = AppEditorWindows::make(services);
         runtime::test::drainEvents(3);
     }
     void TearDown() override

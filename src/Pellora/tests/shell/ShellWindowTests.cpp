@@ -81,7 +81,7 @@ TEST_F(AppRootTest, TheRootFollowsTheSessionAndALinkWaitsForTheSignedInHome)
     auto* window = new ui::Window;
     window->resize(1000, 700);
     QPointer<RecordingHome> home;
-    auto makers = RootScreenMakers::standard(services);
+    auto makers = RootScreenMakers::standard(services, nullptr);
     makers.home = [&home](QString) -> SignedInHome* {
         home = new RecordingHome;
         return home.data();
@@ -141,7 +141,7 @@ struct CountedHomes {
 
     RootScreenMakers makers(const std::shared_ptr<AppServices>& services)
     {
-        auto makers = RootScreenMakers::standard(services);
+        auto makers = RootScreenMakers::standard(services, nullptr);
         makers.home = [this](QString) -> SignedInHome* {
             ++made;
             last = new RecordingHome;
@@ -285,7 +285,7 @@ TEST_F(AppRootTest, PicturesOfTheWelcomeInDarkAndTheOnboarding)
     runtime::test::drainEvents(10);
     shoot(&window, QStringLiteral("welcome-dark"));
 
-    window.setRootViewController(RootScreenMakers::standard(services).onboarding(QStringLiteral("Sam")));
+    window.setRootViewController(RootScreenMakers::standard(services, nullptr).onboarding(QStringLiteral("Sam")));
     runtime::test::drainEvents(10);
     EXPECT_EQ(window.rootViewController()->view()->objectName(), QStringLiteral("onboarding.root"));
     shoot(&window, QStringLiteral("onboarding-first-question"));

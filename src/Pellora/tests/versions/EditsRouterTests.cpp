@@ -2,7 +2,7 @@
 // requests that arrive after the list screen has gone.
 
 #include "Pellora/versions/EditsRouter.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "PelloraCore/values/FailureTexts.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"

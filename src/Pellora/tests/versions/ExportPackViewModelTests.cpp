@@ -2,7 +2,7 @@
 // queues (their titles, shapes and captions), a refusing destination and the guards.
 
 #include "Pellora/versions/ExportPackViewModel.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "YDExports/testing/FakeExportCenter.h"
 
 #include "platform/runtime/testing/RunTask.h"

@@ -4,7 +4,7 @@
 
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/versions/ExportPackViewController.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "PelloraCore/values/FailureTexts.h"
 #include "YDExports/testing/FakeExportCenter.h"
 

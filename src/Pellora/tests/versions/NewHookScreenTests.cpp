@@ -5,7 +5,7 @@
 #include "Pellora/testing/FakePosterStore.h"
 #include "Pellora/versions/NewHookFactory.h"
 #include "Pellora/versions/NewHookViewController.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/SheetPresentationController.h"

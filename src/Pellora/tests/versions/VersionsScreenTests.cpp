@@ -5,7 +5,7 @@
 
 #include "Pellora/versions/EditsFactory.h"
 #include "Pellora/edits/SyncedEditsClient.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/OfflineEdits.h"
 #include "Pellora/tests/ScreenFakes.h"

@@ -11,7 +11,7 @@
 #include "Pellora/welcome/WelcomeShowcase.h"
 #include "Pellora/welcome/WelcomeViewController.h"
 #include "Pellora/tests/ScreenFakes.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "PelloraCore/account/AppleAuthorizing.h"
 #include "PelloraUI/cells/PelloraCuttingCell.h"
 #include "PelloraUI/lists/PelloraPayoutBanner.h"

@@ -6,6 +6,7 @@
 
 #include "Pellora/desktop/windows/MacWindows.h"
 #include "Pellora/desktop/notifications/PelloraNotificationPermission.h"
+#include "Pellora/shell/AppEditorWindows.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/windows/MacShellController.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
@@ -64,7 +65,7 @@ protected:
         // mascot, whose moves start at a random point of their loop, rests (Reduce Motion).
         ui::FrameClock::shared().setTimeSource([] { return 0.0; });
         ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.reduceMotion = true; });
-        make();
+        make(std::nullopt, AppEditorWindows::makingInto(editors));
         // A video and a folder, each a row of the library's feed.
         for (const auto& [domain, id, name] : {std::tuple("project", kLiveLookVideo, "Morning run"),
                                                std::tuple("video_folder", kLiveLookFolder, "Chur")})
@@ -100,7 +101,7 @@ protected:
     {
         window = new ui::Window;
         window->resize(1200, 800);
-        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services));
+        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services, editors));
         root->start();
         MacMenus::install(window);
         window->show();
@@ -259,6 +260,7 @@ public:
 
 protected:
     ui::Window* window = nullptr;
+    std::shared_ptr<AppEditorWindows> editors;
     std::unique_ptr<AppRoot> root;
     int flashTime = 0;
     bool signsIn_ = true;

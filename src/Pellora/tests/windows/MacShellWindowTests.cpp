@@ -4,12 +4,14 @@
 // Pictures go to TOVO_SCREENSHOT_DIR. The toaster the application shares follows the
 // window in front.
 
+#include "Pellora/shell/AppEditorWindows.h"
 #include "Pellora/shell/AppRoot.h"
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/home/HomeItemDrag.h"
 #include "Pellora/home/LibraryViewController.h"
 #include "Pellora/windows/MacMenus.h"
 #include "Pellora/windows/MacShellController.h"
+#include "Pellora/shell/LaterScreen.h"
 #include "Pellora/shell/MacShellWiring.h"
 #include "Pellora/windows/MacVideoPageController.h"
 #include "Pellora/windows/MacWelcomeViewController.h"
@@ -71,7 +73,7 @@ protected:
     void SetUp() override
     {
         log = std::make_unique<runtime::test::LogCapture>();
-        make();
+        make(std::nullopt, AppEditorWindows::makingInto(editors));
         service.library.putRow(json::Json{{"domain", "project"},
                                           {"id", kVideo.toStdString()},
                                           {"version", 1},
@@ -85,7 +87,7 @@ protected:
 
         window = new ui::Window;
         window->resize(1440, 900);
-        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services));
+        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services, editors));
         root->start();
         services->start();
         ASSERT_TRUE(runtime::test::runUntil([&] { return root->shown() == RootScreen::signIn(); }));
@@ -110,6 +112,7 @@ protected:
     void TearDown() override
     {
         root.reset();
+        editors.reset();
         delete window;
     }
 
@@ -147,6 +150,7 @@ protected:
     }
 
     ui::Window* window = nullptr;
+    std::shared_ptr<AppEditorWindows> editors;
     std::unique_ptr<AppRoot> root;
     MacShellController* shell = nullptr;
     int shownLines = 0;
@@ -212,7 +216,7 @@ TEST_F(MacShellWindowTest, HidingTheSidebarMovesTheColumnsAndInsetsEveryToolbar)
     EXPECT_EQ(home()->desktopToolbar()->leadingInset(), 52);
     EXPECT_EQ(shell->toggleSidebarTitle(), QStringLiteral("Show Sidebar"));
     // A page pushed while the sidebar is out takes the inset too.
-    auto* page = new SectionLaterScreen(*services->theme, QStringLiteral("page"), QStringLiteral("Page"), QStringLiteral("Body"));
+    auto* page = new LaterScreen(*services->theme, QStringLiteral("page"), QStringLiteral("Page"), QStringLiteral("Body"));
     shell->mainContainer()->navigation()->pushViewController(page, false);
     EXPECT_EQ(page->desktopToolbar()->leadingInset(), 52);
 

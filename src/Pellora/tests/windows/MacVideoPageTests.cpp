@@ -8,7 +8,7 @@
 #include "Pellora/windows/MacVideoPageFactory.h"
 #include "Pellora/edits/SyncedEditsClient.h"
 #include "Pellora/synced/SyncedLibraryClient.h"
-#include "Pellora/tests/versions/ExportFakes.h"
+#include "Pellora/testing/ExportFakes.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/OfflineEdits.h"
 #include "Pellora/tests/ScreenFakes.h"

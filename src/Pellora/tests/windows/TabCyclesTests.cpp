@@ -90,10 +90,10 @@ protected:
 
     void SetUp() override
     {
-        make();
+        make(std::nullopt, AppEditorWindows::makingInto(editors));
         window = new ui::Window;
         window->resize(1440, 900);
-        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services));
+        root = std::make_unique<AppRoot>(window, services, nullptr, RootScreenMakers::standard(services, editors));
         root->start();
         services->start();
         ASSERT_TRUE(runtime::test::runUntil([&] { return root->shown() == RootScreen::signIn(); }));
@@ -110,6 +110,7 @@ protected:
     void TearDown() override
     {
         root.reset();
+        editors.reset();
         delete window;
     }
 
@@ -143,6 +144,7 @@ protected:
     }
 
     ui::Window* window = nullptr;
+    std::shared_ptr<AppEditorWindows> editors;
     std::unique_ptr<AppRoot> root;
     MacShellController* shell = nullptr;
 };
@@ -203,9 +205,9 @@ TEST_F(TabCyclesTest, HomeOnTheFirstAndSecondDayAndAVideosPageGoRoundEveryStopBo
 // Settings' tabs, each walked both ways once it shows.
 TEST_F(AppServicesFixture, SettingsTabsGoRoundEveryStopBothWays)
 {
-    make();
+    std::shared_ptr<AppEditorWindows> editors;
+    make(std::nullopt, AppEditorWindows::makingInto(editors));
     services->session->keep(signedIn(accountA));
-    const std::shared_ptr<AppEditorWindows> editors = AppEditorWindows::make(services);
     runtime::test::drainEvents(3);
     editors->windows()->showSettings(nullptr);
     runtime::test::drainEvents(3);

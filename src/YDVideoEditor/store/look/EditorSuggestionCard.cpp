@@ -82,11 +82,11 @@ void EditorSuggestionCard::setSubject(const std::optional<QUuid>& subject)
     show();
     if (!wasEmpty)
         return;
-    ++entrances_;
     const bool reduceMotion = ui::isReduceMotionEnabled();
     translation_ = reduceMotion ? 0 : 10;
     setNeedsLayout();
-    ui::animate(this, "editor.card", ui::Animation{.duration = reduceMotion ? 0.15 : 0.25},
+    ui::animate(this, "editor.card",
+                ui::Animation{.duration = reduceMotion ? 0.15 : 0.25, .label = QStringLiteral("editor.card")},
                 [this, from = translation_](double t) {
                     setAlpha(t);
                     translation_ = ui::lerp(from, 0, t);

@@ -39,8 +39,6 @@ public:
     EditorTextView* detailLabel() const { return detailLabel_; }
     EditorButton* dismissButton() const { return dismissButton_; }
     EditorButton* acceptButton() const { return acceptButton_; }
-    // Times the entrance ran (for tests of when it animates).
-    int entranceCount() const { return entrances_; }
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
 
@@ -55,7 +53,6 @@ private:
     EditorButton* dismissButton_;
     EditorButton* acceptButton_;
     double translation_ = 0;
-    int entrances_ = 0;
 };
 
 } // namespace YDVideoEditor

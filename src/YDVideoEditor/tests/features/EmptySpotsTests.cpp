@@ -9,6 +9,7 @@
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -259,7 +260,7 @@ TEST(EmptySpotPanel, TextsAndActions)
         EXPECT_TRUE(panel->hintLabel()->isHidden());
         EXPECT_EQ(panel->secondaryButton()->configuration().title, QStringLiteral("Leave it"));
     }
-    EXPECT_EQ(panel->entranceCount(), 1);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("editor.emptySpot").size(), 1u);
     panel->primaryButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
     panel->secondaryButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_EQ(actions, (std::vector<EmptySpotPanelView::Action>{{EmptySpotPanelView::Action::Kind::fill, spot},

@@ -9,6 +9,7 @@
 #include "edit-model/YDVideoEditModel/OverlayEdits.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/testing/WidgetTesting.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST(NoMatchPanel, SameImageTwiceFallbackTextAndTapsWithoutImage)
     EXPECT_EQ(panel->lineLabel()->text(), QStringLiteral("Nothing in your overlays fits."));
     EXPECT_EQ(panel->lineLabel()->accessibilityLabel(), QStringLiteral("No match. Nothing in your overlays fits."));
     panel->show(UnmatchedImage{imageJ, QStringLiteral("a red car")});
-    EXPECT_EQ(panel->entranceCount(), 1);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("editor.noMatch").size(), 1u);
     EXPECT_EQ(panel->lineLabel()->text(), QStringLiteral("Nothing in your overlays fits “a red car”."));
     panel->replaceButton()->sendActions(ui::ControlEvent::primaryActionTriggered);
     EXPECT_EQ(actions, (std::vector<Action>{{Action::Kind::replace, {imageJ, QStringLiteral("a red car")}}}));

@@ -220,9 +220,9 @@ TEST(EditorSuggestionCardTest, TheSubjectShowsKeepsAndHidesTheCard)
     const QUuid first = QUuid::createUuid(), second = QUuid::createUuid();
     card.setSubject(first);
     card.setSubject(first);
-    EXPECT_EQ(card.entranceCount(), 1);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("editor.card").size(), 1u);
     card.setSubject(second);
-    EXPECT_EQ(card.entranceCount(), 1);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("editor.card").size(), 1u);
     EXPECT_FALSE(card.isHidden());
     EXPECT_EQ(card.alpha(), 1);
     ui::test::recordingAnimator().records.clear();

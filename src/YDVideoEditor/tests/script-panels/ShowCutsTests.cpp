@@ -345,7 +345,7 @@ TEST(CutPiecePanel, SameContentKeepsPlayingAndAnotherResetsIt)
     panel->setPlaying(true);
     panel->setContent(first);
     EXPECT_TRUE(panel->isPlaying());
-    EXPECT_EQ(panel->entranceCount(), 1);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("editor.cutPanel").size(), 1u);
     EXPECT_TRUE(panel->restoreButton()->isHidden());
     CutPiecePanelView::Content second = first;
     second.lineID = model::uuid(2);
@@ -353,7 +353,7 @@ TEST(CutPiecePanel, SameContentKeepsPlayingAndAnotherResetsIt)
     panel->setContent(second);
     EXPECT_FALSE(panel->isPlaying());
     EXPECT_EQ(panel->playButton()->accessibilityLabel(), QStringLiteral("Play this cut"));
-    EXPECT_EQ(panel->entranceCount(), 1);
+    EXPECT_EQ(ui::test::recordingAnimator().withLabel("editor.cutPanel").size(), 1u);
     EXPECT_FALSE(panel->restoreButton()->isHidden());
     ui::setFrame(panel, QRectF(12, 600, 380, panel->sizeThatFits({380, 1e6}).height()));
     panel->layoutIfNeeded();

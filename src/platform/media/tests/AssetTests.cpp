@@ -1,7 +1,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/CompositionFrameReader.h"
 #include "platform/media/MediaError.h"
-#include "platform/media/MediaInput.h"
+#include "platform/media/testing/HeldReads.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/testing/RunTask.h"
@@ -279,47 +279,7 @@ TEST_F(AssetTest, AHugeStartOffsetGivesSoundTimesOrAnUnreadableFile)
     }
 }
 
-// Holds the probe's reads the way a file system that stops answering would: a held read
-// goes on once the test lets it, or once the probe is given up.
-class HeldReads {
-public:
-    HeldReads()
-    {
-        // Shared with the hook, which a worker may still be running when this object goes.
-        media::detail::MediaInput::setReadHookForTesting([state = state_](const std::atomic<bool>& stop) {
-            std::unique_lock lock(state->mutex);
-            ++state->held;
-            // Polled, because giving a probe up only sets its flag.
-            while (!state->released && !stop.load())
-                state->changed.wait_for(lock, 1ms);
-        });
-    }
-    ~HeldReads()
-    {
-        release();
-        media::detail::MediaInput::setReadHookForTesting({});
-    }
-    bool anyHeld() const
-    {
-        std::lock_guard lock(state_->mutex);
-        return state_->held > 0;
-    }
-    void release()
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->released = true;
-        state_->changed.notify_all();
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        int held = 0;
-        bool released = false;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
+using media::testing::HeldReads;
 
 TEST_F(AssetTest, CancellingEndsALoadThatIsStuckReading)
 {

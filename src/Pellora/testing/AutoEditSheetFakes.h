@@ -11,22 +11,15 @@
 
 namespace Pellora::testing {
 
-inline std::shared_ptr<FakeOverlaysClient> sheetOverlays()
-{
-    auto overlays = std::make_shared<FakeOverlaysClient>();
-    overlays->signedIn = false;
-    return overlays;
-}
+std::shared_ptr<FakeOverlaysClient> sheetOverlays();
 
 using PelloraUI::testing::PlayingHaptics;
 
 struct FakeGate {
     runtime::CurrentValueSubject<bool> subject{false};
 
-    RemoteSetting<bool> setting()
-    {
-        return {[this] { return subject.value(); }, subject.publisher().removeDuplicates()};
-    }
+    // Reads and follows `subject`; the gate outlives the setting.
+    RemoteSetting<bool> setting();
 };
 
 } // namespace Pellora::testing
