@@ -21,12 +21,14 @@
 namespace media {
 namespace {
 
+#if !defined(TOVO_UNDER_ASAN)
 // The bytes the allocator has handed out and not had back, mapped blocks too.
 double heldMegabytes()
 {
     const auto info = mallinfo2();
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
+#endif
 
 TEST(HevcEncoderUseTest, TheTablesGoWithTheLastEncoderAndNotBefore)
 {
