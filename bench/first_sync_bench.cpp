@@ -57,6 +57,12 @@
 // the time from the drop to each upload's end with the resident memory then, and the
 // resident memory once the process has rested 2 s and 5 s more: what the copies leave,
 // against the resident memory before them (after the sync's own 5 s).
+//
+// Beside the sync's memory before and 5 s after it, and the copies' before and at rest
+// after them, it prints where that memory lay (`resident_mappings.h`): the main heap, the
+// allocator's other arenas, thread stacks, other anonymous memory and the pages of each
+// mapped file (those the work brought in, as the first copy does the codecs' libraries),
+// with the process's threads by name.
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "driven_pellora.h"
