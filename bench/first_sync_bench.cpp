@@ -57,10 +57,17 @@
 // the time from the drop to each upload's end with the resident memory then, and the
 // resident memory once the process has rested 2 s and 5 s more: what the copies leave,
 // against the resident memory before them (after the sync's own 5 s).
+//
+// Beside the sync's memory before and 5 s after it, and the copies' before and at rest
+// after them, it prints where that memory lay (`resident_mappings.h`): the main heap, the
+// allocator's other arenas, thread stacks, other anonymous memory and the pages of each
+// mapped file (those the work brought in, as the first copy does the codecs' libraries),
+// with the process's threads by name.
 
 #include "Pellora/testing/AppStandInWithAutoEdit.h"
 #include "driven_pellora.h"
 #include "first_sync_library.h"
+#include "resident_mappings.h"
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/sql/Connection.h"
@@ -140,6 +147,12 @@ struct Figures {
     // mapped, which the first copy's codecs bring in once), before and after.
     double beforeCopiesAnonMB = 0;
     double copiesAtRestAnonMB = 0;
+    // Where the resident memory lay at the sign-in press and 5 s after the pass, and
+    // before the copies and at rest after them.
+    bench::ResidentMappings beforeSyncMappings;
+    bench::ResidentMappings afterSyncMappings;
+    bench::ResidentMappings beforeCopiesMappings;
+    bench::ResidentMappings copiesAtRestMappings;
 };
 
 // One start with a kept session, in seconds from the process's start, and the processor
@@ -319,6 +332,7 @@ public:
 
         app_.waitFor("macWelcome.signIn");
         const double beforeMB = residentMB(app_.processId(), "VmRSS:");
+        const auto beforeMappings = bench::residentMappings(app_.processId());
         app_.must({{"command", "tap"}, {"identifier", "macWelcome.signIn"}});
         QElapsedTimer clock;
         clock.start();
@@ -330,6 +344,7 @@ public:
         const std::string firstTile = "home.video." + uuid('a', 0).toStdString();
         Figures figures;
         figures.beforeMB = beforeMB;
+        figures.beforeSyncMappings = beforeMappings;
         long long lastTicks = -1;
         qint64 lastBusy = 0;
         qint64 lastTileLook = 0;
@@ -383,6 +398,7 @@ public:
             std::this_thread::sleep_for(20ms);
         }
         figures.afterMB = residentMB(app_.processId(), "VmRSS:");
+        figures.afterSyncMappings = bench::residentMappings(app_.processId());
         figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
         if (settings_.copies > 0)
             copyTakes(standIn, firstTile, figures);
@@ -429,6 +445,7 @@ private:
     {
         figures.beforeCopiesMB = residentMB(app_.processId(), "VmRSS:");
         figures.beforeCopiesAnonMB = residentMB(app_.processId(), "RssAnon:");
+        figures.beforeCopiesMappings = bench::residentMappings(app_.processId());
         nlohmann::json paths = nlohmann::json::array();
         for (int copy = 0; copy < settings_.copies; ++copy)
             paths.push_back(settings_.takePaths.at(std::size_t(copy)).toStdString());
@@ -462,6 +479,7 @@ private:
         }
         figures.copiesAtRestMB = residentMB(app_.processId(), "VmRSS:");
         figures.copiesAtRestAnonMB = residentMB(app_.processId(), "RssAnon:");
+        figures.copiesAtRestMappings = bench::residentMappings(app_.processId());
         figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
     }
 
@@ -661,6 +679,8 @@ void runCase(const Settings& settings, int keptClips)
                             figures.firstTileSeconds, figures.requests, figures.beforeMB, figures.peakMB, figures.afterMB, figures.walMB,
                             figures.wholeSeconds, figures.wholeSeconds - figures.standInSeconds,
                             (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
+                std::printf("    where the sync's memory lay, before it and 5 s after:\n");
+                bench::printResidentChange(figures.beforeSyncMappings, figures.afterSyncMappings);
                 if (settings.copies > 0) {
                     std::printf("    copies: before %.0f MB; as each upload ended", figures.beforeCopiesMB);
                     for (std::size_t copy = 0; copy < figures.afterCopyMB.size(); ++copy)
@@ -670,6 +690,8 @@ void runCase(const Settings& settings, int keptClips)
                                 figures.copiesAtRestMB, figures.copiesAtRestMB - figures.beforeCopiesMB,
                                 figures.beforeCopiesAnonMB, figures.copiesAtRestAnonMB,
                                 figures.copiesAtRestAnonMB - figures.beforeCopiesAnonMB);
+                    std::printf("    where the copies' memory lay, before them and at rest after:\n");
+                    bench::printResidentChange(figures.beforeCopiesMappings, figures.copiesAtRestMappings);
                 }
                 for (const Launch& launch : run.launches()) {
                     launches[executable].push_back(launch);

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include <dirent.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -213,6 +215,60 @@ void EncoderCores::hold() const
             sched_setaffinity(static_cast<pid_t>(thread), sizeof allowed_, &allowed_);
     }
     closedir(tasks);
+}
+
+namespace {
+
+struct HevcUses {
+    runtime::Mutex mutex;
+    int open TOVO_GUARDED_BY(mutex) = 0;
+};
+
+HevcUses& hevcUses()
+{
+    static auto* uses = new HevcUses;
+    return *uses;
+}
+
+// x265's own release of its tables, when FFmpeg has loaded it (it is never unloaded).
+void releaseX265Tables()
+{
+    std::string path;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "/libx265.so")) {
+                *static_cast<std::string*>(found) = info->dlpi_name;
+                return 1;
+            }
+            return 0;
+        },
+        &path);
+    if (path.empty())
+        return;
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return;
+    if (auto* cleanup = reinterpret_cast<void (*)()>(dlsym(library, "x265_cleanup")))
+        cleanup();
+    dlclose(library);
+}
+
+} // namespace
+
+HevcEncoderUse::HevcEncoderUse()
+{
+    auto& uses = hevcUses();
+    runtime::MutexLock lock(uses.mutex);
+    ++uses.open;
+}
+
+HevcEncoderUse::~HevcEncoderUse()
+{
+    auto& uses = hevcUses();
+    // Under the lock: no encoder opens while the tables go.
+    runtime::MutexLock lock(uses.mutex);
+    if (--uses.open == 0)
+        releaseX265Tables();
 }
 
 } // namespace media

@@ -133,4 +133,20 @@ private:
     int count_ = 0;
 };
 
+// x265 keeps, for the whole process, the tables of the motion costs of each quantiser
+// its encoders have used: some megabytes, shared by every encoder and given back only by
+// x265_cleanup, which must not run while an encoder is open. A use is taken before a
+// libx265 encoder is opened and ends once it has been freed; the last use to end gives the
+// tables back (they are made again by the next encoder that needs them). Any thread.
+//
+//   media::HevcEncoderUse use;   // outlives the encoder
+//   auto encoder = open();       // libx265
+class HevcEncoderUse {
+public:
+    HevcEncoderUse();
+    ~HevcEncoderUse();
+    HevcEncoderUse(const HevcEncoderUse&) = delete;
+    HevcEncoderUse& operator=(const HevcEncoderUse&) = delete;
+};
+
 } // namespace media

@@ -388,6 +388,8 @@ FramePtr PictureConverter::drawOver(FramePtr plain, const std::function<void(QIm
 struct MovieWriter::State {
     MovieSettings settings;
     AVFormatContext* format = nullptr;
+    // Before the video encoder, so that it ends after the encoder is freed.
+    std::optional<media::HevcEncoderUse> hevcUse;
     std::unique_ptr<AVCodecContext, CodecDeleter> video;
     // x265's threads, held on the cores this writer may use (media::EncoderCores).
     std::optional<media::EncoderCores> encoderCores;
@@ -456,6 +458,7 @@ struct MovieWriter::State {
             av_dict_set(&options, "crf", std::to_string(settings.crf >= 0 ? settings.crf : encoder::hevcCrf).c_str(), 0);
             std::string params = settings.inShowingOrder ? "log-level=error:bframes=0" : "log-level=error";
             encoderCores.emplace();
+            hevcUse.emplace();
             if (const std::string pools = encoderCores->pools(); !pools.empty())
                 params += ":" + pools;
             av_dict_set(&options, "x265-params", params.c_str(), 0);

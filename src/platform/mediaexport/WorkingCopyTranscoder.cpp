@@ -676,6 +676,10 @@ void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<voi
     // Only x265 leaves the process's cores; x264 keeps to them.
     const bool x265 = request.readBy != WorkingCopyReader::preview;
     const media::EncoderCores encoderCores;
+    // Outlives the encoder: x265's tables go once the last of its encoders has.
+    std::optional<media::HevcEncoderUse> hevcUse;
+    if (x265)
+        hevcUse.emplace();
     auto videoEncoder = openVideoEncoder(request, parameters, hdr, !videoEnded, encoderCores);
     AVStream* videoStream = output.addStream(videoEncoder.get());
     // The picture keeps its orientation: the source's display matrix goes along.

@@ -66,6 +66,13 @@ void mapLargeBlocksApart()
 #endif
 }
 
+void capAllocatorArenas()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, kAllocatorArenas);
+#endif
+}
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)

@@ -6,6 +6,7 @@
 // ends. Elsewhere than glibc it does nothing.
 //
 //   runtime::mapLargeBlocksApart();        // first thing in main
+//   runtime::capAllocatorArenas();         // likewise
 //   runtime::releaseFreedMemorySoon();     // after a big read: within about a second
 //
 // Any thread. The release walks every arena (some milliseconds for a large heap), so it
@@ -21,6 +22,15 @@ namespace runtime {
 // buffers come from the arenas of the threads that asked and stay resident once freed.
 // Call first thing in main, before any thread starts.
 void mapLargeBlocksApart();
+
+// Caps the allocator's arenas at `kAllocatorArenas`. Left to itself glibc makes an arena
+// for a new thread whenever none is free, up to eight a core: the codec threads of a
+// working copy (an encoder's pool, a decoder's frame threads, all new each time) spread
+// over dozens of arenas, and each keeps some hundreds of kilobytes resident once they
+// have ended that no trim gives back (its header, the pad above its top, pages that a
+// few live blocks pin). Call first thing in main, before any thread starts.
+inline constexpr int kAllocatorArenas = 8;
+void capAllocatorArenas();
 
 // Now, on the calling thread.
 void releaseFreedMemory();

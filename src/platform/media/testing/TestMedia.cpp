@@ -132,6 +132,7 @@ private:
             c->bit_rate = 0;
         }
         if (spec_.hevc) {
+            hevcUse_.emplace();
             av_dict_set(&options, "preset", "ultrafast", 0);
             av_dict_set(&options, "crf", "20", 0);
             // One thread: the pictures come the same on any machine.
@@ -291,6 +292,8 @@ private:
     const TestMediaSpec& spec_;
     AVFormatContext* format_ = nullptr;
     AVPacket* packet_ = nullptr;
+    // Before the video track: it ends once the encoder is freed.
+    std::optional<HevcEncoderUse> hevcUse_;
     Track video_;
     Track audio_;
     int videoFrames_ = 0;
