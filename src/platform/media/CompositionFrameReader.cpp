@@ -141,11 +141,11 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
         Reader* found = nullptr;
         // The reader readied for a cut, once it gets there; else, of the source's, the one
         // that gets there without a seek, the one used last of those.
-        if (const auto readied = readied_.find(trackID); readied != readied_.end()) {
-            if (readied->second->source == source && readied->second->reader->reaches(sourceTime))
-                found = readied->second;
-            if (found || serving_[trackID] == readied->second)
-                readied_.erase(readied);
+        if (const auto readied = readied_.find(trackID);
+            readied != readied_.end() && readied->second->source == source
+            && readied->second->reader->reaches(sourceTime)) {
+            found = readied->second;
+            readied_.erase(readied);
         }
         if (!found) {
             bool foundReaches = false;
