@@ -32,12 +32,13 @@
 // own length.
 //
 //   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N] [--hevc4k | --h264-1080p]
-//                                     [--proxy | --beside] [--busy]
+//                                     [--proxy | --beside] [--busy | --starved]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
 //        --proxy: play its preview proxy; --beside: play the source while its proxy
 //        and its thumbnails are made; --busy: a process spinning on the last of the
-//        cores the bench may use, from before the proxy is made to the end)
+//        cores the bench may use, from before the proxy is made to the end; --starved:
+//        two processes spinning on all of its cores)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
@@ -65,6 +66,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -169,34 +171,47 @@ void writeSource(const QString& path, int seconds, SourceKind kind)
 }
 
 // A process spinning on the last core this one may run on, for as long as it lives: the
-// other work a loaded machine has on one of the two cores.
+// other work a loaded machine has on one of the two cores. Starved: two processes
+// spinning, each free to run on any of this one's cores, which leaves it about half of
+// each.
 class BusyCore {
 public:
-    BusyCore()
+    explicit BusyCore(bool starved)
     {
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
             throw std::runtime_error("the bench's cores cannot be read");
+        QStringList cores;
         for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
-            if (CPU_ISSET(cpu, &allowed)) {
-                core_ = cpu;
-                break;
-            }
-        spinner_.start(QStringLiteral("taskset"), {"-c", QString::number(core_), "sh", "-c", "while :; do :; done"});
-        if (!spinner_.waitForStarted())
-            throw std::runtime_error("the busy process did not start");
+            if (CPU_ISSET(cpu, &allowed))
+                cores.prepend(QString::number(cpu));
+        if (cores.isEmpty())
+            throw std::runtime_error("the bench has no cores");
+        cores_ = starved ? cores.join(QLatin1Char(',')) : cores.last();
+        for (int i = 0; i < (starved ? 2 : 1); ++i) {
+            auto& spinner = spinners_.emplace_back(std::make_unique<QProcess>());
+            spinner->start(QStringLiteral("taskset"), {"-c", cores_, "sh", "-c", "while :; do :; done"});
+            if (!spinner->waitForStarted())
+                throw std::runtime_error("the busy process did not start");
+        }
     }
     ~BusyCore()
     {
-        spinner_.kill();
-        spinner_.waitForFinished();
+        for (auto& spinner : spinners_) {
+            spinner->kill();
+            spinner->waitForFinished();
+        }
     }
-    int core() const { return core_; }
+    std::string describe() const
+    {
+        return (spinners_.size() > 1 ? "two processes spin on cores " : "a process spins on core ")
+               + cores_.toStdString();
+    }
 
 private:
-    int core_ = 0;
-    QProcess spinner_;
+    QString cores_;
+    std::vector<std::unique_ptr<QProcess>> spinners_;
 };
 
 // Ten cuts of equal length from whole seconds of the source, out of order, so each
@@ -322,6 +337,7 @@ int main(int argc, char** argv)
     bool proxy = false;
     bool beside = false;
     bool busy = false;
+    bool starved = false;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
     int seeks = 40;
@@ -338,6 +354,8 @@ int main(int argc, char** argv)
             beside = true;
         else if (std::strcmp(argv[i], "--busy") == 0)
             busy = true;
+        else if (std::strcmp(argv[i], "--starved") == 0)
+            starved = true;
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
             seeks = std::max(std::atoi(argv[++i]), 1);
         else
@@ -386,9 +404,9 @@ int main(int argc, char** argv)
     const auto item = built.makePlayerItem();
     // From before the proxy is made: the editor makes it on the same loaded cores.
     std::optional<BusyCore> busyCore;
-    if (busy) {
-        busyCore.emplace();
-        std::printf("a process spins on core %d\n", busyCore->core());
+    if (busy || starved) {
+        busyCore.emplace(starved);
+        std::printf("%s\n", busyCore->describe().c_str());
     }
     const auto proxies = YDVideoEditorCore::PreviewProxies::create({.folder = dir.filePath(QStringLiteral("proxies"))});
     const auto asset = sources.at(source).asset;

@@ -133,17 +133,48 @@ AssetTrackPtr CompositionFrameReader::standInFor(const AssetTrack& source) const
         : nullptr;
 }
 
-VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const AssetTrackPtr& source)
+VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const AssetTrackPtr& source,
+                                                   const MediaTime& sourceTime)
 {
     {
         runtime::MutexLock lock(mutex_);
-        for (auto& reader : readers_[trackID]) {
-            if (reader->source == source) {
-                reader->lastUse = ++uses_;
-                return *reader->reader;
+        Reader* found = nullptr;
+        // The reader readied for a cut, once it gets there; else, of the source's, the one
+        // that gets there without a seek, the one used last of those.
+        if (const auto readied = readied_.find(trackID);
+            readied != readied_.end() && readied->second->source == source
+            && readied->second->reader->reaches(sourceTime)) {
+            found = readied->second;
+            readied_.erase(readied);
+        }
+        if (!found) {
+            bool foundReaches = false;
+            for (auto& reader : readers_[trackID]) {
+                if (reader->source != source)
+                    continue;
+                const bool reaches = reader->reader->reaches(sourceTime);
+                if (!found || (reaches && !foundReaches)
+                    || (reaches == foundReaches && reader->lastUse > found->lastUse)) {
+                    found = reader.get();
+                    foundReaches = reaches;
+                }
             }
         }
+        if (found) {
+            found->lastUse = ++uses_;
+            serving_[trackID] = found;
+            return *found->reader;
+        }
     }
+    Reader& opened = openReader(trackID, source, nullptr);
+    runtime::MutexLock lock(mutex_);
+    serving_[trackID] = &opened;
+    return *opened.reader;
+}
+
+CompositionFrameReader::Reader& CompositionFrameReader::openReader(TrackID trackID, const AssetTrackPtr& source,
+                                                                   const Reader* keep)
+{
     // Opening reads the file: outside the lock, so that a cancel is not held up.
     auto opened = std::make_unique<Reader>();
     opened->source = source;
@@ -162,13 +193,22 @@ VideoTrackReader& CompositionFrameReader::readerFor(TrackID trackID, const Asset
     auto& readers = readers_[trackID];
     opened->lastUse = ++uses_;
     if (static_cast<int>(readers.size()) >= options_.readersPerTrack) {
-        const auto oldest = std::min_element(readers.begin(), readers.end(),
-                                             [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-        closedDecodeCount_ += (*oldest)->reader->decodedFrameCount();
-        readers.erase(oldest);
+        auto oldest = readers.end();
+        for (auto reader = readers.begin(); reader != readers.end(); ++reader) {
+            if (reader->get() != keep && (oldest == readers.end() || (*reader)->lastUse < (*oldest)->lastUse))
+                oldest = reader;
+        }
+        if (oldest != readers.end()) {
+            closedDecodeCount_ += (*oldest)->reader->decodedFrameCount();
+            if (const auto served = serving_.find(trackID); served != serving_.end() && served->second == oldest->get())
+                serving_.erase(served);
+            if (const auto readied = readied_.find(trackID); readied != readied_.end() && readied->second == oldest->get())
+                readied_.erase(readied);
+            readers.erase(oldest);
+        }
     }
     readers.push_back(std::move(opened));
-    return *readers.back()->reader;
+    return *readers.back();
 }
 
 SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm form)
@@ -185,7 +225,7 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm
         const auto source = sourceTimeAt(*track, time);
         if (!source || !source->first)
             continue;
-        if (auto frame = readerFor(id, source->first).frameAt(source->second, form))
+        if (auto frame = readerFor(id, source->first, source->second).frameAt(source->second, form))
             result.frames.emplace_back(id, std::move(*frame));
     }
     return result;
@@ -222,7 +262,7 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
                                                    mapping.target.end());
     const MediaTime sourceTime = mapping.source.start + (time - mapping.target.start);
     const auto frame =
-        readerFor(*first, segment.sourceTrack).frameNear(sourceTime, time - windowStart, windowEnd - time);
+        readerFor(*first, segment.sourceTrack, sourceTime).frameNear(sourceTime, time - windowStart, windowEnd - time);
     if (!frame)
         return framesAt(time);
     // The frame's own time when it starts inside the window; the asked time when it is
@@ -232,6 +272,62 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     // Reading at the landed time finds the frame just handed out among the reader's
     // last few: nothing is decoded twice.
     return framesAt(inside ? landed : time);
+}
+
+bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTime& ahead)
+{
+    if (cancelled_.load())
+        throw runtime::CancellationError();
+    bool working = false;
+    for (const auto& track : composition_->tracks(MediaType::video)) {
+        const auto& segments = track->segments();
+        auto next = std::upper_bound(segments.begin(), segments.end(), time,
+                                     [](const MediaTime& t, const CompositionTrackSegment& s) {
+                                         return t < s.timeMapping.target.start;
+                                     });
+        while (next != segments.end() && next->isEmpty())
+            ++next;
+        if (next == segments.end() || next->timeMapping.target.start > time + ahead)
+            continue;
+        const MediaTime cut = next->timeMapping.target.start;
+        const auto ids = trackIDsAt(cut);
+        const auto source = sourceTimeAt(*track, cut);
+        if (std::find(ids.begin(), ids.end(), track->trackID()) == ids.end() || !source || !source->first)
+            continue;
+        // A cut that goes on where the one before it ends in the same source is read on to.
+        if (next != segments.begin()) {
+            const CompositionTrackSegment& before = *std::prev(next);
+            if (!before.isEmpty() && before.sourceTrack == next->sourceTrack
+                && before.timeMapping.source.end() == next->timeMapping.source.start
+                && before.timeMapping.source.duration == before.timeMapping.target.duration)
+                continue;
+        }
+        const TrackID id = track->trackID();
+        Reader* chosen = nullptr;
+        const Reader* serving = nullptr;
+        {
+            runtime::MutexLock lock(mutex_);
+            const auto served = serving_.find(id);
+            serving = served != serving_.end() ? served->second : nullptr;
+            for (auto& reader : readers_[id]) {
+                if (reader.get() != serving && reader->source == source->first
+                    && (!chosen || reader->reader->reaches(source->second)))
+                    chosen = reader.get();
+            }
+            if (chosen)
+                chosen->lastUse = ++uses_;
+        }
+        if (!chosen && options_.readersPerTrack < 2)
+            continue;
+        if (!chosen)
+            chosen = &openReader(id, source->first, serving);
+        {
+            runtime::MutexLock lock(mutex_);
+            readied_[id] = chosen;
+        }
+        working = !chosen->reader->prepare(source->second) || working;
+    }
+    return working;
 }
 
 void CompositionFrameReader::setDecodingFewer(bool fewer)

@@ -89,6 +89,13 @@ public:
     // `time` exactly. Throws as framesAt.
     SourceFrames framesNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
+    // One step toward the first picture of the cut that follows `time` within `ahead` on
+    // each video track (VideoTrackReader::prepare), on a reader other than the one reading
+    // at `time`: a player with its pictures queued readies a cut that would otherwise be
+    // sought and decoded up to only as its time comes. False when nothing is left to
+    // ready. Same thread as framesAt; throws as framesAt.
+    bool prepareNextCut(const MediaTime& time, const MediaTime& ahead);
+
     // Whether every track's reader decodes only the pictures others refer to
     // (VideoTrackReader::setDecodingFewer), readers opened later too. Same thread as
     // framesAt.
@@ -107,7 +114,12 @@ public:
 private:
     struct Reader;
     AssetTrackPtr standInFor(const AssetTrack& source) const;
-    VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source);
+    // The track's reader of `source` that reaches `sourceTime` soonest (the one readied for
+    // a cut, else the one used last), opened when there is none.
+    VideoTrackReader& readerFor(TrackID trackID, const AssetTrackPtr& source, const MediaTime& sourceTime);
+    // Opens a reader of `source` for the track, closing its oldest other than `keep` when
+    // the track has its fill.
+    Reader& openReader(TrackID trackID, const AssetTrackPtr& source, const Reader* keep);
 
     std::shared_ptr<const Composition> composition_;
     std::shared_ptr<const VideoComposition> videoComposition_;
@@ -115,6 +127,9 @@ private:
     // Guards the readers against a cancel from another thread.
     mutable runtime::Mutex mutex_;
     std::map<TrackID, std::vector<std::unique_ptr<Reader>>> readers_ TOVO_GUARDED_BY(mutex_);
+    // The reader each track was last read through, and the one readied for its next cut.
+    std::map<TrackID, const Reader*> serving_ TOVO_GUARDED_BY(mutex_);
+    std::map<TrackID, Reader*> readied_ TOVO_GUARDED_BY(mutex_);
     std::int64_t closedDecodeCount_ TOVO_GUARDED_BY(mutex_) = 0;
     std::uint64_t uses_ TOVO_GUARDED_BY(mutex_) = 0;
     std::atomic<bool> cancelled_{false};

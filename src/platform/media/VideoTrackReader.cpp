@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -227,6 +228,8 @@ struct VideoTrackReader::State {
     std::optional<std::int64_t> sentLatest;
     // Every picture nothing refers to is left out (setDecodingFewer).
     bool fewer = false;
+    // The time prepare() last sought for, until the next seek.
+    std::optional<std::int64_t> preparedSeek;
 
     std::deque<Cached> cache;
     // The stream's last picture, once decoded: every later time shows it.
@@ -363,6 +366,7 @@ struct VideoTrackReader::State {
         lastPicture.reset();
         pending.clear();
         decodedUpTo.reset();
+        preparedSeek.reset();
         atStreamStart = false;
     }
 
@@ -387,6 +391,7 @@ struct VideoTrackReader::State {
     void seekTo(std::int64_t ticks)
     {
         ++seeks;
+        preparedSeek.reset();
         avcodec_flush_buffers(codec.get());
         pending.clear();
         demuxEnded = false;
@@ -423,6 +428,9 @@ struct VideoTrackReader::State {
             position = pending.empty() ? *decodedUpTo : pending.front().pts;
             reached = *decodedUpTo;
         } else {
+            // Sought for this very time by prepare(), nothing decoded since.
+            if (preparedSeek && *preparedSeek == ticks && pending.empty() && !demuxEnded)
+                return true;
             if (!(atStreamStart && pending.empty() && !demuxEnded))
                 return false;
             position = reached = streamStart();
@@ -441,11 +449,11 @@ struct VideoTrackReader::State {
         return (ticks - position) * av_q2d(stream->time_base) <= kForwardWindowSeconds;
     }
 
-    Cached* cached(std::int64_t ticks)
+    const Cached* cached(std::int64_t ticks) const
     {
         if (lastPicture && ticks >= lastPicture->pts)
             return &*lastPicture;
-        for (Cached& entry : cache) {
+        for (const Cached& entry : cache) {
             const bool after = ticks >= entry.pts || entry.first;
             const bool before = !entry.end || ticks < *entry.end;
             if (after && before)
@@ -453,6 +461,7 @@ struct VideoTrackReader::State {
         }
         return nullptr;
     }
+    Cached* cached(std::int64_t ticks) { return const_cast<Cached*>(std::as_const(*this).cached(ticks)); }
 
     QImage outputImage()
     {
@@ -605,6 +614,33 @@ struct VideoTrackReader::State {
         }
     }
 
+    bool reaches(std::int64_t ticks) const { return cached(ticks) || canDecodeOnTo(ticks); }
+
+    // As frameAt decodes toward a time, one picture at a time, handing nothing out: what
+    // it leaves in `pending` is what frameAt would find there.
+    bool prepare(const MediaTime& time)
+    {
+        checkStop();
+        const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
+        if (cached(ticks))
+            return true;
+        if (!canDecodeOnTo(ticks)) {
+            seekAt(ticks, 0);
+            preparedSeek = ticks;
+            return false;
+        }
+        const SkipScope skipping(*this, ticks);
+        while (pending.size() >= 2 && pending[1].pts <= ticks) {
+            pending.pop_front();
+            nextIsFirst = false;
+        }
+        // Landed after the time (frameAt seeks further back), or the time's picture is
+        // decoded with the one after it, or the stream ended.
+        if ((!pending.empty() && pending.front().pts > ticks && !nextIsFirst) || pending.size() >= 2 || decoderDrained)
+            return true;
+        return !decodeOne();
+    }
+
     // A picture within [time - before, time + after]: a key frame inside the window that
     // decoding has not reached yet is decoded alone, instead of the pictures that lead
     // from the key frame before the time up to it.
@@ -741,6 +777,13 @@ std::optional<DecodedFrame> VideoTrackReader::frameNear(const MediaTime& time, c
 {
     return state_->frameNear(time, before, after);
 }
+
+bool VideoTrackReader::reaches(const MediaTime& time) const
+{
+    return state_->reaches(streamTicksAtOrBefore(time, state_->stream->time_base));
+}
+
+bool VideoTrackReader::prepare(const MediaTime& time) { return state_->prepare(time); }
 
 void VideoTrackReader::setDecodingFewer(bool fewer) { state_->setDecodingFewer(fewer); }
 

@@ -114,6 +114,15 @@ public:
     // is taken rather than decoding up to the exact time. Throws as frameAt.
     std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
+    // Whether the picture at `time` is among the last few handed out, or reading on from
+    // where decoding stands reaches it without a seek.
+    bool reaches(const MediaTime& time) const;
+    // One step toward the picture at `time` before it is asked for (a player readying the
+    // first picture of a cut ahead while it waits): the seek there, or one more picture
+    // decoded. True once frameAt(time) has nothing left to decode that a step could do.
+    // Throws as frameAt.
+    bool prepare(const MediaTime& time);
+
     // While set, pictures nothing refers to are not decoded at all (H.264 and HEVC
     // leave their packets out, other codecs skip them in the decoder): a reader slower
     // than its pictures play hands out only those the others are decoded from, each

@@ -43,6 +43,10 @@ inline const media::MediaTime kLateLimit(1, 15);
 // How far past the clock a player that fell behind looks for a picture that decodes on
 // its own (a key frame) to go on from: phones write one every second or two.
 inline const media::MediaTime kSkipAheadWindow(1, 1);
+// How far ahead of the next picture to draw a cut's first picture is readied while the
+// output is well ahead: a cut into the middle of a 4K source decodes a second of pictures
+// before it, and a starved machine has only the spare moments of its play for them.
+inline const media::MediaTime kReadyCutsAhead(2, 1);
 
 inline media::MediaTime fromDuration(runtime::Clock::Duration duration)
 {

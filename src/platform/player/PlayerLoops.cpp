@@ -65,6 +65,8 @@ void Player::Core::videoLoop()
     bool decodingFewer = false;
     // Where drawing last went on at the clock after falling behind, in this run.
     media::MediaTime lastCatchUp = media::MediaTime::invalid();
+    // Readying a cut ahead failed in this run: it is left to the reads.
+    bool readyingFailed = false;
 
     // Any frame from `before` ahead of the time to `after` past it will do, when given (a
     // tolerant seek's window; a picture to skip ahead to).
@@ -162,6 +164,7 @@ void Player::Core::videoLoop()
                                         : media::MediaTime(1, 30);
             media::MediaTime start = job.start;
             lastCatchUp = media::MediaTime::invalid();
+            readyingFailed = false;
             // Each run draws every picture again until it falls behind.
             if (decodingFewer && reader)
                 reader->setDecodingFewer(false);
@@ -201,6 +204,19 @@ void Player::Core::videoLoop()
         if (!reader || failed || next >= end) {
             producing = false;
             continue;
+        }
+        // While half the output or more is queued, the first picture of a cut coming up is
+        // readied on a reader of its own, a picture at a time, so that the cut does not
+        // wait on a seek and the pictures leading to it as its time comes (a starved
+        // machine seldom fills the output). A source that fails here fails when read.
+        const auto ahead = static_cast<std::size_t>(std::max(videoOutput->capacity() / 2, 1));
+        for (bool readying = !readyingFailed; readying && videoOutput->queuedCount() >= ahead && !isStale();) {
+            try {
+                readying = reader->prepareNextCut(next, kReadyCutsAhead);
+            } catch (const std::exception&) {
+                readying = false;
+                readyingFailed = true;
+            }
         }
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;

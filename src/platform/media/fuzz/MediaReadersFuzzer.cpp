@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            {.cachedFrames = 2, .threads = 1, .outputSize = QSize(32, 32)});
             // Forward, back across a key frame, and past the end; as decoded pictures
             // and as images, a cached frame converted late.
-            // Then on with only the pictures others refer to, and back to all of them.
+            // Then on with only the pictures others refer to, and back to all of them;
+            // then a time readied before it is read.
             int ask = 0;
             const auto read = [&](const media::MediaTime& time) {
                 if (const auto frame = reader.frameAt(time, ask++ % 2 ? media::PictureForm::image : media::PictureForm::decoded);
@@ -66,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             read(media::MediaTime(2, 5));
             reader.setDecodingFewer(false);
             read(media::MediaTime(3, 10));
+            // Readied a step at a time ahead of the read, as a player readies a cut.
+            for (int step = 0; step < 64 && !reader.prepare(media::MediaTime(7, 10)); ++step) {
+            }
+            read(media::MediaTime(7, 10));
         } catch (const media::MediaError&) {
         }
         try {

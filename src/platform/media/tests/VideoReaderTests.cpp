@@ -320,6 +320,45 @@ TEST_F(VideoReaderTest, aCutFarIntoALongSourceDecodesFromTheKeyFrameBeforeIt)
     }
 }
 
+TEST_F(VideoReaderTest, aCutReadiedAheadIsReadWithoutADecodeAndLeavesTheCutBeforeItAlone)
+{
+    // Key frames at pictures 0, 40 and 80. 0-1 s: source 0-1 s; then source pictures
+    // 75-82, far past the key frame before them; then on from 83, where the second cut's
+    // reading stands.
+    const auto source = firstTrack(path("h264.mov"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    main->insertTimeRange({frames30(0), frames30(30)}, source, MediaTime::zero());
+    main->insertTimeRange({frames30(75), frames30(8)}, source, frames30(30));
+    main->insertTimeRange({frames30(83), frames30(7)}, source, frames30(38));
+    CompositionFrameReader reader(composition, nullptr);
+    const auto numberAt = [&](int frame) {
+        const SourceFrames frames = reader.framesAt(frames30(frame));
+        const DecodedFrame* picture = frames.frame(main->trackID());
+        return picture ? readFrameNumber(picture->image) : -1;
+    };
+    for (int frame = 0; frame <= 10; ++frame)
+        ASSERT_EQ(numberAt(frame), frame);
+    // Not within reach yet: nothing to ready.
+    EXPECT_FALSE(reader.prepareNextCut(frames30(10), frames30(10)));
+    int steps = 0;
+    while (reader.prepareNextCut(frames30(10), MediaTime(1, 1)))
+        ASSERT_LT(++steps, 100);
+    EXPECT_GT(steps, 0);
+    // The first cut reads on undisturbed, and the second's first picture was decoded.
+    for (int frame = 11; frame < 30; ++frame)
+        ASSERT_EQ(numberAt(frame), frame);
+    const auto decoded = reader.decodedFrameCount();
+    EXPECT_EQ(numberAt(30), 75);
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
+    // A cut that reading on reaches (the third goes on where the second's reading
+    // stands) needs nothing readied.
+    for (int frame = 31; frame <= 35; ++frame)
+        ASSERT_EQ(numberAt(frame), 75 + frame - 30);
+    EXPECT_FALSE(reader.prepareNextCut(frames30(35), MediaTime(1, 1)));
+    EXPECT_EQ(numberAt(38), 83);
+}
+
 TEST_F(VideoReaderTest, timesBeforeTheFirstPictureShowIt)
 {
     const auto track = firstTrack(path("late.mp4"), MediaType::video);

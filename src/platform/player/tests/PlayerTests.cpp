@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -494,53 +495,99 @@ private:
     bool open_ = true;
 };
 
+// Plays `item` on a decoder that costs the clock `cost` per picture, in lockstep: the
+// clock moves on by `cost` for each picture decoded, by a display frame while the output
+// is full, and the output ticks after each move, until the clock reaches `until`;
+// `step` then looks at the player. The pictures the player dropped.
+std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item, std::chrono::nanoseconds cost,
+                               MediaTime until, const std::function<void(const Player&)>& step)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    const auto slow = std::make_shared<SlowDecoder>();
+    Player player({.clock = clock, .beforeDecoding = [slow] { slow->beforeDecoding(); }});
+    // Gone before the player, on any way out: its decode thread must not wait on it.
+    struct FreeOnExit {
+        SlowDecoder& decoder;
+        ~FreeOnExit() { decoder.open(true); }
+    } freeOnExit{*slow};
+    player.replaceCurrentItem(item);
+    bool shown = false;
+    auto subscription = player.videoOutput()->frameChanges().sink([&](MediaTime) { shown = true; });
+    EXPECT_TRUE(runUntil([&] { return shown; }));
+    const auto& output = player.videoOutput();
+    slow->open(false);
+    player.play();
+    int steps = 0;
+    while (player.currentTime() < until) {
+        const bool moved = runUntil([&] {
+            return slow->waiting() || output->queuedCount() >= static_cast<std::size_t>(output->capacity());
+        });
+        EXPECT_TRUE(moved) << "the decoder neither asked for a picture nor filled the output at "
+                           << player.currentTime().seconds() << " s";
+        if (!moved || ++steps >= 1000)
+            break;
+        const bool decoding = slow->waiting();
+        clock->advance(decoding ? cost : std::chrono::nanoseconds(1'000'000'000LL / 60));
+        output->tick();
+        step(player);
+        if (decoding)
+            slow->release();
+    }
+    EXPECT_LT(steps, 1000);
+    return player.stats().droppedFrames;
+}
+
 // Each picture takes 1.2 frames to decode: decoding every one, the picture falls ever
 // further behind its sound. The player leaves out the pictures nothing refers to rather
 // than lag: the picture on screen stays within a few frames of the clock's own.
 TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDropsPicturesRatherThanLag)
 {
-    auto clock = std::make_shared<runtime::ManualClock>();
-    const auto slow = std::make_shared<SlowDecoder>();
     int lagging = 0;
     int worst = 0;
-    std::int64_t dropped = 0;
-    {
-        Player player({.clock = clock, .beforeDecoding = [slow] { slow->beforeDecoding(); }});
-        // Gone before the player, on any way out: its decode thread must not wait on it.
-        struct FreeOnExit {
-            SlowDecoder& decoder;
-            ~FreeOnExit() { decoder.open(true); }
-        } freeOnExit{*slow};
-        player.replaceCurrentItem(numbered());
-        waitForFirstFrame(player);
-        const auto& output = player.videoOutput();
-        const auto cost = std::chrono::nanoseconds(1'000'000'000LL * 12 / 10 / 30);
-        slow->open(false);
-        player.play();
-        int steps = 0;
-        while (player.currentTime() < seconds(2.5)) {
-            ASSERT_TRUE(runUntil([&] {
-                return slow->waiting() || output->queuedCount() >= static_cast<std::size_t>(output->capacity());
-            })) << "the decoder neither asked for a picture nor filled the output at " << player.currentTime().seconds()
-                << " s";
-            const bool decoding = slow->waiting();
-            clock->advance(decoding ? cost : std::chrono::nanoseconds(1'000'000'000LL / 60));
-            output->tick();
-            ASSERT_LT(++steps, 1000);
-            const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30));
-            const int behind = due - shownNumber(player);
-            // From the first second on, once the player has found the source slow.
-            if (player.currentTime() >= seconds(1)) {
-                worst = std::max(worst, behind);
-                lagging += behind > 3 ? 1 : 0;
-            }
-            if (decoding)
-                slow->release();
+    const auto look = [&](const Player& player) {
+        const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30));
+        const int behind = due - shownNumber(player);
+        // From the first second on, once the player has found the source slow.
+        if (player.currentTime() >= seconds(1)) {
+            worst = std::max(worst, behind);
+            lagging += behind > 3 ? 1 : 0;
         }
-        dropped = player.stats().droppedFrames;
-    }
+    };
+    const auto dropped =
+        playOnSlowDecoder(numbered(), std::chrono::nanoseconds(1'000'000'000LL * 12 / 10 / 30), seconds(2.5), look);
     EXPECT_EQ(lagging, 0) << "the picture on screen lagged by up to " << worst << " frames";
     EXPECT_GT(dropped, 0);
+}
+
+// A cut into the middle of a source decoding at 0.6 of a frame's time per picture: its
+// first picture (source picture 57) is nine pictures others refer to past the key frame
+// before it, more than the pictures queued ahead last for. Readied while the output is
+// well ahead, it shows on time, and the picture on screen never lags the clock by more
+// than a frame, the cut's pictures their own.
+TEST_F(PlayerTest, ACutIntoTheMiddleOfASlowSourceIsReadiedAheadAndShowsOnTime)
+{
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), seconds(1)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime(57, 30), seconds(1)}, video, seconds(1));
+    double worst = 0;
+    int cutPictures = 0;
+    const auto look = [&](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        ASSERT_TRUE(frame);
+        if (player.currentTime() >= seconds(0.8))
+            worst = std::max(worst, (player.currentTime() - frame->time).seconds());
+        if (frame->time >= seconds(1)) {
+            ++cutPictures;
+            const int own = 57 + static_cast<int>(std::lround((frame->time - seconds(1)).seconds() * 30));
+            EXPECT_EQ(shownNumber(player), own) << "at " << frame->time.seconds() << " s";
+        }
+    };
+    playOnSlowDecoder(std::make_shared<media::PlayerItem>(composition),
+                      std::chrono::nanoseconds(1'000'000'000LL * 6 / 10 / 30), seconds(1.5), look);
+    EXPECT_GT(cutPictures, 0);
+    EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
 }
 
 TEST_F(PlayerTest, AVideoEndingBeforeItsSoundHoldsItsLastPictureWhileTheSoundGoesOn)
