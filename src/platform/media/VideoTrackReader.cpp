@@ -570,12 +570,18 @@ struct VideoTrackReader::State {
     {
         if (form == PictureForm::image && entry.frame.image.isNull()) {
             entry.frame.image = convert(*entry.frame.decoded);
+            if (!options.keepsDecodedPictures)
+                entry.frame.decoded.reset();
             // The same picture may be both the last one and among the last few.
+            const auto share = [&](Cached& other) {
+                other.frame.image = entry.frame.image;
+                other.frame.decoded = entry.frame.decoded;
+            };
             if (lastPicture && lastPicture->pts == entry.pts)
-                lastPicture->frame.image = entry.frame.image;
+                share(*lastPicture);
             for (Cached& other : cache) {
                 if (other.pts == entry.pts)
-                    other.frame.image = entry.frame.image;
+                    share(other);
             }
         }
         return entry.frame;
@@ -742,6 +748,8 @@ struct VideoTrackReader::State {
         entry.frame.presentationTime = timeOf(front.pts);
         const std::int64_t duration = entry.frame.decoded->pkt_duration > 0 ? entry.frame.decoded->pkt_duration : 0;
         entry.frame.endTime = entry.end ? timeOf(*entry.end) : timeOf(front.pts + duration);
+        if (!entry.frame.image.isNull() && !options.keepsDecodedPictures)
+            entry.frame.decoded.reset();
         if (!entry.end)
             lastPicture = entry;
         remember(entry);

@@ -76,6 +76,11 @@ public:
     struct Options {
         // Frames kept after they were handed out; at least 1.
         int cachedFrames = 6;
+        // Whether a kept frame keeps the decoder's picture once its image is converted.
+        // A reader asked only for images (a preview's) lets it go: a 4K 10-bit picture
+        // is 25 MB, and the decoder's pool would otherwise hold one for every kept frame.
+        // Without it, a kept frame asked for again as decoded has none.
+        bool keepsDecodedPictures = true;
         // Decoder threads; 0 picks from the cores the process may run on.
         int threads = 0;
         // The size pictures are scaled to; empty keeps the size they are shown at.

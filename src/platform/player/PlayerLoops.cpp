@@ -131,6 +131,8 @@ void Player::Core::videoLoop()
                         media::CompositionFrameReader::Options options;
                         options.trackOptions.longestSide =
                             std::max(composer->renderSize().width(), composer->renderSize().height());
+                        // Only images are drawn: the decoder's pictures go once converted.
+                        options.trackOptions.keepsDecodedPictures = false;
                         options.standIns = standIns;
                         options.trackOptions.beforeDecoding = beforeDecoding;
                         reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition,

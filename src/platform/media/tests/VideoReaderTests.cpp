@@ -98,6 +98,32 @@ TEST_F(VideoReaderTest, seeksLandOnTheFrameShownAtTheTime)
     }
 }
 
+TEST_F(VideoReaderTest, aReaderOfImagesLetsTheDecodersPicturesGoAndStillHandsOutEachTimesOwn)
+{
+    // Forward, back into what it keeps, past the end and back again: every image its
+    // time's, none holding the decoder's picture, and the same as a keeping reader's.
+    const std::vector<std::pair<MediaTime, int>> cases = {
+        {frames30(10), 10}, {frames30(11), 11}, {frames30(12), 12}, {frames30(10), 10},
+        {frames30(200), 89}, {frames30(89), 89}, {frames30(45), 45}, {frames30(44), 44},
+    };
+    for (const char* name : {"bframes.mp4", "h264.mov", "hevc.mov"}) {
+        const auto track = firstTrack(path(name), MediaType::video);
+        VideoTrackReader letting(*track, {.keepsDecodedPictures = false});
+        VideoTrackReader keeping(*track);
+        for (const auto& [time, expected] : cases) {
+            const auto frame = letting.frameAt(time);
+            ASSERT_TRUE(frame) << name << ' ' << time;
+            EXPECT_EQ(readFrameNumber(frame->image), expected) << name << ' ' << time;
+            EXPECT_EQ(frame->decoded, nullptr) << name << ' ' << time;
+            const auto kept = keeping.frameAt(time);
+            ASSERT_TRUE(kept && kept->decoded) << name << ' ' << time;
+            EXPECT_EQ(frame->image, kept->image) << name << ' ' << time;
+            EXPECT_EQ(frame->presentationTime, kept->presentationTime) << name << ' ' << time;
+            EXPECT_EQ(frame->endTime, kept->endTime) << name << ' ' << time;
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, aSeekLeavesOutUnreferencedPicturesBeforeItsTimeAndStaysExact)
 {
     // One decoder thread, so the count is what the seek needed and nothing read ahead.
