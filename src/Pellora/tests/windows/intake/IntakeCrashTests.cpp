@@ -7,7 +7,7 @@
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "DAVuvuvoziz/uploads/UploadRecord.h"
 #include "Pellora/relink/bookmarks/OriginalBookmarks.h"
-#include "Pellora/tests/app-intake/IntakeCrashFolder.h"
+#include "Pellora/tests/windows/intake/IntakeCrashFolder.h"
 #include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "platform/media/testing/TestMedia.h"
