@@ -7,7 +7,7 @@
 #include "Pellora/intake/DropTargetView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "Pellora/services/plain/FolderListing.h"
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "PelloraCore/testing/FakeClipsStore.h"
 #include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/runtime/Subject.h"

@@ -33,11 +33,13 @@
 #                                                  CMakeLists.txt, in name order; a folder
 #                                                  that holds only libraries calls just this
 #   tovo_library(<target> [FOLDER <folder>] [PUBLIC_DEPS ...] [DEPS ...] [EXCEPT <folder>...]
-#                [SEPARATE ...] [SOURCES ...])     a library of its folder (above); EXCEPT
+#                [SEPARATE ...] [SOURCES ...] [BATCH <n>])
+#                                                  a library of its folder (above); EXCEPT
 #                                                  leaves out sub-folders that are no
 #                                                  library's (a plug-in module's sources);
 #                                                  SOURCES adds files outside the folder, or
-#                                                  lists a test-support library's
+#                                                  lists a test-support library's; BATCH
+#                                                  sets its files per unity batch (below)
 #   tovo_tests(<target> [FOLDERS <folder>...] [SOURCES ...] [DEPS ...] [MAIN <target>]
 #              [SEPARATE ...])                     the module's GoogleTest executable of the
 #                                                  files under its FOLDERS (but those another
@@ -76,7 +78,11 @@ option(TOVO_UNITY "Compile each target in unity batches" ON)
 set(TOVO_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 # A library's batches are larger: 64 files compile in 70-80% of the time four batches of
 # sixteen take optimised, and in half of it under the sanitizers. Test programs keep
-# sixteen. Editing one file of a library recompiles its whole batch.
+# sixteen. Editing one file of a library recompiles its whole batch. A library whose
+# files each take seconds on their own (the service contract's codecs) sets a
+# smaller BATCH, so that no batch of it compiles for much over half a minute under the
+# sanitizers: one such batch would otherwise be the longest step of a build, a minute and
+# more on a loaded machine, with every core but one idle at its end.
 set(TOVO_UNITY_LIBRARY_BATCH 64 CACHE STRING "Source files per unity batch of a library")
 # Compiles and links share the memory that is free when the tree is configured, so that a
 # build beside other work, or inside a memory limit, is never killed by the kernel halfway
@@ -467,7 +473,7 @@ endfunction()
 
 # tovo_library(<target> ...): see the rules at the top of this file.
 function(tovo_library target)
-  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;EXCEPT" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER;BATCH" "SOURCES;PUBLIC_DEPS;DEPS;SEPARATE;EXCEPT" ${ARGN})
   tovo_make_pch_targets()
   # Test support stays static even then: GoogleTest exists here only as a static library,
   # and a copy of it in two shared objects runs its destructors twice.
@@ -484,7 +490,10 @@ function(tovo_library target)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   tovo_warnings(${target})
   tovo_unity(${target} ${ARG_SEPARATE})
-  set_property(TARGET ${target} PROPERTY TOVO_UNITY_BATCH ${TOVO_UNITY_LIBRARY_BATCH})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${TOVO_UNITY_LIBRARY_BATCH})
+  endif()
+  set_property(TARGET ${target} PROPERTY TOVO_UNITY_BATCH ${ARG_BATCH})
   if(TOVO_PCH)
     target_precompile_headers(${target} REUSE_FROM tovo_pch)
   endif()

@@ -137,7 +137,7 @@ tovo_uses(service-contract/testing edit-model/YDVideoEditModel)
 # camera's look, pickers, a video's scripts, the clip grid, importing, the launch); the
 # screen families side by side, none including another (what one opens of another, the
 # hub hands it); the welcome intro, which runs screens of several families; the windows
-# that hold them; the intake the application runs; the hub, which gives every screen its
+# that hold them with the intake the application runs; the hub, which gives every screen its
 # services; and the composition root with the test driver and the precompiled header,
 # which nothing of the module includes.
 tovo_folder_order(Pellora
@@ -151,7 +151,6 @@ tovo_folder_order(Pellora
          overlays feedback earnings"
   welcome
   windows
-  app-intake
   hub
   "shell drive pch")
 

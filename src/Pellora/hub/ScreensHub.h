@@ -28,7 +28,7 @@
 #include "Pellora/versions/ExportFactory.h"
 #include "Pellora/home/HomeFactory.h"
 #include "Pellora/home/LibraryFactory.h"
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "Pellora/intake/MacDropController.h"
 #include "Pellora/home/main/MoveToFolderFactory.h"
 #include "Pellora/home/main/TransfersFactory.h"

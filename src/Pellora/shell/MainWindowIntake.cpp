@@ -2,7 +2,7 @@
 
 #include "Pellora/hub/AppServices.h"
 #include "Pellora/hub/ScreensHub.h"
-#include "Pellora/app-intake/MacIntake.h"
+#include "Pellora/windows/intake/MacIntake.h"
 
 namespace Pellora {
 

@@ -9,7 +9,7 @@
 #include "Pellora/relink/RelinkPrompt.h"
 #include "Pellora/relink/RelinkScreens.h"
 #include "Pellora/relink/RelinkSheet.h"
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/SampleVideo.h"

@@ -18,7 +18,7 @@
 //             library folder, and the videos it holds and has synced in one pass) and
 //             "done", and exits 0
 
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "Pellora/account/DeleteAccountFactory.h"
 #include "Pellora/account/DeleteAccountViewModel.h"
 #include "Pellora/hub/ScreensHub.h"

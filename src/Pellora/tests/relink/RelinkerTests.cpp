@@ -1,7 +1,7 @@
 #include "Pellora/relink/Relinker.h"
 
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
-#include "Pellora/tests/LibraryFixture.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/LogCapture.h"
 #include "platform/runtime/testing/RunTask.h"

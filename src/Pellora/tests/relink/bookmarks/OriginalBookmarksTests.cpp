@@ -2,9 +2,9 @@
 
 #include "DAVuvuvoziz/stores/StoredFile.h"
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
-#include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
 #include "PelloraCore/testing/FakeKeptOriginals.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/json/Json.h"
 #include "platform/runtime/testing/LogCapture.h"
 

@@ -7,9 +7,9 @@
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"
 #include "DAVuvuvoziz/uploads/UploadRecord.h"
 #include "Pellora/relink/bookmarks/OriginalBookmarks.h"
-#include "Pellora/tests/app-intake/IntakeCrashFolder.h"
-#include "Pellora/tests/LibraryFixture.h"
 #include "Pellora/tests/relink/OriginalsStoreSeeds.h"
+#include "Pellora/tests/windows/intake/IntakeCrashFolder.h"
+#include "PelloraCore/testing/FakeSessionClient.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/CrashChild.h"
 

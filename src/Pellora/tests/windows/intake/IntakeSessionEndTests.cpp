@@ -3,7 +3,7 @@
 // are not lost: the same account's next window queues every one of them, once, into the
 // video the drop made.
 
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "platform/media/testing/TestMedia.h"

@@ -1,8 +1,8 @@
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 
 #include "DAVuvuvoziz/uploads/LinkedTakes.h"
 #include "Pellora/intake/DroppedLoads.h"
-#include "Pellora/app-intake/MacIntake.h"
+#include "Pellora/windows/intake/MacIntake.h"
 #include "platform/files/NativePath.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 

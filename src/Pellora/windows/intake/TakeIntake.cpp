@@ -1,4 +1,4 @@
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 
 #include "DAVuvuvoziz/uploads/LinkedTakes.h"
 #include "DAVuvuvoziz/uploads/OriginalFileReader.h"

@@ -4,7 +4,7 @@
 // gone once the finished upload is cleared; the user's file stays where it was.
 
 #include "Pellora/intake/DroppedLoads.h"
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "Pellora/hub/ScreensHub.h"
 #include "Pellora/tests/hub/AppServicesFixture.h"
 #include "Pellora/testing/SampleVideo.h"

@@ -1,4 +1,4 @@
-#include "Pellora/app-intake/MacIntake.h"
+#include "Pellora/windows/intake/MacIntake.h"
 
 #include "Pellora/windows/MacMenus.h"
 #include "platform/runtime/Logger.h"

@@ -15,7 +15,7 @@
 // Main thread only; lives as long as the window.
 
 #include "Pellora/intake/MacDropController.h"
-#include "Pellora/app-intake/TakeIntake.h"
+#include "Pellora/windows/intake/TakeIntake.h"
 #include "Pellora/intake/UploadPanels.h"
 #include "platform/ui/desktop/CommandRouter.h"
 
