@@ -294,7 +294,11 @@ Json describe(const NamedNode& named)
     description["frame"] = Json::array({origin.x(), origin.y(), qRound(shown.width()), qRound(shown.height())});
     // Whether all of it shows, or its view cuts part of it off (scrolled, or still moving in).
     description["whole"] = QRectF(named.view->rect()).contains(named.node->frameInView());
-    description["window"] = named.view->window()->windowTitle();
+    // Whether a view laid over it (a loading view, a sheet) would take a press in its middle.
+    QWidget* window = named.view->window();
+    QWidget* hit = window->childAt(named.view->mapTo(window, shown.center().toPoint()));
+    description["covered"] = hit != named.view && !named.view->isAncestorOf(hit);
+    description["window"] = window->windowTitle();
     return description;
 }
 

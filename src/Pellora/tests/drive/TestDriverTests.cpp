@@ -265,7 +265,11 @@ TEST_F(Driver, findsAndTapsDrawnNodesThatNameThemselvesOnlyWhereAUserSeesThem)
     cover.setGeometry(90, 0, 100, 60);
     cover.show();
     EXPECT_EQ(send(R"({"command":"tap","identifier":"row.1"})")["error"], "\"row.1\" is covered where it shows");
+    // A find says so too, so a walk can wait for it to be uncovered before it presses.
+    EXPECT_EQ(send(R"({"command":"find","identifier":"row.1"})")["view"]["covered"], true);
+    EXPECT_EQ(send(R"({"command":"find","identifier":"row.0"})")["view"]["covered"], false);
     cover.hide();
+    EXPECT_EQ(send(R"({"command":"find","identifier":"row.1"})")["view"]["covered"], false);
 
     // Waits see nodes come and go; a miss lists them among what is on screen.
     QTimer::singleShot(60, view, [&] { first->setHidden(true); });

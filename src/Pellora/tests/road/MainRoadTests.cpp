@@ -998,10 +998,13 @@ void MainRoad::openInEditorAndDeleteTheSecondClip()
     const std::size_t clipsBefore = documentClips(*before);
     if (clipsBefore < 2)
         throw StepFailed{"the cut has " + std::to_string(clipsBefore) + " clips: " + *before};
-    // Pressed once all of it shows: the timeline settles its rows after the editor opens.
-    until("the second clip to show whole in the timeline", [&] {
+    // Pressed once all of it shows: the timeline settles its rows after the editor opens,
+    // and the footage may still be getting ready under "Preparing footage", which a user
+    // waits out before pressing.
+    until("the second clip to show whole and uncovered in the timeline", [&] {
         const Json found = drive({{"command", "find"}, {"identifier", ids::editorSecondClip}});
-        return found.value("ok", false) && found["view"].value("whole", false);
+        return found.value("ok", false) && found["view"].value("whole", false)
+               && !found["view"].value("covered", true);
     });
     tap(ids::editorSecondClip);
     waitFor(ids::deleteTool);
@@ -1196,9 +1199,9 @@ void MainRoad::replaceAClipWithANewTake()
         drive({{"command", "tap"}, {"identifier", ids::exportClose}});
         return false;
     });
-    until("the first clip to show whole in the timeline", [&] {
+    until("the first clip to show whole and uncovered in the timeline", [&] {
         const Json found = drive({{"command", "find"}, {"identifier", ids::editorFirstClip}});
-        return found.value("ok", false) && found["view"].value("whole", false);
+        return found.value("ok", false) && found["view"].value("whole", false) && !found["view"].value("covered", true);
     });
     tap(ids::editorFirstClip);
     waitFor(ids::replaceTool);

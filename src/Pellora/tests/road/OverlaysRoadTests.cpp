@@ -272,9 +272,9 @@ TEST_F(OverlaysRoad, OpenInEditorOnTheTakesMakesAPlainVersionThatOpens)
         ASSERT_FALSE(walk.requests("createEdits").empty());
         const Json created = json::parse(walk.requests("createEdits").back().body);
         walk.waitFor("editor.topBar.save");
-        walk.until("the first take to show whole in the editor's timeline", [&] {
+        walk.until("the first take to show whole and uncovered in the editor's timeline", [&] {
             const Json found = walk.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
-            return found.value("ok", false) && found["view"].value("whole", false);
+            return found.value("ok", false) && found["view"].value("whole", false) && !found["view"].value("covered", true);
         });
         walk.shoot("02-editor");
         // Plain: no automatic editing asked for.

@@ -121,9 +121,10 @@ inline std::string openANewCutInTheEditor(RoadWalk& walk)
     walk.waitFor("edits.version." + editId);
     walk.tapOnceOnScreen("edits.openInEditor");
     walk.waitFor("editor.topBar.save");
-    walk.until("the first clip to show whole in the timeline", [&] {
+    // Whole, and not under the footage's loading view, which a user waits out.
+    walk.until("the first clip to show whole and uncovered in the timeline", [&] {
         const json::Json found = walk.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
-        return found.value("ok", false) && found["view"].value("whole", false);
+        return found.value("ok", false) && found["view"].value("whole", false) && !found["view"].value("covered", true);
     });
     return editId;
 }

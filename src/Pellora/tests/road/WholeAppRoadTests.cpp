@@ -401,7 +401,10 @@ void WholeAppRoad::retakeTheFirstClip()
     shoot("ready-row");
     walk->tapOnceOnScreen("edits.openInEditor");
     walk->waitFor("editor.topBar.save");
-    walk->until("the first clip to show whole in the timeline", [&] { return view("timeline.clip.0").value("whole", false); });
+    walk->until("the first clip to show whole and uncovered in the timeline", [&] {
+        const Json shown = view("timeline.clip.0");
+        return shown.value("whole", false) && !shown.value("covered", true);
+    });
     shoot("editor");
     walk->tap("timeline.clip.0");
     walk->waitFor("editor_tool_replace");
