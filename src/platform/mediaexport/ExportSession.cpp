@@ -10,6 +10,7 @@
 #include "platform/mediaexport/values/PartialFiles.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -432,6 +433,9 @@ void ExportSession::exportAsynchronously(std::function<void()> completion)
     // no reference to the session, so dropping the last one cancels the export.
     worker_ = std::thread([this, run, completion = std::move(completion)]() mutable {
         perform(*run);
+        // The render's decoder, composer and encoder threads leave what they freed in
+        // arenas of their own: given back once the export has ended, however it ended.
+        runtime::releaseFreedMemorySoon();
         // The completion may let the last reference to the session go: nothing of the
         // session is touched after it.
         if (completion)
