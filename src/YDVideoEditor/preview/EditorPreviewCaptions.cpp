@@ -14,6 +14,7 @@
 #include "platform/ui/parts/FrameClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace YDVideoEditor {
 
@@ -136,6 +137,7 @@ void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> capt
                 earlierInlineCaptions_.push_back(index);
     } else {
         earlierInlineCaptions_.clear();
+        inlineCentre_.reset();
     }
     inlineEditor_ = editor;
     inlineCaptions_ = std::move(captions);
@@ -181,6 +183,12 @@ void EditorPreviewView::layoutInlineCaption()
         centre = QPointF(cf.width() / 2, cf.height() / 2);
     else
         centre = QRectF(inlineEditor_->geometry()).center() - cf.topLeft();
+    // The caption's picture is placed to whole pixels: less than a pixel either way is no
+    // reason to move the field (each key would move it twice, as it is typed and again
+    // when the caption's new picture lands).
+    if (inlineCentre_ && std::abs(inlineCentre_->x() - centre.x()) < 1 && std::abs(inlineCentre_->y() - centre.y()) < 1)
+        centre = *inlineCentre_;
+    inlineCentre_ = centre;
     const double x = std::max(8.0, std::min(centre.x() - w / 2, cf.width() - w - 8));
     const double y = std::max(4.0, std::min(centre.y() - h / 2, cf.height() - h - 4));
     inlineEditor_->setGeometry(QRectF(cf.left() + x, cf.top() + y, w, h).toRect());
@@ -203,6 +211,7 @@ void EditorPreviewView::hideInlineCaption()
     editor->setParent(nullptr);
     inlineCaptions_.clear();
     earlierInlineCaptions_.clear();
+    inlineCentre_.reset();
     overlaysChanged();
     layoutCaptionParts();
 }

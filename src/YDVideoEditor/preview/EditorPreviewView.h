@@ -398,6 +398,8 @@ private:
     // where the field is (a word split in two, joined again, leaves its second half
     // there until then).
     std::vector<int> earlierInlineCaptions_;
+    // Where the inline field was last centred on the canvas.
+    std::optional<QPointF> inlineCentre_;
     // Whether the inline field stands for line `index` of the overlays shown.
     bool fieldStandsFor(int index) const;
     std::optional<QPointF> draggedKnob_;

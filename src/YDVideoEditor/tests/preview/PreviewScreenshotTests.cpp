@@ -485,5 +485,29 @@ TEST_F(ScreenshotFixture, TheFieldStandsForTheLinesItCoveredUntilTheirTreeLands)
     view.hideInlineCaption();
 }
 
+// The field stands over its caption's centre, but a caption picture placed less than a
+// pixel aside (as each key's new picture lands, placed to whole pixels) leaves it where it
+// is; a caption that moves further takes it along.
+TEST_F(ScreenshotFixture, TheFieldStaysPutForACaptionLessThanAPixelAside)
+{
+    const auto caption = [](double x) {
+        return pictureLayer(QStringLiteral("caption-0"), QRectF(x, 900, 250, 90),
+                            [](QPainter& p, QRectF r) { p.fillRect(r, Qt::yellow); });
+    };
+    InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                YDVideoEditModel::CaptionLook{}, 60);
+    field.setUp(QStringLiteral("Typed"));
+    view.installOverlayRoot(treeOf({caption(100)}), QSizeF(720, 1280));
+    view.showInlineCaption(&field, {0});
+    const QRect placed = field.geometry();
+    for (const double x : {100.3, 100.6, 100.9, 99.4}) {
+        view.installOverlayRoot(treeOf({caption(x)}), QSizeF(720, 1280));
+        EXPECT_EQ(field.geometry(), placed) << x;
+    }
+    view.installOverlayRoot(treeOf({caption(130)}), QSizeF(720, 1280));
+    EXPECT_NEAR(QRectF(field.geometry()).center().x(), QRectF(130, 900, 250, 90).center().x() * view.canvasFrame().width() / 720 + view.canvasFrame().x(), 1);
+    view.hideInlineCaption();
+}
+
 } // namespace
 } // namespace YDVideoEditor
