@@ -69,11 +69,33 @@ InlineCaptionLayout::typed(const YDVideoEditModel::RetypedLine& retyped,
     // The whole list is made only when a view asks for it (renumbering what follows a
     // retype that changed the count of words costs all of them); the count is known now.
     YDVideoEditModel::keepCaptionLines(after, typed->lines.lineCount,
-                                       [laid = shown_, change = *change, relaid = typed->lines] {
-                                           return laid->words.linesAfter(change, relaid);
+                                       [laid = shown_, renumbered = renumbered_, shifts = change->shifts,
+                                        relaid = typed->lines] {
+                                           return LaidOutWords::linesAfter(renumbered->linesFor(laid->words, shifts),
+                                                                           relaid);
                                        });
     typed->reduced = std::move(after);
     return typed;
+}
+
+YDVideoEditModel::SharedList<CaptionLine>
+InlineCaptionLayout::Renumbered::linesFor(const LaidOutWords& laid, const std::vector<LaidOutWords::IndexShift>& shifts)
+{
+    if (shifts.empty())
+        return laid.lines();
+    {
+        runtime::MutexLock lock(mutex_);
+        if (shifts_ == shifts)
+            return lines_;
+    }
+    // Made outside the lock, as the shared lines are.
+    auto lines = laid.renumbered(shifts);
+    // The lines let go are freed outside the lock.
+    YDVideoEditModel::SharedList<CaptionLine> given = lines;
+    runtime::MutexLock lock(mutex_);
+    shifts_ = shifts;
+    std::swap(lines_, given);
+    return lines;
 }
 
 std::vector<std::pair<int, CaptionLine>> InlineCaptionLayout::linesOver(const Typed* typed, double from, double to,

@@ -18,6 +18,7 @@
 #include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/values/VideoEditorFeatures.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <memory>
 #include <optional>
@@ -63,10 +64,26 @@ private:
     over(const Laid& laid, const YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid* relaid,
          const YDVideoEditModel::CaptionLayout::LaidOutWords::Change* change, double from, double to) const;
 
+    // The shown lines renumbered by the last shifts asked for: the keys typed after a
+    // space (a word more before every later one) shift alike, and share them. Made when
+    // a view first asks, on whichever thread asks.
+    class Renumbered {
+    public:
+        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>
+        linesFor(const YDVideoEditModel::CaptionLayout::LaidOutWords& laid,
+                 const std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>& shifts);
+
+    private:
+        runtime::Mutex mutex_;
+        std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift> shifts_ TOVO_GUARDED_BY(mutex_);
+        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines_ TOVO_GUARDED_BY(mutex_);
+    };
+
     YDVideoEditModel::EditProject reduced_;
     int lineIndex_;
     std::shared_ptr<const Laid> shown_;
     std::shared_ptr<const Laid> everyWord_;
+    std::shared_ptr<Renumbered> renumbered_ = std::make_shared<Renumbered>();
 };
 
 } // namespace YDVideoEditor

@@ -14,6 +14,7 @@
 #include "platform/ui/parts/FrameClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace YDVideoEditor {
 
@@ -129,6 +130,15 @@ void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> capt
     }
     // The lines the field stands for are left out of the drawing (overlaysChanged and the
     // caption track's painting), never changed.
+    if (editor && editor == inlineEditor_) {
+        for (const int index : inlineCaptions_)
+            if (std::find(earlierInlineCaptions_.begin(), earlierInlineCaptions_.end(), index) ==
+                earlierInlineCaptions_.end())
+                earlierInlineCaptions_.push_back(index);
+    } else {
+        earlierInlineCaptions_.clear();
+        inlineCentre_.reset();
+    }
     inlineEditor_ = editor;
     inlineCaptions_ = std::move(captions);
     if (editor && editor->parentWidget() != this) {
@@ -150,7 +160,7 @@ void EditorPreviewView::layoutInlineCaption()
     const QRectF cf = canvas_->frame();
     const double scale = renderSize_.width() > 0 ? cf.width() / renderSize_.width() : 1;
     const double largest = std::max(0.0, cf.width() - 16);
-    QSizeF fit = inlineEditor_->sizeHint();
+    QSizeF fit;
     if (auto* field = dynamic_cast<InlineCaptionTextView*>(inlineEditor_)) {
         // The field types at the caption's size on screen, which follows the canvas.
         if (field->pointsPerPixel != scale) {
@@ -160,6 +170,8 @@ void EditorPreviewView::layoutInlineCaption()
         // And its frame's border around the text's size, so that every line shows.
         const QMargins border = field->contentsMargins();
         fit = field->fittingSize(largest) + QSizeF(border.left() + border.right(), border.top() + border.bottom());
+    } else {
+        fit = inlineEditor_->sizeHint();
     }
     // At least 60 pt, unless the canvas leaves less room than that.
     const double w = std::min(std::max(fit.width(), 60.0), largest);
@@ -171,9 +183,23 @@ void EditorPreviewView::layoutInlineCaption()
         centre = QPointF(cf.width() / 2, cf.height() / 2);
     else
         centre = QRectF(inlineEditor_->geometry()).center() - cf.topLeft();
+    // The caption's picture is placed to whole pixels: less than a pixel either way is no
+    // reason to move the field (each key would move it twice, as it is typed and again
+    // when the caption's new picture lands).
+    if (inlineCentre_ && std::abs(inlineCentre_->x() - centre.x()) < 1 && std::abs(inlineCentre_->y() - centre.y()) < 1)
+        centre = *inlineCentre_;
+    inlineCentre_ = centre;
     const double x = std::max(8.0, std::min(centre.x() - w / 2, cf.width() - w - 8));
     const double y = std::max(4.0, std::min(centre.y() - h / 2, cf.height() - h - 4));
     inlineEditor_->setGeometry(QRectF(cf.left() + x, cf.top() + y, w, h).toRect());
+}
+
+bool EditorPreviewView::fieldStandsFor(int index) const
+{
+    const auto holds = [index](const std::vector<int>& lines) {
+        return std::find(lines.begin(), lines.end(), index) != lines.end();
+    };
+    return inlineEditor_ && (holds(inlineCaptions_) || holds(earlierInlineCaptions_));
 }
 
 void EditorPreviewView::hideInlineCaption()
@@ -184,6 +210,8 @@ void EditorPreviewView::hideInlineCaption()
     inlineEditor_ = nullptr;
     editor->setParent(nullptr);
     inlineCaptions_.clear();
+    earlierInlineCaptions_.clear();
+    inlineCentre_.reset();
     overlaysChanged();
     layoutCaptionParts();
 }

@@ -26,7 +26,8 @@ constexpr double kWheelQuiet = 0.15;
 void EditorPreviewView::setSelectionRect(std::optional<QRectF> unitRect)
 {
     selectionRect_ = unitRect;
-    selectionBox_->setHidden(!unitRect);
+    // The inline field stands in for the selected caption's box (layoutCaptionParts).
+    selectionBox_->setHidden(!unitRect || inlineEditor_);
     layoutSelection();
 }
 

@@ -13,7 +13,9 @@
 #include "platform/ui/Traits.h"
 
 #include <QDataStream>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -393,18 +395,41 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
                                 ui::DevicePicture::Overlap::none);
         }
     }
-    if (takePlayer_ || (overlayElements_.empty() && !captionTrack_) || !(renderSize_.width() > 0))
-        return;
     // At the moment the picture beside them was chosen for.
     const double time = overlayClock_.time(shownLead_);
-    std::vector<layers::VisibleElement> visible = layers::visibleElements(overlayElements_, time);
     // The lines stay held while they are painted, whatever the track gives up meanwhile.
     std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;
+    const std::vector<layers::VisibleElement> visible = visibleOverlays(time, lines);
+    // What a paint of the whole canvas shows is known; a paint of a part of it keeps that
+    // only when it shows the same.
+    const QRect canvasArea = canvas_->transformToView().mapRect(b).toAlignedRect();
+    const OverlayPicture picture = overlayPicture(visible);
+    if ((QRegion(canvasArea) - paintedRegion_).isEmpty())
+        shownOverlays_ = picture;
+    else if (shownOverlays_ && !(*shownOverlays_ == picture))
+        shownOverlays_.reset();
+    if (captionTrack_ && !takePlayer_ && renderSize_.width() > 0)
+        captionTrack_->prefetch(time);
+    if (visible.empty())
+        return;
+    painter.save();
+    const double scale = b.width() / renderSize_.width();
+    painter.scale(scale, scale);
+    layers::paint(painter, visible);
+    painter.restore();
+}
+
+std::vector<layers::VisibleElement> EditorPreviewView::visibleOverlays(
+    double time, std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>>& lines) const
+{
+    if (takePlayer_ || (overlayElements_.empty() && !captionTrack_) || !(renderSize_.width() > 0))
+        return {};
+    std::vector<layers::VisibleElement> visible = layers::visibleElements(overlayElements_, time);
     if (captionTrack_) {
         // A line not drawn yet is left to the track's job: it shows on the paint after it
         // lands. A line the inline caption field types in is the field's to show.
         for (const int index : captionTrack_->linesAt(time)) {
-            if (inlineEditor_ && std::find(inlineCaptions_.begin(), inlineCaptions_.end(), index) != inlineCaptions_.end())
+            if (fieldStandsFor(index))
                 continue;
             auto line = captionTrack_->keptLine(index);
             if (!line)
@@ -413,13 +438,35 @@ void EditorPreviewView::paintCanvas(QPainter& painter)
             visible.insert(visible.end(), shown.begin(), shown.end());
             lines.push_back(std::move(line));
         }
-        captionTrack_->prefetch(time);
     }
-    painter.save();
-    const double scale = b.width() / renderSize_.width();
-    painter.scale(scale, scale);
-    layers::paint(painter, visible);
-    painter.restore();
+    return visible;
+}
+
+EditorPreviewView::OverlayPicture EditorPreviewView::overlayPicture(const std::vector<layers::VisibleElement>& visible) const
+{
+    OverlayPicture picture;
+    picture.scale = renderSize_.width() > 0 ? canvas_->bounds().width() / renderSize_.width() : 0;
+    picture.items.reserve(visible.size());
+    for (const layers::VisibleElement& item : visible)
+        picture.items.push_back({item.element->image.cacheKey(), item.rect, item.opacity, item.element->gravity});
+    return picture;
+}
+
+void EditorPreviewView::redrawOverlaysIfChanged()
+{
+    if (shownOverlays_) {
+        std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>> lines;
+        if (overlayPicture(visibleOverlays(overlayClock_.time(shownLead_), lines)) == *shownOverlays_)
+            return;
+    }
+    canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::paintEvent(QPaintEvent* event)
+{
+    paintedRegion_ = event->region();
+    ui::NodeView::paintEvent(event);
+    paintedRegion_ = QRegion();
 }
 
 bool EditorPreviewView::isPlayBadgeShown() const { return !playBadge_->isHidden() && badgeAlpha_ > 0; }
@@ -457,7 +504,7 @@ void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderS
             // Only a line that shows now changes the picture.
             const std::vector<int> shown = captionTrack_->linesAt(overlayClock_.time());
             if (std::find(shown.begin(), shown.end(), index) != shown.end())
-                canvas_->setNeedsDisplay();
+                redrawOverlaysIfChanged();
             if (const auto delegate = delegate_.lock())
                 delegate->previewDrewCaptionLine(index);
         });
@@ -465,6 +512,8 @@ void EditorPreviewView::installOverlayRoot(layers::LayerPtr root, QSizeF renderS
         captionTrack_->prefetch(overlayClock_.time());
     }
     renderSize_ = renderSize;
+    // A tree made for the field's text: its lines are the ones the field stands for now.
+    earlierInlineCaptions_.clear();
     overlaysChanged();
     layoutCaptionParts();
 }
@@ -492,14 +541,18 @@ void EditorPreviewView::overlaysChanged()
 {
     if (!overlayRoot_) {
         overlayElements_.clear();
-    } else if (inlineEditor_ && !inlineCaptions_.empty()) {
+    } else if (inlineEditor_ && !(inlineCaptions_.empty() && earlierInlineCaptions_.empty())) {
         // The caption lines the inline field stands for are left out of the drawing (their
         // own visibility animations would override a hidden opacity).
+        static const QString captionPrefix = QStringLiteral("caption-");
         auto shown = layers::Layer::make(overlayRoot_->frame);
         for (const auto& layer : overlayRoot_->sublayers()) {
-            const bool typed = std::any_of(inlineCaptions_.begin(), inlineCaptions_.end(), [&](int index) {
-                return layer && layer->name == QStringLiteral("caption-%1").arg(index);
-            });
+            bool typed = false;
+            if (layer && layer->name.startsWith(captionPrefix)) {
+                bool isNumber = false;
+                const int index = QStringView(layer->name).mid(captionPrefix.size()).toInt(&isNumber);
+                typed = isNumber && fieldStandsFor(index);
+            }
             if (layer && !typed)
                 shown->addSublayer(layer);
         }
@@ -507,7 +560,7 @@ void EditorPreviewView::overlaysChanged()
     } else {
         overlayElements_ = layers::flatten(*overlayRoot_);
     }
-    canvas_->setNeedsDisplay();
+    redrawOverlaysIfChanged();
 }
 
 void EditorPreviewView::detachOverlayClock() { overlayClock_.detach(); }

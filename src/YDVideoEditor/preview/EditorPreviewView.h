@@ -30,6 +30,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 
@@ -223,6 +224,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -248,6 +250,12 @@ private:
     QPointF toUnit(QPointF canvasPoint) const;
     QPointF toUnitTranslation(QPointF translation) const;
     void paintCanvas(QPainter& painter);
+    // The overlay elements the canvas paints at `time`, the caption lines they come from
+    // held in `lines`.
+    std::vector<layers::VisibleElement>
+    visibleOverlays(double time, std::vector<std::shared_ptr<const YDVideoEditorCore::CaptionTrack::Line>>& lines) const;
+    // The canvas repainted unless its overlays would show what it shows now.
+    void redrawOverlaysIfChanged();
     void tick(const ui::FrameTick& frame);
 
     EditorTheme theme_;
@@ -268,6 +276,27 @@ private:
     layers::LayerPtr overlayRoot_;
     std::vector<layers::FlatElement> overlayElements_;
     std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;
+    // What the whole canvas shows of its overlays, as last painted: each element's picture,
+    // where and how opaque. A new overlay tree that shows the same (rebuilt after a key
+    // typed in the inline field, whose lines the field covers) repaints neither the canvas
+    // nor the field over it. None when unknown, as after a part of the canvas was painted
+    // with something else.
+    struct OverlayPicture {
+        struct Item {
+            qint64 image = 0;
+            QRectF rect;
+            double opacity = 1;
+            layers::ContentsGravity gravity = layers::ContentsGravity::resize;
+            bool operator==(const Item&) const = default;
+        };
+        std::vector<Item> items;
+        double scale = 0;
+        bool operator==(const OverlayPicture&) const = default;
+    };
+    OverlayPicture overlayPicture(const std::vector<layers::VisibleElement>& visible) const;
+    std::optional<OverlayPicture> shownOverlays_;
+    // The region the paint under way repaints.
+    QRegion paintedRegion_;
     QSizeF renderSize_{720, 1280};
     double aspect_ = 0.5625;
     std::optional<bool> reduceMotion_;
@@ -364,6 +393,15 @@ private:
     std::optional<QRectF> captionHintRect_;
     QWidget* inlineEditor_ = nullptr;
     std::vector<int> inlineCaptions_;
+    // The lines the field stood for before its lines changed, still left out of the
+    // drawing until an overlay tree made for its text lands: the tree shown now has them
+    // where the field is (a word split in two, joined again, leaves its second half
+    // there until then).
+    std::vector<int> earlierInlineCaptions_;
+    // Where the inline field was last centred on the canvas.
+    std::optional<QPointF> inlineCentre_;
+    // Whether the inline field stands for line `index` of the overlays shown.
+    bool fieldStandsFor(int index) const;
     std::optional<QPointF> draggedKnob_;
 };
 

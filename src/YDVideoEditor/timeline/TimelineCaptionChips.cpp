@@ -35,36 +35,9 @@ constexpr double kChipGap = 2;
 bool sameTimes(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
                const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
 {
-    using Chunk = std::span<const YDVideoEditModel::CaptionLine>;
-    if (a.size() != b.size())
-        return false;
-    if (a.sharesStorageWith(b))
-        return true;
-    const auto chunksOf = [](const auto& list) {
-        std::vector<Chunk> chunks;
-        list.forEachChunk([&](std::size_t, Chunk chunk) { chunks.push_back(chunk); });
-        return chunks;
-    };
-    const std::vector<Chunk> chunksA = chunksOf(a), chunksB = chunksOf(b);
-    std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0;
-    for (std::size_t left = a.size(); left > 0;) {
-        const Chunk runA = chunksA[chunkA].subspan(atA), runB = chunksB[chunkB].subspan(atB);
-        const std::size_t length = std::min(runA.size(), runB.size());
-        if (runA.data() != runB.data())
-            for (std::size_t k = 0; k < length; ++k)
-                if (runA[k].start != runB[k].start || runA[k].end != runB[k].end)
-                    return false;
-        left -= length;
-        if ((atA += length) == chunksA[chunkA].size()) {
-            ++chunkA;
-            atA = 0;
-        }
-        if ((atB += length) == chunksB[chunkB].size()) {
-            ++chunkB;
-            atB = 0;
-        }
-    }
-    return true;
+    return a.equalBy(b, [](const YDVideoEditModel::CaptionLine& x, const YDVideoEditModel::CaptionLine& y) {
+        return x.start == y.start && x.end == y.end;
+    });
 }
 
 } // namespace

@@ -95,31 +95,20 @@ void checkWords(const Transcripts& transcripts, const std::optional<Transcripts>
     for (const auto& [source, words] : transcripts) {
         if (words.size() > static_cast<std::size_t>(EditLimits::maxTranscriptWords))
             fail(aroundLimit("A transcript has at most ", EditLimits::maxTranscriptWords, " words"));
-        // The checked chunks in order: an edit keeps the order of the chunks it shares, so
-        // each chunk is looked for where the last one was found, and a few further on (past
-        // the chunks an edit replaced or took out). One not found there is checked again,
-        // which costs its words only.
-        std::vector<const EditWord*> known;
-        if (const TranscriptWords* before = checked ? checked->find(source) : nullptr) {
-            known.reserve(before->chunkCount());
-            before->forEachChunk([&](std::size_t, std::span<const EditWord> chunk) { known.push_back(chunk.data()); });
-        }
-        constexpr std::size_t lookAhead = 32;
-        std::size_t next = 0;
-        words.forEachChunk([&](std::size_t, std::span<const EditWord> chunk) {
-            for (std::size_t at = next; at < std::min(known.size(), next + lookAhead); ++at) {
-                if (known[at] == chunk.data()) {
-                    next = at + 1;
-                    return;
-                }
-            }
+        const auto check = [](std::size_t, std::span<const EditWord> chunk) {
             for (const auto& word : chunk) {
                 if (!hasGraphemeCountIn(word.text, 1, EditLimits::maxWordCharacters))
                     fail(aroundLimit("A word is 1 ... ", EditLimits::maxWordCharacters, " characters"));
                 if (word.emoji && !hasGraphemeCountIn(*word.emoji, 1, 1))
                     fail("A word's emoji is one grapheme");
             }
-        });
+        };
+        // An edit shares every chunk it did not change with the words it changed, and
+        // the subtrees of them: only the path down to what it changed is read.
+        if (const TranscriptWords* before = checked ? checked->find(source) : nullptr)
+            words.forEachChunkNotIn(*before, check);
+        else
+            words.forEachChunk(check);
     }
 }
 

@@ -216,6 +216,14 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
     field->moveCursor(QTextCursor::Left);
     ui::test::keyClick(field, Qt::Key_Space, QStringLiteral(" "));
     check("a space that splits the last word");
+    // Keys that shift the later words alike share their renumbered lines.
+    ui::test::keyClick(field, Qt::Key_B, QStringLiteral("b"));
+    check("a letter after the space");
+    ui::test::keyClick(field, Qt::Key_Space, QStringLiteral(" "));
+    check("a second space");
+    ui::test::keyClick(field, Qt::Key_Backspace);
+    check("the second space taken back");
+    ui::test::keyClick(field, Qt::Key_Backspace);
     ui::test::keyClick(field, Qt::Key_Backspace);
     check("the space taken back");
     retype(QStringLiteral("one two three four five six seven"));

@@ -54,6 +54,25 @@ layers::LayerPtr pictureLayer(const QString& name, QRectF frame, const std::func
     return layer;
 }
 
+// A tree of the render size over `layers`, as a rebuild makes one.
+layers::LayerPtr treeOf(std::vector<layers::LayerPtr> layers)
+{
+    auto root = layers::Layer::make(QRectF(0, 0, 720, 1280));
+    for (auto& layer : layers)
+        root->addSublayer(std::move(layer));
+    return root;
+}
+
+// The paint events a widget is sent.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 struct ScreenshotFixture : ::testing::Test {
     QTemporaryDir dir;
     std::shared_ptr<player::Player> player = std::make_shared<player::Player>();
@@ -357,14 +376,7 @@ TEST_F(ScreenshotFixture, TheInlineFieldStandsInForTheCaptionLineItTypes)
 // waiting for anything else on the screen to change.
 TEST_F(ScreenshotFixture, APausedSeekThatLandsRepaintsTheCanvas)
 {
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } count;
+    PaintCount count;
     runtime::test::drainEvents();
     view.installEventFilter(&count);
     count.paints = 0;
@@ -375,6 +387,126 @@ TEST_F(ScreenshotFixture, APausedSeekThatLandsRepaintsTheCanvas)
     EXPECT_TRUE(runtime::test::runUntil([&] { return count.paints > 0; }))
         << "the landed picture reaches the screen";
     view.removeEventFilter(&count);
+}
+
+// A rebuilt overlay tree that shows what the canvas shows (as after each key typed in the
+// inline field, whose lines the field covers) paints nothing again, neither the canvas nor
+// the field over it; one that shows anything else repaints the canvas.
+TEST_F(ScreenshotFixture, AnOverlayTreeThatShowsTheSameRepaintsNothing)
+{
+    InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                YDVideoEditModel::CaptionLook{}, 60);
+    field.setUp(QStringLiteral("Typed"));
+    view.showInlineCaption(&field, {});
+    const layers::LayerPtr title = view.overlayLayer(QStringLiteral("title"));
+    const layers::LayerPtr sticker = view.overlayLayer(QStringLiteral("sticker"));
+    ASSERT_TRUE(title && sticker);
+    view.installOverlayRoot(treeOf({title, sticker}), QSizeF(720, 1280));
+    runtime::test::drainEvents();
+    PaintCount canvas, typed;
+    view.installEventFilter(&canvas);
+    field.installEventFilter(&typed);
+
+    view.installOverlayRoot(treeOf({title, sticker}), QSizeF(720, 1280));
+    runtime::test::drainEvents();
+    EXPECT_EQ(canvas.paints, 0) << "the same overlays";
+    EXPECT_EQ(typed.paints, 0) << "the same overlays";
+
+    view.installOverlayRoot(treeOf({title}), QSizeF(720, 1280));
+    EXPECT_TRUE(runtime::test::runUntil([&] { return canvas.paints > 0; })) << "the sticker taken out";
+    view.removeEventFilter(&canvas);
+    field.removeEventFilter(&typed);
+    view.hideInlineCaption();
+}
+
+// Marks of the selection that follow it while the inline field stands in for its box
+// (the box is hidden meanwhile) paint nothing over the field as they move.
+TEST_F(ScreenshotFixture, TheHiddenSelectionBoxMovesWithoutRepaintingTheField)
+{
+    InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                YDVideoEditModel::CaptionLook{}, 60);
+    field.setUp(QStringLiteral("Typed"));
+    view.showInlineCaption(&field, {});
+    // The caption's box about the field, growing by a letter's width a key.
+    const QRectF canvas = view.canvasFrame();
+    const QRectF over = QRectF(field.geometry()).translated(-canvas.topLeft());
+    const auto unit = [&](double grown) {
+        return QRectF((over.x() - grown / 2) / canvas.width(), over.y() / canvas.height(),
+                      (over.width() + grown) / canvas.width(), over.height() / canvas.height());
+    };
+    view.setSelectionRect(unit(0));
+    runtime::test::drainEvents();
+    PaintCount typed;
+    field.installEventFilter(&typed);
+    for (const double grown : {12, 24, 0}) {
+        view.setSelectionRect(unit(grown));
+        runtime::test::drainEvents();
+    }
+    EXPECT_EQ(typed.paints, 0);
+    field.removeEventFilter(&typed);
+    view.hideInlineCaption();
+}
+
+// A key that joins two lines the field stood for into one leaves the second one under the
+// field until an overlay tree made for the typed text lands: the tree shown until then
+// still holds that line's old words, where the field is. A tree that lands holds only
+// the lines the field stands for now.
+TEST_F(ScreenshotFixture, TheFieldStandsForTheLinesItCoveredUntilTheirTreeLands)
+{
+    const QSizeF size(720, 1280);
+    const auto captionLayer = [](int index, QRectF frame, QColor colour) {
+        return pictureLayer(QStringLiteral("caption-%1").arg(index), frame,
+                            [colour](QPainter& p, QRectF r) { p.fillRect(r, colour); });
+    };
+    const layers::LayerPtr first = captionLayer(0, QRectF(100, 900, 250, 90), Qt::yellow);
+    const layers::LayerPtr second = captionLayer(1, QRectF(370, 900, 250, 90), Qt::cyan);
+    InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                YDVideoEditModel::CaptionLook{}, 60);
+    field.setUp(QStringLiteral("Typed"));
+    const auto shot = [&] {
+        field.hide();
+        const QImage picture = view.grab().toImage();
+        field.show();
+        return picture;
+    };
+    view.installOverlayRoot(treeOf({}), size);
+    const QImage none = shot();
+    view.installOverlayRoot(treeOf({first, second}), size);
+    ASSERT_NE(shot(), none);
+
+    view.showInlineCaption(&field, {0, 1});
+    EXPECT_EQ(shot(), none) << "both lines under the field";
+    view.showInlineCaption(&field, {0});
+    EXPECT_EQ(shot(), none) << "the joined line's old half stays under the field";
+    view.installOverlayRoot(treeOf({first}), size);
+    EXPECT_EQ(shot(), none) << "the tree for the typed text";
+    view.installOverlayRoot(treeOf({first, second}), size);
+    EXPECT_NE(shot(), none) << "a line after the typed one shows";
+    view.hideInlineCaption();
+}
+
+// The field stands over its caption's centre, but a caption picture placed less than a
+// pixel aside (as each key's new picture lands, placed to whole pixels) leaves it where it
+// is; a caption that moves further takes it along.
+TEST_F(ScreenshotFixture, TheFieldStaysPutForACaptionLessThanAPixelAside)
+{
+    const auto caption = [](double x) {
+        return pictureLayer(QStringLiteral("caption-0"), QRectF(x, 900, 250, 90),
+                            [](QPainter& p, QRectF r) { p.fillRect(r, Qt::yellow); });
+    };
+    InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                YDVideoEditModel::CaptionLook{}, 60);
+    field.setUp(QStringLiteral("Typed"));
+    view.installOverlayRoot(treeOf({caption(100)}), QSizeF(720, 1280));
+    view.showInlineCaption(&field, {0});
+    const QRect placed = field.geometry();
+    for (const double x : {100.3, 100.6, 100.9, 99.4}) {
+        view.installOverlayRoot(treeOf({caption(x)}), QSizeF(720, 1280));
+        EXPECT_EQ(field.geometry(), placed) << x;
+    }
+    view.installOverlayRoot(treeOf({caption(130)}), QSizeF(720, 1280));
+    EXPECT_NEAR(QRectF(field.geometry()).center().x(), QRectF(130, 900, 250, 90).center().x() * view.canvasFrame().width() / 720 + view.canvasFrame().x(), 1);
+    view.hideInlineCaption();
 }
 
 } // namespace

@@ -236,23 +236,31 @@ LaidOutWords::Relaid LaidOutWords::relaid(const Change& change) const
 
 SharedList<CaptionLine> LaidOutWords::linesAfter(const Change& change, const Relaid& relaid) const
 {
+    return linesAfter(renumbered(change.shifts), relaid);
+}
+
+SharedList<CaptionLine> LaidOutWords::linesAfter(SharedList<CaptionLine> renumbered, const Relaid& relaid)
+{
+    renumbered.replace(relaid.first, relaid.replaced, relaid.lines);
+    return renumbered;
+}
+
+SharedList<CaptionLine> LaidOutWords::renumbered(const std::vector<IndexShift>& shifts) const
+{
     SharedList<CaptionLine> result = lines_;
-    result.replace(relaid.first, relaid.replaced, relaid.lines);
-    if (change.shifts.empty())
+    if (shifts.empty())
         return result;
-    // The kept lines around the relaid ones that hold a renumbered word.
+    const Change change{.shifts = shifts};
+    // The kept lines that hold a renumbered word.
     std::vector<std::pair<std::size_t, CaptionLine>> renumbered;
-    const std::size_t after = relaid.first + relaid.replaced;
-    const long moved = long(relaid.lines.size()) - long(relaid.replaced);
     lines_.forEachChunk([&](std::size_t start, std::span<const CaptionLine> chunk) {
         for (std::size_t k = 0; k < chunk.size(); ++k) {
-            const std::size_t index = start + k;
-            if ((index >= relaid.first && index < after) || !renumbers(chunk[k], change.shifts))
+            if (!renumbers(chunk[k], shifts))
                 continue;
             CaptionLine line = chunk[k];
             for (TimelineWord& word : line.words)
                 change.renumber(word);
-            renumbered.emplace_back(index < relaid.first ? index : std::size_t(long(index) + moved), std::move(line));
+            renumbered.emplace_back(start + k, std::move(line));
         }
     });
     // Put back by runs of neighbouring lines (a word split renumbers every line after it):

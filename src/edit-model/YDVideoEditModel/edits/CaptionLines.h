@@ -70,6 +70,7 @@ public:
         QUuid source;
         int after = 0;
         int by = 0;
+        bool operator==(const IndexShift&) const = default;
     };
     // Words [first, first + count) replaced by `words`; the later words renumbered by
     // `shifts`.
@@ -93,6 +94,12 @@ public:
     Relaid relaid(const Change& change) const;
     // All lines of the changed list: the kept ones sharing what did not change.
     SharedList<CaptionLine> linesAfter(const Change& change, const Relaid& relaid) const;
+    // The same from the kept lines renumbered by the change's shifts (`renumbered`), which
+    // changes that shift alike share: a change then costs the lines it lays out again.
+    static SharedList<CaptionLine> linesAfter(SharedList<CaptionLine> renumbered, const Relaid& relaid);
+    // Every kept line with its words renumbered by `shifts`; the lines that hold no
+    // renumbered word are shared.
+    SharedList<CaptionLine> renumbered(const std::vector<IndexShift>& shifts) const;
 
 private:
     // Where a line starts, and the layout's state as its first word came.

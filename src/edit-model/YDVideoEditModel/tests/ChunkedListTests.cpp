@@ -3,6 +3,7 @@
 
 #include <numeric>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,60 @@ TEST(ChunkedList, SharedChunksDivergeOnChange)
     c.replace(0, c.size(), {});
     EXPECT_TRUE(c.empty());
     EXPECT_EQ(c, SharedList<int>());
+}
+
+// A list against those it was changed from: equal exactly when the elements are (however
+// each is cut in chunks), and its chunks not shared with one of them, which are all its
+// own ones (and at most a few more, where a change moved chunks between branches), found
+// without reading the shared ones.
+TEST(ChunkedList, ComparesWithAndFindsWhatChangedSinceAnEarlierList)
+{
+    std::vector<int> model(300);
+    std::iota(model.begin(), model.end(), 0);
+    SharedList<int> list = SharedList<int>::inChunks(model);
+    std::vector<std::pair<SharedList<int>, std::vector<int>>> kept;
+    std::mt19937 random(140);
+    for (int step = 0; step < 300; ++step) {
+        kept.emplace_back(list, model);
+        const std::size_t at = random() % model.size();
+        switch (random() % 4) {
+        case 0: // the same element again: an equal list of another storage
+            list.set(at, model[at]);
+            break;
+        case 1:
+            list.set(at, model[at] = -step);
+            break;
+        case 2: // a grown chunk: the trees' shapes differ
+            list.replace(at, 1, {model[at], -step});
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at) + 1, -step);
+            break;
+        case 3:
+            list.erase(at);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+        }
+        for (std::size_t back = 1; back <= std::min<std::size_t>(kept.size(), 3); ++back) {
+            const auto& [earlier, elements] = kept[kept.size() - back];
+            ASSERT_EQ(list == earlier, model == elements) << step << " against " << back << " back";
+            ASSERT_EQ(list.equalBy(earlier, [](int a, int b) { return a % 2 == b % 2; }),
+                      elements.size() == model.size() &&
+                          std::equal(model.begin(), model.end(), elements.begin(),
+                                     [](int a, int b) { return a % 2 == b % 2; }));
+            std::set<const int*> theirs;
+            earlier.forEachChunk([&](std::size_t, std::span<const int> chunk) { theirs.insert(chunk.data()); });
+            std::set<const int*> visited;
+            list.forEachChunkNotIn(earlier, [&](std::size_t start, std::span<const int> chunk) {
+                EXPECT_EQ(list[start], chunk.front());
+                visited.insert(chunk.data());
+            });
+            list.forEachChunk([&](std::size_t, std::span<const int> chunk) {
+                ASSERT_TRUE(visited.count(chunk.data()) || theirs.count(chunk.data()))
+                    << "a chunk of its own was left out, step " << step;
+            });
+            if (back == 1)
+                EXPECT_LE(visited.size(), SharedList<int>::branching) << "one change reads the chunks about it, step " << step;
+        }
+    }
 }
 
 TEST(ChunkedList, ChunksOfClipsNameTheirSources)

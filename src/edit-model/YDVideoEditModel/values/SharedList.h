@@ -39,6 +39,7 @@
 #include <memory>
 #include <memory_resource>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -143,6 +144,36 @@ public:
             visitLeaves(*m_storage->root, 0, 0, nullptr, visit);
         else if (!m_storage->items.empty())
             visit(std::size_t{0}, std::span<const T>(m_storage->items));
+    }
+    // forEachChunk, skipping the chunks (and whole subtrees of them) that `other` shares:
+    // what a list changed from `other` holds anew, found by reading the path to it. A
+    // chunk the other holds somewhere else may still be visited.
+    template <typename Visit>
+    void forEachChunkNotIn(const SharedList& other, Visit&& visit) const
+    {
+        if (!m_storage || m_storage == other.m_storage)
+            return;
+        if (m_storage->root && other.m_storage && other.m_storage->root)
+            visitUnshared(*m_storage->root, 0, other.m_storage->root.get(), 0, visit);
+        else
+            forEachChunk(visit);
+    }
+    // Whether both lists hold elements equal by `same`, element for element; the chunks
+    // both share are equal unread.
+    template <typename Same>
+    bool equalBy(const SharedList& other, Same&& same) const
+    {
+        if (m_storage == other.m_storage)
+            return true;
+        if (size() != other.size())
+            return false;
+        bool equal = true;
+        forEachRunAgainst(other, [&](std::span<const T> mine, std::span<const T> theirs) {
+            for (std::size_t k = 0; k < mine.size() && equal; ++k)
+                equal = same(mine[k], theirs[k]);
+            return equal;
+        });
+        return equal;
     }
     // forEachChunk, skipping the chunks (and whole subtrees of them) that hold no element
     // with one of `keys`. A chunk it visits may still hold none.
@@ -250,34 +281,7 @@ public:
     // Element by element; runs of elements that both lists share are equal unread.
     friend bool operator==(const SharedList& a, const SharedList& b)
     {
-        if (a.m_storage == b.m_storage)
-            return true;
-        if (a.size() != b.size())
-            return false;
-        const std::vector<std::span<const T>> chunksA = a.chunkSpans();
-        const std::vector<std::span<const T>> chunksB = b.chunkSpans();
-        std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0;
-        std::size_t left = a.size();
-        while (left > 0) {
-            const std::span<const T> runA = chunksA[chunkA].subspan(atA);
-            const std::span<const T> runB = chunksB[chunkB].subspan(atB);
-            const std::size_t length = std::min(runA.size(), runB.size());
-            if (runA.data() != runB.data() && !std::equal(runA.begin(), runA.begin() + static_cast<std::ptrdiff_t>(length),
-                                                          runB.begin()))
-                return false;
-            left -= length;
-            atA += length;
-            atB += length;
-            if (atA == chunksA[chunkA].size()) {
-                ++chunkA;
-                atA = 0;
-            }
-            if (atB == chunksB[chunkB].size()) {
-                ++chunkB;
-                atB = 0;
-            }
-        }
-        return true;
+        return a.equalBy(b, [](const T& x, const T& y) { return x == y; });
     }
 
 private:
@@ -524,6 +528,123 @@ private:
         for (std::size_t child = 0; child < branch.count; ++child) {
             if (mayHold(branch.childKeys[child], bits, many))
                 visitLeaves(*branch.children[child], start + branch.start(child), bits, many, visit);
+        }
+    }
+
+    // Calls compare(mine, theirs) with equally long runs of both lists (of one size) that
+    // do not share their elements, in order, until it gives false. Where the trees have
+    // one shape only the paths to what differs are read; elsewhere the chunks are walked
+    // side by side.
+    template <typename Compare>
+    void forEachRunAgainst(const SharedList& other, Compare&& compare) const
+    {
+        if (m_storage->root && other.m_storage->root && sameShape(*m_storage->root, *other.m_storage->root)) {
+            runsOfTrees(*m_storage->root, *other.m_storage->root, compare);
+            return;
+        }
+        const std::vector<std::span<const T>> chunksA = chunkSpans();
+        const std::vector<std::span<const T>> chunksB = other.chunkSpans();
+        std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0;
+        std::size_t left = size();
+        while (left > 0) {
+            const std::span<const T> runA = chunksA[chunkA].subspan(atA);
+            const std::span<const T> runB = chunksB[chunkB].subspan(atB);
+            const std::size_t length = std::min(runA.size(), runB.size());
+            if (runA.data() != runB.data() && !compare(runA.first(length), runB.first(length)))
+                return;
+            left -= length;
+            atA += length;
+            atB += length;
+            if (atA == chunksA[chunkA].size()) {
+                ++chunkA;
+                atA = 0;
+            }
+            if (atB == chunksB[chunkB].size()) {
+                ++chunkB;
+                atB = 0;
+            }
+        }
+    }
+
+    // forEachRunAgainst over two trees of one shape (sameShape): whether it stopped.
+    template <typename Compare>
+    static bool runsOfTrees(const Node& a, const Node& b, Compare& compare)
+    {
+        if (&a == &b)
+            return false;
+        if (a.height == 0)
+            return !compare(std::span<const T>(asLeaf(a).items), std::span<const T>(asLeaf(b).items));
+        const Branch& branchA = asBranch(a);
+        const Branch& branchB = asBranch(b);
+        for (std::size_t child = 0; child < branchA.count; ++child)
+            if (runsOfTrees(*branchA.children[child], *branchB.children[child], compare))
+                return true;
+        return false;
+    }
+
+    // Whether two trees split their elements alike, read down to where they share nodes.
+    static bool sameShape(const Node& a, const Node& b)
+    {
+        if (&a == &b)
+            return true;
+        if (a.height != b.height || a.size != b.size)
+            return false;
+        if (a.height == 0)
+            return true;
+        const Branch& branchA = asBranch(a);
+        const Branch& branchB = asBranch(b);
+        if (branchA.count != branchB.count ||
+            !std::equal(branchA.ends.begin(), branchA.ends.begin() + branchA.count, branchB.ends.begin()))
+            return false;
+        for (std::size_t child = 0; child < branchA.count; ++child)
+            if (!sameShape(*branchA.children[child], *branchB.children[child]))
+                return false;
+        return true;
+    }
+
+    // The leaves below `node` (from element `start`) that `other` (the node of another
+    // tree about the same elements, from `otherStart`, or none) does not share. Each
+    // child is matched with the other's child that holds its first element's place.
+    template <typename Visit>
+    static void visitUnshared(const Node& node, std::size_t start, const Node* other, std::size_t otherStart,
+                              Visit& visit)
+    {
+        // A taller tree about the same place: down to the node as high as this one.
+        while (other && other->height > node.height) {
+            const Branch& above = asBranch(*other);
+            const Node* below = nullptr;
+            for (std::size_t child = 0; child < above.count && !below; ++child)
+                if (start < otherStart + above.ends[child]) {
+                    below = above.children[child].get();
+                    otherStart += above.start(child);
+                }
+            other = below;
+        }
+        if (&node == other)
+            return;
+        if (node.height == 0) {
+            visit(start, std::span<const T>(asLeaf(node).items));
+            return;
+        }
+        const Branch& branch = asBranch(node);
+        const Branch* counterpart = other && other->height == node.height ? &asBranch(*other) : nullptr;
+        for (std::size_t child = 0; child < branch.count; ++child) {
+            const Node* mine = branch.children[child].get();
+            const std::size_t childStart = start + branch.start(child);
+            const Node* theirs = other && !counterpart ? other : nullptr; // a lower tree may lie below
+            std::size_t theirStart = otherStart;
+            bool shared = false;
+            for (std::size_t at = 0; counterpart && at < counterpart->count && !shared; ++at) {
+                const Node* candidate = counterpart->children[at].get();
+                shared = candidate == mine;
+                const std::size_t from = otherStart + counterpart->start(at);
+                if (!theirs && from <= childStart && childStart < otherStart + counterpart->ends[at]) {
+                    theirs = candidate;
+                    theirStart = from;
+                }
+            }
+            if (!shared)
+                visitUnshared(*mine, childStart, theirs, theirStart, visit);
         }
     }
 

@@ -160,8 +160,12 @@ void Node::setHidden(bool hidden)
 {
     if (hidden_ == hidden)
         return;
+    // Marked while shown: a hidden node marks nothing.
+    if (hidden)
+        dirtyInView();
     hidden_ = hidden;
-    dirtyInView();
+    if (!hidden)
+        dirtyInView();
 }
 
 bool Node::isHiddenInTree() const
@@ -258,11 +262,16 @@ void Node::setNeedsDisplay(const QRectF& rect)
 
 void Node::dirtyInView()
 {
+    // A hidden node paints nothing, so moving it repaints nothing (a selection's marks
+    // follow it while hidden, over the views in front of them).
+    if (isHiddenInTree())
+        return;
     // Children may paint outside this node unless it clips, so they are marked too.
     setNeedsDisplay();
     if (!clips_) {
         for (auto& child : children_)
-            child->dirtyInView();
+            if (!child->hidden_)
+                child->dirtyInView();
     }
 }
 

@@ -237,6 +237,43 @@ TEST(NodeTest, OnlyNodesMeetingTheDirtyRectanglePaint)
     EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(145, 15)), QColor(200, 0, 0)));
 }
 
+// A hidden node paints nothing, so moving it (or a node inside it) repaints nothing;
+// hiding one repaints where it was, and showing it where it is now.
+TEST(NodeTest, AHiddenNodeMovesWithoutRepainting)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } count;
+    Surface surface(QSize(400, 100));
+    auto* box = surface.view.rootNode()->add<ui::Node>();
+    box->setFrame(QRectF(10, 10, 20, 20));
+    box->setBackgroundColor(rgb(200, 0, 0));
+    auto* inside = box->add<ui::Node>();
+    inside->setFrame(QRectF(0, 0, 5, 5));
+    surface.view.repaint();
+    surface.view.installEventFilter(&count);
+
+    box->setHidden(true);
+    drainEvents();
+    EXPECT_EQ(count.paints, 1) << "hiding repaints where it was";
+    EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(20, 20)), QColor(0, 0, 0)));
+    count.paints = 0;
+    box->setFrame(QRectF(200, 40, 30, 30));
+    inside->setFrame(QRectF(5, 5, 10, 10));
+    drainEvents();
+    EXPECT_EQ(count.paints, 0) << "moved while hidden";
+    box->setHidden(false);
+    drainEvents();
+    EXPECT_EQ(count.paints, 1) << "shown where it is now";
+    EXPECT_TRUE(isNear(pixelAt(render(&surface.view), QPointF(215, 55)), QColor(200, 0, 0)));
+    surface.view.removeEventFilter(&count);
+}
+
 TEST(NodeTest, ElementsReachAssistiveTechnologiesInTheOwnersOrder)
 {
     Surface surface;
