@@ -126,8 +126,8 @@ void paintFocusRing(QPainter& painter, const QPainterPath& shape, const QColor& 
 
 void paintDefaultMark(QPainter& painter, const QPainterPath& shape, const QColor& accent)
 {
-    // Light enough that the title over it reads as before; on a button already filled
-    // with the accent (a primary one) it adds nothing, as that one looks default already.
+    // Light enough that the title over it reads as before. A button filled with a colour
+    // of its own takes none (View::looksDefaultOfItself).
     constexpr double washAlpha = 0.18;
     QColor wash = accent;
     wash.setAlphaF(float(washAlpha));

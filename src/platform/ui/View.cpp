@@ -272,7 +272,7 @@ protected:
         const QColor accent = SystemColor::systemBlue().qColor(owner_->traitCollection());
         // The default button's mark is a fill, the focus a line: told apart at a glance,
         // and both show on a default button that has the focus.
-        if (owner_->defaultMark_)
+        if (owner_->defaultMark_ && !owner_->looksDefaultOfItself())
             paintDefaultMark(painter, halo, accent);
         if (owner_->haloForFocus_)
             paintFocusRing(painter, halo, accent);

@@ -171,6 +171,10 @@ protected:
     // The default button's mark: the halo shape washed with the accent (a fill, never a
     // line like the ring), for the control Return presses.
     void showDefaultMark(bool shown);
+    // A view drawn so that it already reads as the one Return presses (a button filled
+    // with a strong colour) takes no wash: the accent over another colour muddies it
+    // into what looks like a disabled button.
+    virtual bool looksDefaultOfItself() const { return false; }
     // After refreshFocusHalo(): whether the view's own focus shows now.
     virtual void focusHaloDidChange(bool) {}
     bool showsFocusHalo() const { return showsHalo_; }

@@ -391,6 +391,15 @@ QPainterPath ConfiguredButton::focusHaloShape() const
     return shape(bounds().adjusted(room_ + 1, room_ + 1, -room_ - 1, -room_ - 1), radius);
 }
 
+bool ConfiguredButton::looksDefaultOfItself() const
+{
+    if (!shown_ || shown_->kind != ButtonConfiguration::Kind::filled || !shown_->background)
+        return false;
+    // A grey fill still takes the wash; a coloured one is already the primary look.
+    const QColor fill = shown_->background->qColor(traitCollection());
+    return fill.alphaF() > 0.9f && fill.hsvSaturationF() >= 0.5f;
+}
+
 QString ConfiguredButton::accessibilityLabel() const
 {
     const QString label = ButtonControl::accessibilityLabel();

@@ -219,6 +219,7 @@ protected:
     void draw(QPainter& painter) override;
     void stateDidChange() override;
     QPainterPath focusHaloShape() const override;
+    bool looksDefaultOfItself() const override;
 
 private:
     void apply();

@@ -4,6 +4,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ConfiguredButton.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -696,6 +697,52 @@ TEST(PresentationKeysTest, TheDefaultButtonsMarkIsAFillAndTheRingALine)
     EXPECT_FALSE(isNear(pixelAt(focused, inside), pixelAt(plain, inside), 6)) << "and the wash";
     screen->dismiss(false);
     drainAndDelete();
+}
+
+// A button filled with a strong colour already reads as the one Return presses: the
+// accent's wash over it would muddy it into what looks like a disabled button (the
+// editor's yellow Export turned olive). A grey fill or no fill still takes the wash.
+TEST(PresentationKeysTest, AButtonFilledWithAColourIsItsOwnDefaultMark)
+{
+    const struct {
+        const char* name;
+        std::optional<QColor> fill;
+        bool washed;
+    } cases[] = {
+        {"no fill", std::nullopt, true},
+        {"a grey fill", QColor(0xe5, 0xe5, 0xea), true},
+        {"a yellow fill", QColor(0xff, 0xd6, 0x0a), false},
+        {"a blue fill", QColor(0x1f, 0x5e, 0xff), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyStage stage;
+        auto* screen = new ui::ViewController();
+        auto* view = static_cast<ui::View*>(screen->view());
+        view->setFocusPolicy(Qt::StrongFocus);
+        auto* primary = new ui::ConfiguredButton({}, view);
+        ui::ButtonConfiguration look;
+        look.kind = c.fill ? ui::ButtonConfiguration::Kind::filled : ui::ButtonConfiguration::Kind::plain;
+        look.title = QStringLiteral("Export");
+        look.foreground = QColor(Qt::black);
+        look.corners = ui::ButtonConfiguration::Corners::fixed;
+        look.cornerRadius = 10;
+        if (c.fill)
+            look.background = ui::Color(*c.fill);
+        primary->setButtonConfiguration(look);
+        ui::setFrame(primary, QRectF(20, 20, 160, 44));
+        ui::SheetPresentationController::configurePageSheet(screen, {fixedDetent("fit", 300.0)});
+        stage.root->present(screen, false);
+        view->setFocus(Qt::OtherFocusReason);
+        const QPointF inside(14, 10);
+        const QImage plain = render(primary);
+        screen->setDefaultButton(primary);
+        drainEvents();
+        const QImage marked = render(primary);
+        EXPECT_EQ(!isNear(pixelAt(marked, inside), pixelAt(plain, inside), 6), c.washed);
+        screen->dismiss(false);
+        drainAndDelete();
+    }
 }
 
 // A sheet's screen with a primary button takes Return for it where no control inside
