@@ -296,6 +296,14 @@ void VideoEditorViewController::buildParts()
     std::weak_ptr<PreviewGestures> gestures = previewGestures_;
     std::weak_ptr<CaptionEditing> captions = captions_;
     std::weak_ptr<Transport> transport = transport_;
+    // The look preview puts the playhead back where it was when its loop ends; the label
+    // beside the play button says that time, not the loop's last.
+    captions_->setPlayheadTime = [timeline, transport](double time) {
+        if (timeline)
+            timeline->setPlayheadTime(time);
+        if (auto t = transport.lock())
+            t->refresh();
+    };
     seams.installOverlayRoot = [preview](layers::LayerPtr root, QSizeF size,
                                          std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions) {
         if (preview)

@@ -136,6 +136,27 @@ TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
     EXPECT_FALSE(stage.screen->transport()->displayLink());
 }
 
+// The captions panel's look preview loops a stretch of the edit and, when the panel goes,
+// puts the playhead back where it was: the label beside the play button says so too, not
+// the time the loop had reached.
+TEST(EditorScreenPlayback, TheTimeLabelComesBackWithThePlayheadWhenTheLookPreviewEnds)
+{
+    ScreenStage stage(QSize(820, 1000));
+    ASSERT_TRUE(stage.opened);
+    ASSERT_TRUE(runUntil([&] { return showsFrame(stage); }));
+    runtime::test::drainEvents();
+    const QString before = stage.screen->timeLabel()->text();
+    const double playhead = stage.screen->timeline()->playheadTime();
+    stage.screen->captions()->startPreview(std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return stage.screen->timeLabel()->text() != before; }))
+        << "the loop plays and the label follows it";
+    stage.screen->captions()->endPreview();
+    runtime::test::drainEvents();
+    EXPECT_FALSE(stage.screen->playback()->isPlaying());
+    EXPECT_DOUBLE_EQ(stage.screen->timeline()->playheadTime(), playhead);
+    EXPECT_EQ(stage.screen->timeLabel()->text().toStdString(), before.toStdString());
+}
+
 // The label beside the play button says the time, or in Select mode how many clips are
 // picked; each text gets the width it needs ("Tap clips to …" was cut to the clock's).
 TEST(EditorScreenPlayback, TheLabelBesideThePlayButtonFitsEachText)
