@@ -46,16 +46,12 @@ PosterStore::PosterStore(Private, Dependencies dependencies)
 
 std::optional<QImage> PosterStore::cachedPoster(const QString& clipId) const
 {
-    // Looking one up makes it the most recently used.
-    if (const QImage* found = memory_.object(clipId))
-        return *found;
-    return std::nullopt;
+    return memory_.find(clipId);
 }
 
 void PosterStore::remember(const QString& clipId, const QImage& image)
 {
-    // A picture larger than the whole budget is not kept (its file still is).
-    memory_.insert(clipId, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    memory_.insert(clipId, image);
 }
 
 runtime::Task<std::optional<QImage>> PosterStore::poster(PelloraAPIContract::Components::Schemas::Clip clip)

@@ -10,15 +10,18 @@
 //   if (auto image = posters->cachedPoster(id)) show(*image);
 //   else show(co_await posters->poster(id));
 //
-// Memory holds the decoded posters used last, up to `memoryBytes` of pixels (a picture of
-// a clip no longer in memory comes back from its file); a library of thousands of videos
-// scrolled end to end keeps only about a screenful and a half of grids in memory.
+// Memory holds the decoded posters that cards show (they cost nothing more while a card
+// holds its picture) and, of those nothing shows, the ones used last up to `memoryBytes`
+// of pixels (PosterMemory); any other comes back from its file when it is shown again. So
+// what stays decoded follows what is on screen and near it, not the count of takes made
+// or videos scrolled past in a session.
 //
 // Main thread only; files are read and pictures decoded on the thread pool. No failure
 // leaves the store: a miss is an empty answer, and nothing negative is remembered.
 // Outside ids are not trusted: only a canonical lower-case UUID names a file, and a
 // load or write that began before a wipe lands nowhere afterwards.
 
+#include "Pellora/services/PosterMemory.h"
 #include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
 #include "PelloraCore/library/ClipLinks.h"
@@ -29,7 +32,6 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
-#include <QCache>
 #include <QHash>
 #include <QImage>
 
@@ -66,9 +68,10 @@ public:
         bool allowsLoopbackLinks = false;
         // Where files are read and decoded: off the main thread.
         std::shared_ptr<runtime::Executor> readers = runtime::threadPoolExecutor();
-        // The decoded pixels memory keeps, least recently used first out: about 140
-        // posters of 360 × 640.
-        qsizetype memoryBytes = qsizetype(128) << 20;
+        // The decoded pixels memory keeps of posters no card shows, least recently used
+        // first out: about eighteen posters of 360 × 640, a screen of cards scrolled away
+        // that come back at once when scrolled to again.
+        qsizetype memoryBytes = qsizetype(16) << 20;
     };
 
     static std::shared_ptr<PosterStore> create(Dependencies dependencies);
@@ -101,8 +104,8 @@ private:
 
     Dependencies dependencies_;
     OwnedPictureFolder folder_;
-    // Each picture costs its pixel bytes.
-    QCache<QString, QImage> memory_;
+    // Looking a poster up makes it the most recently used, hence mutable.
+    mutable PosterMemory memory_;
     QHash<QString, std::shared_ptr<Load>> loading_;
     RequestBatch<QString, QUrl> links_;
 };
