@@ -57,6 +57,7 @@
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/values/EncoderSettings.h"
 #include "platform/runtime/FreedMemory.h"
+#include "resident_mappings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -396,6 +397,7 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
     const auto cleaner = YDVideoEditorCore::AudioCleaner::create(folder + QStringLiteral("/CleanAudio"));
     using Clock = std::chrono::steady_clock;
     const double beforeMegabytes = residentMegabytes();
+    const bench::ResidentMappings beforeMappings = bench::residentMappings(QCoreApplication::applicationPid());
     const auto start = Clock::now();
     auto handle = runtime::spawnOnMain([&]() -> runtime::Task<int> {
         co_await renderer.exportVideo({.project = project,
@@ -464,6 +466,9 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
     }
     runEventsFor(kGiveBackSeconds);
     const double afterMegabytes = residentMegabytes();
+    // Where what stayed lies, for a run of one export (the table's children say nothing).
+    std::fprintf(stderr, "resident as the export started and once given back:\n");
+    bench::printResidentChange(beforeMappings, bench::residentMappings(QCoreApplication::applicationPid()), "  ", stderr);
     QFile figures(out + QStringLiteral(".figures"));
     if (!figures.open(QIODevice::WriteOnly))
         return 1;
