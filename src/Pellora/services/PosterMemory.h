@@ -7,7 +7,7 @@
 // screens closed, posters kept for takes nobody looks at), the most recently used are
 // kept up to `budget` bytes of pixels; the older ones go, to be read back from their files.
 //
-//   PosterMemory memory(16 << 20);
+//   PosterMemory memory(8 << 20);
 //   memory.insert(id, image);
 //   if (auto image = memory.find(id)) show(*image);
 //

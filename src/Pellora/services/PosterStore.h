@@ -69,9 +69,10 @@ public:
         // Where files are read and decoded: off the main thread.
         std::shared_ptr<runtime::Executor> readers = runtime::threadPoolExecutor();
         // The decoded pixels memory keeps of posters no card shows, least recently used
-        // first out: about eighteen posters of 360 × 640, a screen of cards scrolled away
-        // that come back at once when scrolled to again.
-        qsizetype memoryBytes = qsizetype(16) << 20;
+        // first out: about nine posters of 360 × 640. The cards on screen and those made
+        // a quarter screen around it hold their own, so these are the cards just scrolled
+        // past; a session's residue stays this small however many takes it makes.
+        qsizetype memoryBytes = qsizetype(8) << 20;
     };
 
     static std::shared_ptr<PosterStore> create(Dependencies dependencies);
