@@ -12,7 +12,7 @@
 //
 // Memory holds the decoded posters that cards show (they cost nothing more while a card
 // holds its picture) and, of those nothing shows, the ones used last up to `memoryBytes`
-// of pixels (PosterMemory); any other comes back from its file when it is shown again. So
+// of pixels; any other comes back from its file when it is shown again. So
 // what stays decoded follows what is on screen and near it, not the count of takes made
 // or videos scrolled past in a session.
 //
@@ -21,7 +21,6 @@
 // Outside ids are not trusted: only a canonical lower-case UUID names a file, and a
 // load or write that began before a wipe lands nowhere afterwards.
 
-#include "Pellora/services/PosterMemory.h"
 #include "Pellora/services/RequestBatch.h"
 #include "Pellora/services/OwnedPictureFolder.h"
 #include "PelloraCore/library/ClipLinks.h"
@@ -35,8 +34,10 @@
 #include <QHash>
 #include <QImage>
 
+#include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Pellora {
 
@@ -96,6 +97,38 @@ public:
     const QString& directory() const { return folder_.directory(); }
 
 private:
+    // The decoded posters, by clip id, most recently used first. A poster that something
+    // else still holds (the card that shows it) costs nothing more, its pixels staying while
+    // that card holds them: it is kept for as long as it is held, so a card configured again
+    // finds its poster at once however many others came in meanwhile. Of the posters only
+    // this memory holds (cards scrolled away, screens closed, posters kept for takes nobody
+    // looks at), the most recently used are kept up to `budget` bytes of pixels; the older
+    // ones go, to be read back from their files. Whether a picture is held elsewhere is read
+    // from its pixels' share count when memory changes or is looked into, so what a card
+    // let go of leaves at the next insert or look-up.
+    class Memory {
+    public:
+        explicit Memory(qsizetype budget) : budget_(budget) {}
+
+        // The poster of the id, made the most recently used; none when it is not kept.
+        std::optional<QImage> find(const QString& clipId);
+        // Keeps the poster as the most recently used, in place of any earlier one of the
+        // id. One larger than the whole budget stays while it is the newest or held
+        // elsewhere.
+        void insert(const QString& clipId, const QImage& image);
+        void clear();
+
+    private:
+        using Order = std::list<std::pair<QString, QImage>>;
+
+        // Lets go of the least recently used posters held nowhere else beyond the budget.
+        void trim();
+
+        qsizetype budget_;
+        Order order_; // most recently used first
+        QHash<QString, Order::iterator> index_;
+    };
+
     struct Load;
 
     runtime::Task<std::optional<QImage>> read(QString clipId, bool network);
@@ -106,7 +139,7 @@ private:
     Dependencies dependencies_;
     OwnedPictureFolder folder_;
     // Looking a poster up makes it the most recently used, hence mutable.
-    mutable PosterMemory memory_;
+    mutable Memory memory_;
     QHash<QString, std::shared_ptr<Load>> loading_;
     RequestBatch<QString, QUrl> links_;
 };
