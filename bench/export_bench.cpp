@@ -32,7 +32,7 @@
 //   then cancelled: the time from the export's start to its first composed frame and
 //   the resident memory then, the frames composed a second after it, the peak, and the
 //   resident memory as the export starts and once it has ended and what it freed has
-//   been given back (3 s after). Goal: the first frame's time and memory at 27,000 words
+//   been given back (7 s after). Goal: the first frame's time and memory at 27,000 words
 //   within 1.2 × of 1,000. The take is ffmpeg's test pattern at 270 × 480 (scaled up by
 //   the export), made once.
 //
@@ -119,8 +119,9 @@ constexpr double kWordSeconds = 0.3;
 constexpr int kCaptionWordCounts[] = {1000, 10000, 27000};
 constexpr double kCaptionStretchSeconds = 20;
 // How long an ended export's child waits before it reads what stays resident: the freed
-// memory is given back a second after the export's last ask.
-constexpr double kGiveBackSeconds = 3;
+// memory is given back a second after the export's last ask, and what it freed just
+// after that five seconds later.
+constexpr double kGiveBackSeconds = 7;
 double captionTakeSeconds(int words) { return words * kWordSpacing + 1; }
 QString captionTakePath(const QString& folder) { return folder + QStringLiteral("/captions-take.mp4"); }
 
@@ -458,7 +459,7 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
         rate = double(paths.drawn + paths.undrawn) / std::chrono::duration<double>(Clock::now() - *first).count();
     }
     // The export has ended: its session goes as the application's does, and the freed
-    // memory is given back a second after the export's last ask (at most five).
+    // memory is given back a second after the export's last ask and again five later.
     watch.stop();
     {
         std::lock_guard lock(mutex);
