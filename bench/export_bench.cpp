@@ -30,9 +30,11 @@
 //   holds N distinct words at 150 a minute (6.7 minutes to 3 hours), captions on,
 //   exported by the renderer as the application does until its first 20 s are composed,
 //   then cancelled: the time from the export's start to its first composed frame and
-//   the resident memory then, the frames composed a second after it, and the peak. Goal:
-//   the first frame's time and memory at 27,000 words within 1.2 × of 1,000. The take is
-//   ffmpeg's test pattern at 270 × 480 (scaled up by the export), made once.
+//   the resident memory then, the frames composed a second after it, the peak, and the
+//   resident memory as the export starts and once it has ended and what it freed has
+//   been given back (7 s after). Goal: the first frame's time and memory at 27,000 words
+//   within 1.2 × of 1,000. The take is ffmpeg's test pattern at 270 × 480 (scaled up by
+//   the export), made once.
 //
 //   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT]
 //     (--only: the pairs whose name holds TEXT, without the quality measure; "captions"
@@ -54,9 +56,12 @@
 #include "platform/media/VideoComposition.h"
 #include "platform/mediaexport/ExportSession.h"
 #include "platform/mediaexport/values/EncoderSettings.h"
+#include "platform/runtime/FreedMemory.h"
+#include "resident_mappings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -113,6 +118,10 @@ constexpr double kWordSpacing = 0.4;
 constexpr double kWordSeconds = 0.3;
 constexpr int kCaptionWordCounts[] = {1000, 10000, 27000};
 constexpr double kCaptionStretchSeconds = 20;
+// How long an ended export's child waits before it reads what stays resident: the freed
+// memory is given back a second after the export's last ask, and what it freed just
+// after that five seconds later.
+constexpr double kGiveBackSeconds = 7;
 double captionTakeSeconds(int words) { return words * kWordSpacing + 1; }
 QString captionTakePath(const QString& folder) { return folder + QStringLiteral("/captions-take.mp4"); }
 
@@ -358,9 +367,20 @@ double residentMegabytes()
     return 0;
 }
 
+// Lets the main loop run for `seconds`.
+void runEventsFor(double seconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < qint64(seconds * 1000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // A captioned edit exported through the renderer: whole, or (`stretch` > 0) until that
 // many seconds of it are composed. Writes "<seconds to the first composed frame> <MB
-// resident then> <frames composed a second after it>" to <out>.figures.
+// resident then> <frames composed a second after it> <MB resident before the export>
+// <MB resident once it has ended and what it freed has been given back>" to
+// <out>.figures.
 int runCaptioned(const QString& folder, const QString& out, int words, double stretch)
 {
     YDVideoEditorCore::VideoRenderer::Media media;
@@ -377,6 +397,8 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
     const YDVideoEditorCore::VideoRenderer renderer(YDVideoEditorCore::VideoRenderer::Options{}, environment);
     const auto cleaner = YDVideoEditorCore::AudioCleaner::create(folder + QStringLiteral("/CleanAudio"));
     using Clock = std::chrono::steady_clock;
+    const double beforeMegabytes = residentMegabytes();
+    const bench::ResidentMappings beforeMappings = bench::residentMappings(QCoreApplication::applicationPid());
     const auto start = Clock::now();
     auto handle = runtime::spawnOnMain([&]() -> runtime::Task<int> {
         co_await renderer.exportVideo({.project = project,
@@ -436,13 +458,27 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
         const auto paths = session->framePaths();
         rate = double(paths.drawn + paths.undrawn) / std::chrono::duration<double>(Clock::now() - *first).count();
     }
+    // The export has ended: its session goes as the application's does, and the freed
+    // memory is given back a second after the export's last ask and again five later.
+    watch.stop();
+    {
+        std::lock_guard lock(mutex);
+        session.reset();
+    }
+    runEventsFor(kGiveBackSeconds);
+    const double afterMegabytes = residentMegabytes();
+    // Where what stayed lies, for a run of one export (the table's children say nothing).
+    std::fprintf(stderr, "resident as the export started and once given back:\n");
+    bench::printResidentChange(beforeMappings, bench::residentMappings(QCoreApplication::applicationPid()), "  ", stderr);
     QFile figures(out + QStringLiteral(".figures"));
     if (!figures.open(QIODevice::WriteOnly))
         return 1;
-    figures.write(QStringLiteral("%1 %2 %3\n")
+    figures.write(QStringLiteral("%1 %2 %3 %4 %5\n")
                       .arg(std::chrono::duration<double>(*first - start).count())
                       .arg(firstMegabytes)
                       .arg(rate)
+                      .arg(beforeMegabytes)
+                      .arg(afterMegabytes)
                       .toUtf8());
     return 0;
 }
@@ -759,7 +795,7 @@ void printCaptionedEdits(const QString& folder, int runs,
 {
     makeCaptionTake(folder);
     struct Figures {
-        std::vector<double> first, megabytes, rate, peak;
+        std::vector<double> first, megabytes, rate, peak, before, after;
         int failures = 0;
     };
     std::vector<Figures> figures(std::size(kCaptionWordCounts));
@@ -773,7 +809,7 @@ void printCaptionedEdits(const QString& folder, int runs,
             QFile file(written);
             const QStringList values =
                 file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(' ') : QStringList();
-            if (measured.status != 0 || values.size() < 3) {
+            if (measured.status != 0 || values.size() < 5) {
                 ++figures[k].failures;
                 continue;
             }
@@ -781,23 +817,28 @@ void printCaptionedEdits(const QString& folder, int runs,
             figures[k].megabytes.push_back(values[1].toDouble());
             figures[k].rate.push_back(values[2].toDouble());
             figures[k].peak.push_back(measured.peakMegabytes);
+            figures[k].before.push_back(values[3].toDouble());
+            figures[k].after.push_back(values[4].toDouble());
         }
         std::fprintf(stderr, "captions: run %d of %d done\n", run + 1, runs);
     }
     std::printf("\ncaptioned edits of distinct words, a word every 0.4 s, exported until %g s are composed; medians "
                 "of %d runs\n",
                 kCaptionStretchSeconds, runs);
-    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %6s\n", "words", "edit min", "first frame s", "x 1,000",
-                "MB at 1st frame", "x 1,000", "frames/s", "peak MB", "fails");
+    std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %10s %10s %6s\n", "words", "edit min", "first frame s", "x 1,000",
+                "MB at 1st frame", "x 1,000", "frames/s", "peak MB", "MB before", "MB after", "fails");
     const double firstBase = median(figures[0].first), megabytesBase = median(figures[0].megabytes);
     for (std::size_t k = 0; k < std::size(kCaptionWordCounts); ++k) {
         const Figures& f = figures[k];
-        std::printf("%-8d %9.1f %14.2f %7.2fx %15.0f %7.2fx %10.1f %10.0f %6d\n", kCaptionWordCounts[k],
+        std::printf("%-8d %9.1f %14.2f %7.2fx %15.0f %7.2fx %10.1f %10.0f %10.0f %10.0f %6d\n", kCaptionWordCounts[k],
                     captionTakeSeconds(kCaptionWordCounts[k]) / 60, median(f.first),
                     median(f.first) / std::max(firstBase, 1e-9), median(f.megabytes),
                     median(f.megabytes) / std::max(megabytesBase, 1e-9), median(f.rate),
-                    f.peak.empty() ? 0.0 : *std::max_element(f.peak.begin(), f.peak.end()), f.failures);
+                    f.peak.empty() ? 0.0 : *std::max_element(f.peak.begin(), f.peak.end()), median(f.before),
+                    median(f.after), f.failures);
     }
+    std::printf("MB before: resident as the export starts; MB after: once it has ended and %g s have passed\n",
+                kGiveBackSeconds);
     std::printf("goal: the first frame's time and memory at 27,000 words within 1.20 x of 1,000\n");
 }
 
@@ -805,6 +846,9 @@ void printCaptionedEdits(const QString& folder, int runs,
 
 int main(int argc, char** argv)
 {
+    // The allocator as the application sets it up, so that an export's memory is its own.
+    runtime::mapLargeBlocksApart();
+    runtime::capAllocatorArenas();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();

@@ -107,23 +107,24 @@ inline ResidentMappings residentMappings(qint64 pid)
 }
 
 // The kinds side by side, then the files whose pages changed by half a megabyte or more.
-inline void printResidentChange(const ResidentMappings& before, const ResidentMappings& after, const char* indent = "      ")
+inline void printResidentChange(const ResidentMappings& before, const ResidentMappings& after, const char* indent = "      ",
+                               std::FILE* out = stdout)
 {
-    std::printf("%sheap %.0f -> %.0f MB; other arenas %.0f -> %.0f MB (%d -> %d); thread stacks %.0f -> %.0f MB "
-                "(%d -> %d); other anonymous %.0f -> %.0f MB; mapped files %.0f -> %.0f MB\n",
-                indent, before.heap, after.heap, before.arenas, after.arenas, before.arenaCount, after.arenaCount,
-                before.stacks, after.stacks, before.stackCount, after.stackCount, before.otherAnonymous,
-                after.otherAnonymous, before.allFiles, after.allFiles);
-    std::printf("%sthreads:", indent);
+    std::fprintf(out, "%sheap %.0f -> %.0f MB; other arenas %.0f -> %.0f MB (%d -> %d); thread stacks %.0f -> %.0f MB "
+                 "(%d -> %d); other anonymous %.0f -> %.0f MB; mapped files %.0f -> %.0f MB\n",
+                 indent, before.heap, after.heap, before.arenas, after.arenas, before.arenaCount, after.arenaCount,
+                 before.stacks, after.stacks, before.stackCount, after.stackCount, before.otherAnonymous,
+                 after.otherAnonymous, before.allFiles, after.allFiles);
+    std::fprintf(out, "%sthreads:", indent);
     std::map<QString, std::pair<int, int>> counts;
     for (const auto& [name, count] : before.threads)
         counts[name].first = count;
     for (const auto& [name, count] : after.threads)
         counts[name].second = count;
     for (const auto& [name, count] : counts)
-        std::printf(count.first == count.second ? " %s %d" : " %s %d -> %d", name.toUtf8().constData(), count.first,
-                    count.second);
-    std::printf("\n");
+        std::fprintf(out, count.first == count.second ? " %s %d" : " %s %d -> %d", name.toUtf8().constData(), count.first,
+                     count.second);
+    std::fprintf(out, "\n");
     std::vector<std::pair<double, QString>> changed;
     for (const auto& [name, megabytes] : after.files) {
         const auto was = before.files.find(name);
@@ -134,10 +135,10 @@ inline void printResidentChange(const ResidentMappings& before, const ResidentMa
     std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     if (changed.empty())
         return;
-    std::printf("%sfiles:", indent);
+    std::fprintf(out, "%sfiles:", indent);
     for (const auto& [change, name] : changed)
-        std::printf(" %s %+.1f", name.toUtf8().constData(), change);
-    std::printf(" MB\n");
+        std::fprintf(out, " %s %+.1f", name.toUtf8().constData(), change);
+    std::fprintf(out, " MB\n");
 }
 
 } // namespace bench

@@ -11,6 +11,7 @@
 #include "DAVuvuvoziz/stores/StoredFile.h"
 #include "DAVuvuvoziz/uploads/UploadFiles.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Logger.h"
 
 #include <algorithm>
@@ -555,6 +556,10 @@ void UploadCenter::finishUpload(const QString& clipId)
     keptCopies_.remove(clipId);
     removeFolder(folder(clipId));
     clip.hasTurn = false;
+    // Its checksum's reads, its audio track's encode and its parts' sends freed what they
+    // took on threads of their own, in arenas that keep it: given back once it is over,
+    // as a working copy's is.
+    runtime::releaseFreedMemorySoon();
     kickAll();
     retryPassingFailures(clipId);
 }

@@ -6,6 +6,8 @@
 
 #include <QHostAddress>
 
+#include <iterator>
+
 namespace Pellora {
 
 // One load of one clip, shared by every ask that joins it.
@@ -15,6 +17,9 @@ struct PosterStore::Load {
 };
 
 namespace {
+
+// Its pixels are this memory's alone: letting it go gives them back.
+bool heldHereAlone(const QImage& image) { return image.isDetached(); }
 
 // Reads and decodes a poster file on the thread pool.
 runtime::Task<std::optional<QImage>> decodeFile(std::optional<QString> path, std::shared_ptr<runtime::Executor> readers)
@@ -31,6 +36,63 @@ runtime::Task<std::optional<QImage>> decodeFile(std::optional<QString> path, std
 
 } // namespace
 
+std::optional<QImage> PosterStore::Memory::find(const QString& clipId)
+{
+    const auto found = index_.constFind(clipId);
+    if (found == index_.constEnd()) {
+        trim();
+        return std::nullopt;
+    }
+    order_.splice(order_.begin(), order_, *found);
+    trim();
+    return order_.front().second;
+}
+
+void PosterStore::Memory::insert(const QString& clipId, const QImage& image)
+{
+    if (const auto found = index_.constFind(clipId); found != index_.constEnd()) {
+        order_.erase(*found);
+        index_.erase(found);
+    }
+    if (image.isNull()) {
+        trim();
+        return;
+    }
+    order_.emplace_front(clipId, image);
+    index_.insert(clipId, order_.begin());
+    trim();
+}
+
+void PosterStore::Memory::clear()
+{
+    order_.clear();
+    index_.clear();
+}
+
+void PosterStore::Memory::trim()
+{
+    if (order_.empty())
+        return;
+    // The newest stays and counts, whoever holds it: it is about to be shown (the caller's
+    // copy of it says nothing), and one larger than the whole budget is kept until then.
+    qsizetype kept = order_.front().second.sizeInBytes();
+    for (auto it = std::next(order_.begin()); it != order_.end();) {
+        if (!heldHereAlone(it->second)) {
+            ++it;
+            continue;
+        }
+        kept += it->second.sizeInBytes();
+        if (kept <= budget_) {
+            ++it;
+            continue;
+        }
+        // Past the budget every older one goes, as the least recently used.
+        kept = budget_ + 1;
+        index_.remove(it->first);
+        it = order_.erase(it);
+    }
+}
+
 std::shared_ptr<PosterStore> PosterStore::create(Dependencies dependencies)
 {
     return std::make_shared<PosterStore>(Private{}, std::move(dependencies));
@@ -46,16 +108,12 @@ PosterStore::PosterStore(Private, Dependencies dependencies)
 
 std::optional<QImage> PosterStore::cachedPoster(const QString& clipId) const
 {
-    // Looking one up makes it the most recently used.
-    if (const QImage* found = memory_.object(clipId))
-        return *found;
-    return std::nullopt;
+    return memory_.find(clipId);
 }
 
 void PosterStore::remember(const QString& clipId, const QImage& image)
 {
-    // A picture larger than the whole budget is not kept (its file still is).
-    memory_.insert(clipId, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+    memory_.insert(clipId, image);
 }
 
 runtime::Task<std::optional<QImage>> PosterStore::poster(PelloraAPIContract::Components::Schemas::Clip clip)

@@ -10,9 +10,11 @@
 //   if (auto image = posters->cachedPoster(id)) show(*image);
 //   else show(co_await posters->poster(id));
 //
-// Memory holds the decoded posters used last, up to `memoryBytes` of pixels (a picture of
-// a clip no longer in memory comes back from its file); a library of thousands of videos
-// scrolled end to end keeps only about a screenful and a half of grids in memory.
+// Memory holds the decoded posters that cards show (they cost nothing more while a card
+// holds its picture) and, of those nothing shows, the ones used last up to `memoryBytes`
+// of pixels; any other comes back from its file when it is shown again. So
+// what stays decoded follows what is on screen and near it, not the count of takes made
+// or videos scrolled past in a session.
 //
 // Main thread only; files are read and pictures decoded on the thread pool. No failure
 // leaves the store: a miss is an empty answer, and nothing negative is remembered.
@@ -29,12 +31,13 @@
 #include "platform/runtime/Task.h"
 #include "service-contract/PelloraAPIContract/FootageSchemas.h"
 
-#include <QCache>
 #include <QHash>
 #include <QImage>
 
+#include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Pellora {
 
@@ -66,9 +69,11 @@ public:
         bool allowsLoopbackLinks = false;
         // Where files are read and decoded: off the main thread.
         std::shared_ptr<runtime::Executor> readers = runtime::threadPoolExecutor();
-        // The decoded pixels memory keeps, least recently used first out: about 140
-        // posters of 360 × 640.
-        qsizetype memoryBytes = qsizetype(128) << 20;
+        // The decoded pixels memory keeps of posters no card shows, least recently used
+        // first out: about nine posters of 360 × 640. The cards on screen and those made
+        // a quarter screen around it hold their own, so these are the cards just scrolled
+        // past; a session's residue stays this small however many takes it makes.
+        qsizetype memoryBytes = qsizetype(8) << 20;
     };
 
     static std::shared_ptr<PosterStore> create(Dependencies dependencies);
@@ -92,6 +97,38 @@ public:
     const QString& directory() const { return folder_.directory(); }
 
 private:
+    // The decoded posters, by clip id, most recently used first. A poster that something
+    // else still holds (the card that shows it) costs nothing more, its pixels staying while
+    // that card holds them: it is kept for as long as it is held, so a card configured again
+    // finds its poster at once however many others came in meanwhile. Of the posters only
+    // this memory holds (cards scrolled away, screens closed, posters kept for takes nobody
+    // looks at), the most recently used are kept up to `budget` bytes of pixels; the older
+    // ones go, to be read back from their files. Whether a picture is held elsewhere is read
+    // from its pixels' share count when memory changes or is looked into, so what a card
+    // let go of leaves at the next insert or look-up.
+    class Memory {
+    public:
+        explicit Memory(qsizetype budget) : budget_(budget) {}
+
+        // The poster of the id, made the most recently used; none when it is not kept.
+        std::optional<QImage> find(const QString& clipId);
+        // Keeps the poster as the most recently used, in place of any earlier one of the
+        // id. One larger than the whole budget stays while it is the newest or held
+        // elsewhere.
+        void insert(const QString& clipId, const QImage& image);
+        void clear();
+
+    private:
+        using Order = std::list<std::pair<QString, QImage>>;
+
+        // Lets go of the least recently used posters held nowhere else beyond the budget.
+        void trim();
+
+        qsizetype budget_;
+        Order order_; // most recently used first
+        QHash<QString, Order::iterator> index_;
+    };
+
     struct Load;
 
     runtime::Task<std::optional<QImage>> read(QString clipId, bool network);
@@ -101,8 +138,8 @@ private:
 
     Dependencies dependencies_;
     OwnedPictureFolder folder_;
-    // Each picture costs its pixel bytes.
-    QCache<QString, QImage> memory_;
+    // Looking a poster up makes it the most recently used, hence mutable.
+    mutable Memory memory_;
     QHash<QString, std::shared_ptr<Load>> loading_;
     RequestBatch<QString, QUrl> links_;
 };

@@ -38,6 +38,11 @@ const std::shared_ptr<Clock>& releaseClock()
     return clock;
 }
 
+// One more release this long after each: what the work's last steps free a moment after
+// its last ask (a reply deleted later, a pass's buffers let go by the next turn) would
+// otherwise stay with the allocator until some later work asks again.
+constexpr auto kTrailingRelease = 5s;
+
 // At the time due, or again at the new time when later asks moved it.
 void releaseWhenDue()
 {
@@ -51,10 +56,13 @@ void releaseWhenDue()
             state.scheduled = false;
     }
     // Letting the timer's handle go does not cancel it.
-    if (later)
+    if (later) {
         releaseClock()->schedule(*later, releaseWhenDue);
-    else
-        threadPoolExecutor()->enqueue(releaseFreedMemory);
+        return;
+    }
+    threadPoolExecutor()->enqueue(releaseFreedMemory);
+    releaseClock()->schedule(releaseClock()->now() + kTrailingRelease,
+                             [] { threadPoolExecutor()->enqueue(releaseFreedMemory); });
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 // runs on the thread pool; asks made while one is pending join it and move it to a second
 // after the last of them (at most five after the first), so work that asks at each of its
 // steps (a page read, decoded, then written) is given back once its last step is done.
+// Each release is followed by one more five seconds later, for what the work's last steps
+// freed just after it.
 
 namespace runtime {
 
@@ -34,7 +36,8 @@ void capAllocatorArenas();
 
 // Now, on the calling thread.
 void releaseFreedMemory();
-// A second after the last ask (what the work held is freed by then), on the thread pool.
+// A second after the last ask (what the work held is freed by then), and again five
+// seconds after that, on the thread pool.
 void releaseFreedMemorySoon();
 
 } // namespace runtime

@@ -1,8 +1,11 @@
 #include "platform/transfers/TransferSession.h"
 
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/runtime/ThreadSafety.h"
 #include "platform/sql/FileProtection.h"
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +32,7 @@ struct TransferTask::Private {
     std::unique_ptr<QFile> download; // a download's temporary file
     std::unique_ptr<QTimer> resourceTimer;
     std::int64_t answerBytes = 0;
+    std::int64_t sent = 0; // of an upload's body
     std::int64_t written = 0;
     bool cancelled = false;
     bool tooLarge = false;
@@ -320,6 +324,8 @@ void TransferSession::begin(const TaskPtr& task)
     if (entry.kind == TaskKind::upload) {
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [this, weakTask](qint64 sent, qint64 total) {
             const auto task = weakTask.lock();
+            if (task)
+                task->d_->sent = std::max(task->d_->sent, std::int64_t(sent));
             if (task && delegate_.didSendBodyData && sent > 0)
                 delegate_.didSendBodyData(task, sent, total);
         });
@@ -450,6 +456,11 @@ void TransferSession::finish(const TaskPtr& task, std::optional<net::URLError> e
         QFile::remove(d.download->fileName()); // unless the delegate moved it away
         d.download.reset();
     }
+    // A large body went through the network's own thread, which leaves what it freed in
+    // its arena: given back once the reply is gone, as a large answer's is.
+    constexpr std::int64_t kLargeBodyBytes = 512 * 1024;
+    if (std::max({d.sent, d.written, d.answerBytes}) >= kLargeBodyBytes)
+        runtime::releaseFreedMemorySoon();
     if (delegate_.didComplete)
         delegate_.didComplete(task, error, answer);
     if (journal_) {

@@ -237,17 +237,51 @@ TEST_F(HomeScreenTest, TheLargestTextGivesTheGridTwoColumnsWhateverTheWidth)
     }
 }
 
+namespace {
+
+QByteArray posterJpeg(QColor color)
+{
+    QImage picture(90, 160, QImage::Format_RGB32);
+    picture.fill(color);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    return jpeg;
+}
+
+// The thread pool, or, once held, nowhere until released: what a card shows while its
+// poster is being read is what it shows with the reads held.
+class HoldableReaders final : public runtime::Executor {
+public:
+    void enqueue(runtime::Job job) override
+    {
+        if (holding)
+            held.push_back(std::move(job));
+        else
+            runtime::threadPoolExecutor()->enqueue(std::move(job));
+    }
+    bool isCurrent() const override { return false; }
+    void release()
+    {
+        holding = false;
+        for (auto& job : std::exchange(held, {}))
+            runtime::threadPoolExecutor()->enqueue(std::move(job));
+    }
+
+    bool holding = false;
+    std::vector<runtime::Job> held;
+};
+
+} // namespace
+
 // A poster the upload center kept on an earlier run: the store of a new run reads it from
 // disk off the main thread, and the video's tile draws it once it lands.
 TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
 {
     QTemporaryDir folder;
-    QImage red(90, 160, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(red.save(&buffer, "JPEG"));
+    const QByteArray jpeg = posterJpeg(Qt::red);
+    ASSERT_FALSE(jpeg.isEmpty());
     const QString clipId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     PosterStore::create({.directory = folder.path()})->keep(jpeg, clipId);
     auto posters = PosterStore::create({.directory = folder.path()});
@@ -272,6 +306,73 @@ TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
     const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 3);
     EXPECT_GT(middle.red(), 200);
     EXPECT_LT(middle.green(), 60);
+}
+
+// The store keeps decoded only a few posters that nothing shows: the tiles on screen keep
+// theirs however many posters came in since (takes made, other screens), so configuring
+// them again draws every poster at once with no read, and once the home is gone its
+// posters leave memory, to be read back from their files.
+TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThemGoWhenGone)
+{
+    QTemporaryDir folder;
+    const QByteArray jpeg = posterJpeg(Qt::red);
+    std::vector<PelloraAPIContract::Components::Schemas::Clip> covers;
+    {
+        auto earlier = PosterStore::create({.directory = folder.path()});
+        for (const QString& video : videos) {
+            PelloraAPIContract::Components::Schemas::Clip clip;
+            clip.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            clip.projectId = video;
+            clip.name = QStringLiteral("take-1");
+            earlier->keep(jpeg, clip.id);
+            covers.push_back(clip);
+        }
+    }
+    clips->setAll(covers);
+    const qsizetype onePoster = RUZadedaDUR::SignedImageLoader::prepare(jpeg)->sizeInBytes();
+    auto readers = std::make_shared<HoldableReaders>();
+    auto posters = PosterStore::create({.directory = folder.path(), .readers = readers, .memoryBytes = 2 * onePoster});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    model->start();
+    std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
+    home->viewWillAppear(false);
+    ui::test::showWindow(home->view(), QSize(1100, 760));
+    settle(home.get());
+
+    const auto shownPosters = [&] {
+        std::vector<PelloraUI::PelloraPosterView*> out;
+        for (const auto& item : home->shown()->videos) {
+            const auto path = home->collection()->indexPath(HomeViewController::itemId(HomeItem::video(item.project.id)));
+            auto* cell = path ? dynamic_cast<PelloraUI::PelloraVideoPosterCell*>(home->collection()->cellForItem(*path)) : nullptr;
+            if (cell && cell->isVisible())
+                out.push_back(cell->poster());
+        }
+        return out;
+    };
+    const auto drawn = [&] {
+        const auto shown = shownPosters();
+        return std::size_t(std::count_if(shown.begin(), shown.end(), [](auto* poster) { return !poster->image().isNull(); }));
+    };
+    ASSERT_GT(shownPosters().size(), 2u) << "more tiles on screen than the memory keeps of posters nothing shows";
+    ASSERT_TRUE(runtime::test::runUntil([&] { settle(home.get()); return drawn() == shownPosters().size(); }))
+        << drawn() << " of " << shownPosters().size() << " tiles drew their posters";
+
+    // Posters of takes nobody looks at push the tiles' own past the memory's budget.
+    for (int take = 0; take < 8; ++take)
+        posters->keep(jpeg, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    readers->holding = true;
+    home->viewModel()->setPicking(true);
+    settle(home.get());
+    EXPECT_EQ(drawn(), shownPosters().size()) << "a tile configured again drew its tone, its poster being read";
+    EXPECT_TRUE(readers->held.empty()) << "posters on screen were read again";
+    readers->release();
+
+    home.reset();
+    ui::test::drainAndDelete();
+    posters->keep(jpeg, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const auto kept = std::count_if(covers.begin(), covers.end(), [&](const auto& clip) { return posters->cachedPoster(clip.id).has_value(); });
+    EXPECT_LE(kept, 1) << "the posters of a home that is gone stay decoded";
+    EXPECT_TRUE(runtime::test::runTask([&] { return posters->localPoster(covers.front().id); })) << "read back from its file";
 }
 
 // Every label of the home shows its whole text at the default and the largest text: the

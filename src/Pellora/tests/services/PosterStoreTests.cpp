@@ -201,6 +201,44 @@ TEST_F(PosterStoreTest, AFailedWriteStillShowsThePoster)
     EXPECT_TRUE(store->cachedPoster(clip(1)));
 }
 
+// What stays decoded follows what is shown, not how many posters came in: a poster a card
+// holds stays however many takes were kept since, and of the rest only the few used last
+// stay, the others coming back from their files.
+TEST_F(PosterStoreTest, MemoryKeepsWhatCardsShowAndOnlyAFewOfTheRestWhateverTheCount)
+{
+    QImage frame(360, 640, QImage::Format_RGB32);
+    frame.fill(Qt::darkCyan);
+    QByteArray take;
+    QBuffer buffer(&take);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(frame.save(&buffer, "JPEG"));
+
+    store->keep(take, clip(0));
+    std::optional<QImage> card = store->cachedPoster(clip(0));
+    ASSERT_TRUE(card);
+    // More takes than the old whole-session memory held: 150 posters of 0.9 MB.
+    constexpr int takes = 150;
+    for (int i = 1; i <= takes; ++i)
+        store->keep(take, clip(i));
+
+    EXPECT_TRUE(store->cachedPoster(clip(0))) << "the card on screen lost its poster";
+    EXPECT_TRUE(store->cachedPoster(clip(takes)));
+    int kept = 0;
+    for (int i = takes; i >= 1; --i)
+        kept += store->cachedPoster(clip(i)) ? 1 : 0;
+    const auto budget = PosterStore::Dependencies{}.memoryBytes;
+    EXPECT_LE(qsizetype(kept) * card->sizeInBytes(), budget) << kept << " posters nothing shows stay decoded";
+    EXPECT_GE(kept, 8) << "a screen of cards scrolled away comes back at once";
+
+    // The card let go: its poster leaves like any other, and comes back from its file.
+    card.reset();
+    for (int i = 1; i <= takes; ++i)
+        store->keep(take, clip(i));
+    EXPECT_FALSE(store->cachedPoster(clip(0)));
+    EXPECT_TRUE(runtime::test::runTask([&] { return store->localPoster(clip(0)); }));
+    EXPECT_TRUE(links->calls.empty());
+}
+
 // Memory keeps the posters used last within its budget; one evicted comes back from its
 // file, not from the network.
 TEST_F(PosterStoreTest, MemoryKeepsTheLatestPostersWithinItsBudgetAndTheRestComeFromTheirFiles)
