@@ -1,7 +1,8 @@
 #pragma once
 // PelloraPressable: what every pressable kit control shares. It is a YDControl (a tap
 // sends the primary action) that behaves as a button (ui::Control::behaveAsButton): it
-// takes keyboard focus while enabled, Space or Return while focused (held: highlighted)
+// takes keyboard focus by Tab while enabled (a click leaves the focus where it was),
+// Space or Return while focused (held: highlighted)
 // and assistive activation while enabled run the primary action, and it reads as a
 // button ("not enabled" while disabled). It takes touches within at least 44 × 44 points
 // about its centre. applyPressLook() gives the

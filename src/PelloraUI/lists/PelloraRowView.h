@@ -44,6 +44,8 @@ public:
     // A row that does something when pressed (its action, its switch, its menu) is a stop
     // of Tab; one that only shows (a value, a control of its own beside it) is none.
     bool canBecomeFocused() const override;
+    // A toggle row is its switch: Space flips it, Return is the screen's.
+    bool pressesOnReturn() const override { return !isToggleRow() && PelloraPressable::pressesOnReturn(); }
     QWidget* hitTest(const QPointF& point) override;
     QSizeF sizeThatFits(const QSizeF& size) const override { return content_->sizeThatFits(size); }
     bool hasHeightForWidth() const override { return true; }

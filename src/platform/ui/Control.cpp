@@ -105,7 +105,7 @@ bool Control::isReturnKey(const QKeyEvent* event)
 
 bool Control::isPressKey(const QKeyEvent* event) const
 {
-    return isActivationKey(event) || (button_ && isReturnKey(event));
+    return isActivationKey(event) || (pressesOnReturn() && isReturnKey(event));
 }
 
 void Control::behaveAsButton()
@@ -158,13 +158,19 @@ void Control::setDefaultButton(bool isDefault)
     QObject::disconnect(focusWatch_);
     if (isDefault)
         focusWatch_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this] { refreshDefaultMark(); });
+    if (isDefault && !std::exchange(followsFocusVisibility_, true))
+        followFocusVisibility(this, [this] {
+            if (default_)
+                refreshDefaultMark();
+        });
     refreshDefaultMark();
 }
 
 void Control::refreshDefaultMark()
 {
     const auto* focused = dynamic_cast<const Control*>(QApplication::focusWidget());
-    const bool otherButton = focused && focused != this && focused->isButton() && focused->window() == window();
+    const bool otherButton = focused && focused != this && focused->pressesOnReturn() && !wasPressedSinceFocusMoved()
+                             && focused->window() == window();
     showDefaultMark(default_ && isEnabled() && !otherButton);
 }
 
@@ -250,6 +256,12 @@ void Control::cancelCurrentTracking()
 
 void Control::keyPressEvent(QKeyEvent* event)
 {
+    // After a click, which leaves the focus where it was, Return is the screen's default
+    // button's, not that of a button the user cannot see holds the focus.
+    if (isReturnKey(event) && pressesOnReturn() && hasFocus() && wasPressedSinceFocusMoved()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     if (isPressKey(event)) {
         if (event->isAutoRepeat()) {
             event->accept();

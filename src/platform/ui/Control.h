@@ -11,18 +11,20 @@
 //
 // Every button, whatever its base, has one keyboard and accessibility behaviour
 // (behaveAsButton(); ui::ButtonControl is the control that is a button from the start):
-// while enabled it takes the keyboard's focus and shows its ring; the space bar, the
-// select key, Return and Enter highlight it while held and press it (the primary action)
-// on release, a Return it takes going no further up (to a presented screen's default
-// action), and a key a focused view inside it passed on is not its press; it reads as a
-// button, "not enabled" while disabled, and assistive activation presses it only while
-// enabled.
+// while enabled it takes the keyboard's focus by Tab (a click leaves the focus where it
+// was) and shows its ring; the space bar, the select key, Return and Enter highlight it
+// while held and press it (the primary action) on release, a Return it takes going no
+// further up (to a presented screen's default action; after a click, which leaves the
+// focus where it was, it leaves Return to the screen), and a key a focused view inside it passed on is
+// not its press; a button that sets a value leaves Return to the screen
+// (pressesOnReturn). It reads as a button, "not enabled" while disabled, and assistive
+// activation presses it only while enabled.
 //
 // A screen's default button (ViewController::setDefaultButton) is the one Return presses
 // when no control inside the screen took the key; it shows its mark (its ring's shape
 // washed with the accent: a fill, never a line like the focus ring) while it is enabled
-// and the focus is on no other button (Return would press that one then), as a desktop
-// dialog's default button does.
+// and the focus is on no other button that Return presses (none since a click), as a
+// desktop dialog's default button does.
 
 #include "platform/ui/View.h"
 
@@ -78,6 +80,11 @@ public:
 
     // Set by behaveAsButton().
     bool isButton() const { return button_; }
+    // Whether Return presses this button while it has the focus. A button that does
+    // something takes it; one that sets a value (a switch's row, one choice among several)
+    // leaves it to the screen's default button, as a desktop checkbox does, and Space
+    // alone presses it.
+    virtual bool pressesOnReturn() const { return button_; }
     // Set by ViewController::setDefaultButton.
     bool isDefaultButton() const { return default_; }
     void setDefaultButton(bool isDefault);
@@ -130,7 +137,7 @@ private:
         std::function<void()> action;
     };
     // The keys whose releases count only after their presses: the activation keys, and
-    // Return for a button.
+    // Return for a button that Return presses.
     bool isPressKey(const QKeyEvent* event) const;
     void refreshDefaultMark();
     // A button's press key that is its own, not one a focused view inside it passed on.
@@ -147,6 +154,7 @@ private:
     bool button_ = false;
     bool default_ = false;
     QMetaObject::Connection focusWatch_;
+    bool followsFocusVisibility_ = false;
 };
 
 // A control that is a button: a tap (touch up inside) sends the primary action, and its

@@ -7,8 +7,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -18,6 +21,12 @@ bool& visibleNow()
 {
     static bool visible = false;
     return visible;
+}
+
+bool& pressedSinceFocusMoved()
+{
+    static bool pressed = false;
+    return pressed;
 }
 
 // The views that ring for the focus on `focused` besides a focused view itself: those
@@ -34,6 +43,28 @@ void refreshHostRings(QWidget* focused)
                 host->refreshFocusHalo();
 }
 
+struct Follower {
+    QPointer<QObject> owner;
+    std::function<void()> changed;
+};
+
+std::vector<Follower>& followers()
+{
+    static std::vector<Follower> all;
+    return all;
+}
+
+void tellFollowers()
+{
+    auto& all = followers();
+    all.erase(std::remove_if(all.begin(), all.end(), [](const Follower& each) { return !each.owner; }), all.end());
+    // A copy: a follower may add another.
+    const std::vector<Follower> due = all;
+    for (const Follower& each : due)
+        if (each.owner)
+            each.changed();
+}
+
 void setVisible(bool visible)
 {
     if (std::exchange(visibleNow(), visible) == visible)
@@ -42,6 +73,13 @@ void setVisible(bool visible)
     if (auto* view = dynamic_cast<View*>(focused))
         view->refreshFocusHalo();
     refreshHostRings(focused);
+    tellFollowers();
+}
+
+void setPressedSinceFocusMoved(bool pressed)
+{
+    if (std::exchange(pressedSinceFocusMoved(), pressed) != pressed)
+        tellFollowers();
 }
 
 class InputWatcher final : public QObject {
@@ -59,14 +97,17 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
-            if (watched->isWidgetType())
+            if (watched->isWidgetType()) {
                 setVisible(false);
+                setPressedSinceFocusMoved(true);
+            }
             break;
         default:
             break;
         }
         return false;
     }
+
 };
 
 } // namespace
@@ -93,6 +134,13 @@ bool isModifierKey(int key)
 
 bool isFocusVisible() { return visibleNow(); }
 
+bool wasPressedSinceFocusMoved() { return pressedSinceFocusMoved(); }
+
+void followFocusVisibility(QObject* owner, std::function<void()> changed)
+{
+    followers().push_back({owner, std::move(changed)});
+}
+
 void installFocusVisibility()
 {
     static InputWatcher* watcher = nullptr;
@@ -104,6 +152,7 @@ void installFocusVisibility()
     QObject::connect(qApp, &QApplication::focusChanged, watcher, [](QWidget* old, QWidget* now) {
         refreshHostRings(old);
         refreshHostRings(now);
+        setPressedSinceFocusMoved(false);
     });
 }
 

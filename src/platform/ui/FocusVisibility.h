@@ -14,7 +14,10 @@
 // box whose focus proxy is its text field) shows the ring for it; a text field on its own
 // draws its ring itself (ui::TextField).
 
+#include <functional>
+
 class QColor;
+class QObject;
 class QPainter;
 class QPainterPath;
 class QRectF;
@@ -22,6 +25,13 @@ class QRectF;
 namespace ui {
 
 bool isFocusVisible();
+// Whether a press of the pointer or a touch came since the focus last moved. A click
+// leaves the focus where it was, on a control the user did not choose by it; a focused
+// button then leaves Return to the screen's default button.
+bool wasPressedSinceFocusMoved();
+// Calls `changed` after each change of isFocusVisible() or wasPressedSinceFocusMoved()
+// for as long as `owner` lives (a default button's mark, which shows while Return is its own).
+void followFocusVisibility(QObject* owner, std::function<void()> changed);
 
 // Whether `key` is a modifier or lock key, which typed alone is no work by keyboard.
 bool isModifierKey(int key);

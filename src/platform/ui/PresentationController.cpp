@@ -1,6 +1,7 @@
 #include "platform/ui/PresentationController.h"
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/TabOrder.h"
 #include "platform/ui/TransitionView.h"
 
@@ -275,6 +276,21 @@ bool PresentationController::performEscape()
 }
 
 bool PresentationController::performReturn() { return presented_ && presented_->performDefaultAction(); }
+
+bool PresentationController::defaultActionAwaits(const QWidget* view)
+{
+    bool shown = false;
+    for (const QWidget* widget = view; widget; widget = widget->parentWidget()) {
+        ViewController* screen = ViewController::owning(widget);
+        if (!screen)
+            continue;
+        const Control* button = screen->defaultButton();
+        shown = shown || (button && button->isVisible() && button->isEnabled());
+        if (screen->presentingViewController())
+            return shown && screen->presentationController()->isHoldingKeyboard();
+    }
+    return false;
+}
 
 bool PresentationController::keyReachedContainer(QKeyEvent* event)
 {

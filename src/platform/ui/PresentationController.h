@@ -59,6 +59,11 @@ public:
     virtual bool performEscape();
     // Return that no view inside answered: the presented controller's default action.
     virtual bool performReturn();
+    // Whether a Return that `view` passes on takes a default action now: `view` lies in a
+    // presentation holding the keyboard, in a screen whose default button shows enabled.
+    // A view that would otherwise take Return for itself (a list choosing its item)
+    // leaves it to that button then.
+    static bool defaultActionAwaits(const QWidget* view);
     // Whether the presentation holds the keyboard now.
     bool isHoldingKeyboard() const { return holdingKeyboard_; }
     // A key no view inside the presented view answered (it came up to the container);

@@ -192,7 +192,7 @@ void View::setUserInteractionEnabled(bool enabled) { setAttribute(Qt::WA_Transpa
 void View::refreshFocusability()
 {
     const bool focusable = canBecomeFocused();
-    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(!focusable ? Qt::NoFocus : takesFocusOnClick() ? Qt::StrongFocus : Qt::TabFocus);
     if (!focusable && hasFocus())
         clearFocus();
     // The ring's shape follows whether the view takes the focus.

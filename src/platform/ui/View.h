@@ -118,6 +118,11 @@ public:
     // MARK: Focus
     // Re-read after the view's enabled state changes; refreshFocusability() applies it.
     virtual bool canBecomeFocused() const { return false; }
+    // Whether a click gives the view the focus, as a desktop list's or field's does: only
+    // a view that takes typing says so. A button, a switch or a stepper takes the focus by
+    // Tab alone, so that a click leaves the keys (Return for the screen's default button)
+    // where they were.
+    virtual bool takesFocusOnClick() const { return false; }
     void refreshFocusability();
     // Shows the focus ring while the view has the focus and focus is shown at all
     // (ui::isFocusVisible: the user is working by keyboard); hides it otherwise. Called

@@ -108,7 +108,7 @@ TEST(PanelSliderRow, KeysMoveItAsAnAdjustmentDoes)
         QStringLiteral("Size"), SliderScale::linear(0, 1, [](double v) { return QString::number(v, 'f', 2); }, {}),
         0.5, plainTheme()));
     PanelSliderRow* row = shown.row;
-    EXPECT_EQ(row->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(row->focusPolicy(), Qt::TabFocus);
     SliderLog log;
     log.wire(row);
     const struct {

@@ -344,7 +344,7 @@ TEST(TimelineHeaderTest, TheZoomSliderAnswersTheKeysOfASlider)
 {
     WiredHeader wired;
     TimelineZoomSlider* slider = wired.header.slider();
-    EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(slider->focusPolicy(), Qt::TabFocus);
     slider->setValue(0.5);
     const struct {
         int key;

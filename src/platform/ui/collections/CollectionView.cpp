@@ -1,5 +1,6 @@
 #include "platform/ui/collections/CollectionView.h"
 
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/TabOrder.h"
 
 #include <QApplication>
@@ -800,6 +801,12 @@ void CollectionView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A sheet's default button takes Return as on a desktop; Space still chooses.
+        if (PresentationController::defaultActionAwaits(this)) {
+            event->ignore();
+            return;
+        }
+        [[fallthrough]];
     case Qt::Key_Space:
     case Qt::Key_Select:
         event->accept();

@@ -132,6 +132,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool canBecomeFocused() const override;
+    // A click on an item gives the list the keys that move among its items.
+    bool takesFocusOnClick() const override { return true; }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

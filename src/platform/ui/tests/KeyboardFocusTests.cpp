@@ -494,6 +494,8 @@ TEST(MenuKeysTest, TheMenuBarShowsWhileItHoldsTheKeysAndTabHandsThemBack)
         if (c.leave) {
             typeKey(&stage.window, c.leave, c.leave == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         } else {
+            // Nothing on the way up takes the focus on a click either.
+            root->view()->setFocusPolicy(Qt::NoFocus);
             auto* plain = new ui::View(root->view());
             ui::setFrame(plain, QRectF(300, 300, 100, 100));
             plain->show();

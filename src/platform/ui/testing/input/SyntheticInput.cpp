@@ -24,6 +24,31 @@ QWidget* widgetAt(QWidget* window, QPoint point)
     return child ? child : window;
 }
 
+// The focus a press gives, as Qt gives it for a press from the window system: the first
+// view from the one pressed up that takes the focus on a click and lies under the
+// pointer, unless one on the way holds the focus already (a click on a control that
+// takes it by Tab alone then leaves it where it was).
+void giveClickFocus(QWidget* pressed, QPoint point)
+{
+    const auto takesClick = [](const QWidget* widget) {
+        const QWidget* proxy = widget;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        return (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus
+               && (proxy->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus;
+    };
+    for (QWidget* widget = pressed; widget; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && widget->rect().contains(point) && takesClick(widget)) {
+            widget->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        const QWidget* holder = widget->focusProxy() ? widget->focusProxy() : widget;
+        if (widget->isWindow() || holder->hasFocus())
+            return;
+        point += widget->pos();
+    }
+}
+
 void sendMouse(QEvent::Type type, QWidget* widget, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -34,6 +59,7 @@ void sendMouse(QEvent::Type type, QWidget* widget, QPointF point, Qt::MouseButto
     if (type == QEvent::MouseButtonPress) {
         receiver = widgetAt(window, inWindow.toPoint());
         pressReceiver = receiver;
+        giveClickFocus(receiver, receiver->mapFromGlobal(global).toPoint());
     } else {
         receiver = pressReceiver ? pressReceiver.data() : widgetAt(window, inWindow.toPoint());
     }

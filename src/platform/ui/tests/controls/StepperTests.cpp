@@ -165,7 +165,7 @@ TEST(StepperTest, KeysFocusAndThePressLookFollowTheStyle)
         Stepped s(c.style);
         s.stepper->setValue(1);
         ui::Control* more = s.stepper->more();
-        EXPECT_EQ(more->focusPolicy() == Qt::StrongFocus, c.focusable);
+        EXPECT_EQ(more->focusPolicy() == Qt::TabFocus, c.focusable);
         if (c.focusable)
             more->setFocus(Qt::TabFocusReason);
         ui::test::keyPress(more, Qt::Key_Space, QStringLiteral(" "));
@@ -221,7 +221,7 @@ TEST(StepperKeysTest, ArrowsPagesAndEndsMoveTheNumber)
         s.stepper->setMaximumValue(40);
         s.stepper->setValue(5);
         QWidget* focused = separate ? static_cast<QWidget*>(s.stepper->more()) : s.stepper;
-        EXPECT_EQ(focused->focusPolicy(), Qt::StrongFocus);
+        EXPECT_EQ(focused->focusPolicy(), Qt::TabFocus);
         s.window.activateWindow();
         focused->setFocus(Qt::OtherFocusReason);
         const struct {
