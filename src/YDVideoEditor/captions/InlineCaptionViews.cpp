@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace YDVideoEditor {
@@ -238,9 +239,11 @@ void CaptionWordStrip::setUp()
 
 void CaptionWordStrip::setWords(const std::vector<QWidget*>& views)
 {
+    if (words() == views)
+        return;
     while (words_->count() > 1) {
         QLayoutItem* item = words_->takeAt(0);
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget(); widget && std::find(views.begin(), views.end(), widget) == views.end())
             widget->deleteLater();
         delete item;
     }

@@ -91,6 +91,7 @@ class CaptionWordChip : public QPushButton {
 public:
     CaptionWordChip(const QString& title, QColor text, QColor fill);
     const QColor& textColor() const { return text_; }
+    const QColor& fillColor() const { return fill_; }
     QSize sizeHint() const override;
 
 protected:
@@ -109,7 +110,8 @@ public:
     std::function<void()> onDone;
 
     void setUp();
-    // Replaces the word row with `views` in order (the strip takes them).
+    // Replaces the word row with `views` in order (the strip takes them); the views it
+    // held that `views` names again stay.
     void setWords(const std::vector<QWidget*>& views);
     std::vector<QWidget*> words() const;
     QPushButton* doneButton() const { return done_; }

@@ -247,10 +247,11 @@ public:
     std::vector<QWidget*> spokenWordRows(const YDVideoEditModel::CaptionLook& look, const Rebuild& rebuild);
     void setSpokenWordMode(YDVideoEditModel::CaptionActiveMode mode);
     // A chip of one caption word: its text (and emoji), dimmed while hidden, opening the
-    // word menu; `afterChange` runs after each of the menu's changes.
+    // word menu; `afterChange` runs after each of the menu's changes. `reuse`, a chip that
+    // already shows the same, is given the word's menu in place of a new chip.
     QWidget* makeWordChip(const YDVideoEditModel::TimelineWord& word, int indexInLine,
                           const std::vector<YDVideoEditModel::TimelineWord>& lineWords, int lineIndex,
-                          std::function<void()> afterChange);
+                          std::function<void()> afterChange, QWidget* reuse = nullptr);
     // One store change of the shown captions (one undo step when something changed).
     bool changeCaptions(const std::function<void(YDVideoEditModel::EditCaptions&)>& change);
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 
 namespace YDVideoEditor {
 
@@ -165,12 +166,33 @@ void CaptionEditing::refreshInlineEdit()
     std::vector<QWidget*> views;
     // Lines a little wider than the words asked for, so that none holding them is left out.
     const auto stripLines = inlineLinesOver(from - 0.001, to + 0.001, true);
+    const auto listed = [&](const TimelineWord& word) { return word.start >= from && word.end <= to; };
+    // A key changes a word or two: the chips of the others, found at their place from the
+    // front or from the back, stay as they are.
+    const std::vector<QWidget*> shown = edit.strip ? edit.strip->words() : std::vector<QWidget*>{};
+    std::vector<bool> taken(shown.size(), false);
+    std::size_t count = 0;
+    for (const auto& [lineIndex, line] : stripLines)
+        count += std::size_t(std::count_if(line.words.begin(), line.words.end(), listed));
+    // The place in `shown` of the chip that may show the word at `at`: the same place from
+    // the front when that chip reads the word, else from the back; none past either end.
+    const auto placeFor = [&](std::size_t at, const TimelineWord& word) -> std::optional<std::size_t> {
+        const auto free = [&](std::size_t place) { return place < shown.size() && !taken[place]; };
+        if (free(at))
+            if (const auto* chip = qobject_cast<QPushButton*>(shown[at]); chip && chip->text().startsWith(word.text))
+                return at;
+        if (shown.size() + at >= count && free(shown.size() + at - count))
+            return shown.size() + at - count;
+        return std::nullopt;
+    };
     for (const auto& [lineIndex, line] : stripLines) {
         const int lineNumber = lineIndex + 1;
         for (const auto& word : line.words) {
-            if (word.start < from || word.end > to)
+            if (!listed(word))
                 continue;
             const std::weak_ptr<CaptionEditing> weak = weak_from_this();
+            const auto place = placeFor(views.size(), word);
+            QWidget* reusable = place ? shown[*place] : nullptr;
             // After a change the strip follows the line; a line whose words are all
             // hidden ends the typing.
             auto* chip = static_cast<QPushButton*>(makeWordChip(
@@ -187,7 +209,10 @@ void CaptionEditing::refreshInlineEdit()
                         self->refreshInlineEdit();
                     else
                         self->finishInlineEdit();
-                }));
+                },
+                reusable));
+            if (place && chip == reusable)
+                taken[*place] = true;
             if (onInlineWordTapped) {
                 QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
                 QObject::connect(chip, &QPushButton::clicked, chip, [weak, word] {

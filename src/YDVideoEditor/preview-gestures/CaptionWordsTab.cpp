@@ -106,7 +106,7 @@ private:
 
 QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
                                       const std::vector<TimelineWord>& lineWords, int lineIndex,
-                                      std::function<void()> afterChange)
+                                      std::function<void()> afterChange, QWidget* reuse)
 {
     const auto& colors = context_.theme.appearance.colors;
     bool hidden = word.word.hidden;
@@ -119,12 +119,20 @@ QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
         title += QLatin1Char(' ') + *word.word.emoji;
     const bool isSuper = word.word.emphasis == YDVideoEditModel::WordEmphasis::super;
     // A hidden word stays listed, dimmed, so it can be shown again.
-    auto* chip = new CaptionWordChip(title,
-                                    hidden ? colors.textPrimary.withAlphaComponent(0.4).qColor() : colors.textPrimary.qColor(),
-                                    isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor());
-    chip->setFont(context_.theme.uiFont(14, QFont::Medium));
-    chip->setAccessibleName(word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1));
-    chip->setProperty("hiddenWord", hidden);
+    const QColor text = hidden ? colors.textPrimary.withAlphaComponent(0.4).qColor() : colors.textPrimary.qColor();
+    const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
+    const QString name = word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1);
+    auto* chip = dynamic_cast<CaptionWordChip*>(reuse);
+    if (chip && chip->text() == title && chip->textColor() == text && chip->fillColor() == fill &&
+        chip->accessibleName() == name && chip->property("hiddenWord").toBool() == hidden) {
+        // The same look: only the menu it opens is this word's now.
+        QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
+    } else {
+        chip = new CaptionWordChip(title, text, fill);
+        chip->setFont(context_.theme.uiFont(14, QFont::Medium));
+        chip->setAccessibleName(name);
+        chip->setProperty("hiddenWord", hidden);
+    }
     // The menu is built when the chip is pressed: a tab lists hundreds of words.
     const std::weak_ptr<CaptionEditing> weak = weak_from_this();
     QObject::connect(chip, &QPushButton::clicked, chip,

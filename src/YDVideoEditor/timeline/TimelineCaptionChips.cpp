@@ -55,6 +55,18 @@ bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWin
 void TimelineView::indexCaptionLines()
 {
     captionLatestEnds.clear();
+    captionLinesIndexed = false;
+    captionWindow.reset();
+    // No lines kept for chips of an edit the timeline no longer shows.
+    if (captionLines.empty())
+        captionRunsMade.reset();
+}
+
+void TimelineView::indexCaptionEnds()
+{
+    if (captionLinesIndexed)
+        return;
+    captionLatestEnds.clear();
     captionLatestEnds.reserve(captionLines.size());
     // Chunk by chunk: lines a retype laid out again stay in chunks, never joined.
     captionLines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
@@ -62,10 +74,7 @@ void TimelineView::indexCaptionLines()
             captionLatestEnds.push_back(
                 std::max(captionLatestEnds.empty() ? line.end : captionLatestEnds.back(), line.end));
     });
-    captionWindow.reset();
-    // No lines kept for chips of an edit the timeline no longer shows.
-    if (captionLines.empty())
-        captionRunsMade.reset();
+    captionLinesIndexed = true;
 }
 
 std::vector<int> TimelineView::captionLinesMeeting(double left, double right) const
@@ -102,8 +111,14 @@ void TimelineView::takeCaptionChips()
     const int dragged = captionDrag ? captionDrag->index : -1;
     if (captionLines.empty())
         captionRunsMade.reset();
-    else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines))
+    else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines)) {
+        indexCaptionEnds();
         captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns()};
+    } else {
+        // The same times: kept as the lines now shown, so the next check reads only what
+        // changes after them, not every line changed since the runs were made.
+        captionRunsMade->lines = captionLines;
+    }
 
     for (const auto& run : captionRunsMade ? captionRunsMade->runs : std::vector<CaptionRunsMade::Run>{}) {
         const auto& line = captionLines[std::size_t(run.first)];

@@ -257,8 +257,11 @@ public:
         std::vector<Run> runs;
     };
     std::optional<CaptionRunsMade> captionRunsMade;
-    // The latest end among each caption line and the lines before it.
+    // The latest end among each caption line and the lines before it; made when chips
+    // are made again, not at each reload (a key typed in a caption reloads, and its
+    // lines' chips mostly stand).
     std::vector<double> captionLatestEnds;
+    bool captionLinesIndexed = false;
     QHash<QUuid, int> chipTracks;
     QHash<QUuid, PendingCaptionsView*> pendingCaptionViews; // by clip id
     QHash<QUuid, EmptySpotView*> emptySpotViews;            // by line id
@@ -325,11 +328,12 @@ public:
     void refreshCutMarkers();
     void refreshCutPieces();
     void refreshChips();
-    // Caption chips (TimelineCaptionChips.cpp): the lines' index, made again after a
-    // reload; the chips of the lines near the visible part taken in a chip refresh;
+    // Caption chips (TimelineCaptionChips.cpp): the lines' index, dropped at a reload
+    // and made again when first wanted; the chips of the lines near the visible part taken in a chip refresh;
     // whether the view has moved or zoomed away from where they were made; and making
     // them again there, leaving every other chip as it is.
     void indexCaptionLines();
+    void indexCaptionEnds();
     std::vector<int> captionLinesMeeting(double left, double right) const;
     void takeCaptionChips();
     std::vector<CaptionRunsMade::Run> captionChipRuns() const;

@@ -329,11 +329,14 @@ layers::LayerPtr OverlayLayerBuilder::overlayTree(const YDVideoEditModel::EditPr
     }
     if (project.captions.enabled && captions == CaptionsIn::tree) {
         // The lines the editor's views share for this state (a partial tree at each step
-        // of an edit lays none of them out again), chunk by chunk.
+        // of an edit lays none of them out again), chunk by chunk. They start in timeline
+        // order, so a partial tree reads none past the first that starts after `time`.
+        bool past = false;
         YDVideoEditModel::sharedCaptionLines(project).forEachChunk(
             [&](std::size_t first, std::span<const YDVideoEditModel::CaptionLine> chunk) {
-                for (std::size_t k = 0; k < chunk.size(); ++k) {
+                for (std::size_t k = 0; k < chunk.size() && !past; ++k) {
                     const YDVideoEditModel::CaptionLine& line = chunk[k];
+                    past = !allTimes && line.start - kShowLead > time;
                     if (!shows(line.start, line.end))
                         continue;
                     if (auto layer = captionLineLayer(line, int(first + k), project.captions, renderSize, duration))

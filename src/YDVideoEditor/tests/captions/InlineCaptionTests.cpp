@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -150,6 +152,40 @@ TEST_F(InlineFixture, TheStripListsTheHiddenWordDimmed)
     EXPECT_EQ(views[0]->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(captions->inlineEdit()->strip->doneButton()->focusPolicy(), Qt::NoFocus);
     ui::test::saveScreenshot(ui::test::render(preview.get()), QStringLiteral("inline-typing-with-word-strip"));
+    captions->finishInlineEdit();
+}
+
+// A key keeps the chips of the words it left alone; a kept chip after a split word
+// answers for that word as it is now numbered, not as it was.
+TEST_F(InlineFixture, AKeyKeepsTheOtherWordsChipsAndTheyAnswerForTheirWordsNow)
+{
+    std::vector<YDVideoEditModel::TimelineWord> tapped;
+    captions->onInlineWordTapped = [&](const YDVideoEditModel::TimelineWord& word) { tapped.push_back(word); };
+    captions->beginInlineEdit(0);
+    const auto before = captions->inlineEdit()->strip->words();
+    ASSERT_EQ(before.size(), 3u);
+    const QPointer<QWidget> maybe = before[1];
+    box()->moveCursor(QTextCursor::Start);
+    box()->moveCursor(QTextCursor::Right);
+    box()->moveCursor(QTextCursor::Right);
+    ui::test::keyClick(box(), Qt::Key_Space, QStringLiteral(" "));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto after = captions->inlineEdit()->strip->words();
+    QStringList titles;
+    for (QWidget* view : after)
+        titles << static_cast<QPushButton*>(view)->text();
+    ASSERT_EQ(titles, QStringList({QStringLiteral("on"), QStringLiteral("maybe"), QStringLiteral("e"), QStringLiteral("two")}));
+    ASSERT_TRUE(maybe) << "the hidden word's chip was made again";
+    EXPECT_EQ(after[1], maybe.data());
+    for (QWidget* view : after)
+        static_cast<QPushButton*>(view)->click();
+    ASSERT_EQ(tapped.size(), 4u);
+    const auto list = words();
+    for (const auto& word : tapped) {
+        ASSERT_GE(word.wordIndex, 0);
+        ASSERT_LT(std::size_t(word.wordIndex), list.size());
+        EXPECT_EQ(list[std::size_t(word.wordIndex)].text, word.text);
+    }
     captions->finishInlineEdit();
 }
 
