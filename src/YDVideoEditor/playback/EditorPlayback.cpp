@@ -122,6 +122,14 @@ void EditorPlayback::playLoop(double start, double end)
     if (!(endPrime > startPrime))
         return;
     loop_ = YDVideoEditModel::ClosedRange<double>{startPrime, endPrime};
+    std::weak_ptr<EditorPlayback> weak = weak_from_this();
+    loopEnds_ = player_->itemEnds().sink([weak](media::MediaTime) {
+        const auto self = weak.lock();
+        if (!self || !self->loop_)
+            return;
+        self->seek(self->loop_->lowerBound, true);
+        self->play();
+    });
     seek(startPrime, true);
     play();
 }
@@ -131,6 +139,7 @@ void EditorPlayback::endLoop()
     if (!loop_)
         return;
     loop_.reset();
+    loopEnds_ = {};
     stopTime_.reset();
     if (isPlaying())
         pausePlayer(true);
@@ -145,6 +154,7 @@ void EditorPlayback::playRange(double start, double end)
     if (!(endPrime > startPrime))
         return;
     loop_.reset();
+    loopEnds_ = {};
     stopTime_ = endPrime;
     seek(startPrime, true);
     player_->play();

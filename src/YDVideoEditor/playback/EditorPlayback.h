@@ -4,7 +4,8 @@
 // are coalesced: at most one is in flight and only the newest request waits behind it,
 // however often scrubbing, the transport, panels and features ask. It plays ranges once
 // (a stop time) or in a loop, rewinds when play starts at the end, and stops at the end
-// on each display-frame `tick` of the transport. The preview pipeline installs new
+// on each display-frame `tick` of the transport. A loop that ends with the edit also
+// wraps when the player itself stops at the item's end. The preview pipeline installs new
 // builds (`built`, `item`, `compositor`, `compositorChangedAt`) and reads and clears
 // `pendingPreview`.
 //
@@ -24,6 +25,7 @@
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "edit-model/YDVideoEditModel/LayerItem.h"
 #include "platform/player/Player.h"
+#include "platform/runtime/AnyCancellable.h"
 #include "platform/runtime/Clock.h"
 
 #include <cstdint>
@@ -153,6 +155,9 @@ private:
     std::optional<SeekRequest> pendingSeek_;
     std::optional<double> lastTarget_;
     std::optional<YDVideoEditModel::ClosedRange<double>> loop_;
+    // The player pauses itself at the item's end, which can come between two ticks when
+    // a loop ends with the edit; while a loop runs, that end starts the loop again.
+    runtime::AnyCancellable loopEnds_;
     std::optional<double> stopTime_;
     // The edit of the video composition applyCompositor last gave the item, with the
     // build it belongs to (held weakly: a newer build makes it stale).

@@ -134,6 +134,32 @@ TEST_F(EditorPlaybackTest, ALoopWrapsWithoutPausingAndARangeStopsAtItsEnd)
     EXPECT_EQ(reports.back(), false);
 }
 
+TEST_F(EditorPlaybackTest, ALoopEndingWithTheEditWrapsWhenThePlayerStopsAtTheEndBeforeATick)
+{
+    // A caption at the edit's end loops to the end: the player pauses itself there, and no
+    // display-frame tick need come between the last picture and that pause.
+    install(*playback, edit);
+    playback->playLoop(4.7, 6);
+    settle();
+    const auto seeks = playback->seeksStarted();
+    ASSERT_TRUE(runUntil([&] { return playback->seeksStarted() > seeks; }))
+        << "the loop never started again: the player is at " << playback->position() << " s, "
+        << (playback->isPlaying() ? "playing" : "paused");
+    EXPECT_NEAR(*playback->lastTarget(), 4.7, 1e-3);
+    settle();
+    EXPECT_TRUE(playback->isPlaying());
+
+    playback->endLoop();
+    settle();
+    playback->seek(4.8, true);
+    settle();
+    playback->play();
+    ASSERT_TRUE(runUntil([&] { return !playback->isPlaying(); })) << "playing past the end";
+    drainEvents();
+    EXPECT_FALSE(playback->isPlaying()) << "with the loop ended, the end stays the end";
+    EXPECT_NEAR(playback->position(), 5.0, 0.05);
+}
+
 TEST_F(EditorPlaybackTest, WithoutAnItemPlayAndRangesDoNothing)
 {
     playback->play();
