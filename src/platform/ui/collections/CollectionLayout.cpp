@@ -67,7 +67,13 @@ void CollectionSectionGeometry::build(const CollectionLayout& layout, double wid
     interItem_ = layout.interItemSpacing;
     const double contentWidth = std::max(0.0, width - insets_.left - insets_.right);
     columns_ = layout.columnCount(width, accessibilityText);
-    itemWidth_ = std::max(0.0, (contentWidth - interItem_ * (columns_ - 1)) / columns_);
+    // Items are whole pixels wide, the gaps taking what is left: cells of a row keep one
+    // width once their edges are rounded to pixels, so pictures sized by their width line
+    // up with their neighbours' (a fraction split 150 and 149 pixels wide, and 267 and 265
+    // high at 9:16).
+    itemWidth_ = std::max(0.0, std::floor((contentWidth - interItem_ * (columns_ - 1)) / columns_));
+    if (columns_ > 1 && itemWidth_ > 0)
+        interItem_ = (contentWidth - itemWidth_ * columns_) / (columns_ - 1);
     count_ = int(itemHeights.size());
     const int rows = (count_ + columns_ - 1) / columns_;
     rowTops_.resize(std::size_t(rows));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -270,6 +271,28 @@ TEST(CollectionViewResizeTest, ShownCellsAreMeasuredAgainAtANewWidth)
     drainEvents();
     view.layoutCellsNow();
     EXPECT_EQ(view.layoutFrame({0, 1}), QRectF(16, 225, 128, 225));
+}
+
+TEST(CollectionLayoutTest, CellsOfAGridRowAreOneWidthOnceOnPixels)
+{
+    // Widths that do not divide into whole columns: each cell, its edges rounded as a
+    // frame is set, is as wide as the others, and the row still ends at the right inset.
+    for (const double width : {1101.0, 997.0, 376.5, 640.0}) {
+        SCOPED_TRACE(width);
+        ui::CollectionSectionGeometry geometry;
+        geometry.build(ui::CollectionLayout::adaptiveGrid(140, 12, 16, 260), width, false, 0,
+                       std::vector<double>(12, -1), 0);
+        ASSERT_GT(geometry.columns(), 2);
+        QWidget cell;
+        std::set<int> widths;
+        for (int i = 0; i < geometry.columns(); ++i) {
+            ui::setFrame(&cell, geometry.itemFrame(i));
+            widths.insert(cell.width());
+        }
+        EXPECT_EQ(widths.size(), 1u);
+        const QRectF last = geometry.itemFrame(geometry.columns() - 1);
+        EXPECT_NEAR(last.right(), width - 16, 1e-9);
+    }
 }
 
 TEST(CollectionLayoutTest, GridsPlaceColumnsAndAdaptToTheWidth)
