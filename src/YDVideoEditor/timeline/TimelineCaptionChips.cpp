@@ -47,9 +47,13 @@ bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWin
                                const YDVideoEditModel::CutsDisplayMap& map,
                                const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
 {
-    return made.window.offset == window.offset && made.window.width == window.width &&
-           made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
-           made.dragged == dragged && made.map == map && sameTimes(made.lines, lines);
+    if (!(made.window.offset == window.offset && made.window.width == window.width &&
+          made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
+          made.dragged == dragged && made.map == map))
+        return false;
+    // Against the kept lines that split alike, which read only what differs; else line by line.
+    const bool likeOther = !made.lines.splitsLike(lines) && !made.otherLines.empty() && made.otherLines.splitsLike(lines);
+    return sameTimes(likeOther ? made.otherLines : made.lines, lines);
 }
 
 void TimelineView::indexCaptionLines()
@@ -113,10 +117,13 @@ void TimelineView::takeCaptionChips()
         captionRunsMade.reset();
     else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines)) {
         indexCaptionEnds();
-        captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns()};
+        captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns(), {}};
     } else {
         // The same times: kept as the lines now shown, so the next check reads only what
-        // changes after them, not every line changed since the runs were made.
+        // changes after them, not every line changed since the runs were made; the lines
+        // before them stay too when they split otherwise.
+        if (!captionRunsMade->lines.splitsLike(captionLines))
+            captionRunsMade->otherLines = std::move(captionRunsMade->lines);
         captionRunsMade->lines = captionLines;
     }
 
