@@ -534,14 +534,7 @@ TEST(LabelTest, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
 // An owner that sets what the label already shows (at every refresh) repaints nothing.
 TEST(LabelTest, TheTextAndColourItShowsAlreadyRepaintNothing)
 {
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } count;
+    ui::test::PaintCount count;
     const ui::Color grey = ui::SystemColor::secondaryLabel();
     ui::Label label(QStringLiteral("0:04 / 3:00"));
     label.setTextColor(grey);
