@@ -318,6 +318,16 @@ CaptionWordChip::CaptionWordChip(const QString& title, QColor text, QColor fill)
 {
 }
 
+void CaptionWordChip::restyle(const QString& title, QColor text, QColor fill)
+{
+    if (text_ != text || fill_ != fill) {
+        text_ = text;
+        fill_ = fill;
+        update();
+    }
+    setText(title);
+}
+
 QSize CaptionWordChip::sizeHint() const
 {
     const QFontMetrics metrics(font());

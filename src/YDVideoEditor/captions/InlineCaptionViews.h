@@ -95,6 +95,8 @@ private:
 class CaptionWordChip : public QPushButton {
 public:
     CaptionWordChip(const QString& title, QColor text, QColor fill);
+    // Shows another title or colours, as a chip made with them would.
+    void restyle(const QString& title, QColor text, QColor fill);
     const QColor& textColor() const { return text_; }
     const QColor& fillColor() const { return fill_; }
     QSize sizeHint() const override;
