@@ -146,9 +146,9 @@ std::vector<TimelineView::CaptionRunsMade::Run> TimelineView::captionChipRuns() 
 {
     const CaptionChipWindow& window = *captionWindow;
     std::vector<int> lines = captionLinesMeeting(window.offset - window.width, window.offset + 2 * window.width);
-    const auto ownChip = [&](int index) {
-        return selection == EditorSelection::caption(index) || (captionDrag && captionDrag->index == index);
-    };
+    // Asked of every line the window meets: the indices, not a selection made for each.
+    const int selectedLine = selection.captionIndex(), draggedLine = captionDrag ? captionDrag->index : -1;
+    const auto ownChip = [&](int index) { return index >= 0 && (index == selectedLine || index == draggedLine); };
     for (int index : {selection.captionIndex(), captionDrag ? captionDrag->index : -1})
         if (index >= 0 && std::size_t(index) < captionLines.size() && ownChip(index) &&
             !std::binary_search(lines.begin(), lines.end(), index))
