@@ -85,8 +85,11 @@ std::optional<double> InlineCaptionTextView::strokeWidth() const
 
 QTextCharFormat InlineCaptionTextView::lookFormat() const
 {
-    QTextCharFormat format;
     const double size = pointSize();
+    // Every key asks for it (fitting the field, applying the look) at one size.
+    if (format_ && format_->first == size)
+        return format_->second;
+    QTextCharFormat format;
     QFont font = YDVideoEditorCore::CaptionFonts::font(look_.font, size);
     font.setPointSizeF(size);
     format.setFont(font);
@@ -98,7 +101,21 @@ QTextCharFormat InlineCaptionTextView::lookFormat() const
     } else {
         format.setTextOutline(QPen(Qt::NoPen));
     }
+    format_.emplace(size, format);
     return format;
+}
+
+bool InlineCaptionTextView::showsLook(const QTextCharFormat& format) const
+{
+    // The text typed takes the look already: a merge would change nothing.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().alignment() != Qt::AlignHCenter)
+            return false;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat() != format)
+                return false;
+    }
+    return true;
 }
 
 bool InlineCaptionTextView::isComposing() const
@@ -111,8 +128,9 @@ void InlineCaptionTextView::applyLook()
 {
     const QTextCharFormat format = lookFormat();
     const bool blocked = blockSignals(true);
-    setCurrentCharFormat(format);
-    if (!isComposing()) {
+    if (currentCharFormat() != format)
+        setCurrentCharFormat(format);
+    if (!isComposing() && !showsLook(format)) {
         QTextCursor all(document());
         all.select(QTextCursor::Document);
         all.mergeCharFormat(format);
@@ -239,18 +257,26 @@ void CaptionWordStrip::setUp()
 
 void CaptionWordStrip::setWords(const std::vector<QWidget*>& views)
 {
-    if (words() == views)
+    const std::vector<QWidget*> shown = words();
+    if (shown == views)
         return;
-    while (words_->count() > 1) {
-        QLayoutItem* item = words_->takeAt(0);
+    // A key changes a chip or two: those before and after them keep their places in the row.
+    const std::size_t most = std::min(shown.size(), views.size());
+    std::size_t front = 0;
+    while (front < most && shown[front] == views[front])
+        ++front;
+    std::size_t back = 0;
+    while (back < most - front && shown[shown.size() - 1 - back] == views[views.size() - 1 - back])
+        ++back;
+    for (std::size_t k = front; k < shown.size() - back; ++k) {
+        QLayoutItem* item = words_->takeAt(int(front));
         if (QWidget* widget = item->widget(); widget && std::find(views.begin(), views.end(), widget) == views.end())
             widget->deleteLater();
         delete item;
     }
-    int at = 0;
-    for (QWidget* view : views) {
-        view->setFocusPolicy(Qt::NoFocus);
-        words_->insertWidget(at++, view);
+    for (std::size_t k = front; k < views.size() - back; ++k) {
+        views[k]->setFocusPolicy(Qt::NoFocus);
+        words_->insertWidget(int(k), views[k]);
     }
 }
 
@@ -290,6 +316,16 @@ void CaptionWordStrip::paintEvent(QPaintEvent*)
 CaptionWordChip::CaptionWordChip(const QString& title, QColor text, QColor fill)
     : QPushButton(title), text_(text), fill_(fill)
 {
+}
+
+void CaptionWordChip::restyle(const QString& title, QColor text, QColor fill)
+{
+    if (text_ != text || fill_ != fill) {
+        text_ = text;
+        fill_ = fill;
+        update();
+    }
+    setText(title);
 }
 
 QSize CaptionWordChip::sizeHint() const

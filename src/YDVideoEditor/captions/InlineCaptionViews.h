@@ -20,11 +20,13 @@
 #include <QPushButton>
 #include <QSizeF>
 #include <QString>
+#include <QTextCharFormat>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QHBoxLayout;
@@ -68,10 +70,13 @@ protected:
 
 private:
     QTextCharFormat lookFormat() const;
+    bool showsLook(const QTextCharFormat& format) const;
 
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;
     double renderFontSize_ = 0;
+    // The look's format at the point size it was made for.
+    mutable std::optional<std::pair<double, QTextCharFormat>> format_;
     // The last sizes fitted and what from: a key lays the field out three times (the
     // field, the preview's caption parts, the selection) at two widths (its own hint's
     // and the canvas's), each time for the same text.
@@ -90,6 +95,8 @@ private:
 class CaptionWordChip : public QPushButton {
 public:
     CaptionWordChip(const QString& title, QColor text, QColor fill);
+    // Shows another title or colours, as a chip made with them would.
+    void restyle(const QString& title, QColor text, QColor fill);
     const QColor& textColor() const { return text_; }
     const QColor& fillColor() const { return fill_; }
     QSize sizeHint() const override;

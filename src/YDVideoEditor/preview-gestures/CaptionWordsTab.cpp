@@ -123,9 +123,14 @@ QWidget* CaptionEditing::makeWordChip(const TimelineWord& word, int indexInLine,
     const QColor fill = isSuper ? colors.accent.withAlphaComponent(0.35).qColor() : colors.raised.qColor();
     const QString name = word.text + QStringLiteral(", caption ") + QString::number(lineIndex + 1);
     auto* chip = dynamic_cast<CaptionWordChip*>(reuse);
-    if (chip && chip->text() == title && chip->textColor() == text && chip->fillColor() == fill &&
-        chip->accessibleName() == name && chip->property("hiddenWord").toBool() == hidden) {
-        // The same look: only the menu it opens is this word's now.
+    if (chip) {
+        // Kept in its place (a key retypes the word it shows): only its look and the menu
+        // it opens are this word's now.
+        chip->restyle(title, text, fill);
+        if (chip->accessibleName() != name)
+            chip->setAccessibleName(name);
+        if (chip->property("hiddenWord").toBool() != hidden)
+            chip->setProperty("hiddenWord", hidden);
         QObject::disconnect(chip, &QPushButton::clicked, nullptr, nullptr);
     } else {
         chip = new CaptionWordChip(title, text, fill);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace YDVideoEditor {
 
@@ -44,8 +45,14 @@ public:
 
     QSizeF intrinsicSize() const
     {
+        // Asked at every layout of the selection (a key typed in a caption lays it out),
+        // mostly for the same text.
+        if (intrinsic_ && intrinsic_->text == text && intrinsic_->font == font)
+            return intrinsic_->size;
         const QFontMetricsF metrics(font);
-        return {std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height())};
+        const QSizeF size(std::ceil(metrics.horizontalAdvance(text)), std::ceil(metrics.height()));
+        intrinsic_ = Measured{text, font, size};
+        return size;
     }
     double fittingHeight(double width) const
     {
@@ -66,6 +73,12 @@ protected:
     }
 
 private:
+    struct Measured {
+        QString text;
+        QFont font;
+        QSizeF size;
+    };
+    mutable std::optional<Measured> intrinsic_;
     // The glyphs' outline where drawText puts them: lines wrapped at the width, each
     // centred, the block centred vertically. Kept until the text or size changes.
     const QPainterPath& glyphOutline()

@@ -40,6 +40,41 @@ bool sameTimes(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>
     });
 }
 
+// The lines by index, chunk by chunk: a walk over thousands of neighbouring lines reads
+// each from the chunk the one before it came from, instead of finding each from the top
+// of the list's tree.
+class LinesByIndex {
+public:
+    explicit LinesByIndex(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
+    {
+        lines.forEachChunk([&](std::size_t first, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+            chunks_.push_back({first, chunk});
+        });
+    }
+    const YDVideoEditModel::CaptionLine& operator[](std::size_t index)
+    {
+        if (!holds(at_, index)) {
+            const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), index,
+                                                [](std::size_t i, const Chunk& chunk) { return i < chunk.first; });
+            at_ = std::size_t(after - chunks_.begin()) - 1;
+        }
+        return chunks_[at_].lines[index - chunks_[at_].first];
+    }
+
+private:
+    struct Chunk {
+        std::size_t first;
+        std::span<const YDVideoEditModel::CaptionLine> lines;
+    };
+    bool holds(std::size_t chunk, std::size_t index) const
+    {
+        return chunk < chunks_.size() && chunks_[chunk].first <= index &&
+               index - chunks_[chunk].first < chunks_[chunk].lines.size();
+    }
+    std::vector<Chunk> chunks_;
+    std::size_t at_ = 0;
+};
+
 } // namespace
 
 bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
@@ -47,9 +82,13 @@ bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWin
                                const YDVideoEditModel::CutsDisplayMap& map,
                                const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
 {
-    return made.window.offset == window.offset && made.window.width == window.width &&
-           made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
-           made.dragged == dragged && made.map == map && sameTimes(made.lines, lines);
+    if (!(made.window.offset == window.offset && made.window.width == window.width &&
+          made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
+          made.dragged == dragged && made.map == map))
+        return false;
+    // Against the kept lines that split alike, which read only what differs; else line by line.
+    const bool likeOther = !made.lines.splitsLike(lines) && !made.otherLines.empty() && made.otherLines.splitsLike(lines);
+    return sameTimes(likeOther ? made.otherLines : made.lines, lines);
 }
 
 void TimelineView::indexCaptionLines()
@@ -79,8 +118,9 @@ void TimelineView::indexCaptionEnds()
 
 std::vector<int> TimelineView::captionLinesMeeting(double left, double right) const
 {
+    LinesByIndex lines(captionLines);
     // The lines are in timeline order, so their chips' left edges only grow.
-    const auto chipLeft = [&](int index) { return displayX(captionLines[std::size_t(index)].start, Side::start) + 1; };
+    const auto chipLeft = [&](int index) { return displayX(lines[std::size_t(index)].start, Side::start) + 1; };
     int past = 0;
     for (int low = 0, high = int(captionLines.size()); low < high;) {
         const int middle = low + (high - low) / 2;
@@ -94,7 +134,7 @@ std::vector<int> TimelineView::captionLinesMeeting(double left, double right) co
         const double least = chipLeft(index) + kLeastChipWidth;
         if (std::max(displayX(captionLatestEnds[std::size_t(index)], Side::end) - 1, least) <= left)
             break;
-        const auto& line = captionLines[std::size_t(index)];
+        const auto& line = lines[std::size_t(index)];
         if (std::max(displayX(line.end, Side::end) - 1, least) > left)
             found.push_back(index);
     }
@@ -113,10 +153,13 @@ void TimelineView::takeCaptionChips()
         captionRunsMade.reset();
     else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines)) {
         indexCaptionEnds();
-        captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns()};
+        captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns(), {}};
     } else {
         // The same times: kept as the lines now shown, so the next check reads only what
-        // changes after them, not every line changed since the runs were made.
+        // changes after them, not every line changed since the runs were made; the lines
+        // before them stay too when they split otherwise.
+        if (!captionRunsMade->lines.splitsLike(captionLines))
+            captionRunsMade->otherLines = std::move(captionRunsMade->lines);
         captionRunsMade->lines = captionLines;
     }
 
@@ -139,9 +182,9 @@ std::vector<TimelineView::CaptionRunsMade::Run> TimelineView::captionChipRuns() 
 {
     const CaptionChipWindow& window = *captionWindow;
     std::vector<int> lines = captionLinesMeeting(window.offset - window.width, window.offset + 2 * window.width);
-    const auto ownChip = [&](int index) {
-        return selection == EditorSelection::caption(index) || (captionDrag && captionDrag->index == index);
-    };
+    // Asked of every line the window meets: the indices, not a selection made for each.
+    const int selectedLine = selection.captionIndex(), draggedLine = captionDrag ? captionDrag->index : -1;
+    const auto ownChip = [&](int index) { return index >= 0 && (index == selectedLine || index == draggedLine); };
     for (int index : {selection.captionIndex(), captionDrag ? captionDrag->index : -1})
         if (index >= 0 && std::size_t(index) < captionLines.size() && ownChip(index) &&
             !std::binary_search(lines.begin(), lines.end(), index))
@@ -153,11 +196,13 @@ std::vector<TimelineView::CaptionRunsMade::Run> TimelineView::captionChipRuns() 
         double end = 0;
         double right = 0;
         bool short_ = false; // made of lines too short for a chip of their own
+        double start = 0;    // its first line's
     };
     std::vector<Run> runs;
     bool lastOwn = false;
+    LinesByIndex byIndex(captionLines);
     for (const int index : lines) {
-        const auto& line = captionLines[std::size_t(index)];
+        const auto& line = byIndex[std::size_t(index)];
         const double left = displayX(line.start, Side::start) + 1;
         const bool isShort = displayWidth(line.start, line.end) - kChipGap < kLeastChipWidth;
         const bool own = ownChip(index);
@@ -169,11 +214,11 @@ std::vector<TimelineView::CaptionRunsMade::Run> TimelineView::captionChipRuns() 
             run.last = index;
             run.end = std::max(run.end, line.end);
         } else {
-            runs.push_back({index, index, line.end, 0, isShort});
+            runs.push_back({index, index, line.end, 0, isShort, line.start});
         }
         lastOwn = own;
         Run& run = runs.back();
-        const double start = captionLines[std::size_t(run.first)].start;
+        const double start = run.start;
         run.right = displayX(start, Side::start) + 1 + std::max(displayWidth(start, run.end) - 2, kLeastChipWidth);
     }
     std::vector<CaptionRunsMade::Run> made;

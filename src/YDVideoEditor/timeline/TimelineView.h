@@ -255,6 +255,10 @@ public:
             double end = 0; // the latest end among its lines
         };
         std::vector<Run> runs;
+        // The lines before `lines` when those split otherwise, with the same times: keys
+        // typed after a space and taken back switch between two lists of lines (the
+        // later lines renumbered or not), and each compares at once only with its like.
+        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> otherLines;
     };
     std::optional<CaptionRunsMade> captionRunsMade;
     // The latest end among each caption line and the lines before it; made when chips

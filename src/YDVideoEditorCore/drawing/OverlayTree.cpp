@@ -329,20 +329,26 @@ layers::LayerPtr OverlayLayerBuilder::overlayTree(const YDVideoEditModel::EditPr
     }
     if (project.captions.enabled && captions == CaptionsIn::tree) {
         // The lines the editor's views share for this state (a partial tree at each step
-        // of an edit lays none of them out again), chunk by chunk. They start in timeline
-        // order, so a partial tree reads none past the first that starts after `time`.
-        bool past = false;
-        YDVideoEditModel::sharedCaptionLines(project).forEachChunk(
-            [&](std::size_t first, std::span<const YDVideoEditModel::CaptionLine> chunk) {
-                for (std::size_t k = 0; k < chunk.size() && !past; ++k) {
-                    const YDVideoEditModel::CaptionLine& line = chunk[k];
-                    past = !allTimes && line.start - kShowLead > time;
-                    if (!shows(line.start, line.end))
-                        continue;
-                    if (auto layer = captionLineLayer(line, int(first + k), project.captions, renderSize, duration))
-                        root->addSublayer(std::move(layer));
-                }
-            });
+        // of an edit lays none of them out again), chunk by chunk. A partial tree reads
+        // no chunk whose lines have all ended by `time`, and, as lines start in timeline
+        // order, none past the first line that starts after it.
+        const auto add = [&](std::size_t first, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+            for (std::size_t k = 0; k < chunk.size(); ++k) {
+                const YDVideoEditModel::CaptionLine& line = chunk[k];
+                if (!allTimes && line.start - kShowLead > time)
+                    return false;
+                if (!shows(line.start, line.end))
+                    continue;
+                if (auto layer = captionLineLayer(line, int(first + k), project.captions, renderSize, duration))
+                    root->addSublayer(std::move(layer));
+            }
+            return true;
+        };
+        const auto lines = YDVideoEditModel::sharedCaptionLines(project);
+        if (allTimes)
+            lines.forEachChunk(add);
+        else
+            lines.forEachChunkReaching(time, add);
     }
     return root;
 }

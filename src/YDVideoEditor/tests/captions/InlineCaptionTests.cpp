@@ -189,6 +189,35 @@ TEST_F(InlineFixture, AKeyKeepsTheOtherWordsChipsAndTheyAnswerForTheirWordsNow)
     captions->finishInlineEdit();
 }
 
+// A letter typed at the end of a word retitles that word's chip where it stands (a new
+// chip in its place painted the row twice, as it came and as the old one went), and the
+// chip then answers for the word as typed.
+TEST_F(InlineFixture, ALetterRetitlesItsWordsChipInPlace)
+{
+    std::vector<YDVideoEditModel::TimelineWord> tapped;
+    captions->onInlineWordTapped = [&](const YDVideoEditModel::TimelineWord& word) { tapped.push_back(word); };
+    captions->beginInlineEdit(0);
+    const auto before = captions->inlineEdit()->strip->words();
+    ASSERT_EQ(before.size(), 3u);
+    const QPointer<QWidget> two = before[2];
+    box()->moveCursor(QTextCursor::End);
+    ui::test::keyClick(box(), Qt::Key_S, QStringLiteral("s"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto after = captions->inlineEdit()->strip->words();
+    ASSERT_EQ(after.size(), 3u);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(after[2], two.data());
+    auto* chip = static_cast<QPushButton*>(after[2]);
+    EXPECT_EQ(chip->text(), QStringLiteral("twos"));
+    EXPECT_EQ(chip->accessibleName(), QStringLiteral("twos, caption 1"));
+    EXPECT_GE(chip->sizeHint().width(), static_cast<QPushButton*>(after[0])->sizeHint().width());
+    chip->click();
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(tapped[0].text, QStringLiteral("twos"));
+    EXPECT_EQ(words()[std::size_t(tapped[0].wordIndex)].text, QStringLiteral("twos"));
+    captions->finishInlineEdit();
+}
+
 TEST_F(InlineFixture, AComposedWordSurvivesARestyleAndLandsWhenCommitted)
 {
     captions->beginInlineEdit(0);

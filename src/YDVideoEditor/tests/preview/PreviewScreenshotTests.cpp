@@ -63,15 +63,7 @@ layers::LayerPtr treeOf(std::vector<layers::LayerPtr> layers)
     return root;
 }
 
-// The paint events a widget is sent.
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
+using ui::test::PaintCount;
 
 struct ScreenshotFixture : ::testing::Test {
     QTemporaryDir dir;

@@ -31,6 +31,12 @@ struct CaptionLine {
     bool operator==(const CaptionLine&) const = default;
 };
 
+// A line shows until its end: lists of lines can skip those that end before a time.
+inline double sharedListReach(const CaptionLine& line)
+{
+    return line.end;
+}
+
 namespace CaptionLayout {
 
 // A pause this long between words starts a new line.

@@ -1,6 +1,7 @@
 // Shared lists changed by ranges: the chunks a change touches are copied, the others are
 // shared, and no copy of a list ever sees a later change of another.
 
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <set>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "edit-model/YDVideoEditModel/EditClip.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/tests/Fixtures.h"
 #include "edit-model/YDVideoEditModel/values/SharedList.h"
 
@@ -208,6 +210,101 @@ TEST(ChunkedList, ChunksOfClipsNameTheirSources)
     }
     // Source 500 lives in the first chunk only; the others let a search skip them.
     EXPECT_TRUE(skipped);
+}
+
+// Lines that end at `end`: only their ends matter to a search by reach.
+std::vector<CaptionLine> linesEnding(std::vector<double> ends)
+{
+    std::vector<CaptionLine> lines;
+    for (const double end : ends)
+        lines.push_back(CaptionLine{{}, end - 1, end});
+    return lines;
+}
+
+// The indices of the elements in the chunks forEachChunkReaching visits.
+std::set<std::size_t> reachingIndices(const SharedList<CaptionLine>& list, double point)
+{
+    std::set<std::size_t> visited;
+    list.forEachChunkReaching(point, [&](std::size_t first, std::span<const CaptionLine> chunk) {
+        for (std::size_t k = 0; k < chunk.size(); ++k)
+            visited.insert(first + k);
+    });
+    return visited;
+}
+
+TEST(ChunkedList, ASearchByReachSkipsOnlyChunksThatEndBeforeThePointThroughEveryChange)
+{
+    // Mostly in order, as caption lines are, with a few that reach far past the lines after
+    // them (a long word): those must never be skipped.
+    std::mt19937 random(41);
+    std::vector<double> ends;
+    for (int i = 0; i < 300; ++i)
+        ends.push_back(i % 37 == 5 ? i + 150.0 : double(i));
+    SharedList<CaptionLine> list = SharedList<CaptionLine>::inChunks(linesEnding(ends));
+    std::vector<SharedList<CaptionLine>> kept;
+    double next = 0;
+    for (int step = 0; step < 300; ++step) {
+        if (step % 2 == 0)
+            kept.push_back(list);
+        const std::size_t first = random() % ends.size();
+        next += 7.5;
+        const double end = std::fmod(next, 400);
+        switch (random() % 4) {
+        case 0: { // a run replaced by a longer or shorter one
+            const std::size_t count = std::min<std::size_t>(random() % 4, ends.size() - first);
+            std::vector<double> added(random() % 4, end);
+            list.replace(first, count, linesEnding(added));
+            ends.erase(ends.begin() + std::ptrdiff_t(first), ends.begin() + std::ptrdiff_t(first + count));
+            ends.insert(ends.begin() + std::ptrdiff_t(first), added.begin(), added.end());
+            break;
+        }
+        case 1: // one line in place of one, which may change the chunk in place
+            list.replace(first, 1, linesEnding({end}));
+            ends[first] = end;
+            break;
+        case 2:
+            list.set(first, linesEnding({end}).front());
+            ends[first] = end;
+            break;
+        case 3:
+            list.insert(first, linesEnding({end}).front());
+            ends.insert(ends.begin() + std::ptrdiff_t(first), end);
+            break;
+        }
+        ASSERT_FALSE(ends.empty());
+        for (const double point : {-1.0, 40.0, 199.5, 260.0, 1000.0}) {
+            const std::set<std::size_t> visited = reachingIndices(list, point);
+            for (std::size_t i = 0; i < ends.size(); ++i)
+                if (ends[i] > point)
+                    ASSERT_TRUE(visited.count(i)) << "step " << step << ": line " << i << " ends at " << ends[i]
+                                                  << ", after " << point;
+        }
+    }
+    // The first copy, taken before any change, still answers for its own lines: the last
+    // and the long ones from 150 on reach past 298.5, and the first chunk is skipped.
+    const std::set<std::size_t> late = reachingIndices(kept.front(), 298.5);
+    for (const std::size_t line : {153u, 190u, 227u, 264u, 299u})
+        EXPECT_TRUE(late.count(line)) << line;
+    EXPECT_FALSE(late.count(0));
+}
+
+TEST(ChunkedList, ASearchByReachStopsWhenAskedAndReadsAListNeverChangedWhole)
+{
+    std::vector<double> ends(100);
+    std::iota(ends.begin(), ends.end(), 0.0);
+    const auto chunked = SharedList<CaptionLine>::inChunks(linesEnding(ends));
+    std::vector<std::size_t> firsts;
+    chunked.forEachChunkReaching(49.5, [&](std::size_t first, std::span<const CaptionLine>) {
+        firsts.push_back(first);
+        return firsts.size() < 2;
+    });
+    // The chunks before the one holding line 50 ends by then; the second visit stops.
+    ASSERT_EQ(firsts.size(), 2u);
+    EXPECT_LE(firsts[0], 50u);
+    EXPECT_GT(firsts[0] + SharedList<CaptionLine>::chunkCapacity, 50u);
+
+    const SharedList<CaptionLine> whole(linesEnding(ends));
+    EXPECT_EQ(reachingIndices(whole, 1000).size(), 100u);
 }
 
 } // namespace

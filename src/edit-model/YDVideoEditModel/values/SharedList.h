@@ -19,6 +19,9 @@
 // `std::uint64_t sharedListKey(const T&)` found by argument-dependent lookup (its low
 // twelve bits count): each chunk and each node then keeps a mask of the keys below it,
 // and `forEachChunkMayHold` skips whole subtrees that cannot hold an element with a key.
+// Likewise `double sharedListReach(const T&)` names how far an element reaches (a
+// caption line's end): each chunk and node keeps the furthest reach below it, and
+// `forEachChunkReaching` skips whole subtrees that reach no further than a point.
 //
 // Thread safety: as a std::vector of values. Distinct lists (copies included) may be read
 // and changed on different threads at once; one list is read on many threads or changed
@@ -36,11 +39,13 @@
 #include <ext/atomicity.h>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -175,6 +180,16 @@ public:
         });
         return equal;
     }
+    // Whether comparing with `other` (equalBy, ==) reads only the paths to what differs:
+    // both are one storage, or trees that split their elements alike. Reads the trees
+    // down to where they share nodes.
+    bool splitsLike(const SharedList& other) const
+    {
+        if (m_storage == other.m_storage)
+            return true;
+        return m_storage && other.m_storage && m_storage->root && other.m_storage->root &&
+               sameShape(*m_storage->root, *other.m_storage->root);
+    }
     // forEachChunk, skipping the chunks (and whole subtrees of them) that hold no element
     // with one of `keys`. A chunk it visits may still hold none.
     template <typename Visit>
@@ -194,6 +209,22 @@ public:
         for (const std::uint64_t key : keys)
             bits.push_back(keyBit(key));
         visitLeaves(*m_storage->root, 0, 0, &bits, visit);
+    }
+    // forEachChunk, skipping the chunks (and whole subtrees of them) whose elements all
+    // reach no further than `point`, and stopping after a visit that gives false (a
+    // visit may give nothing instead). A list never changed by ranges is one chunk,
+    // visited whole; a chunk visited may hold elements that do not reach past `point`.
+    template <typename Visit>
+    void forEachChunkReaching(double point, Visit&& visit) const
+    {
+        if (!m_storage)
+            return;
+        if (!m_storage->root) {
+            if (!m_storage->items.empty())
+                visitGoesOn(visit, std::size_t{0}, std::span<const T>(m_storage->items));
+            return;
+        }
+        visitReaching(*m_storage->root, 0, point, visit);
     }
 
     // The elements for changing in place; copies them first when another list shares
@@ -300,6 +331,18 @@ private:
             return ~std::uint64_t{0};
     }
 
+    // Without a reach of its own, an element reaches everywhere. A reach that is not a
+    // number (NaN) reaches everywhere too, so no search skips it.
+    static double reachOf(const T& item)
+    {
+        if constexpr (requires { sharedListReach(item); }) {
+            const double reach = static_cast<double>(sharedListReach(item));
+            return reach == reach ? reach : std::numeric_limits<double>::infinity();
+        } else {
+            return std::numeric_limits<double>::infinity();
+        }
+    }
+
     // The tree. Nodes are shared between lists and never change while shared. Every
     // chunk is at the same depth; below the root a chunk holds at least half of
     // chunkCapacity elements and a branch at least half of `branching` children.
@@ -311,6 +354,7 @@ private:
         std::size_t size = 0;   // elements below
         std::size_t leaves = 0; // chunks below
         std::uint64_t keys = 0; // the key bits of every element below
+        double reach = -std::numeric_limits<double>::infinity(); // the furthest below
         int height = 0;         // 0 for a chunk
 
         Node() = default;
@@ -319,6 +363,7 @@ private:
             : size(other.size)
             , leaves(other.leaves)
             , keys(other.keys)
+            , reach(other.reach)
             , height(other.height)
         {
         }
@@ -390,9 +435,13 @@ private:
         void rekey()
         {
             std::uint64_t keys = 0;
-            for (const T& item : items)
+            double reach = -std::numeric_limits<double>::infinity();
+            for (const T& item : items) {
                 keys |= keyBitOf(item);
+                reach = std::max(reach, reachOf(item));
+            }
             this->keys = keys;
+            this->reach = reach;
         }
     };
 
@@ -404,6 +453,7 @@ private:
         std::array<std::size_t, branching> ends{};
         std::array<std::size_t, branching> leafEnds{};
         std::array<std::uint64_t, branching> childKeys{};
+        std::array<double, branching> childReach{};
 
         // Over `nodes` (1 ... branching of them, all of one height), moved from.
         explicit Branch(std::span<NodePtr> nodes)
@@ -412,17 +462,21 @@ private:
             count = nodes.size();
             std::size_t end = 0, leafEnd = 0;
             std::uint64_t keys = 0;
+            double reach = -std::numeric_limits<double>::infinity();
             for (std::size_t i = 0; i < count; ++i) {
                 const Node& child = *nodes[i];
                 ends[i] = end += child.size;
                 leafEnds[i] = leafEnd += child.leaves;
                 childKeys[i] = child.keys;
                 keys |= child.keys;
+                childReach[i] = child.reach;
+                reach = std::max(reach, child.reach);
                 children[i] = std::move(nodes[i]);
             }
             this->size = end;
             this->leaves = leafEnd;
             this->keys = keys;
+            this->reach = reach;
         }
         std::size_t start(std::size_t child) const { return child == 0 ? 0 : ends[child - 1]; }
         // The child holding element `index` (< size).
@@ -440,6 +494,7 @@ private:
             , ends(old.ends)
             , leafEnds(old.leafEnds)
             , childKeys(old.childKeys)
+            , childReach(old.childReach)
         {
             for (std::size_t i = 0; i < count; ++i) {
                 if (i != child)
@@ -452,18 +507,27 @@ private:
                 ends[i] += grown;
             this->size += grown;
             childKeys[child] = now.keys;
+            childReach[child] = now.reach;
             std::uint64_t keys = 0;
-            for (std::size_t i = 0; i < count; ++i)
+            double reach = -std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i < count; ++i) {
                 keys |= childKeys[i];
+                reach = std::max(reach, childReach[i]);
+            }
             this->keys = keys;
+            this->reach = reach;
             children[child] = std::move(changed);
         }
         void rekey()
         {
             std::uint64_t keys = 0;
-            for (std::size_t i = 0; i < count; ++i)
+            double reach = -std::numeric_limits<double>::infinity();
+            for (std::size_t i = 0; i < count; ++i) {
                 keys |= childKeys[i] = children[i]->keys;
+                reach = std::max(reach, childReach[i] = children[i]->reach);
+            }
             this->keys = keys;
+            this->reach = reach;
         }
     };
 
@@ -528,6 +592,32 @@ private:
         for (std::size_t child = 0; child < branch.count; ++child) {
             if (mayHold(branch.childKeys[child], bits, many))
                 visitLeaves(*branch.children[child], start + branch.start(child), bits, many, visit);
+        }
+    }
+
+    // Visits as forEachChunkReaching does; false once a visit has asked to stop.
+    template <typename Visit>
+    static bool visitReaching(const Node& node, std::size_t start, double point, Visit& visit)
+    {
+        if (node.height == 0)
+            return !(node.reach > point) || visitGoesOn(visit, start, std::span<const T>(asLeaf(node).items));
+        const Branch& branch = asBranch(node);
+        for (std::size_t child = 0; child < branch.count; ++child) {
+            if (branch.childReach[child] > point &&
+                !visitReaching(*branch.children[child], start + branch.start(child), point, visit))
+                return false;
+        }
+        return true;
+    }
+    // A visit that gives a bool asks to go on with true; one that gives nothing goes on.
+    template <typename Visit>
+    static bool visitGoesOn(Visit& visit, std::size_t start, std::span<const T> items)
+    {
+        if constexpr (std::is_same_v<decltype(visit(start, items)), bool>)
+            return visit(start, items);
+        else {
+            visit(start, items);
+            return true;
         }
     }
 

@@ -50,6 +50,9 @@ void Label::setFont(const QFont& font)
 
 void Label::setTextColor(const Color& color)
 {
+    // Owners set it at every refresh (the editor's time label at each key typed).
+    if (color_ == color)
+        return;
     color_ = color;
     update();
 }

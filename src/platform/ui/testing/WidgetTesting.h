@@ -10,12 +10,14 @@
 #include "platform/ui/testing/input/SyntheticInput.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -136,5 +138,15 @@ QStringList buttonBehaviourFaults(const QString& name, const std::function<Contr
 
 // Saves the image as <TOVO_SCREENSHOT_DIR>/<name>.png when that variable is set.
 void saveScreenshot(const QImage& image, const QString& name);
+
+// Counts the paint events of the objects it is installed on as an event filter.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 } // namespace ui::test

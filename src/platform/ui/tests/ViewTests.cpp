@@ -531,6 +531,25 @@ TEST(LabelTest, AChangeAfterMeasuresAndADrawEndsLikeALabelMadeThatWay)
     }
 }
 
+// An owner that sets what the label already shows (at every refresh) repaints nothing.
+TEST(LabelTest, TheTextAndColourItShowsAlreadyRepaintNothing)
+{
+    ui::test::PaintCount count;
+    const ui::Color grey = ui::SystemColor::secondaryLabel();
+    ui::Label label(QStringLiteral("0:04 / 3:00"));
+    label.setTextColor(grey);
+    ui::test::showWindow(&label, QSize(160, 40));
+    ui::test::drainEvents();
+    label.installEventFilter(&count);
+    label.setText(QStringLiteral("0:04 / 3:00"));
+    label.setTextColor(grey);
+    ui::test::drainEvents();
+    EXPECT_EQ(count.paints, 0);
+    label.setTextColor(ui::Color(QColor(255, 0, 0)));
+    ui::test::drainEvents();
+    EXPECT_GE(count.paints, 1) << "another colour is painted";
+}
+
 TEST(ButtonTest, TapKeyAndAssistiveActivationTriggerThePrimaryAction)
 {
     ui::View window;

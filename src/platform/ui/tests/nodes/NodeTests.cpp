@@ -241,14 +241,7 @@ TEST(NodeTest, OnlyNodesMeetingTheDirtyRectanglePaint)
 // hiding one repaints where it was, and showing it where it is now.
 TEST(NodeTest, AHiddenNodeMovesWithoutRepainting)
 {
-    struct PaintCount : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    } count;
+    ui::test::PaintCount count;
     Surface surface(QSize(400, 100));
     auto* box = surface.view.rootNode()->add<ui::Node>();
     box->setFrame(QRectF(10, 10, 20, 20));
