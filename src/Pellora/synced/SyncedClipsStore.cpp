@@ -231,6 +231,7 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
         for (auto& waiter : waiters)
             waiter.resume();
         // The view replaced is let go of where the store lets go of it, off the main thread.
+        const std::weak_ptr<const ClipsView> base = view;
         view.reset();
         auto self = weak.lock();
         if (!self || self->opened_ != opened)
@@ -250,16 +251,26 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
         else if ((step == Step::whole || step == Step::changes) && ended - began >= slowRead)
             self->nextPacedRead_ = ended + std::max<runtime::Clock::Duration>(pacing, restPerRead * (ended - began));
         if (next)
-            self->apply(std::move(*next), changed);
+            self->apply(std::move(*next), changed, base);
     }
 }
 
-void SyncedClipsStore::apply(ClipsView view, std::optional<bool> changed)
+void SyncedClipsStore::apply(ClipsView view, std::optional<bool> changed, std::weak_ptr<const ClipsView> base)
 {
+    // The reader compared the view with the one it began from: that tells of the one held
+    // only while the store still holds it.
+    const bool held = !base.owner_before(view_) && !view_.owner_before(base);
+    if (changed && !held)
+        changed.reset();
     // What `clip` finds may change with no page of the table changing (a clip looked up,
     // one of a scope no screen follows): whoever asks it hears of every new view.
     if (!changed)
         changed = !(view == *view_);
+    if (!*changed) {
+        releaseOffMain(std::make_shared<const ClipsView>(std::move(view)));
+        publish(false);
+        return;
+    }
     clipsById_.clear();
     clipsByIdMade_ = false;
     // A library's view is many clips to free.

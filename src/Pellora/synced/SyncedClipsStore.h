@@ -125,8 +125,11 @@ private:
     static runtime::Task<void> reading(std::weak_ptr<SyncedClipsStore> weak, std::uint64_t opened, Store store,
                                        std::shared_ptr<runtime::Clock> clock);
     ClipsView::Wanted wanted() const;
-    // `changed` says whether the view differs from the one held, when the reader told it.
-    void apply(ClipsView view, std::optional<bool> changed = std::nullopt);
+    // `changed` says whether the view differs from `base`, the one the reader began from,
+    // when the reader told it. A view equal to the one held is dropped and the held one
+    // kept: the table sent last shares its clips' texts, and a second copy of a large
+    // library's clips would stay until the next change.
+    void apply(ClipsView view, std::optional<bool> changed = std::nullopt, std::weak_ptr<const ClipsView> base = {});
     // An equal table goes out again only when the view it was made of changed.
     void publish(bool viewChanged = false);
 

@@ -216,7 +216,17 @@ struct FastReader {
     std::unique_ptr<char[]> padded;
     std::size_t paddedCapacity = 0;
 
-    FastReader() { (void)parser.allocate(64 * 1024, kParserDepth); }
+    // Buffers for `size` bytes at least. They grow with the texts read rather than
+    // starting at the kept capacity: a parser's buffers for 64 KB take about a third of
+    // a megabyte, and each thread that ever read an answer kept them, most of them never
+    // reading more than a few kilobytes. Doubling keeps the regrowths few.
+    bool reserve(std::size_t size)
+    {
+        if (size <= parser.capacity() && parser.max_depth() == kParserDepth)
+            return true;
+        const std::size_t doubled = std::min(std::max<std::size_t>(parser.capacity() * 2, 4 * 1024), kKeptCapacity);
+        return parser.allocate(std::max(size, doubled), kParserDepth) == simdjson::SUCCESS;
+    }
 
     // simdjson reads a little past the end of the text: give it a padded copy.
     const char* pad(std::string_view text)
@@ -360,10 +370,12 @@ Json parse(std::string_view text)
     Json result;
     if (text.size() <= kKeptCapacity) {
         thread_local FastReader reader;
-        result = parseFast(reader.parser, reader.pad(text), text.size(), ok);
+        if (reader.reserve(text.size()))
+            result = parseFast(reader.parser, reader.pad(text), text.size(), ok);
     } else {
         FastReader reader;
-        result = parseFast(reader.parser, reader.pad(text), text.size(), ok);
+        if (reader.reserve(text.size()))
+            result = parseFast(reader.parser, reader.pad(text), text.size(), ok);
     }
     if (ok)
         return result;

@@ -48,6 +48,11 @@ namespace {
 // number of placeholders (IN lists) must not grow it without end.
 constexpr int kStatementCacheLimit = 128;
 
+// A statement's buffer for its bound texts is kept for its next run up to this size; a
+// larger one (a list of every clip's id, bound as one JSON text) goes when its run ends,
+// or each connection's cached statement would hold megabytes until it next ran.
+constexpr std::size_t kKeptBoundText = 64 * 1024;
+
 bool isBlank(const char* text)
 {
     for (; *text; ++text) {
@@ -140,6 +145,10 @@ Statement::~Statement()
     finishRun();
     sqlite3_reset(data_->handle);
     sqlite3_clear_bindings(data_->handle);
+    // Nothing points into what was bound any more.
+    data_->boundBlobs.clear();
+    if (data_->boundText.capacity() > kKeptBoundText)
+        std::string().swap(data_->boundText);
     data_->inUse = false;
 }
 

@@ -33,6 +33,20 @@ Clip clipNamed(const QString& id, const QString& createdAt, std::optional<QStrin
     return clip;
 }
 
+// The service's row of clip c<index>, "Take <index>", made on the <index + 1>th of January
+// (up to the 9th).
+std::string serviceClipRow(int index, const std::optional<QString>& projectId)
+{
+    return QStringLiteral(R"({"domain":"clip","id":"c%1","version":1,"deleted":false,"fields":{)"
+                          R"("name":"Take %1","projectId":%2,"contentType":"video/mp4","size":1,)"
+                          R"("durationSeconds":1.5,"uploadState":"ready","hasAudio":true,)"
+                          R"("hasPoster":false,"wordsState":"ready","createdAt":"2026-01-0%3T00:00:00Z"}})")
+        .arg(index)
+        .arg(projectId ? QStringLiteral("\"%1\"").arg(*projectId) : QStringLiteral("null"))
+        .arg(index + 1)
+        .toStdString();
+}
+
 std::vector<QString> idsOf(const ClipPages& page)
 {
     std::vector<QString> ids;
@@ -174,6 +188,39 @@ TEST_F(SyncedClipsStoreTest, AClipIsFoundWhateverTheLetterCaseOfItsId)
     ASSERT_TRUE(clips->clip(id));
     EXPECT_EQ(clips->clip(id.toUpper())->id, id);
     EXPECT_FALSE(clips->clip(QStringLiteral("another")));
+}
+
+// A clip past the pages renamed: the store reads its clips whole and finds those it
+// holds unchanged. It keeps the ones it held, whose texts the published pages share,
+// rather than hold a second copy of them (a large library's, until its next change).
+TEST_F(SyncedClipsStoreTest, AChangeToNoClipHeldLeavesOneCopyOfTheClipsHeld)
+{
+    auto paged = SyncedClipsStore::create(library, kept, {.pageClips = 2});
+    for (int index = 0; index < 4; ++index)
+        standIn.putRow(serviceClipRow(index, std::nullopt));
+    library->start();
+    paged->start();
+    openAs(accountA);
+    runtime::spawnOnMain([paged] { return paged->read(ClipScope::all()); });
+    const auto all = [&] { return paged->pages().at(ClipScope::all()); };
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return paged->pages().contains(ClipScope::all()) && all().count() == 4 && all().phase == ClipPages::Phase::loaded();
+    }));
+    ASSERT_EQ(idsOf(all()), (std::vector<QString>{"c3", "c2"}));
+    const auto oneCopy = [&] {
+        const auto held = paged->clip(QStringLiteral("c3"));
+        const Clip shown = all().clips.front();
+        return held && held->id.isSharedWith(shown.id) && held->name.isSharedWith(shown.name);
+    };
+    ASSERT_TRUE(oneCopy());
+
+    runtime::test::runTask([paged] { return paged->renameClip("c0", "Renamed"); });
+    runtime::test::drainEvents();
+    // A look-up is read after the changes told before it.
+    runtime::test::runTask([paged] { return paged->lookUp({QStringLiteral("c9")}); });
+    EXPECT_EQ(idsOf(all()), (std::vector<QString>{"c3", "c2"}));
+    EXPECT_EQ(paged->clip(QStringLiteral("c3"))->name, QStringLiteral("Take 3"));
+    EXPECT_TRUE(oneCopy());
 }
 
 TEST_F(SyncedClipsStoreTest, EditsThrowTheLibrarysRefusalAndWriteNothing)
@@ -324,14 +371,7 @@ TEST_F(SyncedClipsStoreTest, ALibraryLargerThanAPageIsListedAPageAtATime)
                            .arg(video)
                            .toStdString());
     for (int index = 0; index < 7; ++index)
-        standIn.putRow(QStringLiteral(R"({"domain":"clip","id":"c%1","version":1,"deleted":false,"fields":{)"
-                                      R"("name":"Take %1","projectId":%2,"contentType":"video/mp4","size":1,)"
-                                      R"("durationSeconds":1.5,"uploadState":"ready","hasAudio":true,)"
-                                      R"("hasPoster":false,"wordsState":"ready","createdAt":"2026-01-0%3T00:00:00Z"}})")
-                           .arg(index)
-                           .arg(index == 6 ? QStringLiteral("null") : QStringLiteral("\"%1\"").arg(index >= 4 ? p2 : p1))
-                           .arg(index + 1)
-                           .toStdString());
+        standIn.putRow(serviceClipRow(index, index == 6 ? std::nullopt : std::optional(index >= 4 ? p2 : p1)));
     library->start();
     paged->start();
     openAs(accountA);

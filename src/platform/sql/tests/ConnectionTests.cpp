@@ -105,6 +105,26 @@ TEST_F(ConnectionTest, BoundArgumentsOutliveTheValuesTheyCameFrom)
     }
 }
 
+// A cached statement lets go of what it was given once its run is over: a large blob
+// bound once is not held until the statement next runs.
+TEST_F(ConnectionTest, AStatementHoldsNoBoundBytesAfterItsRun)
+{
+    db->execute("CREATE TABLE t (b)");
+    const QString insert = QStringLiteral("INSERT INTO t (b) VALUES (?)");
+    const QByteArray bytes(256 * 1024, 'b');
+    db->execute(insert, {bytes});
+    EXPECT_TRUE(bytes.isDetached());
+    {
+        auto statement = db->prepare(insert);
+        statement.bind({bytes});
+        EXPECT_FALSE(bytes.isDetached()); // bound in place while the statement is leased
+        EXPECT_FALSE(statement.step());
+    }
+    EXPECT_TRUE(bytes.isDetached());
+    EXPECT_EQ(db->fetchValue<std::int64_t>(QStringLiteral("SELECT count(*) FROM t WHERE length(b) = ?"), {bytes.size()}),
+              2);
+}
+
 // Text is bound as its UTF-8, the ASCII part copied in blocks: every length around a
 // block's edge, with the first non-ASCII unit anywhere in it, and several texts in one
 // binding, each bound where the one before ended.
