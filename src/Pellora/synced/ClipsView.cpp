@@ -88,33 +88,38 @@ ClipsView ClipsView::read(const Wanted& wanted, sql::Connection& db)
 std::optional<ClipsView> ClipsView::updated(const ClipsView& view, const Wanted& wanted,
                                             const sql::CommittedChanges& changes, sql::Connection& db)
 {
+    const auto readAgain = [&] {
+        ClipsView again = read(wanted, db);
+        again.shareUnchanged(view);
+        return again;
+    };
     // The videos and tags a clip is shown with: a video deleted or a tag gone changes the
     // clips of every scope, a video or tag renamed none.
     if (changes.changed(QStringLiteral("project")) && Store::deletedProjectIds(db) != view.deletedProjects)
-        return read(wanted, db);
+        return readAgain();
     if (changes.changed(QStringLiteral("tag")) && Store::liveTagIds(db) != view.liveTags)
-        return read(wanted, db);
+        return readAgain();
     if (changes.changed(QStringLiteral("cliptag")))
-        return read(wanted, db);
+        return readAgain();
     if (!changes.changed(clipTable()))
         return std::nullopt;
     const auto* rows = changes.rows(clipTable());
     if (!rows)
-        return read(wanted, db);
+        return readAgain();
     std::vector<std::int64_t> rowids;
     rowids.reserve(std::size_t(rows->size()));
     for (auto row = rows->cbegin(); row != rows->cend(); ++row) {
         if (row.value() != sql::RowChangeKind::updated)
-            return read(wanted, db);
+            return readAgain();
         rowids.push_back(row.key());
     }
     const auto now = Store::clipRows(rowids, db);
     if (now.size() != rowids.size())
-        return read(wanted, db);
+        return readAgain();
     for (const auto& row : now) {
         const Clip* held = heldCopy(view, row.clip.id);
         if (row.isDeleted || !held || !keepsItsPlaces(*held, row.clip))
-            return read(wanted, db);
+            return readAgain();
     }
     ClipsView next = view;
     for (const auto& row : now)
@@ -137,6 +142,36 @@ ClipsView ClipsView::withLookedUp(const std::vector<Clip>& clips, const Wanted& 
         if (named.contains(clip.id))
             next.lookedUp.push_back(clip);
     return next;
+}
+
+void ClipsView::shareUnchanged(const ClipsView& earlier)
+{
+    QHash<QString, const Clip*> earlierById;
+    for (const auto& [scope, page] : earlier.pages)
+        for (const Clip& clip : page.clips)
+            earlierById.insert(clip.id, &clip);
+    for (const Clip& clip : earlier.lookedUp)
+        earlierById.insert(clip.id, &clip);
+    const auto share = [&](Clip& clip) {
+        if (const auto found = earlierById.constFind(clip.id); found != earlierById.cend() && **found == clip)
+            clip = **found;
+    };
+    for (auto& [scope, page] : pages)
+        for (Clip& clip : page.clips)
+            share(clip);
+    for (Clip& clip : lookedUp)
+        share(clip);
+    // The covers' keys (video ids) are shared too: the hash is made again with them.
+    QHash<QString, Clip> covered;
+    covered.reserve(covers.size());
+    for (auto cover = covers.cbegin(); cover != covers.cend(); ++cover) {
+        const auto old = earlier.covers.constFind(cover.key());
+        if (old == earlier.covers.cend())
+            covered.insert(cover.key(), *cover);
+        else
+            covered.insert(old.key(), *old == *cover ? *old : *cover);
+    }
+    covers = std::move(covered);
 }
 
 } // namespace Pellora

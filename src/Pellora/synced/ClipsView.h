@@ -13,7 +13,8 @@
 // rename, a new poster or words state), so a rename in a library of a million clips reads
 // one row. Anything else (a clip made, deleted, moved, retagged or re-dated, a row not
 // held, more rows than are named, a video deleted, a tag gone) reads the view whole,
-// which keeps its counts right.
+// which keeps its counts right. A view read whole again shares what did not change with
+// the one it follows (`shareUnchanged`).
 //
 //   const auto view = std::make_shared<const ClipsView>(ClipsView::read(wanted, db));
 //   if (auto next = ClipsView::updated(*view, wanted, changes, db)) use(*next);
@@ -72,6 +73,11 @@ struct ClipsView {
     // The same view with these clips (just read by id) among those looked up, and only
     // the looked-up clips `wanted` still names.
     ClipsView withLookedUp(const std::vector<Clip>& clips, const Wanted& wanted) const;
+    // Puts `earlier`'s copy in place of each clip and cover equal to it, so that a view
+    // read again holds the one copy of what did not change that the earlier view and the
+    // pages made from it still hold (a library of 10,000 videos: 10,000 covers more at
+    // each clip made). Changes no value.
+    void shareUnchanged(const ClipsView& earlier);
 };
 
 } // namespace Pellora

@@ -200,6 +200,7 @@ runtime::Task<void> SyncedClipsStore::reading(std::weak_ptr<SyncedClipsStore> we
                 // new view is told apart from the old one there too, off the main thread.
                 auto [made, differs] = co_await store.database()->readInBackground([wanted, view](sql::Connection& db) {
                     ClipsView result = ClipsView::read(wanted, db);
+                    result.shareUnchanged(*view);
                     const bool unlike = !(result == *view);
                     return std::pair{std::move(result), unlike};
                 });

@@ -223,6 +223,37 @@ TEST_F(SyncedClipsStoreTest, AChangeToNoClipHeldLeavesOneCopyOfTheClipsHeld)
     EXPECT_TRUE(oneCopy());
 }
 
+TEST_F(SyncedClipsStoreTest, AViewReadAgainHoldsThePageShownBeforeForWhatDidNotChange)
+{
+    // A clip made reads the view whole again; a screen still showing the page sent before
+    // holds the clips that did not change, and the store holds those same copies, not a
+    // second set.
+    auto paged = SyncedClipsStore::create(library, kept, {.pageClips = 2});
+    for (int index = 0; index < 4; ++index)
+        standIn.putRow(serviceClipRow(index, std::nullopt));
+    library->start();
+    paged->start();
+    openAs(accountA);
+    runtime::spawnOnMain([paged] { return paged->read(ClipScope::all()); });
+    const auto all = [&] { return paged->pages().at(ClipScope::all()); };
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        return paged->pages().contains(ClipScope::all()) && all().count() == 4 && all().phase == ClipPages::Phase::loaded();
+    }));
+    ASSERT_EQ(idsOf(all()), (std::vector<QString>{"c3", "c2"}));
+    const Clip shownBefore = all().clips.front();
+
+    const auto keeper = paged->clipKeeper();
+    keeper(clipNamed("c8", "2026-01-09T00:00:00Z"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return all().count() == 5; }));
+    ASSERT_EQ(idsOf(all()), (std::vector<QString>{"c8", "c3"}));
+    const Clip shownNow = all().clips.back();
+    ASSERT_EQ(shownNow, shownBefore);
+    EXPECT_TRUE(shownNow.id.isSharedWith(shownBefore.id) && shownNow.name.isSharedWith(shownBefore.name));
+    const auto held = paged->clip(QStringLiteral("c3"));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->name.isSharedWith(shownBefore.name));
+}
+
 TEST_F(SyncedClipsStoreTest, EditsThrowTheLibrarysRefusalAndWriteNothing)
 {
     // The service has the uploaded clips, so that it takes the accepted rename however soon
