@@ -81,6 +81,25 @@ protected:
 
     ClipPages page(const ClipScope& scope) { return clips->pages().at(scope); }
 
+    // A store of two-clip pages over the service's clips c0 ... c3, signed in, with the
+    // scope of every clip read and loaded.
+    std::shared_ptr<SyncedClipsStore> pagedStoreOfFourClips()
+    {
+        auto paged = SyncedClipsStore::create(library, kept, {.pageClips = 2});
+        for (int index = 0; index < 4; ++index)
+            standIn.putRow(serviceClipRow(index, std::nullopt));
+        library->start();
+        paged->start();
+        openAs(accountA);
+        runtime::spawnOnMain([paged] { return paged->read(ClipScope::all()); });
+        EXPECT_TRUE(runtime::test::runUntil([&] {
+            const auto pages = paged->pages();
+            const auto all = pages.find(ClipScope::all());
+            return all != pages.end() && all->second.count() == 4 && all->second.phase == ClipPages::Phase::loaded();
+        })) << "the four clips never loaded";
+        return paged;
+    }
+
     std::optional<APIFailure> failureOfEdit(std::function<runtime::Task<void>()> edit)
     {
         return apiFailure(failureOf(std::move(edit)));
@@ -195,17 +214,8 @@ TEST_F(SyncedClipsStoreTest, AClipIsFoundWhateverTheLetterCaseOfItsId)
 // rather than hold a second copy of them (a large library's, until its next change).
 TEST_F(SyncedClipsStoreTest, AChangeToNoClipHeldLeavesOneCopyOfTheClipsHeld)
 {
-    auto paged = SyncedClipsStore::create(library, kept, {.pageClips = 2});
-    for (int index = 0; index < 4; ++index)
-        standIn.putRow(serviceClipRow(index, std::nullopt));
-    library->start();
-    paged->start();
-    openAs(accountA);
-    runtime::spawnOnMain([paged] { return paged->read(ClipScope::all()); });
+    const auto paged = pagedStoreOfFourClips();
     const auto all = [&] { return paged->pages().at(ClipScope::all()); };
-    ASSERT_TRUE(runtime::test::runUntil([&] {
-        return paged->pages().contains(ClipScope::all()) && all().count() == 4 && all().phase == ClipPages::Phase::loaded();
-    }));
     ASSERT_EQ(idsOf(all()), (std::vector<QString>{"c3", "c2"}));
     const auto oneCopy = [&] {
         const auto held = paged->clip(QStringLiteral("c3"));
@@ -228,17 +238,8 @@ TEST_F(SyncedClipsStoreTest, AViewReadAgainHoldsThePageShownBeforeForWhatDidNotC
     // A clip made reads the view whole again; a screen still showing the page sent before
     // holds the clips that did not change, and the store holds those same copies, not a
     // second set.
-    auto paged = SyncedClipsStore::create(library, kept, {.pageClips = 2});
-    for (int index = 0; index < 4; ++index)
-        standIn.putRow(serviceClipRow(index, std::nullopt));
-    library->start();
-    paged->start();
-    openAs(accountA);
-    runtime::spawnOnMain([paged] { return paged->read(ClipScope::all()); });
+    const auto paged = pagedStoreOfFourClips();
     const auto all = [&] { return paged->pages().at(ClipScope::all()); };
-    ASSERT_TRUE(runtime::test::runUntil([&] {
-        return paged->pages().contains(ClipScope::all()) && all().count() == 4 && all().phase == ClipPages::Phase::loaded();
-    }));
     ASSERT_EQ(idsOf(all()), (std::vector<QString>{"c3", "c2"}));
     const Clip shownBefore = all().clips.front();
 
