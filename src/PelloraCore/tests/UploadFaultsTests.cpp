@@ -417,7 +417,7 @@ TEST_F(UploadFaults, PartsThatMeetAFaultGoAgainAndTheTakeUploadsOnce)
 }
 
 // Of a take's eleven parts one is refused for its link (401): the eighth once every other
-// one is stored, or the fourth while the parts around it are on their way, which the
+// one is stored, or the fourth while two of the parts around it are on their way, which the
 // service stores only after the queue has seen the refusal. The renewed link names the
 // same upload, so only the refused part goes again, and the service is sent twelve parts
 // in all.
@@ -442,6 +442,7 @@ TEST_F(UploadFaults, ARenewedLinkOfTheSameUploadSendsOnlyThePartNotStored)
             std::condition_variable released;
             bool release = false;
             int refused = 0;
+            int held = 0;
         };
         const auto gate = std::make_shared<Gate>();
         PelloraAPIContract::Testing::FootageStandIn footage{
@@ -450,9 +451,16 @@ TEST_F(UploadFaults, ARenewedLinkOfTheSameUploadSendsOnlyThePartNotStored)
              .answerPart = [gate, c](const std::string&, std::int64_t n) -> std::optional<http::testing::CannedAnswer> {
                  std::unique_lock lock(gate->mutex);
                  const bool refuses = n == c.refusedPart && gate->refused == 0;
-                 // Held until the test lets go; never for ever, should it not.
-                 if (refuses != c.othersWait && gate->refused == 0)
+                 // Held until the test lets go; never for ever, should it not. Of the others
+                 // no more than two: each part held keeps one of the client's connections and
+                 // one of the service's threads, and with enough of them held the refused
+                 // part, or a call it follows, waits behind them.
+                 const bool holds = refuses != c.othersWait && gate->refused == 0 && (refuses || gate->held < 2);
+                 if (holds) {
+                     if (!refuses)
+                         ++gate->held;
                      gate->released.wait_for(lock, 60s, [&] { return gate->release; });
+                 }
                  if (!refuses)
                      return std::nullopt;
                  ++gate->refused;
