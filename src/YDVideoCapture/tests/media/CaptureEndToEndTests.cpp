@@ -68,8 +68,11 @@ TEST_F(CaptureEndToEndTest, ATakeHoldsThePictureAndTheSpokenWordsAndEndsAtItsSto
     make();
     ready();
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
-    const double started = hostNow();
+    // The take starts a moment ahead: on a busy computer the session may open it a few
+    // frames after it was asked, and a start already past would then lose those frames.
+    const double started = hostNow() + 0.25;
     runtime::test::runTask([&] { return session->startTake(take, started); });
+    turnFor(started - hostNow());
     server->speak(spoken(QStringLiteral("show you my new kitchen")));
     waitUntilSpoken();
     turnFor(0.5);
