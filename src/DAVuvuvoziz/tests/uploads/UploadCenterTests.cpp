@@ -1637,7 +1637,14 @@ TEST_F(UploadCenterTest, LookupsByIdAgreeWithAWalkOverTheRecordsThroughTheQueues
          7},
         {"an upload finished",
          [&] {
+             // Its parts are answered once all three are handed over: the service answers
+             // no part it was not given, and a part still being sliced would be.
              const QString first = transfers->uploads[0].key.id();
+             ASSERT_TRUE(runtime::test::runUntil([&] {
+                 return std::count_if(transfers->uploads.begin(), transfers->uploads.end(),
+                                      [&](const auto& upload) { return upload.key.id() == first; })
+                        >= 3;
+             }));
              for (std::int64_t part = 1; part <= 3; ++part)
                  uploaded(first, part, 200);
              ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(first)->phase == Phase::done; }));
