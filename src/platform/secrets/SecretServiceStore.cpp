@@ -55,6 +55,20 @@ SecretStoreError errorFrom(const GError* error)
     return {SecretStoreError::Kind::failed, messageOf(error)};
 }
 
+// Whether a call may have failed because the daemon the service was opened on has gone:
+// a keyring daemon started again owns the name under a new address (calls to the old one
+// reach no one) and knows no session of ours (libsecret hands that answer on without its
+// name, as a D-Bus error of no known kind).
+bool daemonMayBeGone(const GError* error)
+{
+    if (!error)
+        return false;
+    if (error->domain == G_DBUS_ERROR)
+        return error->code == G_DBUS_ERROR_SERVICE_UNKNOWN || error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER
+               || error->code == G_DBUS_ERROR_UNKNOWN_OBJECT || error->code == G_DBUS_ERROR_UNKNOWN_METHOD
+               || error->code == G_DBUS_ERROR_NO_REPLY || error->code == G_DBUS_ERROR_DISCONNECTED;
+    return error->domain == G_IO_ERROR && (error->code == G_IO_ERROR_DBUS_ERROR || error->code == G_IO_ERROR_CLOSED);
+}
 
 // The one thread every keyring call of the process runs on, so that no caller's thread
 // waits for the bus longer than its own bound allows. Never destroyed: a call still
@@ -150,11 +164,54 @@ struct SecretServiceStore::Impl {
     QByteArray label;
     SecretSchema schema{};
     SecretService* service = nullptr;
+    // Set when a call found the service's daemon gone; the worker's only.
+    bool serviceGone = false;
 
     ~Impl()
     {
         if (service)
             g_object_unref(service);
+    }
+
+    // Opens the service (a session with the daemon that owns its name now).
+    void open(GCancellable* cancellable)
+    {
+        serviceGone = false;
+        if (service) {
+            g_object_unref(service);
+            service = nullptr;
+            // libsecret keeps one service for the process: let go of the stale one so
+            // that the next is opened afresh.
+            secret_service_disconnect();
+        }
+        Owned<GError, freeError> error;
+        service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error.value);
+        if (!service)
+            throw error.get() ? errorFrom(error.get())
+                              : SecretStoreError(SecretStoreError::Kind::unavailable, QStringLiteral("no Secret Service"));
+    }
+
+    // The error a failed call throws, noting whether the daemon may have gone.
+    SecretStoreError failure(const GError* error)
+    {
+        serviceGone = serviceGone || daemonMayBeGone(error);
+        return errorFrom(error);
+    }
+
+    // Runs a call; one that failed as if the daemon had gone runs once more against the
+    // service opened again, so that trying again works without a restart of the program.
+    // The calls are replacements, lookups and removals: running one twice is harmless.
+    template <typename Result>
+    Result withService(GCancellable* cancellable, const std::function<Result()>& call)
+    {
+        try {
+            return call();
+        } catch (const SecretStoreError&) {
+            if (!serviceGone || g_cancellable_is_cancelled(cancellable))
+                throw;
+        }
+        open(cancellable);
+        return call();
     }
 
     // The attributes of a key; the texts live as long as `serviceText` and `accountText`.
@@ -169,7 +226,7 @@ struct SecretServiceStore::Impl {
     }
 
     // The items kept under `key`, locked ones included.
-    GList* search(const SecretKey& key, SecretSearchFlags flags, GCancellable* cancellable) const
+    GList* search(const SecretKey& key, SecretSearchFlags flags, GCancellable* cancellable)
     {
         QByteArray serviceText, accountText;
         Owned<GHashTable, freeTable> table(attributes(key, serviceText, accountText));
@@ -177,7 +234,7 @@ struct SecretServiceStore::Impl {
         GList* items = secret_service_search_sync(service, &schema, table.get(), flags, cancellable, &error.value);
         if (error.get()) {
             g_list_free_full(items, g_object_unref);
-            throw errorFrom(error.get());
+            throw failure(error.get());
         }
         return items;
     }
@@ -203,9 +260,12 @@ std::shared_ptr<SecretServiceStore> SecretServiceStore::connect(const QString& s
             if (!impl->service)
                 return false;
             // A service that is on the bus but does not answer its own calls is no
-            // service: a search for nothing proves it answers.
-            Owned<GList, freeItems> found(impl->search({QStringLiteral("probe"), QString()}, SECRET_SEARCH_NONE, cancellable));
-            return true;
+            // service: a search for nothing proves it answers. The process's one service
+            // may be left from a daemon gone since.
+            return impl->withService<bool>(cancellable, [&] {
+                Owned<GList, freeItems> found(impl->search({QStringLiteral("probe"), QString()}, SECRET_SEARCH_NONE, cancellable));
+                return true;
+            });
         });
         if (!answers)
             return nullptr;
@@ -230,22 +290,24 @@ void SecretServiceStore::cancel()
 
 std::optional<QByteArray> SecretServiceStore::read(const SecretKey& key)
 {
-    return gate_->run<std::optional<QByteArray>>([impl = impl_, key](GCancellable* cancellable) -> std::optional<QByteArray> {
-        // No SECRET_SEARCH_UNLOCK: a locked item is reported, never prompted for.
-        Owned<GList, freeItems> items(impl->search(key, SECRET_SEARCH_LOAD_SECRETS, cancellable));
-        if (!items.get())
-            return std::nullopt;
-        auto* item = static_cast<SecretItem*>(items.get()->data);
-        if (secret_item_get_locked(item))
-            throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("the item is locked"));
-        Owned<SecretValue, freeValue> value(secret_item_get_secret(item));
-        if (!value.get())
-            throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("the item gave no secret"));
-        gsize length = 0;
-        const gchar* bytes = secret_value_get(value.get(), &length);
-        if (length > static_cast<gsize>(maximumSecretBytes))
-            throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
-        return QByteArray(bytes, static_cast<qsizetype>(length));
+    return gate_->run<std::optional<QByteArray>>([impl = impl_, key](GCancellable* cancellable) {
+        return impl->withService<std::optional<QByteArray>>(cancellable, [&]() -> std::optional<QByteArray> {
+            // No SECRET_SEARCH_UNLOCK: a locked item is reported, never prompted for.
+            Owned<GList, freeItems> items(impl->search(key, SECRET_SEARCH_LOAD_SECRETS, cancellable));
+            if (!items.get())
+                return std::nullopt;
+            auto* item = static_cast<SecretItem*>(items.get()->data);
+            if (secret_item_get_locked(item))
+                throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("the item is locked"));
+            Owned<SecretValue, freeValue> value(secret_item_get_secret(item));
+            if (!value.get())
+                throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("the item gave no secret"));
+            gsize length = 0;
+            const gchar* bytes = secret_value_get(value.get(), &length);
+            if (length > static_cast<gsize>(maximumSecretBytes))
+                throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
+            return QByteArray(bytes, static_cast<qsizetype>(length));
+        });
     });
 }
 
@@ -254,33 +316,38 @@ void SecretServiceStore::write(const SecretKey& key, const QByteArray& secret)
     if (secret.size() > maximumSecretBytes)
         throw SecretStoreError(SecretStoreError::Kind::failed, QStringLiteral("secret too large"));
     gate_->run<bool>([impl = impl_, key, secret](GCancellable* cancellable) {
-        QByteArray serviceText, accountText;
-        Owned<GHashTable, freeTable> attributes(impl->attributes(key, serviceText, accountText));
-        Owned<SecretValue, freeValue> value(secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
-        Owned<GError, freeError> error;
-        // Storing under the same attributes replaces the earlier item.
-        if (!secret_service_store_sync(impl->service, &impl->schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
-                                       impl->label.constData(), value.get(), cancellable, &error.value))
-            throw errorFrom(error.get());
-        return true;
+        return impl->withService<bool>(cancellable, [&] {
+            QByteArray serviceText, accountText;
+            Owned<GHashTable, freeTable> attributes(impl->attributes(key, serviceText, accountText));
+            Owned<SecretValue, freeValue> value(
+                secret_value_new(secret.constData(), secret.size(), "application/octet-stream"));
+            Owned<GError, freeError> error;
+            // Storing under the same attributes replaces the earlier item.
+            if (!secret_service_store_sync(impl->service, &impl->schema, attributes.get(), SECRET_COLLECTION_DEFAULT,
+                                           impl->label.constData(), value.get(), cancellable, &error.value))
+                throw impl->failure(error.get());
+            return true;
+        });
     });
 }
 
 void SecretServiceStore::remove(const SecretKey& key)
 {
     gate_->run<bool>([impl = impl_, key](GCancellable* cancellable) {
-        // libsecret's clear passes over locked items and reports "nothing removed", which
-        // would read as success: look first, and refuse while any matching item is locked.
-        Owned<GList, freeItems> items(impl->search(key, SECRET_SEARCH_ALL, cancellable));
-        for (GList* entry = items.get(); entry; entry = entry->next)
-            if (secret_item_get_locked(static_cast<SecretItem*>(entry->data)))
-                throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("a matching item is locked"));
-        for (GList* entry = items.get(); entry; entry = entry->next) {
-            Owned<GError, freeError> error;
-            if (!secret_item_delete_sync(static_cast<SecretItem*>(entry->data), cancellable, &error.value))
-                throw errorFrom(error.get());
-        }
-        return true;
+        return impl->withService<bool>(cancellable, [&] {
+            // libsecret's clear passes over locked items and reports "nothing removed", which
+            // would read as success: look first, and refuse while any matching item is locked.
+            Owned<GList, freeItems> items(impl->search(key, SECRET_SEARCH_ALL, cancellable));
+            for (GList* entry = items.get(); entry; entry = entry->next)
+                if (secret_item_get_locked(static_cast<SecretItem*>(entry->data)))
+                    throw SecretStoreError(SecretStoreError::Kind::locked, QStringLiteral("a matching item is locked"));
+            for (GList* entry = items.get(); entry; entry = entry->next) {
+                Owned<GError, freeError> error;
+                if (!secret_item_delete_sync(static_cast<SecretItem*>(entry->data), cancellable, &error.value))
+                    throw impl->failure(error.get());
+            }
+            return true;
+        });
     });
 }
 

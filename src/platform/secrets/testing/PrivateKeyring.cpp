@@ -209,7 +209,13 @@ bool PrivateKeyring::start()
     }
     address_ = QString::fromUtf8(bus_->readLine()).trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+    return startKeyring();
+}
 
+bool PrivateKeyring::startKeyring()
+{
+    const QString runtimeDir = home_.filePath(QStringLiteral("run"));
+    const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
     QProcess keyring;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
@@ -291,29 +297,50 @@ bool PrivateKeyring::unlockDefaultCollection()
     return unlocked;
 }
 
+qint64 PrivateKeyring::keyringOwner() const
+{
+    // The daemon forked away from us: ask the bus which process owns the name.
+    const std::optional<QByteArray> reply =
+        dbusSend(address_, {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
+                            QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                            QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
+                            QStringLiteral("string:org.freedesktop.secrets")});
+    if (!reply)
+        return 0;
+    // "   uint32 1234"
+    const auto words = QString::fromUtf8(*reply).split(u' ', Qt::SkipEmptyParts);
+    const qint64 process = words.isEmpty() ? 0 : words.last().toLongLong();
+    return process > 0 ? process : 0;
+}
+
 bool PrivateKeyring::pauseKeyring()
 {
-    if (keyringProcess_ == 0) {
-        // The daemon forked away from us: ask the bus which process owns the name.
-        const std::optional<QByteArray> reply =
-            dbusSend(address_, {QStringLiteral("--session"), QStringLiteral("--print-reply=literal"),
-                                QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                                QStringLiteral("string:org.freedesktop.secrets")});
-        if (!reply)
-            return false;
-        // "   uint32 1234"
-        const auto words = QString::fromUtf8(*reply).split(u' ', Qt::SkipEmptyParts);
-        keyringProcess_ = words.isEmpty() ? 0 : words.last().toLongLong();
-        if (keyringProcess_ <= 0)
-            return false;
-    }
-    return ::kill(static_cast<pid_t>(keyringProcess_), SIGSTOP) == 0;
+    if (keyringProcess_ == 0)
+        keyringProcess_ = keyringOwner();
+    return keyringProcess_ > 0 && ::kill(static_cast<pid_t>(keyringProcess_), SIGSTOP) == 0;
 }
 
 bool PrivateKeyring::resumeKeyring()
 {
     return keyringProcess_ > 0 && ::kill(static_cast<pid_t>(keyringProcess_), SIGCONT) == 0;
+}
+
+bool PrivateKeyring::restartKeyring()
+{
+    const qint64 process = keyringProcess_ > 0 ? keyringProcess_ : keyringOwner();
+    if (process <= 0)
+        return false;
+    ::kill(static_cast<pid_t>(process), SIGCONT);
+    if (::kill(static_cast<pid_t>(process), SIGTERM) != 0)
+        return false;
+    keyringProcess_ = 0;
+    // The name leaves the bus with the daemon; only then can the next one take it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (keyringOwner() == 0)
+            return startKeyring();
+        g_usleep(100 * 1000);
+    }
+    return false;
 }
 
 } // namespace secrets::testing

@@ -32,8 +32,16 @@ public:
     // a hung daemon does, and lets it go on again; the bus itself keeps running.
     bool pauseKeyring();
     bool resumeKeyring();
+    // Ends the keyring daemon and starts another on the same bus and keyring files, as a
+    // desktop does when its daemon crashed or was started again.
+    bool restartKeyring();
 
 private:
+    // Starts the keyring daemon on the bus and waits for its open login collection.
+    bool startKeyring();
+    // The process that owns the keyring's name on the bus, or 0.
+    qint64 keyringOwner() const;
+
     // A short name: the keyring daemon's control socket lies below it, in a temporary
     // folder that may itself be deep.
     QTemporaryDir home_{QDir::tempPath() + QStringLiteral("/kr-XXXXXX")};

@@ -136,4 +136,25 @@ TEST_F(LiveSecretStore, AHungKeyringCostsACallItsBoundOnly)
     EXPECT_EQ(store->read({session.service, QStringLiteral("nobody")}), std::nullopt);
 }
 
+// A keyring daemon started again (after a crash, say) is the one the next call uses: the
+// first daemon's session went with it, and trying again must not take a restart of the
+// program.
+TEST_F(LiveSecretStore, ACallAfterTheKeyringStartedAgainReachesTheNewDaemon)
+{
+    store->write(session, "before");
+    ASSERT_TRUE(keyring->restartKeyring()) << keyring->why().toStdString();
+
+    EXPECT_EQ(store->read(session), QByteArray("before")) << "the keyring's files are the same";
+    store->write(session, "after");
+    EXPECT_EQ(store->read(session), QByteArray("after"));
+    store->remove(session);
+    EXPECT_EQ(store->read(session), std::nullopt);
+
+    auto again = SecretServiceStore::connect(QStringLiteral("com.yarrowdune.vovuzu.Test"), QStringLiteral("Test secret"), 1s);
+    ASSERT_NE(again, nullptr);
+    again->write(signedOut, "x");
+    EXPECT_EQ(store->read(signedOut), QByteArray("x"));
+    store->remove(signedOut);
+}
+
 } // namespace
