@@ -13,8 +13,10 @@
 // Every call runs on the process's one keyring thread; the calling thread waits for it
 // at most the store's bound (a few seconds), after which the call is cancelled and
 // fails as unavailable: a keyring daemon that stopped answering costs each caller the
-// bound, never the bus's 25 s timeout. Any thread may call. cancel() ends a waiting call
-// at once and fails every later one.
+// bound, never the bus's 25 s timeout. A daemon started again (crashed, replaced) is
+// reached by the next call: one that fails as if its daemon had gone opens the service
+// again and runs once more. Any thread may call. cancel() ends a waiting call at once and
+// fails every later one.
 
 #include "platform/secrets/SecretStore.h"
 
