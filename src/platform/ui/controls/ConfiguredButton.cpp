@@ -421,9 +421,16 @@ QFont ConfiguredButton::fittedTitleFont(double width) const
     if (!shown_ || shown_->numberOfLines == 1 || shown_->smallestTitleScale >= 1 || width <= 0)
         return font;
     const QFontMetricsF metrics(font);
+    // The title's own line breaks part words as spaces do.
     double widest = 0;
-    for (const QString& word : shown_->title.split(u' ', Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word));
+    const QString& title = shown_->title;
+    for (qsizetype start = 0, end = 0; start < title.size(); start = end + 1) {
+        end = start;
+        while (end < title.size() && !title.at(end).isSpace())
+            ++end;
+        if (end > start)
+            widest = std::max(widest, metrics.horizontalAdvance(title.mid(start, end - start)));
+    }
     if (widest <= width)
         return font;
     const double scale = std::max(shown_->smallestTitleScale, width / widest);

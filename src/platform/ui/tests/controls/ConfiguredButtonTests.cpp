@@ -609,6 +609,25 @@ TEST(ConfiguredButtonTest, AWrappingTitleShrinksToKeepItsLongestWordWhole)
     }
 }
 
+// A title's own line breaks part its words: two lines that each fit keep the font whole
+// (a choice's name over its detail was set smaller as one long word).
+TEST(ConfiguredButtonTest, ATitlesLineBreaksPartItsWordsWhenItIsFitted)
+{
+    const QString word = QStringLiteral("Keyframe");
+    const double advance = QFontMetricsF(ui::systemFont(20)).horizontalAdvance(word);
+    for (const QString& title : {word + u'\n' + word, word + u' ' + word, word + QStringLiteral("\n\n") + word}) {
+        ui::ConfiguredButton button(painted());
+        ui::ButtonConfiguration look = paintedLook(title, ui::ButtonConfiguration::ImagePlacement::leading);
+        look.image = QImage();
+        look.font = ui::systemFont(20);
+        look.numberOfLines = 0;
+        look.smallestTitleScale = 0.7;
+        button.setButtonConfiguration(look);
+        EXPECT_EQ(button.fittedTitleFont(advance + 6).pixelSize(), 20) << title.toStdString();
+        EXPECT_EQ(button.fittedTitleFont(advance * 0.83).pixelSize(), int(std::floor(20 * 0.83))) << title.toStdString();
+    }
+}
+
 // Faded in the foreground only: the image (and title) take the alpha over a background
 // that stays whole, and the view's own alpha is left as its owner set it.
 TEST(ConfiguredButtonTest, AForegroundFadeLeavesTheBackgroundAndTheViewsAlpha)
