@@ -924,7 +924,10 @@ void CollectionView::focusInEvent(QFocusEvent* event)
         }
     }
     ScrollView::focusInEvent(event);
-    if (const auto path = focusedIndexPath(); path && event->reason() != Qt::MouseFocusReason)
+    // Only the keyboard's arrival brings the focused item into view: the focus a screen
+    // puts in it when it opens, a click or the window coming back leaves the list where it is.
+    const bool byKeys = tabbed || event->reason() == Qt::ShortcutFocusReason;
+    if (const auto path = focusedIndexPath(); path && byKeys)
         moveFocus(*path);
     refreshFocusedCell();
     // Shift+Tab from after the list comes in at the focused item's last control.

@@ -576,6 +576,24 @@ TEST_F(KeyboardCollection, TabEntersAtTheFocusedItemAndLeavesInOneStep)
     EXPECT_EQ(view->focusedItem(), QStringLiteral("g1")) << "back in where it left";
 }
 
+// The focus a screen puts in its list when it opens scrolls nothing (its first item cut
+// at the foot took the header off the top of a screen just opened); Tab into the list
+// shows the focused item whole.
+TEST_F(KeyboardCollection, OnlyAKeyboardArrivalScrollsToTheFocusedItem)
+{
+    ui::setFrame(view, QRectF(0, 40, 400, 100));
+    ASSERT_GT(view->layoutFrame(*view->indexPath(QStringLiteral("top"))).bottom(), 100);
+    for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        view->setFocus(reason);
+        EXPECT_EQ(view->focusedItem(), QStringLiteral("top"));
+        EXPECT_EQ(view->contentOffset().y(), 0) << "focus reason " << reason;
+        before->setFocus(Qt::OtherFocusReason);
+    }
+    typeKey(&window, Qt::Key_Tab);
+    ASSERT_EQ(window.focusWidget(), view);
+    EXPECT_EQ(view->contentOffset().y(), view->layoutFrame(*view->indexPath(QStringLiteral("top"))).bottom() - 100);
+}
+
 // A list whose sections are stops of their own (a page's parts above its versions): Tab
 // goes from one section's items to the next section's first before it leaves the list,
 // Shift+Tab back the same way, coming in at the last section.
