@@ -2,6 +2,7 @@
 
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <algorithm>
 #include <limits>
@@ -122,10 +123,28 @@ InlineCaptionLayout::Renumbered::linesFor(const LaidOutWords& laid, const Shifts
         runtime::MutexLock lock(mutex_);
         dropped = keep(shifts, lines);
     }
-    if (!dropped.empty())
-        runtime::threadPoolExecutor()->enqueue(
-            [dropped = std::make_shared<std::vector<Entry>>(std::move(dropped))]() mutable { dropped.reset(); });
+    letGo(std::move(dropped));
     return lines;
+}
+
+InlineCaptionLayout::Renumbered::~Renumbered()
+{
+    std::vector<Entry> entries;
+    {
+        runtime::MutexLock lock(mutex_);
+        entries.swap(entries_);
+    }
+    letGo(std::move(entries));
+}
+
+void InlineCaptionLayout::Renumbered::letGo(std::vector<Entry> entries)
+{
+    if (entries.empty())
+        return;
+    runtime::threadPoolExecutor()->enqueue([held = std::make_shared<std::vector<Entry>>(std::move(entries))]() mutable {
+        held.reset();
+        runtime::releaseFreedMemorySoon();
+    });
 }
 
 void InlineCaptionLayout::Renumbered::prepare(std::shared_ptr<Renumbered> self, std::shared_ptr<const Laid> laid,
@@ -144,16 +163,22 @@ void InlineCaptionLayout::Renumbered::prepare(std::shared_ptr<Renumbered> self, 
         // What is let go (the entries that no longer fit, the lines when not kept) is
         // freed here, past the lock.
         std::vector<Entry> dropped;
-        runtime::MutexLock lock(self->mutex_);
-        if (self->preparing_ == shifts)
-            self->preparing_.reset();
-        // Kept already when asked for meanwhile.
-        if (std::none_of(self->entries_.begin(), self->entries_.end(),
-                         [&](const Entry& entry) { return entry.shifts == shifts; })) {
-            dropped = self->keep(shifts, std::move(lines));
-            // Behind the one in use: what the views show now stays first.
-            if (self->entries_.size() > 1)
-                std::rotate(self->entries_.begin(), self->entries_.begin() + 1, self->entries_.begin() + 2);
+        {
+            runtime::MutexLock lock(self->mutex_);
+            if (self->preparing_ == shifts)
+                self->preparing_.reset();
+            // Kept already when asked for meanwhile.
+            if (std::none_of(self->entries_.begin(), self->entries_.end(),
+                             [&](const Entry& entry) { return entry.shifts == shifts; })) {
+                dropped = self->keep(shifts, std::move(lines));
+                // Behind the one in use: what the views show now stays first.
+                if (self->entries_.size() > 1)
+                    std::rotate(self->entries_.begin(), self->entries_.begin() + 1, self->entries_.begin() + 2);
+            }
+        }
+        if (!dropped.empty()) {
+            dropped.clear();
+            runtime::releaseFreedMemorySoon();
         }
     });
 }

@@ -76,6 +76,10 @@ private:
     class Renumbered {
     public:
         using Shifts = std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>;
+        Renumbered() = default;
+        Renumbered(const Renumbered&) = delete;
+        Renumbered& operator=(const Renumbered&) = delete;
+        ~Renumbered();
         YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>
         linesFor(const YDVideoEditModel::CaptionLayout::LaidOutWords& laid, const Shifts& shifts);
         // Makes the lines for `shifts` on a worker, unless kept or being made.
@@ -88,6 +92,9 @@ private:
             Shifts shifts;
             YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
         };
+        // Frees `entries` on a worker (a long transcript's lines take a while to free), and
+        // gives the memory back to the system after.
+        static void letGo(std::vector<Entry> entries);
         // Puts `lines` first; gives the entries that no longer fit, for freeing elsewhere.
         std::vector<Entry> keep(Shifts shifts, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines)
             TOVO_REQUIRES(mutex_);
