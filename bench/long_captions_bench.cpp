@@ -19,6 +19,11 @@
 // preview's debounced rebuild included). The main thread's processor time a key, less
 // what 0.1 s of an idle open editor costs it. Goal: 2 ms a key at 27,000 words.
 //
+// Typing forward: the same edit, a sentence typed word by word after the first word of
+// its middle caption line and then of its second: every letter at a new place, every
+// space a split at a new position, as a writer types. Median and 90th percentile of a
+// letter and of a space, measured as above. Goal: 2 ms a key at 27,000 words.
+//
 // A screen that shows its footage's failure instead of a frame ends its case at once,
 // failed, with the message it shows.
 //
@@ -28,6 +33,7 @@
 //   bench/long_captions_bench --open 20000 [--off] (one opening, N words; --off: captions off)
 //   bench/long_captions_bench --play 180 [--off]   (one play, M minutes; --off: captions off)
 //   bench/long_captions_bench --type 27000         (typing in a caption of an edit of N words)
+//   bench/long_captions_bench --type-forward 27000 (typing a sentence forward, word by word)
 //
 // The footage is one 160 × 90, 2 fps movie with a tone, as long as the longest take,
 // written once into $TMPDIR/long-captions-footage-v2 and reused (each source is a hard
@@ -328,61 +334,125 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int typeCase(int words)
-{
-    const auto take = takeOf(words);
-    if (!take) {
-        std::printf("type %6d words: a take holds 1 to %lld words\n", words,
-                    static_cast<long long>(runtime::longestTakeWords));
-        return 1;
-    }
-    OpenScreen open({*take}, take->seconds, true);
-    open.open();
-    if (!open.waitForFrame(qPrintable(QStringLiteral("type %1 words").arg(words, 6))))
-        return 1;
-    turnFor(1);
-    const std::size_t lines = captionLines(open.configuration->project).size();
-    open.screen->captions()->beginInlineEdit(int(lines / 2));
-    turnFor(0.5);
+// An open editor of `words` words, ready to type into a caption line in place.
+struct TypingScreen {
+    std::optional<Take> take;
+    std::optional<OpenScreen> open;
     InlineCaptionTextView* field = nullptr;
-    for (QWidget* child : open.screen->view()->findChildren<QWidget*>())
-        if (auto* found = dynamic_cast<InlineCaptionTextView*>(child))
-            field = found;
-    if (!field || !field->isVisible()) {
-        std::printf("type %6d words: no field to type in\n", words);
-        return 1;
+    std::size_t lines = 0;
+    double idleSeconds = 0;
+    static constexpr double settle = 0.1;
+
+    // False, having said why, when the screen cannot be typed into.
+    bool start(const char* name, int words)
+    {
+        take = takeOf(words);
+        if (!take) {
+            std::printf("%s %6d words: a take holds 1 to %lld words\n", name, words,
+                        static_cast<long long>(runtime::longestTakeWords));
+            return false;
+        }
+        open.emplace(std::vector<Take>{*take}, take->seconds, true);
+        open->open();
+        if (!open->waitForFrame(qPrintable(QStringLiteral("%1 %2 words").arg(QString::fromUtf8(name)).arg(words, 6))))
+            return false;
+        turnFor(1);
+        lines = captionLines(open->configuration->project).size();
+        // What the open editor's main thread spends on its own over the settling time.
+        std::vector<double> idle;
+        for (int i = 0; i < 10; ++i) {
+            const double before = bench::threadSeconds();
+            turnFor(settle);
+            idle.push_back(bench::threadSeconds() - before);
+        }
+        idleSeconds = median(idle);
+        return true;
     }
-    field->moveCursor(QTextCursor::End);
-    constexpr double settle = 0.1;
-    // What the open editor's main thread spends on its own over that time.
-    std::vector<double> idle;
-    for (int i = 0; i < 10; ++i) {
-        const double before = bench::threadSeconds();
-        turnFor(settle);
-        idle.push_back(bench::threadSeconds() - before);
+    // Opens the field over caption line `index`; false, having said so, when none shows.
+    bool edit(const char* name, int index)
+    {
+        open->screen->captions()->beginInlineEdit(index);
+        turnFor(0.5);
+        field = nullptr;
+        for (QWidget* child : open->screen->view()->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<InlineCaptionTextView*>(child); found && found->isVisible())
+                field = found;
+        if (!field) {
+            std::printf("%s %6d words: no field to type in\n", name, take->words);
+            return false;
+        }
+        return true;
     }
-    const double idleSeconds = median(idle);
-    const auto key = [&](int code, const QString& text) {
+    // One key and the settling time after it: the main thread's milliseconds, less idle.
+    double key(int code, const QString& text)
+    {
         const double before = bench::threadSeconds();
         pressKey(field, code, text);
         turnFor(settle);
         return std::max(0.0, bench::threadSeconds() - before - idleSeconds) * 1000;
-    };
+    }
+};
+
+int typeCase(int words)
+{
+    TypingScreen typing;
+    if (!typing.start("type", words) || !typing.edit("type", int(typing.lines / 2)))
+        return 1;
+    InlineCaptionTextView* field = typing.field;
+    field->moveCursor(QTextCursor::End);
     std::vector<double> letters, spaces;
     for (int round = 0; round < 10; ++round) {
-        letters.push_back(key(Qt::Key_X, QStringLiteral("x")));
-        letters.push_back(key(Qt::Key_Backspace, QString()));
+        letters.push_back(typing.key(Qt::Key_X, QStringLiteral("x")));
+        letters.push_back(typing.key(Qt::Key_Backspace, QString()));
         // A space before the last letter splits the line's last word in two.
         field->moveCursor(QTextCursor::Left);
-        spaces.push_back(key(Qt::Key_Space, QStringLiteral(" ")));
-        spaces.push_back(key(Qt::Key_Backspace, QString()));
+        spaces.push_back(typing.key(Qt::Key_Space, QStringLiteral(" ")));
+        spaces.push_back(typing.key(Qt::Key_Backspace, QString()));
         field->moveCursor(QTextCursor::End);
     }
     std::printf("type %6d words (%5.0f min): main thread %6.2f ms a letter, %6.2f ms a space (median of %zu, less "
                 "%.2f ms idle in %.1f s); the field reads \"%s\"\n",
-                words, take->seconds / 60, median(letters), median(spaces), letters.size(), idleSeconds * 1000,
-                settle, qPrintable(field->toPlainText()));
-    open.screen->captions()->finishInlineEdit();
+                words, typing.take->seconds / 60, median(letters), median(spaces), letters.size(),
+                typing.idleSeconds * 1000, TypingScreen::settle, qPrintable(field->toPlainText()));
+    typing.open->screen->captions()->finishInlineEdit();
+    return 0;
+}
+
+double ninetieth(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[(values.size() - 1) * 9 / 10];
+}
+
+// Typing forward as a writer does: a sentence word by word after a line's first word, so
+// each letter lands at a new place and each space splits the line at a new position.
+int typeForwardCase(int words)
+{
+    TypingScreen typing;
+    if (!typing.start("type forward", words))
+        return 1;
+    const QString sentence = QStringLiteral("and then we went home to see the sea ");
+    for (const auto& [where, index] : {std::pair{"middle", int(typing.lines / 2)}, std::pair{"start", 1}}) {
+        if (!typing.edit("type forward", index))
+            return 1;
+        typing.field->moveCursor(QTextCursor::Start);
+        typing.field->moveCursor(QTextCursor::EndOfWord);
+        typing.field->moveCursor(QTextCursor::Right);
+        std::vector<double> letters, spaces;
+        for (int round = 0; round < 2; ++round)
+            for (const QChar c : sentence) {
+                if (c == QLatin1Char(' '))
+                    spaces.push_back(typing.key(Qt::Key_Space, QStringLiteral(" ")));
+                else
+                    letters.push_back(typing.key(Qt::Key_A + (c.unicode() - 'a'), QString(c)));
+            }
+        std::printf("type forward %6d words, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
+                    "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s)\n",
+                    words, index, typing.lines, where, median(letters), ninetieth(letters), median(spaces),
+                    ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle);
+        typing.open->screen->captions()->finishInlineEdit();
+        turnFor(0.5);
+    }
     return 0;
 }
 
@@ -398,6 +468,8 @@ int everyCase(const QString& program)
     cases.push_back({QStringLiteral("--play"), QStringLiteral("180"), QStringLiteral("--off")});
     for (const int words : {2000, 10000, 27000, 50000})
         cases.push_back({QStringLiteral("--type"), QString::number(words)});
+    for (const int words : {2000, 10000, 27000, 50000})
+        cases.push_back({QStringLiteral("--type-forward"), QString::number(words)});
     int failures = 0;
     for (const QStringList& arguments : cases) {
         QProcess child;
@@ -424,6 +496,8 @@ int main(int argc, char** argv)
             }
             if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc)
                 return typeCase(std::atoi(argv[i + 1]));
+            if (std::strcmp(argv[i], "--type-forward") == 0 && i + 1 < argc)
+                return typeForwardCase(std::atoi(argv[i + 1]));
             if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc) {
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
                 return playCase(std::atoi(argv[i + 1]), !off);

@@ -1,6 +1,8 @@
 #include "YDVideoEditor/preview-gestures/InlineCaptionLayout.h"
 
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +21,26 @@ std::vector<TimelineWord> everyWordShown(std::vector<TimelineWord> words)
     for (TimelineWord& word : words)
         word.word.hidden = false;
     return words;
+}
+
+// The shifts of the retype one word longer than `change` in its one run of words: what
+// the next space typed forward asks for. None for a change over several runs.
+std::optional<std::vector<LaidOutWords::IndexShift>> nextSpaceShifts(const LaidOutWords& laid,
+                                                                     const LaidOutWords::Change& change)
+{
+    if (change.shifts.size() == 1) {
+        auto next = change.shifts;
+        ++next.front().by;
+        return next;
+    }
+    if (!change.shifts.empty() || change.count == 0 || change.first + change.count > laid.words().size())
+        return std::nullopt;
+    const TimelineWord& first = laid.words()[change.first];
+    const TimelineWord& last = laid.words()[change.first + change.count - 1];
+    if (first.source != last.source || first.clipID != last.clipID ||
+        last.wordIndex - first.wordIndex != int(change.count) - 1)
+        return std::nullopt;
+    return std::vector<LaidOutWords::IndexShift>{{last.source, last.wordIndex, 1}};
 }
 
 } // namespace
@@ -74,28 +96,117 @@ InlineCaptionLayout::typed(const YDVideoEditModel::RetypedLine& retyped,
                                            return LaidOutWords::linesAfter(renumbered->linesFor(laid->words, shifts),
                                                                            relaid);
                                        });
+    if (auto next = nextSpaceShifts(shown_->words, *change))
+        Renumbered::prepare(renumbered_, shown_, std::move(*next));
     typed->reduced = std::move(after);
     return typed;
 }
 
 YDVideoEditModel::SharedList<CaptionLine>
-InlineCaptionLayout::Renumbered::linesFor(const LaidOutWords& laid, const std::vector<LaidOutWords::IndexShift>& shifts)
+InlineCaptionLayout::Renumbered::linesFor(const LaidOutWords& laid, const Shifts& shifts)
 {
     if (shifts.empty())
         return laid.lines();
     {
         runtime::MutexLock lock(mutex_);
-        if (shifts_ == shifts)
-            return lines_;
+        const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                        [&](const Entry& entry) { return entry.shifts == shifts; });
+        if (found != entries_.end()) {
+            std::rotate(entries_.begin(), found, found + 1);
+            return entries_.front().lines;
+        }
     }
     // Made outside the lock, as the shared lines are.
     auto lines = laid.renumbered(shifts);
-    // The lines let go are freed outside the lock.
-    YDVideoEditModel::SharedList<CaptionLine> given = lines;
-    runtime::MutexLock lock(mutex_);
-    shifts_ = shifts;
-    std::swap(lines_, given);
+    std::vector<Entry> dropped;
+    {
+        runtime::MutexLock lock(mutex_);
+        dropped = keep(shifts, lines);
+    }
+    letGo(std::move(dropped));
     return lines;
+}
+
+InlineCaptionLayout::Renumbered::~Renumbered()
+{
+    std::vector<Entry> entries;
+    {
+        runtime::MutexLock lock(mutex_);
+        entries.swap(entries_);
+    }
+    letGo(std::move(entries));
+}
+
+void InlineCaptionLayout::Renumbered::letGo(std::vector<Entry> entries)
+{
+    if (entries.empty())
+        return;
+    runtime::threadPoolExecutor()->enqueue([held = std::make_shared<std::vector<Entry>>(std::move(entries))]() mutable {
+        held.reset();
+        runtime::releaseFreedMemorySoon();
+    });
+}
+
+void InlineCaptionLayout::Renumbered::prepare(std::shared_ptr<Renumbered> self, std::shared_ptr<const Laid> laid,
+                                              Shifts shifts)
+{
+    {
+        runtime::MutexLock lock(self->mutex_);
+        if (self->preparing_ == shifts ||
+            std::any_of(self->entries_.begin(), self->entries_.end(),
+                        [&](const Entry& entry) { return entry.shifts == shifts; }))
+            return;
+        self->preparing_ = shifts;
+    }
+    runtime::threadPoolExecutor()->enqueue([self = std::move(self), laid = std::move(laid), shifts = std::move(shifts)] {
+        auto lines = laid->words.renumbered(shifts);
+        // What is let go (the entries that no longer fit, the lines when not kept) is
+        // freed here, past the lock.
+        std::vector<Entry> dropped;
+        {
+            runtime::MutexLock lock(self->mutex_);
+            if (self->preparing_ == shifts)
+                self->preparing_.reset();
+            // Kept already when asked for meanwhile.
+            if (std::none_of(self->entries_.begin(), self->entries_.end(),
+                             [&](const Entry& entry) { return entry.shifts == shifts; })) {
+                dropped = self->keep(shifts, std::move(lines));
+                // Behind the one in use: what the views show now stays first.
+                if (self->entries_.size() > 1)
+                    std::rotate(self->entries_.begin(), self->entries_.begin() + 1, self->entries_.begin() + 2);
+            }
+        }
+        if (!dropped.empty()) {
+            dropped.clear();
+            runtime::releaseFreedMemorySoon();
+        }
+    });
+}
+
+bool InlineCaptionLayout::Renumbered::holds(const Shifts& shifts)
+{
+    runtime::MutexLock lock(mutex_);
+    return shifts.empty() || std::any_of(entries_.begin(), entries_.end(),
+                                         [&](const Entry& entry) { return entry.shifts == shifts; });
+}
+
+std::vector<InlineCaptionLayout::Renumbered::Entry>
+InlineCaptionLayout::Renumbered::keep(Shifts shifts, YDVideoEditModel::SharedList<CaptionLine> lines)
+{
+    // The one in use, the one before it (a space taken back) and the one made ahead.
+    constexpr std::size_t kept = 3;
+    entries_.insert(entries_.begin(), Entry{std::move(shifts), std::move(lines)});
+    std::vector<Entry> dropped;
+    while (entries_.size() > kept) {
+        dropped.push_back(std::move(entries_.back()));
+        entries_.pop_back();
+    }
+    return dropped;
+}
+
+bool InlineCaptionLayout::holdsRenumbered(const std::vector<LaidOutWords::IndexShift>& shifts) const
+{
+    return renumbered_->holds(shifts);
 }
 
 std::vector<std::pair<int, CaptionLine>> InlineCaptionLayout::linesOver(const Typed* typed, double from, double to,

@@ -50,6 +50,9 @@ public:
     // or of a typed state, that overlap (from, to), with their indices, in order.
     std::vector<std::pair<int, YDVideoEditModel::CaptionLine>> linesOver(const Typed* typed, double from, double to,
                                                                        bool everyWord) const;
+    // Whether a keystroke's retype that shifts the later words by `shifts` finds their
+    // lines made, as the next space typed forward does. Any thread.
+    bool holdsRenumbered(const std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>& shifts) const;
 
 private:
     struct Laid {
@@ -64,19 +67,40 @@ private:
     over(const Laid& laid, const YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid* relaid,
          const YDVideoEditModel::CaptionLayout::LaidOutWords::Change* change, double from, double to) const;
 
-    // The shown lines renumbered by the last shifts asked for: the keys typed after a
-    // space (a word more before every later one) shift alike, and share them. Made when
-    // a view first asks, on whichever thread asks.
+    // The shown lines renumbered by the last few shifts asked for, most recent first: the
+    // keys typed after a space (a word more before every later one) shift alike, and share
+    // them. Renumbering is every later line's copy, so the shifts the next space will ask
+    // for (a word more again) are made ahead on a worker while the letters before it are
+    // typed, and a list let go is freed there too: a writer typing forward finds each
+    // space's lines made. Made when a view first asks, on whichever thread asks.
     class Renumbered {
     public:
+        using Shifts = std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>;
+        Renumbered() = default;
+        Renumbered(const Renumbered&) = delete;
+        Renumbered& operator=(const Renumbered&) = delete;
+        ~Renumbered();
         YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>
-        linesFor(const YDVideoEditModel::CaptionLayout::LaidOutWords& laid,
-                 const std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>& shifts);
+        linesFor(const YDVideoEditModel::CaptionLayout::LaidOutWords& laid, const Shifts& shifts);
+        // Makes the lines for `shifts` on a worker, unless kept or being made.
+        static void prepare(std::shared_ptr<Renumbered> self, std::shared_ptr<const Laid> laid, Shifts shifts);
+        // Whether the lines for `shifts` are kept (made ahead or asked for before).
+        bool holds(const Shifts& shifts);
 
     private:
+        struct Entry {
+            Shifts shifts;
+            YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
+        };
+        // Frees `entries` on a worker (a long transcript's lines take a while to free), and
+        // gives the memory back to the system after.
+        static void letGo(std::vector<Entry> entries);
+        // Puts `lines` first; gives the entries that no longer fit, for freeing elsewhere.
+        std::vector<Entry> keep(Shifts shifts, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines)
+            TOVO_REQUIRES(mutex_);
         runtime::Mutex mutex_;
-        std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift> shifts_ TOVO_GUARDED_BY(mutex_);
-        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines_ TOVO_GUARDED_BY(mutex_);
+        std::vector<Entry> entries_ TOVO_GUARDED_BY(mutex_);
+        std::optional<Shifts> preparing_ TOVO_GUARDED_BY(mutex_);
     };
 
     YDVideoEditModel::EditProject reduced_;

@@ -7,6 +7,7 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor {
@@ -243,7 +245,8 @@ TEST_F(InlineFixture, AComposedWordSurvivesARestyleAndLandsWhenCommitted)
 // keystroke (a letter, a space that splits a word, a word taken out, all of it retyped)
 // leaves the lines every view is handed for the typed state, and their count, those of
 // its whole layout; the field's line stays selected and the strip lists its words.
-TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
+// 400 words over 161 s, some ending sentences, some hidden, some breaking their line.
+EditProject longTypingEdit()
 {
     EditProject project;
     std::vector<EditWord> list;
@@ -256,7 +259,12 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
     }
     project.clips = {EditClip{.id = clip, .source = source, .inPoint = 0, .outPoint = 161}};
     project.transcripts.set(source, YDVideoEditModel::TranscriptWords(list));
-    open(project, 161);
+    return project;
+}
+
+TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
+{
+    open(longTypingEdit(), 161);
     const auto linesNow = [&] { return YDVideoEditModel::captionLines(store->project()); };
     const std::size_t middle = linesNow().size() / 2;
     playhead = linesNow()[middle].start + 0.01;
@@ -295,6 +303,55 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
     check("more words than the line had");
     retype(QStringLiteral("solo"));
     check("one word");
+    captions->finishInlineEdit();
+    EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
+}
+
+// Typing forward near the start: each word more renumbers every later line, and the
+// lines the next word asks for are made ahead, while the letters before it are typed.
+TEST_F(InlineFixture, TypingForwardFindsTheNextWordsLinesMadeAhead)
+{
+    open(longTypingEdit(), 161);
+    const auto linesNow = [&] { return YDVideoEditModel::captionLines(store->project()); };
+    playhead = linesNow()[1].start + 0.01;
+    captions->beginInlineEdit(1);
+    ASSERT_TRUE(captions->inlineEdit());
+    const auto layout = captions->inlineEdit()->layout;
+    ASSERT_TRUE(layout);
+    const YDVideoEditModel::TimelineWord last = captions->inlineEdit()->line.words.back();
+    InlineCaptionTextView* field = box();
+    field->moveCursor(QTextCursor::End);
+    // The shifts of a retype that put `added` words more on the line: every later word of
+    // its source renumbered by that many.
+    const auto shifted = [&](int added) {
+        return std::vector<YDVideoEditModel::CaptionLayout::LaidOutWords::IndexShift>{{last.source, last.wordIndex, added}};
+    };
+    const auto waitForLines = [&](int added) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!layout->holdsRenumbered(shifted(added)) && waited.elapsed() < 10'000)
+            QThread::msleep(1);
+        return layout->holdsRenumbered(shifted(added));
+    };
+    EXPECT_FALSE(layout->holdsRenumbered(shifted(1))) << "nothing is made before a key";
+    int added = 0;
+    for (const QChar c : QStringLiteral(" and then we went")) {
+        const bool startsWord = c != QLatin1Char(' ') && field->toPlainText().endsWith(QLatin1Char(' '));
+        if (startsWord) {
+            ++added;
+            ASSERT_TRUE(waitForLines(added)) << "the lines for word " << added << " more were not made within 10 s";
+        }
+        ui::test::keyClick(field, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(c));
+        SCOPED_TRACE(qPrintable(field->toPlainText()));
+        const auto expected = linesNow();
+        ASSERT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), expected);
+    }
+    EXPECT_EQ(added, 4);
+    ui::test::keyClick(field, Qt::Key_Backspace);
+    ui::test::keyClick(field, Qt::Key_Backspace);
+    ui::test::keyClick(field, Qt::Key_Backspace);
+    ui::test::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow()) << "a word taken back";
     captions->finishInlineEdit();
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
 }
