@@ -303,10 +303,13 @@ private:
     throw EncodingError("cannot encode text that is not UTF-8 at " + path);
 }
 
-// Text is written into a buffer the thread keeps, so a large document does not grow
-// (and copy) its text again and again; the result is then copied out once, at its size.
-// A buffer that grew past this size is let go after the write.
-constexpr std::size_t kKeptBuffer = 16 * 1024 * 1024;
+// Text is written into a buffer the thread keeps, so that the many small documents
+// (requests, rows' columns) do not each grow their text from nothing; the result is then
+// copied out once, at its size. A buffer that grew past this size is let go after the
+// write: every thread that once wrote a large document (a long list of ids, a big page)
+// would otherwise keep its megabytes for as long as it lives, as the reader's buffers
+// do not.
+constexpr std::size_t kKeptBuffer = 64 * 1024;
 
 template <typename Result, typename Write>
 Result writeOut(Write&& write)

@@ -549,6 +549,21 @@ void Connection::fileControl(int opcode, int value)
         throw DatabaseError(rc);
 }
 
+std::int64_t Connection::cachedPageBytes() const
+{
+    int current = 0;
+    int highest = 0;
+    if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
+}
+
+void Connection::releaseCachedPagesBeyond(std::int64_t keptBytes)
+{
+    if (cachedPageBytes() > keptBytes)
+        sqlite3_db_release_memory(db_);
+}
+
 bool Connection::tableExists(const QString& table)
 {
     return fetchValue<bool>(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_schema "

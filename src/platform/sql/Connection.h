@@ -213,6 +213,15 @@ public:
     // code and no message.
     void fileControl(int opcode, int value);
 
+    // The bytes of pages this connection keeps cached between its transactions (pages
+    // it read or wrote, up to the cache's size: 2 MB by default).
+    std::int64_t cachedPageBytes() const;
+    // Lets the cached pages not in use go once they hold more than `keptBytes`. A
+    // connection keeps its cache when idle, and a pool's connections that each filled
+    // theirs would keep megabytes that the next read, finding the database changed,
+    // throws away anyway.
+    void releaseCachedPagesBeyond(std::int64_t keptBytes);
+
     bool tableExists(const QString& table);
     // The table's columns in schema order; DatabaseError (SQLITE_ERROR) when there is
     // no such table. Follows the schema as migrations change it.

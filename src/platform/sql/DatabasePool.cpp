@@ -98,6 +98,7 @@ public:
                 } else if (kind == AccessKind::backgroundRead) {
                     submitBackgroundReadLocked(std::move(job));
                 } else {
+                    ++queuedWrites_;
                     writerThread_.enqueue([self = shared_from_this(), job = std::move(job)] { self->runWrite(job); });
                 }
                 return;
@@ -318,6 +319,9 @@ private:
     }
 
     static constexpr int defaultAutocheckpointFrames = 1000;
+    // What a connection's cache may keep once it has nothing more to run: the pages of
+    // some small reads, so that a run of them stays warm, not the megabytes of a large one.
+    static constexpr std::int64_t keptCachedPageBytes = 256 * 1024;
     static constexpr std::chrono::milliseconds walBoundWait{1000};
 
     struct Reader {
@@ -341,6 +345,7 @@ private:
     void runWrite(const Job& job)
     {
         RunningScope scope(this, true);
+        --queuedWrites_;
         if (!writer_) {
             finish(job(nullptr, closedError())); // asked for just as the pool closed
             return;
@@ -353,6 +358,9 @@ private:
             for (const auto& observer : liveObservers())
                 observer->databaseDidCommit(changes);
         }
+        // Before the caller goes on, so that what it asks next finds the cache let go.
+        if (queuedWrites_ == 0)
+            writer_->releaseCachedPagesBeyond(keptCachedPageBytes);
         finish(std::move(completion));
     }
 
@@ -413,8 +421,10 @@ private:
                     failure = std::current_exception();
                 }
             }
-            finish(job(failure ? nullptr : reader->connection.get(), failure));
+            auto completion = job(failure ? nullptr : reader->connection.get(), failure);
             job = nullptr;
+            releaseCacheUnlessMore(reader);
+            finish(std::move(completion));
             runtime::MutexLock lock(mutex_);
             const bool background = reader == backgroundReader_.get();
             auto& waiting = background ? waitingBackgroundReads_ : waitingReads_;
@@ -432,6 +442,19 @@ private:
             --busyReaders_;
             readersChanged_.notify_all();
         }
+    }
+
+    // On the reader's own thread, when no read waits for it.
+    void releaseCacheUnlessMore(Reader* reader)
+    {
+        {
+            runtime::MutexLock lock(mutex_);
+            const auto& waiting = reader == backgroundReader_.get() ? waitingBackgroundReads_ : waitingReads_;
+            if (!closed_ && !holdingReads_ && !waiting.empty())
+                return;
+        }
+        if (reader->connection)
+            reader->connection->releaseCachedPagesBeyond(keptCachedPageBytes);
     }
 
     std::vector<std::shared_ptr<ObserverBase>> liveObservers()
@@ -461,6 +484,9 @@ private:
     bool checkpointerClosed_ = false;
     // Set by the writer as it queues a checkpoint, cleared by the checkpointer as it runs.
     std::atomic<bool> checkpointQueued_{false};
+    // The writes asked for and not yet begun: counted up as each is queued, down as the
+    // writer begins it.
+    std::atomic<int> queuedWrites_{0};
     // Held by whichever checkpoint runs: the writer's past the bound wait for the
     // checkpointer's instead of failing beside it.
     std::mutex checkpointing_;

@@ -54,6 +54,11 @@
 // readers that keep reading older states cannot grow it further, however the threads
 // are timed; only a read that lasts longer than that lets it pass.
 //
+// A connection that has nothing more to run lets its cached pages go once they are more
+// than a small read's (256 KB), before the access's caller goes on: SQLite keeps up to
+// 2 MB a connection otherwise, for as long as the pool lives, which a read finding the
+// database changed throws away anyway.
+//
 // close() lets the writes already asked for run, waits for the running reads, then
 // closes every connection; later accesses fail with DatabaseError (SQLITE_MISUSE).
 // Destroying the pool closes it. Observations of a closed pool end (ValueObservation).

@@ -317,6 +317,36 @@ TEST_F(PoolTest, TheLogIsCheckpointedWithoutAnotherWrite)
     EXPECT_EQ(count(pool), 1200);
 }
 
+// An access that went through megabytes of pages leaves its connection's cache with them
+// only until it ends: idle, the writer and the readers keep a small read's pages, not a
+// large one's.
+TEST_F(PoolTest, AConnectionLetsALargeAccessCachedPagesGoOnceIdle)
+{
+    Configuration configuration;
+    configuration.maximumReaderCount = 1;
+    auto pool = openPool(configuration);
+    constexpr std::int64_t kLarge = 1024 * 1024;
+    constexpr std::int64_t kKeptAtMost = 256 * 1024;
+    pool->writeSync([&](Connection& db) {
+        db.execute("CREATE TABLE small (v)");
+        db.execute("INSERT INTO small (v) VALUES (1)");
+        for (int i = 0; i < 600; ++i)
+            db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(3000, char('a' + i % 26))});
+        EXPECT_GT(db.cachedPageBytes(), kLarge);
+    });
+    EXPECT_LE(pool->writeSync([](Connection& db) { return db.cachedPageBytes(); }), kKeptAtMost);
+
+    pool->readSync([&](Connection& db) {
+        EXPECT_EQ(db.fetchValue<std::int64_t>("SELECT SUM(LENGTH(v)) FROM t"), 600 * 3000);
+        EXPECT_GT(db.cachedPageBytes(), kLarge);
+    });
+    EXPECT_LE(pool->readSync([](Connection& db) { return db.cachedPageBytes(); }), kKeptAtMost);
+
+    // A small read keeps its pages for the next.
+    pool->readSync([](Connection& db) { (void)db.fetchValue<std::int64_t>("SELECT v FROM small"); });
+    EXPECT_GT(pool->readSync([](Connection& db) { return db.cachedPageBytes(); }), 0);
+}
+
 // The pool closing while reads run and end: the readers' connections must not close
 // beside the writer's, or each leaves emptying the log to the other.
 TEST_F(PoolTest, TheWriteAheadLogGoesWithThePoolThatClosesAsReadsEnd)
