@@ -1,5 +1,7 @@
 #include "platform/capture/PulseMicrophone.h"
 
+#include "platform/capture/SoundClock.h"
+
 #include "platform/ondemand/OnDemand.h"
 
 #include <pulse/pulseaudio.h>
@@ -34,6 +36,8 @@ struct PulseMicrophone::Connection {
     pa_stream* stream = nullptr;
     int channels = 2;
     AudioHandler onBuffer;
+    // The buffers' times, end to end: the measured ones wander with this reader's waits.
+    SoundClock clock{kSampleRate};
     DeviceErrorHandler onError;
     std::atomic<bool> failed{false};
     bool streaming = false;
@@ -111,9 +115,13 @@ struct PulseMicrophone::Connection {
             if (data)
                 std::memcpy(samples->data(), data, frames * frameBytes);
             pa_stream_drop(stream);
-            if (frames > 0 && connection->onBuffer)
-                connection->onBuffer(AudioBuffer{.samples = std::move(samples), .channels = connection->channels,
-                                                 .sampleRate = kSampleRate, .time = monotonicNanoseconds() - age});
+            if (frames > 0 && connection->onBuffer) {
+                const std::int64_t now = monotonicNanoseconds();
+                const std::int64_t heard = now - std::int64_t(frames) * 1'000'000'000 / kSampleRate;
+                connection->onBuffer(
+                    AudioBuffer{.samples = std::move(samples), .channels = connection->channels, .sampleRate = kSampleRate,
+                                .time = connection->clock.place(now - age, std::int64_t(frames), heard)});
+            }
         }
     }
 
