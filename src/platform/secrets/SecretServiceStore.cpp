@@ -204,6 +204,8 @@ struct SecretServiceStore::Impl {
     template <typename Result>
     Result withService(GCancellable* cancellable, const std::function<Result()>& call)
     {
+        // Only this call's own failure says whether to open the service again.
+        serviceGone = false;
         try {
             return call();
         } catch (const SecretStoreError&) {
