@@ -326,9 +326,18 @@ void NavigationController::show(ViewController* leaving, bool forward, bool anim
     // leaving hides, which would move it to whatever Qt's chain holds next.
     if (bringFocus && top)
         focusFirstControl(top->view());
+    // The screen on its way out takes no presses while it slides: the second click of a
+    // double click that opened a screen would land on whatever of the old one had slid
+    // under the pointer.
+    QPointer<QWidget> sliding = animates && leaving ? leaving->viewIfLoaded() : nullptr;
+    const bool slidingTookPresses = sliding && !sliding->testAttribute(Qt::WA_TransparentForMouseEvents);
+    if (slidingTookPresses)
+        sliding->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     auto done = [this, top = QPointer<ViewController>(top), leaving = QPointer<ViewController>(leaving), forward,
-                 animates](bool) {
+                 animates, sliding, slidingTookPresses](bool) {
         inTransition_ = false;
+        if (sliding && slidingTookPresses)
+            sliding->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         for (auto& finish : std::exchange(transitionDone_, {}))
             finish();
         if (leaving) {

@@ -73,6 +73,77 @@ TEST(NavigationStackTest, PushesAndPopsSlideAndTellTheDelegate)
     delete navigation->view();
 }
 
+// Slides that stand where the test puts them until it ends them.
+class HeldSlides final : public ui::Animator {
+public:
+    void run(QObject*, const QByteArray&, const ui::Animation&, std::function<void(double)> step,
+             std::function<void(bool)> completion) override
+    {
+        step_ = std::move(step);
+        completion_ = std::move(completion);
+    }
+    void stop(QObject*, const QByteArray&) override
+    {
+        if (auto completion = std::exchange(completion_, {}))
+            completion(false);
+    }
+    bool isRunning(QObject*, const QByteArray&) const override { return bool(completion_); }
+    void stepTo(double t) { step_(t); }
+    void finish()
+    {
+        step_(1);
+        if (auto completion = std::exchange(completion_, {}))
+            completion(true);
+    }
+
+private:
+    std::function<void(double)> step_;
+    std::function<void(bool)> completion_;
+};
+
+TEST(NavigationStackTest, TheScreenSlidingAwayTakesNoPressesUntilItIsBack)
+{
+    auto* home = screen(QStringLiteral("Home"));
+    auto* navigation = new ui::NavigationController(home);
+    ui::test::showWindow(navigation->view(), QSize(400, 500));
+    // A tile filling the home screen, as the videos' grid does.
+    auto* tile = new ui::View(home->view());
+    tile->setGeometry(home->view()->rect());
+    tile->show();
+    QWidget* window = navigation->view()->window();
+    const QPoint left = navigation->view()->mapTo(window, QPoint(60, 200));
+    ASSERT_EQ(window->childAt(left), tile);
+
+    auto slides = std::make_shared<HeldSlides>();
+    ui::setAnimator(slides);
+    navigation->pushViewController(screen(QStringLiteral("Video")), true);
+    slides->stepTo(0.5); // the new screen covers the right half; home has moved a sixth left
+    ASSERT_LT(tile->mapTo(window, QPoint(0, 0)).x(), 0);
+    QWidget* hit = window->childAt(left);
+    EXPECT_TRUE(hit != tile && !tile->isAncestorOf(hit)) << "a press on the sliding home screen reached its tile";
+    EXPECT_NE(ui::hitTestWidget(window, left), tile);
+    const QPoint right = navigation->view()->mapTo(window, QPoint(300, 200));
+    EXPECT_TRUE(navigation->topViewController()->view()->isAncestorOf(window->childAt(right))
+                || window->childAt(right) == navigation->topViewController()->view())
+        << "the screen coming in takes presses as it comes";
+    slides->finish();
+
+    // Back (at once, and then sliding): home takes presses again once it stands.
+    navigation->popViewController(false);
+    ui::test::drainAndDelete();
+    EXPECT_EQ(window->childAt(left), tile);
+    navigation->pushViewController(screen(QStringLiteral("Video")), true);
+    slides->finish();
+    navigation->popViewController(true);
+    slides->stepTo(0.5);
+    EXPECT_EQ(window->childAt(left), tile) << "the screen coming back takes presses";
+    slides->finish();
+    ui::test::drainAndDelete();
+    EXPECT_EQ(window->childAt(left), tile);
+    ui::setAnimator(std::shared_ptr<ui::Animator>(&ui::test::recordingAnimator(), [](ui::Animator*) {}));
+    delete navigation->view();
+}
+
 TEST(NavigationStackTest, ReplacingTheStackDeletesOnlyTheScreensThatLeaveIt)
 {
     auto* home = screen(QStringLiteral("Home"));
