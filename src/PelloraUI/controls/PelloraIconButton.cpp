@@ -90,10 +90,13 @@ void PelloraIconButton::setCount(int count)
 
 void PelloraIconButton::showBadge()
 {
-    // The badge lives beside the button in its parent, so the button's own hidden state
-    // does not reach it: a hidden button shows no badge.
-    if (badge_)
-        badge_->setVisible(count_ >= 1 && !isHidden());
+    // The badge lives outside the button, so the button's own hidden state (or a hidden
+    // view between them) does not reach it: a hidden button shows no badge.
+    if (!badge_)
+        return;
+    QWidget* host = badge_->parentWidget();
+    const bool shown = host == this ? !isHidden() : host && isVisibleTo(host);
+    badge_->setVisible(count_ >= 1 && shown);
 }
 
 void PelloraIconButton::applyLook()
@@ -176,16 +179,55 @@ void PelloraIconButton::placeBadge()
     if (!badge_ || count_ <= 0)
         return;
     // The badge straddles the top-right corner, beyond the button's bounds: it lives in
-    // the button's parent (children are clipped to their parent), over the button.
-    QWidget* host = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
-    if (badge_->parentWidget() != host) {
-        badge_->setParent(host);
-        showBadge();
-    }
+    // the nearest ancestor that holds it whole (children are clipped to their parent; a
+    // row of controls is often no taller than its buttons), over the button.
     const QSize size = badge_->sizeHint();
-    const QPointF centre = mapTo(host, QPointF(width() - badgeCornerInset, badgeCornerInset));
-    ui::setFrame(badge_, QRectF(centre - QPointF(size.width() / 2.0, size.height() / 2.0), QSizeF(size)));
+    const QPointF corner(width() - badgeCornerInset, badgeCornerInset);
+    const QPointF half(size.width() / 2.0, size.height() / 2.0);
+    QWidget* host = parentWidget() ? parentWidget() : static_cast<QWidget*>(this);
+    while (host != this && !host->isWindow() && host->parentWidget()
+           && !QRectF(host->rect()).contains(QRectF(mapTo(host, corner) - half, QSizeF(size))))
+        host = host->parentWidget();
+    watchBetween(host);
+    if (badge_->parentWidget() != host)
+        badge_->setParent(host);
+    showBadge();
+    ui::setFrame(badge_, QRectF(mapTo(host, corner) - half, QSizeF(size)));
     badge_->raise();
+}
+
+void PelloraIconButton::watchBetween(QWidget* host)
+{
+    std::vector<QPointer<QWidget>> between;
+    if (host != this)
+        for (QWidget* view = parentWidget(); view && view != host; view = view->parentWidget())
+            between.emplace_back(view);
+    if (between == between_)
+        return;
+    for (const QPointer<QWidget>& view : between_)
+        if (view)
+            view->removeEventFilter(this);
+    between_ = std::move(between);
+    for (const QPointer<QWidget>& view : between_)
+        view->installEventFilter(this);
+}
+
+bool PelloraIconButton::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ParentChange:
+        placeBadge();
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        showBadge();
+        break;
+    default:
+        break;
+    }
+    return PelloraPressable::eventFilter(watched, event);
 }
 
 void PelloraIconButton::moveEvent(QMoveEvent* event)

@@ -70,11 +70,15 @@ protected:
     void stateDidChange() override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyLook();
     void placeBadge();
     void showBadge();
+    // Follows the views between the button and the badge's host: their moves move the
+    // button against the host, their hiding hides it.
+    void watchBetween(QWidget* host);
     void showMenu();
 
     ComponentTheme theme_;
@@ -88,6 +92,7 @@ private:
     QImage image_;
     QColor background_;
     QPointer<PelloraCountBadge> badge_;
+    std::vector<QPointer<QWidget>> between_;
 };
 
 } // namespace PelloraUI

@@ -13,6 +13,7 @@
 #include "PelloraUI/forms/PelloraChoiceChip.h"
 #include "PelloraUI/forms/SignInWithAppleButton.h"
 #include "PelloraUI/intro/PelloraPageStrip.h"
+#include "PelloraUI/presentation/PelloraDesktopToolbar.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -520,8 +521,46 @@ TEST_F(SmallButtonFixture, CountBadgeAppearsGrowsAndHides)
     QLocale::setDefault(QLocale::system());
 }
 
-// The badge sits in the button's parent, beside it: it must follow the button's own
-// hidden state, as a child would, or a hidden button leaves its count floating.
+// The badge sits outside the button: it must follow the button's own hidden state, as a
+// child would, or a hidden button leaves its count floating.
+// A toolbar's row of controls is no taller than its buttons: a badge kept in the row was
+// cut at its top and right. It stands whole where the button's corner is, and follows the
+// row as the toolbar lays it out again or hides it.
+TEST_F(SmallButtonFixture, ACountBadgeInARowOfControlsShowsWholeAndFollowsTheRow)
+{
+    PelloraDesktopToolbar toolbar(theme);
+    auto* transfers = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::transfers,
+                                            QStringLiteral("Transfers"), {});
+    toolbar.setControls({transfers});
+    ui::test::showWindow(&toolbar, QSize(400, 52));
+    toolbar.layoutIfNeeded();
+    transfers->setCount(12);
+    ASSERT_TRUE(transfers->countBadge());
+    const auto expectWholeAtTheCorner = [&](const char* when) {
+        PelloraCountBadge* badge = transfers->countBadge();
+        QWidget* host = badge->parentWidget();
+        ASSERT_TRUE(host);
+        EXPECT_TRUE(host->rect().contains(badge->geometry())) << when << ": the badge is cut by " << host->metaObject()->className();
+        for (QWidget* view = host; view && view != &toolbar; view = view->parentWidget())
+            EXPECT_TRUE(QRect(QPoint(0, 0), view->parentWidget()->size()).contains(view->geometry())) << when;
+        const QPointF corner = transfers->mapTo(&toolbar, QPointF(transfers->width() - 3, 3));
+        const QPointF centre = QRectF(badge->mapTo(&toolbar, QPointF(0, 0)), QSizeF(badge->size())).center();
+        EXPECT_NEAR(centre.x(), corner.x(), 1.0) << when;
+        EXPECT_NEAR(centre.y(), corner.y(), 1.0) << when;
+        EXPECT_TRUE(badge->isVisible()) << when;
+    };
+    expectWholeAtTheCorner("first shown");
+    toolbar.resize(520, 52); // the row moves right; the button stays where it is in it
+    toolbar.layoutIfNeeded();
+    expectWholeAtTheCorner("after the toolbar widened");
+    toolbar.controls()->hide();
+    EXPECT_FALSE(transfers->countBadge()->isVisible()) << "the row is hidden";
+    toolbar.controls()->show();
+    EXPECT_TRUE(transfers->countBadge()->isVisible());
+    const QImage image = ui::test::render(&toolbar);
+    ui::test::saveScreenshot(image, QStringLiteral("toolbar-transfers-badge"));
+}
+
 TEST_F(SmallButtonFixture, CountBadgeFollowsTheButtonsHiddenState)
 {
     ui::View window;
