@@ -93,7 +93,7 @@ void UploadRow::buildTake(const Take& take)
     name_->setNumberOfLines(1);
     name_->setText(take.name);
     status_ = new PelloraLabel(theme_, PelloraType::Style::footnote, &ColorTokens::textSecondary);
-    status_->setNumberOfLines(1);
+    status_->setNumberOfLines(0);
     column->addArrangedSubview(name_);
     column->addArrangedSubview(status_);
     if (take.progress) {

@@ -61,6 +61,9 @@ void UploadsPopoverViewController::viewDidLoad()
     subscriptions().add(theme_.bindToView<ui::View>(root, [](ui::View* view, const ThemeState& state) {
         view->setBackgroundColor(PelloraUI::PelloraColors::dialog(state.colors));
     }));
+    // The popover keeps its 420 points: beyond the first accessibility size a row's
+    // button would leave its text a few points.
+    ui::setMaximumContentSizeCategory(root, ui::ContentSizeCategory::accessibilityMedium);
     scroll_ = new ui::ScrollView(root);
     column_ = new ui::StackView(scroll_->contentView());
     column_->setAxis(ui::StackView::Axis::vertical);

@@ -9,6 +9,8 @@
 #include "Pellora/tests/ScreenFakes.h"
 
 #include "PelloraUI/controls/PelloraButton.h"
+#include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/testing/KitLayout.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -419,6 +421,33 @@ TEST_F(UploadsPopoverScreenTest, GrowsWithItsContentUpTo560Points)
     uploads->setJobs(many);
     runtime::test::drainEvents(20);
     EXPECT_EQ(screen->preferredContentSize().height(), UploadsPopoverViewController::maximumHeight);
+}
+
+// Why a take could not upload is the row's point: its status shows whole, on as many
+// lines as it takes, at the default and the largest text size (where the popover, which
+// keeps its width, keeps its text at the first accessibility size), as does the rest.
+TEST_F(UploadsPopoverScreenTest, AFailedTakeShowsItsWholeReason)
+{
+    uploads->retryable = {QStringLiteral("b2")};
+    uploads->setJobs({job("b2", "B", UploadPhase::failed("This clip didn't upload. Try again."))});
+    open();
+    ASSERT_TRUE(screen);
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([size](ui::SystemSettings& settings) { settings.textSize = size; });
+        runtime::test::drainEvents(20);
+        std::vector<UploadRow*> rows;
+        for (QWidget* view : screen->view()->findChildren<QWidget*>())
+            if (auto* row = dynamic_cast<UploadRow*>(view); row && row->isVisibleTo(screen->view()))
+                rows.push_back(row);
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_TRUE(rows.front()->status());
+        EXPECT_EQ(rows.front()->status()->text(), "This clip didn't upload. Try again.");
+        const QStringList faults = PelloraUI::testing::kitLabelFaults(rows.front()->status());
+        EXPECT_TRUE(faults.isEmpty()) << "text size " << int(size) << ": " << faults.join(' ').toStdString();
+        const QStringList all = PelloraUI::testing::kitLayoutFaults(screen->view()->window());
+        EXPECT_TRUE(all.isEmpty()) << "text size " << int(size) << ":\n" << all.join('\n').toStdString();
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
 }
 
 TEST_F(UploadsPopoverScreenTest, Screenshots)
