@@ -286,6 +286,34 @@ TEST(UploadRowTest, RowsAndTheCardShowTheirValues)
     EXPECT_EQ(card.uploading()->text(), "1 waiting");
 }
 
+// The sidebar's card keeps its one-line counts inside it at every text size: a count too
+// long for the card is cut at its tail there, not run out of the card.
+TEST(UploadRowTest, TheCardsCountsStayInsideItAtTheLargestTextSize)
+{
+    const PelloraUI::ComponentTheme theme{PelloraUI::PelloraPalette::provider(YDDesignSystem::AppTheme::light)};
+    ui::Window window;
+    window.setRootViewController(new ui::ViewController);
+    ui::test::showWindow(&window, QSize(600, 600));
+    auto* card = new UploadsCard(theme, [] {});
+    card->setParent(window.rootViewController()->view());
+    const ui::test::LayoutWalk walk{.shortens = [](const QWidget* view) {
+        const auto* label = dynamic_cast<const PelloraUI::PelloraLabel*>(view);
+        return label && label->numberOfLines() == 1;
+    }};
+    ui::updateSystemSettings([](ui::SystemSettings& settings) {
+        settings.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge;
+    });
+    for (const UploadsSummary& summary : {UploadsSummary{0, 0, 1, 0}, UploadsSummary{0, 12, 0, 0}, UploadsSummary{1, 2, 0, 0.1}}) {
+        card->setSummary(summary);
+        ui::setFrame(card, QRectF(12, 12, 236, card->sizeThatFits(QSizeF(236, 0)).height()));
+        card->show();
+        runtime::test::drainEvents(5);
+        const QStringList faults = PelloraUI::testing::kitLayoutFaults(card, walk);
+        EXPECT_TRUE(faults.isEmpty()) << card->uploading()->text().toStdString() << ":\n" << faults.join('\n').toStdString();
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
+}
+
 namespace {
 
 class UploadsPopoverScreenTest : public ::testing::Test {

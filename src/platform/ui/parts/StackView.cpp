@@ -182,7 +182,16 @@ double StackView::arrange(double width, std::vector<QRectF>* frames) const
             }
             if (found != views.end()) {
                 double& w = widths[std::size_t(found - views.begin())];
-                w = std::max(0.0, w + extra);
+                const double left = w + extra;
+                w = std::max(0.0, left);
+                extra = std::min(0.0, left);
+            }
+            // Still too narrow once those have given all they have: the others give up
+            // the rest, the last first, rather than run out of the row.
+            for (std::size_t i = views.size(); i-- > 0 && extra < -0.5;) {
+                const double taken = std::min(-extra, widths[i]);
+                widths[i] -= taken;
+                extra += taken;
             }
         }
     }

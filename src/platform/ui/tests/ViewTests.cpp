@@ -362,6 +362,41 @@ TEST(StackViewTest, YieldingViewsGiveUpTheRoomBeforeTheFlexibleOne)
     }
 }
 
+// Too narrow even once the flexible view has given all it has (a count at the largest text
+// size in a sidebar's card): the others give up the rest, the last first, so nothing runs
+// out of the row.
+TEST(StackViewTest, ARowTooNarrowForItsFlexibleViewToMakeRoomCutsTheOthersLastFirst)
+{
+    struct Wide : ui::View {
+        explicit Wide(int natural) : natural(natural) {}
+        QSize sizeHint() const override { return QSize(natural, 20); }
+        int natural;
+    };
+    struct Case {
+        int rowWidth;
+        int first, second, flexible;
+    };
+    // Natural widths 100, 40 and 150 with two gaps of 10; the flexible view is the last.
+    for (const Case& c : {Case{310, 100, 40, 150}, Case{170, 100, 40, 10}, Case{160, 100, 40, 0}, Case{130, 100, 10, 0},
+                          Case{100, 80, 0, 0}, Case{20, 0, 0, 0}}) {
+        ui::StackView stack;
+        stack.setAxis(ui::StackView::Axis::horizontal);
+        stack.setSpacing(10);
+        auto* first = new Wide(100);
+        auto* second = new Wide(40);
+        auto* flexible = new Wide(150);
+        for (ui::View* view : {static_cast<ui::View*>(first), static_cast<ui::View*>(second), static_cast<ui::View*>(flexible)})
+            stack.addArrangedSubview(view);
+        stack.setFlexibleView(flexible);
+        stack.setGeometry(0, 0, c.rowWidth, 20);
+        stack.layoutIfNeeded();
+        EXPECT_EQ(first->width(), c.first) << c.rowWidth;
+        EXPECT_EQ(second->width(), c.second) << c.rowWidth;
+        EXPECT_EQ(flexible->width(), c.flexible) << c.rowWidth;
+        EXPECT_LE(flexible->geometry().right() + 1, std::max(c.rowWidth, 20)) << c.rowWidth << ": runs out of the row";
+    }
+}
+
 TEST(ControlTest, ThePrimaryActionKeepsItsPlaceWhenReplaced)
 {
     ui::Control control;
