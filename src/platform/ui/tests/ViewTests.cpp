@@ -328,37 +328,51 @@ TEST(StackViewTest, ARowShownOrHiddenAfterLayoutMovesTheRowsBelowIt)
     EXPECT_EQ(told, 3) << "a row taken out is no longer watched";
 }
 
-// A row too narrow for its views' natural widths: the yielding views give up the room
-// equally (one that runs out hands the rest on) before the flexible one does.
-TEST(StackViewTest, YieldingViewsGiveUpTheRoomBeforeTheFlexibleOne)
+// A row of three views of natural widths 100, 40 and 150 with gaps of 10 (310 in all),
+// the last one flexible, laid out at a width: the widths each gets.
+struct RowWidths {
+    int first, second, flexible;
+    int end; // where the last view ends
+};
+
+RowWidths layRowOfThree(int rowWidth, bool firstTwoYield)
 {
     struct Wide : ui::View {
         explicit Wide(int natural) : natural(natural) {}
         QSize sizeHint() const override { return QSize(natural, 20); }
         int natural;
     };
-    struct Case {
-        int rowWidth;
-        int first, second, flexible;
-    };
-    // Natural widths 100, 40 and 150 with two gaps of 10: 310 in all.
-    for (const Case& c : {Case{400, 100, 40, 240}, Case{310, 100, 40, 150}, Case{250, 70, 10, 150},
-                          Case{180, 10, 0, 150}, Case{150, 0, 0, 130}}) {
-        ui::StackView stack;
-        stack.setAxis(ui::StackView::Axis::horizontal);
-        stack.setSpacing(10);
-        auto* first = new Wide(100);
-        auto* second = new Wide(40);
-        auto* flexible = new Wide(150);
-        for (ui::View* view : {static_cast<ui::View*>(first), static_cast<ui::View*>(second), static_cast<ui::View*>(flexible)})
-            stack.addArrangedSubview(view);
-        stack.setFlexibleView(flexible);
+    ui::StackView stack;
+    stack.setAxis(ui::StackView::Axis::horizontal);
+    stack.setSpacing(10);
+    auto* first = new Wide(100);
+    auto* second = new Wide(40);
+    auto* flexible = new Wide(150);
+    for (ui::View* view : {static_cast<ui::View*>(first), static_cast<ui::View*>(second), static_cast<ui::View*>(flexible)})
+        stack.addArrangedSubview(view);
+    stack.setFlexibleView(flexible);
+    if (firstTwoYield)
         stack.setYieldingViews({first, second});
-        stack.setGeometry(0, 0, c.rowWidth, 20);
-        stack.layoutIfNeeded();
-        EXPECT_EQ(first->width(), c.first) << c.rowWidth;
-        EXPECT_EQ(second->width(), c.second) << c.rowWidth;
-        EXPECT_EQ(flexible->width(), c.flexible) << c.rowWidth;
+    stack.setGeometry(0, 0, rowWidth, 20);
+    stack.layoutIfNeeded();
+    return {first->width(), second->width(), flexible->width(), flexible->geometry().right() + 1};
+}
+
+struct RowCase {
+    int rowWidth;
+    int first, second, flexible;
+};
+
+// A row too narrow for its views' natural widths: the yielding views give up the room
+// equally (one that runs out hands the rest on) before the flexible one does.
+TEST(StackViewTest, YieldingViewsGiveUpTheRoomBeforeTheFlexibleOne)
+{
+    for (const RowCase& c : {RowCase{400, 100, 40, 240}, RowCase{310, 100, 40, 150}, RowCase{250, 70, 10, 150},
+                             RowCase{180, 10, 0, 150}, RowCase{150, 0, 0, 130}}) {
+        const RowWidths laid = layRowOfThree(c.rowWidth, true);
+        EXPECT_EQ(laid.first, c.first) << c.rowWidth;
+        EXPECT_EQ(laid.second, c.second) << c.rowWidth;
+        EXPECT_EQ(laid.flexible, c.flexible) << c.rowWidth;
     }
 }
 
@@ -367,33 +381,13 @@ TEST(StackViewTest, YieldingViewsGiveUpTheRoomBeforeTheFlexibleOne)
 // out of the row.
 TEST(StackViewTest, ARowTooNarrowForItsFlexibleViewToMakeRoomCutsTheOthersLastFirst)
 {
-    struct Wide : ui::View {
-        explicit Wide(int natural) : natural(natural) {}
-        QSize sizeHint() const override { return QSize(natural, 20); }
-        int natural;
-    };
-    struct Case {
-        int rowWidth;
-        int first, second, flexible;
-    };
-    // Natural widths 100, 40 and 150 with two gaps of 10; the flexible view is the last.
-    for (const Case& c : {Case{310, 100, 40, 150}, Case{170, 100, 40, 10}, Case{160, 100, 40, 0}, Case{130, 100, 10, 0},
-                          Case{100, 80, 0, 0}, Case{20, 0, 0, 0}}) {
-        ui::StackView stack;
-        stack.setAxis(ui::StackView::Axis::horizontal);
-        stack.setSpacing(10);
-        auto* first = new Wide(100);
-        auto* second = new Wide(40);
-        auto* flexible = new Wide(150);
-        for (ui::View* view : {static_cast<ui::View*>(first), static_cast<ui::View*>(second), static_cast<ui::View*>(flexible)})
-            stack.addArrangedSubview(view);
-        stack.setFlexibleView(flexible);
-        stack.setGeometry(0, 0, c.rowWidth, 20);
-        stack.layoutIfNeeded();
-        EXPECT_EQ(first->width(), c.first) << c.rowWidth;
-        EXPECT_EQ(second->width(), c.second) << c.rowWidth;
-        EXPECT_EQ(flexible->width(), c.flexible) << c.rowWidth;
-        EXPECT_LE(flexible->geometry().right() + 1, std::max(c.rowWidth, 20)) << c.rowWidth << ": runs out of the row";
+    for (const RowCase& c : {RowCase{310, 100, 40, 150}, RowCase{170, 100, 40, 10}, RowCase{160, 100, 40, 0},
+                             RowCase{130, 100, 10, 0}, RowCase{100, 80, 0, 0}, RowCase{20, 0, 0, 0}}) {
+        const RowWidths laid = layRowOfThree(c.rowWidth, false);
+        EXPECT_EQ(laid.first, c.first) << c.rowWidth;
+        EXPECT_EQ(laid.second, c.second) << c.rowWidth;
+        EXPECT_EQ(laid.flexible, c.flexible) << c.rowWidth;
+        EXPECT_LE(laid.end, std::max(c.rowWidth, 20)) << c.rowWidth << ": runs out of the row";
     }
 }
 
