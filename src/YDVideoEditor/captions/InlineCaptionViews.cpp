@@ -63,6 +63,14 @@ void InlineCaptionTextView::setUp(const QString& text)
     setPalette(palette);
     setAccessibleName(QStringLiteral("Caption words"));
     setPlainText(text);
+    // The paragraph's changes reach the viewport through repaintChangedLines instead of
+    // as the whole paragraph; where the text control is not found, it repaints as before.
+    for (QObject* child : children())
+        if (child->inherits("QWidgetTextControl") &&
+            QObject::disconnect(document()->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, child,
+                                nullptr))
+            connect(document()->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, this,
+                    &InlineCaptionTextView::repaintChangedLines);
     applyLook();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (onChange)
@@ -194,6 +202,91 @@ void InlineCaptionTextView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void InlineCaptionTextView::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    // Every area that was due is painted now: the whole field shows its lines as they are.
+    notePaintedLines();
+}
+
+namespace {
+
+// The one format all of the paragraph's text takes; none for an empty paragraph or one
+// of several formats.
+std::optional<QTextCharFormat> blockFormat(const QTextBlock& block)
+{
+    std::optional<QTextCharFormat> format;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        if (format && fragment.fragment().charFormat() != *format)
+            return std::nullopt;
+        format = fragment.fragment().charFormat();
+    }
+    return format;
+}
+
+} // namespace
+
+void InlineCaptionTextView::notePaintedLines()
+{
+    painted_.clear();
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        PaintedBlock shown{blockFormat(block), {}};
+        const QTextLayout* layout = block.layout();
+        if (layout && block.isVisible()) {
+            const QPointF origin = blockBoundingGeometry(block).translated(offset).topLeft() + layout->position();
+            const QString text = layout->text();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                shown.lines.push_back({line.naturalTextRect().translated(origin), line.ascent(),
+                                       text.mid(line.textStart(), line.textLength())});
+            }
+        }
+        painted_.push_back(std::move(shown));
+    }
+}
+
+void InlineCaptionTextView::repaintChangedLines(const QTextBlock& block)
+{
+    const QTextLayout* layout = block.layout();
+    const auto number = std::size_t(block.blockNumber());
+    // A composition, several formats, a format or a line count that differs, or a
+    // paragraph not painted yet: all of it, as the text control would.
+    const std::optional<QTextCharFormat> format = blockFormat(block);
+    if (!layout || !layout->preeditAreaText().isEmpty() || !layout->formats().isEmpty() || !format ||
+        number >= painted_.size() || painted_[number].lines.size() != std::size_t(layout->lineCount()) ||
+        painted_[number].format != format) {
+        viewport()->update();
+        return;
+    }
+    const PaintedBlock& shown = painted_[number];
+
+    const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    const QString text = layout->text();
+    // Each line's ink: its glyphs as the fonts measure them, the outline around them and a
+    // pixel of smoothing.
+    const double outline = format->textOutline().style() == Qt::NoPen ? 0.0 : format->textOutline().widthF();
+    const double margin = std::ceil(outline) + 2;
+    const QFontMetricsF metrics(format->font());
+    const auto ink = [&](const PaintedLine& line) {
+        const QRectF glyphs = metrics.boundingRect(line.text).translated(line.rect.left(), line.rect.top() + line.ascent);
+        return (line.rect | glyphs).adjusted(-margin, -margin, margin, margin);
+    };
+    QRegion changed;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const PaintedLine now{line.naturalTextRect().translated(origin), line.ascent(),
+                              text.mid(line.textStart(), line.textLength())};
+        const PaintedLine& before = shown.lines[std::size_t(i)];
+        if (now == before)
+            continue;
+        changed += ink(before).toAlignedRect();
+        changed += ink(now).toAlignedRect();
+    }
+    if (!changed.isEmpty())
+        viewport()->update(changed);
 }
 
 void InlineCaptionTextView::focusOutEvent(QFocusEvent* event)

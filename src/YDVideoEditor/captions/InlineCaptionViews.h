@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSizeF>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QWidget>
 
@@ -67,10 +68,29 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QTextCharFormat lookFormat() const;
     bool showsLook(const QTextCharFormat& format) const;
+    // A key changes one wrapped line (or those after it); the outlined text is costly to
+    // paint, so a changed paragraph repaints only the lines that differ from what shows.
+    void repaintChangedLines(const QTextBlock& block);
+    void notePaintedLines();
+
+    // What the field showed of each paragraph at its last paint: the one format of its
+    // text (none for several), and each line's place in the viewport, baseline and text.
+    struct PaintedLine {
+        QRectF rect;
+        double ascent = 0;
+        QString text;
+        bool operator==(const PaintedLine&) const = default;
+    };
+    struct PaintedBlock {
+        std::optional<QTextCharFormat> format;
+        std::vector<PaintedLine> lines;
+    };
+    std::vector<PaintedBlock> painted_;
 
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;

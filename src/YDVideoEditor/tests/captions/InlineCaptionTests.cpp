@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -483,6 +484,100 @@ TEST(InlineCaptionViewsTest, TheFieldNeverShowsBelowTwelvePointsAndOutlinesAsThe
     EXPECT_EQ(strip.words().size(), 1u) << "replaced, never appended";
     strip.setWords({});
     EXPECT_TRUE(strip.words().empty());
+}
+
+// A field of three wrapped lines in a window of its own, outlined as captions are.
+struct PaintedField : ::testing::Test {
+    EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    QWidget window;
+    InlineCaptionTextView* field = nullptr;
+    QRegion painted;
+
+    struct PaintWatch : QObject {
+        QRegion* into;
+        explicit PaintWatch(QRegion* into) : into(into) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *into += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } watch{&painted};
+
+    void SetUp() override
+    {
+        YDVideoEditModel::CaptionLook look;
+        look.stroke = YDVideoEditModel::CaptionStroke(QStringLiteral("#000000"), 0.12);
+        field = new InlineCaptionTextView(theme, look, 40, &window);
+        field->pointsPerPixel = 0.5;
+        field->setUp(QStringLiteral("once upon a time there lived a quiet fox by the sea"));
+        field->setGeometry(10, 10, 220, 200);
+        ui::test::showWindow(&window, QSize(240, 220));
+        field->setFocus();
+        settle();
+        field->viewport()->installEventFilter(&watch);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        painted = QRegion();
+    }
+    QRectF lineRect(int index) const
+    {
+        // Unscrolled and without a margin, the first paragraph starts at the viewport's corner.
+        return field->document()->firstBlock().layout()->lineAt(index).naturalTextRect();
+    }
+};
+
+TEST_F(PaintedField, ALetterRepaintsOnlyTheLineItChanges)
+{
+    ASSERT_GE(field->document()->firstBlock().layout()->lineCount(), 3);
+    const QRectF first = lineRect(0);
+    field->moveCursor(QTextCursor::End);
+    // The first key shows where the focus is, all over the window.
+    ui::test::keyClick(field, Qt::Key_S, QStringLiteral("s"));
+    settle();
+    ui::test::keyClick(field, Qt::Key_S, QStringLiteral("s"));
+    QCoreApplication::processEvents();
+    const int last = field->document()->firstBlock().layout()->lineCount() - 1;
+    EXPECT_TRUE(painted.intersects(lineRect(last).toRect())) << "the typed line shows its letter";
+    EXPECT_FALSE(painted.intersects(first.adjusted(0, 0, 0, -first.height() / 2).toRect()))
+        << "the first line, unchanged, is not painted again";
+}
+
+// Whatever the field is asked to do, what it shows is what a paint of all of it shows.
+TEST_F(PaintedField, WhatShowsIsWhatAWholePaintShows)
+{
+    const auto key = [&](int code, const char* text) { ui::test::keyClick(field, code, QString::fromUtf8(text)); };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a letter at the end", [&] { field->moveCursor(QTextCursor::End), key(Qt::Key_S, "s"); }},
+        {"a space that splits a word", [&] { field->moveCursor(QTextCursor::Left), key(Qt::Key_Space, " "); }},
+        {"a letter in the first line", [&] { field->moveCursor(QTextCursor::Start), key(Qt::Key_W, "w"); }},
+        {"a word that wraps the next line", [&] { field->insertPlainText(QStringLiteral("ide ")); }},
+        {"a backspace", [&] { key(Qt::Key_Backspace, ""); }},
+        {"the caret moved", [&] { field->moveCursor(QTextCursor::Down); }},
+        {"a word selected",
+         [&] {
+             field->moveCursor(QTextCursor::StartOfWord);
+             field->moveCursor(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+         }},
+        {"the selection typed over", [&] { key(Qt::Key_X, "x"); }},
+        {"a larger scale", [&] { field->pointsPerPixel = 0.6, field->applyLook(); }},
+        {"a letter at the larger size", [&] { key(Qt::Key_Y, "y"); }},
+        {"a narrower field", [&] { field->resize(180, 200); }},
+        {"a letter in the narrower field", [&] { key(Qt::Key_Z, "z"); }},
+        {"the caret hidden", [&] { field->setCursorWidth(0); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        settle();
+        const QImage shown = ui::test::shownOnScreen(&window);
+        window.repaint();
+        const QImage whole = ui::test::shownOnScreen(&window);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(ui::test::areaThatDiffers(shown, whole, 0), QRect()) << what;
+    }
 }
 
 } // namespace
