@@ -28,6 +28,13 @@ runtime::Publisher<LibraryState> FakeLibrary::statePublisher() const
     return states.combineLatest(refusals.publisher()).map([this](const auto& pair) { return shown(std::get<0>(pair)); });
 }
 
+runtime::Publisher<std::shared_ptr<const LibraryState>> FakeLibrary::sharedStatePublisher() const
+{
+    if (ownsRefusals)
+        return LibraryClientProtocol::sharedStatePublisher();
+    return inner ? inner->sharedStatePublisher() : subject.sharedPublisher();
+}
+
 void FakeLibrary::start()
 {
     if (inner)

@@ -49,6 +49,8 @@ public:
 
     LibraryState state() const override;
     runtime::Publisher<LibraryState> statePublisher() const override;
+    // The states it holds, not copies of them, as the synced client hands out.
+    runtime::Publisher<std::shared_ptr<const LibraryState>> sharedStatePublisher() const override;
     void start() override;
     runtime::Task<void> refresh() override;
     runtime::Task<Project> createProject(QString name) override;

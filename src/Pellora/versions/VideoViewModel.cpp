@@ -1,5 +1,6 @@
 #include "Pellora/versions/VideoViewModel.h"
 
+#include "Pellora/common/library-seam/SharedValues.h"
 #include "Pellora/services/ListTexts.h"
 #include "platform/runtime/Task.h"
 
@@ -59,12 +60,14 @@ VideoViewModel::VideoViewModel(QString projectId, Dependencies dependencies)
 void VideoViewModel::start()
 {
     std::weak_ptr<VideoViewModel> weak = weak_from_this();
-    subscription_ = dependencies_.library->statePublisher()
-                        .combineLatest(dependencies_.uploads->statePublisher())
+    // Shared copies: the combining step and the hop to main hold the library's own state,
+    // not a copy of every video at each upload progress step.
+    subscription_ = dependencies_.library->sharedStatePublisher()
+                        .combineLatest(sharedValues(dependencies_.uploads->statePublisher()))
                         .receiveOnMain()
-                        .sink([weak](const std::tuple<LibraryState, DAVuvuvoziz::UploadQueueState>& both) {
+                        .sink([weak](const auto& both) {
                             if (auto self = weak.lock())
-                                self->apply(std::get<0>(both), std::get<1>(both));
+                                self->apply(*std::get<0>(both), *std::get<1>(both));
                         });
 }
 

@@ -451,6 +451,10 @@ Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParamet
     encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     encoder->thread_count = 0;
     AVDictionary* options = nullptr;
+    // x265 3.5 makes SAO buffers for each row of each frame encoder whatever the setting
+    // and frees them only with SAO on, which this preset turns off: each copy leaves about
+    // 100 KB with the allocator for good (working_copy_memory_bench). SAO on, even applied
+    // to no slice, changes the copy's pictures.
     av_dict_set(&options, "preset", preview ? previewCopyPreset : workingCopyPreset, 0);
     av_dict_set(&options, "forced-idr", "1", 0);
     const std::string keyint = "keyint=" + std::to_string(encoder->gop_size);

@@ -10,6 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib> // the C library's own macros, __GLIBC__ among them
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVO_UNDER_ASAN 1
+#endif
+#endif
+
 using namespace Pellora;
 using namespace Pellora::testing;
 using DAVuvuvoziz::UploadJob;
@@ -20,6 +32,15 @@ using Clip = PelloraAPIContract::Components::Schemas::Clip;
 using Project = VideoViewModel::Project;
 
 namespace {
+
+#if defined(__GLIBC__) && !defined(TOVO_UNDER_ASAN)
+// What the allocator has handed out and not had back, mapped blocks too.
+std::size_t allocatedBytes()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+#endif
 
 class RecordingVideoRouter final : public VideoRouting {
 public:
@@ -197,6 +218,30 @@ TEST_F(VideoViewModelTest, FollowsTheLibraryAndLeavesOnceWhenTheVideoGoes)
     EXPECT_EQ(router->log, QStringList{"leave"});
     EXPECT_EQ(model->state().name, QStringLiteral("Trip")) << "the state keeps its last value";
 }
+
+#if defined(__GLIBC__) && !defined(TOVO_UNDER_ASAN)
+// A page over a library of many videos holds the library's own state as its uploads
+// move on, not a copy of every video kept by the step that joins the two.
+TEST_F(VideoViewModelTest, FollowsALargeLibraryWithoutACopyOfIt)
+{
+    constexpr int kVideos = 10'000;
+    std::vector<Project> many;
+    many.reserve(kVideos);
+    for (int i = 0; i < kVideos; ++i)
+        many.push_back(video(QStringLiteral("other%1").arg(i), 1));
+    many.push_back(video("v", 2));
+    setVideos(std::move(many));
+    const std::size_t copy = kVideos * sizeof(Project);
+    const std::size_t before = allocatedBytes();
+    auto model = make();
+    for (int percent : {10, 50, 90}) {
+        uploads->setJobs({pageJob("u1", "v", UploadPhase::uploading(percent))});
+        runtime::test::drainEvents();
+    }
+    EXPECT_EQ(model->state().footage, QString::fromUtf8("2 clips · 1 uploading"));
+    EXPECT_LT(allocatedBytes(), before + copy / 4) << "a copy of the library's videos is " << copy << " bytes";
+}
+#endif
 
 TEST_F(VideoViewModelTest, NewVersionGathersTakesOnceOrAddsFootage)
 {
