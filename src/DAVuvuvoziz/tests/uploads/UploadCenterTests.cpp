@@ -910,14 +910,20 @@ TEST_F(UploadCenterTest, ThePreparedFileIsSentOrTheRecordWaitsOrFails)
         inFront = true;
         auto center = running();
         const QString id = center->enqueueFile(movie("a.mov", 12), "A", std::nullopt);
-        runtime::test::drainEvents(6);
-        ASSERT_EQ(center->state().jobs.size(), 1u);
+        // The preparation starts after the clip's inspection, which works off the main
+        // thread: the gate moves only once the preparation waits on it.
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            const auto jobs = center->state().jobs;
+            return jobs.size() == 1 && jobs[0].preparing.has_value();
+        })) << "the preparation never reported, case " << int(c.outcome);
         EXPECT_EQ(center->state().jobs[0].preparing, 0.0) << "the last report, not a number, counts as 0";
         if (c.goesToBackground) {
             inFront = false;
             center->enteredBackground();
         }
         prepareGate->advance(1s);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !center->state().jobs[0].preparing.has_value(); }))
+            << "the preparation never ended, case " << int(c.outcome);
         runtime::test::drainEvents(6);
         openGate();
         const auto record = center->record(id);
