@@ -115,6 +115,10 @@ int main(int argc, char** argv)
         QDir(aside).removeRecursively();
         QDir().rename(folder, aside);
     }
+    // A service that starts anew knows no session of the one it replaces: the session an
+    // application kept from it is refused, and the application signs in again.
+    if (!restored)
+        service.service.knowOnlyIssuedTokens();
     std::printf("%s %s\n", service.origin().toString().toUtf8().constData(), restored ? "restored" : "new");
     std::fflush(stdout);
 

@@ -94,12 +94,13 @@ AppStandIn::AppStandIn(Options options)
         std::lock_guard lock(state->mutex);
         return state->record().dump();
     };
-    service.answerWith("signInWithAppleTicket", [account, ticket](const http::testing::RecordedRequest& request) {
+    service.answerWith("signInWithAppleTicket", [this, account, ticket](const http::testing::RecordedRequest& request) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
         if (!body.is_object() || body.value("ticket", std::string()) != ticket)
             return http::testing::CannedAnswer{.status = 401,
                                                .body = PelloraAPIContract::Testing::ServiceStandIn::errorEnvelope("unauthorized")};
         const std::string token = "stand-in-" + std::to_string(std::hash<std::string>{}(body.value("nonce", std::string())));
+        service.issuedToken(token);
         return http::testing::CannedAnswer{
             .body = R"({"session":{"token":")" + token + R"(","expiresAt":"2099-01-01T00:00:00Z"},"account":)" + account() + "}"};
     });

@@ -32,12 +32,22 @@ struct ServiceStandIn::Faults {
     runtime::Mutex mutex;
     std::map<std::string, std::deque<CannedAnswer>> queued TOVO_GUARDED_BY(mutex);
     std::set<std::string> goneTokens TOVO_GUARDED_BY(mutex);
+    bool knowsOnlyIssued TOVO_GUARDED_BY(mutex) = false;
+    std::set<std::string> issuedTokens TOVO_GUARDED_BY(mutex);
 
     bool isGone(const RecordedRequest& request)
     {
         const auto authorization = request.header("Authorization");
         runtime::MutexLock lock(mutex);
         return authorization && goneTokens.count(*authorization) > 0;
+    }
+
+    bool isUnknown(const RecordedRequest& request)
+    {
+        const auto authorization = request.header("Authorization");
+        runtime::MutexLock lock(mutex);
+        return knowsOnlyIssued && authorization && authorization->rfind("Bearer ", 0) == 0 &&
+               issuedTokens.count(*authorization) == 0;
     }
 
     std::optional<CannedAnswer> take(const std::string& operationID)
@@ -69,6 +79,8 @@ void ServiceStandIn::answerWith(std::string_view operationID, http::testing::Loo
                        [faults = faults_, id = text(operationID), responder = std::move(responder)](const RecordedRequest& request) {
                            if (faults->isGone(request))
                                return CannedAnswer{.status = 404, .body = errorEnvelope("account_not_found")};
+                           if (faults->isUnknown(request))
+                               return CannedAnswer{.status = 401, .body = errorEnvelope("unauthorized")};
                            if (auto fault = faults->take(id))
                                return std::move(*fault);
                            return responder(request);
@@ -87,6 +99,18 @@ void ServiceStandIn::goneWithToken(const std::string& token)
 {
     runtime::MutexLock lock(faults_->mutex);
     faults_->goneTokens.insert("Bearer " + token);
+}
+
+void ServiceStandIn::knowOnlyIssuedTokens()
+{
+    runtime::MutexLock lock(faults_->mutex);
+    faults_->knowsOnlyIssued = true;
+}
+
+void ServiceStandIn::issuedToken(const std::string& token)
+{
+    runtime::MutexLock lock(faults_->mutex);
+    faults_->issuedTokens.insert("Bearer " + token);
 }
 
 void ServiceStandIn::stopFailing(std::string_view operationID)

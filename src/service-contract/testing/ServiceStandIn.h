@@ -47,6 +47,10 @@ public:
     // Every later request that carries `token` as its bearer token is answered 404
     // "account_not_found", as the service answers a session whose account it deleted.
     void goneWithToken(const std::string& token);
+    // From now on a request whose bearer token the service did not issue (issuedToken) is
+    // answered 401 "unauthorized", as a service that starts anew knows no earlier session.
+    void knowOnlyIssuedTokens();
+    void issuedToken(const std::string& token);
 
     // What the operation was sent, in order.
     std::vector<RecordedRequest> requests(std::string_view operationID) const;

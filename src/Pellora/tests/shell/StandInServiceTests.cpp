@@ -371,6 +371,33 @@ TEST(StandInStateTest, DeletingTheAccountErasesItAndTheNextSignInIsANewAccount)
     EXPECT_FALSE(postToStandIn(again, "/v1/account/affiliate", json::Json::object()).second.contains("code"));
 }
 
+// A stand-in that starts anew (no kept state) knows no session of the one before it, as a
+// service that lost its state would: a session an application kept is refused, so it signs
+// in again, rather than answered for an account the session does not name.
+TEST(StandInStateTest, AStandInStartedAnewRefusesASessionItNeverIssued)
+{
+    AppStandInWithAutoEdit service({.seed = SampleVideo::addTo});
+    const auto account = [&](const std::optional<std::string>& token) {
+        QNetworkAccessManager network;
+        QNetworkRequest request(service.origin().resolved(QUrl(QStringLiteral("/v1/account"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        if (token)
+            request.setRawHeader("Authorization", QByteArray::fromStdString("Bearer " + *token));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray("{}")));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return reply->isFinished(); }));
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    };
+    const std::string kept = "stand-in-1234";
+    EXPECT_EQ(account(kept), 200) << "a stand-in on a kept state answers the sessions it had";
+    service.service.knowOnlyIssuedTokens();
+    EXPECT_EQ(account(kept), 401);
+    const json::Json signedIn = keptStateSignIn(service);
+    const std::string issued = signedIn["session"]["token"].get<std::string>();
+    EXPECT_EQ(account(issued), 200);
+    EXPECT_EQ(account(kept), 401);
+    EXPECT_EQ(keptStateSignIn(service)["account"]["id"], signedIn["account"]["id"]) << "signing in needs no session";
+}
+
 // Starting the program beside the application: the loop turns while the child comes up
 // (a timer set before the start fires during it), and what the child does decides what
 // the start gives back.
