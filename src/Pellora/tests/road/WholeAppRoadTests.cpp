@@ -952,7 +952,9 @@ void WholeAppRoad::bankInThePrivateWindow()
         const auto requests = walk->standIn.service.server().requests();
         return std::count_if(requests.begin(), requests.end(), [&](const auto& request) { return request.path == path; });
     };
-    walk->tap("earnings.bankPrompt.addBank");
+    // The prompt slides up over the dashboard as the claim's screen slides away: pressed
+    // once it stands.
+    walk->tapOnceOnScreen("earnings.bankPrompt.addBank");
     walk->waitFor("webAuthentication.window");
     walk->until("the bank page to load in the window", [&] { return served("/stand-in/bank") > 0; });
     shoot("earnings-bank-window");
