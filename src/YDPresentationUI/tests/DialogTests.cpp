@@ -1,7 +1,9 @@
 #include "DialogFixture.h"
 #include "YDPresentationUI/YDAlertPresenter.h"
 #include "YDPresentationUI/pages/YDSystemDialogs.h"
+#include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/containers/AlertController.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QAccessible>
 
@@ -234,6 +236,38 @@ TEST_F(ThemedAlerts, SubmittingNeedsTextAndReturnSubmitsIt)
     EXPECT_TRUE(button(1)->isEnabled());
     keyClick(field, Qt::Key_Return);
     EXPECT_EQ(names, std::vector<QString>{"Intro"});
+}
+
+// Over a sheet (the move sheet's "New folder"), the alert's field takes the typing as it
+// opens, as it does over a screen; and the focus goes back into the sheet after.
+TEST_F(ThemedAlerts, AFieldOverASheetTakesTheTypingAtOnce)
+{
+    auto* sheet = new ui::ViewController();
+    auto* pick = new ui::Button(QStringLiteral("New folder"), sheet->view());
+    ui::setFrame(pick, QRectF(20, 20, 160, 44));
+    ui::SheetPresentationController::configurePageSheet(sheet, {ui::SheetPresentationController::Detent::large()});
+    root->present(sheet, false);
+    pick->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(pick->hasFocus());
+
+    std::vector<QString> names;
+    card = dynamic_cast<ModalViewController*>(
+        style.controller(YDAlert{"New folder", std::nullopt, YDAlert::Field{std::nullopt, "Name", {}, false},
+                                 {run("Cancel", Role::cancel), submit("Make", [&](const QString& n) { names.push_back(n); })},
+                                 "f"}));
+    ASSERT_TRUE(card);
+    sheet->present(card, true);
+    ui::TextField* field = alertView()->field();
+    QWidget* focus = window.focusWidget();
+    EXPECT_TRUE(field->hasFocus()) << "the focus is on " << (focus ? focus->metaObject()->className() : "nothing");
+    for (const QChar letter : QStringLiteral("Clients"))
+        typeKey(&window, Qt::Key_A + (letter.toUpper().unicode() - 'A'), Qt::NoModifier, QString(letter));
+    EXPECT_EQ(field->text(), "Clients");
+    typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ui::test::drainEvents();
+    EXPECT_EQ(names, std::vector<QString>{"Clients"});
+    EXPECT_EQ(sheet->presentedViewController(), nullptr);
+    EXPECT_TRUE(pick->hasFocus());
 }
 
 // The card holds the keyboard while it shows: Return presses its default button (the

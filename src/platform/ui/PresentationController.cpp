@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -166,13 +167,24 @@ private:
         PresentationController* holder = now ? holderOf(now->window()) : nullptr;
         if (!holder)
             return;
-        if (isInside(holder->container_, now))
+        if (isInside(holder->container_, now)) {
             holder->lastFocusInside_ = now;
-        else if (!isInMenuBar(now))
+        } else if (!isInMenuBar(now)) {
+            // Kept for a presentation arriving over the holder: its view may ask for the
+            // focus as it shows, before it takes the keyboard.
+            turnedAway_ = now;
             holder->focusInside();
+        }
     }
 
+public:
+    // The view whose focus the holder last took back, once: a presentation taking the
+    // keyboard gives it the focus when it is one of its own.
+    QWidget* takeTurnedAway() { return std::exchange(turnedAway_, nullptr).data(); }
+
+private:
     std::vector<QPointer<PresentationController>> holders_;
+    QPointer<QWidget> turnedAway_;
     QMetaObject::Connection focusWatch_;
 };
 
@@ -196,10 +208,15 @@ void PresentationController::takeKeyboard()
     if (holdingKeyboard_ || !view || !holdsKeyboard() || !isInside(container_, view))
         return;
     holdingKeyboard_ = true;
+    QWidget* asked = KeyboardHolds::shared().takeTurnedAway();
     KeyboardHolds::shared().add(this);
-    // A screen that put the focus on one of its own views keeps it there.
-    if (!isInside(container_, container_->window()->focusWidget()))
+    // A screen that put the focus on one of its own views keeps it there, also when the
+    // presentation below took it back as this one arrived (an alert's field over a sheet).
+    if (!isInside(container_, container_->window()->focusWidget())) {
+        if (asked && isInside(view, asked) && asked->isVisible() && asked->isEnabled())
+            lastFocusInside_ = asked;
         focusInside();
+    }
 }
 
 void PresentationController::focusInside()

@@ -667,6 +667,32 @@ TEST(PresentationKeysTest, AnAlertsKeysStartOnItsDefaultButtonAndPressTheFocused
     }
 }
 
+// Presented over a sheet, which holds the keyboard as the alert arrives, the alert still
+// starts on its default button, and the focus goes back to the sheet's control after.
+TEST(PresentationKeysTest, AnAlertOverASheetStartsOnItsDefaultButton)
+{
+    KeyStage stage;
+    auto* sheet = new KeyScreen();
+    ui::SheetPresentationController::configurePageSheet(sheet, {fixedDetent("fit", 300.0)});
+    stage.root->present(sheet, false);
+    auto* share = sheet->view()->findChildren<ui::Button*>().at(1);
+    share->setFocus(Qt::TabFocusReason);
+
+    auto* alert = new ui::AlertController(QStringLiteral("Delete the folder?"), QStringLiteral("Its videos stay."));
+    alert->addAction(std::make_shared<ui::AlertAction>(QStringLiteral("Delete"), ui::AlertAction::Style::destructive,
+                                                       [](ui::AlertAction&) {}));
+    alert->addAction(
+        std::make_shared<ui::AlertAction>(QStringLiteral("Cancel"), ui::AlertAction::Style::cancel, [](ui::AlertAction&) {}));
+    sheet->present(alert, false);
+    drainEvents();
+    EXPECT_EQ(stage.focus(), alert->actions()[1]->button) << "the focus starts on the default button";
+    typeKey(&stage.window, Qt::Key_Escape);
+    drainEvents();
+    EXPECT_EQ(sheet->presentedViewController(), nullptr);
+    EXPECT_EQ(stage.focus(), share);
+    drainAndDelete();
+}
+
 // The default button's mark is a fill, told apart from the focus ring (a line) at a
 // glance: a default button without the focus shows no line along its edge, and with the
 // focus shows both.
