@@ -1,4 +1,5 @@
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
+#include "platform/mediaexport/WorkingCopyProcess.h"
 
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/FFmpeg.h"
@@ -654,8 +655,8 @@ std::optional<TakeVideoFacts> inspectTakeVideo(const QString& path, const std::a
     return facts;
 }
 
-void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<void(double)>& progress,
-                      const std::atomic<bool>* stop)
+void writeWorkingCopyHere(const WorkingCopyRequest& request, const std::function<void(double)>& progress,
+                          const std::atomic<bool>* stop)
 {
     media::prepareFFmpeg();
     // The preview's copy decodes on every core it may use. The service's stays on one
