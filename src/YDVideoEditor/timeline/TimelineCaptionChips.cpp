@@ -75,16 +75,87 @@ private:
     std::size_t at_ = 0;
 };
 
+// The walk over the lines marks its state about once in this many lines.
+constexpr int kMarkEvery = 64;
+
+// How many lines from the front, and then from the back, both lists hold at the same
+// times; the chunks both share are the same unread.
+std::pair<std::size_t, std::size_t> sameTimesAtEnds(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
+                                                    const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
+{
+    using Chunk = std::span<const YDVideoEditModel::CaptionLine>;
+    const auto chunksOf = [](const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines) {
+        std::vector<Chunk> chunks;
+        lines.forEachChunk([&](std::size_t, Chunk chunk) {
+            if (!chunk.empty())
+                chunks.push_back(chunk);
+        });
+        return chunks;
+    };
+    const std::vector<Chunk> chunksA = chunksOf(a), chunksB = chunksOf(b);
+    const auto same = [](const YDVideoEditModel::CaptionLine& x, const YDVideoEditModel::CaptionLine& y) {
+        return x.start == y.start && x.end == y.end;
+    };
+    const std::size_t most = std::min(a.size(), b.size());
+    std::size_t front = 0;
+    for (std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0; front < most;) {
+        const Chunk& inA = chunksA[chunkA];
+        const Chunk& inB = chunksB[chunkB];
+        if (atA == 0 && atB == 0 && inA.data() == inB.data() && inA.size() == inB.size()) {
+            front += inA.size();
+            ++chunkA;
+            ++chunkB;
+            continue;
+        }
+        if (!same(inA[atA], inB[atB]))
+            break;
+        ++front;
+        if (++atA == inA.size())
+            ++chunkA, atA = 0;
+        if (++atB == inB.size())
+            ++chunkB, atB = 0;
+    }
+    std::size_t back = 0;
+    // From the back: `leftA` and `leftB` count the lines of the chunk still unread.
+    for (std::size_t chunkA = chunksA.size(), chunkB = chunksB.size(), leftA = 0, leftB = 0; back < most - front;) {
+        if (leftA == 0)
+            leftA = chunksA[--chunkA].size();
+        if (leftB == 0)
+            leftB = chunksB[--chunkB].size();
+        const Chunk& inA = chunksA[chunkA];
+        const Chunk& inB = chunksB[chunkB];
+        if (leftA == inA.size() && leftB == inB.size() && inA.data() == inB.data() && inA.size() == inB.size() &&
+            inA.size() <= most - front - back) {
+            back += inA.size();
+            leftA = leftB = 0;
+            continue;
+        }
+        if (!same(inA[leftA - 1], inB[leftB - 1]))
+            break;
+        ++back;
+        --leftA;
+        --leftB;
+    }
+    return {front, back};
+}
+
 } // namespace
+
+bool TimelineView::samePlaceFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
+                                const EditorSelection& shownSelection, int dragged,
+                                const YDVideoEditModel::CutsDisplayMap& map)
+{
+    return made.window.offset == window.offset && made.window.width == window.width &&
+           made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
+           made.dragged == dragged && made.map == map;
+}
 
 bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                                const EditorSelection& shownSelection, int dragged,
                                const YDVideoEditModel::CutsDisplayMap& map,
                                const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
 {
-    if (!(made.window.offset == window.offset && made.window.width == window.width &&
-          made.window.pointsPerSecond == window.pointsPerSecond && made.selection == shownSelection &&
-          made.dragged == dragged && made.map == map))
+    if (!samePlaceFor(made, window, shownSelection, dragged, map))
         return false;
     // Against the kept lines that split alike, which read only what differs; else line by line.
     const bool likeOther = !made.lines.splitsLike(lines) && !made.otherLines.empty() && made.otherLines.splitsLike(lines);
@@ -93,53 +164,10 @@ bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWin
 
 void TimelineView::indexCaptionLines()
 {
-    captionLatestEnds.clear();
-    captionLinesIndexed = false;
     captionWindow.reset();
     // No lines kept for chips of an edit the timeline no longer shows.
     if (captionLines.empty())
         captionRunsMade.reset();
-}
-
-void TimelineView::indexCaptionEnds()
-{
-    if (captionLinesIndexed)
-        return;
-    captionLatestEnds.clear();
-    captionLatestEnds.reserve(captionLines.size());
-    // Chunk by chunk: lines a retype laid out again stay in chunks, never joined.
-    captionLines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
-        for (const auto& line : chunk)
-            captionLatestEnds.push_back(
-                std::max(captionLatestEnds.empty() ? line.end : captionLatestEnds.back(), line.end));
-    });
-    captionLinesIndexed = true;
-}
-
-std::vector<int> TimelineView::captionLinesMeeting(double left, double right) const
-{
-    LinesByIndex lines(captionLines);
-    // The lines are in timeline order, so their chips' left edges only grow.
-    const auto chipLeft = [&](int index) { return displayX(lines[std::size_t(index)].start, Side::start) + 1; };
-    int past = 0;
-    for (int low = 0, high = int(captionLines.size()); low < high;) {
-        const int middle = low + (high - low) / 2;
-        if (chipLeft(middle) < right)
-            low = past = middle + 1;
-        else
-            high = middle;
-    }
-    std::vector<int> found;
-    for (int index = past - 1; index >= 0; --index) {
-        const double least = chipLeft(index) + kLeastChipWidth;
-        if (std::max(displayX(captionLatestEnds[std::size_t(index)], Side::end) - 1, least) <= left)
-            break;
-        const auto& line = lines[std::size_t(index)];
-        if (std::max(displayX(line.end, Side::end) - 1, least) > left)
-            found.push_back(index);
-    }
-    std::reverse(found.begin(), found.end());
-    return found;
 }
 
 void TimelineView::takeCaptionChips()
@@ -151,10 +179,9 @@ void TimelineView::takeCaptionChips()
     const int dragged = captionDrag ? captionDrag->index : -1;
     if (captionLines.empty())
         captionRunsMade.reset();
-    else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines)) {
-        indexCaptionEnds();
-        captionRunsMade = CaptionRunsMade{*captionWindow, selection, dragged, cutsMap, captionLines, captionChipRuns(), {}};
-    } else {
+    else if (!captionRunsMade || !sameRunsFor(*captionRunsMade, *captionWindow, selection, dragged, cutsMap, captionLines))
+        captionRunsMade = madeCaptionRuns(std::move(captionRunsMade));
+    else {
         // The same times: kept as the lines now shown, so the next check reads only what
         // changes after them, not every line changed since the runs were made; the lines
         // before them stay too when they split otherwise.
@@ -178,53 +205,198 @@ void TimelineView::takeCaptionChips()
     }
 }
 
-std::vector<TimelineView::CaptionRunsMade::Run> TimelineView::captionChipRuns() const
+// The runs are made by walking, in order, the lines whose chips meet the visible part
+// and a width on each side, with the selected and the dragged line: each line joins the
+// run before it or begins one. Runs made before at the same place, zoom and own chips
+// are made again by walking only from the mark before the first line whose times
+// changed until the walk's state is that of a mark past the last one (the runs after it
+// are the same, renumbered): a key typed in a caption changes a line or two of
+// thousands, at any zoom.
+TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<CaptionRunsMade> before)
 {
+    using Run = CaptionRunsMade::Run;
+    using Growing = CaptionRunsMade::Growing;
+    using Mark = CaptionRunsMade::Mark;
     const CaptionChipWindow& window = *captionWindow;
-    std::vector<int> lines = captionLinesMeeting(window.offset - window.width, window.offset + 2 * window.width);
-    // Asked of every line the window meets: the indices, not a selection made for each.
-    const int selectedLine = selection.captionIndex(), draggedLine = captionDrag ? captionDrag->index : -1;
-    const auto ownChip = [&](int index) { return index >= 0 && (index == selectedLine || index == draggedLine); };
-    for (int index : {selection.captionIndex(), captionDrag ? captionDrag->index : -1})
-        if (index >= 0 && std::size_t(index) < captionLines.size() && ownChip(index) &&
-            !std::binary_search(lines.begin(), lines.end(), index))
-            lines.insert(std::upper_bound(lines.begin(), lines.end(), index), index);
+    const int dragged = captionDrag ? captionDrag->index : -1;
+    CaptionRunsMade made{window, selection, dragged, cutsMap, captionLines, {}, {}, {}, {}};
+    const int count = int(captionLines.size());
+    LinesByIndex lines(captionLines);
 
-    struct Run {
-        int first = 0;
-        int last = 0;
-        double end = 0;
-        double right = 0;
-        bool short_ = false; // made of lines too short for a chip of their own
-        double start = 0;    // its first line's
+    // The lines both hold at the same times, from the front and from the back.
+    const bool reuses = before && before->latestEnds.size() == before->lines.size() &&
+                        samePlaceFor(*before, window, selection, dragged, cutsMap);
+    const std::pair<std::size_t, std::size_t> kept =
+        reuses ? sameTimesAtEnds(before->lines, captionLines) : std::pair<std::size_t, std::size_t>{};
+    const std::size_t front = kept.first, back = kept.second;
+    const int shift = reuses ? count - int(before->lines.size()) : 0;
+
+    // The latest ends: those of the lines before and after the changed ones as they
+    // were, the latter only from where they are the same again.
+    int endsSettle = count;
+    if (before && before->latestEnds.size() == before->lines.size()) {
+        made.latestEnds = std::move(before->latestEnds);
+        const auto [keptFront, keptBack] = reuses ? kept : sameTimesAtEnds(before->lines, captionLines);
+        auto& ends = made.latestEnds;
+        const std::size_t oldChanged = ends.size() - keptFront - keptBack;
+        const std::size_t newChanged = std::size_t(count) - keptFront - keptBack;
+        if (newChanged < oldChanged)
+            ends.erase(ends.begin() + std::ptrdiff_t(keptFront + newChanged),
+                       ends.begin() + std::ptrdiff_t(keptFront + oldChanged));
+        else
+            ends.insert(ends.begin() + std::ptrdiff_t(keptFront + oldChanged), newChanged - oldChanged, 0.0);
+        for (std::size_t i = keptFront; i < std::size_t(count); ++i) {
+            const double end = lines[i].end;
+            const double latest = i == 0 ? end : std::max(ends[i - 1], end);
+            if (i >= keptFront + newChanged && latest == ends[i]) {
+                endsSettle = int(i);
+                break;
+            }
+            ends[i] = latest;
+        }
+    } else {
+        made.latestEnds.reserve(std::size_t(count));
+        captionLines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+            for (const auto& line : chunk)
+                made.latestEnds.push_back(std::max(made.latestEnds.empty() ? line.end : made.latestEnds.back(), line.end));
+        });
+    }
+    const std::vector<double>& latestEnds = made.latestEnds;
+
+    // The lines whose chips meet [left, right]: from `low` below `past`, those whose own
+    // chip reaches past `left`. The lines are in timeline order, so their chips' left
+    // edges only grow, and so do the latest ends.
+    const double left = window.offset - window.width, right = window.offset + 2 * window.width;
+    const auto chipLeft = [&](int index) { return displayX(lines[std::size_t(index)].start, Side::start) + 1; };
+    int past = 0;
+    for (int low = 0, high = count; low < high;) {
+        const int middle = low + (high - low) / 2;
+        if (chipLeft(middle) < right)
+            low = past = middle + 1;
+        else
+            high = middle;
+    }
+    int low = past;
+    for (int from = 0, high = past; from < high;) {
+        const int middle = from + (high - from) / 2;
+        if (std::max(displayX(latestEnds[std::size_t(middle)], Side::end) - 1, chipLeft(middle) + kLeastChipWidth) > left)
+            low = high = middle;
+        else
+            from = middle + 1;
+    }
+    const auto meets = [&](int index) {
+        return index >= low && index < past &&
+               std::max(displayX(lines[std::size_t(index)].end, Side::end) - 1, chipLeft(index) + kLeastChipWidth) > left;
     };
-    std::vector<Run> runs;
+    // Asked of every line walked: the indices, not a selection made for each.
+    const int selectedLine = selection.captionIndex();
+    const auto ownChip = [&](int index) { return index >= 0 && (index == selectedLine || index == dragged); };
+    std::vector<int> owns;
+    for (const int index : {selectedLine, dragged})
+        if (index >= 0 && index < count)
+            owns.push_back(index);
+    std::sort(owns.begin(), owns.end());
+    const int lastOwnLine = owns.empty() ? -1 : owns.back();
+
+    std::optional<Growing> growing;
     bool lastOwn = false;
-    LinesByIndex byIndex(captionLines);
-    for (const int index : lines) {
-        const auto& line = byIndex[std::size_t(index)];
-        const double left = displayX(line.start, Side::start) + 1;
+    int at = 0;
+    // Again from the last mark before the first changed line, with the runs before it.
+    std::size_t resumeMark = 0;
+    if (reuses) {
+        const auto after = std::partition_point(before->marks.begin(), before->marks.end(),
+                                                [&](const Mark& mark) { return mark.line < int(front); });
+        if (after != before->marks.begin()) {
+            const Mark& mark = *(after - 1);
+            made.runs.assign(before->runs.begin(), before->runs.begin() + std::ptrdiff_t(mark.runs - 1));
+            made.marks.assign(before->marks.begin(), after);
+            growing = mark.growing;
+            lastOwn = mark.lastOwn;
+            at = mark.line + 1;
+        }
+        resumeMark = std::size_t(after - before->marks.begin());
+    }
+    int lastMarked = made.marks.empty() ? -1 : made.marks.back().line / kMarkEvery;
+    // From here on the lines are those after the changed ones, at the same times, the
+    // latest ends the same and no own chip among them in either numbering.
+    const int sameFrom = std::max({count - int(back), endsSettle, lastOwnLine + 1, lastOwnLine + 1 + shift});
+
+    while (true) {
+        int next = std::max(at, low);
+        if (next >= past)
+            next = count;
+        for (const int own : owns)
+            if (own >= at && own < next)
+                next = own;
+        if (next >= count)
+            break;
+        at = next + 1;
+        if (!ownChip(next) && !meets(next))
+            continue;
+        ++captionLinesWalked;
+        const auto& line = lines[std::size_t(next)];
+        const double chipStart = displayX(line.start, Side::start) + 1;
         const bool isShort = displayWidth(line.start, line.end) - kChipGap < kLeastChipWidth;
-        const bool own = ownChip(index);
-        const bool joins = !runs.empty() && !own && !lastOwn &&
-                           (left < runs.back().right ||
-                            (isShort && runs.back().short_ && left < runs.back().right + kChipGap + 0.5));
+        const bool own = ownChip(next);
+        const bool joins = growing && !own && !lastOwn &&
+                           (chipStart < growing->right ||
+                            (isShort && growing->short_ && chipStart < growing->right + kChipGap + 0.5));
         if (joins) {
-            Run& run = runs.back();
-            run.last = index;
-            run.end = std::max(run.end, line.end);
+            growing->last = next;
+            growing->end = std::max(growing->end, line.end);
         } else {
-            runs.push_back({index, index, line.end, 0, isShort, line.start});
+            if (growing)
+                made.runs.push_back({growing->first, growing->last, growing->end});
+            growing = Growing{next, next, line.end, 0, isShort, line.start};
         }
         lastOwn = own;
-        Run& run = runs.back();
-        const double start = run.start;
-        run.right = displayX(start, Side::start) + 1 + std::max(displayWidth(start, run.end) - 2, kLeastChipWidth);
+        // At least the least width from its start, else to a point before its end: once its
+        // end is that far, the run reaches where its end does, wherever it began.
+        growing->right = std::max(displayX(growing->end, Side::end) - 1,
+                                  displayX(growing->start, Side::start) + 1 + kLeastChipWidth);
+
+        if (reuses && next >= sameFrom) {
+            // Where the walk before was after this line: the same state goes on alike.
+            const int was = next - shift;
+            while (resumeMark < before->marks.size() && before->marks[resumeMark].line < was)
+                ++resumeMark;
+            if (resumeMark < before->marks.size() && before->marks[resumeMark].line == was) {
+                const Mark& mark = before->marks[resumeMark];
+                const Growing& then = mark.growing;
+                const auto byEnd = [&](const Growing& run) { return run.right == displayX(run.end, Side::end) - 1; };
+                if (mark.lastOwn == lastOwn && then.end == growing->end && then.right == growing->right &&
+                    then.short_ == growing->short_ &&
+                    (then.start == growing->start || (byEnd(then) && byEnd(*growing)))) {
+                    const Run& rest = before->runs[mark.runs - 1];
+                    const std::ptrdiff_t added = std::ptrdiff_t(made.runs.size() + 1) - std::ptrdiff_t(mark.runs);
+                    made.runs.push_back({growing->first, rest.last + shift, rest.end});
+                    for (auto run = before->runs.begin() + std::ptrdiff_t(mark.runs); run != before->runs.end(); ++run)
+                        made.runs.push_back({run->first + shift, run->last + shift, run->end});
+                    for (auto later = before->marks.begin() + std::ptrdiff_t(resumeMark); later != before->marks.end();
+                         ++later) {
+                        Mark moved = *later;
+                        moved.line += shift;
+                        moved.runs = std::size_t(std::ptrdiff_t(later->runs) + added);
+                        if (later->growing.first == then.first) {
+                            moved.growing.first = growing->first;
+                            moved.growing.start = growing->start;
+                        } else {
+                            moved.growing.first += shift;
+                        }
+                        moved.growing.last += shift;
+                        made.marks.push_back(moved);
+                    }
+                    return made;
+                }
+            }
+        }
+        if (next / kMarkEvery != lastMarked) {
+            made.marks.push_back({next, made.runs.size() + 1, *growing, lastOwn});
+            lastMarked = next / kMarkEvery;
+        }
     }
-    std::vector<CaptionRunsMade::Run> made;
-    made.reserve(runs.size());
-    for (const Run& run : runs)
-        made.push_back({run.first, run.last, run.end});
+    if (growing)
+        made.runs.push_back({growing->first, growing->last, growing->end});
     return made;
 }
 

@@ -255,17 +255,36 @@ public:
             double end = 0; // the latest end among its lines
         };
         std::vector<Run> runs;
+        // The run being made as the lines are walked: its lines so far and where its chip
+        // reaches, which the next line's chip must stay clear of not to join it.
+        struct Growing {
+            int first = 0;
+            int last = 0;
+            double end = 0;
+            double right = 0;
+            bool short_ = false; // made of lines too short for a chip of their own
+            double start = 0;    // its first line's
+        };
+        // The walk's state after one of its lines, about one in 64: a key that changes a
+        // few lines walks again from the mark before them only until the walk is again
+        // where a mark after them was.
+        struct Mark {
+            int line = 0;
+            std::size_t runs = 0; // those made so far, the growing one included
+            Growing growing;
+            bool lastOwn = false;
+        };
+        std::vector<Mark> marks;
+        // The latest end among each of `lines` and the lines before it.
+        std::vector<double> latestEnds;
         // The lines before `lines` when those split otherwise, with the same times: keys
         // typed after a space and taken back switch between two lists of lines (the
         // later lines renumbered or not), and each compares at once only with its like.
         YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> otherLines;
     };
     std::optional<CaptionRunsMade> captionRunsMade;
-    // The latest end among each caption line and the lines before it; made when chips
-    // are made again, not at each reload (a key typed in a caption reloads, and its
-    // lines' chips mostly stand).
-    std::vector<double> captionLatestEnds;
-    bool captionLinesIndexed = false;
+    // Lines the making of chip runs has walked (tests).
+    std::size_t captionLinesWalked = 0;
     QHash<QUuid, int> chipTracks;
     QHash<QUuid, PendingCaptionsView*> pendingCaptionViews; // by clip id
     QHash<QUuid, EmptySpotView*> emptySpotViews;            // by line id
@@ -332,15 +351,17 @@ public:
     void refreshCutMarkers();
     void refreshCutPieces();
     void refreshChips();
-    // Caption chips (TimelineCaptionChips.cpp): the lines' index, dropped at a reload
-    // and made again when first wanted; the chips of the lines near the visible part taken in a chip refresh;
-    // whether the view has moved or zoomed away from where they were made; and making
-    // them again there, leaving every other chip as it is.
+    // Caption chips (TimelineCaptionChips.cpp): what a reload of new lines drops; the
+    // chips of the lines near the visible part taken in a chip refresh, their runs made
+    // again from those made before where only some lines changed; whether the view has
+    // moved or zoomed away from where they were made; and making them again there,
+    // leaving every other chip as it is.
     void indexCaptionLines();
-    void indexCaptionEnds();
-    std::vector<int> captionLinesMeeting(double left, double right) const;
     void takeCaptionChips();
-    std::vector<CaptionRunsMade::Run> captionChipRuns() const;
+    CaptionRunsMade madeCaptionRuns(std::optional<CaptionRunsMade> before);
+    static bool samePlaceFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
+                             const EditorSelection& shownSelection, int dragged,
+                             const YDVideoEditModel::CutsDisplayMap& map);
     static bool sameRunsFor(const CaptionRunsMade& made, const CaptionChipWindow& window,
                             const EditorSelection& shownSelection, int dragged,
                             const YDVideoEditModel::CutsDisplayMap& map,

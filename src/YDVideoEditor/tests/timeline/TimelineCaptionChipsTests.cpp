@@ -286,6 +286,115 @@ TEST(TimelineCaptionChips, AChangedTimelineShowsWhatAFreshOneShows)
     }
 }
 
+// Keys typed in a caption change a line or two of thousands, the words kept in chunks
+// as the editor keeps them: after each such edit, and after going back to the edit as it
+// was, the chips are those of a fresh timeline, at three zooms, with a line selected or
+// none; and a change near the start of a fitted long edit walks a few hundred lines, not
+// all of them again.
+TEST(TimelineCaptionChips, EditsOfAFewLinesInALongEditShowWhatAFreshTimelineShows)
+{
+    using YDVideoEditModel::EditWord;
+    using Words = YDVideoEditModel::TranscriptWords;
+    // The word cut into `count` equal words.
+    const auto pieces = [](const EditWord& word, int count) {
+        std::vector<EditWord> cut(std::size_t(count), word);
+        for (int i = 0; i < count; ++i) {
+            cut[std::size_t(i)].start = word.start + (word.end - word.start) * i / count;
+            cut[std::size_t(i)].end = word.start + (word.end - word.start) * (i + 1) / count;
+            cut[std::size_t(i)].text = QStringLiteral("piece%1").arg(i);
+        }
+        return cut;
+    };
+    struct Step {
+        const char* name;
+        // The transcript edited, given the first word of the selected line.
+        std::function<void(Words&, std::size_t)> edit;
+    };
+    const Step steps[] = {
+        {"a word near the start cut in eight", [&](Words& w, std::size_t) { w.replace(2, 1, pieces(w[2], 8)); }},
+        {"its pieces joined again", [](Words& w, std::size_t) {
+             EditWord joined = w[2];
+             joined.end = w[9].end;
+             w.replace(2, 8, {joined});
+         }},
+        {"the selected line's word split", [&](Words& w, std::size_t at) { w.replace(at, 1, pieces(w[at], 2)); }},
+        {"a word just after the selected line cut in eight", [&](Words& w, std::size_t at) {
+             w.replace(at + 3, 1, pieces(w[at + 3], 8));
+         }},
+        {"ten words before the selected line taken out", [](Words& w, std::size_t at) { w.replace(at - 30, 10, {}); }},
+        {"three words near the end taken out", [](Words& w, std::size_t) { w.replace(w.size() - 5, 3, {}); }},
+        {"a word before the selected line a little later", [](Words& w, std::size_t at) {
+             EditWord later = w[at - 40];
+             later.start += 0.05;
+             later.end += 0.05;
+             w.replace(at - 40, 1, {later});
+         }},
+        {"a word retyped", [](Words& w, std::size_t at) {
+             EditWord retyped = w[at + 1];
+             retyped.text = QStringLiteral("retyped");
+             w.replace(at + 1, 1, {retyped});
+         }},
+    };
+    // Zoomed to fit; in so far that short lines and longer ones take turns in runs; and
+    // far in, a chip a line.
+    for (const double zoom : {0.0, 21.0, 64.0}) {
+        const bool fitted = zoom == 0;
+        for (const bool selects : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("zoom %1, %2").arg(zoom).arg(selects ? "a line selected" : "none").toStdString());
+            ShownTimeline shown(QSize(800, 300));
+            auto& view = shown.view;
+            if (!fitted)
+                view.setZoom(zoom);
+            auto project = spokenEdit(90);
+            *project.transcripts.mutableWords(id(1001)) = Words::inChunks(project.transcripts.value(id(1001)).vector());
+            view.reload(project, EditorSelection::none());
+            if (fitted)
+                view.zoomToFit();
+            ui::test::drainAndDelete();
+            const int selected = int(view.captionLines.size() / 5);
+            const EditorSelection selection = selects ? EditorSelection::caption(selected) : EditorSelection::none();
+            const auto firstWord = std::size_t(view.captionLines[std::size_t(selected)].words.front().wordIndex);
+            if (!fitted)
+                view.setPlayheadTime(view.captionLines[std::size_t(selected)].start);
+            view.reload(project, selection);
+            ui::test::drainAndDelete();
+            const auto original = project;
+            std::vector<const Step*> table;
+            for (const Step& step : steps)
+                table.push_back(&step);
+            const Step back{"back to the edit as it was", nullptr};
+            table.push_back(&back);
+            for (const Step* step : table) {
+                SCOPED_TRACE(step->name);
+                if (step->edit)
+                    step->edit(*project.transcripts.mutableWords(id(1001)), firstWord);
+                else
+                    project = original;
+                const std::size_t walked = view.captionLinesWalked;
+                view.reload(project, selection);
+                ui::test::drainAndDelete();
+                // A change at or after the selected line: the walk reads about the lines
+                // whose times changed (a cut re-flows a few hundred), not all again.
+                if (fitted && (step == &steps[2] || (!selects && step == &steps[0])))
+                    EXPECT_LT(view.captionLinesWalked - walked, 2000u) << "of " << view.captionLines.size() << " lines";
+
+                ShownTimeline fresh(QSize(800, 300));
+                if (!fitted)
+                    fresh.view.setZoom(zoom);
+                fresh.view.reload(project, selection);
+                if (fitted)
+                    fresh.view.zoomToFit();
+                else
+                    fresh.view.setPlayheadTime(view.playheadTime());
+                ui::test::drainAndDelete();
+                ASSERT_EQ(fresh.view.scrollView()->contentOffset(), view.scrollView()->contentOffset());
+                ASSERT_FALSE(captionChips(view).empty());
+                EXPECT_EQ(chipsShown(view), chipsShown(fresh.view));
+            }
+        }
+    }
+}
+
 // What the timeline repaints, in its own coordinates.
 struct PaintedArea : QObject {
     explicit PaintedArea(QWidget* timeline)
