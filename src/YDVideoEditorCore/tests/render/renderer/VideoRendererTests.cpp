@@ -316,6 +316,9 @@ TEST_F(VideoRendererTest, TheBurnInReportsItsSessionsFractionAsTheOverlayPassDoe
     project.texts = {text(20)};
     auto handle = start(renderer({.usesCoreAnimationTool = false}), project);
     ASSERT_TRUE(runtime::test::runUntil([&] { return !sessions.empty() && sessions[0]->url(); }, 20s));
+    // The session has its destination as soon as the export starts; the watch that reads
+    // its state starts on a later turn, and must be waiting on the clock before it moves.
+    runtime::test::drainEvents();
     for (const double fraction : {0.3, 0.8}) {
         sessions[0]->setState(ScriptedExportSession::Status::exporting, fraction);
         clock->advance(100ms);
