@@ -38,8 +38,36 @@ PelloraChoiceButton::PelloraChoiceButton(const ComponentTheme& theme, const QStr
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }
 
+PelloraChoiceButton* PelloraChoiceButton::neighbour(bool below) const
+{
+    QWidget* column = parentWidget();
+    if (!column)
+        return nullptr;
+    PelloraChoiceButton* found = nullptr;
+    const double y = ui::frame(this).center().y();
+    for (QObject* child : column->children()) {
+        auto* other = dynamic_cast<PelloraChoiceButton*>(child);
+        if (!other || other == this || !other->isVisibleTo(column) || !other->isEnabled())
+            continue;
+        const double otherY = ui::frame(other).center().y();
+        if (below ? otherY <= y : otherY >= y)
+            continue;
+        if (!found || (below ? otherY < ui::frame(found).center().y() : otherY > ui::frame(found).center().y()))
+            found = other;
+    }
+    return found;
+}
+
 void PelloraChoiceButton::pressesBegan(QKeyEvent* event)
 {
+    // A column of answers is gone through with the arrows, as a list is.
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        if (PelloraChoiceButton* next = neighbour(event->key() == Qt::Key_Down)) {
+            event->accept();
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
     if ((mark_ || chosen_) && isReturnKey(event)) {
         event->ignore();
         return;

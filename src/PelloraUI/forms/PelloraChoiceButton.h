@@ -5,7 +5,8 @@
 // border; the focus ring runs inside it, a gap in from the edge, so that a chosen button
 // and the focused one are told apart. It dims to 0.9 and shrinks to 0.97 while pressed.
 // By keys: Space presses it; Return presses an answer of one that is not chosen yet, and
-// on a chosen one (or any of several answers) goes on to the screen (Continue). It never changes its own
+// on a chosen one (or any of several answers) goes on to the screen (Continue); Up and Down
+// move the focus to the answer above or below it in the same column. It never changes its own
 // state: a tap runs the action and the owner calls setChosen(). One accessibility
 // element: the title, a button, selected while chosen. Main thread.
 //
@@ -70,6 +71,8 @@ private:
     void applyLook();
     QWidget* end() const;
     double titleWidth(double width) const;
+    // The nearest answer above or below this one among its parent's, shown and enabled.
+    PelloraChoiceButton* neighbour(bool below) const;
 
     bool chosen_ = false;
     bool wasHighlighted_ = false;

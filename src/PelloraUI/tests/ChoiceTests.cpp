@@ -228,6 +228,34 @@ TEST_F(ChoiceFixture, ReturnPicksAnAnswerOfOneAndGoesOnOnceItIsChosen)
     }
 }
 
+// A column of answers by the arrows, as a list: Down and Up move the focus to the answer
+// below and above (a hidden one is passed over), and stop at the column's ends.
+TEST_F(ChoiceFixture, UpAndDownMoveTheFocusThroughAColumnOfAnswers)
+{
+    ui::View window;
+    std::vector<PelloraChoiceButton*> answers;
+    for (int index = 0; index < 4; ++index) {
+        auto* answer = new PelloraChoiceButton(theme, QStringLiteral("Answer %1").arg(index), std::nullopt, index % 2, {});
+        answer->setParent(&window);
+        ui::setFrame(answer, QRectF(0, 60 * index, 343, 52));
+        answers.push_back(answer);
+    }
+    answers[2]->hide();
+    ui::test::showWindow(&window, QSize(360, 260));
+    window.activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+    answers[0]->setFocus(Qt::TabFocusReason);
+    const struct {
+        int key;
+        int focused;
+    } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 3}, {Qt::Key_Down, 3}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}};
+    for (const auto& step : steps) {
+        ui::test::typeKey(&window, step.key);
+        EXPECT_EQ(window.focusWidget(), answers[std::size_t(step.focused)])
+            << (step.key == Qt::Key_Down ? "Down" : "Up") << " to answer " << step.focused;
+    }
+}
+
 TEST_F(ChoiceFixture, ChoiceButtonPressDimsAndShrinks)
 {
     PelloraChoiceButton answer(theme, QStringLiteral("Yes"), std::nullopt, true, {});
