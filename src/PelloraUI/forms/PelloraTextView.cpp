@@ -16,6 +16,9 @@ PelloraTextView::PelloraTextView(const ComponentTheme& theme, QString placeholde
     // The platform editor draws its placeholder exactly while it is empty.
     editor_->setPlaceholderText(placeholder_);
     editor_->document()->setDocumentMargin(0);
+    // Tab goes on to the next control, as in every other field of a form: a note or a
+    // script has no use for a tab character, and keys alone could not leave the box.
+    editor_->setTabChangesFocus(true);
     followTextSize(this, [this] { applyLook(); });
     followTheme(this, theme, colors_, [this] { applyLook(); });
 }

@@ -1,4 +1,5 @@
 #include "PelloraUI/controls/PelloraSegmentedControl.h"
+#include "PelloraUI/forms/PelloraTextView.h"
 #include "PelloraUI/lists/PelloraRowView.h"
 #include "PelloraUI/lists/PelloraSettingRow.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -221,6 +222,32 @@ TEST_F(SheetKeysFixture, AClickedFieldKeepsReturnForItself)
     stage.type(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(stage.exports, 0);
+    stage.screen->dismiss(false);
+    ui::test::drainAndDelete();
+}
+
+// A note box takes what is typed, Return included, but Tab and Shift+Tab go on to the
+// controls around it, so keys alone can leave it for the sheet's buttons.
+TEST_F(SheetKeysFixture, TabLeavesANoteBoxAndTypesNoTab)
+{
+    SheetStage stage;
+    auto* note = new PelloraTextView(theme, QStringLiteral("What happened?"));
+    stage.present(note, QSizeF(300, 120));
+    for (int tab = 0; tab < 6 && !holds(note, stage.focus()); ++tab)
+        stage.type(Qt::Key_Tab, QStringLiteral("\t"));
+    ASSERT_TRUE(holds(note, stage.focus())) << "Tab reaches the note";
+    stage.type(Qt::Key_A, QStringLiteral("a"));
+    stage.type(Qt::Key_Return, QStringLiteral("\r"));
+    stage.type(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(stage.exports, 0) << "Return in a note breaks its line";
+    stage.type(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(note->text(), QStringLiteral("a\nb"));
+    EXPECT_EQ(stage.focus(), stage.primary) << "Tab goes on to the sheet's button";
+    stage.type(Qt::Key_Backtab, QString());
+    EXPECT_TRUE(holds(note, stage.focus())) << "Shift+Tab comes back to the note";
+    stage.type(Qt::Key_Backtab, QString());
+    EXPECT_FALSE(holds(note, stage.focus())) << "Shift+Tab leaves it backwards";
+    EXPECT_EQ(note->text(), QStringLiteral("a\nb"));
     stage.screen->dismiss(false);
     ui::test::drainAndDelete();
 }

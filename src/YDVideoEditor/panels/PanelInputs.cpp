@@ -90,6 +90,8 @@ PanelTextRow::PanelTextRow(const QString& text, const QString& accessibilityLabe
     setContinuousCorners(true);
     textView_ = new QPlainTextEdit(this);
     textView_->setFrameShape(QFrame::NoFrame);
+    // Tab goes on to the panel's next control: keys alone could not leave the box.
+    textView_->setTabChangesFocus(true);
     textView_->setFont(font);
     textView_->setAccessibleName(accessibilityLabel);
     // The text sits 11 points from the top and 10 from the sides.

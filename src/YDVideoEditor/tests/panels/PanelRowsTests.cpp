@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor::test {
@@ -217,6 +218,28 @@ TEST(PanelTextRow, ReturnEndsAOneLineRowAndBreaksAMultiLineOne)
         ui::test::keyClick(shown.row->textView(), Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_EQ(shown.row->text(), multiline ? QStringLiteral("Hi\n") : QStringLiteral("Hi")) << multiline;
         EXPECT_EQ(ends, multiline ? 0 : 1) << multiline;
+    }
+}
+
+// Tab leaves either row for the control after it and types nothing into the text.
+TEST(PanelTextRow, TabGoesOnToTheNextControlAndTypesNoTab)
+{
+    for (bool multiline : {false, true}) {
+        Shown<PanelTextRow> shown(
+            new PanelTextRow(QStringLiteral("Hi"), QStringLiteral("Text"), QStringLiteral("Your text"), multiline,
+                             plainTheme()),
+            QSize(320, 160));
+        auto* after = new QPushButton(QStringLiteral("Next"), &shown.window);
+        ui::setFrame(after, QRectF(10, 110, 100, 30));
+        after->show();
+        shown.window.activateWindow();
+        shown.row->textView()->setFocus();
+        ui::test::drainEvents();
+        ASSERT_TRUE(shown.row->textView()->hasFocus()) << multiline;
+        ui::test::typeKey(&shown.window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        ui::test::drainEvents();
+        EXPECT_EQ(shown.row->text(), QStringLiteral("Hi")) << multiline;
+        EXPECT_TRUE(after->hasFocus()) << multiline;
     }
 }
 
