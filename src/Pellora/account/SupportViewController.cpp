@@ -211,6 +211,8 @@ void SupportViewController::showSent(const QString& email, bool animated)
     sentBody_->setValue(PelloraUI::PelloraText(body, marks));
     form_->hide();
     sent_->show();
+    // Return goes on to Done: the Send button it pressed is gone with the form.
+    setDefaultButton(doneButton_);
     layOut();
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, sentTitle_);
     if (animated) {

@@ -307,6 +307,8 @@ void FeedbackViewController::showSent(bool animated)
     sendButton_->hide();
     sent_->show();
     doneButton_->show();
+    // Return goes on to Done: the Send button it pressed is gone.
+    setDefaultButton(doneButton_);
     layOut();
     ui::postAccessibilityNotification(ui::AccessibilityNotification::screenChanged, sentTitle_);
     if (animated) {

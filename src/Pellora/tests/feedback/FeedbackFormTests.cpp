@@ -231,6 +231,29 @@ TEST_F(FeedbackFormTest, ASendLocksTheFormThenTheThanksFadeInWithTheCelebrateHap
     EXPECT_EQ(host->presentedViewController(), nullptr) << "Done closes the form";
 }
 
+// Sent by keys alone: Return, which pressed Send, presses Done on the thanks.
+TEST_F(FeedbackFormTest, ReturnOnTheThanksIsDone)
+{
+    openForm(std::nullopt, std::nullopt);
+    form->viewModel().mutate([](FeedbackViewModel::State& state) { state.note = QStringLiteral("Captions lag."); });
+    settle();
+    ASSERT_TRUE(form->note()->textView()->hasFocus());
+    for (int tab = 0; tab < 8 && !form->sendButton()->hasFocus(); ++tab) {
+        ui::test::typeKey(window.get(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        settle();
+    }
+    ASSERT_TRUE(form->sendButton()->hasFocus()) << "Tab goes from the note on to Send";
+    EXPECT_EQ(form->viewModel().state().note, QStringLiteral("Captions lag."));
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return api->sent.size() == 1; }));
+    api->waiting.front().resume();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return form->viewModel().state().isSent; }));
+    settle();
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    EXPECT_EQ(host->presentedViewController(), nullptr) << "Return on the thanks closes the form";
+}
+
 // The form holds at every text size: with the screenshot and the edit attached, and
 // once sent; nothing is cut, runs out of its parent or lies over its neighbour. Each is
 // kept as a picture under TOVO_SCREENSHOT_DIR.

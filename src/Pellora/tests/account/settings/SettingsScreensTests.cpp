@@ -326,6 +326,7 @@ TEST_F(SettingsScreensTest, TheSupportSheetsThreeFacesAndTheCover)
         doubtful->subject.send(sent);
         shoot(window, "support-sent-" + look.name());
         EXPECT_TRUE(screen->form()->isHidden());
+        EXPECT_EQ(screen->defaultButton(), screen->doneButton()) << "Return is Done's once Send is gone";
 
         ui::Window* covered = show(new MacUpdateRequiredViewController(*theme, QStringLiteral("Download from tovo.example"), {}),
                                    QSize(760, 540));
