@@ -13,6 +13,7 @@
 #include "YDVideoEditor/store/EditorSaving.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/LifeToken.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/View.h"
 
 #include <QCoreApplication>
@@ -222,6 +223,13 @@ void EditorHostViewController::render(const HostPhase& phase)
     cancelButton_->setVisible(false);
     tryAgainButton_->setVisible(false);
     updateView_->setVisible(false);
+    // While it waits, the screen itself holds the keys, not its one button: that button
+    // closes the window, and the Space or Return meant for the editor about to show would
+    // press it. Tab still reaches it.
+    QWidget* root = view();
+    const bool waiting = phase.kind == HostPhase::Kind::loading || phase.kind == HostPhase::Kind::gettingReady;
+    const bool heldTheKeys = root->window()->focusWidget() == root;
+    root->setFocusPolicy(waiting ? Qt::TabFocus : Qt::NoFocus);
     switch (phase.kind) {
     case HostPhase::Kind::loading:
         status_->setVisible(true);
@@ -259,7 +267,9 @@ void EditorHostViewController::render(const HostPhase& phase)
             openEditor(*phase.setup);
         break;
     }
-    static_cast<ui::View*>(view())->setNeedsLayout();
+    static_cast<ui::View*>(root)->setNeedsLayout();
+    if (!waiting && heldTheKeys)
+        ui::focusFirstControl(root);
 }
 
 YDVideoEditor::VideoEditorConfiguration

@@ -12,6 +12,7 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QGuiApplication>
 #include <map>
 
 using namespace Pellora;
@@ -73,6 +74,19 @@ protected:
         return host;
     }
 
+    // A host opening the edit while the service still cuts it, once it shows so.
+    EditorHostViewController* hostWhileCutting()
+    {
+        standIn.putRow(editRow("cutting"));
+        library->start();
+        openAs(accountA);
+        auto* host = makeHost();
+        const auto& model = host->viewModel();
+        EXPECT_TRUE(runtime::test::runUntil([&] { return model->state.value().phase.kind == Kind::gettingReady; }));
+        ui::test::drainEvents();
+        return host;
+    }
+
     std::shared_ptr<SyncedClipsStore> clips = SyncedClipsStore::create(library, std::make_shared<PelloraCore::testing::FakeKeptOriginals>());
     std::shared_ptr<PelloraCore::testing::FakeEditsAPI> api = finishedEditAPI();
     ui::Window window;
@@ -82,14 +96,9 @@ protected:
 
 TEST_F(HostOpening, AnEditStillBeingCutShowsItsStatusThenTheEditorOnceARereadFindsItCut)
 {
-    standIn.putRow(editRow("cutting"));
-    library->start();
-    openAs(accountA);
-    auto* host = makeHost();
+    auto* host = hostWhileCutting();
     const auto& model = host->viewModel();
-
-    ASSERT_TRUE(runtime::test::runUntil([&] { return model->state.value().phase.kind == Kind::gettingReady; }));
-    ui::test::drainEvents();
+    ASSERT_EQ(model->state.value().phase.kind, Kind::gettingReady);
     EXPECT_EQ(model->state.value().phase.clipCount, 1);
     EXPECT_EQ(model->state.value().title, QStringLiteral("Launch cut"));
     EXPECT_TRUE(host->statusColumn()->isVisibleTo(&window));
@@ -113,4 +122,38 @@ TEST_F(HostOpening, AnEditStillBeingCutShowsItsStatusThenTheEditorOnceARereadFin
     EXPECT_EQ(phase.setup->groupName, QStringLiteral("new edits"));
     EXPECT_EQ(api->fetches.size(), 1u);
     EXPECT_FALSE(host->statusColumn()->isVisibleTo(&window));
+}
+
+// The editor is opened by keys and the user goes on typing for it before it shows: Space
+// to play, Return once more. The waiting screen's Cancel, which closes the window, takes
+// neither (Tab still reaches it), and the editor takes the keys once it shows.
+TEST_F(HostOpening, KeysTypedForTheEditorWhileItWaitsCloseNothingAndTheEditorTakesThemOnceShown)
+{
+    auto* host = hostWhileCutting();
+    const auto& model = host->viewModel();
+    ASSERT_EQ(model->state.value().phase.kind, Kind::gettingReady);
+    window.activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    ASSERT_TRUE(host->cancelButton()->isVisibleTo(&window));
+
+    ui::test::typeKey(&window, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    ui::test::typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ui::test::drainEvents();
+    EXPECT_NE(window.focusWidget(), host->cancelButton());
+    EXPECT_EQ(model->state.value().phase.kind, Kind::gettingReady) << "nothing was cancelled";
+    for (int tab = 0; tab < 4 && window.focusWidget() != host->cancelButton(); ++tab)
+        ui::test::typeKey(&window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(window.focusWidget(), host->cancelButton()) << "Tab reaches Cancel";
+    ui::test::typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+    ui::test::drainEvents();
+    EXPECT_NE(window.focusWidget(), host->cancelButton());
+
+    standIn.putRow(editRow("ready"));
+    runtime::test::runTask([this] { return library->refresh(); });
+    clock->advance(std::chrono::seconds(3));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return host->editor() != nullptr; })) << "the edit opens";
+    ui::test::drainEvents();
+    QWidget* focus = window.focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(host->editor()->view()->isAncestorOf(focus)) << "the editor takes the keys, not " << focus->metaObject()->className();
 }
