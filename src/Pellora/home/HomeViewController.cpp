@@ -429,10 +429,12 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
     if (viewModel_->layout() == HomeLayout::sidebar) {
         updateDesktopToolbar();
         // Picking takes the focus for Escape, unless it is inside already (the grid the
-        // keys pick in, which hands Escape up).
+        // keys pick in, which hands Escape up) or on the toolbar (Select, become Done,
+        // which pressed by keys keeps them to end the picking again).
         QWidget* root = viewIfLoaded();
         QWidget* focus = root ? root->window()->focusWidget() : nullptr;
-        if (state.picked && root && focus != root && !root->isAncestorOf(focus))
+        if (state.picked && root && focus != root && !root->isAncestorOf(focus)
+            && !(desktopToolbar_ && desktopToolbar_->isAncestorOf(focus)))
             root->setFocus(Qt::OtherFocusReason);
     }
     scheduleFolderTip();
@@ -491,6 +493,10 @@ void HomeViewController::updateDesktopToolbar()
         if (accessory)
             controls.push_back(accessory);
     if (controls != toolbarControls_) {
+        // Taking a control out of the row drops its focus: the one that held it (Select,
+        // pressed by keys, becoming Done) takes it back if it stays.
+        QWidget* focus = desktopToolbar_->window()->focusWidget();
+        const QPointer<QWidget> held = focus && desktopToolbar_->isAncestorOf(focus) ? focus : nullptr;
         // The toolbar deletes the controls it drops; these are kept for the screen's life,
         // and the container's for its own.
         std::vector<QWidget*> kept{findBox_, selectButton_, moveButton_};
@@ -506,6 +512,8 @@ void HomeViewController::updateDesktopToolbar()
         desktopToolbar_->setControls(controls);
         for (QWidget* control : controls)
             control->show();
+        if (held && held->isVisibleTo(desktopToolbar_))
+            held->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/testing/LayoutFaults.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -511,6 +512,32 @@ TEST_F(MacShellWindowTest, TheKeyboardWalksEachScreenInReadingOrderAndFollowsEve
     settle();
     EXPECT_FALSE(shell->showSidebarButton()->isVisible());
     EXPECT_EQ(window->focusWidget(), hideSidebar) << "and back on the sidebar's own toggle" << ui::test::describeWalk({window->focusWidget(), hideSidebar});
+}
+
+// Select by keys turns into Done where it stood: the focus stays on it, so Return ends
+// the picking again.
+TEST_F(MacShellWindowTest, ReturnOnSelectAndAgainOnDoneStartsAndEndsThePicking)
+{
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    settle();
+    auto* select = home()->selectButton();
+    select->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    ASSERT_TRUE(home()->viewModel()->state().picked.has_value()) << "Return on Select starts picking";
+    EXPECT_EQ(QApplication::focusWidget(), select) << ui::test::describeWalk({QApplication::focusWidget(), window->focusWidget()});
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    EXPECT_FALSE(home()->viewModel()->state().picked.has_value()) << "Return on Done ends it";
+    EXPECT_EQ(QApplication::focusWidget(), select);
+    // Escape from there ends it too, as from the grid.
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    ASSERT_TRUE(home()->viewModel()->state().picked.has_value());
+    ui::test::typeKey(window, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(home()->viewModel()->state().picked.has_value()) << "Escape on Done ends it";
 }
 
 TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
