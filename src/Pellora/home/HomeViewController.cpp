@@ -351,6 +351,9 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
     // many nodes to free.
     std::shared_ptr<const State> previous = std::exchange(shown_, shared);
     const State& state = *shared;
+    // A state drawn again (for a new width) is no new picking.
+    const bool pickingBegins = state.picked && !drewPicking_;
+    drewPicking_ = state.picked.has_value();
     if (first)
         updateBarItems();
     const bool empty = !state.continueEditing && state.folders.empty() && state.videos.empty() && !state.library;
@@ -428,12 +431,13 @@ void HomeViewController::render(const std::shared_ptr<const State>& shared, bool
 
     if (viewModel_->layout() == HomeLayout::sidebar) {
         updateDesktopToolbar();
-        // Picking takes the focus for Escape, unless it is inside already (the grid the
-        // keys pick in, which hands Escape up) or on the toolbar (Select, become Done,
+        // Picking takes the focus for Escape as it begins (later states leave it where the
+        // keys took it: the sidebar, Show Sidebar), unless it is inside already (the grid
+        // the keys pick in, which hands Escape up) or on the toolbar (Select, become Done,
         // which pressed by keys keeps them to end the picking again).
         QWidget* root = viewIfLoaded();
         QWidget* focus = root ? root->window()->focusWidget() : nullptr;
-        if (state.picked && root && focus != root && !root->isAncestorOf(focus)
+        if (pickingBegins && root && focus != root && !root->isAncestorOf(focus)
             && !(desktopToolbar_ && desktopToolbar_->isAncestorOf(focus)))
             root->setFocus(Qt::OtherFocusReason);
     }

@@ -194,6 +194,8 @@ private:
     std::shared_ptr<const HomeViewModel::VideoRows> rows_; // of shown_'s videos
     ui::CollectionView* collection_ = nullptr;
     double laidOutWidth_ = -1;
+    // Whether the last state drawn was picking: the focus moves only as picking begins.
+    bool drewPicking_ = false;
     std::shared_ptr<runtime::Clock> clock_;
     std::function<void()> afterMenu_;
     QPointer<QMenu> menu_;

@@ -515,7 +515,7 @@ TEST_F(MacShellWindowTest, TheKeyboardWalksEachScreenInReadingOrderAndFollowsEve
 }
 
 // Select by keys turns into Done where it stood: the focus stays on it, so Return ends
-// the picking again.
+// the picking again; and while it picks, the focus stays where the keys take it.
 TEST_F(MacShellWindowTest, ReturnOnSelectAndAgainOnDoneStartsAndEndsThePicking)
 {
     window->activateWindow();
@@ -538,6 +538,22 @@ TEST_F(MacShellWindowTest, ReturnOnSelectAndAgainOnDoneStartsAndEndsThePicking)
     ui::test::typeKey(window, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(home()->viewModel()->state().picked.has_value()) << "Escape on Done ends it";
+
+    // While it picks, the screen's later states leave the focus where the keys took it:
+    // the sidebar hidden by its own button hands it to Show Sidebar, whose Return undoes it.
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    ASSERT_TRUE(home()->viewModel()->state().picked.has_value());
+    QWidget* hideSidebar = shell->sidebar()->hideButton();
+    hideSidebar->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    ASSERT_TRUE(shell->showSidebarButton()->isVisible());
+    EXPECT_EQ(window->focusWidget(), shell->showSidebarButton()) << ui::test::describeWalk({window->focusWidget()});
+    ui::test::typeKey(window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    EXPECT_FALSE(shell->showSidebarButton()->isVisible()) << "Return on Show Sidebar brings it back";
+    EXPECT_TRUE(home()->viewModel()->state().picked.has_value());
 }
 
 TEST_F(MacShellWindowTest, WindowCommandsReachTheShellsPanels)
