@@ -277,7 +277,7 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
         const int sent = avcodec_send_packet(codec, packet_);
         av_packet_unref(packet_);
         // A damaged packet is skipped: what lies around it still decodes.
-        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
+        if (sent < 0 && sent != AVERROR(EAGAIN) && !isDamagedPacket(sent))
             fail(sent);
         return true;
     }

@@ -594,6 +594,47 @@ QString runFfmpeg(const QStringList& arguments)
     return {};
 }
 
+QString writeToneWithOneRefusedFrame(const QString& path, double seconds, FrameRefusal refusal)
+{
+    const QString made = runFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:sample_rate=48000:d=%1").arg(seconds), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-b:a"), QStringLiteral("24k"), path});
+    if (!made.isEmpty())
+        return made;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return QStringLiteral("cannot open the stream");
+    QByteArray bytes = file.readAll();
+    // Each ADTS frame: a 7-byte header (no CRC), its 13-bit length at bit 30, the payload.
+    const auto frameLength = [&](qsizetype at) {
+        return qsizetype(((std::uint8_t(bytes[at + 3]) & 0x03) << 11) | (std::uint8_t(bytes[at + 4]) << 3)
+                         | (std::uint8_t(bytes[at + 5]) >> 5));
+    };
+    std::vector<qsizetype> frames;
+    for (qsizetype at = 0; at + 7 <= bytes.size(); at += frameLength(at)) {
+        if (std::uint8_t(bytes[at]) != 0xFF || (std::uint8_t(bytes[at + 1]) & 0xF0) != 0xF0 || frameLength(at) < 7)
+            return QStringLiteral("not an ADTS stream");
+        frames.push_back(at);
+    }
+    if (frames.size() < 10)
+        return QStringLiteral("too few frames");
+    const qsizetype frame = frames[frames.size() / 2];
+    const qsizetype length = frameLength(frame);
+    // Found by trying: a program configuration that runs past the frame, and bits that
+    // ask for a tool the decoder does not have.
+    const QByteArray damage =
+        refusal == FrameRefusal::bareMinusOne
+            ? QByteArray::fromHex("f9d57eb74d725045e4c0a84d2b4f4407e012c9c301b33696b8194ae855810c157f"
+                                  "26234ee7899240b4df33da207d260af258aa42adc415")
+            : QByteArray::fromHex("a96e55");
+    if (length < 7 + damage.size())
+        return QStringLiteral("a frame of %1 bytes").arg(length);
+    bytes.replace(frame + 7, length - 7, damage.leftJustified(length - 7, '\0'));
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? QString() : QStringLiteral("cannot write the stream");
+}
+
 const std::vector<SoundLayout>& soundLayouts()
 {
     static const std::vector<SoundLayout> layouts = {

@@ -119,6 +119,15 @@ QStringList probeFile(const QString& path, const QString& entries, const QString
 // Empty when it succeeded, else its complaint.
 QString runFfmpeg(const QStringList& arguments);
 
+// A 440 Hz tone of `seconds` as an AAC stream (ADTS, 48 kHz mono), the payload of one
+// frame in its middle overwritten with bytes that FFmpeg's AAC decoder refuses otherwise
+// than with its "invalid data", as it does for some of the frames of a damaged take's
+// sound: with a bare -1, which reads as "Operation not permitted", or with "not yet
+// implemented" where the damaged bits ask for a feature it lacks. Empty when it was
+// written, else what went wrong.
+enum class FrameRefusal { bareMinusOne, missingFeature };
+QString writeToneWithOneRefusedFrame(const QString& path, double seconds, FrameRefusal refusal);
+
 // How a take's sound may lie against its picture, as real files carry it: a stream that
 // starts after the picture, one that starts before it, and one whose timestamps jump.
 struct SoundLayout {

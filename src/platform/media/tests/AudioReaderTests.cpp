@@ -1,4 +1,5 @@
 #include "platform/media/CompositionAudioReader.h"
+#include "platform/media/MediaError.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -116,6 +117,34 @@ TEST_F(AudioReaderTest, segmentsPlayWhereTheyArePlacedAndTracksAddUp)
     ASSERT_EQ(part.size(), std::size_t(kRate));
     for (std::size_t i = 0; i < part.size(); i += 4801)
         EXPECT_NEAR(part[i], samples[i + kRate / 2], 1e-3) << i;
+}
+
+// A frame of a take's sound that the decoder refuses is skipped, as players skip it: the
+// cut plays on past it (the preview and the export both read through here).
+TEST_F(AudioReaderTest, aFrameTheDecoderRefusesIsSkipped)
+{
+    for (const auto refusal : {testing::FrameRefusal::bareMinusOne, testing::FrameRefusal::missingFeature}) {
+        SCOPED_TRACE(int(refusal));
+        const QString path = dir_->filePath(QStringLiteral("damaged-%1.aac").arg(int(refusal)));
+        ASSERT_EQ(testing::writeToneWithOneRefusedFrame(path, 3, refusal), QString());
+        auto asset = Asset::make(QUrl::fromLocalFile(path));
+        const AssetTrackPtr track = runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0);
+        auto composition = std::make_shared<Composition>();
+        composition->addMutableTrack(MediaType::audio)->insertTimeRange({seconds(0), seconds(2.5)}, track, seconds(0));
+
+        CompositionAudioReader reader(composition, nullptr, {seconds(0), seconds(2.5)});
+        std::vector<float> samples;
+        try {
+            samples = readAll(reader);
+        } catch (const MediaError& error) {
+            ADD_FAILURE() << "the read stopped at the damaged frame: " << error.what();
+            continue;
+        }
+        ASSERT_EQ(samples.size(), std::size_t(2.5 * kRate));
+        // The tone (lavfi's, at an eighth of full scale) goes on after the damage in the middle.
+        EXPECT_NEAR(frequency(samples, 2, 2.45), 440, 5);
+        EXPECT_GT(level(samples, 2, 2.45), 0.03);
+    }
 }
 
 // A beep at 2 s of a take whose sound starts late, early or jumps in its times: a cut of
