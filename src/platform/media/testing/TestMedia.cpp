@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -533,6 +534,8 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
         check(av_interleaved_write_frame(output, p), "write a packet");
     };
     int picture = 0;
+    const std::int64_t pictureCount = input->streams[video]->nb_frames;
+    std::minstd_rand noise(7);
     while (av_read_frame(input, packet) >= 0) {
         const int index = packet->stream_index;
         if (index != video) {
@@ -545,7 +548,14 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
                 write(packet, index);
             continue;
         }
-        if (picture++ > 0) {
+        if (damage == PictureDamage::noiseInLastQuarter) {
+            if (pictureCount < 4)
+                throw std::runtime_error("the take to damage has too few pictures");
+            if (4 * picture++ >= 3 * pictureCount) {
+                check(av_packet_make_writable(packet), "damage a packet");
+                std::generate_n(packet->data, packet->size, [&] { return std::uint8_t(noise()); });
+            }
+        } else if (picture++ > 0) {
             check(av_packet_make_writable(packet), "damage a packet");
             if (damage == PictureDamage::zeroedAfterFirst)
                 std::memset(packet->data, 0, std::size_t(packet->size));
@@ -555,6 +565,20 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
         write(packet, index);
     }
     check(av_write_trailer(output), "finish the copy");
+}
+
+void writeNoiseOverEnd(const QString& good, const QString& copy, double fraction, unsigned seed)
+{
+    QFile in(good);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the take to write over");
+    QByteArray bytes = in.readAll();
+    std::minstd_rand noise(seed);
+    const auto from = static_cast<qsizetype>(static_cast<double>(bytes.size()) * std::clamp(fraction, 0.0, 1.0));
+    std::generate(bytes.begin() + from, bytes.end(), [&] { return char(noise()); });
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the overwritten take");
 }
 
 void writeCutFile(const QString& good, const QString& copy, double fraction)

@@ -96,6 +96,9 @@ enum class PictureDamage {
     zeroedAfterFirst,   // every picture's bytes after the first are zeros
     forbiddenBits,      // every NAL unit after the first picture's has its header's forbidden bit set
     setupOfAnotherSize, // its decoder setup (SPS) crops every picture to 16 x 16; the container states the take's size
+    // Not among damagedPictures(): the bytes of every picture in its last quarter are noise
+    // (of a fixed seed), as a take whose end was written over; the pictures before decode.
+    noiseInLastQuarter,
 };
 struct DamagedPictures {
     PictureDamage damage;
@@ -106,6 +109,9 @@ const std::vector<DamagedPictures>& damagedPictures();
 // Writes `good` so damaged to `copy`, in the container `copy`'s extension names. Throws
 // std::runtime_error when FFmpeg cannot.
 void writeDamagedPictures(const QString& good, const QString& copy, PictureDamage damage);
+// Writes `good` to `copy` with its bytes from `fraction` of its length on written over by
+// noise of `seed`, as a take whose end was overwritten on the disk.
+void writeNoiseOverEnd(const QString& good, const QString& copy, double fraction, unsigned seed);
 // Writes the first `fraction` of `good`'s bytes to `copy`.
 void writeCutFile(const QString& good, const QString& copy, double fraction);
 
