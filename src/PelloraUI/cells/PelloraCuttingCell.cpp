@@ -49,6 +49,22 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // The held view asks for another size (the figure grows from "30%" to "100%"):
+        // the row it sits in arranges again to give it room, or the figure is cut short.
+        if (event->type() == QEvent::LayoutRequest) {
+            const double wanted = sizeThatFits(QSizeF()).width();
+            if (wanted != askedWidth_) {
+                askedWidth_ = wanted;
+                updateGeometry();
+                if (auto* row = dynamic_cast<ui::View*>(parentWidget()))
+                    row->setNeedsLayout();
+            }
+        }
+        return ui::View::event(event);
+    }
+
     void layoutSubviews() override
     {
         const bool fixed = child_->minimumWidth() == child_->maximumWidth();
@@ -60,6 +76,7 @@ protected:
 private:
     QWidget* child_;
     QSizeF minimum_;
+    double askedWidth_ = -1;
 };
 
 } // namespace

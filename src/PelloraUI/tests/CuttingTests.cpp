@@ -268,6 +268,23 @@ TEST_F(CuttingCardTest, ReadyRunsToTheEndThenStopsTheDisplayLink)
     EXPECT_EQ(view->mascot()->mood(), PelloraMascotView::Mood::celebrate);
 }
 
+TEST_F(CuttingCardTest, PercentFigureWidensWithItsText)
+{
+    // A card laid out for "30%" must make room when it turns ready, or it says "10…"
+    // beside its "Ready".
+    view->show(cut(0.3), {});
+    ui::test::drainEvents();
+    PelloraCutting ready = cut(1, 3);
+    ready.phase = Phase::ready();
+    ready.detail = QStringLiteral("Ready");
+    view->show(ready, {});
+    ui::test::drainEvents();
+    PelloraLabel* figure = view->percent();
+    ASSERT_EQ(figure->text(), percentText(1.0));
+    EXPECT_GE(double(figure->width()) + 0.5, std::ceil(ui::fittingSize(figure, -1).width()))
+        << "\"" << figure->text().toStdString() << "\" in " << figure->width() << " px";
+}
+
 TEST_F(CuttingCardTest, ReduceMotionJumpsWithoutLinkSheenOrPulse)
 {
     ui::updateSystemSettings([](ui::SystemSettings& s) { s.reduceMotion = true; });

@@ -276,7 +276,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
                 c.file->placeOnTimeline(*c.packet, c.format->streams[c.stream]);
                 const int sent = avcodec_send_packet(c.decoder, c.packet);
                 // A damaged packet is skipped, as players do; anything else ends reading.
-                if (sent < 0 && sent != AVERROR_INVALIDDATA) {
+                if (sent < 0 && !media::isDamagedPacket(sent)) {
                     av_packet_unref(c.packet);
                     return fail("Cannot decode the audio: " + ffmpegErrorText(sent));
                 }
@@ -285,7 +285,7 @@ std::optional<SampleBuffer> AudioTrackReader::copyNextSampleBuffer()
             continue;
         }
         if (received < 0) {
-            if (received == AVERROR_INVALIDDATA)
+            if (media::isDamagedPacket(received))
                 continue;
             return fail("Cannot decode the audio: " + ffmpegErrorText(received));
         }

@@ -1,6 +1,7 @@
 #include "platform/audiotrack/AudioTrackFiles.h"
 
 #include "platform/runtime/LongestTake.h"
+#include "platform/media/FFmpeg.h"
 #include "platform/media/InputFile.h"
 
 #include <QFile>
@@ -347,7 +348,7 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
         if (packet.packet->stream_index == input.stream) {
             // A damaged packet is skipped, as a player would; anything else ends the encode.
             const int sent = avcodec_send_packet(decoder.context, packet.packet);
-            if ((sent < 0 && sent != AVERROR_INVALIDDATA) || !receiveDecoded())
+            if ((sent < 0 && !media::isDamagedPacket(sent)) || !receiveDecoded())
                 return failWith(destination);
         }
         av_packet_unref(packet.packet);

@@ -145,6 +145,10 @@ public:
                 ended_ = true;
                 return false;
             }
+            // A damaged packet the decoder tells of only now is skipped, as when the send
+            // refuses it.
+            if (isDamagedPacket(received))
+                continue;
             if (received != AVERROR(EAGAIN))
                 fail(received);
             feed();

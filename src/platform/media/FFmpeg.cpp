@@ -115,6 +115,11 @@ std::string ffmpegErrorText(int error)
     return text;
 }
 
+bool isDamagedPacket(int error)
+{
+    return error == AVERROR_INVALIDDATA || error == AVERROR(EPERM) || error == AVERROR_PATCHWELCOME;
+}
+
 void prepareFFmpeg()
 {
     static std::once_flag once;

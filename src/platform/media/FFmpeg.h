@@ -30,6 +30,13 @@ namespace media {
 // FFmpeg's text for an AVERROR code.
 std::string ffmpegErrorText(int error);
 
+// Whether a decoder's refusal of one packet is that packet's damage, skipped as players
+// skip it so that what lies around it still plays: FFmpeg says so with
+// AVERROR_INVALIDDATA, and some of its decoders (AAC's among them) also with a bare -1,
+// which reads as EPERM, or with AVERROR_PATCHWELCOME where the damaged bits ask for a
+// feature it lacks. Anything else (memory, a decoder that cannot go on) ends the read.
+bool isDamagedPacket(int error);
+
 // Keeps FFmpeg's own log to errors and routes it as above; called before anything first
 // calls FFmpeg.
 void prepareFFmpeg();

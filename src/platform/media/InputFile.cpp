@@ -258,8 +258,12 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
             throw runtime::CancellationError();
         const int read = av_read_frame(format_, packet_);
         if (read == AVERROR_EOF) {
-            const int sent = avcodec_send_packet(codec, nullptr);
-            if (sent < 0 && sent != AVERROR_EOF)
+            int sent = avcodec_send_packet(codec, nullptr);
+            // A damaged packet's refusal may come only now, from the decoder's frame
+            // threads, in place of taking the end: it is skipped, and the end sent again.
+            if (isDamagedPacket(sent))
+                sent = avcodec_send_packet(codec, nullptr);
+            if (sent < 0 && sent != AVERROR_EOF && !isDamagedPacket(sent))
                 fail(sent);
             return false;
         }
@@ -277,7 +281,7 @@ bool InputFile::sendNextPacket(AVCodecContext* codec, const AVStream* stream,
         const int sent = avcodec_send_packet(codec, packet_);
         av_packet_unref(packet_);
         // A damaged packet is skipped: what lies around it still decodes.
-        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
+        if (sent < 0 && sent != AVERROR(EAGAIN) && !isDamagedPacket(sent))
             fail(sent);
         return true;
     }

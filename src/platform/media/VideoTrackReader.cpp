@@ -298,6 +298,10 @@ struct VideoTrackReader::State {
                 decoderDrained = true;
                 return false;
             }
+            // A frame thread's word that a picture sent earlier was damaged: that picture
+            // is skipped, as when the send itself refuses it.
+            if (isDamagedPacket(received))
+                continue;
             if (received != AVERROR(EAGAIN))
                 failDecoding(received);
             if (demuxEnded) {

@@ -126,6 +126,9 @@ std::shared_ptr<AnimatedTransitioning> TransitioningDelegate::animationControlle
 struct ViewController::Transition {
     std::shared_ptr<RunningTransition> running;
     std::function<void()> pendingDismissal;
+    // Completions of the dismissals asked for while this one was on its way: they run as
+    // it ends.
+    std::vector<std::function<void()>> alsoDismissed;
 };
 
 ViewController::ViewController() { runtime::assertMainThread("ViewController"); }
@@ -393,8 +396,13 @@ void ViewController::dismiss(bool animated, std::function<void()> completion)
         return;
     }
     QPointer<ViewController> dismissed = presented_;
-    if (dismissed->beingDismissed_)
+    if (dismissed->beingDismissed_) {
+        // It is going already: the asker hears when it has gone (closing a window waits on
+        // that while its sheet slides away).
+        if (completion && dismissed->transition_)
+            dismissed->transition_->alsoDismissed.push_back(std::move(completion));
         return;
+    }
     if (dismissed->beingPresented_ && dismissed->transition_) {
         // Finish showing it first, then take it away.
         dismissed->transition_->pendingDismissal = ui::guarded(this, [this, animated, completion] {
@@ -432,6 +440,9 @@ void ViewController::finishDismissal(ViewController* dismissed, bool completed, 
                                      const std::function<void()>& completion)
 {
     PresentationController* presentation = dismissed->presentation_;
+    std::vector<std::function<void()>> alsoDismissed;
+    if (dismissed->transition_)
+        alsoDismissed = std::move(dismissed->transition_->alsoDismissed);
     dismissed->transition_.reset();
     if (presentation)
         presentation->dismissalTransitionDidEnd(completed);
@@ -458,6 +469,8 @@ void ViewController::finishDismissal(ViewController* dismissed, bool completed, 
     dismissed->beingDismissed_ = false;
     if (completion)
         completion();
+    for (const auto& also : alsoDismissed)
+        also();
     dismissed->deleteLater();
 }
 

@@ -223,4 +223,24 @@ TEST(AudioTrackReaderTest, RefusesAScriptThatNamesOtherFiles)
     }
 }
 
+TEST(AudioTrackReaderTest, AFrameTheDecoderRefusesIsSkippedAndTheRestIsRead)
+{
+    QTemporaryDir dir;
+    for (const auto refusal : {media::testing::FrameRefusal::bareMinusOne, media::testing::FrameRefusal::missingFeature}) {
+        SCOPED_TRACE(int(refusal));
+        const QString path = dir.filePath(QStringLiteral("damaged-%1.aac").arg(int(refusal)));
+        const QString made = media::testing::writeToneWithOneRefusedFrame(path, 3, refusal);
+        ASSERT_TRUE(made.isEmpty()) << made.toStdString();
+        const auto track = firstAudioTrack(path);
+        ASSERT_TRUE(track);
+        AudioTrackReader reader(*track);
+        ASSERT_TRUE(reader.setOutput(1, 48000));
+        reader.startReading();
+        const Decoded decoded = readAll(reader, 1);
+        // The sound after the damage is there: the reader ran on to the end.
+        EXPECT_EQ(reader.status(), AudioTrackReader::Status::completed) << "stopped at " << decoded.frames << " frames";
+        EXPECT_NEAR(double(decoded.frames) / 48000, 3, 0.1);
+    }
+}
+
 } // namespace

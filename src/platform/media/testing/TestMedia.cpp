@@ -12,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -533,6 +534,8 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
         check(av_interleaved_write_frame(output, p), "write a packet");
     };
     int picture = 0;
+    const std::int64_t pictureCount = input->streams[video]->nb_frames;
+    std::minstd_rand noise(7);
     while (av_read_frame(input, packet) >= 0) {
         const int index = packet->stream_index;
         if (index != video) {
@@ -545,7 +548,14 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
                 write(packet, index);
             continue;
         }
-        if (picture++ > 0) {
+        if (damage == PictureDamage::noiseInLastQuarter) {
+            if (pictureCount < 4)
+                throw std::runtime_error("the take to damage has too few pictures");
+            if (4 * picture++ >= 3 * pictureCount) {
+                check(av_packet_make_writable(packet), "damage a packet");
+                std::generate_n(packet->data, packet->size, [&] { return std::uint8_t(noise()); });
+            }
+        } else if (picture++ > 0) {
             check(av_packet_make_writable(packet), "damage a packet");
             if (damage == PictureDamage::zeroedAfterFirst)
                 std::memset(packet->data, 0, std::size_t(packet->size));
@@ -555,6 +565,20 @@ void writeDamagedPictures(const QString& good, const QString& copy, PictureDamag
         write(packet, index);
     }
     check(av_write_trailer(output), "finish the copy");
+}
+
+void writeNoiseOverEnd(const QString& good, const QString& copy, double fraction, unsigned seed)
+{
+    QFile in(good);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the take to write over");
+    QByteArray bytes = in.readAll();
+    std::minstd_rand noise(seed);
+    const auto from = static_cast<qsizetype>(static_cast<double>(bytes.size()) * std::clamp(fraction, 0.0, 1.0));
+    std::generate(bytes.begin() + from, bytes.end(), [&] { return char(noise()); });
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write the overwritten take");
 }
 
 void writeCutFile(const QString& good, const QString& copy, double fraction)
@@ -592,6 +616,47 @@ QString runFfmpeg(const QStringList& arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("ffmpeg failed: ") + QString::fromUtf8(process.readAllStandardError());
     return {};
+}
+
+QString writeToneWithOneRefusedFrame(const QString& path, double seconds, FrameRefusal refusal)
+{
+    const QString made = runFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:sample_rate=48000:d=%1").arg(seconds), QStringLiteral("-c:a"), QStringLiteral("aac"),
+         QStringLiteral("-b:a"), QStringLiteral("24k"), path});
+    if (!made.isEmpty())
+        return made;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return QStringLiteral("cannot open the stream");
+    QByteArray bytes = file.readAll();
+    // Each ADTS frame: a 7-byte header (no CRC), its 13-bit length at bit 30, the payload.
+    const auto frameLength = [&](qsizetype at) {
+        return qsizetype(((std::uint8_t(bytes[at + 3]) & 0x03) << 11) | (std::uint8_t(bytes[at + 4]) << 3)
+                         | (std::uint8_t(bytes[at + 5]) >> 5));
+    };
+    std::vector<qsizetype> frames;
+    for (qsizetype at = 0; at + 7 <= bytes.size(); at += frameLength(at)) {
+        if (std::uint8_t(bytes[at]) != 0xFF || (std::uint8_t(bytes[at + 1]) & 0xF0) != 0xF0 || frameLength(at) < 7)
+            return QStringLiteral("not an ADTS stream");
+        frames.push_back(at);
+    }
+    if (frames.size() < 10)
+        return QStringLiteral("too few frames");
+    const qsizetype frame = frames[frames.size() / 2];
+    const qsizetype length = frameLength(frame);
+    // Found by trying: a program configuration that runs past the frame, and bits that
+    // ask for a tool the decoder does not have.
+    const QByteArray damage =
+        refusal == FrameRefusal::bareMinusOne
+            ? QByteArray::fromHex("f9d57eb74d725045e4c0a84d2b4f4407e012c9c301b33696b8194ae855810c157f"
+                                  "26234ee7899240b4df33da207d260af258aa42adc415")
+            : QByteArray::fromHex("a96e55");
+    if (length < 7 + damage.size())
+        return QStringLiteral("a frame of %1 bytes").arg(length);
+    bytes.replace(frame + 7, length - 7, damage.leftJustified(length - 7, '\0'));
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? QString() : QStringLiteral("cannot write the stream");
 }
 
 const std::vector<SoundLayout>& soundLayouts()

@@ -96,6 +96,9 @@ enum class PictureDamage {
     zeroedAfterFirst,   // every picture's bytes after the first are zeros
     forbiddenBits,      // every NAL unit after the first picture's has its header's forbidden bit set
     setupOfAnotherSize, // its decoder setup (SPS) crops every picture to 16 x 16; the container states the take's size
+    // Not among damagedPictures(): the bytes of every picture in its last quarter are noise
+    // (of a fixed seed), as a take whose end was written over; the pictures before decode.
+    noiseInLastQuarter,
 };
 struct DamagedPictures {
     PictureDamage damage;
@@ -106,6 +109,9 @@ const std::vector<DamagedPictures>& damagedPictures();
 // Writes `good` so damaged to `copy`, in the container `copy`'s extension names. Throws
 // std::runtime_error when FFmpeg cannot.
 void writeDamagedPictures(const QString& good, const QString& copy, PictureDamage damage);
+// Writes `good` to `copy` with its bytes from `fraction` of its length on written over by
+// noise of `seed`, as a take whose end was overwritten on the disk.
+void writeNoiseOverEnd(const QString& good, const QString& copy, double fraction, unsigned seed);
 // Writes the first `fraction` of `good`'s bytes to `copy`.
 void writeCutFile(const QString& good, const QString& copy, double fraction);
 
@@ -118,6 +124,15 @@ QStringList probeFile(const QString& path, const QString& entries, const QString
 // Runs ffmpeg with `arguments` (after "-v error -nostdin -y"), for at most a minute.
 // Empty when it succeeded, else its complaint.
 QString runFfmpeg(const QStringList& arguments);
+
+// A 440 Hz tone of `seconds` as an AAC stream (ADTS, 48 kHz mono), the payload of one
+// frame in its middle overwritten with bytes that FFmpeg's AAC decoder refuses otherwise
+// than with its "invalid data", as it does for some of the frames of a damaged take's
+// sound: with a bare -1, which reads as "Operation not permitted", or with "not yet
+// implemented" where the damaged bits ask for a feature it lacks. Empty when it was
+// written, else what went wrong.
+enum class FrameRefusal { bareMinusOne, missingFeature };
+QString writeToneWithOneRefusedFrame(const QString& path, double seconds, FrameRefusal refusal);
 
 // How a take's sound may lie against its picture, as real files carry it: a stream that
 // starts after the picture, one that starts before it, and one whose timestamps jump.

@@ -1,4 +1,5 @@
 #include "platform/media/CompositionAudioReader.h"
+#include "platform/media/MediaError.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -30,6 +31,17 @@ std::vector<float> readAll(CompositionAudioReader& reader)
             all.push_back(chunk[i]);
     }
     return all;
+}
+
+// The first `length` seconds of the sound of the file at `path`, read as a cut of it alone.
+std::vector<float> readSoundOf(const QString& path, double length)
+{
+    auto asset = Asset::make(QUrl::fromLocalFile(path));
+    const AssetTrackPtr track = runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0);
+    auto composition = std::make_shared<Composition>();
+    composition->addMutableTrack(MediaType::audio)->insertTimeRange({seconds(0), seconds(length)}, track, seconds(0));
+    CompositionAudioReader reader(composition, nullptr, {seconds(0), seconds(length)});
+    return readAll(reader);
 }
 
 double level(const std::vector<float>& samples, double from, double to)
@@ -116,6 +128,47 @@ TEST_F(AudioReaderTest, segmentsPlayWhereTheyArePlacedAndTracksAddUp)
     ASSERT_EQ(part.size(), std::size_t(kRate));
     for (std::size_t i = 0; i < part.size(); i += 4801)
         EXPECT_NEAR(part[i], samples[i + kRate / 2], 1e-3) << i;
+}
+
+// A frame of a take's sound that the decoder refuses is skipped, as players skip it: the
+// cut plays on past it (the preview and the export both read through here).
+TEST_F(AudioReaderTest, aFrameTheDecoderRefusesIsSkipped)
+{
+    for (const auto refusal : {testing::FrameRefusal::bareMinusOne, testing::FrameRefusal::missingFeature}) {
+        SCOPED_TRACE(int(refusal));
+        const QString path = dir_->filePath(QStringLiteral("damaged-%1.aac").arg(int(refusal)));
+        ASSERT_EQ(testing::writeToneWithOneRefusedFrame(path, 3, refusal), QString());
+        std::vector<float> samples;
+        try {
+            samples = readSoundOf(path, 2.5);
+        } catch (const MediaError& error) {
+            ADD_FAILURE() << "the read stopped at the damaged frame: " << error.what();
+            continue;
+        }
+        ASSERT_EQ(samples.size(), std::size_t(2.5 * kRate));
+        // The tone (lavfi's, at an eighth of full scale) goes on after the damage in the middle.
+        EXPECT_NEAR(frequency(samples, 2, 2.45), 440, 5);
+        EXPECT_GT(level(samples, 2, 2.45), 0.03);
+    }
+}
+
+// A take whose end was written over on the disk: its sound plays up to the damage and the
+// read goes on to the end. The noise (its seed found by trying) makes the decoder refuse
+// packets when asked for the sound after them, not as they are sent.
+TEST_F(AudioReaderTest, aSoundWrittenOverAtTheEndIsReadToTheEnd)
+{
+    const QString good = dir_->filePath(QStringLiteral("to-damage.mp4"));
+    ASSERT_EQ(testing::writeTakeToDamage(good, 320, 180, 4), QString());
+    const QString damaged = dir_->filePath(QStringLiteral("noise-at-the-end.mp4"));
+    testing::writeNoiseOverEnd(good, damaged, 0.85, 17);
+    std::vector<float> samples;
+    try {
+        samples = readSoundOf(damaged, 3.9);
+    } catch (const MediaError& error) {
+        FAIL() << "the read stopped at the damage: " << error.what();
+    }
+    ASSERT_EQ(samples.size(), std::size_t(3.9 * kRate));
+    EXPECT_NEAR(frequency(samples, 1, 2.5), 440, 5);
 }
 
 // A beep at 2 s of a take whose sound starts late, early or jumps in its times: a cut of

@@ -440,6 +440,29 @@ TEST_F(VideoReaderTest, aLongestSideReducesLargerPicturesThatStillDrawAtTheirSho
     }
 }
 
+// A take whose last pictures were written over (noise in their bytes) still gives the
+// pictures before them and reads on to its end: the decoder's refusal of a damaged picture
+// may come later, from its frame threads or as it drains, and is skipped as the picture's
+// own. The export and the preview read a take through here.
+TEST_F(VideoReaderTest, picturesWrittenOverAtTheEndAreSkippedToTheEnd)
+{
+    const QString good = path("to-damage.mp4");
+    ASSERT_EQ(testing::writeTakeToDamage(good, 320, 180, 4), QString());
+    const QString damaged = path("noise-at-the-end.mp4");
+    testing::writeDamagedPictures(good, damaged, testing::PictureDamage::noiseInLastQuarter);
+    VideoTrackReader reader(*firstTrack(damaged, MediaType::video), {.threads = 3});
+    int shown = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        try {
+            shown += reader.frameAt(frames30(frame)) ? 1 : 0;
+        } catch (const MediaError& error) {
+            FAIL() << "picture " << frame << ": " << error.what();
+        }
+    }
+    // Every time has a picture: a damaged one shows the last that decoded.
+    EXPECT_EQ(shown, 120);
+}
+
 TEST_F(VideoReaderTest, refusesWhatIsNotAVideoFile)
 {
     AssetTrack track;

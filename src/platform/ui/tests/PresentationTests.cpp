@@ -99,6 +99,46 @@ TEST(PresentationTest, PresentingAndDismissingRunInTheOrderControllersRelyOn)
     EXPECT_TRUE(card.isNull()); // deleted once dismissed
 }
 
+// A dismissal that holds its transition until told: one on its way out.
+class HeldDismissal : public ui::AnimatedTransitioning {
+public:
+    double transitionDuration(ui::TransitionContext*) const override { return 0.3; }
+    void animateTransition(ui::TransitionContext* context) override { held = context; }
+    ui::TransitionContext* held = nullptr;
+};
+
+class SlowCard : public Card {
+public:
+    explicit SlowCard(Log& log) : Card(log) {}
+    std::shared_ptr<ui::AnimatedTransitioning> animationControllerForDismissed(ui::ViewController*) override
+    {
+        return dismissal;
+    }
+    std::shared_ptr<HeldDismissal> dismissal = std::make_shared<HeldDismissal>();
+};
+
+// Asking to dismiss what is already going (a window closing while its sheet slides away)
+// hears when it has gone, once, after the first asker: the window waits on that to close.
+TEST(PresentationTest, ADismissalAskedForWhileOneRunsHearsWhenItEnds)
+{
+    Stage stage;
+    Log log;
+    QPointer<SlowCard> card = new SlowCard(log);
+    stage.root->present(card, false);
+    const std::shared_ptr<HeldDismissal> dismissal = card->dismissal;
+    stage.root->dismiss(true, [&] { log.add("first"); });
+    ASSERT_NE(dismissal->held, nullptr);
+    stage.root->dismiss(false, [&] { log.add("second"); });
+    EXPECT_TRUE(std::find(log.entries.begin(), log.entries.end(), "second") == log.entries.end())
+        << "heard before it has gone";
+    dismissal->held->completeTransition(true);
+    const std::vector<std::string> after(log.entries.end() - 3, log.entries.end());
+    EXPECT_EQ(after, (std::vector<std::string>{"viewDidDisappear:dismissing", "first", "second"}));
+    EXPECT_EQ(stage.root->presentedViewController(), nullptr);
+    drainAndDelete();
+    EXPECT_TRUE(card.isNull());
+}
+
 // A screen inside a presented stack that dismisses itself dismisses the stack, however
 // deep it sits; one that is in no presentation changes nothing.
 TEST(PresentationTest, AScreenInsideAPresentedStackDismissesTheStack)
