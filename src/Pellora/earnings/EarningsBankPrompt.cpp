@@ -81,6 +81,9 @@ EarningsBankPrompt::EarningsBankPrompt(std::shared_ptr<EarningsViewModel> viewMo
                                       PelloraButton::Treatment::text, PelloraButton::Size::regular, ui::guarded(this, [this] {
                                           notNow();
                                       }));
+    // Return is Add my bank, as on the application's other asks, where the focus rests on
+    // the sheet itself; Escape is Not now.
+    setDefaultButton(addButton_);
     auto* facts = new ui::StackView;
     facts->setAxis(ui::StackView::Axis::vertical);
     facts->setSpacing(12);

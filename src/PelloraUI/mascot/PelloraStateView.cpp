@@ -164,6 +164,11 @@ void PelloraStateView::setState(const State& state)
     if (next.strings == shown_)
         return;
     shown_ = std::move(next.strings);
+    // A focused button goes with the state it was made for (a Try Again pressed by keys):
+    // the focus stays here, on the new state's first button or else on this view, rather
+    // than going nowhere with it.
+    const QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    const bool heldFocus = focus && (focus == this || isAncestorOf(focus));
     for (QWidget* view : std::vector<QWidget*>(stack_->arrangedSubviews())) {
         stack_->removeArrangedSubview(view);
         // Later: the tap that set this state may still be running in one of them.
@@ -172,6 +177,7 @@ void PelloraStateView::setState(const State& state)
         view->deleteLater();
     }
     symbol_.reset();
+    firstButton_ = nullptr;
     buttonCount_ = 0;
     ++builds_;
     switch (state.kind) {
@@ -210,6 +216,12 @@ void PelloraStateView::setState(const State& state)
         if (state.action)
             addButton(state.action->title, PelloraButton::Treatment::secondary);
         break;
+    }
+    if (heldFocus) {
+        if (firstButton_)
+            firstButton_->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
     }
     updateGeometry();
     setNeedsLayout();
@@ -280,6 +292,8 @@ void PelloraStateView::addButton(const QString& title, PelloraButton::Treatment 
                                                  action.perform();
                                          }
                                      });
+    if (index == 0)
+        firstButton_ = button;
     stack_->addArrangedSubview(new Intrinsic(button, [button] { return button->sizeThatFits(QSizeF(-1, -1)); }));
 }
 

@@ -96,6 +96,8 @@ private:
     ui::StackView* stack_;
     QPointer<ui::View> symbolView_;
     QPointer<PelloraEmptyArt> art_;
+    // The state's first button, where a focus its last state held goes.
+    QPointer<QWidget> firstButton_;
     std::optional<PelloraSymbol> symbol_;
     std::vector<QString> shown_;
     std::vector<PelloraAction> actions_;

@@ -205,8 +205,14 @@ QSize SettingsTabsController::windowSize(MacSettingsTab tab) const
     int height = shown ? int(std::ceil(shown->preferredContentSize().height())) + bar : own;
     const QScreen* screen = window_ && window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
     if (screen)
-        height = std::min(height, screen->availableGeometry().height());
+        height = std::min(height, screen->availableGeometry().height() - frameHeight());
     return QSize(int(style_.width), std::max(own, height));
+}
+
+int SettingsTabsController::frameHeight() const
+{
+    // The title bar and frame the window manager puts around the window, once it has.
+    return window_ ? std::max(0, window_->frameGeometry().height() - window_->geometry().height()) : 0;
 }
 
 void SettingsTabsController::childPreferredContentSizeDidChange(ui::ViewController* child)
@@ -219,12 +225,26 @@ void SettingsTabsController::attach(ui::Window* window)
 {
     window_ = window;
     // The tabs are the window's tool bar: what the pages present lies under them.
-    if (window_)
+    if (window_) {
         window_->setToolBar(toolbar_);
+        window_->installEventFilter(this);
+    }
     showSelected();
     subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([this](const bool& hasRows) {
         applyShownTabs(hasRows);
     }));
+}
+
+bool SettingsTabsController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window manager frames the window once it shows, after it was first sized and
+    // placed: the window is fitted again then, once, to keep whole inside its frame.
+    if (watched == window_ && !framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)
+        && frameHeight() > 0) {
+        framed_ = true;
+        fitWindow();
+    }
+    return ui::ViewController::eventFilter(watched, event);
 }
 
 void SettingsTabsController::showSelected()
@@ -270,13 +290,24 @@ void SettingsTabsController::fitWindow()
                                     : window_->minimumSize() == size && window_->maximumSize() == size)
         return;
     ui::WindowGrowth::fixSize(window_, size);
+    const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
     if (!placed_) {
         placed_ = true;
-        const QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QRect available = screen->availableGeometry();
+        if (screen)
             window_->move(available.x() + int((available.width() - size.width()) * 0.5),
                           available.y() + (available.height() - size.height()) / 3);
+    } else if (screen && !(growth && growth->isGrown())) {
+        // A taller tab grows the window at its foot: where that would pass the screen's
+        // foot, the window goes up as far as it must (never above the screen's top), so
+        // its last rows are not left off the screen where no scrolling reaches them; a
+        // shorter tab after it takes it back down as far as it went up.
+        const int top = window_->frameGeometry().top() + raised_;
+        const int over = top + frameHeight() + size.height() - (available.y() + available.height());
+        const int raised = std::clamp(over, 0, std::max(0, top - available.y()));
+        if (raised != raised_) {
+            window_->move(window_->pos() - QPoint(0, raised - raised_));
+            raised_ = raised;
         }
     }
     layOut();

@@ -8,8 +8,8 @@
 // the toolbar (through ui::WindowGrowth, so a sheet taller than the page grows the window
 // while it shows and the tab's size comes back after); a page that prefers a taller
 // content size (its rows at a larger text size) gets that height instead, up to the
-// screen's; a window placed for the first time
-// goes centred, a third of the way down.
+// screen's less the window's frame; a window placed for the first time goes centred, a
+// third of the way down, and one grown later past the screen's foot goes up to keep whole.
 // The Search & Editor item follows its remote setting, inserted second or removed in
 // place; losing it while shown falls back to Account.
 //
@@ -80,6 +80,7 @@ public:
 protected:
     void loadView() override;
     void childPreferredContentSizeDidChange(ui::ViewController* child) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* makeItem(MacSettingsTab tab);
@@ -90,6 +91,8 @@ private:
     void fitWindow();
     // The height of what stands above the page in the window: the menu bar and the tabs.
     int barsHeight() const;
+    // The height the window manager's frame adds to the window's (0 before it has one).
+    int frameHeight() const;
     void applyShownTabs(bool hasRows);
     void layOut();
 
@@ -101,6 +104,10 @@ private:
     QPointer<QToolBar> toolbar_;
     QActionGroup* group_;
     bool placed_ = false;
+    // The window manager's frame has been seen around the window.
+    bool framed_ = false;
+    // How far a taller tab has moved the window up from where it stood.
+    int raised_ = 0;
     QColor selectedColor_;
     QColor iconColor_;
 };

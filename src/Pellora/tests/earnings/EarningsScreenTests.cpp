@@ -354,6 +354,35 @@ TEST_F(EarningsScreenTest, SwipingThePromptAwayClosesItUnlessALinkRuns)
     EXPECT_EQ(toastOn(screen->toaster()), QStringLiteral("Stripe is checking your details. Payouts start once it’s done."));
 }
 
+// The prompt opens with the focus on itself: Return is its Add my bank, the button that
+// shows it is the default, and Escape its Not now.
+TEST_F(EarningsScreenTest, ReturnOnThePromptAddsTheBankAndEscapeIsNotNow)
+{
+    open(summary());
+    ASSERT_TRUE(screen->bankPrompt());
+    settle();
+    QWidget* focus = window->focusWidget();
+    ASSERT_TRUE(focus && (focus == screen->bankPrompt()->view() || screen->bankPrompt()->view()->isAncestorOf(focus)))
+        << "the focus stayed behind";
+    EXPECT_EQ(screen->bankPrompt()->defaultButton(), screen->bankPrompt()->addButton());
+    link->holds = true;
+    ui::test::typeKey(window.get(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    settle();
+    EXPECT_EQ(client->bankLinks.count(), 1u) << "Return asked for the bank link";
+    EXPECT_TRUE(screen->bankPrompt()->addButton()->isLoading());
+    client->summaries.answers = {affiliate()};
+    link->finish(EarningsBankLinkReturn::closed);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !model->bankPrompt().isLinking; }));
+    settle();
+
+    // Once the link is back the prompt is still wanted here; Escape closes it for good.
+    ASSERT_TRUE(screen->bankPrompt());
+    ui::test::typeKey(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(screen->bankPrompt());
+    EXPECT_TRUE(model->bankPrompt().isClosed);
+}
+
 TEST_F(EarningsScreenTest, NoticesGoOnThePromptWhileItIsWanted)
 {
     open(summary());

@@ -430,3 +430,50 @@ TEST_F(OverlaysScreenTest, Screenshots)
 }
 
 } // namespace
+
+// Try Again pressed by keys: a search that fails again leaves the focus on the new Try
+// Again, and one that finds leaves it on the first result, never nowhere (where the next
+// Tab began again at the window's first control).
+TEST_F(OverlaysScreenTest, TryAgainByKeysKeepsTheFocusOnTheSearch)
+{
+    client->send(library());
+    int fails = 2;
+    client->answer = [&fails](QString, OverlaySearchMode) -> runtime::Task<std::vector<Overlay>> {
+        if (fails-- > 0)
+            throw PelloraCore::APIFailure::offline();
+        co_return std::vector<Overlay>{overlay("logo", "Logo", QStringLiteral("d"), Overlay::StatePayload::ready, 300)};
+    };
+    openLibrary(YDDesignSystem::AppTheme::light, QSize(1180, 800));
+    screen->viewModel()->queryChanged(QStringLiteral("logo"));
+    screen->viewModel()->submitSearch();
+    settle();
+    const auto tryAgain = [&]() -> QWidget* {
+        QWidget* found = nullptr;
+        for (QWidget* each : screen->status()->findChildren<QWidget*>())
+            if (auto* button = dynamic_cast<PelloraUI::PelloraButton*>(each);
+                button && button->isVisible() && button->accessibilityLabel() == QStringLiteral("Try Again"))
+                found = button;
+        return found;
+    };
+    QWidget* again = tryAgain();
+    ASSERT_TRUE(again);
+    // Working by keys: a modifier alone, then the focus on Try Again.
+    ui::test::typeKey(window.get(), Qt::Key_Shift);
+    again->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(window->focusWidget(), again);
+
+    ui::test::typeKey(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    settle();
+    ASSERT_EQ(screen->viewModel()->state().search.kind, OverlaysViewModel::Search::Kind::failed);
+    ASSERT_EQ(fails, 0) << "Try Again searched again";
+    QWidget* second = tryAgain();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(window->focusWidget(), second) << "the focus is on the new Try Again";
+
+    ui::test::typeKey(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    settle();
+    EXPECT_EQ(items(), (QStringList{"field", "modes", OverlaysItem::result("logo"), "footnote"}));
+    EXPECT_EQ(window->focusWidget(), screen->collection()) << "the results have the focus";
+    EXPECT_EQ(screen->collection()->focusedItem(), OverlaysItem::result("logo"));
+}

@@ -160,7 +160,8 @@ protected:
     }
 
     // The Settings window as the application makes it, its account answered.
-    std::pair<SettingsTabsController*, std::unique_ptr<ui::Window>> settingsWindow(std::shared_ptr<SettingsViewModel> model)
+    std::pair<SettingsTabsController*, std::unique_ptr<ui::Window>> settingsWindow(std::shared_ptr<SettingsViewModel> model,
+                                                                                   MacSettingsTab first = MacSettingsTab::account)
     {
         const YDDesignSystem::ComponentTheme pages = *theme;
         auto stopped = std::make_shared<Pellora::testing::FakeUpdates>();
@@ -184,7 +185,7 @@ protected:
             .searchAndEditorHasRows = {[] { return true; }, runtime::CurrentValueSubject<bool>(true).publisher()},
             .windows = nullptr,
             .theme = pages};
-        auto* tabs = new SettingsTabsController(deps, MacSettingsTab::account);
+        auto* tabs = new SettingsTabsController(deps, first);
         auto window = std::make_unique<ui::Window>();
         window->setRootViewController(tabs);
         tabs->attach(window.get());
@@ -258,6 +259,51 @@ TEST_F(SettingsScreensTest, AtLargerTextSizesTheWindowGrowsSoNoRowIsCutOffAtTheP
             EXPECT_LE(scroll->maximumContentOffset().y(), 0) << "rows lie below the page's foot";
         else
             EXPECT_EQ(window->height(), screen) << "no taller than the screen; the rest scrolls";
+        window.reset();
+        ui::test::drainAndDelete();
+    }
+}
+
+// A tab whose rows need more height than the tab placed first grows the window at its
+// foot: where that would pass the screen's foot the window goes up as far as it must,
+// so its last rows stay on the screen; a window that fits keeps its place.
+TEST_F(SettingsScreensTest, AWindowGrownForATallerTabStaysWholeOnTheScreen)
+{
+    using Size = ui::ContentSizeCategory;
+    const struct {
+        Size size;
+        MacSettingsTab first;
+        MacSettingsTab then;
+        bool moves;
+    } cases[] = {
+        {Size::large, MacSettingsTab::searchAndEditor, MacSettingsTab::account, false},
+        {Size::large, MacSettingsTab::updates, MacSettingsTab::help, false},
+        {Size::accessibilityExtraExtraExtraLarge, MacSettingsTab::updates, MacSettingsTab::searchAndEditor, true},
+        {Size::accessibilityExtraExtraExtraLarge, MacSettingsTab::updates, MacSettingsTab::help, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(MacSettingsTabInfo::toRaw(c.first).toStdString() + " then " + MacSettingsTabInfo::toRaw(c.then).toStdString()
+                     + " at text size " + std::to_string(int(c.size)));
+        use(looks[0]);
+        ui::updateSystemSettings([&c](ui::SystemSettings& s) { s.textSize = c.size; });
+        auto [tabs, window] = settingsWindow(settingsModel(), c.first);
+        for (int turn = 0; turn < 4; ++turn)
+            runtime::test::drainEvents();
+        const QRect available = window->screen()->availableGeometry();
+        const QPoint placed = window->frameGeometry().topLeft();
+        ASSERT_TRUE(available.contains(window->frameGeometry())) << "placed whole on the screen";
+        tabs->show(c.then);
+        for (int turn = 0; turn < 4; ++turn)
+            runtime::test::drainEvents();
+        EXPECT_EQ(window->size(), tabs->windowSize(c.then));
+        EXPECT_GT(window->height(), tabs->windowSize(c.first).height()) << "the second tab is the taller";
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << "the window runs to " << window->frameGeometry().bottom() << ", the screen to " << available.bottom();
+        EXPECT_EQ(window->frameGeometry().x(), placed.x());
+        if (c.moves)
+            EXPECT_LT(window->frameGeometry().y(), placed.y());
+        else
+            EXPECT_EQ(window->frameGeometry().topLeft(), placed) << "a window that fits keeps its place";
         window.reset();
         ui::test::drainAndDelete();
     }
