@@ -4,6 +4,7 @@
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/panels/PanelSettingRows.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -217,6 +218,35 @@ TEST(PanelTextRow, ReturnEndsAOneLineRowAndBreaksAMultiLineOne)
         ui::test::keyClick(shown.row->textView(), Qt::Key_Return, QStringLiteral("\r"));
         EXPECT_EQ(shown.row->text(), multiline ? QStringLiteral("Hi\n") : QStringLiteral("Hi")) << multiline;
         EXPECT_EQ(ends, multiline ? 0 : 1) << multiline;
+    }
+}
+
+// Tab and Shift+Tab leave a text row for the control beside it and type nothing into it,
+// one line or several: a tab typed into an overlay's text widened its box for nothing,
+// and the keys could not leave the field.
+TEST(PanelTextRow, TabGoesToTheNextControlAndTypesNothing)
+{
+    for (bool multiline : {false, true}) {
+        SCOPED_TRACE(multiline ? "several lines" : "one line");
+        ui::Window window;
+        auto* row = new PanelTextRow(QStringLiteral("Hi"), QStringLiteral("Text"), QStringLiteral("Your text"), multiline,
+                                     plainTheme());
+        row->setParent(&window);
+        ui::setFrame(row, QRectF(10, 10, 300, ui::fittingSize(row, 300).height()));
+        auto* after = new ui::Button(QStringLiteral("Classic"), &window);
+        ui::setFrame(after, QRectF(10, 110, 120, 44));
+        ui::test::showWindow(&window, QSize(320, 200));
+        window.activateWindow();
+        ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+        row->textView()->setFocus(Qt::TabFocusReason);
+        row->textView()->moveCursor(QTextCursor::End);
+
+        ui::test::typeKey(&window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_EQ(row->text().toStdString(), "Hi");
+        EXPECT_EQ(window.focusWidget(), after) << "the keys stayed in the field";
+        ui::test::typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(window.focusWidget(), row->textView());
+        EXPECT_EQ(row->text().toStdString(), "Hi");
     }
 }
 
