@@ -5,6 +5,7 @@
 #include "YDVideoEditor/panels/PanelSettingRows.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -248,6 +249,16 @@ TEST(PanelTextRow, TabGoesToTheNextControlAndTypesNothing)
         EXPECT_EQ(window.focusWidget(), row->textView());
         EXPECT_EQ(row->text().toStdString(), "Hi");
     }
+}
+
+// The pictures the export draws from the platform's symbols are there: the finished
+// card's Show in folder and the dialog's Save to row showed their folder as nothing.
+TEST(ExportedView, ShowInFolderCarriesItsFolder)
+{
+    ExportedView view(plainTheme());
+    view.setUpViews();
+    EXPECT_FALSE(view.showButton()->configuration().image.isNull());
+    EXPECT_FALSE(ui::systemSymbolImage(QStringLiteral("folder"), 15).isNull()) << "Save to's folder";
 }
 
 TEST(PanelSwatchesRow, MatchesHexTextInAnyCaseAndReportsThePalettesText)
