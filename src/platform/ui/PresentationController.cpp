@@ -182,15 +182,16 @@ private:
         }
     }
 
-    // A focused view inside that leaves the window (a panel's row put aside in a window of
-    // its own) leaves the window with no focus, and the next key would only bring it back
-    // inside. A turn later, once a view in its place has had the chance to take it, the
-    // focus comes back inside by itself.
+    // A focused view inside that goes out of the window (a panel's row hidden and put aside
+    // in a window of its own) leaves the window with no focus, and the next key would only
+    // bring it back inside. A turn later, once a view in its place has had the chance to
+    // take it, the focus comes back inside by itself. A view that stays and lets the focus
+    // go (a field whose Return ends its editing) is left without it.
     void focusLost(QWidget* old)
     {
         QWidget* window = old ? old->window() : nullptr;
         PresentationController* holder = holderOf(window);
-        if (!holder || !isInside(holder->container_, old) || window->focusWidget())
+        if (!holder || !isInside(holder->container_, old) || window->focusWidget() || !focusIsGoing(old))
             return;
         QTimer::singleShot(0, this, [this, kept = QPointer<PresentationController>(holder),
                                      window = QPointer<QWidget>(window)] {
