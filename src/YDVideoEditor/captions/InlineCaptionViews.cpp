@@ -45,6 +45,9 @@ void InlineCaptionTextView::setUp(const QString& text)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // A caption's words are parted by spaces: Tab goes on to the next control, as it does
+    // from any field, rather than typing white space that wraps the field's only line.
+    setTabChangesFocus(true);
     setViewportMargins(int(insetX), int(insetY), int(insetX), int(insetY));
     document()->setDocumentMargin(0);
     const QColor scrim = colors.scrim.withAlphaComponent(0.32).qColor();

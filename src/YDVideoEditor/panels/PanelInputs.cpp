@@ -90,7 +90,8 @@ PanelTextRow::PanelTextRow(const QString& text, const QString& accessibilityLabe
     setContinuousCorners(true);
     textView_ = new QPlainTextEdit(this);
     textView_->setFrameShape(QFrame::NoFrame);
-    // Tab goes on to the panel's next control: keys alone could not leave the box.
+    // Tab goes on to the next control, as in every other field; a tab typed into a
+    // caption search or an overlay's text would only be white space.
     textView_->setTabChangesFocus(true);
     textView_->setFont(font);
     textView_->setAccessibleName(accessibilityLabel);

@@ -89,6 +89,7 @@ void VideoEditorViewController::applyLayout(EditorLayout::Kind kind)
     sheets_->layout = kind;
     sheets_->panelsChanged();
     if (kind == EditorLayout::Kind::wide) {
+        inspector_->setUp();
         inspector_->show();
         timelineSection_->show();
         timeline_->setParent(timelineSection_);

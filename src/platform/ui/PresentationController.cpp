@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -100,7 +101,7 @@ public:
         if (!focusWatch_ && qApp) {
             qApp->installEventFilter(this);
             focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
-                                  [this](QWidget*, QWidget* now) { focusChanged(now); });
+                                  [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
         }
     }
 
@@ -162,9 +163,13 @@ protected:
 private:
     KeyboardHolds() = default;
 
-    void focusChanged(QWidget* now)
+    void focusChanged(QWidget* old, QWidget* now)
     {
-        PresentationController* holder = now ? holderOf(now->window()) : nullptr;
+        if (!now) {
+            focusLost(old);
+            return;
+        }
+        PresentationController* holder = holderOf(now->window());
         if (!holder)
             return;
         if (isInside(holder->container_, now)) {
@@ -175,6 +180,24 @@ private:
             turnedAway_ = now;
             holder->focusInside();
         }
+    }
+
+    // A focused view inside that goes out of the window (a panel's row hidden and put aside
+    // in a window of its own) leaves the window with no focus, and the next key would only
+    // bring it back inside. A turn later, once a view in its place has had the chance to
+    // take it, the focus comes back inside by itself. A view that stays and lets the focus
+    // go (a field whose Return ends its editing) is left without it.
+    void focusLost(QWidget* old)
+    {
+        QWidget* window = old ? old->window() : nullptr;
+        PresentationController* holder = holderOf(window);
+        if (!holder || !isInside(holder->container_, old) || window->focusWidget() || !focusIsGoing(old))
+            return;
+        QTimer::singleShot(0, this, [this, kept = QPointer<PresentationController>(holder),
+                                     window = QPointer<QWidget>(window)] {
+            if (kept && window && !window->focusWidget() && kept->isHoldingKeyboard() && holderOf(window) == kept)
+                kept->focusInside();
+        });
     }
 
 public:

@@ -475,9 +475,21 @@ EditorInspectorView::EditorInspectorView(EditorTheme theme, QWidget* parent)
 
 void EditorInspectorView::setUp()
 {
+    if (std::exchange(setUp_, true))
+        return;
     setBackgroundColor(theme_.colors().surface);
     edgeLine_->setBackgroundColor(theme_.colors().hairline);
     separator_->setBackgroundColor(theme_.colors().hairline);
+    // A grid that gains or loses a row asks the slot for a new size (Qt's layout
+    // request): the slot, and the panel under it, follow.
+    toolSlot_->installEventFilter(this);
+}
+
+bool EditorInspectorView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == toolSlot_ && event->type() == QEvent::LayoutRequest)
+        setNeedsLayout();
+    return ui::View::eventFilter(watched, event);
 }
 
 void EditorInspectorView::layoutSubviews()
@@ -492,6 +504,9 @@ void EditorInspectorView::layoutSubviews()
             toolHeight = std::max(toolHeight, view->sizeThatFits(QSizeF(slotWidth, 1e6)).height());
     }
     ui::setFrame(toolSlot_, QRectF(14, 12, slotWidth, toolHeight));
+    for (QObject* child : toolSlot_->children())
+        if (auto* view = dynamic_cast<ui::View*>(child); view && !view->isHidden())
+            ui::setFrame(view, QRectF(0, 0, slotWidth, toolHeight));
     ui::setFrame(separator_, QRectF(14, 12 + toolHeight + 12, slotWidth, 1));
     const double panelTop = 12 + toolHeight + 12 + 1;
     ui::setFrame(panelSlot_, QRectF(0, panelTop, width, std::max(0.0, height - panelTop)));

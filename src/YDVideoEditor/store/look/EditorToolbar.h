@@ -119,12 +119,14 @@ class EditorInspectorView : public ui::View {
 public:
     EditorInspectorView(EditorTheme theme, QWidget* parent = nullptr);
 
+    // Once, as the screen first enters the wide layout; later calls do nothing.
     void setUp();
     ui::View* toolSlot() const { return toolSlot_; }
     ui::View* panelSlot() const { return panelSlot_; }
 
 protected:
     void layoutSubviews() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     EditorTheme theme_;
@@ -132,6 +134,7 @@ private:
     ui::View* toolSlot_;
     ui::View* separator_;
     ui::View* panelSlot_;
+    bool setUp_ = false;
 };
 
 // Makes `view` fill `container` (its top, bottom, leading and trailing edges equal the

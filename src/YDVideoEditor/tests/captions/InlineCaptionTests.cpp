@@ -4,8 +4,10 @@
 #include "YDVideoEditor/store/look/EditorToastView.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -109,6 +111,29 @@ TEST_F(InlineFixture, TwoWordsTypedWithTwoSpacesKeepTheirTimingsAndTheEditIsOneS
     store->undo();
     EXPECT_EQ(words()[0].text, QStringLiteral("one"));
     EXPECT_FALSE(store->history().canUndo()) << "every keystroke went into one step";
+}
+
+// Tab types no tab into the caption: the field, which wraps, showed a line that the tab
+// pushed onto a second line, with the words scrolled out of it, and the keys stayed in.
+TEST_F(InlineFixture, TabLeavesTheFieldAndTypesNothingIntoTheLine)
+{
+    auto* next = new ui::Button(QStringLiteral("Style"), preview.get());
+    ui::setFrame(next, QRectF(20, 20, 100, 44));
+    next->show();
+    captions->beginInlineEdit(0);
+    ASSERT_TRUE(captions->inlineEdit());
+    QPointer<InlineCaptionTextView> field = box();
+    QWidget* window = field->window();
+    window->activateWindow();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return QApplication::activeWindow() == window; }));
+    field->setFocus(Qt::OtherFocusReason);
+    field->moveCursor(QTextCursor::End);
+    ui::test::typeKey(window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    if (field)
+        EXPECT_EQ(field->toPlainText().toStdString(), "one two");
+    EXPECT_EQ(window->focusWidget(), next) << "the keys stayed in the field";
+    EXPECT_EQ(words()[0].text, QStringLiteral("one"));
+    EXPECT_EQ(words()[2].text, QStringLiteral("two"));
 }
 
 TEST_F(InlineFixture, ThreeWordsOnAOneWordLineShareItsSpanEvenly)

@@ -4,10 +4,11 @@
 #include "YDVideoEditor/panels/PanelRows.h"
 #include "YDVideoEditor/panels/PanelSettingRows.h"
 #include "YDVideoEditor/testing/PanelsFixture.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/parts/SystemSymbols.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace YDVideoEditor::test {
@@ -221,26 +222,43 @@ TEST(PanelTextRow, ReturnEndsAOneLineRowAndBreaksAMultiLineOne)
     }
 }
 
-// Tab leaves either row for the control after it and types nothing into the text.
-TEST(PanelTextRow, TabGoesOnToTheNextControlAndTypesNoTab)
+// Tab and Shift+Tab leave a text row for the control beside it and type nothing into it,
+// one line or several: a tab typed into an overlay's text widened its box for nothing,
+// and the keys could not leave the field.
+TEST(PanelTextRow, TabGoesToTheNextControlAndTypesNothing)
 {
     for (bool multiline : {false, true}) {
-        Shown<PanelTextRow> shown(
-            new PanelTextRow(QStringLiteral("Hi"), QStringLiteral("Text"), QStringLiteral("Your text"), multiline,
-                             plainTheme()),
-            QSize(320, 160));
-        auto* after = new QPushButton(QStringLiteral("Next"), &shown.window);
-        ui::setFrame(after, QRectF(10, 110, 100, 30));
-        after->show();
-        shown.window.activateWindow();
-        shown.row->textView()->setFocus();
-        ui::test::drainEvents();
-        ASSERT_TRUE(shown.row->textView()->hasFocus()) << multiline;
-        ui::test::typeKey(&shown.window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        ui::test::drainEvents();
-        EXPECT_EQ(shown.row->text(), QStringLiteral("Hi")) << multiline;
-        EXPECT_TRUE(after->hasFocus()) << multiline;
+        SCOPED_TRACE(multiline ? "several lines" : "one line");
+        ui::Window window;
+        auto* row = new PanelTextRow(QStringLiteral("Hi"), QStringLiteral("Text"), QStringLiteral("Your text"), multiline,
+                                     plainTheme());
+        row->setParent(&window);
+        ui::setFrame(row, QRectF(10, 10, 300, ui::fittingSize(row, 300).height()));
+        auto* after = new ui::Button(QStringLiteral("Classic"), &window);
+        ui::setFrame(after, QRectF(10, 110, 120, 44));
+        ui::test::showWindow(&window, QSize(320, 200));
+        window.activateWindow();
+        ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == &window; }));
+        row->textView()->setFocus(Qt::TabFocusReason);
+        row->textView()->moveCursor(QTextCursor::End);
+
+        ui::test::typeKey(&window, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_EQ(row->text().toStdString(), "Hi");
+        EXPECT_EQ(window.focusWidget(), after) << "the keys stayed in the field";
+        ui::test::typeKey(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(window.focusWidget(), row->textView());
+        EXPECT_EQ(row->text().toStdString(), "Hi");
     }
+}
+
+// The pictures the export draws from the platform's symbols are there: the finished
+// card's Show in folder and the dialog's Save to row showed their folder as nothing.
+TEST(ExportedView, ShowInFolderCarriesItsFolder)
+{
+    ExportedView view(plainTheme());
+    view.setUpViews();
+    EXPECT_FALSE(view.showButton()->configuration().image.isNull());
+    EXPECT_FALSE(ui::systemSymbolImage(QStringLiteral("folder"), 15).isNull()) << "Save to's folder";
 }
 
 TEST(PanelSwatchesRow, MatchesHexTextInAnyCaseAndReportsThePalettesText)

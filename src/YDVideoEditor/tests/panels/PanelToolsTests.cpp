@@ -627,5 +627,43 @@ TEST(ExportController, FinishedCardFitsInTheDialogAtOnce)
     ui::test::saveScreenshot(ui::test::render(shown->window()), QStringLiteral("export-finished-card"));
 }
 
+// The dialog keeps the keys as its card changes under the focused button: Return on
+// Export, the progress card in its place, then the finished card. The first Tab after
+// each lands on a control the dialog shows, never on nothing.
+TEST(ExportController, TabGoesOnInTheDialogAsItsCardChanges)
+{
+    WideExport wide;
+    ui::Window& window = wide.stage.window;
+    auto& host = wide.host;
+    auto& exporter = wide.exporter;
+    ASSERT_NE(exporter->dialog(), nullptr);
+    ui::test::drainEvents();
+    QWidget* shown = exporter->dialog()->view();
+    auto* start = shown->findChild<ui::Control*>(QStringLiteral("editor.export.start"));
+    ASSERT_NE(start, nullptr);
+    start->setFocus(Qt::TabFocusReason);
+    const auto focusedLabel = [&]() -> std::string {
+        auto* focused = dynamic_cast<ui::View*>(window.focusWidget());
+        if (!focused || !focused->isVisible() || !shown->isAncestorOf(focused))
+            return "(no control of the dialog)";
+        return focused->accessibilityLabel().toStdString();
+    };
+
+    ui::test::typeKey(&window, Qt::Key_Return);
+    ui::test::drainEvents();
+    ASSERT_EQ(host->started, 1);
+    ui::test::typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(focusedLabel(), "Close");
+    ui::test::typeKey(&window, Qt::Key_Tab);
+    EXPECT_EQ(focusedLabel(), "Cancel");
+
+    exporter->progressChanged({EditorExportProgress::Exported{"Intro.mp4", "1080×1920 · 30 fps · 4 MB"}});
+    ui::test::drainEvents();
+    ui::test::typeKey(&window, Qt::Key_Tab);
+    const std::string after = focusedLabel();
+    EXPECT_TRUE(after == "Close" || after == "Show in folder" || after == "Done") << after;
+    EXPECT_EQ(host->cancelled, 0);
+}
+
 } // namespace
 } // namespace YDVideoEditor::test

@@ -383,6 +383,37 @@ TEST(EditorScreenLayout, ColumnBelowNineHundredPointsWideFromThere)
     }
 }
 
+// In the wide layout the inspector's tool box holds every tool of what is selected: a
+// clip's tools make a row more than the start's, and the box grows to show it (the last
+// row was cut off, its tools neither seen nor clickable, until the window was resized),
+// then gives the row back when the selection clears.
+TEST(EditorScreenLayout, TheInspectorShowsEveryToolOfTheSelection)
+{
+    ScreenStage stage(QSize(1200, 900));
+    VideoEditorViewController& s = *stage.screen;
+    ASSERT_EQ(s.layout(), EditorLayout::Kind::wide);
+    QWidget* box = s.inspector()->toolSlot();
+    const double startHeight = box->height();
+    const auto hidden = [&] {
+        QStringList cut;
+        for (const auto& row : s.toolsBar()->gridRows())
+            for (QWidget* cell : row)
+                if (auto* button = dynamic_cast<EditorButton*>(cell))
+                    if (!QRect(QPoint(), box->size()).contains(QRect(button->mapTo(box, QPoint()), button->size())))
+                        cut << button->configuration().title;
+        return cut.join(QStringLiteral(", ")).toStdString();
+    };
+    EXPECT_EQ(hidden(), "");
+    stage.store().select(EditorSelection::clip(clipA));
+    runtime::test::drainEvents();
+    ASSERT_GT(s.toolsBar()->gridRows().size(), 2u) << "a clip's tools fill three rows here";
+    EXPECT_EQ(hidden(), "");
+    EXPECT_GE(s.inspector()->panelSlot()->geometry().top(), box->geometry().bottom());
+    stage.store().select(EditorSelection::none());
+    runtime::test::drainEvents();
+    EXPECT_EQ(box->height(), startHeight);
+}
+
 TEST(EditorScreenLayout, OpeningWideZoomsToFitOnce)
 {
     ScreenStage stage(QSize(1200, 900));

@@ -73,6 +73,13 @@ TEST(EditorThemeTest, HeavierWeightsDrawThickerStrokes)
     EXPECT_TRUE(ui::systemSymbolImage(QStringLiteral("no.such.symbol"), 24).isNull());
 }
 
+// A locked layer's refusal shows its lock where the host gives no icon of its own.
+TEST(EditorThemeTest, TheLockedLayersLockHasAPicture)
+{
+    const auto theme = standardTheme();
+    EXPECT_FALSE(theme.image(EditorIcon::lockedVideo, 14, QStringLiteral("lock.fill"), ui::SymbolWeight::regular).isNull());
+}
+
 TEST(EditorThemeTest, TheHostsIconsReplaceOnlyTheIconsTheyCover)
 {
     auto theme = standardTheme();

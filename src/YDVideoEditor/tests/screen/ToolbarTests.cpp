@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "YDVideoEditor/store/look/EditorToolbar.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,46 @@ TEST_F(ToolbarFixture, SevenGridToolsMakeTwoRowsWithDoneFirst)
     ASSERT_EQ(toolbar->gridRows().size(), 2u);
     EXPECT_EQ(toolbar->gridRows()[1][1]->objectName(), QStringLiteral("editor_tool_tool6"));
     EXPECT_EQ(dynamic_cast<EditorButton*>(toolbar->gridRows()[1][2]), nullptr);
+}
+
+// The inspector's tool box grows with the grid it holds: a clip's twelve tools after the
+// start's eight make a third row, which the box cut off (Duplicate and Extract audio
+// neither seen nor clickable, yet reached by Tab) until the window was resized.
+TEST(EditorInspectorViewTest, TheToolBoxGrowsAndShrinksWithItsRows)
+{
+    ui::Window window;
+    auto* inspector = new EditorInspectorView(standardTheme(), &window);
+    inspector->setUp();
+    auto* toolbar = new EditorToolbar(standardTheme(), inspector->toolSlot());
+    toolbar->setUp();
+    toolbar->setStyle(EditorToolbar::Style::grid);
+    toolbar->showTools(tools(8), {});
+    ui::setFrame(inspector, QRectF(0, 0, 360, 800));
+    ui::test::showWindow(&window, QSize(360, 800));
+    ui::test::drainEvents();
+    ui::setFrame(toolbar, QRectF(QPointF(), inspector->toolSlot()->size()));
+    const double twoRows = inspector->toolSlot()->height();
+    const auto everyToolShows = [&] {
+        const QRect box(QPoint(), inspector->toolSlot()->size());
+        for (const auto& row : toolbar->gridRows())
+            for (QWidget* cell : row)
+                if (auto* button = dynamic_cast<EditorButton*>(cell)) {
+                    const QRect at(button->mapTo(inspector->toolSlot(), QPoint()), button->size());
+                    EXPECT_TRUE(box.contains(at)) << button->objectName().toStdString() << " at " << at.y() << "+"
+                                                  << at.height() << " in a box " << box.height() << " tall";
+                }
+    };
+    everyToolShows();
+
+    toolbar->showTools(tools(11), [] {});
+    ui::test::drainEvents();
+    EXPECT_GT(inspector->toolSlot()->height(), twoRows);
+    everyToolShows();
+    EXPECT_GE(ui::frame(inspector->panelSlot()).top(), inspector->toolSlot()->geometry().bottom()) << "under the box";
+
+    toolbar->showTools(tools(8), {});
+    ui::test::drainEvents();
+    EXPECT_EQ(inspector->toolSlot()->height(), twoRows);
 }
 
 // In the inspector's narrow grid a one-word title wider than its cell is set smaller, not

@@ -289,7 +289,16 @@ QRectF NavigationBar::titleRow() const
     const double middle = width() / 2.0;
     const double half = std::max(0.0, std::min({middle - reserved, middle - leadingEnd_ - itemSpacing,
                                                 trailingStart_ - itemSpacing - middle}));
-    return QRectF(middle - half, 0, 2 * half, itemRowHeight());
+    const QRectF centred(middle - half, 0, 2 * half, itemRowHeight());
+    // A title too wide for the middle moves aside into the room the bar's items leave (a
+    // sheet's Cancel with nothing across from it), as little as it must, before it is cut.
+    const NavigationBarAppearance& look = currentAppearance();
+    const double needed = std::ceil(QFontMetricsF(withKern(look.title.font, look.title.kern)).horizontalAdvance(title_)) + 1;
+    const double from = leadingEnd_ + itemSpacing, to = trailingStart_ - itemSpacing;
+    if (needed <= centred.width() || to - from <= centred.width())
+        return centred;
+    const double wide = std::min(needed, to - from);
+    return QRectF(std::clamp(middle - wide / 2, from, to - wide), 0, wide, itemRowHeight());
 }
 
 QRectF NavigationBar::titleFrame() const

@@ -53,6 +53,30 @@ void MenuBar::initStyleOption(QStyleOptionMenuItem* option, const QAction* actio
 
 bool MenuBar::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && holdsKeyboard()) {
+        // The keys that move along the titles and open one are the bar's while it holds
+        // the keyboard, not the window's shortcuts on the same keys (a player's arrows and
+        // space bar), which would act on the page behind the highlighted title.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool unmodified = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            if (unmodified) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress && holdsKeyboard()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Tab is no move along the titles here: it goes back to the page.

@@ -3,7 +3,7 @@
 // menu bars do. Alt alone, F10 or a menu closed by Escape leaves the bar holding the
 // keyboard between its menus: its chosen title is then drawn highlighted (the style draws
 // a title only while its menu is open), Left and Right move along the titles, Down or
-// Return opens one, and Tab, Shift+Tab or a second Escape hands the keys back to the page:
+// Return opens one (before any window shortcut on those keys), and Tab, Shift+Tab or a second Escape hands the keys back to the page:
 // to the control that had the focus (its ring showing), else to the page's first control.
 // A click anywhere else gives them back too. Fill it from a MenuModel. Main thread.
 //

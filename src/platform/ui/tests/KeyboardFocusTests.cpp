@@ -514,6 +514,43 @@ TEST(MenuKeysTest, TheMenuBarShowsWhileItHoldsTheKeysAndTabHandsThemBack)
     }
 }
 
+// Between its menus the bar's keys are its own: a window's shortcuts on the same keys
+// (a player's arrows and space bar) take none of them while a title is highlighted.
+TEST(MenuKeysTest, TheBarsKeysBetweenItsMenusGoToNoWindowShortcut)
+{
+    std::vector<ui::MenuNode> menus;
+    for (const char* title : {"File", "Edit", "View"})
+        menus.push_back(ui::MenuNode::menu(QStringLiteral("test.") + QString::fromLatin1(title), QString::fromLatin1(title),
+                                           {ui::MenuNode::of({.title = QStringLiteral("Item"), .action = QStringLiteral("item:")})}));
+    MenuStage shown(menus);
+    ui::MenuBar* bar = shown.bar;
+    int fired = 0;
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Down),
+                                   QKeySequence(Qt::Key_Space), QKeySequence(Qt::SHIFT | Qt::Key_Right)}) {
+        auto* action = new QAction(&shown.stage.window);
+        action->setShortcut(key);
+        shown.stage.window.addAction(action);
+        QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });
+    }
+    typeKey(&shown.stage.window, Qt::Key_Right);
+    ASSERT_EQ(fired, 1) << "the shortcuts work on the page";
+
+    typeKey(&shown.stage.window, Qt::Key_Alt, Qt::AltModifier);
+    drainEvents();
+    ASSERT_TRUE(bar->holdsKeyboard());
+    typeKey(&shown.stage.window, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), bar->actions()[1]);
+    typeKey(&shown.stage.window, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(bar->activeAction(), bar->actions()[2]);
+    typeKey(&shown.stage.window, Qt::Key_Left);
+    EXPECT_EQ(bar->activeAction(), bar->actions()[1]);
+    typeKey(&shown.stage.window, Qt::Key_Down);
+    EXPECT_TRUE(runUntil([&] { return bar->actions()[1]->menu()->isVisible(); })) << "Down opens the title's menu";
+    EXPECT_EQ(fired, 1) << "a window shortcut took a key of the bar";
+    bar->actions()[1]->menu()->hide();
+    drainAndDelete();
+}
+
 // A menu opened by keys shows where Down and Return act: its first item that can be chosen
 // is highlighted (past a separator and an item nobody performs), so that Return chooses it.
 // One opened by the pointer highlights nothing until the pointer moves onto an item.

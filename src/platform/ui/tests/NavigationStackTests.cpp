@@ -5,9 +5,11 @@
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -208,6 +210,41 @@ TEST(NavigationStackTest, ALeftItemReplacesTheBackButtonAndRightItemsStandAtTheT
     const QImage image = ui::test::render(navigation->view());
     ui::test::saveScreenshot(image, QStringLiteral("navigation-bar-platform"));
     delete navigation->view();
+}
+
+// The title stands in the middle of the bar while it fits there; one too wide for the
+// middle moves aside into the room the items leave (a sheet's Cancel with nothing across
+// from it, at a large text size) and is cut short only where even that room ends.
+TEST(NavigationStackTest, ATitleTooWideForTheMiddleMovesAsideBeforeItIsCut)
+{
+    const struct {
+        const char* name;
+        QString title;
+        bool centred;
+        bool whole;
+    } cases[] = {
+        {"fits in the middle", QStringLiteral("New"), true, true},
+        {"fits beside the item", QStringLiteral("New version of it"), false, true},
+        {"wider than the room", QStringLiteral("A new version of this video, cut again"), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ViewController* shown = screen(c.title);
+        auto cancel = std::make_shared<ui::BarButtonItem>();
+        cancel->title = QStringLiteral("Cancel");
+        shown->navigationItem().leftBarButtonItem = cancel;
+        auto* navigation = new ui::NavigationController(shown);
+        ui::test::showWindow(navigation->view(), QSize(300, 500));
+        ui::test::drainEvents();
+        ui::NavigationBar* bar = navigation->navigationBar();
+        const QRectF title = bar->titleFrame();
+        const QFontMetricsF metrics(bar->currentAppearance().title.font);
+        EXPECT_EQ(title.width() >= std::floor(metrics.horizontalAdvance(c.title)), c.whole) << title.width();
+        EXPECT_EQ(std::abs(title.center().x() - 150) < 1, c.centred) << title.center().x();
+        EXPECT_GE(title.left(), ui::frame(bar->leftView()).right()) << "over Cancel";
+        EXPECT_LE(title.right(), 300 - 16);
+        delete navigation->view();
+    }
 }
 
 // The focus ring is drawn inside a control: a bar item's ring runs around its title and

@@ -585,6 +585,47 @@ TEST(PresentationKeysTest, EveryPresentationInsideTheWindowHoldsTheKeyboardUntil
     }
 }
 
+// A focused control put aside with its row into a window of its own (a panel keeping a
+// row for later) takes the focus out of the window with it. A turn later the focus is
+// back inside the presentation: on the control that took its place, if one did, else on
+// the presented view, from which the first Tab reaches a control.
+TEST(PresentationKeysTest, AFocusedControlPutAsideLeavesTheFocusInside)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "a control in its place" : "nothing in its place");
+        KeyStage stage;
+        auto* screen = new KeyScreen();
+        ui::SheetPresentationController::configureFormSheet(screen, QSizeF(300, 200));
+        stage.root->present(screen, false);
+        QWidget* inside = screen->view();
+        ui::Button* save = inside->findChildren<ui::Button*>().value(0);
+        ASSERT_NE(save, nullptr);
+        save->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(stage.focus(), save);
+
+        QWidget aside;
+        save->hide();
+        save->setParent(&aside);
+        ui::Button* inPlace = nullptr;
+        if (replaced) {
+            inPlace = new ui::Button(QStringLiteral("Saved"), inside);
+            ui::setFrame(inPlace, QRectF(20, 20, 160, 44));
+            inPlace->show();
+        }
+        drainEvents();
+        if (replaced) {
+            EXPECT_EQ(stage.focus(), inPlace);
+        } else {
+            EXPECT_TRUE(isInside(inside, stage.focus())) << "the window kept no focus";
+            typeKey(&stage.window, Qt::Key_Tab);
+            EXPECT_TRUE(dynamic_cast<ui::Button*>(stage.focus()) && isInside(inside, stage.focus()))
+                << "the first Tab reached no control";
+        }
+        EXPECT_EQ(stage.behindPresses, 0);
+        drainAndDelete();
+    }
+}
+
 // Return that the focused view leaves alone takes the alert's default action: the
 // preferred one, else the cancel action, else the only one; an alert with none of them
 // stays, as one without a cancel action stays on Escape. A focused button that answers
