@@ -228,6 +228,7 @@ void SettingsTabsController::attach(ui::Window* window)
     if (window_) {
         window_->setToolBar(toolbar_);
         window_->installEventFilter(this);
+        filtered_ = window_.data();
     }
     showSelected();
     subscriptions().add(dependencies_.searchAndEditorHasRows.changes.receiveOnMain().sink([this](const bool& hasRows) {
@@ -239,7 +240,9 @@ bool SettingsTabsController::eventFilter(QObject* watched, QEvent* event)
 {
     // The window manager frames the window once it shows, after it was first sized and
     // placed: the window is fitted again then, once, to keep whole inside its frame.
-    if (watched == window_ && !framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Show)
+    // The window is told apart as a QObject: its events go on while it is destroyed, when
+    // it is no longer a ui::Window.
+    if (!framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Show) && watched == filtered_
         && frameHeight() > 0) {
         framed_ = true;
         fitWindow();

@@ -106,6 +106,8 @@ private:
     bool placed_ = false;
     // The window manager's frame has been seen around the window.
     bool framed_ = false;
+    // The window whose events come through eventFilter.
+    QPointer<QObject> filtered_;
     // How far a taller tab has moved the window up from where it stood.
     int raised_ = 0;
     QColor selectedColor_;
