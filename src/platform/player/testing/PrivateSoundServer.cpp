@@ -10,11 +10,61 @@
 #include <algorithm>
 #include <climits>
 
+#include <pulse/pulseaudio.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 namespace player::testing {
+
+namespace {
+
+// Whether a client gets the server's answer before the deadline. The socket is there
+// before the server has finished starting (its modules, its sink); a client that came
+// then would wait on it, and on a loaded machine longer than the player waits for a
+// server, so a test would see no server where one is only slow to start.
+bool answers(const QString& socket, const QProcess& server, const QDeadlineTimer& deadline)
+{
+    while (server.state() == QProcess::Running && !deadline.hasExpired()) {
+        pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+        if (!loop)
+            return false;
+        if (pa_threaded_mainloop_start(loop) < 0) {
+            pa_threaded_mainloop_free(loop);
+            return false;
+        }
+        bool ready = false;
+        pa_threaded_mainloop_lock(loop);
+        pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "Sound server probe");
+        const bool connecting = context && pa_context_connect(context, ("unix:" + socket).toUtf8().constData(),
+                                                              PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
+        pa_threaded_mainloop_unlock(loop);
+        while (connecting) {
+            pa_threaded_mainloop_lock(loop);
+            const pa_context_state_t state = pa_context_get_state(context);
+            pa_threaded_mainloop_unlock(loop);
+            ready = state == PA_CONTEXT_READY;
+            if (ready || !PA_CONTEXT_IS_GOOD(state) || deadline.hasExpired())
+                break;
+            QThread::msleep(5);
+        }
+        pa_threaded_mainloop_lock(loop);
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+        if (ready)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
 
 PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit, std::optional<Microphone> microphone)
     : microphone_(microphone)
@@ -72,6 +122,10 @@ PrivateSoundServer::PrivateSoundServer(std::chrono::milliseconds startLimit, std
     }
     if (!QFileInfo::exists(socket)) {
         reason_ = "pulseaudio gave no socket: " + server_.readAll().trimmed().toStdString();
+        return;
+    }
+    if (!answers(socket, server_, deadline)) {
+        reason_ = "pulseaudio took no client: " + server_.readAll().trimmed().toStdString();
         return;
     }
     qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toUtf8());
