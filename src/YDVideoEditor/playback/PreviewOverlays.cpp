@@ -250,8 +250,14 @@ void PreviewPipeline::drawFramedPicturesAhead()
             return;
         framedPictures_->drawing = true;
     }
-    runtime::threadPoolExecutor()->enqueue([state = framedPictures_, pictures = captionPictures_] {
+    // Held weakly: once the pipeline is gone, nothing is left to draw for.
+    runtime::threadPoolExecutor()->enqueue([weakState = std::weak_ptr(framedPictures_),
+                                            weakPictures = std::weak_ptr(captionPictures_)] {
         for (;;) {
+            const auto state = weakState.lock();
+            const auto pictures = weakPictures.lock();
+            if (!state || !pictures)
+                return;
             YDVideoEditorCore::CaptionRasterKey key;
             {
                 runtime::MutexLock lock(state->mutex);

@@ -25,7 +25,7 @@
 // thread one by one. A newer still-frame request supersedes older ones. The pictures of
 // the caption lines a partial tree holds by their frame alone (those under the inline
 // caption field) are drawn on the thread pool into the shared caption pictures; the job
-// holds only those pictures and its own list of what to draw.
+// holds those pictures and its list of what to draw weakly, and stops once they are gone.
 // Failures: a load failure shows the loading view's failure text (offline or not) with
 // a failure haptic, and so does an edit whose clips reach past the end of their sources; a failed build keeps the old item and shows "Couldn't update the
 // preview"; overlay pictures that fail show "Some images couldn't load" once a pass.
