@@ -22,7 +22,8 @@
 // Typing forward: the same edit, a sentence typed word by word after the first word of
 // its middle caption line and then of its second: every letter at a new place, every
 // space a split at a new position, as a writer types. Median and 90th percentile of a
-// letter and of a space, measured as above. Goal: 2 ms a key at 27,000 words.
+// letter and of a space, measured as above, and the first six keys of each edit one by
+// one. Goal: 2 ms a key at 27,000 words.
 //
 // A screen that shows its footage's failure instead of a frame ends its case at once,
 // failed, with the message it shows.
@@ -439,17 +440,23 @@ int typeForwardCase(int words)
         typing.field->moveCursor(QTextCursor::EndOfWord);
         typing.field->moveCursor(QTextCursor::Right);
         std::vector<double> letters, spaces;
+        // The first keys of an edit, in order: the ones that change the line at the playhead.
+        QString first;
         for (int round = 0; round < 2; ++round)
             for (const QChar c : sentence) {
-                if (c == QLatin1Char(' '))
-                    spaces.push_back(typing.key(Qt::Key_Space, QStringLiteral(" ")));
-                else
-                    letters.push_back(typing.key(Qt::Key_A + (c.unicode() - 'a'), QString(c)));
+                const double milliseconds = c == QLatin1Char(' ')
+                                                ? typing.key(Qt::Key_Space, QStringLiteral(" "))
+                                                : typing.key(Qt::Key_A + (c.unicode() - 'a'), QString(c));
+                (c == QLatin1Char(' ') ? spaces : letters).push_back(milliseconds);
+                if (letters.size() + spaces.size() <= 6)
+                    first += QStringLiteral(" %1").arg(milliseconds, 0, 'f', 2);
             }
         std::printf("type forward %6d words, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
-                    "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s)\n",
+                    "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s); the first six "
+                    "keys%s ms\n",
                     words, index, typing.lines, where, median(letters), ninetieth(letters), median(spaces),
-                    ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle);
+                    ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
+                    qPrintable(first));
         typing.open->screen->captions()->finishInlineEdit();
         turnFor(0.5);
     }

@@ -61,6 +61,9 @@ struct PlaybackSeams {
                        std::shared_ptr<YDVideoEditorCore::CaptionTrack> captions)>
         installOverlayRoot;
     std::function<void()> overlaysChanged;
+    // The caption lines the inline caption field stands for, hidden under it; none when
+    // no field is open.
+    std::function<std::vector<int>()> captionsUnderField;
     std::function<void(std::shared_ptr<player::Player>)> showTakeLayer;
     std::function<void()> hideTakeLayer;
 

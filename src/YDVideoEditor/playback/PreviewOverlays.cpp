@@ -3,12 +3,15 @@
 
 #include "YDVideoEditor/playback/PreviewPipeline.h"
 
+#include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Sleep.h"
 
 #include <chrono>
 #include <map>
+#include <utility>
 
 namespace YDVideoEditor {
 
@@ -115,6 +118,7 @@ void PreviewPipeline::rebuildOverlays()
     const QSizeF size = renderSize();
     overlayProject_ = project;
     overlayIsPartial_ = false;
+    framedCaptions_.clear();
     // The caption lines are left to a track, which draws only those about to show.
     layers::LayerPtr tree = overlayBuilder_.build(project, parts_.library->overlayImages(), size,
                                                   YDVideoEditorCore::CaptionsIn::track);
@@ -168,13 +172,20 @@ void PreviewPipeline::scheduleLiveOverlays()
         const EditProject project = self->shownProject();
         const double time = seams.playheadTime ? seams.playheadTime() : self->parts_.playback->position();
         const QSizeF size = self->renderSize();
-        layers::LayerPtr tree =
-            self->overlayBuilder_.overlayTree(project, self->parts_.library->overlayImages(), time, false, size);
+        // The lines under the field only place it: their pictures are drawn on a worker,
+        // ready for when the field lets them go.
+        auto& builder = self->overlayBuilder_;
+        builder.framedLines = seams.captionsUnderField ? seams.captionsUnderField() : std::vector<int>{};
+        builder.framedOnly.clear();
+        layers::LayerPtr tree = builder.overlayTree(project, self->parts_.library->overlayImages(), time, false, size);
+        builder.framedLines.clear();
         if (seams.decorateOverlayTree)
             seams.decorateOverlayTree(tree, project, size);
         self->overlayProject_ = project;
         self->overlayIsPartial_ = true;
         self->overlayRoot_ = tree;
+        self->framedCaptions_ = std::exchange(builder.framedOnly, {});
+        self->drawFramedPicturesAhead();
         self->captionTrack_.reset();
         if (seams.installOverlayRoot)
             seams.installOverlayRoot(tree, size, nullptr);
@@ -206,6 +217,64 @@ void PreviewPipeline::replaceOverlayLayer(const QUuid& id, const EditProject& pr
         parts_.seams.overlaysChanged();
     overlayProject_ = project;
     refreshPausedFrame();
+}
+
+void PreviewPipeline::drawFramedCaptions()
+{
+    if (framedCaptions_.empty())
+        return;
+    const auto framed = std::exchange(framedCaptions_, {});
+    if (!overlayRoot_ || !overlayProject_)
+        return;
+    const QSizeF size = renderSize();
+    const double duration = YDVideoEditModel::timeline(*overlayProject_).duration;
+    for (const auto& line : framed) {
+        const auto layer =
+            overlayBuilder_.captionLineLayer(line.line, line.index, overlayProject_->captions, size, duration);
+        if (layer)
+            replaceNamed(overlayRoot_, layer->name, layer);
+    }
+}
+
+void PreviewPipeline::drawFramedPicturesAhead()
+{
+    std::vector<YDVideoEditorCore::CaptionRasterKey> keys;
+    for (const auto& line : framedCaptions_)
+        keys.push_back(line.key);
+    if (keys.empty())
+        return;
+    {
+        runtime::MutexLock lock(framedPictures_->mutex);
+        framedPictures_->wanted = std::move(keys);
+        if (framedPictures_->drawing)
+            return;
+        framedPictures_->drawing = true;
+    }
+    // Held weakly: once the pipeline is gone, nothing is left to draw for.
+    runtime::threadPoolExecutor()->enqueue([weakState = std::weak_ptr(framedPictures_),
+                                            weakPictures = std::weak_ptr(captionPictures_)] {
+        for (;;) {
+            const auto state = weakState.lock();
+            const auto pictures = weakPictures.lock();
+            if (!state || !pictures)
+                return;
+            YDVideoEditorCore::CaptionRasterKey key;
+            {
+                runtime::MutexLock lock(state->mutex);
+                if (state->wanted.empty()) {
+                    state->drawing = false;
+                    return;
+                }
+                key = std::move(state->wanted.back());
+                state->wanted.pop_back();
+            }
+            if (pictures->raster(key))
+                continue;
+            if (const auto drawn =
+                    YDVideoEditorCore::CaptionRasterizer::rasterize(key.words, key.drawing, key.maximumWidth, key.padding))
+                pictures->keep(key, *drawn);
+        }
+    });
 }
 
 void PreviewPipeline::refreshPausedFrame()

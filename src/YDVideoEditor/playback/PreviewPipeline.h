@@ -22,7 +22,10 @@
 // overlay tree, still frames, overlay pictures) run on the main thread, hold the
 // pipeline weakly and check on resuming that it exists, was not cancelled and the
 // editor is open. Progress reports from the provider's threads are moved to the main
-// thread one by one. A newer still-frame request supersedes older ones.
+// thread one by one. A newer still-frame request supersedes older ones. The pictures of
+// the caption lines a partial tree holds by their frame alone (those under the inline
+// caption field) are drawn on the thread pool into the shared caption pictures; the job
+// holds those pictures and its list of what to draw weakly, and stops once they are gone.
 // Failures: a load failure shows the loading view's failure text (offline or not) with
 // a failure haptic, and so does an edit whose clips reach past the end of their sources; a failed build keeps the old item and shows "Couldn't update the
 // preview"; overlay pictures that fail show "Some images couldn't load" once a pass.
@@ -37,6 +40,7 @@
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Task.h"
+#include "platform/runtime/ThreadSafety.h"
 
 #include <exception>
 #include <memory>
@@ -122,6 +126,15 @@ public:
     void scheduleLiveOverlays();
     static bool overlaysMatch(const YDVideoEditModel::EditProject& a, const YDVideoEditModel::EditProject& b);
     void replaceOverlayLayer(const QUuid& id, const YDVideoEditModel::EditProject& project);
+    // Puts the drawn layers in place of the caption lines the installed partial tree holds
+    // by their frame alone (the field's, as it lets them go): from the pictures drawn
+    // ahead on a worker, or drawn here where they are not yet.
+    void drawFramedCaptions();
+    // The lines the installed tree holds by their frame alone.
+    const std::vector<YDVideoEditorCore::OverlayLayerBuilder::FramedLine>& framedCaptions() const
+    {
+        return framedCaptions_;
+    }
     void refreshPausedFrame();
 
 private:
@@ -136,6 +149,8 @@ private:
     // Asks the library for the loaded sources' proxies and draws from each once it lands.
     void loadPreviewProxies();
     void holdThumbnailsUntilFirstFrame();
+    // Draws the pictures of the framed lines on a worker, into the shared pictures.
+    void drawFramedPicturesAhead();
     void releaseThumbnails();
 
     Parts parts_;
@@ -155,6 +170,16 @@ private:
     bool overlayIsPartial_ = false;
     layers::LayerPtr overlayRoot_;
     std::shared_ptr<YDVideoEditorCore::CaptionTrack> captionTrack_;
+    // A partial tree's lines under the inline caption field: held by their frame alone
+    // while they are hidden (each key changes their words), their pictures drawn ahead on
+    // a worker, the latest asked for first; older ones asked for and not started are left.
+    std::vector<YDVideoEditorCore::OverlayLayerBuilder::FramedLine> framedCaptions_;
+    struct FramedPictures {
+        runtime::Mutex mutex;
+        std::vector<YDVideoEditorCore::CaptionRasterKey> wanted TOVO_GUARDED_BY(mutex);
+        bool drawing TOVO_GUARDED_BY(mutex) = false;
+    };
+    std::shared_ptr<FramedPictures> framedPictures_ = std::make_shared<FramedPictures>();
     // Thumbnails wait while the editor's first frame decodes, once per editor: from the
     // first load until the first build's frame is shown (or no frame can come, or a
     // newer build replaced the one it was decoding for).

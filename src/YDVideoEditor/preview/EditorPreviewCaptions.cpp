@@ -136,6 +136,8 @@ void EditorPreviewView::showInlineCaption(QWidget* editor, std::vector<int> capt
                 earlierInlineCaptions_.end())
                 earlierInlineCaptions_.push_back(index);
     } else {
+        if (onCaptionsLeaveField && !(inlineCaptions_.empty() && earlierInlineCaptions_.empty()))
+            onCaptionsLeaveField();
         earlierInlineCaptions_.clear();
         inlineCentre_.reset();
     }
@@ -194,6 +196,12 @@ void EditorPreviewView::layoutInlineCaption()
     inlineEditor_->setGeometry(QRectF(cf.left() + x, cf.top() + y, w, h).toRect());
 }
 
+std::vector<int> EditorPreviewView::captionsUnderField() const
+{
+    // Not the lines it stood for before: a tree installed shows those again.
+    return inlineEditor_ ? inlineCaptions_ : std::vector<int>{};
+}
+
 bool EditorPreviewView::fieldStandsFor(int index) const
 {
     const auto holds = [index](const std::vector<int>& lines) {
@@ -206,6 +214,8 @@ void EditorPreviewView::hideInlineCaption()
 {
     if (!inlineEditor_)
         return;
+    if (onCaptionsLeaveField)
+        onCaptionsLeaveField();
     QWidget* editor = inlineEditor_;
     inlineEditor_ = nullptr;
     editor->setParent(nullptr);

@@ -212,6 +212,12 @@ public:
     void showInlineCaption(QWidget* editor, std::vector<int> captions);
     void layoutInlineCaption();
     void hideInlineCaption();
+    // The caption lines the inline field stands for now, left out of the drawing of every
+    // tree installed from here on.
+    std::vector<int> captionsUnderField() const;
+    // Called as the field lets the lines it stood for show again, before they are drawn:
+    // the tree shown may hold them by their frame alone.
+    std::function<void()> onCaptionsLeaveField;
 
     // The safe-zone overlay the guide drives: the preview's own view over the canvas
     // unless another one is set (null: none).

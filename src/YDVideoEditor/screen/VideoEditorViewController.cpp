@@ -313,6 +313,7 @@ void VideoEditorViewController::buildParts()
         if (preview)
             preview->overlaysChanged();
     };
+    seams.captionsUnderField = [preview] { return preview ? preview->captionsUnderField() : std::vector<int>{}; };
     seams.showTakeLayer = [preview](std::shared_ptr<player::Player> player) {
         if (preview)
             preview->playTake(std::move(player));
@@ -372,6 +373,10 @@ void VideoEditorViewController::buildParts()
                                                                           .toast = toast_,
                                                                           .clock = clock},
                                                   bridge_);
+    preview_->onCaptionsLeaveField = [pipeline = std::weak_ptr(pipeline_)] {
+        if (const auto p = pipeline.lock())
+            p->drawFramedCaptions();
+    };
 
     edits_ = std::make_shared<TimelineEdits>(context);
     edits_->host = bridge_;

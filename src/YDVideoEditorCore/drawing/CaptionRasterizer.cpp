@@ -175,8 +175,12 @@ std::optional<std::set<int>> referenceBreaks(const std::vector<CaptionWordSpec>&
     return breaks;
 }
 
-std::optional<RasterizedCaption> rasterize(const std::vector<CaptionWordSpec>& words, const CaptionDrawing& drawing,
-                                           double maximumWidth, QSizeF padding)
+namespace {
+
+// The caption laid out; its pictures drawn only when `drawn` (without, every size, box
+// and frame is the same: what places a caption costs no drawing).
+std::optional<RasterizedCaption> laidOut(const std::vector<CaptionWordSpec>& words, const CaptionDrawing& drawing,
+                                         double maximumWidth, QSizeF padding, bool drawn)
 {
     if (words.empty() || !(maximumWidth > 0))
         return std::nullopt;
@@ -258,9 +262,11 @@ std::optional<RasterizedCaption> rasterize(const std::vector<CaptionWordSpec>& w
                   QPoint(int(std::ceil(grown.right())) - 1, int(std::ceil(grown.bottom())) - 1))
                 .intersected(canvas);
         if (area.width() >= 1 && area.height() >= 1) {
-            image.image = wordPicture(word, drawing, words[w].fill, area, shift, true);
-            if (words[w].highlight)
-                image.highlight = wordPicture(word, drawing, *words[w].highlight, area, shift, false);
+            if (drawn) {
+                image.image = wordPicture(word, drawing, words[w].fill, area, shift, true);
+                if (words[w].highlight)
+                    image.highlight = wordPicture(word, drawing, *words[w].highlight, area, shift, false);
+            }
             image.frame = QRectF(area);
         }
         caption.words.push_back(image);
@@ -276,6 +282,20 @@ std::optional<RasterizedCaption> rasterize(const std::vector<CaptionWordSpec>& w
             caption.textBlock = caption.textBlock.united(line);
     }
     return caption;
+}
+
+} // namespace
+
+std::optional<RasterizedCaption> rasterize(const std::vector<CaptionWordSpec>& words, const CaptionDrawing& drawing,
+                                           double maximumWidth, QSizeF padding)
+{
+    return laidOut(words, drawing, maximumWidth, padding, true);
+}
+
+std::optional<RasterizedCaption> measure(const std::vector<CaptionWordSpec>& words, const CaptionDrawing& drawing,
+                                         double maximumWidth, QSizeF padding)
+{
+    return laidOut(words, drawing, maximumWidth, padding, false);
 }
 
 std::optional<QImage> shapeImage(const CaptionShapeKey& key)

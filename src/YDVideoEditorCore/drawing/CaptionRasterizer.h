@@ -23,6 +23,10 @@ namespace YDVideoEditorCore::CaptionRasterizer {
 
 std::optional<RasterizedCaption> rasterize(const std::vector<CaptionWordSpec>& words, const CaptionDrawing& drawing,
                                            double maximumWidth, QSizeF padding);
+// The caption `rasterize` draws, without its pictures: the same size, lines, text block,
+// word boxes and frames, at the cost of laying the words out.
+std::optional<RasterizedCaption> measure(const std::vector<CaptionWordSpec>& words, const CaptionDrawing& drawing,
+                                         double maximumWidth, QSizeF padding);
 std::optional<QImage> shapeImage(const CaptionShapeKey& key);
 
 // The indices of the words that begin a line when the caption is laid out at the

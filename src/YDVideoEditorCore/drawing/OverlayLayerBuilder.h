@@ -74,6 +74,19 @@ public:
     // Pictures shared with other builders, on any thread; none by default.
     std::shared_ptr<CaptionPictureCache> pictures;
 
+    // Caption lines held by their frame alone (lines hidden where their frame still
+    // counts, as under the inline caption field): the layer of such a line has the frame
+    // its picture would have and nothing drawn in it, unless its picture is kept already.
+    // Each one held so is listed in `framedOnly`, with its picture's key, to be drawn
+    // elsewhere.
+    struct FramedLine {
+        int index = 0;
+        YDVideoEditModel::CaptionLine line;
+        CaptionRasterKey key;
+    };
+    std::vector<int> framedLines;
+    std::vector<FramedLine> framedOnly;
+
     static OverlayLayerBuilder emptyCache() { return {}; }
 
     // Cached rasterizing and shape drawing; both record the key as used.

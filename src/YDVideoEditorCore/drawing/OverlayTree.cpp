@@ -3,6 +3,8 @@
 // following the spoken words, and the line's entrance animation.
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
+#include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
+
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "edit-model/YDVideoEditModel/values/EditColor.h"
@@ -184,7 +186,11 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
 
     const double px = std::max(look.box ? s * look.box->padding : 0.0, s * 0.14);
     const double py = std::max(look.box ? s * look.box->padding * 0.6 : 0.0, s * 0.04);
-    const auto raster = this->raster({specs, drawing, captions.width * W, QSizeF(px, py)});
+    CaptionRasterKey key{specs, drawing, captions.width * W, QSizeF(px, py)};
+    const bool framed = std::find(framedLines.begin(), framedLines.end(), lineIndex) != framedLines.end() &&
+                        !rasters.contains(key) && !(pictures && pictures->raster(key));
+    const auto raster = framed ? CaptionRasterizer::measure(key.words, key.drawing, key.maximumWidth, key.padding)
+                               : this->raster(key);
     if (!raster)
         return nullptr;
 
@@ -202,6 +208,10 @@ layers::LayerPtr OverlayLayerBuilder::captionLayer(const std::vector<TimelineWor
     if (block.height() <= H)
         y = std::clamp(y, -block.top(), H - block.bottom());
     auto container = layers::Layer::make(QRectF(QPointF(x, y), raster->size));
+    if (framed) {
+        framedOnly.push_back({lineIndex, line, std::move(key)});
+        return container;
+    }
     auto content = child(*container);
 
     if (look.box) {

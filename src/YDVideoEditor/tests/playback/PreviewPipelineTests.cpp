@@ -4,7 +4,13 @@
 #include "platform/net/URLError.h"
 #include "platform/runtime/Clock.h"
 
+#include "edit-model/YDVideoEditModel/Timeline.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
+#include "platform/layers/LayerEvaluator.h"
+
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 #include <set>
 
@@ -18,6 +24,7 @@ using runtime::test::runUntil;
 using YDVideoEditModel::EditImage;
 using YDVideoEditModel::EditProject;
 using YDVideoEditModel::EditText;
+using YDVideoEditorCore::OverlayLayerBuilder;
 using namespace std::chrono_literals;
 
 EditorTheme standardTheme()
@@ -69,6 +76,8 @@ protected:
         seams.setStillFrame = [this](std::optional<QImage> picture) { stills.push_back(picture); };
         seams.installOverlayRoot = [this](layers::LayerPtr root, QSizeF, auto) { roots.push_back(root); };
         seams.playheadTime = [this] { return playback->position(); };
+        seams.overlaysChanged = [this] { ++overlayChanges; };
+        seams.captionsUnderField = [this] { return underField; };
         pipeline = std::make_shared<PreviewPipeline>(
             PreviewPipeline::Parts{.library = library,
                                    .playback = playback,
@@ -114,6 +123,8 @@ protected:
     std::vector<std::optional<QImage>> stills;
     std::vector<layers::LayerPtr> roots;
     std::vector<QUuid> learned;
+    std::vector<int> underField;
+    int overlayChanges = 0;
 };
 
 TEST_F(PreviewPipelineTest, OpensBehindProgressAndShowsTheFirstFrame)
@@ -459,6 +470,90 @@ TEST_F(PreviewPipelineTest, ADragGetsPartialTreesAtMostEveryThirtyMillisecondsTh
     EXPECT_FALSE(pipeline->overlayIsPartial());
     EXPECT_EQ(roots.size() - trees, 4u);
     EXPECT_EQ(items.size(), 1u);
+}
+
+// Captions over `source`: line 0 from 0 s, line 1 from 2 s.
+EditProject withCaptions(EditProject project, const QUuid& source, const QString& first)
+{
+    project.captions.enabled = true;
+    project.transcripts.set(source,
+                            YDVideoEditModel::TranscriptWords{YDVideoEditModel::EditWord(first, 0, 0.4),
+                                                              YDVideoEditModel::EditWord(QStringLiteral("there"), 0.5, 0.9),
+                                                              YDVideoEditModel::EditWord(QStringLiteral("later"), 2, 2.5)});
+    return project;
+}
+
+layers::LayerPtr namedLayer(const layers::LayerPtr& root, const QString& name)
+{
+    for (const auto& layer : root->sublayers())
+        if (layer->name == name)
+            return layer;
+    return nullptr;
+}
+
+// The pictures of a layer, where they show: equal when the preview draws the same.
+std::vector<std::pair<QRectF, QImage>> picturesOf(const layers::Layer& layer)
+{
+    std::vector<std::pair<QRectF, QImage>> pictures;
+    for (const auto& element : layers::flatten(layer))
+        pictures.emplace_back(element.frame, element.image);
+    return pictures;
+}
+
+// Each key typed in the field changes the words of the line under it, hidden there: a
+// partial tree places that line by its frame and leaves its picture to a worker; as the
+// field lets it go the line shows drawn with its new words, whether the worker is done
+// (its picture is used) or not yet (drawn then).
+TEST_F(PreviewPipelineTest, TheLineUnderTheFieldIsPlacedAtOnceAndDrawnBeforeItShows)
+{
+    project = withCaptions(project, kLong, QStringLiteral("Hello"));
+    open();
+    underField = {0};
+    for (const bool waitsForTheWorker : {false, true}) {
+        SCOPED_TRACE(waitsForTheWorker ? "the field closes after the worker drew" : "the field closes at once");
+        const QString typed = waitsForTheWorker ? QStringLiteral("Hellooo") : QStringLiteral("Helloo");
+        change([&](EditProject& p) { p = withCaptions(p, kLong, typed); }, true);
+        advance(30ms);
+        ASSERT_TRUE(pipeline->overlayIsPartial());
+        const layers::LayerPtr root = roots.back();
+
+        // The line as a tree of the typed words draws it.
+        OverlayLayerBuilder fresh;
+        const auto lines = YDVideoEditModel::captionLines(project);
+        const auto expected = fresh.captionLineLayer(lines[0], 0, project.captions, pipeline->renderSize(),
+                                                     YDVideoEditModel::timeline(project).duration);
+        ASSERT_TRUE(expected);
+        const auto framed = namedLayer(root, QStringLiteral("caption-0"));
+        ASSERT_TRUE(framed);
+        EXPECT_EQ(framed->frame, expected->frame) << "the field is placed where the drawn line will be";
+        EXPECT_TRUE(framed->sublayers().empty()) << "nothing drawn on the main thread";
+        ASSERT_EQ(pipeline->framedCaptions().size(), 1u);
+        const auto key = pipeline->framedCaptions()[0].key;
+
+        if (waitsForTheWorker)
+            ASSERT_TRUE(runUntil([&] { return pipeline->overlayBuilder().pictures->raster(key).has_value(); }));
+        pipeline->drawFramedCaptions();
+        EXPECT_TRUE(pipeline->framedCaptions().empty());
+        const auto shown = namedLayer(root, QStringLiteral("caption-0"));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->frame, expected->frame);
+        EXPECT_EQ(picturesOf(*shown), picturesOf(*expected)) << "the typed words, neither old nor missing";
+        if (waitsForTheWorker) {
+            const auto drawn = pipeline->overlayBuilder().pictures->raster(key);
+            ASSERT_TRUE(drawn && drawn->words.front().image);
+            const auto elements = layers::flatten(*shown);
+            EXPECT_TRUE(std::any_of(elements.begin(), elements.end(), [&](const layers::FlatElement& element) {
+                return element.image.cacheKey() == drawn->words.front().image->cacheKey();
+            })) << "the worker's picture, not one drawn again";
+        }
+    }
+
+    // Without a field, a key's line is drawn in the tree.
+    underField.clear();
+    change([&](EditProject& p) { p = withCaptions(p, kLong, QStringLiteral("Hi")); }, true);
+    advance(30ms);
+    EXPECT_TRUE(pipeline->framedCaptions().empty());
+    EXPECT_FALSE(namedLayer(roots.back(), QStringLiteral("caption-0"))->sublayers().empty());
 }
 
 TEST_F(PreviewPipelineTest, CompositorElementsAreReusedPerUnchangedItem)

@@ -324,6 +324,7 @@ TEST_F(ScreenshotFixture, TheInlineFieldStandsInForTheCaptionLineItTypes)
     view.installOverlayRoot(rest, size);
     const QImage withoutCaptions = shot();
     const QString folder = qEnvironmentVariable("TOVO_SCREENSHOT_DIR");
+    QImage withTreeCaption;
     for (const bool inTree : {false, true}) {
         SCOPED_TRACE(inTree ? "a line in the tree" : "a line of the track");
         if (inTree)
@@ -336,6 +337,8 @@ TEST_F(ScreenshotFixture, TheInlineFieldStandsInForTheCaptionLineItTypes)
         runtime::test::drainEvents();
         const QImage withCaption = shot();
         ASSERT_NE(withCaption, withoutCaptions) << "the caption shows";
+        if (inTree)
+            withTreeCaption = withCaption;
 
         InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
                                     project.captions.look, 720 * 0.065 * project.captions.size);
@@ -361,6 +364,41 @@ TEST_F(ScreenshotFixture, TheInlineFieldStandsInForTheCaptionLineItTypes)
             withCaption.save(folder + QStringLiteral("/preview-inline-caption-closed.png"));
         }
     }
+
+    // A tree made while the field is open holds the line by its frame alone: the field
+    // stands where the drawn line would, and as it lets the line go the line is drawn
+    // before anything shows.
+    YDVideoEditorCore::OverlayLayerBuilder framing;
+    framing.framedLines = {0};
+    const layers::LayerPtr framedTree = framing.build(project, {}, size);
+    ASSERT_EQ(framing.framedOnly.size(), 1u);
+    InlineCaptionTextView field(EditorTheme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr},
+                                project.captions.look, 720 * 0.065 * project.captions.size);
+    field.setUp(YDVideoEditModel::TimelineWord::joinedText(track->lines()[0].words));
+    view.showInlineCaption(&field, {0});
+    view.installOverlayRoot(framedTree, size);
+    view.layoutInlineCaption();
+    runtime::test::drainEvents();
+    const double scale = view.canvasFrame().width() / size.width();
+    const QPointF centre =
+        view.canvasFrame().topLeft() + view.overlayLayer(QStringLiteral("caption-0"))->frame.center() * scale;
+    EXPECT_NEAR(QRectF(field.geometry()).center().x(), centre.x(), 1);
+    EXPECT_NEAR(QRectF(field.geometry()).center().y(), centre.y(), 1);
+    EXPECT_EQ(view.captionsUnderField(), std::vector<int>{0});
+    int calls = 0;
+    view.onCaptionsLeaveField = [&] {
+        ++calls;
+        const auto& line = framing.framedOnly.front();
+        framedTree->replaceSublayer(QStringLiteral("caption-0"),
+                                    YDVideoEditorCore::OverlayLayerBuilder().captionLineLayer(
+                                        line.line, line.index, project.captions, size, 6));
+    };
+    view.hideInlineCaption();
+    runtime::test::drainEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(view.captionsUnderField().empty());
+    EXPECT_EQ(shot(), withTreeCaption) << "the line drawn, as the whole tree draws it";
+    view.onCaptionsLeaveField = nullptr;
 }
 
 // A seek that lands while paused (as after every rebuild of the edit) brings a new

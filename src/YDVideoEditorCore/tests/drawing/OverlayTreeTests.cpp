@@ -1,3 +1,4 @@
+#include "YDVideoEditorCore/drawing/CaptionRasterizer.h"
 #include "YDVideoEditorCore/drawing/CaptionSample.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 
@@ -241,6 +242,101 @@ TEST(OverlayTreeTests, treeNamesCaptionLinesByIndexAndSweepsItsCaches)
     EXPECT_EQ(builder.rasters.size(), 1u);
     project.captions.enabled = false;
     EXPECT_TRUE(builder.build(project, {}, kTreeRender)->sublayers().empty());
+}
+
+// A line held by its frame alone is placed where its picture would put it, whatever the
+// look, the words or where they break; it draws nothing, and says what to draw.
+TEST(OverlayTreeTests, aFramedLineHasItsPicturesFrameAndNothingDrawn)
+{
+    CaptionLook outlined = CaptionLook::standard();
+    CaptionLook boxed = plainLook();
+    boxed.box = YDVideoEditModel::CaptionBox();
+    boxed.textCase = YDVideoEditModel::CaptionCase::upper;
+    CaptionLook glowing = plainLook();
+    glowing.glow = YDVideoEditModel::CaptionGlow();
+    glowing.letterSpacing = 0.1;
+    CaptionLook wordBoxes = plainLook();
+    wordBoxes.box = YDVideoEditModel::CaptionBox(QStringLiteral("#202020"), 1, 0.4, 0.5,
+                                                 YDVideoEditModel::CaptionBoxScope::word);
+    wordBoxes.active.mode = CaptionActiveMode::plate;
+    CaptionLook emoji = plainLook();
+    emoji.emoji = CaptionEmojiAmount::lots;
+    EditWord fire;
+    fire.emoji = QStringLiteral("\U0001F525");
+    EditWord super;
+    super.emphasis = YDVideoEditModel::WordEmphasis::super;
+    EditWord placed;
+    placed.place = YDVideoEditModel::CaptionPlace(0.1, 0.15);
+    struct Case {
+        const char* name;
+        CaptionLook look;
+        std::vector<TimelineWord> words;
+        double size = 1;
+        bool breaks = false;
+    };
+    const std::vector<Case> cases{
+        {"outline and shadow", outlined, {word("and", 0, 0.3), word("then", 0.3, 0.6), word("we", 0.6, 1)}},
+        {"a box, upper case", boxed, {word("Hello", 0, 0.5), word("there", 0.5, 1)}},
+        {"glow, spaced letters", glowing, {word("gl\u00F6w", 0, 1)}},
+        {"boxes per word, plates", wordBoxes, {word("one", 0, 0.5), word("two", 0.5, 1)}},
+        {"emoji", emoji, {word("Hot", 0, 0.5, fire), word("take", 0.5, 1)}},
+        {"a super word", outlined, {word("Big", 0, 1, super)}},
+        {"placed, broken over lines", outlined,
+         {word("a", 0, 0.2, placed), word("caption", 0.2, 0.4), word("that", 0.4, 0.6), word("breaks", 0.6, 0.8),
+          word("over", 0.8, 0.9), word("lines", 0.9, 1)},
+         2.4,
+         true},
+        {"right to left", plainLook(), {word("\u05E9\u05DC\u05D5\u05DD", 0, 0.5), word("\u05E2\u05D5\u05DC\u05DD", 0.5, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto captions = captionsWith(c.look);
+        captions.size = c.size;
+        const YDVideoEditModel::CaptionLine line{c.words, 0, 1};
+        OverlayLayerBuilder drawing;
+        const auto drawn = drawing.captionLineLayer(line, 3, captions, kTreeRender, 5);
+        OverlayLayerBuilder framing;
+        framing.framedLines = {3};
+        const auto framed = framing.captionLineLayer(line, 3, captions, kTreeRender, 5);
+        ASSERT_TRUE(drawn && framed);
+        EXPECT_EQ(framed->frame, drawn->frame);
+        EXPECT_EQ(framed->name, drawn->name);
+        EXPECT_EQ(firstShown(*framed), firstShown(*drawn));
+        EXPECT_TRUE(framed->sublayers().empty());
+        EXPECT_TRUE(framing.rasters.empty() && framing.shapes.empty()) << "nothing drawn";
+        ASSERT_EQ(framing.framedOnly.size(), 1u);
+        EXPECT_EQ(framing.framedOnly[0].index, 3);
+        EXPECT_EQ(framing.framedOnly[0].line, line);
+        ASSERT_EQ(drawing.rasters.size(), 1u);
+        EXPECT_EQ(framing.framedOnly[0].key, drawing.rasters.begin()->first) << "the picture the drawn line shows";
+        // Its words' geometry is the drawn caption's, pictures aside.
+        const auto& key = framing.framedOnly[0].key;
+        const auto measured = CaptionRasterizer::measure(key.words, key.drawing, key.maximumWidth, key.padding);
+        const RasterizedCaption& raster = drawing.rasters.begin()->second;
+        EXPECT_EQ(raster.lines.size() > 1, c.breaks);
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(measured->size, raster.size);
+        EXPECT_EQ(measured->lines, raster.lines);
+        EXPECT_EQ(measured->textBlock, raster.textBlock);
+        ASSERT_EQ(measured->words.size(), raster.words.size());
+        for (std::size_t i = 0; i < raster.words.size(); ++i) {
+            EXPECT_EQ(measured->words[i].box, raster.words[i].box);
+            EXPECT_EQ(measured->words[i].frame, raster.words[i].frame);
+            EXPECT_FALSE(measured->words[i].image || measured->words[i].highlight);
+        }
+        // Kept already, the picture is used: the line is drawn, not framed.
+        OverlayLayerBuilder kept;
+        kept.framedLines = {3};
+        kept.pictures = std::make_shared<CaptionPictureCache>();
+        kept.pictures->keep(drawing.rasters.begin()->first, raster);
+        const auto whole = kept.captionLineLayer(line, 3, captions, kTreeRender, 5);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(layers::flatten(*whole).size(), layers::flatten(*drawn).size());
+        EXPECT_TRUE(kept.framedOnly.empty());
+        // Another line is drawn as ever.
+        EXPECT_EQ(layers::flatten(*framing.captionLineLayer(line, 4, captions, kTreeRender, 5)).size(),
+                  layers::flatten(*drawn).size());
+    }
 }
 
 TEST(OverlayTreeTests, samplesLastAndRestByTheirWordCount)
