@@ -644,12 +644,20 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
     else
         // 720p at 60 fps above the rate a take is sent at as it is.
         arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-b:v", "8M"};
-    if (kind == QLatin1String("portrait"))
-        // A phone's portrait take: landscape pictures turned by the track's matrix.
-        arguments << QStringList{"-metadata:s:v:0", "rotate=90"};
-    arguments << QStringList{"-c:a", matroska && kind == QLatin1String("vp9") ? "libopus" : "aac", path};
+    const bool portrait = kind == QLatin1String("portrait");
+    const QString written = portrait ? path + QStringLiteral(".landscape.mp4") : path;
+    arguments << QStringList{"-c:a", matroska && kind == QLatin1String("vp9") ? "libopus" : "aac", written};
     if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
         throw std::runtime_error("ffmpeg could not make the take");
+    if (portrait) {
+        // A phone's portrait take: landscape pictures turned by the track's matrix (which
+        // the ffmpeg program writes only on a stream copy).
+        const int copied = QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", written, "-c", "copy",
+                                                                        "-metadata:s:v:0", "rotate=90", path});
+        QFile::remove(written);
+        if (copied != 0)
+            throw std::runtime_error("ffmpeg could not turn the take");
+    }
     return path;
 }
 
