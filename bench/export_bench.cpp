@@ -34,9 +34,17 @@
 //   resident memory as the export starts and once it has ended and what it freed has
 //   been given back (7 s after). Goal: the first frame's time and memory at 27,000 words
 //   within 1.2 × of 1,000. The take is ffmpeg's test pattern at 270 × 480 (scaled up by
-//   the export), made once.
+//   the export), made once. Past 27,000 words the words come closer (the take stays at
+//   the 3 hours the limits allow: 64,800 words are one every 1/6 s). Options of these
+//   cases, for the edits the table does not cover:
+//     --words=N[,N...]    the word counts (the first is the one the others are held to)
+//     --look=PRESET       a caption preset (karaoke, plate, caps, subtitle, bubble, ...)
+//     --size=720|1080|2160, --fps=24|30|60   the export's resolution and frame rate
+//     --text=mixed        words of emoji, right-to-left and CJK text and long words
+//     --cuts=N            the take cut into N clips (a second left out between two)
+//     --overlays=N        N text overlays and N pictures spread over the edit
 //
-//   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT]
+//   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT] [captions' options]
 //     (--only: the pairs whose name holds TEXT, without the quality measure; "captions"
 //      runs only the captions of N words)
 //   build/bench/export_bench --ours <folder> <out.mp4> <job> [--short]    # one export
@@ -49,6 +57,7 @@
 #include "YDVideoEditorCore/audio/AudioCleaner.h"
 #include "YDVideoEditorCore/render/renderer/VideoRenderer.h"
 
+#include "edit-model/YDVideoEditModel/CaptionPreset.h"
 #include "edit-model/YDVideoEditModel/EditProject.h"
 #include "platform/layers/Layer.h"
 #include "platform/media/Asset.h"
@@ -113,16 +122,29 @@ double overlayEnd() { return 2 * editSeconds() / 3; }
 QString sourcePath(const QString& folder, int source) { return folder + QStringLiteral("/source%1.mp4").arg(source); }
 QString longSourcePath(const QString& folder) { return folder + QStringLiteral("/take.mp4"); }
 
-// The captioned edits of N words: one take, a word every 0.4 s.
+// The captioned edits of N words: one take, a word every 0.4 s, or closer where that
+// would pass the longest take.
 constexpr double kWordSpacing = 0.4;
 constexpr double kWordSeconds = 0.3;
-constexpr int kCaptionWordCounts[] = {1000, 10000, 27000};
+constexpr double kLongestTakeSeconds = 3 * 3600;
+std::vector<int> captionWordCounts = {1000, 10000, 27000};
 constexpr double kCaptionStretchSeconds = 20;
+// The captions' options (the header says what each does), handed on to each child.
+struct CaptionOptions {
+    QString look;
+    int size = 1080;
+    int rate = kRate;
+    bool mixedText = false;
+    int cuts = 1;
+    int overlays = 0;
+    QStringList arguments;
+} captionOptions;
+double wordSpacing(int words) { return std::min(kWordSpacing, kLongestTakeSeconds / std::max(words, 1)); }
 // How long an ended export's child waits before it reads what stays resident: the freed
 // memory is given back a second after the export's last ask, and what it freed just
 // after that five seconds later.
 constexpr double kGiveBackSeconds = 7;
-double captionTakeSeconds(int words) { return words * kWordSpacing + 1; }
+double captionTakeSeconds(int words) { return words * wordSpacing(words) + 1; }
 QString captionTakePath(const QString& folder) { return folder + QStringLiteral("/captions-take.mp4"); }
 
 // Written by ffmpeg's own test source (moving colour bars, a gradient, a clock), fast
@@ -160,7 +182,7 @@ void makeCaptionTake(const QString& folder)
     if (QFileInfo::exists(path))
         return;
     constexpr int pieceSeconds = 120;
-    const int pieces = int(std::ceil(captionTakeSeconds(kCaptionWordCounts[std::size(kCaptionWordCounts) - 1]) / pieceSeconds));
+    const int pieces = int(std::ceil(captionTakeSeconds(27000) / pieceSeconds));
     std::fprintf(stderr, "writing %s (%d s) ...\n", qPrintable(path), pieces * pieceSeconds);
     const QString piece = folder + QStringLiteral("/captions-piece.mp4");
     const QString list = folder + QStringLiteral("/captions-pieces.txt");
@@ -313,16 +335,26 @@ QString distinctWord(int index)
         word.prepend(QLatin1String(syllables[rest % 16]));
         rest /= 16;
     } while (rest > 0);
+    if (captionOptions.mixedText) {
+        // Emoji, right-to-left, CJK and a long word among the plain ones, each still its own.
+        static const char16_t* const others[] = {u"\U0001F600\U0001F389", u"\u0645\u0631\u062D\u0628\u0627",
+                                                 u"\u05E9\u05DC\u05D5\u05DD", u"\u4F60\u597D\u4E16\u754C",
+                                                 u"\u3053\u3093\u306B\u3061\u306F",
+                                                 u"extraordinarilyunderstandable"};
+        if (index % 3 == 1)
+            word = QString::fromUtf16(others[(index / 3) % std::size(others)]) + word;
+    }
     return index % 7 == 6 ? word + QLatin1Char('.') : word;
 }
 
-// A transcript of `count` distinct words from word `first` on, a word every 0.4 s.
-YDVideoEditModel::TranscriptWords distinctWords(int first, int count)
+// A transcript of `count` distinct words from word `first` on, a word every `spacing` s.
+YDVideoEditModel::TranscriptWords distinctWords(int first, int count, double spacing = kWordSpacing)
 {
     std::vector<YDVideoEditModel::EditWord> words;
     words.reserve(std::size_t(count));
+    const double seconds = kWordSeconds * spacing / kWordSpacing;
     for (int i = 0; i < count; ++i)
-        words.emplace_back(distinctWord(first + i), i * kWordSpacing, i * kWordSpacing + kWordSeconds);
+        words.emplace_back(distinctWord(first + i), i * spacing, i * spacing + seconds);
     return YDVideoEditModel::TranscriptWords(words);
 }
 
@@ -335,8 +367,13 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
     if (words > 0) {
         const QUuid take = benchId(1);
         media[take] = media::Asset::make(QUrl::fromLocalFile(captionTakePath(folder)));
-        project.transcripts.set(take, distinctWords(0, words));
-        clips.push_back({.id = benchId(100), .source = take, .inPoint = 0, .outPoint = captionTakeSeconds(words)});
+        project.transcripts.set(take, distinctWords(0, words, wordSpacing(words)));
+        // One clip, or N with a second left out between two.
+        const int cuts = std::max(1, captionOptions.cuts);
+        const double length = captionTakeSeconds(words) / cuts;
+        for (int k = 0; k < cuts; ++k)
+            clips.push_back({.id = benchId(100 + k), .source = take, .inPoint = k * length,
+                             .outPoint = (k + 1) * length - (k + 1 < cuts ? std::min(1.0, length / 2) : 0)});
     } else {
         for (int source = 0; source < 2; ++source) {
             media[benchId(1 + source)] = media::Asset::make(QUrl::fromLocalFile(sourcePath(folder, source)));
@@ -352,7 +389,54 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
     }
     project.clips = clips;
     project.captions.enabled = true;
+    if (!captionOptions.look.isEmpty()) {
+        const auto preset = YDVideoEditModel::fromRaw<YDVideoEditModel::CaptionPreset>(QStringView(captionOptions.look));
+        if (!preset) {
+            std::fprintf(stderr, "no caption preset %s\n", qPrintable(captionOptions.look));
+            std::exit(2);
+        }
+        project.captions.preset = *preset;
+        project.captions.look = YDVideoEditModel::look(*preset);
+    }
+    // Text overlays and pictures spread over the edit, 4 s each.
+    std::vector<YDVideoEditModel::EditText> texts;
+    std::vector<YDVideoEditModel::EditImage> images;
+    const double edit = words > 0 ? captionTakeSeconds(words) : editSeconds();
+    for (int k = 0; k < captionOptions.overlays; ++k) {
+        const double at = edit * k / captionOptions.overlays;
+        texts.emplace_back(benchId(5000 + k), QStringLiteral("Overlay %1").arg(k), at, at + 4, 0.5, 0.2, 1.0,
+                           YDVideoEditModel::EditTextFont::system, YDVideoEditModel::EditTextStyle::plain,
+                           QStringLiteral("#FFEE00"));
+        images.emplace_back(benchId(7000 + k), benchId(9000 + k % 8), at + 1, at + 5, 0.3, 0.35, 0.3);
+    }
+    project.texts = texts;
+    project.images = images;
     return project;
+}
+
+// The pictures of the overlays: eight of 400 x 400.
+YDVideoEditorCore::OverlayImages overlayPictures()
+{
+    YDVideoEditorCore::OverlayImages pictures;
+    if (captionOptions.overlays == 0)
+        return pictures;
+    for (int k = 0; k < 8; ++k) {
+        QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromHsv(k * 45, 200, 230, 200));
+        QPainter(&image).fillRect(100, 100, 200, 200, Qt::white);
+        pictures.emplace(benchId(9000 + k), image);
+    }
+    return pictures;
+}
+
+// The export's resolution and frame rate from the options.
+YDVideoEditModel::ExportSettings exportSettings()
+{
+    using Resolution = YDVideoEditModel::ExportSettings::Resolution;
+    const Resolution resolution = captionOptions.size >= 2160 ? Resolution::p2160
+        : captionOptions.size <= 720                          ? Resolution::p720
+                                                              : Resolution::p1080;
+    return YDVideoEditModel::ExportSettings(resolution, captionOptions.rate);
 }
 
 // "VmRSS" of this process, in MB.
@@ -403,9 +487,9 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
     auto handle = runtime::spawnOnMain([&]() -> runtime::Task<int> {
         co_await renderer.exportVideo({.project = project,
                                        .media = media,
-                                       .images = {},
+                                       .images = overlayPictures(),
                                        .masks = {},
-                                       .settings = YDVideoEditModel::ExportSettings(),
+                                       .settings = exportSettings(),
                                        .features = YDVideoEditModel::VideoEditorFeatures::all,
                                        .audioCleaner = cleaner,
                                        .destination = QUrl::fromLocalFile(out),
@@ -432,7 +516,7 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
             first = Clock::now();
             firstMegabytes = residentMegabytes();
         }
-        if (first && stretch > 0 && composed >= std::llround(stretch * kRate)) {
+        if (first && stretch > 0 && composed >= std::llround(stretch * captionOptions.rate)) {
             rate = double(composed) / std::chrono::duration<double>(Clock::now() - *first).count();
             stopped = true;
             handle.cancel();
@@ -798,10 +882,10 @@ void printCaptionedEdits(const QString& folder, int runs,
         std::vector<double> first, megabytes, rate, peak, before, after;
         int failures = 0;
     };
-    std::vector<Figures> figures(std::size(kCaptionWordCounts));
+    std::vector<Figures> figures(captionWordCounts.size());
     for (int run = 0; run < runs; ++run) {
-        for (std::size_t k = 0; k < std::size(kCaptionWordCounts); ++k) {
-            const QString job = QStringLiteral("captions%1").arg(kCaptionWordCounts[k]);
+        for (std::size_t k = 0; k < captionWordCounts.size(); ++k) {
+            const QString job = QStringLiteral("captions%1").arg(captionWordCounts[k]);
             const std::vector<std::string> command = ours(job);
             const QString written = QString::fromStdString(command[3]) + QStringLiteral(".figures");
             QFile::remove(written);
@@ -822,16 +906,17 @@ void printCaptionedEdits(const QString& folder, int runs,
         }
         std::fprintf(stderr, "captions: run %d of %d done\n", run + 1, runs);
     }
-    std::printf("\ncaptioned edits of distinct words, a word every 0.4 s, exported until %g s are composed; medians "
-                "of %d runs\n",
-                kCaptionStretchSeconds, runs);
+    std::printf("\ncaptioned edits of distinct words, a word every 0.4 s (closer past 3 hours), exported until %g s "
+                "are composed; medians of %d runs%s%s\n",
+                kCaptionStretchSeconds, runs, captionOptions.arguments.isEmpty() ? "" : "; ",
+                qPrintable(captionOptions.arguments.join(' ')));
     std::printf("%-8s %9s %14s %8s %15s %8s %10s %10s %10s %10s %6s\n", "words", "edit min", "first frame s", "x 1,000",
                 "MB at 1st frame", "x 1,000", "frames/s", "peak MB", "MB before", "MB after", "fails");
     const double firstBase = median(figures[0].first), megabytesBase = median(figures[0].megabytes);
-    for (std::size_t k = 0; k < std::size(kCaptionWordCounts); ++k) {
+    for (std::size_t k = 0; k < captionWordCounts.size(); ++k) {
         const Figures& f = figures[k];
-        std::printf("%-8d %9.1f %14.2f %7.2fx %15.0f %7.2fx %10.1f %10.0f %10.0f %10.0f %6d\n", kCaptionWordCounts[k],
-                    captionTakeSeconds(kCaptionWordCounts[k]) / 60, median(f.first),
+        std::printf("%-8d %9.1f %14.2f %7.2fx %15.0f %7.2fx %10.1f %10.0f %10.0f %10.0f %6d\n", captionWordCounts[k],
+                    captionTakeSeconds(captionWordCounts[k]) / 60, median(f.first),
                     median(f.first) / std::max(firstBase, 1e-9), median(f.megabytes),
                     median(f.megabytes) / std::max(megabytesBase, 1e-9), median(f.rate),
                     f.peak.empty() ? 0.0 : *std::max_element(f.peak.begin(), f.peak.end()), median(f.before),
@@ -839,7 +924,7 @@ void printCaptionedEdits(const QString& folder, int runs,
     }
     std::printf("MB before: resident as the export starts; MB after: once it has ended and %g s have passed\n",
                 kGiveBackSeconds);
-    std::printf("goal: the first frame's time and memory at 27,000 words within 1.20 x of 1,000\n");
+    std::printf("goal: the first frame's time and memory at each count within 1.20 x of the first\n");
 }
 
 } // namespace
@@ -859,6 +944,35 @@ int main(int argc, char** argv)
         runs = std::max(1, args[at + 1].toInt());
         args.remove(at, 2);
     }
+    for (auto it = args.begin(); it != args.end();) {
+        const QString arg = *it;
+        const QString value = arg.section('=', 1);
+        if (arg.startsWith("--words=")) {
+            captionWordCounts.clear();
+            for (const QString& count : value.split(',', Qt::SkipEmptyParts))
+                captionWordCounts.push_back(std::clamp(count.toInt(), 1, 100000));
+        } else if (arg.startsWith("--look=")) {
+            captionOptions.look = value;
+        } else if (arg.startsWith("--size=")) {
+            captionOptions.size = value.toInt();
+        } else if (arg.startsWith("--fps=")) {
+            captionOptions.rate = YDVideoEditModel::ExportSettings(YDVideoEditModel::ExportSettings::Resolution::p1080,
+                                                                   value.toInt())
+                                      .snappedFrameRate();
+        } else if (arg == "--text=mixed") {
+            captionOptions.mixedText = true;
+        } else if (arg.startsWith("--cuts=")) {
+            captionOptions.cuts = std::clamp(value.toInt(), 1, 2000);
+        } else if (arg.startsWith("--overlays=")) {
+            captionOptions.overlays = std::clamp(value.toInt(), 0, 500);
+        } else {
+            ++it;
+            continue;
+        }
+        if (!arg.startsWith("--words="))
+            captionOptions.arguments.append(arg);
+        it = args.erase(it);
+    }
     QString only;
     if (const auto at = args.indexOf("--only"); at > 0 && at + 1 < args.size()) {
         only = args[at + 1];
@@ -877,6 +991,8 @@ int main(int argc, char** argv)
                                             (folder + "/ours-" + job + ".mp4").toStdString(), job.toStdString()};
         if (kCutSeconds != 6)
             command.push_back("--short");
+        for (const QString& option : captionOptions.arguments)
+            command.push_back(option.toStdString());
         return command;
     };
     const auto theirs = [&](const QString& job) {

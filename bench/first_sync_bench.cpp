@@ -53,7 +53,10 @@
 //
 // With --copies=N, each run then drops N takes together on the first video's tile, each
 // a file of its own needing a working copy (`--copy-take=1080p`, the default: 10 s of
-// 1920 x 1080 H.264 in Matroska; `4k`: 5 s of 3840 x 2160 HEVC Main 10), and prints
+// 1920 x 1080 H.264 in Matroska; `4k`: 5 s of 3840 x 2160 HEVC Main 10; `720p`: 10 s of
+// 1280 x 720 at 60 fps and 8 Mb/s; `vp9`: VP9 and Opus in Matroska; `two-audio`: an MP4
+// with two sound tracks; `portrait`: a phone's take turned by its matrix; `mixed`: each
+// kind in turn), and prints
 // the time from the drop to each upload's end with the resident memory then, and the
 // resident memory once the process has rested 2 s and 5 s more: what the copies leave,
 // against the resident memory before them (after the sync's own 5 s).
@@ -609,25 +612,52 @@ Settings parse(const QStringList& arguments)
 }
 
 // The take of one copy, made with the ffmpeg program: a moving pattern with its number
-// and a tone, in a container or at a size that needs a working copy.
-QString makeTake(const QTemporaryDir& folder, const QString& kind, int number)
+// and a tone, in a container or at a size that needs a working copy. "mixed" takes each
+// kind in turn.
+QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
 {
+    static const QStringList kinds{"1080p", "4k", "720p", "vp9", "two-audio", "portrait"};
+    const QString kind = wanted == QLatin1String("mixed") ? kinds[number % kinds.size()] : wanted;
+    if (!kinds.contains(kind))
+        throw std::runtime_error("no take of the kind " + kind.toStdString());
     const bool uhd = kind == QLatin1String("4k");
-    const QString path = folder.filePath(QStringLiteral("take %1.%2").arg(number + 1).arg(uhd ? "mp4" : "mkv"));
+    const bool matroska = kind == QLatin1String("1080p") || kind == QLatin1String("vp9");
+    const QString path = folder.filePath(QStringLiteral("take %1.%2").arg(number + 1).arg(matroska ? "mkv" : "mp4"));
     const QString length = uhd ? QStringLiteral("5") : QStringLiteral("10");
+    const QString size = uhd ? QStringLiteral("3840x2160") : kind == QLatin1String("720p") ? QStringLiteral("1280x720")
+                                                                                        : QStringLiteral("1920x1080");
     QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i",
-                          QStringLiteral("testsrc2=size=%1:rate=30:duration=%2,drawtext=text=%3:fontsize=96:fontcolor=white")
-                              .arg(uhd ? "3840x2160" : "1920x1080", length)
-                              .arg(number + 1),
+                          QStringLiteral("testsrc2=size=%1:rate=%4:duration=%2,drawtext=text=%3:fontsize=96:fontcolor=white")
+                              .arg(size, length)
+                              .arg(number + 1)
+                              .arg(kind == QLatin1String("720p") ? 60 : 30),
                           "-f", "lavfi", "-i", "sine=f=440:sample_rate=48000:duration=" + length};
+    if (kind == QLatin1String("two-audio"))
+        arguments << QStringList{"-f", "lavfi", "-i", "sine=f=660:sample_rate=44100:duration=" + length, "-map", "0:v",
+                                 "-map", "1:a", "-map", "2:a"};
     if (uhd)
         arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
                                  "log-level=error", "-tag:v", "hvc1"};
+    else if (kind == QLatin1String("vp9"))
+        arguments << QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-b:v", "6M",
+                                 "-pix_fmt", "yuv420p"};
     else
-        arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"};
-    arguments << QStringList{"-c:a", "aac", path};
+        // 720p at 60 fps above the rate a take is sent at as it is.
+        arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-b:v", "8M"};
+    const bool portrait = kind == QLatin1String("portrait");
+    const QString written = portrait ? path + QStringLiteral(".landscape.mp4") : path;
+    arguments << QStringList{"-c:a", matroska && kind == QLatin1String("vp9") ? "libopus" : "aac", written};
     if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
         throw std::runtime_error("ffmpeg could not make the take");
+    if (portrait) {
+        // A phone's portrait take: landscape pictures turned by the track's matrix (which
+        // the ffmpeg program writes only on a stream copy).
+        const int copied = QProcess::execute(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-i", written, "-c", "copy",
+                                                                        "-metadata:s:v:0", "rotate=90", path});
+        QFile::remove(written);
+        if (copied != 0)
+            throw std::runtime_error("ffmpeg could not turn the take");
+    }
     return path;
 }
 
@@ -768,7 +798,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
                      "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--copies=N] "
-                     "[--copy-take=1080p|4k] PELLORA [PELLORA...]\n");
+                     "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed] PELLORA [PELLORA...]\n");
         return 2;
     }
     QTemporaryDir takes;

@@ -24,47 +24,111 @@ YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> sharedLinesOf(const 
 
 } // namespace
 
+// An export's lines: every line's times, and the words of the lines of one window. The
+// frames ask for lines in time order (a few threads a few frames apart), so a window
+// serves a thousand lines before the layout runs again.
+class CaptionTrack::LineWindow {
+public:
+    // Lays the lines out once: their times, and the first window's lines kept.
+    LineWindow(const YDVideoEditModel::EditProject& project, std::vector<double>& starts, std::vector<double>& ends)
+        : project_(project)
+    {
+        std::vector<YDVideoEditModel::CaptionLine> first;
+        YDVideoEditModel::forEachCaptionLine(project_, [&](YDVideoEditModel::CaptionLine&& line) {
+            starts.push_back(line.start);
+            ends.push_back(line.end);
+            if (first.size() < windowLines)
+                first.push_back(std::move(line));
+        });
+        runtime::MutexLock lock(mutex_);
+        held_ = std::move(first);
+    }
+
+    YDVideoEditModel::CaptionLine line(std::size_t index)
+    {
+        runtime::MutexLock lock(mutex_);
+        if (index < first_ || index - first_ >= held_.size()) {
+            // Laid out again from the start; only the window's lines are kept.
+            const std::size_t from = index > windowLinesBefore ? index - windowLinesBefore : 0;
+            held_.clear();
+            std::vector<YDVideoEditModel::CaptionLine> window;
+            std::size_t at = 0;
+            YDVideoEditModel::forEachCaptionLine(project_, [&](YDVideoEditModel::CaptionLine&& line) {
+                if (at >= from && at - from < windowLines)
+                    window.push_back(std::move(line));
+                ++at;
+            });
+            first_ = from;
+            held_ = std::move(window);
+            ++layouts_;
+        }
+        return held_.at(index - first_);
+    }
+
+    std::size_t layouts() const
+    {
+        runtime::MutexLock lock(mutex_);
+        return layouts_;
+    }
+
+private:
+    const YDVideoEditModel::EditProject project_;
+    mutable runtime::Mutex mutex_;
+    std::vector<YDVideoEditModel::CaptionLine> held_ TOVO_GUARDED_BY(mutex_);
+    std::size_t first_ TOVO_GUARDED_BY(mutex_) = 0;
+    std::size_t layouts_ TOVO_GUARDED_BY(mutex_) = 1;
+};
+
 std::shared_ptr<CaptionTrack> CaptionTrack::make(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                                                  std::shared_ptr<CaptionPictureCache> pictures,
                                                  std::shared_ptr<runtime::Executor> executor)
 {
-    return std::make_shared<CaptionTrack>(Private{}, sharedLinesOf(project), project, renderSize, std::move(pictures),
-                                          std::move(executor));
+    auto lines = sharedLinesOf(project);
+    // The lines' times read chunk by chunk (lines laid out again after a retype stay in
+    // chunks).
+    std::vector<double> starts;
+    std::vector<double> ends;
+    starts.reserve(lines.size());
+    ends.reserve(lines.size());
+    lines.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
+        for (const YDVideoEditModel::CaptionLine& line : chunk) {
+            starts.push_back(line.start);
+            ends.push_back(line.end);
+        }
+    });
+    return std::make_shared<CaptionTrack>(Private{}, std::move(lines), nullptr, starts, std::move(ends), project,
+                                          renderSize, std::move(pictures), std::move(executor));
 }
 
 std::shared_ptr<CaptionTrack> CaptionTrack::forExport(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                                                       std::shared_ptr<CaptionPictureCache> pictures)
 {
-    YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines;
+    std::vector<double> starts;
+    std::vector<double> ends;
+    std::shared_ptr<LineWindow> window;
     if (project.captions.enabled)
-        lines = YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>(YDVideoEditModel::captionLines(project));
-    return std::make_shared<CaptionTrack>(Private{}, std::move(lines), project, renderSize, std::move(pictures),
-                                          nullptr);
+        window = std::make_shared<LineWindow>(project, starts, ends);
+    return std::make_shared<CaptionTrack>(Private{}, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>{},
+                                          std::move(window), starts, std::move(ends), project, renderSize,
+                                          std::move(pictures), nullptr);
 }
 
 CaptionTrack::CaptionTrack(Private, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines,
-                           const YDVideoEditModel::EditProject& project, QSizeF renderSize,
+                           std::shared_ptr<LineWindow> window, const std::vector<double>& starts,
+                           std::vector<double> ends, const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                            std::shared_ptr<CaptionPictureCache> pictures, std::shared_ptr<runtime::Executor> executor)
     : lines_(std::move(lines))
+    , window_(std::move(window))
     , captions_(project.captions)
     , renderSize_(renderSize)
     , duration_(YDVideoEditModel::timeline(project).duration)
+    , ends_(std::move(ends))
     , pictures_(std::move(pictures))
     , executor_(std::move(executor))
     , owner_(runtime::mainExecutor())
 {
-    // The lines' times read chunk by chunk (lines laid out again after a retype stay in
-    // chunks), then sorted by start.
-    std::vector<double> starts;
-    starts.reserve(lines_.size());
-    ends_.reserve(lines_.size());
-    lines_.forEachChunk([&](std::size_t, std::span<const YDVideoEditModel::CaptionLine> chunk) {
-        for (const YDVideoEditModel::CaptionLine& line : chunk) {
-            starts.push_back(line.start);
-            ends_.push_back(line.end);
-        }
-    });
-    byStart_.resize(lines_.size());
+    // The lines by start.
+    byStart_.resize(ends_.size());
     std::iota(byStart_.begin(), byStart_.end(), 0);
     std::stable_sort(byStart_.begin(), byStart_.end(),
                      [&](int a, int b) { return starts[std::size_t(a)] < starts[std::size_t(b)]; });
@@ -105,7 +169,11 @@ std::shared_ptr<const CaptionTrack::Line> CaptionTrack::draw(int index) const
     OverlayLayerBuilder builder = OverlayLayerBuilder::emptyCache();
     builder.pictures = pictures_;
     auto line = std::make_shared<Line>();
-    line->layer = builder.captionLineLayer(lines_[std::size_t(index)], index, captions_, renderSize_, duration_);
+    std::optional<YDVideoEditModel::CaptionLine> windowed;
+    if (window_)
+        windowed = window_->line(std::size_t(index));
+    const YDVideoEditModel::CaptionLine& laid = windowed ? *windowed : lines_[std::size_t(index)];
+    line->layer = builder.captionLineLayer(laid, index, captions_, renderSize_, duration_);
     if (line->layer) {
         // Flattened under a root like the whole tree's, so its elements are the tree's.
         auto root = layers::Layer::make(QRectF(QPointF(0, 0), renderSize_));
@@ -150,9 +218,14 @@ std::shared_ptr<const CaptionTrack::Line> CaptionTrack::keptLine(int index)
     return kept(index);
 }
 
+std::size_t CaptionTrack::layouts() const
+{
+    return window_ ? window_->layouts() : 0;
+}
+
 std::shared_ptr<const CaptionTrack::Line> CaptionTrack::line(int index)
 {
-    if (index < 0 || std::size_t(index) >= lines_.size())
+    if (index < 0 || std::size_t(index) >= ends_.size())
         return nullptr;
     {
         runtime::MutexLock lock(mutex_);

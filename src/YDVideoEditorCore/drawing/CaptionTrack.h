@@ -21,7 +21,9 @@
 // on a later turn of its loop. `lines`, `linesAt`, `linesBetween`, `line`, `keptLine` and
 // `isKept` may be called from any thread at once (an export's frame threads draw through
 // one track made with `forExport`, which prefetches nothing). The lines and their layers
-// are immutable values.
+// are immutable values. An export's track holds its lines' times alone and the words of
+// a window of lines from the one last asked for, laid out again from the start when a
+// line past it is asked for: its memory stays that of the lines of the moment.
 //
 //     auto track = CaptionTrack::make(project, QSizeF(1080, 1920), pictures);
 //     track->setDrawnHandler([view](int index) { view->update(); });
@@ -61,18 +63,22 @@ public:
 
     static constexpr double prefetchAhead = 8;     // seconds
     static constexpr std::size_t keptLines = 48;
+    // An export's window: the lines from a little before the one asked for on.
+    static constexpr std::size_t windowLines = 1024;
+    static constexpr std::size_t windowLinesBefore = 64;
 
     static std::shared_ptr<CaptionTrack> make(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                                               std::shared_ptr<CaptionPictureCache> pictures,
                                               std::shared_ptr<runtime::Executor> executor = runtime::threadPoolExecutor());
     // An export's track: its lines worked out for it alone (the lines the editor's views
-    // share stay theirs), drawn by whichever thread asks for one, their pictures in
-    // `pictures` (none: only in the kept lines).
+    // share stay theirs) and held a window at a time, drawn by whichever thread asks for
+    // one, their pictures in `pictures` (none: only in the kept lines).
     static std::shared_ptr<CaptionTrack> forExport(const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                                                    std::shared_ptr<CaptionPictureCache> pictures);
 
-    std::size_t lineCount() const { return lines_.size(); }
+    std::size_t lineCount() const { return ends_.size(); }
     // The project's caption lines, by index; shared with whoever keeps them past the track.
+    // None for an export's track, which holds them a window at a time.
     const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines() const { return lines_; }
     QSizeF renderSize() const { return renderSize_; }
     // The lines that may show at `time` (a little more than exactly those), in line order.
@@ -91,8 +97,14 @@ public:
     // Whether line `index` is kept drawn.
     bool isKept(int index) const;
 
+    // How many times an export's track has laid its lines out (once as it is made, then
+    // once for each window); 0 for the editor's.
+    std::size_t layouts() const;
+
+    class LineWindow;
     struct Private {};
     CaptionTrack(Private, YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines,
+                 std::shared_ptr<LineWindow> window, const std::vector<double>& starts, std::vector<double> ends,
                  const YDVideoEditModel::EditProject& project, QSizeF renderSize,
                  std::shared_ptr<CaptionPictureCache> pictures, std::shared_ptr<runtime::Executor> executor);
 
@@ -103,6 +115,7 @@ private:
     static void drawWanted(const std::weak_ptr<CaptionTrack>& weak);
 
     const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> lines_;
+    const std::shared_ptr<LineWindow> window_; // an export's, in place of `lines_`
     const YDVideoEditModel::EditCaptions captions_;
     const QSizeF renderSize_;
     const double duration_;

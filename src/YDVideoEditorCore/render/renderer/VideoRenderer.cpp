@@ -37,6 +37,15 @@ struct CutCandidate {
     bool removeBackground = false;
 };
 
+// Whether any word plays on the timeline, without holding the list of them (a copy of
+// every word of a long edit's transcripts, tens of megabytes).
+bool hasTimelineWords(const EditProject& project)
+{
+    bool any = false;
+    YDVideoEditModel::forEachTimelineWord(project, [&](YDVideoEditModel::TimelineWord&&) { any = true; });
+    return any;
+}
+
 } // namespace
 
 std::shared_ptr<mediaexport::ExportSession>
@@ -56,7 +65,7 @@ void VideoRenderer::checkCaptionFont(const EditProject& project)
         return;
     const QString& font = project.captions.look.font;
     const auto custom = YDVideoEditModel::CaptionFontID::customUUID(font);
-    if (custom && !CaptionFonts::contains(font) && !YDVideoEditModel::timelineWords(project).empty())
+    if (custom && !CaptionFonts::contains(font) && hasTimelineWords(project))
         throw VideoRendererError::captionFontUnavailable(*custom);
 }
 
@@ -68,7 +77,7 @@ bool VideoRenderer::needsCoreAnimationPass(const EditProject& project, const Ove
         if (drawnAsLayer && !isComposited(item, project))
             return true;
     }
-    return project.captions.enabled && !YDVideoEditModel::timelineWords(project).empty();
+    return project.captions.enabled && hasTimelineWords(project);
 }
 
 QSet<QUuid> VideoRenderer::uncutClips(const EditProject& project, const CutoutMasks& masks)

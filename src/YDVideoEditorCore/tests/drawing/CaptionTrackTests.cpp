@@ -16,6 +16,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVO_UNDER_ASAN 1
+#endif
+#endif
+
 namespace YDVideoEditorCore {
 namespace {
 
@@ -303,6 +311,56 @@ TEST(CaptionPictureCache, GivesUpTheLeastRecentlyUsedPastItsBudget)
     EXPECT_TRUE(cache.shape(key(100)));
 }
 
+#if !defined(TOVO_UNDER_ASAN)
+// The bytes the allocator has handed out and not had back, mapped blocks too.
+double heldMegabytes()
+{
+    const auto info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+#endif
+
+// An export's track of a long edit holds the words of a window of lines, not of every
+// line (whose copies of the timeline's words cost about what the transcript does), and
+// each line it draws, in order, past a window, and back again, is the one the editor's
+// track of the whole layout draws; it lays the lines out once per window, not per line.
+TEST(CaptionTrack, AnExportsTrackHoldsAWindowOfLinesAndDrawsEachAsTheWholeLayoutDoes)
+{
+    const EditProject project = trackedEdit(4 * 3600);
+    const auto whole = CaptionTrack::make(project, kTrackRender, std::make_shared<CaptionPictureCache>(), nullptr);
+    const std::size_t count = whole->lineCount();
+    ASSERT_GT(count, 3 * CaptionTrack::windowLines);
+
+#if !defined(TOVO_UNDER_ASAN)
+    const double before = heldMegabytes();
+#endif
+    const auto track = CaptionTrack::forExport(project, kTrackRender, nullptr);
+#if !defined(TOVO_UNDER_ASAN)
+    // The transcript's 32,000 words take about 9 MB; every line's words as many again.
+    EXPECT_LT(heldMegabytes() - before, 3.0);
+#endif
+    ASSERT_EQ(track->lineCount(), count);
+    EXPECT_EQ(track->layouts(), 1u);
+
+    const auto picture = [&](CaptionTrack& from, std::size_t index, double time) {
+        const auto line = from.line(int(index));
+        return line ? trackPicture(layers::visibleElements(line->elements, time)) : QImage();
+    };
+    const std::size_t window = CaptionTrack::windowLines;
+    const std::vector<std::size_t> asked = {0, 1, window - 1, window, window + 1, 2 * window, count - 2, count - 1,
+                                            count - 1 - CaptionTrack::windowLinesBefore, 3, 2};
+    for (const std::size_t index : asked) {
+        SCOPED_TRACE(index);
+        const double time = (whole->lines()[index].start + whole->lines()[index].end) / 2;
+        const QImage expected = picture(*whole, index, time);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(picture(*track, index, time) == expected);
+    }
+    // The first window, then one from the window's end, one from twice it, the last
+    // lines (the line before them still held), and the first again.
+    EXPECT_EQ(track->layouts(), 5u);
+}
+
 TEST(CaptionTrack, NoCaptionsNoLines)
 {
     EditProject project = trackedEdit(10);
@@ -311,6 +369,9 @@ TEST(CaptionTrack, NoCaptionsNoLines)
     EXPECT_EQ(track->lineCount(), 0u);
     EXPECT_TRUE(track->linesAt(1).empty());
     track->prefetch(1);
+    const auto exported = CaptionTrack::forExport(project, kTrackRender, nullptr);
+    EXPECT_EQ(exported->lineCount(), 0u);
+    EXPECT_EQ(exported->line(0), nullptr);
 }
 
 } // namespace

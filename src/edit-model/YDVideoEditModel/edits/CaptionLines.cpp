@@ -90,7 +90,7 @@ public:
                     break;
                 }
                 if (pacingBreak || pendingBreak_ || isSuper(word) || isSuper(last)) {
-                    recorded_.push_back({std::move(open_), pendingBreak_});
+                    record({std::move(open_), pendingBreak_});
                     open_.clear();
                     length_ = 0;
                 }
@@ -108,28 +108,49 @@ public:
 
     std::vector<CaptionLine> finish()
     {
-        constexpr double tolerance = EditLimits::timeTolerance;
         if (!open_.empty())
             recorded_.push_back({std::move(open_), pendingBreak_});
         std::vector<CaptionLine> result;
         result.reserve(recorded_.size());
-        for (std::size_t k = 0; k < recorded_.size(); ++k) {
-            RecordedLine& line = recorded_[k];
-            const double start = line.words.front().start;
-            double end = line.words.back().end;
-            std::optional<double> boundary = line.pendingBreak;
-            if (k + 1 < recorded_.size()) {
-                const double next = recorded_[k + 1].words.front().start;
-                boundary = boundary ? std::min(*boundary, next) : next;
-            }
-            if (boundary && end <= *boundary && *boundary - end < holdGap - tolerance)
-                end = *boundary;
-            result.push_back({std::move(line.words), start, end});
-        }
+        for (std::size_t k = 0; k < recorded_.size(); ++k)
+            result.push_back(closed(std::move(recorded_[k]), k + 1 < recorded_.size()
+                                                                 ? std::optional<double>(recorded_[k + 1].words.front().start)
+                                                                 : std::nullopt));
+        recorded_.clear();
         return result;
     }
 
+    // Hands each line to `sink` as soon as the line after it has begun (its end may be held
+    // up to that line's start), in place of keeping every line until `finish`.
+    void streamTo(std::function<void(CaptionLine&&)> sink) { sink_ = std::move(sink); }
+
 private:
+    // A line with its end held up to the next boundary: a forced break or the next line's
+    // start, when that is close.
+    static CaptionLine closed(RecordedLine&& line, std::optional<double> nextStart)
+    {
+        constexpr double tolerance = EditLimits::timeTolerance;
+        const double start = line.words.front().start;
+        double end = line.words.back().end;
+        std::optional<double> boundary = line.pendingBreak;
+        if (nextStart)
+            boundary = boundary ? std::min(*boundary, *nextStart) : *nextStart;
+        if (boundary && end <= *boundary && *boundary - end < holdGap - tolerance)
+            end = *boundary;
+        return {std::move(line.words), start, end};
+    }
+
+    void record(RecordedLine line)
+    {
+        if (sink_ && !recorded_.empty()) {
+            const double next = line.words.front().start;
+            sink_(closed(std::move(recorded_.back()), next));
+            recorded_.clear();
+        }
+        recorded_.push_back(std::move(line));
+    }
+
+    std::function<void(CaptionLine&&)> sink_;
     const CaptionLook& look_;
     std::vector<RecordedLine> recorded_;
     std::vector<TimelineWord> open_;
@@ -288,6 +309,15 @@ std::vector<CaptionLine> captionLines(const EditProject& project)
     CaptionLayout::LineBuilder builder(project.captions.look);
     forEachTimelineWord(project, [&](TimelineWord&& word) { builder.add(std::move(word)); });
     return builder.finish();
+}
+
+void forEachCaptionLine(const EditProject& project, const std::function<void(CaptionLine&&)>& take)
+{
+    CaptionLayout::LineBuilder builder(project.captions.look);
+    builder.streamTo(take);
+    forEachTimelineWord(project, [&](TimelineWord&& word) { builder.add(std::move(word)); });
+    for (CaptionLine& line : builder.finish())
+        take(std::move(line));
 }
 
 namespace {

@@ -129,6 +129,9 @@ inline bool endsSentence(const QString& text)
 
 // The lines of the project's own timeline words under its caption look.
 std::vector<CaptionLine> captionLines(const EditProject& project);
+// The same lines handed to `take` one by one, in order, each once the line after it has
+// begun: only the line being laid out is held, whatever the timeline's length.
+void forEachCaptionLine(const EditProject& project, const std::function<void(CaptionLine&&)>& take);
 // The same lines, shared: the answer for the project last asked about is kept (with that
 // project, whose lists it shares), so the views that show one project state in turn (the
 // timeline, the preview's caption track) work its lines out once. A project unequal to

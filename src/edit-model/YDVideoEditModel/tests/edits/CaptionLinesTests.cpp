@@ -158,8 +158,8 @@ TEST(CaptionLines, TheProjectsWordsUnderItsLook)
     EXPECT_EQ(lines[1].words.front().wordIndex, 2);
 }
 
-// The project's lines, made word by word as the timeline hands them out, are the lines
-// of its whole word list: over clips, a muted clip whose words come from a voice-over
+// The project's lines, made word by word as the timeline hands them out (and handed
+// out line by line), are the lines of its whole word list: over clips, a muted clip whose words come from a voice-over
 // in two items (words gathered and put in order), fillers, hidden words and breaks.
 TEST(CaptionLines, WordByWordAreTheLinesOfTheWholeWordList)
 {
@@ -183,6 +183,10 @@ TEST(CaptionLines, WordByWordAreTheLinesOfTheWholeWordList)
         const auto lines = captionLines(project);
         EXPECT_GT(lines.size(), 6u);
         EXPECT_EQ(lines, CaptionLayout::lines(timelineWords(project), project.captions.look));
+        // Handed out one by one, each with its end held as the whole list holds it.
+        std::vector<CaptionLine> streamed;
+        forEachCaptionLine(project, [&](CaptionLine&& line) { streamed.push_back(std::move(line)); });
+        EXPECT_EQ(streamed, lines);
     }
 }
 
