@@ -7,14 +7,11 @@
 #include "PelloraCore/values/FailureTexts.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/runtime/testing/HeldBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib> // the C library's own macros, __GLIBC__ among them
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -32,15 +29,6 @@ using Clip = PelloraAPIContract::Components::Schemas::Clip;
 using Project = VideoViewModel::Project;
 
 namespace {
-
-#if defined(__GLIBC__) && !defined(TOVO_UNDER_ASAN)
-// What the allocator has handed out and not had back, mapped blocks too.
-std::size_t allocatedBytes()
-{
-    const auto info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-#endif
 
 class RecordingVideoRouter final : public VideoRouting {
 public:
@@ -232,14 +220,14 @@ TEST_F(VideoViewModelTest, FollowsALargeLibraryWithoutACopyOfIt)
     many.push_back(video("v", 2));
     setVideos(std::move(many));
     const std::size_t copy = kVideos * sizeof(Project);
-    const std::size_t before = allocatedBytes();
+    const std::size_t before = runtime::test::heldBytes();
     auto model = make();
     for (int percent : {10, 50, 90}) {
         uploads->setJobs({pageJob("u1", "v", UploadPhase::uploading(percent))});
         runtime::test::drainEvents();
     }
     EXPECT_EQ(model->state().footage, QString::fromUtf8("2 clips · 1 uploading"));
-    EXPECT_LT(allocatedBytes(), before + copy / 4) << "a copy of the library's videos is " << copy << " bytes";
+    EXPECT_LT(runtime::test::heldBytes(), before + copy / 4) << "a copy of the library's videos is " << copy << " bytes";
 }
 #endif
 

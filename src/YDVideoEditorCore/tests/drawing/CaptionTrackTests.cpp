@@ -5,6 +5,7 @@
 #include "YDVideoEditorCore/drawing/OverlayBurner.h"
 #include "YDVideoEditorCore/drawing/OverlayLayerBuilder.h"
 #include "YDVideoEditorCore/drawing/OverlayTimeline.h"
+#include "platform/runtime/testing/HeldBytes.h"
 
 #include "edit-model/YDVideoEditModel/Overlays.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <memory>
-
-#include <malloc.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -311,15 +310,6 @@ TEST(CaptionPictureCache, GivesUpTheLeastRecentlyUsedPastItsBudget)
     EXPECT_TRUE(cache.shape(key(100)));
 }
 
-#if !defined(TOVO_UNDER_ASAN)
-// The bytes the allocator has handed out and not had back, mapped blocks too.
-double heldMegabytes()
-{
-    const auto info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-#endif
-
 // An export's track of a long edit holds the words of a window of lines, not of every
 // line (whose copies of the timeline's words cost about what the transcript does), and
 // each line it draws, in order, past a window, and back again, is the one the editor's
@@ -332,12 +322,12 @@ TEST(CaptionTrack, AnExportsTrackHoldsAWindowOfLinesAndDrawsEachAsTheWholeLayout
     ASSERT_GT(count, 3 * CaptionTrack::windowLines);
 
 #if !defined(TOVO_UNDER_ASAN)
-    const double before = heldMegabytes();
+    const double before = runtime::test::heldMegabytes();
 #endif
     const auto track = CaptionTrack::forExport(project, kTrackRender, nullptr);
 #if !defined(TOVO_UNDER_ASAN)
     // The transcript's 32,000 words take about 9 MB; every line's words as many again.
-    EXPECT_LT(heldMegabytes() - before, 3.0);
+    EXPECT_LT(runtime::test::heldMegabytes() - before, 3.0);
 #endif
     ASSERT_EQ(track->lineCount(), count);
     EXPECT_EQ(track->layouts(), 1u);

@@ -1,14 +1,11 @@
 #include "platform/json/Graphemes.h"
 #include "platform/json/Json.h"
+#include "platform/runtime/testing/HeldBytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using json::Json;
 using ::testing::HasSubstr;
@@ -162,17 +159,6 @@ TEST(JsonTextWriter, AWriteInsideAnotherLeavesTheOuterTextWhole)
 }
 
 #if defined(__GLIBC__)
-namespace {
-
-// What the allocator has handed out and not had back, in bytes.
-std::size_t allocatedBytes()
-{
-    const auto info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-} // namespace
-
 // A thread that wrote a large document keeps no more than a small one's buffer.
 TEST(JsonDump, ALargeDocumentLeavesNoBufferBehindOnItsThread)
 {
@@ -180,11 +166,11 @@ TEST(JsonDump, ALargeDocumentLeavesNoBufferBehindOnItsThread)
     for (int i = 0; i < 50'000; ++i)
         ids.push_back("2c4e4a1b-5f0d-4c7e-9b1a-" + std::to_string(100'000'000'000 + i));
     (void)json::dump(Json::array()); // the thread's buffer made before the count
-    const std::size_t before = allocatedBytes();
+    const std::size_t before = runtime::test::heldBytes();
     for (const bool bytes : {false, true}) {
         const std::size_t size = bytes ? std::size_t(json::dumpBytes(ids).size()) : json::dump(ids).size();
         EXPECT_GT(size, std::size_t(1'000'000));
-        EXPECT_LT(allocatedBytes(), before + 256 * 1024) << (bytes ? "dumpBytes" : "dump");
+        EXPECT_LT(runtime::test::heldBytes(), before + 256 * 1024) << (bytes ? "dumpBytes" : "dump");
     }
 }
 #endif

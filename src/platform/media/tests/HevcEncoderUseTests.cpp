@@ -5,12 +5,11 @@
 
 #include "platform/media/FFmpeg.h"
 #include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/testing/HeldBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-
-#include <malloc.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -20,15 +19,6 @@
 
 namespace media {
 namespace {
-
-#if !defined(TOVO_UNDER_ASAN)
-// The bytes the allocator has handed out and not had back, mapped blocks too.
-double heldMegabytes()
-{
-    const auto info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-#endif
 
 TEST(HevcEncoderUseTest, TheTablesGoWithTheLastEncoderAndNotBefore)
 {
@@ -42,16 +32,16 @@ TEST(HevcEncoderUseTest, TheTablesGoWithTheLastEncoderAndNotBefore)
     };
     // x265's tables made once, and the codec's own first-use state with them.
     writeHevc("warm.mp4");
-    const double before = heldMegabytes();
+    const double before = runtime::test::heldMegabytes();
     double whileHeld = 0;
     {
         // Another encoder's use, open all through: the written file's encoder ends inside it.
         HevcEncoderUse other;
         writeHevc("inside.mp4");
-        whileHeld = heldMegabytes();
+        whileHeld = runtime::test::heldMegabytes();
         EXPECT_GT(whileHeld - before, 0.5) << "x265's tables were not kept while an encoder was open";
     }
-    EXPECT_GT(whileHeld - heldMegabytes(), 0.5) << "the tables stayed once the last encoder had ended";
+    EXPECT_GT(whileHeld - runtime::test::heldMegabytes(), 0.5) << "the tables stayed once the last encoder had ended";
 #endif
 }
 
