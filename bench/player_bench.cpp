@@ -442,6 +442,8 @@ int main(int argc, char** argv)
         return YDVideoEditorCore::LoadedSource::loadAll({{source, media::Asset::make(QUrl::fromLocalFile(path))}});
     });
     const EditProject project = benchEdit(source, seconds);
+    // A given file may run longer than the play: the proxy is made of all of it.
+    const double sourceSeconds = std::max(sources.at(source).duration, 1.0);
     const QSizeF renderSize(720, 1280);
     auto overlays = YDVideoEditorCore::OverlayLayerBuilder::emptyCache();
     const auto flats = YDVideoEditorCore::OverlayLayerBuilder::flatOverlays(project, {}, renderSize);
@@ -482,7 +484,7 @@ int main(int argc, char** argv)
             std::printf("preview proxy %.0f x %.0f made in %.1f s (%.2f s of making per second of source), "
                         "%.1f s of processor time (%.2f s per second of source)\n",
                         (*track)->naturalSize.width(), (*track)->naturalSize.height(), making.elapsed() / 1000.0,
-                        making.elapsed() / 1000.0 / seconds, processor, processor / seconds);
+                        making.elapsed() / 1000.0 / sourceSeconds, processor, processor / sourceSeconds);
             item->setPictureStandIns(drawFrom(*track));
         }
     }
@@ -739,7 +741,7 @@ int main(int argc, char** argv)
         });
         std::printf("the proxy landed %.1f s after the play began (%.2f s per second of source), the last thumbnail "
                     "%.1f s after\n",
-                    *proxyLanded, *proxyLanded / seconds, lastThumbnail.value_or(0));
+                    *proxyLanded, *proxyLanded / sourceSeconds, lastThumbnail.value_or(0));
     }
     // The aim: the picture within one frame of the clock at the 95th percentile, of the
     // pictures shown and of the display frames.
