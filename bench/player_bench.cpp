@@ -9,7 +9,12 @@
 //
 // With --hevc4k the source is what most phones shoot: 3840 × 2160 HEVC Main 10
 // (libx265, yuv420p10le) turned upright by its display matrix, 2 s between key frames;
-// with --h264-1080p a phone's 1080 × 1920 H.264 take, the same way apart. The aim, on
+// with --h264-1080p a phone's 1080 × 1920 H.264 take, the same way apart; with --h264-4k
+// a 3840 × 2160 H.264 High take turned upright the same way. --rate R writes the source at
+// R frames a second (a flash on each second's first picture still), --gop N with a key
+// frame every N pictures (1: every picture a key frame, written without reordering),
+// --8bit the HEVC take in 8-bit Main; --source FILE plays a file made the same way
+// instead of writing one (flash and click as above, at least as long as the play). The aim, on
 // two cores (one of them busy with --busy): the picture within one frame of the clock at
 // the 95th percentile of display frames, a picture held on screen counting for every
 // display frame it is held.
@@ -31,7 +36,9 @@
 // play, with when the proxy and the last thumbnail landed. Not a Google Benchmark: playing takes the edit's
 // own length.
 //
-//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N] [--hevc4k | --h264-1080p]
+//   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
+//                                     [--hevc4k | --h264-1080p | --h264-4k | --source FILE]
+//                                     [--rate R] [--gop N] [--8bit]
 //                                     [--proxy | --beside] [--busy | --starved]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
@@ -126,37 +133,56 @@ QUuid idNumber(int n)
 }
 
 // What the edit is cut from.
-enum class SourceKind { edit720, hevc4k, h264p1080 };
+enum class SourceKind { edit720, hevc4k, h264p1080, h264k4 };
+
+// How the source is written beyond its kind: frames a second, pictures from one key
+// frame to the next (1: every picture a key frame; 0: 2 s), and HEVC in 8-bit Main.
+struct SourceShape {
+    int rate = 30;
+    int keyInterval = 0;
+    bool eightBit = false;
+};
 
 // The source, through the ffmpeg program as a camera file would come: a moving test
 // pattern with a white flash on each second's first picture, and a click on each second.
-// A phone's take (`hevc4k`: 3840 × 2160 HEVC Main 10; `h264p1080`: 1920 × 1080 H.264) is
-// stored on its side with a display matrix that turns it upright, as phones write it,
-// and has a key frame every 2 s.
-void writeSource(const QString& path, int seconds, SourceKind kind)
+// A phone's take (`hevc4k`: 3840 × 2160 HEVC Main 10; `h264k4`: 3840 × 2160 H.264 High;
+// `h264p1080`: 1920 × 1080 H.264) is stored on its side with a display matrix that turns
+// it upright, as phones write it, and has a key frame every 2 s unless shaped otherwise.
+void writeSource(const QString& path, int seconds, SourceKind kind, const SourceShape& shape)
 {
     const QString length = QString::number(seconds);
+    const QString rate = QString::number(shape.rate);
+    const QString keys = QString::number(shape.keyInterval > 0 ? shape.keyInterval : 2 * shape.rate);
+    // An all-key-frame take has no pictures between key frames to reorder.
+    const QString reordered = shape.keyInterval == 1 ? QStringLiteral("0") : QStringLiteral("2");
     QStringList video;
     QString size;
     switch (kind) {
     case SourceKind::hevc4k:
-        video = {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
-                 "log-level=error:keyint=60:min-keyint=60:scenecut=0:bframes=2", "-tag:v", "hvc1"};
+        video = {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", shape.eightBit ? "yuv420p" : "yuv420p10le",
+                 "-x265-params",
+                 "log-level=error:keyint=" + keys + ":min-keyint=" + keys + ":scenecut=0:bframes=" + reordered,
+                 "-tag:v", "hvc1"};
         size = QStringLiteral("3840x2160");
         break;
+    case SourceKind::h264k4:
     case SourceKind::h264p1080:
     case SourceKind::edit720:
-        video = {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min",
-                 "60", "-sc_threshold", "0", "-bf", "2"};
-        size = kind == SourceKind::edit720 ? QStringLiteral("720x1280") : QStringLiteral("1920x1080");
+        video = {"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", keys, "-keyint_min",
+                 keys, "-sc_threshold", "0", "-bf", reordered};
+        if (kind == SourceKind::h264k4)
+            video += QStringList{"-profile:v", "high"};
+        size = kind == SourceKind::edit720     ? QStringLiteral("720x1280")
+               : kind == SourceKind::h264p1080 ? QStringLiteral("1920x1080")
+                                               : QStringLiteral("3840x2160");
         break;
     }
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
     ffmpeg.start(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
                  QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
-                             QStringLiteral("testsrc2=size=%1:rate=30:duration=").arg(size) + length +
-                                 ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n,30),0)'",
+                             QStringLiteral("testsrc2=size=%1:rate=%2:duration=").arg(size, rate) + length +
+                                 ",drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='eq(mod(n," + rate + "),0)'",
                              "-f", "lavfi", "-i",
                              "aevalsrc=exprs='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.01)':s=48000:c=stereo:d=" + length}
                      + video + QStringList{"-c:a", "aac", "-b:a", "128k", path});
@@ -164,7 +190,7 @@ void writeSource(const QString& path, int seconds, SourceKind kind)
         throw std::runtime_error("ffmpeg could not write the source: " + ffmpeg.readAll().toStdString());
     // Turned a quarter clockwise, as a phone held upright stores it (this ffmpeg writes
     // no display matrix of its own).
-    if (kind == SourceKind::hevc4k)
+    if (kind == SourceKind::hevc4k || kind == SourceKind::h264k4)
         media::testing::patchTrackMatrix(path, {0, 1 << 16, 0, -(1 << 16), 0, 0, 2160 << 16, 0, 1 << 30});
     else if (kind == SourceKind::h264p1080)
         media::testing::patchTrackMatrix(path, {0, 1 << 16, 0, -(1 << 16), 0, 0, 1080 << 16, 0, 1 << 30});
@@ -341,6 +367,8 @@ int main(int argc, char** argv)
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
     int seeks = 40;
+    SourceShape shape;
+    QString given;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sink") == 0)
             sink = true;
@@ -348,6 +376,14 @@ int main(int argc, char** argv)
             kind = SourceKind::hevc4k;
         else if (std::strcmp(argv[i], "--h264-1080p") == 0)
             kind = SourceKind::h264p1080;
+        else if (std::strcmp(argv[i], "--h264-4k") == 0)
+            kind = SourceKind::h264k4;
+        else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc)
+            shape.rate = std::clamp(std::atoi(argv[++i]), 1, 120);
+        else if (std::strcmp(argv[i], "--gop") == 0 && i + 1 < argc)
+            shape.keyInterval = std::max(std::atoi(argv[++i]), 1);
+        else if (std::strcmp(argv[i], "--8bit") == 0)
+            shape.eightBit = true;
         else if (std::strcmp(argv[i], "--proxy") == 0)
             proxy = true;
         else if (std::strcmp(argv[i], "--beside") == 0)
@@ -356,6 +392,8 @@ int main(int argc, char** argv)
             busy = true;
         else if (std::strcmp(argv[i], "--starved") == 0)
             starved = true;
+        else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
+            given = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
             seeks = std::max(std::atoi(argv[++i]), 1);
         else
@@ -382,18 +420,30 @@ int main(int argc, char** argv)
     const auto output = std::make_shared<ClickFindingOutput>(device);
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("source.mp4"));
-    const char* const described[] = {"720 x 1280 H.264", "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)",
-                                     "1920 x 1080 H.264 (shown upright, 1080 x 1920)"};
-    std::printf("writing %d s of %s with ffmpeg ...\n", seconds, described[static_cast<int>(kind)]);
-    std::fflush(stdout);
-    writeSource(path, seconds, kind);
+    QString path = dir.filePath(QStringLiteral("source.mp4"));
+    if (!given.isEmpty()) {
+        path = given;
+        std::printf("playing %d s of %s\n", seconds, qPrintable(given));
+    } else {
+        const char* const described[] = {"720 x 1280 H.264",
+                                         shape.eightBit ? "3840 x 2160 HEVC Main (shown upright, 2160 x 3840)"
+                                                        : "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)",
+                                         "1920 x 1080 H.264 (shown upright, 1080 x 1920)",
+                                         "3840 x 2160 H.264 High (shown upright, 2160 x 3840)"};
+        std::printf("writing %d s of %s at %d fps with ffmpeg, a key frame every %d pictures ...\n", seconds,
+                    described[static_cast<int>(kind)], shape.rate,
+                    shape.keyInterval > 0 ? shape.keyInterval : 2 * shape.rate);
+        std::fflush(stdout);
+        writeSource(path, seconds, kind, shape);
+    }
 
     const QUuid source = idNumber(1000);
     const auto sources = await<YDVideoEditorCore::LoadedSources>([&] {
         return YDVideoEditorCore::LoadedSource::loadAll({{source, media::Asset::make(QUrl::fromLocalFile(path))}});
     });
     const EditProject project = benchEdit(source, seconds);
+    // A given file may run longer than the play: the proxy is made of all of it.
+    const double sourceSeconds = std::max(sources.at(source).duration, 1.0);
     const QSizeF renderSize(720, 1280);
     auto overlays = YDVideoEditorCore::OverlayLayerBuilder::emptyCache();
     const auto flats = YDVideoEditorCore::OverlayLayerBuilder::flatOverlays(project, {}, renderSize);
@@ -434,7 +484,7 @@ int main(int argc, char** argv)
             std::printf("preview proxy %.0f x %.0f made in %.1f s (%.2f s of making per second of source), "
                         "%.1f s of processor time (%.2f s per second of source)\n",
                         (*track)->naturalSize.width(), (*track)->naturalSize.height(), making.elapsed() / 1000.0,
-                        making.elapsed() / 1000.0 / seconds, processor, processor / seconds);
+                        making.elapsed() / 1000.0 / sourceSeconds, processor, processor / sourceSeconds);
             item->setPictureStandIns(drawFrom(*track));
         }
     }
@@ -691,7 +741,7 @@ int main(int argc, char** argv)
         });
         std::printf("the proxy landed %.1f s after the play began (%.2f s per second of source), the last thumbnail "
                     "%.1f s after\n",
-                    *proxyLanded, *proxyLanded / seconds, lastThumbnail.value_or(0));
+                    *proxyLanded, *proxyLanded / sourceSeconds, lastThumbnail.value_or(0));
     }
     // The aim: the picture within one frame of the clock at the 95th percentile, of the
     // pictures shown and of the display frames.

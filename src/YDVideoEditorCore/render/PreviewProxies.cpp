@@ -30,6 +30,11 @@ namespace fs = std::filesystem;
 
 // The preview draws at 720 on the short side (its render size); a proxy holds no more.
 constexpr double kProxyShortSide = 720;
+// The preview composes 30 pictures a second; a proxy of a faster take holds those (a
+// picture once a preview frame has passed since the last one kept, less a little for a
+// take whose clock stamps its pictures unevenly), rather than scale and encode the rest.
+constexpr double kProxyFrameRate = 30;
+constexpr double kProxyFrameGap = 0.94 / kProxyFrameRate;
 // How much longer or shorter than the take a kept proxy may read, as two measurements of
 // one timeline may differ, and how much wider or narrower.
 constexpr double kProxyLengthSlack = 0.5;
@@ -57,14 +62,17 @@ mediaexport::WorkingCopyRequest proxyRequest(const media::AssetTrack& video, con
     const double height = std::abs(video.naturalSize.height());
     const double shortSide = std::min(width, height);
     const double scale = shortSide > kProxyShortSide ? kProxyShortSide / shortSide : 1;
-    const double frameRate = std::min(shownFrameRate(video), 60.0);
+    // A take a little over 30 (a phone's uneven clock) keeps every picture.
+    const bool faster = shownFrameRate(video) > 1.25 * kProxyFrameRate;
+    const double frameRate = faster ? kProxyFrameRate : std::min(shownFrameRate(video), 60.0);
     return {.source = video.url.toLocalFile(),
             .destination = destination,
             .width = evenProxySide(width * scale),
             .height = evenProxySide(height * scale),
-            .bitRate = frameRate > 30 ? 4'500'000 : 3'000'000,
+            .bitRate = frameRate > kProxyFrameRate ? 4'500'000 : 3'000'000,
             .frameRate = frameRate,
-            .readBy = mediaexport::WorkingCopyReader::preview};
+            .readBy = mediaexport::WorkingCopyReader::preview,
+            .leastFrameGap = faster ? kProxyFrameGap : mediaexport::WorkingCopyRequest{}.leastFrameGap};
 }
 
 std::vector<fs::directory_entry> proxyFiles(const QString& folder)

@@ -1,7 +1,8 @@
 #pragma once
 // The preview's proxies of takes whose pictures cost more to decode than a preview can
 // spend (a phone's 4K HEVC, played on two cores): a copy of the take's pictures at 720
-// on the short side, as the preview draws them, on the take's own timeline, which the
+// on the short side and at most 30 a second (a faster take's are left out between),
+// as the preview draws them, on the take's own timeline, which the
 // editor's player draws in place of the take's (media::PictureStandIns); made in H.264
 // at the encoder's fastest settings that keep the picture, which encode in a fraction
 // of HEVC's time and cost the preview less to decode (mediaexport's preview copy).

@@ -40,7 +40,6 @@ namespace {
 constexpr int kAudioRate = 48000;
 constexpr int kAudioChannels = 2;
 constexpr std::int64_t kAudioBitRate = 128000;
-constexpr double kMinimumFrameGap = 0.015;
 constexpr double kKeyFrameInterval = 2.0;
 // x265 gives a picture its decoding time from the pictures it holds back for B pictures
 // (two with its B-pyramid) and leaves that time unset when the take ends before more
@@ -345,8 +344,17 @@ struct TakePicture {
     double time = 0;
 };
 
-// The take's pictures scaled for the encoder, those less than kMinimumFrameGap after the
-// last one kept left out, a key frame asked for at least every kKeyFrameInterval.
+// A time on the take's timeline in the copy's microseconds, rounded down: a picture
+// stamped a fraction of a microsecond late (2/30 s as 66,667) is not yet on screen at its
+// own time, which a reader asking for 2/30 s finds at 66,666, and the picture before
+// would show in its place.
+std::int64_t microsecondsAtOrBefore(double seconds)
+{
+    return static_cast<std::int64_t>(std::floor(seconds * 1'000'000));
+}
+
+// The take's pictures scaled for the encoder, those less than the request's leastFrameGap
+// after the last one kept left out, a key frame asked for at least every kKeyFrameInterval.
 class TakePictures {
 public:
     TakePictures(VideoSource& video, const WorkingCopyRequest& request, AVPixelFormat format,
@@ -365,10 +373,10 @@ public:
             if (!video_.next(decoded_.get(), t, shows))
                 return std::nullopt;
             end = std::max(end, t + shows);
-            if (kept_ && t < lastKept_ + kMinimumFrameGap) {
+            if (kept_ && t < lastKept_ + request_.leastFrameGap) {
                 // The picture kept shows on through the one left out.
                 if (const auto last = lengths.find(lastStamp_); last != lengths.end() && shows > 0)
-                    last->second = std::max<std::int64_t>(last->second, std::llround((t + shows) * 1'000'000) - lastStamp_);
+                    last->second = std::max<std::int64_t>(last->second, microsecondsAtOrBefore(t + shows) - lastStamp_);
                 av_frame_unref(decoded_.get());
                 continue;
             }
@@ -387,14 +395,14 @@ public:
             sws_scale(scaler_.get(), decoded_->data, decoded_->linesize, 0, decoded_->height, frame->data,
                       frame->linesize);
             av_frame_unref(decoded_.get());
-            frame->pts = std::llround(t * 1'000'000);
+            frame->pts = microsecondsAtOrBefore(t);
             if (t - lastKey_ >= kKeyFrameInterval - 0.001) {
                 frame->pict_type = AV_PICTURE_TYPE_I;
                 lastKey_ = t;
             }
             // A file that gives no length: the announced rate's.
             const double length = shows > 0 ? shows : 1 / std::max(request_.frameRate, 1.0);
-            lengths[frame->pts] = std::max<std::int64_t>(1, std::llround(length * 1'000'000));
+            lengths[frame->pts] = std::max<std::int64_t>(1, microsecondsAtOrBefore(t + length) - frame->pts);
             end = std::max(end, t + length);
             ++kept;
             kept_ = true;

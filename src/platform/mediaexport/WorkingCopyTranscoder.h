@@ -7,12 +7,12 @@
 // for this desktop's own preview (a proxy: encoded in a fraction of HEVC's time, and
 // cheaper for the preview to decode); its first audio track as AAC-LC 48 kHz
 // stereo 128 kb/s; muxed into MPEG-4 with the source's display matrix, so a rotated take
-// stays upright. Frames less than 0.015 s after the last written one are dropped (the
-// one before shows on through them), and the video track lasts as long as the take's
-// pictures show, a one-picture take's too. A take of at most a few pictures is encoded
-// without B pictures. Pictures never pass through 8-bit RGB; they are scaled to square
-// samples at the size the take is shown (its sample aspect ratio applied). Pictures and
-// sound keep their times on the take's timeline, so the copy plays in sync as the take
+// stays upright. Frames less than 0.015 s (the request's `leastFrameGap`) after the last
+// written one are dropped (the one before shows on through them), and the video track
+// lasts as long as the take's pictures show, a one-picture take's too. A take of at most
+// a few pictures is encoded without B pictures. Pictures never pass through 8-bit RGB;
+// they are scaled to square samples at the size the take is shown (its sample aspect
+// ratio applied). Pictures and sound keep their times on the take's timeline, so the copy plays in sync as the take
 // does: a sound that starts late starts late, a gap in it is silence, and what lies
 // before zero is left out (but for the picture on screen at zero). A copy holds the whole
 // take or fails: when no picture could be read, or when the pictures stop more than half
@@ -79,6 +79,10 @@ struct WorkingCopyRequest {
     std::int64_t bitRate = 0;
     double frameRate = 30; // announced to the encoder
     WorkingCopyReader readBy = WorkingCopyReader::service;
+    // Pictures less than this after the last one kept are left out, the one before
+    // showing on through them: a preview that draws 30 pictures a second gains nothing
+    // from a 60 fps take's other 30, which cost its copy as much again to scale and encode.
+    double leastFrameGap = 0.015;
 };
 
 // The x265 speed preset the service's copies use, and the x264 one of the preview's.

@@ -117,6 +117,27 @@ TEST_F(PreviewProxiesTest, AProxyHoldsTheTakesPicturesAt720OnItsTimelineAndIsMad
     EXPECT_EQ(folderFiles(), files);
 }
 
+// The preview composes 30 pictures a second, each at its frame's time: a faster take's
+// proxy holds those, each the take's own at that time, and a take at 30 keeps every one.
+TEST_F(PreviewProxiesTest, AProxyHoldsThePicturesThePreviewDrawsAtTheirTimes)
+{
+    for (const int rate : {30, 60}) {
+        SCOPED_TRACE(rate);
+        const QString take = scratch.filePath(QStringLiteral("take%1.mp4").arg(rate));
+        media::testing::writeTestMedia(take, {.width = 1440, .height = 810, .frameCount = rate, .frameRate = rate,
+                                              .frameNumberBars = true, .h264 = true, .maxBFrames = 2,
+                                              .gopSize = rate});
+        const auto proxy = ask(proxiesOf(), QUuid::createUuid(), take);
+        ASSERT_TRUE(proxy && *proxy);
+        EXPECT_LT((*proxy)->nominalFrameRate, 32);
+        const auto original = takeTrack(take);
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(numberAt(**proxy, frame / 30.0), numberAt(*original, frame / 30.0));
+        }
+    }
+}
+
 TEST_F(PreviewProxiesTest, ATakeThePreviewDecodesOnTimeHasNone)
 {
     const QString small = scratch.filePath(QStringLiteral("small.mp4"));

@@ -13,9 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace mediaexport::workingcopy {
 namespace {
@@ -115,6 +117,41 @@ TEST(WorkingCopyTranscoder, ShortAndFastTakesCopyEveryTimeWithTheirPicturesLengt
             } else {
                 EXPECT_TRUE(sound.isEmpty());
             }
+        }
+    }
+}
+
+// A 30 fps take's pictures begin at 1/30 s steps, which microseconds hold only
+// rounded: each copied picture must begin at or before its own time and after the one
+// before's, or a reader asking for k/30 s gets the picture before.
+TEST(WorkingCopyTranscoder, EachPictureIsOnScreenAtItsOwnTime)
+{
+    QTemporaryDir dir;
+    const QString take = dir.filePath("take.mp4");
+    ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30:duration=0.5", "-c:v", "libx264",
+                         "-pix_fmt", "yuv420p", "-bf", "2", take}),
+              QString());
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        const QString copy = dir.filePath(QStringLiteral("copy-%1.mp4").arg(int(reader.reader)));
+        writeWorkingCopy({.source = take, .destination = copy, .width = 320, .height = 180, .bitRate = 500'000,
+                          .frameRate = 30, .readBy = reader.reader},
+                         [](double) {}, nullptr);
+        const QStringList lines = media::testing::probeFile(copy, "stream=time_base", {"-select_streams", "v"});
+        ASSERT_EQ(lines.value(0), "1/1000000");
+        QStringList stamps = media::testing::probeFile(copy, "packet=pts", {"-select_streams", "v"});
+        std::vector<std::int64_t> starts;
+        for (const QString& stamp : stamps)
+            starts.push_back(stamp.toLongLong());
+        std::sort(starts.begin(), starts.end());
+        ASSERT_EQ(starts.size(), 15u);
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            SCOPED_TRACE(k);
+            // At k/30 s, in the copy's microseconds as a reader rounds it down.
+            const std::int64_t asked = static_cast<std::int64_t>(k) * 1'000'000 / 30;
+            EXPECT_LE(starts[k], asked);
+            if (k > 0)
+                EXPECT_GT(starts[k], static_cast<std::int64_t>(k - 1) * 1'000'000 / 30);
         }
     }
 }
