@@ -47,20 +47,44 @@ MediaTime decodedTime(std::int64_t value, AVRational base)
     return MediaTime(static_cast<std::int64_t>(ticks), base.den);
 }
 
-// The last tick of `base` at or before `time`.
-std::int64_t streamTicksAtOrBefore(const MediaTime& time, AVRational base)
+// The tick of `base` that holds `time`: the last at or before it, or, where the stream's
+// pictures come at times its base cannot hold (30 fps in milliseconds, as Matroska
+// stamps, or in microseconds), the nearest. There the writer stamped each picture with
+// the tick nearest its time, which may lie a fraction of a tick after it (2/30 s as
+// 67 ms), and the last tick at or before the time would take that picture for the next
+// one's and hand out the one before it in its place.
+std::int64_t streamTicksOf(const MediaTime& time, AVRational base, bool nearest)
 {
     if (time.isNegativeInfinity())
         return std::numeric_limits<std::int64_t>::min() / 2;
     if (!time.isNumeric())
         return std::numeric_limits<std::int64_t>::max() / 2;
-    const __int128 n = static_cast<__int128>(time.value()) * base.den;
-    const __int128 d = static_cast<__int128>(time.timescale()) * base.num;
+    __int128 n = static_cast<__int128>(time.value()) * base.den;
+    __int128 d = static_cast<__int128>(time.timescale()) * base.num;
+    if (nearest) {
+        n = 2 * n + d;
+        d = 2 * d;
+    }
     __int128 q = n / d;
     if (n % d != 0 && n < 0)
         --q;
     return static_cast<std::int64_t>(std::clamp<__int128>(q, std::numeric_limits<std::int64_t>::min() / 2,
                                                           std::numeric_limits<std::int64_t>::max() / 2));
+}
+
+// Whether the stream's nominal picture times fall between the ticks of its base.
+bool picturesFallBetweenTicks(const AVStream& stream)
+{
+    AVRational rate = stream.avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = stream.r_frame_rate;
+    const AVRational base = stream.time_base;
+    if (rate.num <= 0 || rate.den <= 0 || base.num <= 0 || base.den <= 0)
+        return false;
+    // A picture lasts rate.den / rate.num seconds, base.den * rate.den / (base.num * rate.num) ticks.
+    const __int128 ticks = static_cast<__int128>(base.den) * rate.den;
+    const __int128 per = static_cast<__int128>(base.num) * rate.num;
+    return ticks % per != 0;
 }
 
 // How an H.264 or HEVC stream frames its NAL units: the length field's size in bytes
@@ -197,6 +221,9 @@ struct VideoTrackReader::State {
     // What the file's timeline adds to the stream's times as libavformat holds them
     // (InputFile::timeOffset): the packets come moved, its start, seeks and index do not.
     std::int64_t offset = 0;
+    // The stream's pictures come between its ticks: a time is read as its nearest tick.
+    bool nearestTicks = false;
+    std::int64_t ticksOf(const MediaTime& time) const { return streamTicksOf(time, stream->time_base, nearestTicks); }
     CodecContextPtr codec;
     std::optional<NalFraming> nalUnits;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
@@ -257,6 +284,7 @@ struct VideoTrackReader::State {
         file = InputFile::open(track.url, &stop);
         stream = file->selectStream(track.streamIndex, AVMEDIA_TYPE_VIDEO);
         offset = file->timeOffset(stream);
+        nearestTicks = picturesFallBetweenTicks(*stream);
         const AVCodecParameters* parameters = stream->codecpar;
         if (parameters->width < 1 || parameters->height < 1 || parameters->width > kMaximumPictureSide
             || parameters->height > kMaximumPictureSide)
@@ -594,7 +622,7 @@ struct VideoTrackReader::State {
     std::optional<DecodedFrame> frameAt(const MediaTime& time, PictureForm form)
     {
         checkStop();
-        const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
+        const std::int64_t ticks = ticksOf(time);
         if (Cached* hit = cached(ticks))
             return handOut(*hit, form);
         if (!canDecodeOnTo(ticks))
@@ -631,7 +659,7 @@ struct VideoTrackReader::State {
     bool prepare(const MediaTime& time)
     {
         checkStop();
-        const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
+        const std::int64_t ticks = ticksOf(time);
         if (cached(ticks))
             return true;
         if (!canDecodeOnTo(ticks)) {
@@ -657,7 +685,7 @@ struct VideoTrackReader::State {
     std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after)
     {
         checkStop();
-        const std::int64_t ticks = streamTicksAtOrBefore(time, stream->time_base);
+        const std::int64_t ticks = ticksOf(time);
         if (Cached* hit = cached(ticks))
             return handOut(*hit, PictureForm::image);
         const double tick = av_q2d(stream->time_base);
@@ -792,7 +820,7 @@ std::optional<DecodedFrame> VideoTrackReader::frameNear(const MediaTime& time, c
 
 bool VideoTrackReader::reaches(const MediaTime& time) const
 {
-    return state_->reaches(streamTicksAtOrBefore(time, state_->stream->time_base));
+    return state_->reaches(state_->ticksOf(time));
 }
 
 bool VideoTrackReader::prepare(const MediaTime& time) { return state_->prepare(time); }

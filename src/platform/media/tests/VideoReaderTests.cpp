@@ -48,6 +48,8 @@ protected:
         // A three-minute take at 5 fps, a key frame every 2 s.
         testing::writeTestMedia(path("long.mp4"), {.frameCount = 900, .frameRate = 5, .frameNumberBars = true,
                                                    .h264 = true, .maxBFrames = 2, .gopSize = 10});
+        // Matroska stamps in milliseconds: 2/30 s as 67 ms, the nearest, after the time.
+        testing::writeTestMedia(path("plain.mkv"), {.frameCount = 90, .frameNumberBars = true});
         testing::writeTestMedia(path("late.mp4"),
                                 {.frameCount = 30, .startOffsetMicroseconds = 500'000, .frameNumberBars = true});
     }
@@ -95,6 +97,19 @@ TEST_F(VideoReaderTest, seeksLandOnTheFrameShownAtTheTime)
             ASSERT_TRUE(alone) << name << ' ' << time;
             EXPECT_EQ(readFrameNumber(alone->image), expected) << name << " (fresh) " << time;
         }
+    }
+}
+
+// A time base that cannot hold a picture's time stamps it with the nearest tick, which
+// may lie a fraction of a tick after the time: that picture is still the one at its time.
+TEST_F(VideoReaderTest, aPictureStampedWithTheTickNearestItsTimeIsTheOneShownThen)
+{
+    const auto track = firstTrack(path("plain.mkv"), MediaType::video);
+    VideoTrackReader reader(*track);
+    for (int k = 0; k < 90; ++k) {
+        const auto frame = reader.frameAt(frames30(k));
+        ASSERT_TRUE(frame) << k;
+        EXPECT_EQ(readFrameNumber(frame->image), k) << "at " << k << "/30 s";
     }
 }
 
