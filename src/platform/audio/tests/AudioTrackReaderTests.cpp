@@ -39,6 +39,14 @@ Decoded readAll(AudioTrackReader& reader, int channels)
     return decoded;
 }
 
+// Reads the whole of `reader` as one channel at 48 kHz.
+void readMono(AudioTrackReader& reader, Decoded& decoded)
+{
+    ASSERT_TRUE(reader.setOutput(1, 48000));
+    reader.startReading();
+    decoded = readAll(reader, 1);
+}
+
 TEST(AudioTrackReaderTest, ResamplesToTheOutputRateWithContinuousTimes)
 {
     QTemporaryDir dir;
@@ -121,9 +129,8 @@ TEST(AudioTrackReaderTest, AnOpusTrackOfAWebmFileIsReadWhereItsTimesPutIt)
         ASSERT_TRUE(track);
         EXPECT_EQ(track->timeRange.start, media::MediaTime(-7, 1000));
         AudioTrackReader reader(*track);
-        ASSERT_TRUE(reader.setOutput(1, 48000));
-        reader.startReading();
-        const Decoded decoded = readAll(reader, 1);
+        Decoded decoded;
+        ASSERT_NO_FATAL_FAILURE(readMono(reader, decoded));
         ASSERT_FALSE(decoded.buffers.empty());
         EXPECT_EQ(decoded.buffers.front().presentationTime, media::MediaTime::zero());
         EXPECT_NEAR(double(decoded.frames), 48000, 960) << "the pre-skip is not played";
@@ -185,9 +192,8 @@ TEST(AudioTrackReaderTest, AFileCutShortFailsAndOneCutInsideItsLastFrameComplete
         const auto track = firstAudioTrack(path);
         ASSERT_TRUE(track);
         AudioTrackReader reader(*track);
-        ASSERT_TRUE(reader.setOutput(1, 48000));
-        reader.startReading();
-        const Decoded decoded = readAll(reader, 1);
+        Decoded decoded;
+        ASSERT_NO_FATAL_FAILURE(readMono(reader, decoded));
         if (c.completes) {
             EXPECT_EQ(reader.status(), AudioTrackReader::Status::completed);
             EXPECT_NEAR(double(decoded.frames), 3 * 48000, 1024);
@@ -234,9 +240,8 @@ TEST(AudioTrackReaderTest, AFrameTheDecoderRefusesIsSkippedAndTheRestIsRead)
         const auto track = firstAudioTrack(path);
         ASSERT_TRUE(track);
         AudioTrackReader reader(*track);
-        ASSERT_TRUE(reader.setOutput(1, 48000));
-        reader.startReading();
-        const Decoded decoded = readAll(reader, 1);
+        Decoded decoded;
+        ASSERT_NO_FATAL_FAILURE(readMono(reader, decoded));
         // The sound after the damage is there: the reader ran on to the end.
         EXPECT_EQ(reader.status(), AudioTrackReader::Status::completed) << "stopped at " << decoded.frames << " frames";
         EXPECT_NEAR(double(decoded.frames) / 48000, 3, 0.1);
