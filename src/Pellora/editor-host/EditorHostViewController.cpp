@@ -268,8 +268,14 @@ void EditorHostViewController::render(const HostPhase& phase)
         break;
     }
     static_cast<ui::View*>(root)->setNeedsLayout();
-    if (!waiting && heldTheKeys)
-        ui::focusFirstControl(root);
+    if (!waiting && heldTheKeys) {
+        // The editor holds the keys on its own view, where its commands answer; its first
+        // control is its Close button, which the next Return would press.
+        if (editor_ && editor_->view()->isVisible())
+            editor_->view()->setFocus(Qt::OtherFocusReason);
+        else
+            ui::focusFirstControl(root);
+    }
 }
 
 YDVideoEditor::VideoEditorConfiguration

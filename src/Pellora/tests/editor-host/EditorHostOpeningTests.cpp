@@ -155,5 +155,9 @@ TEST_F(HostOpening, KeysTypedForTheEditorWhileItWaitsCloseNothingAndTheEditorTak
     ui::test::drainEvents();
     QWidget* focus = window.focusWidget();
     ASSERT_TRUE(focus);
-    EXPECT_TRUE(host->editor()->view()->isAncestorOf(focus)) << "the editor takes the keys, not " << focus->metaObject()->className();
+    EXPECT_EQ(focus, host->editor()->view()) << "the editor takes the keys, not " << focus->metaObject()->className();
+    ui::test::typeKey(&window, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ui::test::drainEvents();
+    EXPECT_TRUE(host->editor()) << "a Return once it shows closes nothing";
+    EXPECT_EQ(window.focusWidget(), host->editor()->view());
 }
