@@ -644,6 +644,11 @@ TEST_F(PaintedField, WhatShowsIsWhatAWholePaintShows)
         {"a letter at the larger size", [&] { key(Qt::Key_Y, "y"); }},
         {"a narrower field", [&] { field->resize(180, 200); }},
         {"a letter in the narrower field", [&] { key(Qt::Key_Z, "z"); }},
+        {"a pasted line break", [&] { field->moveCursor(QTextCursor::End), field->insertPlainText(QStringLiteral("\nand")); }},
+        {"a letter in the second paragraph", [&] { key(Qt::Key_S, "s"); }},
+        {"a letter in the first paragraph, moving the second", [&] {
+             field->moveCursor(QTextCursor::Start), field->insertPlainText(QStringLiteral("a long new word "));
+         }},
         {"the caret hidden", [&] { field->setCursorWidth(0); }},
     };
     for (const auto& [what, step] : steps) {
