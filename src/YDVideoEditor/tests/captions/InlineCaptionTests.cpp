@@ -633,6 +633,8 @@ TEST_F(PaintedField, WhatShowsIsWhatAWholePaintShows)
         {"a letter inside a word", [&] { field->moveCursor(QTextCursor::Right), key(Qt::Key_I, "i"); }},
         {"a word that wraps the next line", [&] { field->insertPlainText(QStringLiteral("ide ")); }},
         {"a backspace", [&] { key(Qt::Key_Backspace, ""); }},
+        {"an undo that unwraps the next line", [&] { field->undo(), field->undo(); }},
+        {"a redo", [&] { field->redo(); }},
         {"the caret moved", [&] { field->moveCursor(QTextCursor::Down); }},
         {"a word selected",
          [&] {
