@@ -5,9 +5,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -75,6 +77,10 @@ void InlineCaptionTextView::setUp(const QString& text)
             connect(document()->documentLayout(), &QAbstractTextDocumentLayout::updateBlock, this,
                     &InlineCaptionTextView::repaintChangedLines);
     applyLook();
+    // A caret moved by keys alone: where it goes, as the paragraph's repaint would show it.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        viewport()->update(QRegion(paintedCaret_) + caretArea());
+    });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (onChange)
             onChange(toPlainText());
@@ -209,7 +215,10 @@ void InlineCaptionTextView::keyPressEvent(QKeyEvent* event)
 
 void InlineCaptionTextView::paintEvent(QPaintEvent* event)
 {
-    QPlainTextEdit::paintEvent(event);
+    if (paintsOutlinedText())
+        paintOutlinedText(event);
+    else
+        QPlainTextEdit::paintEvent(event);
     // Every area that was due is painted now: the whole field shows its lines as they are.
     notePaintedLines();
 }
@@ -229,22 +238,202 @@ std::optional<QTextCharFormat> blockFormat(const QTextBlock& block)
     return format;
 }
 
+// Whether the text control lays `text` out as one run of text (one script besides the
+// shared marks, digits and spaces, left to right, no tab or object): the run it draws
+// as one outlined path.
+bool isOneRun(QStringView text)
+{
+    std::optional<QChar::Script> script;
+    for (const char32_t code : text.toUcs4()) {
+        if (code < 0x20 || code == QChar::ObjectReplacementCharacter || code == QChar::LineSeparator ||
+            code == QChar::ParagraphSeparator)
+            return false;
+        switch (QChar::direction(code)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI: return false;
+        default: break;
+        }
+        const QChar::Script own = QChar::script(code);
+        if (own == QChar::Script_Common || own == QChar::Script_Inherited)
+            continue;
+        if (script && *script != own)
+            return false;
+        script = own;
+    }
+    return true;
+}
+
+// The width the outline of `format` reaches beyond a glyph's outline, with a pixel of
+// smoothing either side.
+double inkMargin(const QTextCharFormat& format)
+{
+    const QPen outline = format.textOutline();
+    return std::ceil(outline.style() == Qt::NoPen ? 0.0 : outline.widthF()) + 2;
+}
+
+// The place of each block's layout in the viewport, as the text control paints them:
+// from the first block shown down, its own layout's place added.
+std::vector<std::pair<QTextBlock, QPointF>> blockOrigins(const QPlainTextEdit& field, QTextBlock first, QPointF offset)
+{
+    std::vector<std::pair<QTextBlock, QPointF>> origins;
+    const QAbstractTextDocumentLayout* layout = field.document()->documentLayout();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        origins.emplace_back(block, offset);
+        offset.ry() += layout->blockBoundingRect(block).height();
+    }
+    return origins;
+}
+
 } // namespace
+
+const QPainterPath& InlineCaptionTextView::glyphPath(const QRawFont& font, quint32 index) const
+{
+    // A few fonts (the look's and those standing in for missing characters), their glyphs
+    // those typed: let go all at once, past a size no caption reaches.
+    constexpr qsizetype most = 2048;
+    auto kept = std::find_if(glyphPaths_.begin(), glyphPaths_.end(), [&](const auto& entry) { return entry.first == font; });
+    if (kept == glyphPaths_.end()) {
+        if (glyphPaths_.size() >= 8)
+            glyphPaths_.clear();
+        glyphPaths_.emplace_back(font, QHash<quint32, QPainterPath>{});
+        kept = glyphPaths_.end() - 1;
+    }
+    if (kept->second.size() >= most)
+        kept->second.clear();
+    auto found = kept->second.find(index);
+    if (found == kept->second.end())
+        found = kept->second.insert(index, font.pathForGlyph(index));
+    return *found;
+}
+
+std::optional<std::vector<InlineCaptionTextView::PaintedGlyph>>
+InlineCaptionTextView::glyphsOf(const QTextLine& line, QStringView text, QPointF origin, double margin) const
+{
+    if (!isOneRun(text.mid(line.textStart(), line.textLength())))
+        return std::nullopt;
+    std::vector<PaintedGlyph> glyphs;
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < indexes.size() && k < positions.size(); ++k) {
+            const QPointF position = origin + positions[k];
+            const QPainterPath& path = glyphPath(font, indexes[k]);
+            const QRectF ink = path.isEmpty() ? QRectF()
+                                              : path.controlPointRect().translated(position).adjusted(-margin, -margin,
+                                                                                                      margin, margin);
+            glyphs.push_back({font, indexes[k], position, ink});
+        }
+    }
+    return glyphs;
+}
+
+bool InlineCaptionTextView::paintsOutlinedText() const
+{
+    if (textCursor().hasSelection() || !extraSelections().isEmpty() || overwriteMode() || document()->isEmpty())
+        return false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const std::optional<QTextCharFormat> format = blockFormat(block);
+        if (!layout || !layout->preeditAreaText().isEmpty() || !layout->formats().isEmpty() ||
+            block.blockFormat().background().style() != Qt::NoBrush)
+            return false;
+        if (block.length() <= 1)
+            continue;
+        if (!format || format->textOutline().style() == Qt::NoPen || format->background().style() != Qt::NoBrush ||
+            format->fontUnderline() || format->fontOverline() || format->fontStrikeOut() ||
+            format->underlineStyle() != QTextCharFormat::NoUnderline)
+            return false;
+    }
+    return true;
+}
+
+void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
+{
+    // As the text control paints the paragraphs: the same clip, pen, order of lines and
+    // caret; each line's glyphs one outlined path, of those that reach the area due.
+    QPainter painter(viewport());
+    const QPointF offset = contentOffset();
+    QRect due = event->rect();
+    const QRect viewportRect = viewport()->rect();
+    const qreal widest = document()->documentLayout()->documentSize().width();
+    painter.setBrushOrigin(offset);
+    const int right = int(offset.x() + std::max(qreal(viewportRect.width()), widest) - document()->documentMargin() +
+                          cursorWidth());
+    due.setRight(std::min(due.right(), right));
+    painter.setClipRect(due);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    const bool caretShows = !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    for (const auto& [block, origin] : blockOrigins(*this, firstVisibleBlock(), offset)) {
+        if (origin.y() > viewportRect.height())
+            break;
+        const QRectF bounds = document()->documentLayout()->blockBoundingRect(block).translated(origin);
+        if (!(bounds.bottom() >= due.top() && bounds.top() <= due.bottom()))
+            continue;
+        QTextLayout* layout = block.layout();
+        if (const std::optional<QTextCharFormat> format = blockFormat(block)) {
+            const QBrush fill =
+                format->foreground().style() != Qt::NoBrush ? format->foreground() : painter.pen().brush();
+            const double margin = inkMargin(*format);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const auto glyphs = glyphsOf(layout->lineAt(i), layout->text(), origin + layout->position(), margin);
+                QPainterPath path;
+                path.setFillRule(Qt::WindingFill);
+                if (glyphs) {
+                    for (const PaintedGlyph& glyph : *glyphs)
+                        if (glyph.ink.intersects(due))
+                            path.addPath(glyphPath(glyph.font, glyph.index).translated(glyph.position));
+                } else {
+                    layout->lineAt(i).draw(&painter, origin + layout->position());
+                    continue;
+                }
+                if (path.isEmpty())
+                    continue;
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setBrush(fill);
+                painter.setPen(format->textOutline());
+                painter.drawPath(path);
+                painter.restore();
+            }
+        }
+        const int cursor = context.cursorPosition - block.position();
+        if (caretShows && cursor >= 0 && cursor < block.length())
+            layout->drawCursor(&painter, origin, cursor, cursorWidth());
+    }
+}
 
 void InlineCaptionTextView::notePaintedLines()
 {
     painted_.clear();
-    const QPointF offset = contentOffset();
+    paintedCaret_ = caretArea();
+    const auto origins = blockOrigins(*this, firstVisibleBlock(), contentOffset());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         PaintedBlock shown{blockFormat(block), {}};
         const QTextLayout* layout = block.layout();
-        if (layout && block.isVisible()) {
-            const QPointF origin = blockBoundingGeometry(block).translated(offset).topLeft() + layout->position();
+        const auto placed = std::find_if(origins.begin(), origins.end(), [&](const auto& entry) { return entry.first == block; });
+        if (layout && placed != origins.end()) {
+            const QPointF origin = placed->second + layout->position();
             const QString text = layout->text();
+            const double margin = shown.format ? inkMargin(*shown.format) : 0;
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
                 shown.lines.push_back({line.naturalTextRect().translated(origin), line.ascent(),
-                                       text.mid(line.textStart(), line.textLength())});
+                                       text.mid(line.textStart(), line.textLength()),
+                                       shown.format ? glyphsOf(line, text, origin, margin) : std::nullopt});
             }
         }
         painted_.push_back(std::move(shown));
@@ -266,12 +455,17 @@ void InlineCaptionTextView::repaintChangedLines(const QTextBlock& block)
     }
     const PaintedBlock& shown = painted_[number];
 
-    const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft() + layout->position();
+    const auto origins = blockOrigins(*this, firstVisibleBlock(), contentOffset());
+    const auto placed = std::find_if(origins.begin(), origins.end(), [&](const auto& entry) { return entry.first == block; });
+    if (placed == origins.end()) {
+        viewport()->update();
+        return;
+    }
+    const QPointF origin = placed->second + layout->position();
     const QString text = layout->text();
     // Each line's ink: its glyphs as the fonts measure them, the outline around them and a
     // pixel of smoothing.
-    const double outline = format->textOutline().style() == Qt::NoPen ? 0.0 : format->textOutline().widthF();
-    const double margin = std::ceil(outline) + 2;
+    const double margin = inkMargin(*format);
     const QFontMetricsF metrics(format->font());
     const auto ink = [&](const PaintedLine& line) {
         const QRectF glyphs = metrics.boundingRect(line.text).translated(line.rect.left(), line.rect.top() + line.ascent);
@@ -281,15 +475,39 @@ void InlineCaptionTextView::repaintChangedLines(const QTextBlock& block)
     for (int i = 0; i < layout->lineCount(); ++i) {
         const QTextLine line = layout->lineAt(i);
         const PaintedLine now{line.naturalTextRect().translated(origin), line.ascent(),
-                              text.mid(line.textStart(), line.textLength())};
+                              text.mid(line.textStart(), line.textLength()), glyphsOf(line, text, origin, margin)};
         const PaintedLine& before = shown.lines[std::size_t(i)];
         if (now == before)
             continue;
+        // On the same baseline, the glyphs both show in the same places leave their pixels
+        // as they are (a pixel shows only the glyphs whose ink reaches it): a letter typed
+        // repaints itself and those after it.
+        if (now.glyphs && before.glyphs && now.rect.top() == before.rect.top() && now.ascent == before.ascent) {
+            std::size_t same = 0;
+            while (same < now.glyphs->size() && same < before.glyphs->size() &&
+                   (*now.glyphs)[same] == (*before.glyphs)[same])
+                ++same;
+            for (const auto* glyphs : {&*before.glyphs, &*now.glyphs})
+                for (std::size_t k = same; k < glyphs->size(); ++k)
+                    if (!(*glyphs)[k].ink.isEmpty())
+                        changed += (*glyphs)[k].ink.toAlignedRect();
+            continue;
+        }
         changed += ink(before).toAlignedRect();
         changed += ink(now).toAlignedRect();
     }
-    if (!changed.isEmpty())
-        viewport()->update(changed);
+    if (changed.isEmpty())
+        return;
+    // The caret where it showed and where it goes: the text control leaves it to the
+    // paragraph's repaint.
+    changed += paintedCaret_;
+    changed += caretArea();
+    viewport()->update(changed);
+}
+
+QRect InlineCaptionTextView::caretArea() const
+{
+    return cursorRect().adjusted(-1, 0, 1, 0);
 }
 
 void InlineCaptionTextView::focusOutEvent(QFocusEvent* event)

@@ -16,8 +16,11 @@
 #include "edit-model/YDVideoEditModel/CaptionLook.h"
 
 #include <QFont>
+#include <QHash>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QSizeF>
 #include <QString>
 #include <QTextBlock>
@@ -74,23 +77,58 @@ private:
     QTextCharFormat lookFormat() const;
     bool showsLook(const QTextCharFormat& format) const;
     // A key changes one wrapped line (or those after it); the outlined text is costly to
-    // paint, so a changed paragraph repaints only the lines that differ from what shows.
+    // paint, so a changed paragraph repaints only the glyphs that differ from what shows.
     void repaintChangedLines(const QTextBlock& block);
     void notePaintedLines();
 
+    // A glyph of a line as painted: which, where in the viewport, and the area its fill
+    // and outline can reach.
+    struct PaintedGlyph {
+        QRawFont font;
+        quint32 index = 0;
+        QPointF position;
+        QRectF ink;
+        bool operator==(const PaintedGlyph& other) const
+        {
+            return index == other.index && position == other.position && font == other.font;
+        }
+    };
+    // The glyphs of `line` (of a paragraph of `text`) at `origin` (the paragraph's place in
+    // the viewport), their ink `margin` beyond their outlines; none where the line holds
+    // more than one run of text (a change of script or direction), painted as a whole.
+    std::optional<std::vector<PaintedGlyph>> glyphsOf(const QTextLine& line, QStringView text, QPointF origin,
+                                                      double margin) const;
+    // The outline of a glyph of `font` at the origin, kept: every key paints most glyphs
+    // again, and loading an outline costs more than drawing it.
+    const QPainterPath& glyphPath(const QRawFont& font, quint32 index) const;
+    // Whether the text is drawn as the text control draws it, glyph by glyph: text in one
+    // outlined format with no selection, composition, decoration or background. Then only
+    // the glyphs within the area due are outlined (stroking a line's glyphs is most of a
+    // key's paint), the rest are left as they show.
+    bool paintsOutlinedText() const;
+    void paintOutlinedText(QPaintEvent* event);
+
     // What the field showed of each paragraph at its last paint: the one format of its
-    // text (none for several), and each line's place in the viewport, baseline and text.
+    // text (none for several), and each line's place in the viewport, baseline, text and
+    // glyphs (none when painted as a whole).
     struct PaintedLine {
         QRectF rect;
         double ascent = 0;
         QString text;
-        bool operator==(const PaintedLine&) const = default;
+        std::optional<std::vector<PaintedGlyph>> glyphs;
+        bool operator==(const PaintedLine& other) const
+        {
+            return rect == other.rect && ascent == other.ascent && text == other.text;
+        }
     };
     struct PaintedBlock {
         std::optional<QTextCharFormat> format;
         std::vector<PaintedLine> lines;
     };
     std::vector<PaintedBlock> painted_;
+    // The caret's area now, and at the last paint.
+    QRect caretArea() const;
+    QRect paintedCaret_;
 
     EditorTheme theme_;
     YDVideoEditModel::CaptionLook look_;
@@ -108,6 +146,8 @@ private:
     };
     mutable std::array<std::optional<Fitted>, 2> fitted_;
     mutable std::size_t nextFitted_ = 0;
+    // The glyph outlines drawn, by font (a look's font and the fonts that stand in for it).
+    mutable std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> glyphPaths_;
 };
 
 // A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn

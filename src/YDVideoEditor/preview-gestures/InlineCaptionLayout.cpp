@@ -88,17 +88,19 @@ InlineCaptionLayout::typed(const YDVideoEditModel::RetypedLine& retyped,
     LaidOutWords::Change everyChange = *change;
     everyChange.words = everyWordShown(std::move(everyChange.words));
     typed->everyWord = everyWord_->words.relaid(everyChange);
+    typed->reduced = std::move(after);
     // The whole list is made only when a view asks for it (renumbering what follows a
     // retype that changed the count of words costs all of them); the count is known now.
-    YDVideoEditModel::keepCaptionLines(after, typed->lines.lineCount,
+    // The lines laid out again are the typed state's own, not a copy: a key that moves
+    // the breaks of the lines after it lays out hundreds.
+    YDVideoEditModel::keepCaptionLines(typed->reduced, typed->lines.lineCount,
                                        [laid = shown_, renumbered = renumbered_, shifts = change->shifts,
-                                        relaid = typed->lines] {
+                                        held = std::shared_ptr<const Typed>(typed)] {
                                            return LaidOutWords::linesAfter(renumbered->linesFor(laid->words, shifts),
-                                                                           relaid);
+                                                                           held->lines);
                                        });
     if (auto next = nextSpaceShifts(shown_->words, *change))
         Renumbered::prepare(renumbered_, shown_, std::move(*next));
-    typed->reduced = std::move(after);
     return typed;
 }
 

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -566,9 +567,59 @@ TEST_F(PaintedField, ALetterRepaintsOnlyTheLineItChanges)
     ui::test::keyClick(field, Qt::Key_S, QStringLiteral("s"));
     QCoreApplication::processEvents();
     const int last = field->document()->firstBlock().layout()->lineCount() - 1;
-    EXPECT_TRUE(painted.intersects(lineRect(last).toRect())) << "the typed line shows its letter";
+    const QRectF typed = lineRect(last);
+    EXPECT_TRUE(painted.intersects(typed.toRect())) << "the typed line shows its letter";
     EXPECT_FALSE(painted.intersects(first.adjusted(0, 0, 0, -first.height() / 2).toRect()))
         << "the first line, unchanged, is not painted again";
+    EXPECT_FALSE(painted.intersects(QRectF(typed.topLeft(), QSizeF(typed.width() / 3, typed.height())).toRect()))
+        << "the typed line's words before the letter stay as they show";
+}
+
+// The field draws its outlined text glyph by glyph, as the text control draws it whole:
+// the same pixels for every text, look and width, the caret included. An inert extra
+// selection (no range, no format) has the text control draw it for comparison.
+TEST_F(PaintedField, TheOutlinedTextShowsAsTheTextControlDrawsIt)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        QString color;
+        double stroke;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"wrapped words", QStringLiteral("once upon a time there lived a quiet fox by the sea"), "#FFFFFF", 0.12, 220},
+        {"a thick outline in colour", QStringLiteral("Jiggly quaffing waves"), "#FFD400", 0.3, 220},
+        {"accents and marks", QStringLiteral("Ünïcödé cafe\u0301 naïve façade"), "#FFFFFF", 0.12, 180},
+        {"punctuation and digits", QStringLiteral("It's 3:45, isn't it? \"Yes\" (100%)"), "#33CCFF", 0.08, 200},
+        {"an emoji among words", QStringLiteral("the fox \U0001F98A ran home"), "#FFFFFF", 0.12, 220},
+        {"another script", QStringLiteral("你好世界 hello"), "#FFFFFF", 0.12, 220},
+        {"scripts mixed in a line", QStringLiteral("hello привет world"), "#FFFFFF", 0.12, 220},
+        {"right to left", QStringLiteral("مرحبا بالعالم and more"), "#FFFFFF", 0.12, 220},
+        {"one long word", QString(30, QLatin1Char('w')), "#FFFFFF", 0.12, 160},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        YDVideoEditModel::CaptionLook look;
+        look.color = test.color;
+        look.stroke = YDVideoEditModel::CaptionStroke(QStringLiteral("#000000"), test.stroke);
+        auto* shown = new InlineCaptionTextView(theme, look, 40, &window);
+        shown->pointsPerPixel = 0.5;
+        shown->setUp(test.text);
+        shown->setGeometry(10, 10, test.width, 200);
+        shown->show();
+        shown->setFocus();
+        shown->moveCursor(QTextCursor::End);
+        settle();
+        const QImage drawn = shown->grab().toImage();
+        QTextEdit::ExtraSelection inert;
+        inert.cursor = shown->textCursor();
+        shown->setExtraSelections({inert});
+        const QImage whole = shown->grab().toImage();
+        EXPECT_EQ(ui::test::areaThatDiffers(drawn, whole, 0), QRect());
+        EXPECT_NE(drawn, QImage(drawn.size(), drawn.format())) << "something shows";
+        delete shown;
+    }
 }
 
 // Whatever the field is asked to do, what it shows is what a paint of all of it shows.
@@ -579,8 +630,11 @@ TEST_F(PaintedField, WhatShowsIsWhatAWholePaintShows)
         {"a letter at the end", [&] { field->moveCursor(QTextCursor::End), key(Qt::Key_S, "s"); }},
         {"a space that splits a word", [&] { field->moveCursor(QTextCursor::Left), key(Qt::Key_Space, " "); }},
         {"a letter in the first line", [&] { field->moveCursor(QTextCursor::Start), key(Qt::Key_W, "w"); }},
+        {"a letter inside a word", [&] { field->moveCursor(QTextCursor::Right), key(Qt::Key_I, "i"); }},
         {"a word that wraps the next line", [&] { field->insertPlainText(QStringLiteral("ide ")); }},
         {"a backspace", [&] { key(Qt::Key_Backspace, ""); }},
+        {"an undo that unwraps the next line", [&] { field->undo(), field->undo(); }},
+        {"a redo", [&] { field->redo(); }},
         {"the caret moved", [&] { field->moveCursor(QTextCursor::Down); }},
         {"a word selected",
          [&] {
@@ -592,6 +646,11 @@ TEST_F(PaintedField, WhatShowsIsWhatAWholePaintShows)
         {"a letter at the larger size", [&] { key(Qt::Key_Y, "y"); }},
         {"a narrower field", [&] { field->resize(180, 200); }},
         {"a letter in the narrower field", [&] { key(Qt::Key_Z, "z"); }},
+        {"a pasted line break", [&] { field->moveCursor(QTextCursor::End), field->insertPlainText(QStringLiteral("\nand")); }},
+        {"a letter in the second paragraph", [&] { key(Qt::Key_S, "s"); }},
+        {"a letter in the first paragraph, moving the second", [&] {
+             field->moveCursor(QTextCursor::Start), field->insertPlainText(QStringLiteral("a long new word "));
+         }},
         {"the caret hidden", [&] { field->setCursorWidth(0); }},
     };
     for (const auto& [what, step] : steps) {
