@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <utility>
@@ -291,6 +292,7 @@ struct VideoTrackReader::State {
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
         codec = file->openDecoder(stream, options.threads > 0 ? options.threads : decoderThreadCount());
         nalUnits = nalFraming(*parameters);
+        loadDeferredIndex();
         // Pictures of non-square samples are shown wider or narrower than stored.
         const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);
         aspect = shown == parameters->width ? AVRational{1, 1} : AVRational{shown, parameters->width};
@@ -307,6 +309,22 @@ struct VideoTrackReader::State {
         if (options.outputSize.isEmpty() && options.shownAs.width() > 0 && options.shownAs.height() > 0)
             pixelRatio = double(outputSize.width()) / options.shownAs.width();
         options.cachedFrames = std::max(options.cachedFrames, 1);
+    }
+
+    // libavformat's Matroska reader leaves its cues unread until the first seek, and
+    // until then its index holds only the key frames read so far: a time far into the
+    // file then seems to have no key frame after the stream's start, and a first read
+    // there would decode every picture before it (six seconds of 4K at a cut into the
+    // sixth second). A seek to the start, where the reader stands anyway, reads them.
+    void loadDeferredIndex()
+    {
+        const AVInputFormat* demuxer = file->format()->iformat;
+        if (!demuxer || !demuxer->name || std::strncmp(demuxer->name, "matroska", 8) != 0)
+            return;
+        // A seek that fails leaves the reader where it stood, with the index it had.
+        const std::int64_t start = demuxed(streamStart());
+        avformat_seek_file(file->format(), stream->index, std::numeric_limits<std::int64_t>::min(), start, start,
+                           AVSEEK_FLAG_BACKWARD);
     }
 
     // Decodes one more picture into `pending`; false at the end of the stream.

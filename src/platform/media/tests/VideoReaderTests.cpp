@@ -361,6 +361,37 @@ TEST_F(VideoReaderTest, aCutFarIntoALongSourceDecodesFromTheKeyFrameBeforeIt)
     }
 }
 
+TEST_F(VideoReaderTest, aFirstReadFarIntoAMatroskaFileDecodesFromTheKeyFrameBeforeIt)
+{
+    // As the ffmpeg program (and most cameras and browsers) writes Matroska and WebM: the
+    // cues, its index, after the pictures. A key frame every second; VP9 under Opus (whose
+    // delay moves the picture back under the sound) and H.264 alone. A fresh reader's
+    // first read at 6.5 s decodes from the key frame at 6 s, not from the start.
+    QTemporaryDir dir;
+    const QString source = QStringLiteral("testsrc2=size=320x240:rate=30:duration=10");
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } files[] = {
+        {"vp9.webm", {"-f", "lavfi", "-i", "sine=d=10", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                      "-g", "30", "-c:a", "libopus"}},
+        {"h264.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "30"}},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString written = dir.filePath(file.name);
+        ASSERT_EQ(testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", source} + file.arguments + QStringList{written}),
+                  QString());
+        const auto track = firstTrack(written, MediaType::video);
+        VideoTrackReader reader(*track, {.threads = 1});
+        const auto frame = reader.frameAt(MediaTime(13, 2));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->presentationTime, frames30(195));
+        // The key frame, the 15 pictures after it, and the one after the time.
+        EXPECT_LE(reader.decodedFrameCount(), 1 + 15 + 1);
+    }
+}
+
 TEST_F(VideoReaderTest, aCutReadiedAheadIsReadWithoutADecodeAndLeavesTheCutBeforeItAlone)
 {
     // Key frames at pictures 0, 40 and 80. 0-1 s: source 0-1 s; then source pictures
