@@ -431,6 +431,46 @@ TEST_F(VideoReaderTest, aCutReadiedAheadIsReadWithoutADecodeAndLeavesTheCutBefor
     EXPECT_EQ(numberAt(38), 83);
 }
 
+TEST_F(VideoReaderTest, aCutReadiedAheadIsKeptForItsOwnTimeWhileTheCutAfterItIsReadied)
+{
+    // Key frames at pictures 0, 40 and 80. 0-1 s: source 0-1 s; then source pictures
+    // 75-82; then 45-51, past the key frame at 40. Asked to ready what follows the second
+    // cut's first frame before that frame is read (a player readies before it draws),
+    // the reader readied for the second cut stays on it.
+    const auto source = firstTrack(path("h264.mov"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    main->insertTimeRange({frames30(0), frames30(30)}, source, MediaTime::zero());
+    main->insertTimeRange({frames30(75), frames30(8)}, source, frames30(30));
+    main->insertTimeRange({frames30(45), frames30(7)}, source, frames30(38));
+    CompositionFrameReader reader(composition, nullptr);
+    const auto numberAt = [&](int frame) {
+        const SourceFrames frames = reader.framesAt(frames30(frame));
+        const DecodedFrame* picture = frames.frame(main->trackID());
+        return picture ? readFrameNumber(picture->image) : -1;
+    };
+    const auto readyAll = [&](int frame) {
+        for (int steps = 0; reader.prepareNextCut(frames30(frame), MediaTime(1, 1));)
+            ASSERT_LT(++steps, 100);
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_EQ(numberAt(frame), frame);
+        readyAll(frame);
+    }
+    readyAll(30);
+    const auto decoded = reader.decodedFrameCount();
+    EXPECT_EQ(numberAt(30), 75);
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
+    for (int frame = 31; frame < 38; ++frame) {
+        ASSERT_EQ(numberAt(frame), 75 + frame - 30);
+        readyAll(frame);
+    }
+    // The third cut was readied meanwhile: its first picture needs no decode either.
+    const auto before = reader.decodedFrameCount();
+    EXPECT_EQ(numberAt(38), 45);
+    EXPECT_EQ(reader.decodedFrameCount(), before);
+}
+
 TEST_F(VideoReaderTest, timesBeforeTheFirstPictureShowIt)
 {
     const auto track = firstTrack(path("late.mp4"), MediaType::video);
