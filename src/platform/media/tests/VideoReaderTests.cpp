@@ -336,6 +336,28 @@ TEST_F(VideoReaderTest, readingInOrderDecodesEveryFrameOnceAndNeverSeeks)
     }
 }
 
+TEST_F(VideoReaderTest, readingEveryOtherPictureReadsOnThroughKeyFramesStoredBeforeTheirTime)
+{
+    // A 60 fps take drawn at 30 fps: MP4 indexes a reordered stream's key frames by
+    // decoding time, a few pictures before they show. A time between the two (the
+    // picture before key frame 40, asked with the one before it not decoded) is still
+    // reached by decoding on: no seek, each picture once.
+    const auto track = firstTrack(path("h264.mov"), MediaType::video);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        for (const int from : {0, 1}) {
+            VideoTrackReader reader(*track, {.threads = threads});
+            for (int n = from; n < 90; n += 2) {
+                const auto frame = reader.frameAt(frames30(n));
+                ASSERT_TRUE(frame) << n;
+                ASSERT_EQ(readFrameNumber(frame->image), n);
+            }
+            EXPECT_EQ(reader.seekCount(), 0) << "from " << from;
+            EXPECT_LE(reader.decodedFrameCount(), 90) << "from " << from;
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, aCutFarIntoALongSourceDecodesFromTheKeyFrameBeforeIt)
 {
     // A 5 s cut of a 3-minute take, each read by a fresh composition reader (as an
