@@ -14,7 +14,8 @@
 // R frames a second (a flash on each second's first picture still), --gop N with a key
 // frame every N pictures (1: every picture a key frame, written without reordering),
 // --8bit the HEVC take in 8-bit Main; --source FILE plays a file made the same way
-// instead of writing one (flash and click as above, at least as long as the play). The aim, on
+// instead of writing one (flash and click as above, at least as long as the play), and
+// when FILE is not there yet writes the source shaped as asked there and keeps it. The aim, on
 // two cores (one of them busy with --busy): the picture within one frame of the clock at
 // the 95th percentile of display frames, a picture held on screen counting for every
 // display frame it is held.
@@ -421,10 +422,13 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("source.mp4"));
-    if (!given.isEmpty()) {
+    if (!given.isEmpty() && QFile::exists(given)) {
         path = given;
         std::printf("playing %d s of %s\n", seconds, qPrintable(given));
     } else {
+        // A given file not there yet is written there and kept, for later runs to play.
+        if (!given.isEmpty())
+            path = given;
         const char* const described[] = {"720 x 1280 H.264",
                                          shape.eightBit ? "3840 x 2160 HEVC Main (shown upright, 2160 x 3840)"
                                                         : "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)",

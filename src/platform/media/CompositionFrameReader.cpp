@@ -305,19 +305,29 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
         const TrackID id = track->trackID();
         Reader* chosen = nullptr;
         const Reader* serving = nullptr;
+        // The reader readied for the cut at `time` itself, its first frame not read yet
+        // (the caller readies before it reads): it reads there next, and readying the
+        // cut after on it would throw away what it decoded.
+        const Reader* readingNext = nullptr;
         {
             runtime::MutexLock lock(mutex_);
             const auto served = serving_.find(id);
             serving = served != serving_.end() ? served->second : nullptr;
+            if (const auto readied = readied_.find(id); readied != readied_.end() && readied->second != serving) {
+                const auto now = sourceTimeAt(*track, time);
+                if (now && now->first == readied->second->source && readied->second->reader->reaches(now->second))
+                    readingNext = readied->second;
+            }
             for (auto& reader : readers_[id]) {
-                if (reader.get() != serving && reader->source == source->first
+                if (reader.get() != serving && reader.get() != readingNext && reader->source == source->first
                     && (!chosen || reader->reader->reaches(source->second)))
                     chosen = reader.get();
             }
             if (chosen)
                 chosen->lastUse = ++uses_;
         }
-        if (!chosen && options_.readersPerTrack < 2)
+        // Another reader would close one of those two: the cut after waits for the read.
+        if (!chosen && (options_.readersPerTrack < 2 || (readingNext && options_.readersPerTrack < 3)))
             continue;
         if (!chosen)
             chosen = &openReader(id, source->first, serving);

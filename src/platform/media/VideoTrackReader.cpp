@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <utility>
@@ -291,6 +292,7 @@ struct VideoTrackReader::State {
             throw MediaError(MediaError::Code::cannotOpen, "The video's picture size cannot be read");
         codec = file->openDecoder(stream, options.threads > 0 ? options.threads : decoderThreadCount());
         nalUnits = nalFraming(*parameters);
+        loadDeferredIndex();
         // Pictures of non-square samples are shown wider or narrower than stored.
         const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);
         aspect = shown == parameters->width ? AVRational{1, 1} : AVRational{shown, parameters->width};
@@ -307,6 +309,21 @@ struct VideoTrackReader::State {
         if (options.outputSize.isEmpty() && options.shownAs.width() > 0 && options.shownAs.height() > 0)
             pixelRatio = double(outputSize.width()) / options.shownAs.width();
         options.cachedFrames = std::max(options.cachedFrames, 1);
+    }
+
+    // libavformat's Matroska reader leaves its cues unread until the first seek, and
+    // until then its index holds only the key frames read so far: a time far into the
+    // file then seems to have no key frame after the stream's start, and a first read
+    // there would decode every picture before it (six seconds of 4K at a cut into the
+    // sixth second). A seek to the start, where the reader stands anyway, reads them.
+    void loadDeferredIndex()
+    {
+        if (!isMatroska())
+            return;
+        // A seek that fails leaves the reader where it stood, with the index it had.
+        const std::int64_t start = demuxed(streamStart());
+        avformat_seek_file(file->format(), stream->index, std::numeric_limits<std::int64_t>::min(), start, start,
+                           AVSEEK_FLAG_BACKWARD);
     }
 
     // Decodes one more picture into `pending`; false at the end of the stream.
@@ -474,9 +491,20 @@ struct VideoTrackReader::State {
         const int key = av_index_search_timestamp(stream, demuxed(ticks), AVSEEK_FLAG_BACKWARD);
         if (key >= 0) {
             const AVIndexEntry* entry = avformat_index_get_entry(stream, key);
-            if (entry && onTimeline(entry->timestamp) > reached)
-                return false;
-            return true;
+            if (!entry || onTimeline(entry->timestamp) <= reached)
+                return true;
+            // An index of decoding times (MP4's) holds a reordered stream's key frame up
+            // to the pictures held back before it shows: one stored that little before
+            // the time may show after it (a 60 fps take drawn at 30 fps asks for the
+            // picture before each key frame), and a seek would land on it, then go back
+            // a second and decode up to the time again. The key frame before it decides.
+            const std::int64_t heldBack = indexHeldBack();
+            if (heldBack > 0 && onTimeline(entry->timestamp) > ticks - heldBack) {
+                const int before = av_index_search_timestamp(stream, entry->timestamp - 1, AVSEEK_FLAG_BACKWARD);
+                const AVIndexEntry* earlier = before >= 0 ? avformat_index_get_entry(stream, before) : nullptr;
+                return !earlier || onTimeline(earlier->timestamp) <= reached;
+            }
+            return false;
         }
         return (ticks - position) * av_q2d(stream->time_base) <= kForwardWindowSeconds;
     }
@@ -739,6 +767,17 @@ struct VideoTrackReader::State {
         }
         return frameAt(time, PictureForm::image);
     }
+
+    bool isMatroska() const
+    {
+        const AVInputFormat* demuxer = file->format()->iformat;
+        return demuxer && demuxer->name && std::strncmp(demuxer->name, "matroska", 8) == 0;
+    }
+
+    // How far before its picture time the index may hold a key frame: none in Matroska,
+    // whose cues hold picture times; else the pictures held back (MP4 indexes decoding
+    // times, though its demuxer says it seeks by picture time).
+    std::int64_t indexHeldBack() const { return isMatroska() ? 0 : reorderTicks(); }
 
     // How far a picture's decoding time may come before its presentation time, in
     // stream ticks: the pictures held back for reordering (at most the 16 a decoder may

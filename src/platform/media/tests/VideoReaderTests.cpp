@@ -336,6 +336,28 @@ TEST_F(VideoReaderTest, readingInOrderDecodesEveryFrameOnceAndNeverSeeks)
     }
 }
 
+TEST_F(VideoReaderTest, readingEveryOtherPictureReadsOnThroughKeyFramesStoredBeforeTheirTime)
+{
+    // A 60 fps take drawn at 30 fps: MP4 indexes a reordered stream's key frames by
+    // decoding time, a few pictures before they show. A time between the two (the
+    // picture before key frame 40, asked with the one before it not decoded) is still
+    // reached by decoding on: no seek, each picture once.
+    const auto track = firstTrack(path("h264.mov"), MediaType::video);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        for (const int from : {0, 1}) {
+            VideoTrackReader reader(*track, {.threads = threads});
+            for (int n = from; n < 90; n += 2) {
+                const auto frame = reader.frameAt(frames30(n));
+                ASSERT_TRUE(frame) << n;
+                ASSERT_EQ(readFrameNumber(frame->image), n);
+            }
+            EXPECT_EQ(reader.seekCount(), 0) << "from " << from;
+            EXPECT_LE(reader.decodedFrameCount(), 90) << "from " << from;
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, aCutFarIntoALongSourceDecodesFromTheKeyFrameBeforeIt)
 {
     // A 5 s cut of a 3-minute take, each read by a fresh composition reader (as an
@@ -358,6 +380,37 @@ TEST_F(VideoReaderTest, aCutFarIntoALongSourceDecodesFromTheKeyFrameBeforeIt)
         // The cut, the pictures from the key frame up to it, and what the decoder reads
         // ahead past its end.
         EXPECT_LE(reader.decodedFrameCount(), 25 + 10 + 4);
+    }
+}
+
+TEST_F(VideoReaderTest, aFirstReadFarIntoAMatroskaFileDecodesFromTheKeyFrameBeforeIt)
+{
+    // As the ffmpeg program (and most cameras and browsers) writes Matroska and WebM: the
+    // cues, its index, after the pictures. A key frame every second; VP9 under Opus (whose
+    // delay moves the picture back under the sound) and H.264 alone. A fresh reader's
+    // first read at 6.5 s decodes from the key frame at 6 s, not from the start.
+    QTemporaryDir dir;
+    const QString source = QStringLiteral("testsrc2=size=320x240:rate=30:duration=10");
+    const struct {
+        const char* name;
+        QStringList arguments;
+    } files[] = {
+        {"vp9.webm", {"-f", "lavfi", "-i", "sine=d=10", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                      "-g", "30", "-c:a", "libopus"}},
+        {"h264.mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-g", "30"}},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString written = dir.filePath(file.name);
+        ASSERT_EQ(testing::runFfmpeg(QStringList{"-f", "lavfi", "-i", source} + file.arguments + QStringList{written}),
+                  QString());
+        const auto track = firstTrack(written, MediaType::video);
+        VideoTrackReader reader(*track, {.threads = 1});
+        const auto frame = reader.frameAt(MediaTime(13, 2));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->presentationTime, frames30(195));
+        // The key frame, the 15 pictures after it, and the one after the time.
+        EXPECT_LE(reader.decodedFrameCount(), 1 + 15 + 1);
     }
 }
 
@@ -398,6 +451,46 @@ TEST_F(VideoReaderTest, aCutReadiedAheadIsReadWithoutADecodeAndLeavesTheCutBefor
         ASSERT_EQ(numberAt(frame), 75 + frame - 30);
     EXPECT_FALSE(reader.prepareNextCut(frames30(35), MediaTime(1, 1)));
     EXPECT_EQ(numberAt(38), 83);
+}
+
+TEST_F(VideoReaderTest, aCutReadiedAheadIsKeptForItsOwnTimeWhileTheCutAfterItIsReadied)
+{
+    // Key frames at pictures 0, 40 and 80. 0-1 s: source 0-1 s; then source pictures
+    // 75-82; then 45-51, past the key frame at 40. Asked to ready what follows the second
+    // cut's first frame before that frame is read (a player readies before it draws),
+    // the reader readied for the second cut stays on it.
+    const auto source = firstTrack(path("h264.mov"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    main->insertTimeRange({frames30(0), frames30(30)}, source, MediaTime::zero());
+    main->insertTimeRange({frames30(75), frames30(8)}, source, frames30(30));
+    main->insertTimeRange({frames30(45), frames30(7)}, source, frames30(38));
+    CompositionFrameReader reader(composition, nullptr);
+    const auto numberAt = [&](int frame) {
+        const SourceFrames frames = reader.framesAt(frames30(frame));
+        const DecodedFrame* picture = frames.frame(main->trackID());
+        return picture ? readFrameNumber(picture->image) : -1;
+    };
+    const auto readyAll = [&](int frame) {
+        for (int steps = 0; reader.prepareNextCut(frames30(frame), MediaTime(1, 1));)
+            ASSERT_LT(++steps, 100);
+    };
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_EQ(numberAt(frame), frame);
+        readyAll(frame);
+    }
+    readyAll(30);
+    const auto decoded = reader.decodedFrameCount();
+    EXPECT_EQ(numberAt(30), 75);
+    EXPECT_EQ(reader.decodedFrameCount(), decoded);
+    for (int frame = 31; frame < 38; ++frame) {
+        ASSERT_EQ(numberAt(frame), 75 + frame - 30);
+        readyAll(frame);
+    }
+    // The third cut was readied meanwhile: its first picture needs no decode either.
+    const auto before = reader.decodedFrameCount();
+    EXPECT_EQ(numberAt(38), 45);
+    EXPECT_EQ(reader.decodedFrameCount(), before);
 }
 
 TEST_F(VideoReaderTest, timesBeforeTheFirstPictureShowIt)
