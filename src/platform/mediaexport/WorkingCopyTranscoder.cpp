@@ -1,7 +1,6 @@
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
-#include "platform/mediaexport/WorkingCopyProcess.h"
-
 #include "platform/mediaexport/UndecodedPictures.h"
+#include "platform/mediaexport/WorkingCopyProcess.h"
 
 #include "platform/audio/AudioTrackReader.h"
 #include "platform/media/FFmpeg.h"
