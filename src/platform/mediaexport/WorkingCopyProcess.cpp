@@ -34,8 +34,8 @@ namespace {
 // How long a read waits before the stop flag is looked at again.
 constexpr int kStopPollMilliseconds = 50;
 // The arguments after the program's name: the parent's pid, the reader, width, height,
-// bit rate, frame rate, source, destination.
-constexpr int kArgumentCount = 8;
+// bit rate, frame rate, least gap between pictures, source, destination.
+constexpr int kArgumentCount = 9;
 
 template <typename Number>
 std::optional<Number> numberOf(std::string_view text)
@@ -164,6 +164,7 @@ Child startChild(const QString& program, const WorkingCopyRequest& request)
                                        textOf(request.height),
                                        textOf(request.bitRate),
                                        textOf(request.frameRate),
+                                       textOf(request.leastFrameGap),
                                        QFile::encodeName(request.source).toStdString(),
                                        QFile::encodeName(request.destination).toStdString()};
     std::vector<char*> argv;
@@ -348,7 +349,9 @@ int runWorkingCopyProgram(int argc, char** argv)
     const auto height = numberOf<int>(argv[4]);
     const auto bitRate = numberOf<std::int64_t>(argv[5]);
     const auto frameRate = numberOf<double>(argv[6]);
-    if ((reader != "service" && reader != "preview") || !width || !height || !bitRate || !frameRate) {
+    const auto leastFrameGap = numberOf<double>(argv[7]);
+    if ((reader != "service" && reader != "preview") || !width || !height || !bitRate || !frameRate
+        || !leastFrameGap) {
         std::fprintf(stderr, "%s: started with the wrong arguments\n", kWorkingCopyProgramName);
         return 2;
     }
@@ -357,14 +360,15 @@ int runWorkingCopyProgram(int argc, char** argv)
     if (report < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 2;
 
-    const WorkingCopyRequest request{.source = QFile::decodeName(argv[7]),
-                                     .destination = QFile::decodeName(argv[8]),
+    const WorkingCopyRequest request{.source = QFile::decodeName(argv[8]),
+                                     .destination = QFile::decodeName(argv[9]),
                                      .width = *width,
                                      .height = *height,
                                      .bitRate = *bitRate,
                                      .frameRate = *frameRate,
                                      .readBy = reader == "preview" ? WorkingCopyReader::preview
-                                                                   : WorkingCopyReader::service};
+                                                                   : WorkingCopyReader::service,
+                                     .leastFrameGap = *leastFrameGap};
     using Kind = detail::ChildReport::Kind;
     try {
         writeWorkingCopyHere(

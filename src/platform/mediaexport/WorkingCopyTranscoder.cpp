@@ -1,4 +1,5 @@
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
+#include "platform/mediaexport/UndecodedPictures.h"
 #include "platform/mediaexport/WorkingCopyProcess.h"
 
 #include "platform/audio/AudioTrackReader.h"
@@ -6,6 +7,7 @@
 #include "platform/media/InputFile.h"
 #include "platform/runtime/LongestTake.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/UnreferencedPictures.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/runtime/Task.h"
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QFile>
@@ -47,6 +50,8 @@ constexpr double kKeyFrameInterval = 2.0;
 // writes a picture far from its own time. A take that ends within this many pictures is
 // encoded without B pictures, which it is too short to gain from anyway.
 constexpr std::size_t kReorderReadAhead = 4;
+// The B pictures between the preview's reference pictures.
+constexpr int kPreviewReorders = 2;
 // How far short of the end its video track states a take's pictures may stop: the copy of
 // a take whose file ends early, or whose later pictures do not decode, would be sent as
 // the whole take.
@@ -193,14 +198,16 @@ public:
 class VideoSource {
 public:
     // `threads`: the decoder's frame threads; 0 decodes on the calling thread.
-    VideoSource(const QString& path, int threads, const std::atomic<bool>* stop)
-        : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop))
+    // `leastGap`: the copy leaves out pictures less than this after the last one kept.
+    VideoSource(const QString& path, int threads, double leastGap, const std::atomic<bool>* stop)
+        : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop)), undecoded_(leastGap)
     {
         const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
         if (index < 0)
             throw WorkingCopyFailure("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
         decoder_ = file_->openDecoder(stream, threads);
+        framing_ = media::nal::framingOf(*stream->codecpar);
     }
 
     // The next picture, or false at the end.
@@ -214,10 +221,21 @@ public:
                 return false;
             if (received != AVERROR(EAGAIN))
                 throw WorkingCopyFailure("failed: " + media::ffmpegErrorText(received));
-            if (!file_->sendNextPacket(decoder_.get(), stream))
+            if (!file_->sendNextPacket(decoder_.get(), stream, [this](const AVPacket& packet) { return send(packet); }))
                 drained_ = true;
         }
     }
+
+    // A picture left out of the decoder (UndecodedPictures.h): its time and how long it
+    // shows (0: unknown), in seconds on the take's timeline.
+    struct Undecoded {
+        double time = 0;
+        double shows = 0;
+    };
+    // Those left out since the last call, in the order read.
+    std::vector<Undecoded> takeUndecoded() { return std::exchange(undecodedTimes_, {}); }
+    // A picture left out undecoded was one the copy keeps: no more are left out.
+    void decodeEveryPicture() { undecoded_.stop(); }
 
     // A picture's time in seconds on the take's timeline, where its sound lies too; a
     // picture without a time comes at the start.
@@ -268,9 +286,28 @@ public:
     AVStream* stream = nullptr;
 
 private:
+    // Whether the decoder gets the packet: not when the copy leaves its picture out and
+    // nothing refers to it.
+    bool send(const AVPacket& packet)
+    {
+        const auto time = [&](std::int64_t stamp) {
+            return stamp == AV_NOPTS_VALUE ? std::nullopt : std::optional(seconds(stamp, stream->time_base));
+        };
+        if (!undecoded_.leaveOut({.time = time(packet.pts),
+                                  .decodingTime = time(packet.dts),
+                                  .unreferenced = media::nal::onlyUnreferencedSlices(packet, framing_)}))
+            return true;
+        undecodedTimes_.push_back({.time = seconds(packet.pts, stream->time_base),
+                                   .shows = packet.duration > 0 ? seconds(packet.duration, stream->time_base) : 0});
+        return false;
+    }
+
     std::unique_ptr<media::InputFile> file_;
     media::CodecContextPtr decoder_;
     bool drained_ = false;
+    std::optional<media::nal::Framing> framing_;
+    UndecodedPictures undecoded_;
+    std::vector<Undecoded> undecodedTimes_;
 };
 
 // The take's pictures from time zero on: of those before it only the last is kept, and
@@ -359,7 +396,7 @@ class TakePictures {
 public:
     TakePictures(VideoSource& video, const WorkingCopyRequest& request, AVPixelFormat format,
                 const std::atomic<bool>* stop)
-        : video_(video), request_(request), format_(format), stop_(stop), decoded_(makeFrame())
+        : source_(video), video_(video), request_(request), format_(format), stop_(stop), decoded_(makeFrame())
     {
     }
 
@@ -370,13 +407,20 @@ public:
             checkStop(stop_);
             double t = 0;
             double shows = 0;
-            if (!video_.next(decoded_.get(), t, shows))
+            const bool read = video_.next(decoded_.get(), t, shows);
+            // Those the decoder never saw come in their place among the pictures read.
+            for (const auto& undecoded : source_.takeUndecoded())
+                undecoded_.emplace(undecoded.time, undecoded.shows);
+            while (!undecoded_.empty() && (!read || undecoded_.begin()->first < t)) {
+                // Left out as foreseen, or the reading went otherwise (a damaged picture
+                // before it): from here on every picture is decoded.
+                if (!leaveOut(undecoded_.begin()->first, undecoded_.begin()->second))
+                    source_.decodeEveryPicture();
+                undecoded_.erase(undecoded_.begin());
+            }
+            if (!read)
                 return std::nullopt;
-            end = std::max(end, t + shows);
-            if (kept_ && t < lastKept_ + request_.leastFrameGap) {
-                // The picture kept shows on through the one left out.
-                if (const auto last = lengths.find(lastStamp_); last != lengths.end() && shows > 0)
-                    last->second = std::max<std::int64_t>(last->second, microsecondsAtOrBefore(t + shows) - lastStamp_);
+            if (leaveOut(t, shows)) {
                 av_frame_unref(decoded_.get());
                 continue;
             }
@@ -421,7 +465,22 @@ public:
     double end = 0;
 
 private:
+    // A picture at `t` that shows for `shows` seconds, when it comes less than the least
+    // gap after the last one kept: that one shows on through it. False: it is kept.
+    bool leaveOut(double t, double shows)
+    {
+        end = std::max(end, t + shows);
+        if (!kept_ || t >= lastKept_ + request_.leastFrameGap)
+            return false;
+        if (const auto last = lengths.find(lastStamp_); last != lengths.end() && shows > 0)
+            last->second = std::max<std::int64_t>(last->second, microsecondsAtOrBefore(t + shows) - lastStamp_);
+        return true;
+    }
+
+    VideoSource& source_;
     PicturesFromZero video_;
+    // Pictures the decoder never saw, by time, until the pictures read pass them.
+    std::multimap<double, double> undecoded_;
     const WorkingCopyRequest& request_;
     AVPixelFormat format_;
     const std::atomic<bool>* stop_;
@@ -468,9 +527,11 @@ Encoder openVideoEncoder(const WorkingCopyRequest& request, const AVCodecParamet
     av_dict_set(&options, "forced-idr", "1", 0);
     const std::string keyint = "keyint=" + std::to_string(encoder->gop_size);
     if (preview) {
-        if (!reorders)
-            encoder->max_b_frames = 0;
-        av_dict_set(&options, "x264-params", ("open-gop=0:" + keyint).c_str(), 0);
+        // x264's fastest preset with its arithmetic coding, its deblocking and two B
+        // pictures back: at the proxy's rate its picture is within 0.2 dB of "superfast"
+        // (PSNR, a noisy 720p take; better on a clean one) in half the encoding time.
+        encoder->max_b_frames = reorders ? kPreviewReorders : 0;
+        av_dict_set(&options, "x264-params", ("open-gop=0:cabac=1:deblock=0,0:" + keyint).c_str(), 0);
     } else {
         std::string params = "log-level=error:open-gop=0:" + keyint;
         if (!reorders)
@@ -671,7 +732,8 @@ void writeWorkingCopyHere(const WorkingCopyRequest& request, const std::function
     // thread: frame threads report a damaged picture as the reading's failure, where the
     // copy's own checks give the reason an upload shows.
     VideoSource video(request.source,
-                      request.readBy == WorkingCopyReader::preview ? media::decoderThreadCount() : 0, stop);
+                      request.readBy == WorkingCopyReader::preview ? media::decoderThreadCount() : 0,
+                      request.leastFrameGap, stop);
     const AVCodecParameters* parameters = video.stream->codecpar;
     const bool hdr = isHDR(parameters);
     auto sound = soundOf(request.source, stop);

@@ -3,9 +3,11 @@
 // thread per core the process may run on), scaled YUV to YUV with swscale (yuv420p, or
 // yuv420p10le with the source's colour tags when the take carries SMPTE 2084 or ARIB
 // STD-B67 video) and encoded at an average bit rate, a key frame at least every 2 s:
-// with libx265, tagged "hvc1", for the service; with libx264 at its "superfast" preset
-// for this desktop's own preview (a proxy: encoded in a fraction of HEVC's time, and
-// cheaper for the preview to decode); its first audio track as AAC-LC 48 kHz
+// with libx265, tagged "hvc1", for the service; with libx264 at its "ultrafast" preset
+// with arithmetic coding, deblocking and two B pictures for this desktop's own preview (a
+// proxy: encoded in a fraction of HEVC's time, and cheaper for the preview to decode);
+// pictures the copy leaves out and nothing refers to are not decoded (UndecodedPictures.h);
+// its first audio track as AAC-LC 48 kHz
 // stereo 128 kb/s; muxed into MPEG-4 with the source's display matrix, so a rotated take
 // stays upright. Frames less than 0.015 s (the request's `leastFrameGap`) after the last
 // written one are dropped (the one before shows on through them), and the video track
@@ -85,9 +87,10 @@ struct WorkingCopyRequest {
     double leastFrameGap = 0.015;
 };
 
-// The x265 speed preset the service's copies use, and the x264 one of the preview's.
+// The x265 speed preset the service's copies use, and the x264 one the preview's start
+// from.
 inline constexpr const char* workingCopyPreset = "superfast";
-inline constexpr const char* previewCopyPreset = "superfast";
+inline constexpr const char* previewCopyPreset = "ultrafast";
 
 // Throws WorkingCopyFailure, runtime::CancellationError or media::MediaError.
 void writeWorkingCopy(const WorkingCopyRequest& request, const std::function<void(double)>& progress,

@@ -119,14 +119,20 @@ TEST_F(PreviewProxiesTest, AProxyHoldsTheTakesPicturesAt720OnItsTimelineAndIsMad
 
 // The preview composes 30 pictures a second, each at its frame's time: a faster take's
 // proxy holds those, each the take's own at that time, and a take at 30 keeps every one.
+// Its B pictures that nothing refers to and the proxy leaves out are never decoded.
 TEST_F(PreviewProxiesTest, AProxyHoldsThePicturesThePreviewDrawsAtTheirTimes)
 {
-    for (const int rate : {30, 60}) {
+    const struct {
+        int rate;
+        bool hevc;
+    } takes[] = {{30, false}, {60, false}, {60, true}};
+    for (const auto [rate, hevc] : takes) {
         SCOPED_TRACE(rate);
-        const QString take = scratch.filePath(QStringLiteral("take%1.mp4").arg(rate));
+        SCOPED_TRACE(hevc ? "HEVC" : "H.264");
+        const QString take = scratch.filePath(QStringLiteral("take%1%2.mp4").arg(rate).arg(hevc ? "hevc" : ""));
         media::testing::writeTestMedia(take, {.width = 1440, .height = 810, .frameCount = rate, .frameRate = rate,
-                                              .frameNumberBars = true, .h264 = true, .maxBFrames = 2,
-                                              .gopSize = rate});
+                                              .frameNumberBars = true, .h264 = !hevc, .maxBFrames = hevc ? 3 : 2,
+                                              .hevc = hevc, .gopSize = rate});
         const auto proxy = ask(proxiesOf(), QUuid::createUuid(), take);
         ASSERT_TRUE(proxy && *proxy);
         EXPECT_LT((*proxy)->nominalFrameRate, 32);

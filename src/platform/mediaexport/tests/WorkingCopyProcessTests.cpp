@@ -79,6 +79,10 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
     ASSERT_EQ(media::testing::writeTakeToDamage(good, 360, 640, 2), QString());
     const QString damaged = dir.filePath("damaged.mp4");
     media::testing::writeDamagedTake(good, damaged, media::testing::TakeDamage::descriptionSize);
+    // Every other picture of it left out, as a preview proxy leaves them.
+    const QString fast = dir.filePath("fast.mp4");
+    media::testing::writeTestMedia(fast, {.width = 360, .height = 640, .frameCount = 60, .frameRate = 60,
+                                          .h264 = true, .maxBFrames = 2, .gopSize = 60, .audioSeconds = 1});
     const QString text = dir.filePath("notes.mp4");
     {
         QFile file(text);
@@ -91,18 +95,21 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
         QString destination;
         WorkingCopyReader reader;
         const char* thrown;
+        double leastGap = WorkingCopyRequest{}.leastFrameGap;
     };
     const QString made = dir.filePath("copy.mp4");
     for (const Case& c : std::vector<Case>{
              {"the service's copy", good, made, WorkingCopyReader::service, ""},
              {"the preview's copy", good, made, WorkingCopyReader::preview, ""},
+             {"the preview's copy of a 60 fps take", fast, made, WorkingCopyReader::preview, "", 0.94 / 30},
              {"a damaged take", damaged, made, WorkingCopyReader::service, "WorkingCopyFailure"},
              {"a file that is no movie", text, made, WorkingCopyReader::service, "MediaError"},
              {"a full disk", good, "/dev/full", WorkingCopyReader::service, "WorkingCopyFailure"},
          }) {
         SCOPED_TRACE(c.name);
         const WorkingCopyRequest request{.source = c.source, .destination = c.destination, .width = 360,
-                                         .height = 640, .bitRate = 1'000'000, .frameRate = 30, .readBy = c.reader};
+                                         .height = 640, .bitRate = 1'000'000, .frameRate = 30, .readBy = c.reader,
+                                         .leastFrameGap = c.leastGap};
         QFile::remove(made);
         const Outcome here = copy(request);
         QFile::remove(made);
