@@ -21,6 +21,23 @@ bool isUnknownVideo(const APIFailure& failure)
     return failure.kind() == APIFailure::Kind::server && failure.code() == QStringLiteral("project_not_found");
 }
 
+// Forgets an edit remembered as being sent when the attempts end, however they end (an
+// edit handed to the queue has left the remembered ones already).
+class ForgetWhenSent {
+public:
+    ForgetWhenSent(std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waiting, QString id)
+        : waiting_(std::move(waiting)), id_(std::move(id))
+    {
+    }
+    ForgetWhenSent(const ForgetWhenSent&) = delete;
+    ForgetWhenSent& operator=(const ForgetWhenSent&) = delete;
+    ~ForgetWhenSent() { waiting_->forgetSending({id_}); }
+
+private:
+    std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waiting_;
+    QString id_;
+};
+
 } // namespace
 
 const PelloraCore::EditOptions& PlainVersions::plainOptions()
@@ -77,6 +94,10 @@ runtime::Task<PlainVersions::Answer> PlainVersions::make(std::vector<QString> cl
         co_return PlainVersionWait::takes();
     }
 
+    // Remembered while it is sent, so that an application that ends first makes it at its
+    // next start.
+    deps.waiting->rememberSending({edit});
+    const ForgetWhenSent forget(deps.waiting, id);
     for (int attempt = 1;; ++attempt) {
         std::optional<APIFailure> failure;
         try {

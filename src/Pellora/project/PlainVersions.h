@@ -4,7 +4,8 @@
 // after its video with the next free number. It is created at once, or handed to the
 // waiting-edits queue while one of its takes is still in the upload queue (failed ones
 // count) or the machine is offline. A video the service does not know yet is asked for
-// again, up to 4 attempts 2 s apart.
+// again, up to 4 attempts 2 s apart. While it is sent the waiting-edits queue remembers
+// it, so that an application that ends before the answer makes it at its next start.
 //
 //   auto versions = std::make_shared<PlainVersions>(PlainVersions::Dependencies{...});
 //   const auto answer = co_await versions->make({clipId}, videoId);

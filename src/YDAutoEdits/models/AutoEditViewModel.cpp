@@ -468,6 +468,13 @@ void AutoEditViewModel::start()
         return;
     }
 
+    std::vector<QString> allIds;
+    for (const NewEdit& request : requests)
+        allIds.push_back(request.id);
+    // Remembered before the request leaves, rest included: an application that ends
+    // before the answer sends them at its next start through the waiting edits.
+    deps_.waiting->rememberSending(requests);
+
     const auto split = requests.begin() + static_cast<std::ptrdiff_t>(std::min(requests.size(), createLimit));
     std::vector<NewEdit> first(requests.begin(), split);
     std::vector<NewEdit> rest(split, requests.end());
@@ -475,8 +482,8 @@ void AutoEditViewModel::start()
 
     using Result = std::variant<std::vector<Edit>, std::exception_ptr>;
     std::weak_ptr<AutoEditViewModel> weak = weak_from_this();
-    runtime::spawnOnMain([weak, edits = deps_.edits, first = std::move(first),
-                          rest = std::move(rest)]() mutable -> runtime::Task<void> {
+    runtime::spawnOnMain([weak, edits = deps_.edits, waiting = deps_.waiting, allIds = std::move(allIds),
+                          first = std::move(first), rest = std::move(rest)]() mutable -> runtime::Task<void> {
         Result result;
         try {
             result = co_await edits->create(first);
@@ -486,11 +493,14 @@ void AutoEditViewModel::start()
             result = std::current_exception();
         }
         auto self = weak.lock();
-        if (!self)
+        if (!self) {
+            waiting->forgetSending(allIds);
             co_return;
+        }
         if (const auto* error = std::get_if<std::exception_ptr>(&result)) {
             self->change([](State& state) { state.isWorking = false; });
             self->deps_.router->say(self->deps_.describe ? self->deps_.describe(*error) : QString());
+            waiting->forgetSending(allIds);
             co_return;
         }
         std::vector<QString> ids;
@@ -499,8 +509,11 @@ void AutoEditViewModel::start()
         std::vector<QString> restIds;
         for (const NewEdit& request : rest)
             restIds.push_back(request.id);
+        // The rest moves into the queue before the made ones are forgotten, so that no
+        // moment leaves it out of the file.
         if (!rest.empty())
-            self->deps_.waiting->add(std::move(rest));
+            waiting->add(std::move(rest));
+        waiting->forgetSending(allIds);
         if (self->state().recut) {
             ids.insert(ids.end(), restIds.begin(), restIds.end());
             self->deps_.router->finishRecut(std::move(ids), false);

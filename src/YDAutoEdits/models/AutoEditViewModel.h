@@ -4,7 +4,9 @@
 // reference video to cut like and, for a re-cut, whether it starts from the source
 // edit's takes or from every take of the video. `start` turns the setup into requests:
 // queued with the waiting edits while a clip still uploads, otherwise sent through the
-// edits store, at most 20 at once (the rest queued).
+// edits store, at most 20 at once (the rest queued). A sent start is remembered by the
+// waiting edits until its answer, so that one cut short by the application's end goes
+// at the next start.
 //
 // Most changes are refused without a message while a start runs (`isWorking`).
 //

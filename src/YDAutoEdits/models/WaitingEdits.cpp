@@ -130,6 +130,7 @@ void WaitingEdits::add(std::vector<NewEdit> edits)
             notIn.insert(job.id);
     auto list = waitingSubject_.value();
     for (NewEdit& edit : edits) {
+        std::erase_if(sending_, [&](const NewEdit& sent) { return sent.id == edit.id; });
         WaitingEdit waiting{std::move(edit), {}};
         for (const QString& clip : waiting.edit.clipIds)
             if (notIn.contains(clip))
@@ -144,6 +145,24 @@ void WaitingEdits::retryNow()
 {
     cancelRetry();
     startReadyEdits();
+}
+
+void WaitingEdits::rememberSending(std::vector<NewEdit> edits)
+{
+    QSet<QString> ids;
+    for (const NewEdit& edit : edits)
+        ids.insert(edit.id);
+    std::erase_if(sending_, [&](const NewEdit& sent) { return ids.contains(sent.id); });
+    for (NewEdit& edit : edits)
+        sending_.push_back(std::move(edit));
+    save();
+}
+
+void WaitingEdits::forgetSending(const std::vector<QString>& ids)
+{
+    const QSet<QString> forgotten(ids.begin(), ids.end());
+    if (std::erase_if(sending_, [&](const NewEdit& sent) { return forgotten.contains(sent.id); }) > 0)
+        save();
 }
 
 void WaitingEdits::pause()
@@ -165,6 +184,7 @@ void WaitingEdits::wipe()
     cancelRetry();
     isCreating_ = false;
     alone_.clear();
+    sending_.clear();
     // A wipe replaces the list even when it could not be read at the start.
     waitingSubject_.send({});
     (void)Store(deps_.file).overwrite({});
@@ -327,7 +347,16 @@ void WaitingEdits::cancelRetry()
 
 void WaitingEdits::publishAndSave(std::vector<WaitingEdit> list)
 {
-    waitingSubject_.send(list);
+    waitingSubject_.send(std::move(list));
+    save();
+}
+
+void WaitingEdits::save() const
+{
+    auto list = waitingSubject_.value();
+    // Plain ready edits in the file: a later start sends them like any other.
+    for (const NewEdit& edit : sending_)
+        list.push_back(WaitingEdit{edit, {}});
     Store(deps_.file).save(list);
 }
 

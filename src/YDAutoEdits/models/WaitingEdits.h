@@ -12,6 +12,13 @@
 // was lost (a kill before the queue was saved) made the edit: a batch of one counts as
 // made, a larger one goes again one edit at a time.
 //
+// A caller that sends its own create (the sheet's start) has the queue remember those
+// edits first (`rememberSending`): they are written to the file behind the waiting ones
+// but neither listed nor sent while this run waits for their answer, and forgotten once
+// it comes (`forgetSending`). An application that ends before the answer finds them in
+// the file at its next start as ready waiting edits, sent with the same ids; one the
+// service got before the end comes back as a taken id and counts as made.
+//
 // Starts paused: nothing is sent before `resume`. `wipe` stops a running start (its
 // result is never applied) and forgets every waiting edit.
 //
@@ -72,6 +79,12 @@ public:
     virtual void start() = 0;
     virtual void add(std::vector<NewEdit> edits) = 0;
     virtual void retryNow() = 0;
+    // Edits whose create the caller sends now: kept in the file, not listed or sent in
+    // this run. Remembering an id again replaces its edit; `add` of one moves it into
+    // the queue.
+    virtual void rememberSending(std::vector<NewEdit> edits) = 0;
+    // The caller's create ended: the edits were made, or the caller showed its failure.
+    virtual void forgetSending(const std::vector<QString>& ids) = 0;
 };
 
 class WaitingEdits final : public WaitingEditsProtocol, public std::enable_shared_from_this<WaitingEdits> {
@@ -105,6 +118,8 @@ public:
     void start() override;
     void add(std::vector<NewEdit> edits) override;
     void retryNow() override;
+    void rememberSending(std::vector<NewEdit> edits) override;
+    void forgetSending(const std::vector<QString>& ids) override;
 
     void pause() override;
     void resume() override;
@@ -124,6 +139,8 @@ private:
     void scheduleRetry();
     void cancelRetry();
     void publishAndSave(std::vector<WaitingEdit> list);
+    // The waiting list and, behind it, the edits being sent by their callers.
+    void save() const;
 
     Dependencies deps_;
     runtime::PassthroughSubject<QString> messageSubject_;
@@ -136,6 +153,8 @@ private:
     YDConcurrency::LatestTask creating_;
     // Edits of a batch the service refused for a taken id, each to be sent alone next.
     QSet<QString> alone_;
+    // Edits remembered by `rememberSending`, oldest first.
+    std::vector<NewEdit> sending_;
 };
 
 } // namespace YDAutoEdits

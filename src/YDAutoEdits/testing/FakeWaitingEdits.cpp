@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Operators.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace YDAutoEdits::test {
@@ -19,7 +20,27 @@ runtime::Publisher<std::vector<WaitingEdit>> FakeWaitingEdits::waitingPublisher(
     return lists_.publisher();
 }
 
-void FakeWaitingEdits::add(std::vector<NewEdit> edits) { added.push_back(std::move(edits)); }
+void FakeWaitingEdits::add(std::vector<NewEdit> edits)
+{
+    for (const NewEdit& edit : edits)
+        std::erase_if(sending, [&](const NewEdit& sent) { return sent.id == edit.id; });
+    added.push_back(std::move(edits));
+}
+
+void FakeWaitingEdits::rememberSending(std::vector<NewEdit> edits)
+{
+    for (NewEdit& edit : edits) {
+        std::erase_if(sending, [&](const NewEdit& sent) { return sent.id == edit.id; });
+        sending.push_back(std::move(edit));
+    }
+}
+
+void FakeWaitingEdits::forgetSending(const std::vector<QString>& ids)
+{
+    for (const QString& id : ids)
+        std::erase_if(sending, [&](const NewEdit& sent) { return sent.id == id; });
+    forgotten.push_back(ids);
+}
 
 void FakeWaitingEdits::publish(std::vector<WaitingEdit> edits)
 {

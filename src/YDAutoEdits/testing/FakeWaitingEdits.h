@@ -1,7 +1,8 @@
 #pragma once
 // The waiting edits of a test: it answers `waiting` from `list`, publishes what the test
 // sends and records every `add`; it never sends anything by itself, and start, retry,
-// pause, resume and wipe do nothing.
+// pause, resume and wipe do nothing. `sending` holds what callers remember as being
+// sent (an `add` moves an edit out of it) and `forgotten` the ids of every forget.
 //
 //   auto waiting = std::make_shared<YDAutoEdits::test::FakeWaitingEdits>();
 //   waiting->publish({WaitingEdit{.edit = newEdit, .uploading = {"clip-1"}}});
@@ -29,6 +30,8 @@ public:
     void start() override {}
     void add(std::vector<NewEdit> edits) override;
     void retryNow() override {}
+    void rememberSending(std::vector<NewEdit> edits) override;
+    void forgetSending(const std::vector<QString>& ids) override;
     void pause() override {}
     void resume() override {}
     void wipe() override {}
@@ -46,6 +49,8 @@ public:
 
     // What the calls left: the edits of every add, in order.
     std::vector<std::vector<NewEdit>> added;
+    std::vector<NewEdit> sending;
+    std::vector<std::vector<QString>> forgotten;
 
 private:
     runtime::PassthroughSubject<std::vector<WaitingEdit>> lists_;

@@ -165,6 +165,39 @@ TEST_F(PlainVersionsTest, OfflineWaitsForTheConnection)
               QStringLiteral("You’re offline. Your version is ready to edit once you’re back online."));
 }
 
+// So that an application that ends while the version is being sent makes it at its next
+// start; once the attempts end, made, refused, queued or cancelled, nothing is left.
+TEST_F(PlainVersionsTest, TheVersionIsRememberedAsBeingSentUntilTheAttemptsEnd)
+{
+    struct Case {
+        const char* what;
+        std::deque<APIFailure> failures;
+        bool cancels;
+    };
+    // The cancelled case last: its stopped wait may stay on the clock.
+    for (const Case& c : {Case{"made", {unknownVideo()}, false},
+                          Case{"refused", {unknownVideo(), APIFailure::server(500)}, false},
+                          Case{"offline, queued", {unknownVideo(), APIFailure::offline()}, false},
+                          Case{"cancelled", {unknownVideo()}, true}}) {
+        SCOPED_TRACE(c.what);
+        edits->createFailures = c.failures;
+        waiting->forgotten.clear();
+        auto handle = make({QStringLiteral("clip-1")}, QStringLiteral("video-1"));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return clock->pendingCount() == 1; }));
+        ASSERT_EQ(waiting->sending.size(), 1u);
+        EXPECT_EQ(waiting->sending[0].id, QStringLiteral("edit-new"));
+        EXPECT_EQ(waiting->sending[0].name, QStringLiteral("Cooking"));
+        if (c.cancels) {
+            handle.cancel();
+            runtime::test::runUntil([&] { return handle.isFinished(); });
+        } else {
+            runThroughWaits(handle);
+        }
+        EXPECT_TRUE(waiting->sending.empty());
+        EXPECT_EQ(waiting->forgotten, (std::vector<std::vector<QString>>{{QStringLiteral("edit-new")}}));
+    }
+}
+
 TEST_F(PlainVersionsTest, ACancelledCallerMakesNoFurtherAttempt)
 {
     edits->createFailures = {unknownVideo(), unknownVideo(), unknownVideo()};

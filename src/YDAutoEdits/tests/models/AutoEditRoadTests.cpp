@@ -5,6 +5,7 @@
 #include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "YDAutoEdits/models/EditsViewModel.h"
 #include "YDAutoEdits/models/LiveEditsClient.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "YDAutoEdits/testing/FakeWaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 #include "foundation/YDLifecycle/testing/FakeLifecycle.h"
@@ -14,10 +15,13 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
+#include "platform/runtime/testing/ScratchFolder.h"
 #include "service-contract/testing/autoedit/AutoEditStandIn.h"
 #include "service-contract/PelloraAPIContract/APIProtocol.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 using namespace YDAutoEdits;
 using namespace PelloraAPIContract::Testing;
@@ -168,4 +172,83 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
     EXPECT_EQ(project->clips.front().source, QUuid::fromString(kFirstClip));
     EXPECT_EQ(project->clips.back().source, QUuid::fromString(kSecondClip));
     edits->reset();
+}
+
+// The service made the sheet's edit, but the application ended before its answer: the
+// file it left (as it was while the request was in flight) makes the next start ask
+// again with the same id, which the service refuses as taken. That counts as made: one
+// edit on the service, no message, nothing left waiting.
+TEST(AutoEditRoad, AStartWhoseAnswerWasLostIsAskedAgainOnceAndCountsAsMade)
+{
+    ServiceStandIn service;
+    EditsAndSyncStandIn library(service);
+    FootageStandIn footage(service);
+    const std::shared_ptr<PelloraAPIContract::APIProtocol> api = AppSync::testing::loopbackAPI(service.origin());
+    upload(api, kFirstClip);
+    const QString file = runtime::test::scratchPath(QStringLiteral("waiting-edits.json"));
+    QFile::remove(file);
+
+    auto defaults = std::make_shared<defaults::InMemoryStore>();
+    auto uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
+    auto background = std::make_shared<test::FakeBackgroundWork>();
+    auto launch = [&] {
+        auto edits = LiveEditsClient::create({.api = std::make_shared<PelloraCore::LiveEditsAPI>(api),
+                                              .lifecycle = std::make_shared<YDLifecycle::testing::FakeLifecycle>(),
+                                              .defaults = defaults});
+        auto waiting = WaitingEdits::create({.edits = edits,
+                                             .uploads = uploads,
+                                             .background = background,
+                                             .describe = [](std::exception_ptr) { return QStringLiteral("failed"); },
+                                             .file = file});
+        waiting->start();
+        waiting->resume();
+        return std::pair(edits, waiting);
+    };
+
+    auto [edits, waiting] = launch();
+    auto sheetRouter = std::make_shared<SheetRouter>();
+    auto sheet = AutoEditViewModel::create(AutoEditOrigin::footage({kFirstClip}, std::nullopt),
+                                           {.catalog = std::make_shared<ReadyClips>(),
+                                            .edits = edits,
+                                            .waiting = waiting,
+                                            .uploads = uploads,
+                                            .defaults = defaults,
+                                            .describe = [](std::exception_ptr) { return QStringLiteral("failed"); },
+                                            .router = sheetRouter});
+    sheet->load();
+    sheet->start();
+    QFile inFlight(file);
+    ASSERT_TRUE(inFlight.open(QIODevice::ReadOnly));
+    const QByteArray leftBehind = inFlight.readAll();
+    inFlight.close();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !sheetRouter->startedIds.empty() || !sheetRouter->said.empty(); }));
+    ASSERT_EQ(sheetRouter->startedIds.size(), 1u);
+    const QString editId = sheetRouter->startedIds[0];
+    EXPECT_TRUE(waiting->waiting().empty());
+    sheet.reset();
+    edits->reset();
+    waiting.reset();
+    edits.reset();
+
+    // The next launch over what the ended one left.
+    QFile::remove(file);
+    QFile restored(file);
+    ASSERT_TRUE(restored.open(QIODevice::WriteOnly));
+    restored.write(leftBehind);
+    restored.close();
+    const auto again = launch();
+    const auto editsAgain = again.first;
+    const auto waitingAgain = again.second;
+    std::vector<QString> messages;
+    std::vector<std::vector<QString>> made;
+    auto messageToken = waitingAgain->messages().sink([&](const QString& text) { messages.push_back(text); });
+    auto madeToken = waitingAgain->made().sink([&](const std::vector<QString>& ids) { made.push_back(ids); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return waitingAgain->waiting().empty(); }));
+    runtime::test::drainEvents(30);
+    EXPECT_EQ(made, (std::vector<std::vector<QString>>{{editId}}));
+    EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+    EXPECT_EQ(service.requests("createEdits").size(), 2u);
+    ASSERT_EQ(library.edits().size(), 1u);
+    EXPECT_EQ(library.edits()[0].id, editId);
+    editsAgain->reset();
 }

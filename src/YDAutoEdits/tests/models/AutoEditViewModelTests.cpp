@@ -291,6 +291,63 @@ TEST_F(AutoEditViewModelTest, ABatchSendsTwentyAndQueuesTheRest)
     }
 }
 
+// So that an application that ends before the answer still sends the asked edits at
+// its next start; once the answer is in (or its failure shown) nothing is left behind.
+TEST_F(AutoEditViewModelTest, ASentStartIsRememberedByTheWaitingEditsUntilItsAnswer)
+{
+    struct Case {
+        const char* what;
+        int clips;
+        bool fails;
+    };
+    for (const Case c : {Case{"one edit made", 1, false}, Case{"one edit failed", 1, true},
+                         Case{"25 made, 5 queued", 25, false}, Case{"25 failed", 25, true}}) {
+        SCOPED_TRACE(c.what);
+        store->batches.clear();
+        waiting->added.clear();
+        waiting->forgotten.clear();
+        router->calls.clear();
+        auto model = make(AutoEditOrigin::footage(clipList(c.clips), std::nullopt));
+        model->setBatch(true);
+        model->start();
+        // Before the create has run, the requests beyond the first 20 included.
+        ASSERT_EQ(waiting->sending.size(), static_cast<std::size_t>(c.clips));
+        std::vector<QString> ids;
+        for (const NewEdit& edit : waiting->sending)
+            ids.push_back(edit.id);
+        drainAutoEditEvents();
+        ASSERT_EQ(store->batches.size(), 1u);
+        for (std::size_t i = 0; i < store->batches[0].size(); ++i)
+            EXPECT_EQ(store->batches[0][i].id, ids[i]);
+
+        if (c.fails)
+            store->fail(APIFailure::offline());
+        else
+            store->succeed();
+        drainAutoEditEvents();
+        EXPECT_TRUE(waiting->sending.empty());
+        EXPECT_EQ(waiting->forgotten, std::vector<std::vector<QString>>{ids});
+        EXPECT_EQ(router->calls.back(), c.fails ? "say: No network." : "started");
+        if (c.clips > 20 && !c.fails) {
+            ASSERT_EQ(waiting->added.size(), 1u);
+            EXPECT_EQ(waiting->added[0].front().id, ids[20]);
+        } else {
+            EXPECT_TRUE(waiting->added.empty());
+        }
+    }
+
+    // A sheet closed before the answer forgets its start all the same.
+    waiting->forgotten.clear();
+    auto model = make(AutoEditOrigin::footage({"a"}, std::nullopt));
+    model->start();
+    model.reset();
+    drainAutoEditEvents();
+    store->succeed();
+    drainAutoEditEvents();
+    EXPECT_TRUE(waiting->sending.empty());
+    EXPECT_EQ(waiting->forgotten.size(), 1u);
+}
+
 TEST_F(AutoEditViewModelTest, AFailedStartSaysWhyAndSendsTheSameIdsAgain)
 {
     auto model = make(AutoEditOrigin::footage({"a"}, std::nullopt));

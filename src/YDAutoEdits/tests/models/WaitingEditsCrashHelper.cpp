@@ -1,12 +1,19 @@
 // Queues a new edit in the waiting-edits file and is killed, or starts again and sends
 // what is ready: `helper <file> <point> <fd>`.
 //   "queued": queues one edit whose clip still uploads, says "reached" and waits.
+//   "sending": starts an auto edit of an uploaded clip from the sheet's model, says
+//              "sending <id>" while its create waits for an answer, and waits.
 //   "complete": with every clip uploaded, says "sent <id>" for each edit it sends,
 //               then "done" once nothing waits.
+//   "taken": as "complete", but the service answers that it has the edit already.
+// "complete" and "taken" say "message <text>" for each message shown before "done".
 
+#include "YDAutoEdits/models/AutoEditViewModel.h"
 #include "YDAutoEdits/models/WaitingEdits.h"
 #include "YDAutoEdits/tests/AutoEditFakes.h"
 
+#include "RUZadedaDUR/APIFailure.h"
+#include "platform/defaults/Defaults.h"
 #include "platform/runtime/testing/CrashChild.h"
 #include "platform/runtime/testing/EventLoop.h"
 
@@ -17,6 +24,37 @@
 
 using namespace YDAutoEdits;
 using DAVuvuvoziz::UploadPhase;
+
+namespace {
+
+// A sheet over one clip the catalog knows nothing of; the start is all it does.
+class BlankCatalog final : public ClipCatalog {
+public:
+    bool isLoaded() const override { return true; }
+    runtime::Publisher<std::monostate> changes() const override { return subject.publisher(); }
+    std::optional<ClipInfo> clipInfo(const QString&) const override { return std::nullopt; }
+    std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
+    std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
+
+    runtime::PassthroughSubject<std::monostate> subject;
+};
+
+class SilentRouter final : public AutoEditRouting {
+public:
+    void chooseGroup(std::optional<QString>, std::function<void(std::optional<QString>)>) override {}
+    runtime::Task<std::vector<QString>> pickClips(std::optional<QString>, QSet<QString>) override
+    {
+        co_return std::vector<QString>{};
+    }
+    void showAdvanced(std::shared_ptr<AutoEditViewModel>) override {}
+    void close() override {}
+    void started(std::vector<QString>) override {}
+    void queued() override {}
+    void finishRecut(std::vector<QString>, bool) override {}
+    void say(QString) override {}
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,8 +71,11 @@ int main(int argc, char** argv)
     auto queue = WaitingEdits::create({.edits = store,
                                        .uploads = uploads,
                                        .background = background,
-                                       .describe = [](std::exception_ptr) { return QString(); },
+                                       .describe = [](std::exception_ptr) { return QStringLiteral("It failed."); },
                                        .file = QString::fromLocal8Bit(argv[1])});
+    auto messages = queue->messages().sink([](const QString& text) {
+        runtime::test::tellParent(("message " + text.toStdString()).c_str());
+    });
     queue->start();
     queue->resume();
     runtime::test::drainEvents(30);
@@ -44,10 +85,29 @@ int main(int argc, char** argv)
         runtime::test::drainEvents(30);
         runtime::test::tellParentAndWait("reached");
     }
+    if (point == "sending") {
+        auto model = AutoEditViewModel::create(AutoEditOrigin::footage({"c1"}, std::nullopt),
+                                               {.catalog = std::make_shared<BlankCatalog>(),
+                                                .edits = store,
+                                                .waiting = queue,
+                                                .uploads = uploads,
+                                                .defaults = std::make_shared<defaults::InMemoryStore>(),
+                                                .describe = [](std::exception_ptr) { return QString(); },
+                                                .router = std::make_shared<SilentRouter>()});
+        model->load();
+        model->start();
+        runtime::test::drainEvents(30);
+        if (!store->isWaiting())
+            return 3;
+        runtime::test::tellParentAndWait(("sending " + store->batches.back().front().id.toStdString()).c_str());
+    }
     for (int turn = 0; turn < 100 && !queue->waiting().empty(); ++turn) {
         if (store->isWaiting()) {
             runtime::test::tellParent(("sent " + store->batches.back().front().id.toStdString()).c_str());
-            store->succeed();
+            if (point == "taken")
+                store->fail(RUZadedaDUR::APIFailure::server(409, QStringLiteral("id_taken")));
+            else
+                store->succeed();
         }
         runtime::test::drainEvents(30);
     }

@@ -329,6 +329,61 @@ TEST_F(WaitingEditsTest, AnIdTakenRefusalCountsTheEditAsMadeAndSplitsALargerBatc
     EXPECT_TRUE(background->live.empty());
 }
 
+TEST_F(WaitingEditsTest, EditsBeingSentByTheirCallerAreKeptInTheFileButNeitherListedNorSent)
+{
+    uploads->setPhases({{"c1", UploadPhase::uploading(10)}});
+    auto queue = startedQueue();
+    queue->add({request("w", {"c1"})});
+    queue->rememberSending({request("s1", {}), request("s2", {})});
+    queue->rememberSending({request("s2", {})}); // the same start again: still once
+    uploads->setPhases({{"c1", UploadPhase::uploading(20)}}); // a pump
+    drainEvents();
+    EXPECT_EQ(queue->waiting(), (std::vector<WaitingEdit>{{request("w", {"c1"}), {"c1"}}}));
+    EXPECT_TRUE(store->batches.empty());
+    EXPECT_EQ(saved(), (std::vector<WaitingEdit>{{request("w", {"c1"}), {"c1"}}, {request("s1", {}), {}},
+                                                 {request("s2", {}), {}}}));
+
+    queue->forgetSending({"s1", "unknown"});
+    EXPECT_EQ(saved().size(), 2u);
+    EXPECT_EQ(saved().back().edit.id, "s2");
+
+    // What the caller still waited for when the process ended goes at the next start,
+    // like any ready waiting edit.
+    queue.reset();
+    auto restarted = startedQueue();
+    EXPECT_EQ(restarted->waiting().size(), 2u);
+    ASSERT_EQ(store->batches.size(), 1u);
+    EXPECT_EQ(store->batches[0], std::vector<NewEdit>{request("s2", {})});
+    store->succeed();
+    drainEvents();
+    EXPECT_EQ(saved(), (std::vector<WaitingEdit>{{request("w", {"c1"}), {"c1"}}}));
+}
+
+TEST_F(WaitingEditsTest, AnAddedOrWipedEditIsNoLongerRememberedAsBeingSent)
+{
+    auto queue = startedQueue();
+    queue->rememberSending({request("s1", {}), request("s2", {})});
+    // The rest of a start that was made moves into the queue.
+    queue->add({request("s2", {})});
+    drainEvents();
+    EXPECT_EQ(saved(), (std::vector<WaitingEdit>{{request("s2", {}), {}}, {request("s1", {}), {}}}));
+    ASSERT_EQ(store->batches.size(), 1u);
+    EXPECT_EQ(store->batches[0], std::vector<NewEdit>{request("s2", {})});
+
+    queue->wipe();
+    EXPECT_TRUE(saved().empty());
+    store->succeed(); // the stopped run's answer, never applied
+    drainEvents();
+    queue->forgetSending({"s1"});
+    EXPECT_TRUE(saved().empty());
+    queue->add({request("a", {"c1"})});
+    drainEvents();
+    EXPECT_EQ(saved().size(), 1u); // s1 went with the wipe
+    store->succeed();
+    drainEvents();
+    EXPECT_TRUE(saved().empty());
+}
+
 TEST_F(WaitingEditsTest, APassingFailureRetriesAfterAMinuteOrAtOnceWhenAsked)
 {
     auto queue = startedQueue();
