@@ -5,6 +5,7 @@
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/files/Bookmark.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Logger.h"
 #include "platform/runtime/RegularFile.h"
 #include "platform/sql/FileProtection.h"
@@ -113,6 +114,12 @@ void removeTimes(std::vector<std::int64_t>& times, const std::vector<std::int64_
 // cancellation.
 runtime::Task<std::vector<std::int64_t>> sampleFrames(QString folder, FrameSampler sampler)
 {
+    // The decoders and pictures of the sampling, freed on threads of their own, are given
+    // back once it ends, either way: a long take's sampling ends long after the release
+    // its upload's end asked for.
+    struct GiveBackAfter {
+        ~GiveBackAfter() { runtime::releaseFreedMemorySoon(); }
+    } giveBack;
     co_await runtime::resumeOn(runtime::threadPoolExecutor());
     std::optional<QString> video;
     if (const auto source = sourceFile(folder)) {
