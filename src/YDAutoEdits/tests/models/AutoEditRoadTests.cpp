@@ -23,6 +23,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace YDAutoEdits;
 using namespace PelloraAPIContract::Testing;
 namespace Schemas = PelloraAPIContract::Components::Schemas;
@@ -35,36 +37,20 @@ const QString kFirstClip = QStringLiteral("0b6d1c1e-8c53-4a5e-9f3e-0d1a2b3c4d5e"
 const QString kSecondClip = QStringLiteral("7f4e2a10-1c2d-4e5f-8a9b-0c1d2e3f4a5b");
 
 // Both clips are in and titled.
-class ReadyClips final : public ClipCatalog {
-public:
-    bool isLoaded() const override { return true; }
-    runtime::Publisher<std::monostate> changes() const override { return subject.publisher(); }
-    std::optional<ClipInfo> clipInfo(const QString& clipId) const override
-    {
-        return ClipInfo{.title = clipId == kFirstClip ? "Intro" : "Outro", .isReady = true, .durationSeconds = 3.0};
-    }
-    std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
-    std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
-    runtime::PassthroughSubject<std::monostate> subject;
-};
+std::shared_ptr<test::FakeCatalog> readyClips()
+{
+    auto catalog = std::make_shared<test::FakeCatalog>();
+    catalog->clips.insert(kFirstClip, ClipInfo{.title = "Intro", .isReady = true, .durationSeconds = 3.0});
+    catalog->clips.insert(kSecondClip, ClipInfo{.title = "Outro", .isReady = true, .durationSeconds = 3.0});
+    return catalog;
+}
 
-class SheetRouter final : public AutoEditRouting {
-public:
-    void chooseGroup(std::optional<QString>, std::function<void(std::optional<QString>)>) override {}
-    runtime::Task<std::vector<QString>> pickClips(std::optional<QString>, QSet<QString>) override
-    {
-        co_return std::vector<QString>{};
-    }
-    void showAdvanced(std::shared_ptr<AutoEditViewModel>) override {}
-    void close() override {}
-    void started(std::vector<QString> editIds) override { startedIds = editIds; }
-    void queued() override { wasQueued = true; }
-    void finishRecut(std::vector<QString>, bool) override {}
-    void say(QString text) override { said.push_back(text); }
-    std::vector<QString> startedIds;
-    bool wasQueued = false;
-    std::vector<QString> said;
-};
+// What the sheet's router was told: the started ids, or the failure it said.
+bool sheetEnded(const test::FakeRouter& router)
+{
+    return std::any_of(router.calls.begin(), router.calls.end(),
+                       [](const QString& call) { return call == "started" || call.startsWith("say: "); });
+}
 
 class ListRouter final : public EditsRouting {
 public:
@@ -127,9 +113,9 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
                                         .appName = QStringLiteral("Tovo AI")});
     list->start();
 
-    auto sheetRouter = std::make_shared<SheetRouter>();
+    auto sheetRouter = std::make_shared<test::FakeRouter>();
     auto sheet = AutoEditViewModel::create(AutoEditOrigin::footage({kFirstClip, kSecondClip}, std::nullopt),
-                                           {.catalog = std::make_shared<ReadyClips>(),
+                                           {.catalog = readyClips(),
                                             .edits = edits,
                                             .waiting = waiting,
                                             .uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>(),
@@ -139,11 +125,11 @@ TEST(AutoEditRoad, TheSheetsRequestIsListedProcessingThenReady)
     sheet->load();
     ASSERT_TRUE(sheet->state().canStart());
     sheet->start();
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !sheetRouter->startedIds.empty() || !sheetRouter->said.empty(); }));
-    ASSERT_EQ(sheetRouter->startedIds.size(), 1u) << (sheetRouter->said.empty() ? "" : sheetRouter->said[0].toStdString());
-    EXPECT_FALSE(sheetRouter->wasQueued);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheetEnded(*sheetRouter); }));
+    ASSERT_EQ(sheetRouter->calls, std::vector<QString>{"started"}) << sheetRouter->calls.back().toStdString();
+    ASSERT_EQ(sheetRouter->lastIds.size(), 1u);
     EXPECT_TRUE(waiting->added.empty()) << "no clip uploads: nothing waits";
-    const QString editId = sheetRouter->startedIds[0];
+    const QString editId = sheetRouter->lastIds[0];
 
     // Processing, with the clips it waits for.
     runTask([list]() -> runtime::Task<void> { co_await list->refresh(); });
@@ -206,9 +192,9 @@ TEST(AutoEditRoad, AStartWhoseAnswerWasLostIsAskedAgainOnceAndCountsAsMade)
     };
 
     auto [edits, waiting] = launch();
-    auto sheetRouter = std::make_shared<SheetRouter>();
+    auto sheetRouter = std::make_shared<test::FakeRouter>();
     auto sheet = AutoEditViewModel::create(AutoEditOrigin::footage({kFirstClip}, std::nullopt),
-                                           {.catalog = std::make_shared<ReadyClips>(),
+                                           {.catalog = readyClips(),
                                             .edits = edits,
                                             .waiting = waiting,
                                             .uploads = uploads,
@@ -221,9 +207,10 @@ TEST(AutoEditRoad, AStartWhoseAnswerWasLostIsAskedAgainOnceAndCountsAsMade)
     ASSERT_TRUE(inFlight.open(QIODevice::ReadOnly));
     const QByteArray leftBehind = inFlight.readAll();
     inFlight.close();
-    ASSERT_TRUE(runtime::test::runUntil([&] { return !sheetRouter->startedIds.empty() || !sheetRouter->said.empty(); }));
-    ASSERT_EQ(sheetRouter->startedIds.size(), 1u);
-    const QString editId = sheetRouter->startedIds[0];
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheetEnded(*sheetRouter); }));
+    ASSERT_EQ(sheetRouter->calls, std::vector<QString>{"started"}) << sheetRouter->calls.back().toStdString();
+    ASSERT_EQ(sheetRouter->lastIds.size(), 1u);
+    const QString editId = sheetRouter->lastIds[0];
     EXPECT_TRUE(waiting->waiting().empty());
     sheet.reset();
     edits->reset();

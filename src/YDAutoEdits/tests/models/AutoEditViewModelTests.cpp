@@ -10,6 +10,8 @@
 using namespace YDAutoEdits;
 using DAVuvuvoziz::UploadPhase;
 using RUZadedaDUR::APIFailure;
+using YDAutoEdits::test::FakeCatalog;
+using YDAutoEdits::test::FakeRouter;
 
 namespace {
 
@@ -18,66 +20,6 @@ void drainAutoEditEvents()
 {
     runtime::test::drainEvents(30);
 }
-
-class FakeCatalog final : public ClipCatalog {
-public:
-    bool loaded = true;
-    QHash<QString, ClipInfo> clips;
-    QHash<QString, QString> clipVideo;
-    QHash<QString, QString> titles;
-    runtime::PassthroughSubject<std::monostate> subject;
-
-    bool isLoaded() const override { return loaded; }
-    runtime::Publisher<std::monostate> changes() const override { return subject.publisher(); }
-    std::optional<ClipInfo> clipInfo(const QString& id) const override
-    {
-        return clips.contains(id) ? std::optional<ClipInfo>(clips.value(id)) : std::nullopt;
-    }
-    std::optional<QString> groupId(const std::vector<QString>& ids) const override
-    {
-        std::optional<QString> group;
-        for (const QString& id : ids) {
-            if (!clipVideo.contains(id) || (group && *group != clipVideo.value(id)))
-                return std::nullopt;
-            group = clipVideo.value(id);
-        }
-        return group;
-    }
-    std::optional<QString> groupTitle(const QString& id) const override
-    {
-        return titles.contains(id) ? std::optional<QString>(titles.value(id)) : std::nullopt;
-    }
-};
-
-class FakeRouter final : public AutoEditRouting {
-public:
-    std::vector<QString> calls;
-    std::vector<QString> lastIds;
-    bool lastWaiting = false;
-    std::vector<QString> picks;
-    std::function<void(std::optional<QString>)> pendingChoice;
-
-    void chooseGroup(std::optional<QString>, std::function<void(std::optional<QString>)> chosen) override
-    {
-        pendingChoice = std::move(chosen);
-    }
-    runtime::Task<std::vector<QString>> pickClips(std::optional<QString>, QSet<QString>) override { co_return picks; }
-    void showAdvanced(std::shared_ptr<AutoEditViewModel>) override { calls.push_back("advanced"); }
-    void close() override { calls.push_back("close"); }
-    void started(std::vector<QString> ids) override
-    {
-        calls.push_back("started");
-        lastIds = ids;
-    }
-    void queued() override { calls.push_back("queued"); }
-    void finishRecut(std::vector<QString> ids, bool waiting) override
-    {
-        calls.push_back("finishRecut");
-        lastIds = ids;
-        lastWaiting = waiting;
-    }
-    void say(QString text) override { calls.push_back("say: " + text); }
-};
 
 Edit editNamed(const QString& name, EditState state = EditState::ready)
 {

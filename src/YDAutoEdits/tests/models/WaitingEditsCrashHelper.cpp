@@ -25,37 +25,6 @@
 using namespace YDAutoEdits;
 using DAVuvuvoziz::UploadPhase;
 
-namespace {
-
-// A sheet over one clip the catalog knows nothing of; the start is all it does.
-class BlankCatalog final : public ClipCatalog {
-public:
-    bool isLoaded() const override { return true; }
-    runtime::Publisher<std::monostate> changes() const override { return subject.publisher(); }
-    std::optional<ClipInfo> clipInfo(const QString&) const override { return std::nullopt; }
-    std::optional<QString> groupId(const std::vector<QString>&) const override { return std::nullopt; }
-    std::optional<QString> groupTitle(const QString&) const override { return std::nullopt; }
-
-    runtime::PassthroughSubject<std::monostate> subject;
-};
-
-class SilentRouter final : public AutoEditRouting {
-public:
-    void chooseGroup(std::optional<QString>, std::function<void(std::optional<QString>)>) override {}
-    runtime::Task<std::vector<QString>> pickClips(std::optional<QString>, QSet<QString>) override
-    {
-        co_return std::vector<QString>{};
-    }
-    void showAdvanced(std::shared_ptr<AutoEditViewModel>) override {}
-    void close() override {}
-    void started(std::vector<QString>) override {}
-    void queued() override {}
-    void finishRecut(std::vector<QString>, bool) override {}
-    void say(QString) override {}
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 4)
@@ -87,13 +56,13 @@ int main(int argc, char** argv)
     }
     if (point == "sending") {
         auto model = AutoEditViewModel::create(AutoEditOrigin::footage({"c1"}, std::nullopt),
-                                               {.catalog = std::make_shared<BlankCatalog>(),
+                                               {.catalog = std::make_shared<test::FakeCatalog>(),
                                                 .edits = store,
                                                 .waiting = queue,
                                                 .uploads = uploads,
                                                 .defaults = std::make_shared<defaults::InMemoryStore>(),
                                                 .describe = [](std::exception_ptr) { return QString(); },
-                                                .router = std::make_shared<SilentRouter>()});
+                                                .router = std::make_shared<test::FakeRouter>()});
         model->load();
         model->start();
         runtime::test::drainEvents(30);
