@@ -1,6 +1,7 @@
 #include "YDAutoEdits/models/AutoEditViewModel.h"
 
 #include "YDAutoEdits/EditNames.h"
+#include "YDAutoEdits/models/TakenIds.h"
 #include "platform/defaults/Defaults.h"
 
 #include <QCoreApplication>
@@ -403,6 +404,45 @@ void AutoEditViewModel::close()
 
 // MARK: Starting
 
+namespace {
+
+// The ids of the edits made. A send whose answer was lost made its edits, and the same
+// ids sent again (a second tap keeps them) come back as taken: that is no failure. A
+// refusal does not say which id was taken, so a larger batch goes again one edit at a
+// time, each taken one counted as made.
+runtime::Task<std::vector<QString>> createCountingTaken(EditsClientProtocol& edits, std::vector<NewEdit> batch)
+{
+    std::vector<QString> made;
+    bool oneByOne = false;
+    try {
+        for (const Edit& edit : co_await edits.create(batch))
+            made.push_back(edit.id);
+    } catch (...) {
+        if (!isTakenId(RUZadedaDUR::APIFailure::from(std::current_exception())))
+            throw;
+        if (batch.size() == 1)
+            made.push_back(batch.front().id);
+        else
+            oneByOne = true;
+    }
+    if (!oneByOne)
+        co_return made;
+    for (NewEdit& edit : batch) {
+        const QString id = edit.id;
+        try {
+            for (const Edit& one : co_await edits.create({std::move(edit)}))
+                made.push_back(one.id);
+        } catch (...) {
+            if (!isTakenId(RUZadedaDUR::APIFailure::from(std::current_exception())))
+                throw;
+            made.push_back(id);
+        }
+    }
+    co_return made;
+}
+
+} // namespace
+
 QString AutoEditViewModel::editId(const QString& key)
 {
     if (const auto found = editIds_.constFind(key); found != editIds_.cend())
@@ -480,13 +520,13 @@ void AutoEditViewModel::start()
     std::vector<NewEdit> rest(split, requests.end());
     change([](State& state) { state.isWorking = true; });
 
-    using Result = std::variant<std::vector<Edit>, std::exception_ptr>;
+    using Result = std::variant<std::vector<QString>, std::exception_ptr>;
     std::weak_ptr<AutoEditViewModel> weak = weak_from_this();
     runtime::spawnOnMain([weak, edits = deps_.edits, waiting = deps_.waiting, allIds = std::move(allIds),
                           first = std::move(first), rest = std::move(rest)]() mutable -> runtime::Task<void> {
         Result result;
         try {
-            result = co_await edits->create(first);
+            result = co_await createCountingTaken(*edits, std::move(first));
         } catch (const runtime::CancellationError&) {
             throw;
         } catch (...) {
@@ -503,9 +543,7 @@ void AutoEditViewModel::start()
             waiting->forgetSending(allIds);
             co_return;
         }
-        std::vector<QString> ids;
-        for (const Edit& edit : std::get<std::vector<Edit>>(result))
-            ids.push_back(edit.id);
+        std::vector<QString> ids = std::get<std::vector<QString>>(std::move(result));
         std::vector<QString> restIds;
         for (const NewEdit& request : rest)
             restIds.push_back(request.id);

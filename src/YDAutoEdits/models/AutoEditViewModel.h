@@ -6,7 +6,9 @@
 // queued with the waiting edits while a clip still uploads, otherwise sent through the
 // edits store, at most 20 at once (the rest queued). A sent start is remembered by the
 // waiting edits until its answer, so that one cut short by the application's end goes
-// at the next start.
+// at the next start. A start sent again keeps its ids, so edits the service made for a
+// send whose answer was lost come back refused as taken: they count as made (a batch so
+// refused goes again one edit at a time).
 //
 // Most changes are refused without a message while a start runs (`isWorking`).
 //

@@ -2,6 +2,7 @@
 
 #include "DAVuvuvoziz/stores/StoredJSON.h"
 #include "RUZadedaDUR/APIFailure.h"
+#include "YDAutoEdits/models/TakenIds.h"
 #include "platform/runtime/Sleep.h"
 
 #include <QHash>
@@ -45,15 +46,6 @@ bool dropsEdits(const APIFailure& failure)
         return false;
     }
     return false;
-}
-
-// The service refused a new edit's id as taken. The ids are this client's own random
-// UUIDs, so the service holds that edit already: an earlier send reached it and its
-// answer was lost (the process killed before the queue was saved, a connection dropped).
-bool isTakenId(const APIFailure& failure)
-{
-    return failure.kind() == APIFailure::Kind::server && failure.status() == 409
-        && failure.code() == QStringLiteral("id_taken");
 }
 
 // Ends a background-work hold when the last copy goes, however the run ends.

@@ -408,3 +408,61 @@ TEST(ClipRow, TextsSayWhatIsKnown)
     EXPECT_NE((ClipInfo{.durationSeconds = 0}), (ClipInfo{}));
     EXPECT_NE((RecutChoice{.allTakesCount = 0}), (RecutChoice{}));
 }
+
+// The same ids sent again after a send whose answer was lost: the service holds those
+// edits and refuses them as taken, which is no failure to tell.
+TEST_F(AutoEditViewModelTest, EditsTheServiceHoldsAlreadyCountAsMadeWhenSentAgain)
+{
+    const APIFailure taken = APIFailure::server(409, QStringLiteral("id_taken"));
+    enum class Answer { made, taken, offline };
+    struct Case {
+        const char* what;
+        int clips;
+        std::vector<Answer> oneByOne; // after the whole batch was refused as taken
+        const char* said;             // the router's last call
+        std::size_t made;
+    };
+    for (const Case& c : {Case{"one edit", 1, {}, "started", 1},
+                          Case{"three, two of them held", 3, {Answer::taken, Answer::made, Answer::taken}, "started", 3},
+                          Case{"three, the second offline", 3, {Answer::made, Answer::offline}, "say: No network.", 0}}) {
+        SCOPED_TRACE(c.what);
+        store->batches.clear();
+        router->calls.clear();
+        router->lastIds.clear();
+        waiting->forgotten.clear();
+        auto model = make(AutoEditOrigin::footage(clipList(c.clips), std::nullopt));
+        model->setBatch(true);
+        model->start();
+        drainAutoEditEvents();
+        ASSERT_EQ(store->batches.size(), 1u);
+        std::vector<QString> ids;
+        for (const NewEdit& edit : store->batches[0])
+            ids.push_back(edit.id);
+        store->fail(taken);
+        drainAutoEditEvents();
+        for (std::size_t i = 0; i < c.oneByOne.size(); ++i) {
+            ASSERT_EQ(store->batches.size(), i + 2);
+            ASSERT_EQ(store->batches.back().size(), 1u);
+            EXPECT_EQ(store->batches.back()[0].id, ids[i]);
+            switch (c.oneByOne[i]) {
+            case Answer::made:
+                store->succeed();
+                break;
+            case Answer::taken:
+                store->fail(taken);
+                break;
+            case Answer::offline:
+                store->fail(APIFailure::offline());
+                break;
+            }
+            drainAutoEditEvents();
+        }
+        EXPECT_EQ(store->batches.size(), 1 + c.oneByOne.size());
+        EXPECT_EQ(router->calls, std::vector<QString>{c.said});
+        if (c.made > 0)
+            EXPECT_EQ(router->lastIds, ids);
+        if (c.made == 0)
+            EXPECT_FALSE(model->state().isWorking);
+        EXPECT_EQ(waiting->forgotten, std::vector<std::vector<QString>>{ids});
+    }
+}
