@@ -14,6 +14,7 @@
 #include "platform/player/Player.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/controls/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -663,6 +664,76 @@ TEST(ExportController, TabGoesOnInTheDialogAsItsCardChanges)
     const std::string after = focusedLabel();
     EXPECT_TRUE(after == "Close" || after == "Show in folder" || after == "Done") << after;
     EXPECT_EQ(host->cancelled, 0);
+}
+
+// The export dialog takes the keys from the editor while it shows, and gives them back
+// to the view that had them once it goes, whichever way it goes and whatever card it
+// shows then: a focus left on the first control behind it (the editor's Close) would
+// close the editor at the next Return.
+TEST(ExportController, TheKeysGoBackToWhatHadThemOnceTheDialogGoes)
+{
+    enum class Card { settings, progress, finished };
+    enum class Way { escape, returnOnClose };
+    struct Case {
+        const char* what;
+        Card card;
+        Way way;
+    };
+    for (const Case& c : {Case{"Escape on the settings", Card::settings, Way::escape},
+                          Case{"Escape on the progress", Card::progress, Way::escape},
+                          Case{"Escape on the finished card", Card::finished, Way::escape},
+                          Case{"Return on the finished card's Done", Card::finished, Way::returnOnClose}}) {
+        SCOPED_TRACE(c.what);
+        PanelsStage stage{QSize(1440, 900), thirtySeconds()};
+        stage.host->layout = EditorLayout::Kind::wide;
+        stage.context.configuration.exportDestination = EditorExportDestination{QStringLiteral("Movies")};
+        // The editor's first control, and the view its commands answer on.
+        auto* close = new ui::Button(QStringLiteral("Close"), stage.topBar);
+        ui::setFrame(close, QRectF(8, 8, 40, 40));
+        auto* editorView = new ui::View(stage.root->view());
+        editorView->setFocusPolicy(Qt::StrongFocus);
+        ui::setFrame(editorView, QRectF(100, 100, 400, 400));
+        close->show();
+        editorView->show();
+        editorView->setFocus(Qt::OtherFocusReason);
+        ui::test::drainEvents();
+        ASSERT_EQ(stage.window.focusWidget(), editorView);
+
+        auto host = std::make_shared<FakeExportHost>(stage.context.configuration);
+        auto exporter = std::make_shared<ExportController>(stage.context, stage.host.get(), nullptr);
+        exporter->host = std::static_pointer_cast<ExportHost>(host);
+        exporter->open();
+        ui::test::drainEvents();
+        ASSERT_NE(exporter->dialog(), nullptr);
+        QWidget* shown = exporter->dialog()->view();
+        if (c.card != Card::settings) {
+            auto* start = shown->findChild<ui::Control*>(QStringLiteral("editor.export.start"));
+            ASSERT_NE(start, nullptr);
+            start->setFocus(Qt::TabFocusReason);
+            ui::test::typeKey(&stage.window, Qt::Key_Return);
+            ui::test::drainEvents();
+            ASSERT_EQ(host->started, 1);
+            exporter->progressChanged({EditorExportProgress::Exporting{0.5, 10, "Intro.mp4", "1080p"}});
+            ui::test::drainEvents();
+        }
+        if (c.card == Card::finished) {
+            exporter->progressChanged({EditorExportProgress::Exported{"Intro.mp4", "1080×1920 · 30 fps · 4 MB"}});
+            ui::test::drainEvents();
+        }
+        if (c.way == Way::escape) {
+            ui::test::typeKey(&stage.window, Qt::Key_Escape);
+        } else {
+            auto* card = dynamic_cast<ExportedView*>(exporter->dialog()->rows().front());
+            ASSERT_NE(card, nullptr);
+            card->doneButton()->setFocus(Qt::TabFocusReason);
+            ui::test::typeKey(&stage.window, Qt::Key_Return);
+        }
+        ui::test::drainAndDelete();
+        EXPECT_EQ(exporter->dialog(), nullptr);
+        QWidget* focused = stage.window.focusWidget();
+        EXPECT_EQ(focused, editorView) << (focused ? focused->metaObject()->className() : "nothing");
+        EXPECT_EQ(host->cancelled, 0);
+    }
 }
 
 } // namespace
