@@ -288,6 +288,7 @@ UploadJob UploadRecord::job() const
         shown.phase = UploadPhase::failed(
             message.value_or(UploadCenterWords::didNotUpload()));
         shown.goesAgain = goesAgain.value_or(false);
+        shown.unreadable = unreadable.value_or(false);
         break;
     }
     return shown;

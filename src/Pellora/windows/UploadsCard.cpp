@@ -89,6 +89,9 @@ QString UploadsCard::noteText(const UploadsSummary& summary)
     // Only takes that could not upload are left: say what becomes of them.
     if (summary.goingAgain >= summary.failed)
         return cardText("Tries again when Tovo AI next starts, or click to try now");
+    // Takes that cannot be read are not offered again.
+    if (summary.goingAgain + summary.unreadable >= summary.failed)
+        return cardText("Click to see why");
     return cardText("Click to see why and try again");
 }
 

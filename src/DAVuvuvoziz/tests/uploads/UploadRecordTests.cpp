@@ -255,6 +255,8 @@ TEST(UploadRecord, TheJobShowsThePhaseAndAWaitingRecordsProblem)
         EXPECT_EQ(job.phase, c.shown) << toRaw(c.phase).toStdString();
         EXPECT_EQ(job.problem, c.problem) << toRaw(c.phase).toStdString();
         EXPECT_EQ(job.preparing, std::nullopt);
+        // The record is marked unreadable; only a failed one's job says so.
+        EXPECT_EQ(job.unreadable, c.phase == Phase::failed) << toRaw(c.phase).toStdString();
         EXPECT_EQ(record.isOpen(), c.phase != Phase::done && c.phase != Phase::failed);
     }
     const UploadJob job = fullRecord().job();
