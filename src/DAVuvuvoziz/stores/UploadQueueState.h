@@ -46,6 +46,7 @@ struct UploadJob {
     std::optional<double> preparing; // 0...1 while the clip's file is prepared
     std::optional<QString> problem;  // a waiting record's message
     bool goesAgain = false;          // failed: it is tried again without the user
+    bool unreadable = false;         // failed: the take cannot be read, so no retry sends it
 
     // `done` or `failed`.
     bool hasEnded() const;

@@ -141,7 +141,8 @@ void UploadCenter::intake(const QUrl& file, const QString& clipId)
 bool UploadCenter::canRetry(const QString& clipId) const
 {
     const UploadRecord* record = find(clipId);
-    if (!record || record->phase != UploadRecord::Phase::failed || record->sourceChanged.value_or(false))
+    if (!record || record->phase != UploadRecord::Phase::failed || record->sourceChanged.value_or(false)
+        || record->unreadable.value_or(false))
         return false;
     if (record->source && record->source->referencedFile())
         return true;

@@ -591,6 +591,12 @@ void UploadCenter::handleStop(std::exception_ptr error, const QString& clipId)
                 waitAndRetry(clipId, UploadCenterWords::serverNotAnswering());
         }
     } catch (const runtime::CancellationError&) {
+    } catch (const UnreadableTake& unreadable) {
+        // Trying the same file again would fail the same way: the take says so and is not
+        // offered again, and an edit waiting on it gives up.
+        log().error("upload {} can't be read: {}", runtime::pub(clipId), runtime::pub(QString::fromUtf8(unreadable.what())));
+        updateRecord(clipId, [](UploadRecord& r) { r.unreadable = true; });
+        fail(clipId, UploadCenterWords::unreadableTake());
     } catch (const std::exception& other) {
         // The failure's own words say what went wrong.
         const UploadRecord* record = find(clipId);

@@ -1,7 +1,8 @@
 #pragma once
 // What the upload center hands to its preparation step (UploadPreparation) and gets
-// back (PreparedUpload, kept in each upload record) and the error that asks to be asked
-// again later (PrepareLater).
+// back (PreparedUpload, kept in each upload record), the error that asks to be asked
+// again later (PrepareLater) and the one that says the take itself cannot be read
+// (UnreadableTake).
 //
 //   PreparedUpload prepared = PreparedUpload::fromJson(record.at("upload"));
 //
@@ -41,6 +42,13 @@ struct PreparedUpload {
 struct PrepareLater : std::exception {
     const char* what() const noexcept override { return "PrepareLater"; }
     friend bool operator==(const PrepareLater&, const PrepareLater&) { return true; }
+};
+
+// The take itself cannot be read: no pictures, pictures or sound that do not decode, a
+// file that ends before the length it states. No retry of the same file can prepare it.
+class UnreadableTake : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 } // namespace DAVuvuvoziz

@@ -191,6 +191,7 @@ UploadRecord UploadRecord::fromJson(const json::Json& object)
     record.uploadIsSource = json::optional<bool>(object, "uploadIsSource");
     record.sourceChanged = json::optional<bool>(object, "sourceChanged");
     record.goesAgain = json::optional<bool>(object, "goesAgain");
+    record.unreadable = json::optional<bool>(object, "unreadable");
     record.partURLs = readOptionalMember(object, "partURLs", readURLs);
     record.source = readOptionalMember(object, "source", UploadSource::fromJson);
     record.original = readOptionalMember(object, "original", OriginalFacts::fromJson);
@@ -233,6 +234,7 @@ json::Json UploadRecord::toJson() const
     putOptional(object, "uploadIsSource", uploadIsSource);
     putOptional(object, "sourceChanged", sourceChanged);
     putOptional(object, "goesAgain", goesAgain);
+    putOptional(object, "unreadable", unreadable);
     putOptional(object, "partURLs", partURLs, [](const std::vector<QUrl>& urls) {
         json::Json array = json::Json::array();
         for (const auto& url : urls)
@@ -286,6 +288,7 @@ UploadJob UploadRecord::job() const
         shown.phase = UploadPhase::failed(
             message.value_or(UploadCenterWords::didNotUpload()));
         shown.goesAgain = goesAgain.value_or(false);
+        shown.unreadable = unreadable.value_or(false);
         break;
     }
     return shown;

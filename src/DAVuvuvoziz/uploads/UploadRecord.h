@@ -104,6 +104,9 @@ struct UploadRecord {
     // through every back-off, never saying no): the take goes again at the next start
     // and when the service next answers well.
     std::optional<bool> goesAgain;
+    // Failed because the take itself cannot be read (its preparation said so): no retry
+    // of the file can send it.
+    std::optional<bool> unreadable;
     std::optional<std::vector<QUrl>> partURLs; // part n at n - 1
     std::optional<UploadSource> source;        // unset counts as the center's own copy
     std::optional<OriginalFacts> original;

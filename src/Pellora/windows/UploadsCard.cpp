@@ -89,6 +89,9 @@ QString UploadsCard::noteText(const UploadsSummary& summary)
     // Only takes that could not upload are left: say what becomes of them.
     if (summary.goingAgain >= summary.failed)
         return cardText("Tries again when Tovo AI next starts, or click to try now");
+    // Takes that cannot be read are not offered again.
+    if (summary.goingAgain + summary.unreadable >= summary.failed)
+        return cardText("Click to see why");
     return cardText("Click to see why and try again");
 }
 
@@ -99,8 +102,11 @@ void UploadsCard::follow(runtime::Publisher<DAVuvuvoziz::UploadQueueState> queue
         if (!guard)
             return;
         const bool wasShown = guard->summary().has_value();
+        const int height = guard->sizeHint().height();
         guard->setSummary(UploadsSummary::make(state.jobs));
-        if (wasShown != guard->summary().has_value())
+        // The holder places the card at its fitting height: shown or hidden, or a note of
+        // more or fewer lines, it places it again.
+        if (wasShown != guard->summary().has_value() || height != guard->sizeHint().height())
             if (auto* holder = dynamic_cast<ui::View*>(guard->parentWidget()))
                 holder->setNeedsLayout();
     }));

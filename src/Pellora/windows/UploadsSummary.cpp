@@ -35,6 +35,7 @@ std::optional<UploadsSummary> UploadsSummary::make(const std::vector<DAVuvuvoziz
         if (kind == UploadClass::failed) {
             ++summary.failed;
             summary.goingAgain += job.goesAgain ? 1 : 0;
+            summary.unreadable += job.unreadable ? 1 : 0;
             continue;
         }
         if (kind == UploadClass::done)

@@ -29,6 +29,7 @@ struct UploadsSummary {
     qint64 failed = 0;
     double fraction = 0; // 0...1 over the unfinished jobs
     qint64 goingAgain = 0; // failed ones the queue tries again without the user
+    qint64 unreadable = 0; // failed ones that cannot be read, which no retry sends
 
     // None when nothing is unfinished or failed.
     static std::optional<UploadsSummary> make(const std::vector<DAVuvuvoziz::UploadJob>& jobs);

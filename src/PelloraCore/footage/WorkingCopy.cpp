@@ -1,6 +1,7 @@
 #include "PelloraCore/footage/WorkingCopy.h"
 
 #include "DAVuvuvoziz/MediaTypes.h"
+#include "platform/media/MediaError.h"
 #include "platform/media/PictureCheck.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
 #include "platform/runtime/FreedMemory.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <QDir>
@@ -28,17 +30,36 @@ int evenSide(double side)
     return std::max(2, 2 * static_cast<int>(std::round(side / 2)));
 }
 
+// The take's media cannot be read. Only while its file is still there to read, though: a
+// file gone or shut off in the middle (a drive unplugged) is no damage of the take.
+[[noreturn]] void throwUnreadable(const QString& source, const media::MediaError& error)
+{
+    const QFileInfo file(source);
+    if (file.isFile() && file.isReadable())
+        throw DAVuvuvoziz::UnreadableTake(error.what());
+    throw error;
+}
+
 DAVuvuvoziz::PreparedUpload makeNow(const QString& source, const QString& folder,
                                     const std::function<void(double)>& progress, const std::atomic<bool>* stop)
 {
-    const auto facts = mediaexport::inspectTakeVideo(source, stop);
+    std::optional<mediaexport::TakeVideoFacts> facts;
+    try {
+        facts = mediaexport::inspectTakeVideo(source, stop);
+    } catch (const media::MediaError& error) {
+        throwUnreadable(source, error);
+    }
     if (!facts)
-        throw Failure(QStringLiteral("no video track"));
+        throw DAVuvuvoziz::UnreadableTake("no video track");
     const Plan chosen = plan(facts->width, facts->height, facts->frameRate, static_cast<double>(facts->dataRate));
     if (chosen.keepsSource) {
         // Sent as it is only once a picture of it has been read: the header alone says
         // nothing of what follows it.
-        media::checkTakePictures(QUrl::fromLocalFile(source), stop);
+        try {
+            media::checkTakePictures(QUrl::fromLocalFile(source), stop);
+        } catch (const media::MediaError& error) {
+            throwUnreadable(source, error);
+        }
         const QFileInfo file(source);
         return {file.fileName(), DAVuvuvoziz::mimeTypeForExtension(file.suffix())};
     }
@@ -59,7 +80,12 @@ DAVuvuvoziz::PreparedUpload makeNow(const QString& source, const QString& folder
         // A disk without room passes: the upload queue tells it by its errno.
         if (const int error = failure.writeError(); error == ENOSPC || error == EDQUOT || error == EFBIG)
             throw std::system_error(error, std::generic_category(), "write the working copy");
+        if (failure.takeUnreadable())
+            throw DAVuvuvoziz::UnreadableTake(failure.what());
         throw Failure(QString::fromStdString(failure.what()));
+    } catch (const media::MediaError& error) {
+        QFile::remove(partial);
+        throwUnreadable(source, error);
     } catch (...) {
         QFile::remove(partial);
         throw;

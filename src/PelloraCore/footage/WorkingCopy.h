@@ -11,10 +11,11 @@
 //
 // `make` works on the thread pool and calls `progress` on the main thread with whole
 // percents that only rise. Cancelling the awaiting task stops the copy within a frame;
-// no "working-partial.mp4" is left after any failure. Throws WorkingCopy::Failure,
-// runtime::CancellationError, media::MediaError (the take cannot be read) or
-// std::system_error (the copy found no room on the disk, ENOSPC, EDQUOT or EFBIG, or
-// the finished copy cannot be renamed).
+// no "working-partial.mp4" is left after any failure. Throws DAVuvuvoziz::UnreadableTake
+// (the take cannot be read: no video track, pictures or sound that do not decode or stop
+// early), WorkingCopy::Failure, runtime::CancellationError, media::MediaError (the take's
+// file went away while it was read) or std::system_error (the copy found no room on the
+// disk, ENOSPC, EDQUOT or EFBIG, or the finished copy cannot be renamed).
 
 #include "DAVuvuvoziz/uploads/UploadPreparation.h"
 #include "platform/runtime/Task.h"

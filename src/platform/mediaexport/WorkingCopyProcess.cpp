@@ -209,6 +209,8 @@ Child startChild(const QString& program, const WorkingCopyRequest& request)
     switch (report.kind) {
     case detail::ChildReport::Kind::copyFailure:
         throw WorkingCopyFailure(report.reason, report.number);
+    case detail::ChildReport::Kind::takeFailure:
+        throw WorkingCopyFailure::unreadableTake(report.reason);
     case detail::ChildReport::Kind::mediaFailure:
         throw media::MediaError(static_cast<media::MediaError::Code>(report.number), report.reason);
     default:
@@ -378,7 +380,10 @@ int runWorkingCopyProgram(int argc, char** argv)
             },
             nullptr);
     } catch (const WorkingCopyFailure& failure) {
-        sendReport(report, {.kind = Kind::copyFailure, .number = failure.writeError(), .reason = failure.what()});
+        if (failure.takeUnreadable())
+            sendReport(report, {.kind = Kind::takeFailure, .reason = failure.what()});
+        else
+            sendReport(report, {.kind = Kind::copyFailure, .number = failure.writeError(), .reason = failure.what()});
         return 1;
     } catch (const media::MediaError& error) {
         sendReport(report, {.kind = Kind::mediaFailure, .number = static_cast<int>(error.code()), .reason = error.what()});
@@ -398,6 +403,7 @@ namespace {
 constexpr std::string_view kProgress = "progress ";
 constexpr std::string_view kDone = "done";
 constexpr std::string_view kCopy = "failed copy ";
+constexpr std::string_view kTake = "failed take ";
 constexpr std::string_view kMedia = "failed media ";
 constexpr std::string_view kOther = "failed other ";
 
@@ -441,11 +447,14 @@ std::optional<ChildReport> parseChildReport(std::string_view line)
     if (line.starts_with(kMedia))
         return numbered(ChildReport::Kind::mediaFailure, line.substr(kMedia.size()),
                         static_cast<int>(media::MediaError::Code::cannotDecode));
-    if (line.starts_with(kOther)) {
-        const std::string_view reason = line.substr(kOther.size());
+    for (const auto& [head, kind] : {std::pair{kTake, ChildReport::Kind::takeFailure},
+                                     std::pair{kOther, ChildReport::Kind::otherFailure}}) {
+        if (!line.starts_with(head))
+            continue;
+        const std::string_view reason = line.substr(head.size());
         if (!plainReason(reason))
             return std::nullopt;
-        return ChildReport{ChildReport::Kind::otherFailure, 0, std::string(reason)};
+        return ChildReport{kind, 0, std::string(reason)};
     }
     return std::nullopt;
 }
@@ -470,6 +479,8 @@ std::string formatChildReport(const ChildReport& report)
         return std::string(kDone);
     case ChildReport::Kind::copyFailure:
         return line(kCopy, true);
+    case ChildReport::Kind::takeFailure:
+        return line(kTake, false);
     case ChildReport::Kind::mediaFailure:
         return line(kMedia, true);
     case ChildReport::Kind::otherFailure:

@@ -13,6 +13,7 @@
 //   progress <0..100>                  whole percents, each above the last
 //   done
 //   failed copy <errno> <reason>       a WorkingCopyFailure
+//   failed take <reason>               a WorkingCopyFailure of a take that cannot be read
 //   failed media <code> <reason>       a media::MediaError
 //   failed other <reason>              any other failure
 //
@@ -53,7 +54,7 @@ inline constexpr std::size_t kReportLineLimit = 4096;
 
 // One line of the child's report, read strictly: nullopt for anything else.
 struct ChildReport {
-    enum class Kind { progress, done, copyFailure, mediaFailure, otherFailure };
+    enum class Kind { progress, done, copyFailure, takeFailure, mediaFailure, otherFailure };
     Kind kind = Kind::done;
     int number = 0; // the percent, the errno or the media error's code
     std::string reason;

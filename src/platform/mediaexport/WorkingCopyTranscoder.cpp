@@ -204,7 +204,7 @@ public:
     {
         const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
         if (index < 0)
-            throw WorkingCopyFailure("no video track");
+            throw WorkingCopyFailure::unreadableTake("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
         decoder_ = file_->openDecoder(stream, threads);
         framing_ = media::nal::framingOf(*stream->codecpar);
@@ -585,7 +585,7 @@ public:
         auto buffer = reader_->copyNextSampleBuffer();
         if (!buffer) {
             if (reader_->status() == audio::AudioTrackReader::Status::failed)
-                throw WorkingCopyFailure("failed: the sound could not be read");
+                throw WorkingCopyFailure::unreadableTake("failed: the sound could not be read");
             if (reader_->status() == audio::AudioTrackReader::Status::cancelled)
                 throw runtime::CancellationError();
             send(true);
@@ -600,7 +600,7 @@ public:
         }
         const auto placed = audio::placeBuffer(*buffer, kAudioChannels, kAudioRate, queued());
         if (placed.silence > kLongestSilence || written_ > kLongestSilence)
-            throw WorkingCopyFailure("failed: the sound could not be read");
+            throw WorkingCopyFailure::unreadableTake("failed: the sound could not be read");
         for (std::int64_t owed = placed.silence; owed > 0;) {
             checkStop(stop_);
             const auto now = std::min<std::int64_t>(owed, kAudioRate);
@@ -688,9 +688,9 @@ std::unique_ptr<audio::AudioTrackReader> soundOf(const QString& path, const std:
 void checkPicturesRead(const TakePictures& pictures, const VideoSource& video)
 {
     if (pictures.kept == 0)
-        throw WorkingCopyFailure("failed: no picture of the take could be read");
+        throw WorkingCopyFailure::unreadableTake("failed: no picture of the take could be read");
     if (const auto end = video.statedEnd(); end && pictures.end < *end - kPicturesShortfall)
-        throw WorkingCopyFailure("failed: the take's pictures stop before its end");
+        throw WorkingCopyFailure::unreadableTake("failed: the take's pictures stop before its end");
 }
 
 // A take whose track states no length is read to the end its file states, by its
@@ -700,7 +700,7 @@ void checkTakeRead(const TakePictures& pictures, const SoundPump* sound, const V
 {
     const double reached = std::max(pictures.end, sound ? sound->time() : 0.0);
     if (const auto end = video.fileEnd(); end && reached < *end - kPicturesShortfall)
-        throw WorkingCopyFailure("failed: the take's pictures stop before its end");
+        throw WorkingCopyFailure::unreadableTake("failed: the take's pictures stop before its end");
 }
 
 } // namespace

@@ -45,17 +45,27 @@ namespace mediaexport {
 // A copy that went wrong, with the reason as the working copies report it ("no video
 // track", "couldn't start: ...", "frame refused: ...", "sound refused: ...",
 // "failed: ...", "couldn't finish: ..."), and the errno of a write to the copy that the
-// system refused (ENOSPC for a full disk), else 0.
+// system refused (ENOSPC for a full disk), else 0; or that the take itself cannot be read
+// (no video track, pictures or sound that do not decode or stop before its end), which no
+// second try of the same file mends.
 class WorkingCopyFailure : public std::runtime_error {
 public:
     explicit WorkingCopyFailure(const std::string& reason, int writeError = 0)
         : std::runtime_error(reason), writeError_(writeError)
     {
     }
+    static WorkingCopyFailure unreadableTake(const std::string& reason)
+    {
+        WorkingCopyFailure failure(reason);
+        failure.unreadable_ = true;
+        return failure;
+    }
     int writeError() const { return writeError_; }
+    bool takeUnreadable() const { return unreadable_; }
 
 private:
     int writeError_ = 0;
+    bool unreadable_ = false;
 };
 
 // What planning a working copy needs of a take's first video track.

@@ -598,6 +598,42 @@ TEST_F(UploadCenterTest, ALocalFailureFailsAtOnceAndAFullDiskSaysSo)
     }
 }
 
+// A take whose preparation finds it cannot be read (damaged, its sound undecodable) fails
+// saying so and is offered no retry, in this run and after a restart: the same file would
+// fail the same way, and an edit waiting on it must give up rather than wait for a retry.
+TEST_F(UploadCenterTest, ATakeThatCannotBeReadFailsForGoodSayingWhy)
+{
+    int copies = 0;
+    prepare = [&](UploadPreparation) -> runtime::Task<std::optional<PreparedUpload>> {
+        ++copies;
+        throw UnreadableTake("failed: the sound could not be read");
+        co_return std::nullopt;
+    };
+    runtime::test::LogCapture log;
+    auto first = running();
+    const QString id = first->enqueueFile(movie("damaged.mov"), "Damaged", std::nullopt);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return first->record(id)->phase == Phase::failed; }));
+    EXPECT_EQ(first->record(id)->message, UploadCenterWords::unreadableTake());
+    EXPECT_EQ(first->record(id)->unreadable, true);
+    EXPECT_EQ(first->record(id)->goesAgain, std::nullopt);
+    EXPECT_EQ(log.count(QStringLiteral("upload %1 can't be read: failed: the sound could not be read").arg(id)), 1)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_FALSE(first->canRetry(id));
+    first->retry(id);
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(first->record(id)->phase, Phase::failed);
+    EXPECT_EQ(copies, 1) << "a retry made the copy again";
+    first.reset();
+    runtime::test::drainEvents(6);
+
+    auto center = running();
+    ASSERT_TRUE(center->record(id));
+    EXPECT_EQ(center->record(id)->phase, Phase::failed);
+    EXPECT_EQ(center->record(id)->message, UploadCenterWords::unreadableTake());
+    EXPECT_FALSE(center->canRetry(id));
+    EXPECT_EQ(copies, 1);
+}
+
 // A take whose copy found no room waits for room, not for the service: it goes again at
 // the next start, and while the app runs once the disk gains 16 MiB over the least free
 // space since it stopped; a neighbour's answer does not send it again, nor does a disk

@@ -58,6 +58,7 @@ UploadRecord fullRecord()
     record.upload = PreparedUpload{QStringLiteral("working.mp4"), QStringLiteral("video/mp4")};
     record.uploadIsSource = false;
     record.sourceChanged = false;
+    record.unreadable = true;
     record.partURLs = std::vector<QUrl>{QUrl(QStringLiteral("https://parts.example.com/1?sig=a%2Fb"))};
     record.source = UploadSource::referenced(QStringLiteral("/home/me/Beach take.mov"), QByteArray("\x00\x01\xfe", 3));
     record.original = OriginalFacts{QStringLiteral("Beach take.mov"), 10, 12.5, at(8, 0, 0),
@@ -100,7 +101,8 @@ TEST(UploadRecord, EveryFieldSurvivesTheFileUnderItsOwnKey)
     EXPECT_EQ(written["crc32"], 4294967295u);
     EXPECT_EQ(written["phase"], "uploading");
     EXPECT_EQ(written["audio"], "made");
-    EXPECT_EQ(written.size(), 32u);
+    EXPECT_EQ(written["unreadable"], true);
+    EXPECT_EQ(written.size(), 33u);
 
     UploadRecord copy = record;
     copy.source = UploadSource::engineCopy();
@@ -253,6 +255,8 @@ TEST(UploadRecord, TheJobShowsThePhaseAndAWaitingRecordsProblem)
         EXPECT_EQ(job.phase, c.shown) << toRaw(c.phase).toStdString();
         EXPECT_EQ(job.problem, c.problem) << toRaw(c.phase).toStdString();
         EXPECT_EQ(job.preparing, std::nullopt);
+        // The record is marked unreadable; only a failed one's job says so.
+        EXPECT_EQ(job.unreadable, c.phase == Phase::failed) << toRaw(c.phase).toStdString();
         EXPECT_EQ(record.isOpen(), c.phase != Phase::done && c.phase != Phase::failed);
     }
     const UploadJob job = fullRecord().job();

@@ -5,6 +5,9 @@
 
 #include "Pellora/home/HomeItemDrag.h"
 #include "Pellora/windows/SidebarViewController.h"
+#include "Pellora/windows/UploadsCard.h"
+#include "DAVuvuvoziz/testing/FakeUploadCenter.h"
+#include "PelloraUI/controls/PelloraLabel.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -429,6 +432,42 @@ TEST_F(SidebarTest, FilesFromOutsideGoWhereTheRowSays)
     said.clear();
     dropOn(forged, centre(MainSection::folder(QStringLiteral("z"))));
     EXPECT_TRUE(said.isEmpty());
+}
+
+// The uploads card sits at the height its note needs as the queue changes: a one-line
+// note ("Click to see why") and then a two-line one ("Keeps going while Tovo AI is open")
+// is not cut to the first height.
+TEST_F(SidebarTest, TheUploadsCardGrowsAndShrinksWithItsNote)
+{
+    using DAVuvuvoziz::UploadJob;
+    using DAVuvuvoziz::UploadPhase;
+    const auto uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
+    UploadJob damaged{.id = QStringLiteral("d"), .name = QStringLiteral("Damaged.mp4"), .size = 10,
+                      .phase = UploadPhase::failed(QStringLiteral("Can't be read.")), .unreadable = true};
+    UploadJob sending{.id = QStringLiteral("s"), .name = QStringLiteral("Talk.mp4"), .size = 10, .phase = UploadPhase::uploading(5)};
+    uploads->setJobs({damaged});
+    auto* card = new UploadsCard(theme, [] {});
+    card->follow(uploads->statePublisher());
+    sidebar->setUploadsCard(card);
+    settle();
+    const auto fits = [&] {
+        EXPECT_FALSE(card->isHidden());
+        EXPECT_EQ(card->height(), qRound(card->sizeThatFits(QSizeF(card->width(), 0)).height())) << card->note()->text().toStdString();
+        const QRect note(card->note()->mapTo(card, QPoint(0, 0)), card->note()->size());
+        EXPECT_TRUE(card->rect().contains(note)) << card->note()->text().toStdString();
+    };
+    ASSERT_EQ(card->note()->text(), "Click to see why");
+    fits();
+    const int oneLine = card->height();
+    uploads->setJobs({damaged, sending});
+    settle();
+    ASSERT_EQ(card->note()->text(), "Keeps going while Tovo AI is open");
+    fits();
+    EXPECT_GT(card->height(), oneLine);
+    uploads->setJobs({damaged});
+    settle();
+    fits();
+    EXPECT_EQ(card->height(), oneLine);
 }
 
 TEST(SidebarBandTest, TheColumnStartsInTheTitleBarBand)

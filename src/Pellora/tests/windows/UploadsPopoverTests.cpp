@@ -263,6 +263,13 @@ TEST(UploadRowTest, RowsAndTheCardShowTheirValues)
          "Click to see why and try again"},
         {UploadsSummary{0, 0, 2, 0, 2}, "2 couldn’t upload", std::nullopt, "Uploads: 2 couldn’t upload",
          "Tries again when Tovo AI next starts, or click to try now"},
+        // None of them the user can send again: no Try Again is promised.
+        {UploadsSummary{0, 0, 1, 0, 0, 1}, "1 couldn’t upload", std::nullopt, "Uploads: 1 couldn’t upload",
+         "Click to see why"},
+        {UploadsSummary{0, 0, 3, 0, 1, 2}, "3 couldn’t upload", std::nullopt, "Uploads: 3 couldn’t upload",
+         "Click to see why"},
+        {UploadsSummary{0, 0, 3, 0, 0, 2}, "3 couldn’t upload", std::nullopt, "Uploads: 3 couldn’t upload",
+         "Click to see why and try again"},
         {UploadsSummary{1, 2, 5, 0.1, 5}, "Uploading 1", "· 2 waiting", "Uploads: uploading 1, 2 waiting", goesOn},
     };
     UploadsCard card(theme, [] {});

@@ -33,6 +33,12 @@ UploadJob goingAgain(UploadJob failed)
     return failed;
 }
 
+UploadJob unreadable(UploadJob failed)
+{
+    failed.unreadable = true;
+    return failed;
+}
+
 } // namespace
 
 TEST(UploadsSummaryTest, JobsCountByClassAndOnlyUnfinishedOnesMakeTheFraction)
@@ -67,6 +73,10 @@ TEST(UploadsSummaryTest, JobsCountByClassAndOnlyUnfinishedOnesMakeTheFraction)
         {"failed ones that go again by themselves are counted apart",
          {job(UploadPhase::failed(QStringLiteral("No")), 10), goingAgain(job(UploadPhase::failed(QStringLiteral("Later")), 10))},
          UploadsSummary{0, 0, 2, 0, 1}, QStringLiteral("2 couldn’t upload")},
+        {"failed ones that cannot be read are counted apart",
+         {job(UploadPhase::failed(QStringLiteral("No")), 10), unreadable(job(UploadPhase::failed(QStringLiteral("Damaged")), 10)),
+          goingAgain(job(UploadPhase::failed(QStringLiteral("Later")), 10))},
+         UploadsSummary{0, 0, 3, 0, 1, 1}, QStringLiteral("3 couldn’t upload")},
         // Sizes not measured yet: no fraction rather than a division by zero.
         {"unmeasured sizes", {job(UploadPhase::uploading(10), 0)}, UploadsSummary{1, 0, 0, 0}, QStringLiteral("Uploading 1")},
         // More counted as sent than the size: at most the whole.

@@ -1,6 +1,6 @@
 // Working copies of takes that ffmpeg made: the plan's table, the copy's codec, size, bit
 // rate, key frames, sound, orientation and HDR profile as ffprobe reads them; a small take
-// sent as it is; cancelling and a take without pictures.
+// sent as it is; cancelling; takes without pictures or too damaged to copy.
 
 #include "PelloraCore/tests/UserFiles.h" // beside this file
 
@@ -224,7 +224,7 @@ TEST_F(WorkingCopies, ASmallTakeWhosePicturesCannotBeReadIsNotSent)
         SCOPED_TRACE(damaged.fileName);
         const QString source = folder.filePath(damaged.fileName);
         media::testing::writeDamagedTake(good, source, damaged.damage);
-        EXPECT_ANY_THROW(copy(source));
+        EXPECT_THROW(copy(source), DAVuvuvoziz::UnreadableTake);
         EXPECT_FALSE(QFile::exists(working()));
         EXPECT_FALSE(QFile::exists(folder.filePath("working-partial.mp4")));
     }
@@ -253,10 +253,46 @@ TEST_F(WorkingCopies, ATakeWithoutPicturesFails)
     try {
         copy(source);
         ADD_FAILURE() << "copied";
-    } catch (const Copy::Failure& failure) {
-        EXPECT_EQ(failure.reason, "no video track");
+    } catch (const DAVuvuvoziz::UnreadableTake& failure) {
+        EXPECT_STREQ(failure.what(), "no video track");
     }
     EXPECT_FALSE(QFile::exists(folder.filePath("working-partial.mp4")));
+}
+
+// A take that must be copied and cannot be read says so, for the upload queue to give it
+// up rather than offer a retry that fails the same way: its sound does not decode, its
+// file is cut halfway through its media, it is no movie at all. A copy that goes wrong for
+// another reason is no such take.
+TEST_F(WorkingCopies, ATakeThatCannotBeCopiedForItsOwnDamageSaysSo)
+{
+    const QString good = take("good.mp4", {"-f", "lavfi", "-i", "testsrc2=size=1080x1920:rate=30:duration=3", "-f", "lavfi",
+                                           "-i", "sine=frequency=440:duration=3", "-c:v", "libx264", "-preset", "ultrafast",
+                                           "-c:a", "aac", "-shortest", "-movflags", "+faststart"});
+    const QString badSound =
+        take("bad sound.mp4", {"-i", good, "-c", "copy", "-bsf:a", "noise=amount=2", "-movflags", "+faststart"});
+    const QString cut = folder.filePath("cut.mp4");
+    {
+        QFile whole(good);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        PelloraCore::testing::write(cut, bytes.left(bytes.size() / 2));
+    }
+    const QString text = folder.filePath("notes.mp4");
+    PelloraCore::testing::write(text, QByteArray("not a movie\n").repeated(50));
+    for (const QString& source : {badSound, cut, text}) {
+        SCOPED_TRACE(source.toStdString());
+        try {
+            copy(source);
+            ADD_FAILURE() << "copied";
+        } catch (const DAVuvuvoziz::UnreadableTake& failure) {
+            EXPECT_STRNE(failure.what(), "");
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "not told as unreadable: " << other.what();
+        }
+        EXPECT_FALSE(QFile::exists(working()));
+        EXPECT_FALSE(QFile::exists(folder.filePath("working-partial.mp4")));
+    }
+    EXPECT_EQ(copy(good).fileName, "working.mp4");
 }
 
 } // namespace

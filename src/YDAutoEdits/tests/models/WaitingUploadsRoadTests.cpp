@@ -2,7 +2,8 @@
 // service and live edits client, against a stand-in service whose take start is answered
 // with a redirect every time: the take fails as one that goes again, the edit waits for
 // it in "waiting-edits.json", and after a restart with the service well the take goes up
-// once and the edit is asked for once.
+// once and the edit is asked for once. And a take that cannot be read: its edit gives up
+// at once and says so, in place of waiting for a retry that would fail the same way.
 
 #include "YDAutoEdits/models/LiveEditsClient.h"
 #include "YDAutoEdits/models/WaitingEdits.h"
@@ -42,9 +43,21 @@ QString describeStop(std::exception_ptr) { return QStringLiteral("It didn't go."
 
 // The application's upload queue and waiting edits over one folder, made again at each
 // start; the queue's back-off is over at once.
+using Prepare = std::function<runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>>(DAVuvuvoziz::UploadPreparation)>;
+
+// The take sent as it is.
+runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> sentAsItIs(DAVuvuvoziz::UploadPreparation)
+{
+    co_return std::nullopt;
+}
+
 class App {
 public:
-    App(const QString& folder, const QUrl& service) : folder_(folder), service_(service) { open(); }
+    App(const QString& folder, const QUrl& service, Prepare prepare = sentAsItIs)
+        : folder_(folder), service_(service), prepare_(std::move(prepare))
+    {
+        open();
+    }
     ~App() { close(); }
 
     void restart()
@@ -81,9 +94,7 @@ private:
             .store = DAVuvuvoziz::UploadRecords::File(path("uploads.json")),
             .directory = QUrl::fromLocalFile(path("Uploads")),
             .audioTrack = [](QUrl, QUrl) -> runtime::Task<bool> { co_return false; },
-            .prepare = [](DAVuvuvoziz::UploadPreparation) -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
-                co_return std::nullopt;
-            },
+            .prepare = prepare_,
             .now = [] { return QDateTime::currentDateTimeUtc(); },
             .wait = [](std::chrono::milliseconds) -> runtime::Task<void> { co_return; },
             .freeSpace = []() -> runtime::Task<std::optional<std::int64_t>> { co_return std::int64_t(1) << 40; },
@@ -121,6 +132,7 @@ private:
 
     QString folder_;
     QUrl service_;
+    Prepare prepare_;
 };
 
 } // namespace
@@ -188,6 +200,53 @@ TEST(WaitingUploadsRoad, AnEditWaitsForATakeRedirectedEveryTimeAndIsMadeOnceItGo
     EXPECT_NE(asked[0].body.find(edit.id.toStdString()), std::string::npos);
     EXPECT_TRUE(DAVuvuvoziz::StoredJSON<std::vector<WaitingEdit>>(folder.filePath("waiting-edits.json")).load()->empty());
     EXPECT_EQ(elsewhere.requestCount(), 0u);
+}
+
+TEST(WaitingUploadsRoad, AnEditWaitingOnATakeThatCannotBeReadGivesUpAndSaysSo)
+{
+    PelloraAPIContract::Testing::ServiceStandIn service;
+    PelloraAPIContract::Testing::EditsAndSyncStandIn library(service);
+    PelloraAPIContract::Testing::FootageStandIn footage(service, {.partSize = 256 * 1024});
+    QTemporaryDir folder;
+    const QString takeFile = folder.filePath("take.mp4");
+    {
+        QFile out(takeFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(64 * 1024, 'm'));
+    }
+    int preparations = 0;
+    const Prepare unreadable = [&](DAVuvuvoziz::UploadPreparation) -> runtime::Task<std::optional<DAVuvuvoziz::PreparedUpload>> {
+        ++preparations;
+        throw DAVuvuvoziz::UnreadableTake("failed: the sound could not be read");
+        co_return std::nullopt;
+    };
+    auto app = std::make_unique<App>(folder.path(), service.origin(), unreadable);
+    const QString clipId = app->uploads->enqueueFile(QUrl::fromLocalFile(takeFile), QStringLiteral("Take"), std::nullopt);
+    std::vector<QString> messages;
+    auto listening = app->waiting->messages().sink([&](const QString& text) { messages.push_back(text); });
+    app->waiting->add({NewEdit{.id = QStringLiteral("5d0c7a3e-2b1f-4c6d-8e9a-0f1b2c3d4e5f"),
+                               .name = QStringLiteral("Beach day"),
+                               .clipIds = {clipId},
+                               .options = EditOptions{._auto = true}}});
+
+    ASSERT_TRUE(runtime::test::runUntil([&] { return app->waiting->waiting().empty(); }, 30s))
+        << "the edit still waits on a take that ended "
+        << (app->record(clipId) ? toRaw(app->record(clipId)->phase).toStdString() : "gone");
+    runtime::test::drainEvents();
+    EXPECT_EQ(app->record(clipId)->phase, UploadRecord::Phase::failed);
+    EXPECT_FALSE(app->uploads->canRetry(clipId));
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("A clip didn't upload, so \u201CBeach day\u201D wasn't made.")});
+    EXPECT_TRUE(DAVuvuvoziz::StoredJSON<std::vector<WaitingEdit>>(folder.filePath("waiting-edits.json")).load()->empty());
+    listening.cancel();
+
+    // Nothing of it goes again at the next start.
+    app->restart();
+    runtime::test::drainEvents(10);
+    EXPECT_TRUE(app->waiting->waiting().empty());
+    EXPECT_EQ(app->record(clipId)->phase, UploadRecord::Phase::failed);
+    EXPECT_EQ(preparations, 1);
+    EXPECT_TRUE(service.requests("startClip").empty());
+    EXPECT_TRUE(service.requests("createEdits").empty());
 }
 
 } // namespace waiting_uploads_road

@@ -50,6 +50,7 @@ struct Outcome {
     int number = 0; // the write's errno or the media error's code
     std::vector<double> progress;
     QByteArray written;
+    bool unreadable = false; // the failure says the take cannot be read
 };
 
 Outcome copy(const WorkingCopyRequest& request, const std::atomic<bool>* stop = nullptr)
@@ -58,7 +59,8 @@ Outcome copy(const WorkingCopyRequest& request, const std::atomic<bool>* stop = 
     try {
         writeWorkingCopy(request, [&](double done) { outcome.progress.push_back(done); }, stop);
     } catch (const WorkingCopyFailure& failure) {
-        outcome = {"WorkingCopyFailure", failure.what(), failure.writeError(), outcome.progress, {}};
+        outcome = {"WorkingCopyFailure", failure.what(), failure.writeError(), outcome.progress, {},
+                   failure.takeUnreadable()};
     } catch (const media::MediaError& error) {
         outcome = {"MediaError", error.what(), static_cast<int>(error.code()), outcome.progress, {}};
     } catch (const runtime::CancellationError&) {
@@ -96,13 +98,15 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
         WorkingCopyReader reader;
         const char* thrown;
         double leastGap = WorkingCopyRequest{}.leastFrameGap;
+        bool unreadable = false;
     };
     const QString made = dir.filePath("copy.mp4");
     for (const Case& c : std::vector<Case>{
              {"the service's copy", good, made, WorkingCopyReader::service, ""},
              {"the preview's copy", good, made, WorkingCopyReader::preview, ""},
              {"the preview's copy of a 60 fps take", fast, made, WorkingCopyReader::preview, "", 0.94 / 30},
-             {"a damaged take", damaged, made, WorkingCopyReader::service, "WorkingCopyFailure"},
+             {"a damaged take", damaged, made, WorkingCopyReader::service, "WorkingCopyFailure",
+              WorkingCopyRequest{}.leastFrameGap, true},
              {"a file that is no movie", text, made, WorkingCopyReader::service, "MediaError"},
              {"a full disk", good, "/dev/full", WorkingCopyReader::service, "WorkingCopyFailure"},
          }) {
@@ -124,6 +128,8 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
         EXPECT_EQ(there.what, here.what);
         EXPECT_EQ(there.number, here.number);
         EXPECT_EQ(there.progress, here.progress);
+        EXPECT_EQ(here.unreadable, c.unreadable);
+        EXPECT_EQ(there.unreadable, here.unreadable);
         if (c.destination == "/dev/full")
             EXPECT_EQ(there.number, ENOSPC);
         if (!here.thrown.empty())
@@ -244,6 +250,7 @@ TEST(WorkingCopyProcess, ReportLinesAreReadStrictly)
              {Kind::progress, 100, {}},
              {Kind::done, 0, {}},
              {Kind::copyFailure, ENOSPC, "failed: No space left on device"},
+             {Kind::takeFailure, 0, "failed: the sound could not be read"},
              {Kind::mediaFailure, 3, "cannot decode"},
              {Kind::otherFailure, 0, "std::bad_alloc"},
              {Kind::otherFailure, 0, "two\nlines"},
@@ -266,7 +273,7 @@ TEST(WorkingCopyProcess, ReportLinesAreReadStrictly)
     for (const char* line : {"", "done ", "Done", "progress", "progress -1", "progress 101", "progress +5",
                              "progress 5 ", "progress 1000", "failed copy 28", "failed copy 28 ", "failed copy x y",
                              "failed copy 4096 too big", "failed copy -1 negative", "failed media 4 no such code",
-                             "failed other ", "failed other a\tb", "failed something else"}) {
+                             "failed other ", "failed other a\tb", "failed take ", "failed take a\tb", "failed something else"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(detail::parseChildReport(line).has_value());
     }

@@ -268,6 +268,7 @@ TEST(WorkingCopyTranscoder, ACopyWithoutTheTakesPicturesFails)
                 ADD_FAILURE() << "copied";
             } catch (const WorkingCopyFailure& failure) {
                 EXPECT_EQ(failure.writeError(), 0) << "no write was refused";
+                EXPECT_TRUE(failure.takeUnreadable()) << failure.what();
             }
             continue;
         }
@@ -293,6 +294,7 @@ TEST(WorkingCopyTranscoder, ACopyThatFindsNoRoomSaysSo)
         ADD_FAILURE() << "a copy was written to a full device";
     } catch (const WorkingCopyFailure& failure) {
         EXPECT_EQ(failure.writeError(), ENOSPC) << failure.what();
+        EXPECT_FALSE(failure.takeUnreadable()) << "a full disk is no damage of the take";
     }
 }
 
