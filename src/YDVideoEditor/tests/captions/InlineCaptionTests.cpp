@@ -83,6 +83,17 @@ struct InlineFixture : ::testing::Test {
         captions->setPlayheadTime = [this](double t) { playhead = t; };
     }
     InlineCaptionTextView* box() const { return captions->inlineEdit()->textView; }
+    // The field open over line `index` of the store's lines, the playhead in it and the
+    // caret at its end; none when it did not open.
+    InlineCaptionTextView* typeAtEndOf(std::size_t index)
+    {
+        playhead = YDVideoEditModel::captionLines(store->project())[index].start + 0.01;
+        captions->beginInlineEdit(int(index));
+        if (!captions->inlineEdit())
+            return nullptr;
+        box()->moveCursor(QTextCursor::End);
+        return box();
+    }
     void retype(const QString& text)
     {
         box()->selectAll();
@@ -294,12 +305,8 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
 {
     open(longTypingEdit(), 161);
     const auto linesNow = [&] { return YDVideoEditModel::captionLines(store->project()); };
-    const std::size_t middle = linesNow().size() / 2;
-    playhead = linesNow()[middle].start + 0.01;
-    captions->beginInlineEdit(int(middle));
-    ASSERT_TRUE(captions->inlineEdit());
-    InlineCaptionTextView* field = box();
-    field->moveCursor(QTextCursor::End);
+    InlineCaptionTextView* field = typeAtEndOf(linesNow().size() / 2);
+    ASSERT_TRUE(field);
     const auto check = [&](const char* step) {
         SCOPED_TRACE(step);
         const auto expected = linesNow();
@@ -356,11 +363,8 @@ TEST_F(InlineFixture, AfterEachKeyTheStripListsWhatAFreshLayoutLists)
         while (hidesWords && index + 1 < lines.size() && !holdsAHiddenOne(lines[index]))
             ++index;
         ASSERT_TRUE(!hidesWords || holdsAHiddenOne(lines[index]));
-        playhead = lines[index].start + 0.01;
-        captions->beginInlineEdit(int(index));
-        ASSERT_TRUE(captions->inlineEdit());
-        InlineCaptionTextView* field = box();
-        field->moveCursor(QTextCursor::End);
+        InlineCaptionTextView* field = typeAtEndOf(index);
+        ASSERT_TRUE(field);
         const auto check = [&](const char* step) {
             SCOPED_TRACE(step);
             ASSERT_TRUE(captions->inlineEdit());
