@@ -23,7 +23,9 @@
 // its middle caption line and then of its second: every letter at a new place, every
 // space a split at a new position, as a writer types. Median and 90th percentile of a
 // letter and of a space, measured as above, and the first six keys of each edit one by
-// one. Goal: 2 ms a key at 27,000 words.
+// one. Goal: 2 ms a key at 27,000 words. With --sentences the transcript reads as speech
+// does: sentences of 6 to 17 words, each ending in a full stop and a pause of 0.6 s,
+// which end a caption line whatever the pacing.
 //
 // A screen that shows its footage's failure instead of a frame ends its case at once,
 // failed, with the message it shows.
@@ -34,7 +36,8 @@
 //   bench/long_captions_bench --open 20000 [--off] (one opening, N words; --off: captions off)
 //   bench/long_captions_bench --play 180 [--off]   (one play, M minutes; --off: captions off)
 //   bench/long_captions_bench --type 27000         (typing in a caption of an edit of N words)
-//   bench/long_captions_bench --type-forward 27000 (typing a sentence forward, word by word)
+//   bench/long_captions_bench --type-forward 27000 [--sentences]
+//                                                  (typing a sentence forward, word by word)
 //
 // The footage is one 160 × 90, 2 fps movie with a tone, as long as the longest take,
 // written once into $TMPDIR/long-captions-footage-v2 and reused (each source is a hard
@@ -129,22 +132,59 @@ QString footage()
     return path;
 }
 
+// The pause after a sentence's last word, when the transcript has sentences.
+constexpr double kSentencePause = 0.6;
+
 struct Take {
     QUuid id;
     double seconds = 0;
     // A word every `spacing` seconds: as many as fit, or `words` when set.
     double spacing = kWordSpacing;
     int words = -1;
+    // In sentences: a full stop and a pause after every 6th to 17th word.
+    bool sentences = false;
 };
+
+// How many words the sentence from word `first` on holds: 6 to 17, in an order that
+// does not repeat soon.
+int sentenceLength(int first)
+{
+    return 6 + (first * 7 + first / 13) % 12;
+}
+
+// The words of `take`, in order.
+std::vector<EditWord> wordsOf(const Take& take)
+{
+    std::vector<EditWord> words;
+    int sentenceEnd = take.sentences ? sentenceLength(0) - 1 : -1;
+    int pauses = 0;
+    const auto startOf = [&](int i) { return i * take.spacing + pauses * kSentencePause; };
+    for (int i = 0; take.words < 0 ? startOf(i) + kWordSeconds < take.seconds : i < take.words; ++i) {
+        const bool ends = i == sentenceEnd;
+        const double start = startOf(i);
+        words.emplace_back(QStringLiteral("word%1").arg(i) + (ends ? QStringLiteral(".") : QString()), start,
+                           start + kWordSeconds);
+        if (ends) {
+            ++pauses;
+            sentenceEnd = i + sentenceLength(i + 1);
+        }
+    }
+    return words;
+}
 
 // The one take of an edit of `words` words: at 150 words a minute while that fits in the
 // longest take, faster beyond. None past the most words a take holds.
-std::optional<Take> takeOf(int words)
+std::optional<Take> takeOf(int words, bool sentences = false)
 {
     if (words < 1 || words > runtime::longestTakeWords)
         return std::nullopt;
-    const double spacing = std::min(kWordSpacing, (kTakeSeconds - 1) / words);
-    return Take{bench::idNumber(1), std::ceil(words * spacing) + 1, spacing, words};
+    // The pauses first, when there are sentences (about one in 11.5 words).
+    int sentenceCount = 0;
+    for (int first = 0; sentences && first < words; first += sentenceLength(first))
+        ++sentenceCount;
+    const double pauses = sentenceCount * kSentencePause;
+    const double spacing = std::min(kWordSpacing, (kTakeSeconds - 1 - pauses) / words);
+    return Take{bench::idNumber(1), std::ceil(words * spacing + pauses) + 1, spacing, words, sentences};
 }
 
 // Takes of `seconds` each (the last one shorter), their words, and the edit of
@@ -156,10 +196,7 @@ EditProject longEdit(const std::vector<Take>& takes, double totalSeconds, bool c
     double placed = 0;
     int clipNumber = 0;
     for (const Take& take : takes) {
-        std::vector<EditWord> words;
-        for (int i = 0; take.words < 0 ? i * take.spacing + kWordSeconds < take.seconds : i < take.words; ++i)
-            words.emplace_back(QStringLiteral("word%1").arg(i), i * take.spacing, i * take.spacing + kWordSeconds);
-        project.transcripts.set(take.id, TranscriptWords(words));
+        project.transcripts.set(take.id, TranscriptWords(wordsOf(take)));
         for (double in = 0; in < take.seconds - 0.05 && placed < totalSeconds - 0.05; in += kClipSeconds) {
             const double length = std::min({kClipSeconds, take.seconds - in, totalSeconds - placed});
             clips.push_back(EditClip{.id = bench::idNumber(1000 + clipNumber++), .source = take.id, .inPoint = in,
@@ -345,9 +382,9 @@ struct TypingScreen {
     static constexpr double settle = 0.1;
 
     // False, having said why, when the screen cannot be typed into.
-    bool start(const char* name, int words)
+    bool start(const char* name, int words, bool sentences = false)
     {
-        take = takeOf(words);
+        take = takeOf(words, sentences);
         if (!take) {
             std::printf("%s %6d words: a take holds 1 to %lld words\n", name, words,
                         static_cast<long long>(runtime::longestTakeWords));
@@ -427,10 +464,10 @@ double ninetieth(std::vector<double> values)
 
 // Typing forward as a writer does: a sentence word by word after a line's first word, so
 // each letter lands at a new place and each space splits the line at a new position.
-int typeForwardCase(int words)
+int typeForwardCase(int words, bool sentences)
 {
     TypingScreen typing;
-    if (!typing.start("type forward", words))
+    if (!typing.start("type forward", words, sentences))
         return 1;
     const QString sentence = QStringLiteral("and then we went home to see the sea ");
     for (const auto& [where, index] : {std::pair{"middle", int(typing.lines / 2)}, std::pair{"start", 1}}) {
@@ -451,10 +488,10 @@ int typeForwardCase(int words)
                 if (letters.size() + spaces.size() <= 6)
                     first += QStringLiteral(" %1").arg(milliseconds, 0, 'f', 2);
             }
-        std::printf("type forward %6d words, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
+        std::printf("type forward %6d words%s, line %6d of %zu (%s): main thread %6.2f ms a letter (p90 %6.2f), %6.2f "
                     "ms a space (p90 %6.2f) (%zu letters, %zu spaces, less %.2f ms idle in %.1f s); the first six "
                     "keys%s ms\n",
-                    words, index, typing.lines, where, median(letters), ninetieth(letters), median(spaces),
+                    words, sentences ? " in sentences" : "", index, typing.lines, where, median(letters), ninetieth(letters), median(spaces),
                     ninetieth(spaces), letters.size(), spaces.size(), typing.idleSeconds * 1000, TypingScreen::settle,
                     qPrintable(first));
         typing.open->screen->captions()->finishInlineEdit();
@@ -477,6 +514,7 @@ int everyCase(const QString& program)
         cases.push_back({QStringLiteral("--type"), QString::number(words)});
     for (const int words : {2000, 10000, 27000, 50000})
         cases.push_back({QStringLiteral("--type-forward"), QString::number(words)});
+    cases.push_back({QStringLiteral("--type-forward"), QStringLiteral("27000"), QStringLiteral("--sentences")});
     int failures = 0;
     for (const QStringList& arguments : cases) {
         QProcess child;
@@ -503,8 +541,10 @@ int main(int argc, char** argv)
             }
             if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc)
                 return typeCase(std::atoi(argv[i + 1]));
-            if (std::strcmp(argv[i], "--type-forward") == 0 && i + 1 < argc)
-                return typeForwardCase(std::atoi(argv[i + 1]));
+            if (std::strcmp(argv[i], "--type-forward") == 0 && i + 1 < argc) {
+                const bool sentences = i + 2 < argc && std::strcmp(argv[i + 2], "--sentences") == 0;
+                return typeForwardCase(std::atoi(argv[i + 1]), sentences);
+            }
             if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc) {
                 const bool off = i + 2 < argc && std::strcmp(argv[i + 2], "--off") == 0;
                 return playCase(std::atoi(argv[i + 1]), !off);

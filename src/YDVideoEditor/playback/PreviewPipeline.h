@@ -90,6 +90,9 @@ public:
     // The project the installed overlay tree was built from, and whether it is partial.
     const std::optional<YDVideoEditModel::EditProject>& overlayProject() const { return overlayProject_; }
     bool overlayIsPartial() const { return overlayIsPartial_; }
+    // Whether the overlays of an interactive change are still to be built; once built,
+    // a caption selection is refreshed against them.
+    bool liveOverlaysPending() const { return liveOverlayTask_.has_value(); }
     // The installed overlay tree; null before the first. Its caption track, when the
     // tree left its caption lines to one.
     const layers::LayerPtr& overlayRoot() const { return overlayRoot_; }

@@ -16,12 +16,14 @@
 #include "edit-model/YDVideoEditModel/edits/CaptionEdits.h"
 #include "edit-model/YDVideoEditModel/ExportSettings.h"
 #include "edit-model/YDVideoEditModel/edits/TimelineWords.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/ThreadSafety.h"
 
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace YDVideoEditor {
 
@@ -112,8 +114,14 @@ void CaptionEditing::inlineTextChanged(const QString& text)
         } catch (const YDVideoEditModel::EditError&) {
         }
     }
-    inlineEdit_->typed.reset();
-    inlineEdit_->typedLines.reset();
+    // The last keystroke's state is freed on a worker: where a key moved the breaks of
+    // the lines after it, its own lines are hundreds.
+    runtime::threadPoolExecutor()->enqueue(
+        [typed = std::exchange(inlineEdit_->typed, std::nullopt),
+         lines = std::exchange(inlineEdit_->typedLines, nullptr)]() mutable {
+            typed.reset();
+            lines.reset();
+        });
     if (retyped && inlineEdit_->layout) {
         inlineEdit_->typedLines = inlineEdit_->layout->typed(*retyped, context_.configuration.features);
         inlineEdit_->typed = retyped->project;

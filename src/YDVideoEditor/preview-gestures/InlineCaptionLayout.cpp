@@ -23,6 +23,11 @@ std::vector<TimelineWord> everyWordShown(std::vector<TimelineWord> words)
     return words;
 }
 
+bool anyHidden(const std::vector<TimelineWord>& words)
+{
+    return std::any_of(words.begin(), words.end(), [](const TimelineWord& word) { return word.word.hidden; });
+}
+
 // The shifts of the retype one word longer than `change` in its one run of words: what
 // the next space typed forward asks for. None for a change over several runs.
 std::optional<std::vector<LaidOutWords::IndexShift>> nextSpaceShifts(const LaidOutWords& laid,
@@ -66,8 +71,14 @@ InlineCaptionLayout::InlineCaptionLayout(YDVideoEditModel::EditProject reduced, 
     , lineIndex_(lineIndex)
 {
     std::vector<TimelineWord> words = YDVideoEditModel::timelineWords(reduced_);
-    everyWord_ = std::make_shared<const Laid>(everyWordShown(words), reduced_.captions.look);
+    // With no word hidden both lists are the same words: laid out once, and so is each
+    // keystroke's change.
+    const bool hidesWords = anyHidden(words);
+    if (hidesWords)
+        everyWord_ = std::make_shared<const Laid>(everyWordShown(words), reduced_.captions.look);
     shown_ = std::make_shared<const Laid>(std::move(words), reduced_.captions.look);
+    if (!hidesWords)
+        everyWord_ = shown_;
 }
 
 std::shared_ptr<const InlineCaptionLayout::Typed>
@@ -85,9 +96,12 @@ InlineCaptionLayout::typed(const YDVideoEditModel::RetypedLine& retyped,
     auto typed = std::make_shared<Typed>();
     typed->change = *change;
     typed->lines = shown_->words.relaid(*change);
-    LaidOutWords::Change everyChange = *change;
-    everyChange.words = everyWordShown(std::move(everyChange.words));
-    typed->everyWord = everyWord_->words.relaid(everyChange);
+    typed->everyWordIsLines = everyWord_ == shown_ && !anyHidden(change->words);
+    if (!typed->everyWordIsLines) {
+        LaidOutWords::Change everyChange = *change;
+        everyChange.words = everyWordShown(std::move(everyChange.words));
+        typed->everyWord = everyWord_->words.relaid(everyChange);
+    }
     typed->reduced = std::move(after);
     // The whole list is made only when a view asks for it (renumbering what follows a
     // retype that changed the count of words costs all of them); the count is known now.
@@ -215,7 +229,8 @@ std::vector<std::pair<int, CaptionLine>> InlineCaptionLayout::linesOver(const Ty
                                                                         bool everyWord) const
 {
     const Laid& laid = everyWord ? *everyWord_ : *shown_;
-    const LaidOutWords::Relaid* relaid = typed ? (everyWord ? &typed->everyWord : &typed->lines) : nullptr;
+    const LaidOutWords::Relaid* relaid =
+        typed ? (everyWord && !typed->everyWordIsLines ? &typed->everyWord : &typed->lines) : nullptr;
     return over(laid, relaid, typed ? &typed->change : nullptr, from, to);
 }
 

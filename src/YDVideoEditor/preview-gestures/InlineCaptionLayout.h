@@ -3,7 +3,8 @@
 // the same project (the inline edit's base), so its lines are laid out once, when the
 // typing begins, and each keystroke lays out again only the lines about the words it
 // retyped (`YDVideoEditModel::CaptionLayout::LaidOutWords`): both the lines the preview
-// shows and the word strip's lines, which show hidden words too. The typed project's
+// shows and the word strip's lines, which show hidden words too (one list while no word
+// is hidden, as the two are then the same). The typed project's
 // lines are handed to the views through the shared lines
 // (`YDVideoEditModel::keepCaptionLines`), so the store, the timeline and the preview take
 // them as they are instead of laying out the whole transcript again.
@@ -38,7 +39,9 @@ public:
         YDVideoEditModel::EditProject reduced; // the retyped project, reduced alike
         YDVideoEditModel::CaptionLayout::LaidOutWords::Change change;
         YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid lines;
+        // Empty when every word shows, as `lines` then stands for it.
         YDVideoEditModel::CaptionLayout::LaidOutWords::Relaid everyWord;
+        bool everyWordIsLines = false;
     };
     // None when the retype's lines must be laid out anew (see retypeChange). Hands the
     // typed project's lines to the shared lines.

@@ -235,8 +235,13 @@ void VideoEditorViewController::storeDidChange(const EditorStoreChange& change)
         tools_->refresh();
         fanOut("keyframes");
         keyframes_->refresh();
-        fanOut("gestures");
-        previewGestures_->refreshSelection();
+        // A caption's selection marks follow its line's frame in the overlays: while those
+        // of this change are still to be built, the refresh that follows them does it once.
+        if (!(change.interactive && pipeline_->liveOverlaysPending() &&
+              store_->selection().kind() == EditorSelection::Kind::caption)) {
+            fanOut("gestures");
+            previewGestures_->refreshSelection();
+        }
         fanOut("transport");
         transport_->refresh();
         if (!change.interactive) {

@@ -2,6 +2,7 @@
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
+#include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
 #include "platform/ui/controls/Button.h"
@@ -82,6 +83,17 @@ struct InlineFixture : ::testing::Test {
         captions->setPlayheadTime = [this](double t) { playhead = t; };
     }
     InlineCaptionTextView* box() const { return captions->inlineEdit()->textView; }
+    // The field open over line `index` of the store's lines, the playhead in it and the
+    // caret at its end; none when it did not open.
+    InlineCaptionTextView* typeAtEndOf(std::size_t index)
+    {
+        playhead = YDVideoEditModel::captionLines(store->project())[index].start + 0.01;
+        captions->beginInlineEdit(int(index));
+        if (!captions->inlineEdit())
+            return nullptr;
+        box()->moveCursor(QTextCursor::End);
+        return box();
+    }
     void retype(const QString& text)
     {
         box()->selectAll();
@@ -273,13 +285,13 @@ TEST_F(InlineFixture, AComposedWordSurvivesARestyleAndLandsWhenCommitted)
 // leaves the lines every view is handed for the typed state, and their count, those of
 // its whole layout; the field's line stays selected and the strip lists its words.
 // 400 words over 161 s, some ending sentences, some hidden, some breaking their line.
-EditProject longTypingEdit()
+EditProject longTypingEdit(bool hidesWords = true)
 {
     EditProject project;
     std::vector<EditWord> list;
     for (int i = 0; i < 400; ++i) {
         EditWord word(QStringLiteral("w%1%2").arg(i).arg(i % 9 == 8 ? "." : ""), i * 0.4, i * 0.4 + 0.3);
-        word.hidden = i % 23 == 7;
+        word.hidden = hidesWords && i % 23 == 7;
         if (i % 13 == 5)
             word.lineBreak = YDVideoEditModel::WordLineBreak::force;
         list.push_back(word);
@@ -293,12 +305,8 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
 {
     open(longTypingEdit(), 161);
     const auto linesNow = [&] { return YDVideoEditModel::captionLines(store->project()); };
-    const std::size_t middle = linesNow().size() / 2;
-    playhead = linesNow()[middle].start + 0.01;
-    captions->beginInlineEdit(int(middle));
-    ASSERT_TRUE(captions->inlineEdit());
-    InlineCaptionTextView* field = box();
-    field->moveCursor(QTextCursor::End);
+    InlineCaptionTextView* field = typeAtEndOf(linesNow().size() / 2);
+    ASSERT_TRUE(field);
     const auto check = [&](const char* step) {
         SCOPED_TRACE(step);
         const auto expected = linesNow();
@@ -332,6 +340,61 @@ TEST_F(InlineFixture, EveryKeystrokeHandsTheViewsTheTypedStatesOwnLines)
     check("one word");
     captions->finishInlineEdit();
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
+}
+
+// The word strip lists the words of the lines about the typed one, hidden ones too: after
+// each key, what a fresh layout of the store's project lists, whether the edit hides any
+// word or none.
+TEST_F(InlineFixture, AfterEachKeyTheStripListsWhatAFreshLayoutLists)
+{
+    for (const bool hidesWords : {true, false}) {
+        SCOPED_TRACE(hidesWords ? "some words hidden" : "no word hidden");
+        open(longTypingEdit(hidesWords), 161);
+        const auto lines = YDVideoEditModel::captionLines(store->project());
+        // From the middle on, a line that holds the words either side of a hidden one
+        // (the strip lists it too), where words are hidden.
+        const auto holdsAHiddenOne = [](const YDVideoEditModel::CaptionLine& line) {
+            for (std::size_t k = 0; k + 1 < line.words.size(); ++k)
+                if (line.words[k].wordIndex % 23 == 6 && line.words[k + 1].wordIndex % 23 == 8)
+                    return true;
+            return false;
+        };
+        std::size_t index = lines.size() / 2;
+        while (hidesWords && index + 1 < lines.size() && !holdsAHiddenOne(lines[index]))
+            ++index;
+        ASSERT_TRUE(!hidesWords || holdsAHiddenOne(lines[index]));
+        InlineCaptionTextView* field = typeAtEndOf(index);
+        ASSERT_TRUE(field);
+        const auto check = [&](const char* step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(captions->inlineEdit());
+            const auto& typed = captions->inlineEdit()->line;
+            const double from = typed.start - 0.001, to = typed.end + 0.001;
+            QStringList expected;
+            for (const auto& line : captionLinesShowingAllWords(store->project()))
+                if (line.start < to + 0.001 && line.end > from - 0.001)
+                    for (const auto& word : line.words)
+                        if (word.start >= from && word.end <= to)
+                            expected << word.text;
+            QStringList listed;
+            for (QWidget* chip : captions->inlineEdit()->strip->words())
+                listed << static_cast<QPushButton*>(chip)->text();
+            EXPECT_EQ(listed, expected);
+            EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(),
+                      YDVideoEditModel::captionLines(store->project()));
+        };
+        check("as the typing begins");
+        ui::test::keyClick(field, Qt::Key_A, QStringLiteral("a"));
+        check("a letter");
+        field->moveCursor(QTextCursor::Left);
+        ui::test::keyClick(field, Qt::Key_Space, QStringLiteral(" "));
+        check("a space that splits the last word");
+        ui::test::keyClick(field, Qt::Key_Backspace);
+        check("the space taken back");
+        retype(QStringLiteral("one two three four five"));
+        check("more words than the line had");
+        captions->finishInlineEdit();
+    }
 }
 
 // Typing forward near the start: each word more renumbers every later line, and the

@@ -1,11 +1,17 @@
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/captions/CaptionPanelViews.h"
 #include "YDVideoEditor/captions/CaptionWordsViewController.h"
+#include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/panels/EditorPanelController.h"
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/panels/PanelRows.h"
+#include "YDVideoEditor/playback/PreviewPipeline.h"
+#include "YDVideoEditor/preview-gestures/PreviewGestures.h"
 #include "YDVideoEditor/preview/PreviewCaptionViews.h"
+#include "YDVideoEditor/timeline/TimelineChipView.h"
+#include "YDVideoEditor/timeline/TimelineView.h"
+#include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +78,57 @@ struct CaptionScreen {
         return nullptr;
     }
 };
+
+// Keys typed in place, once the preview's overlays follow them: the timeline's chip of
+// the typed line reads as the line now does, the selection marks are those a refresh
+// makes of the overlays now shown, and Return commits the typing as one step, which undo
+// takes back.
+TEST(EditorScreenCaptions, KeysTypedInPlaceShowWhereTheLineShowsAndReturnCommitsThemAsOneStep)
+{
+    CaptionScreen s;
+    EditorStore& store = s.stage.store();
+    const YDVideoEditModel::EditProject before = store.project();
+    s.captions()->beginInlineEdit(0);
+    runtime::test::drainEvents();
+    ASSERT_TRUE(s.captions()->inlineEdit());
+    InlineCaptionTextView* field = s.captions()->inlineEdit()->textView;
+    ASSERT_TRUE(field);
+    field->moveCursor(QTextCursor::End);
+    PreviewPipeline* pipeline = s.stage.screen->pipeline();
+    for (const QChar c : QStringLiteral(" and new")) {
+        ui::test::keyClick(field, c == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_A, QString(c));
+        // The overlays wait for the keys to pause: their wait begins on the next turn.
+        runtime::test::drainEvents();
+        s.stage.clock->advance(std::chrono::milliseconds(40));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return !pipeline->liveOverlaysPending(); }));
+        runtime::test::drainEvents();
+
+        SCOPED_TRACE(field->toPlainText().toStdString());
+        ASSERT_TRUE(s.captions()->inlineEdit());
+        const int index = s.captions()->inlineEdit()->index;
+        EXPECT_EQ(store.selection(), EditorSelection::caption(index));
+        const auto lines = YDVideoEditModel::captionLines(store.project());
+        ASSERT_LT(std::size_t(index), lines.size());
+        const TimelineView* timeline = s.stage.screen->timeline();
+        const auto chip = std::find_if(timeline->chips.begin(), timeline->chips.end(), [&](TimelineChipView* c) {
+            return c->kind() == TimelineChipView::Kind::caption(index);
+        });
+        ASSERT_NE(chip, timeline->chips.end());
+        EXPECT_EQ((*chip)->title(), YDVideoEditModel::TimelineWord::joinedText(lines[std::size_t(index)].words));
+        const auto marks = s.stage.screen->preview()->selectionRect();
+        s.stage.screen->previewGestures()->refreshSelection();
+        EXPECT_EQ(s.stage.screen->preview()->selectionRect(), marks);
+    }
+    ui::test::keyClick(field, Qt::Key_Return);
+    runtime::test::drainEvents();
+    EXPECT_FALSE(s.captions()->inlineEdit());
+    EXPECT_NE(store.project().transcripts, before.transcripts);
+    EXPECT_TRUE(s.stage.screen->undoButton()->isEnabled());
+    s.stage.screen->undo();
+    runtime::test::drainEvents();
+    EXPECT_EQ(store.project().transcripts, before.transcripts);
+    EXPECT_FALSE(s.stage.screen->undoButton()->isEnabled());
+}
 
 // The toolbar's tool opens the panel for the whole edit even after a caption's Style tool
 // opened it for one caption (the "colour one word" note goes).
