@@ -580,8 +580,10 @@ endfunction()
 # A test program's time limit, ctest's and the one its watchdog knows, so that shortly
 # before ctest would kill it in silence it prints where it was and aborts.
 function(tovo_test_limit test seconds)
-  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds})
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "TOVO_TEST_TIMEOUT=${seconds}")
+  get_property(environment TEST ${test} PROPERTY ENVIRONMENT)
+  list(FILTER environment EXCLUDE REGEX "^TOVO_TEST_TIMEOUT=")
+  list(APPEND environment "TOVO_TEST_TIMEOUT=${seconds}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds} ENVIRONMENT "${environment}")
 endfunction()
 
 # A test program's files from its FOLDERS: every .cpp under them that no other target of this

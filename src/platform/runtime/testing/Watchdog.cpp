@@ -167,6 +167,14 @@ std::vector<pid_t> numberedEntries(const char* folder)
     return numbers;
 }
 
+// Gone, or a zombie that no one has reaped yet.
+bool hasEnded(pid_t pid)
+{
+    const std::string stat = procText("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || (close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
 // The processes under this one, children before grandchildren.
 std::vector<pid_t> descendants()
 {
@@ -353,6 +361,12 @@ void fire(const std::string& gdb, long limitSeconds, std::int64_t startedNs)
     }
     for (const pid_t helper : helpers)
         ::kill(helper, SIGKILL);
+    // A kill takes effect a moment later: they are gone before this process is.
+    for (const pid_t helper : helpers) {
+        const std::int64_t until = nowNs() + 5'000'000'000;
+        while (!hasEnded(helper) && nowNs() < until)
+            ::usleep(10'000);
+    }
     if (!helpers.empty())
         say("\n(the processes it started are ended)\n");
     say("\n*** " + where + " (its threads above); aborting.\n");

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <string>
 #include <vector>
@@ -92,6 +94,11 @@ TEST(Watchdog, AProgramOutOfTimeSaysWhereItWasEndsWhatItStartedAndAborts)
         for (const std::string& text : c.shown)
             EXPECT_NE(run.output.find(text), std::string::npos) << "no \"" << text << "\" in:\n" << run.output;
         ASSERT_GT(run.child, 0) << run.output;
+        // Killed before the program aborted; a bound, should it not have been.
+        QElapsedTimer waited;
+        waited.start();
+        while (!hasEnded(run.child) && waited.elapsed() < 30'000)
+            QThread::msleep(10);
         EXPECT_TRUE(hasEnded(run.child)) << "its child " << run.child << " still runs";
         if (!hasEnded(run.child))
             ::kill(run.child, SIGKILL);
