@@ -72,6 +72,15 @@ Outcome copy(const WorkingCopyRequest& request, const std::atomic<bool>* stop = 
     return outcome;
 }
 
+// Where two copies part: their sizes and the first byte that differs.
+std::string whereTheyDiffer(const QByteArray& one, const QByteArray& other)
+{
+    const auto end = one.begin() + std::min(one.size(), other.size());
+    const auto at = std::mismatch(one.begin(), end, other.begin()).first - one.begin();
+    return std::to_string(one.size()) + " and " + std::to_string(other.size()) + " bytes, the first difference at byte " +
+           std::to_string(at);
+}
+
 TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
 {
     QTemporaryDir dir;
@@ -129,7 +138,9 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
         if (!here.thrown.empty())
             continue;
         EXPECT_FALSE(here.written.isEmpty());
-        EXPECT_TRUE(there.written == here.written) << "the copies differ";
+        EXPECT_TRUE(there.written == here.written) << "the copies differ: " << whereTheyDiffer(there.written, here.written)
+                                                   << "; progress reports: " << there.progress.size() << " and "
+                                                   << here.progress.size();
         struct stat status {};
         ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
