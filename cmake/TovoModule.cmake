@@ -573,8 +573,17 @@ function(tovo_tests target)
   # than the tests themselves, most of all under the sanitizers. GoogleTest's own output
   # names each failing test; --gtest_filter runs one by hand.
   add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS unit)
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS unit)
+  tovo_test_limit(${target} 900)
+endfunction()
+
+# A test program's time limit, ctest's and the one its watchdog knows, so that shortly
+# before ctest would kill it in silence it prints where it was and aborts.
+function(tovo_test_limit test seconds)
+  get_property(environment TEST ${test} PROPERTY ENVIRONMENT)
+  list(FILTER environment EXCLUDE REGEX "^TOVO_TEST_TIMEOUT=")
+  list(APPEND environment "TOVO_TEST_TIMEOUT=${seconds}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${seconds} ENVIRONMENT "${environment}")
 endfunction()
 
 # A test program's files from its FOLDERS: every .cpp under them that no other target of this
@@ -648,8 +657,8 @@ function(tovo_tests_hosting_web_engine target)
             $<TARGET_FILE_DIR:${target}>/PlugIns/$<TARGET_FILE_NAME:webauth_engine>
     VERBATIM)
   if(TOVO_SANITIZE AND TEST ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_init_order=1:new_delete_type_mismatch=0")
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_init_order=1:new_delete_type_mismatch=0")
   endif()
 endfunction()
 

@@ -23,6 +23,8 @@ void FakeTransfers::upload(const QUrl& file, const transfers::UploadRequest& req
     else
         unreadable << file.toLocalFile();
     uploads.push_back({file, request, key, bytes});
+    if (onUpload)
+        onUpload(key);
 }
 
 void FakeTransfers::download(const QUrl& url, const TransferKey& key) { downloads.emplace_back(url, key); }

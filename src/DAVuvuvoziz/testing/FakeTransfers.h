@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ public:
 
     // Set by the test.
     QSet<TransferKey> live;
+    // Called with each upload once it is noted, while the sender is still handing it over.
+    std::function<void(const TransferKey&)> onUpload;
     bool holdsActiveKeys = false;
     runtime::PassthroughSubject<TransferEvent> subject;
 

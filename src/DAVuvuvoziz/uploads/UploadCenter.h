@@ -229,6 +229,7 @@ private:
     runtime::Task<void> sendParts(QString clipId);
     QUrl sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const;
     bool endPartTransfer(const QString& clipId, std::int64_t part, std::int64_t run);
+    void dropUnsentPart(const QString& clipId, std::int64_t part, std::int64_t run);
     // A part of a refused run ended (`uploaded` is none when its transfer failed).
     void endRefusedPart(const QString& clipId, std::int64_t part, std::int64_t run,
                         const TransferEvent::Uploaded* uploaded);

@@ -437,14 +437,13 @@ runtime::Task<void> UploadCenter::sendParts(QString clipId)
         try {
             co_await UploadFiles::writePart(plan, n, file, slice);
         } catch (...) {
-            work(clipId).partsInFlight.erase(n);
+            dropUnsentPart(clipId, n, run);
             QFile::remove(slice.toLocalFile());
             throw;
         }
         const UploadRecord* now = find(clipId);
         if (isPaused_ || !now || now->partRun.value_or(0) != run) {
-            if (const auto it = clips_.find(clipId); it != clips_.end())
-                it->second.partsInFlight.erase(n);
+            dropUnsentPart(clipId, n, run);
             QFile::remove(slice.toLocalFile());
             co_return;
         }
@@ -455,6 +454,27 @@ runtime::Task<void> UploadCenter::sendParts(QString clipId)
             request = dependencies_.endpoints->partRequest(*asked.uploadToken, n);
         dependencies_.transfers->upload(slice, request, TransferKey::part(clipId, n, run));
     }
+}
+
+// A part whose slice was being written when its run stopped never went out. Its link
+// refused meanwhile, the refused run noted it as in flight; no answer of it will ever
+// come, so it is left to the current run, which would otherwise wait for it for ever.
+void UploadCenter::dropUnsentPart(const QString& clipId, std::int64_t part, std::int64_t run)
+{
+    const auto it = clips_.find(clipId);
+    if (it == clips_.end())
+        return;
+    const UploadRecord* record = find(clipId);
+    if (record && record->partRun.value_or(0) == run) {
+        it->second.partsInFlight.erase(part);
+        return;
+    }
+    const auto refused = it->second.refusedRuns.find(run);
+    if (refused == it->second.refusedRuns.end() || refused->second.parts.erase(part) == 0)
+        return;
+    if (refused->second.parts.empty())
+        it->second.refusedRuns.erase(refused);
+    kick(clipId);
 }
 
 QUrl UploadCenter::sliceFile(const QString& clipId, std::int64_t part, std::int64_t run) const

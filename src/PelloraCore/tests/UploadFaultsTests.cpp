@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -103,16 +105,46 @@ public:
     // network still had queued for them has run.
     void settle()
     {
+        QSet<TransferKey> keys;
         for (int turn = 0; turn < 600; ++turn) {
-            const auto keys = runtime::test::runTask([transfers = transfers]() { return transfers->activeKeys(); });
+            keys = activeKeys();
             if (keys.isEmpty())
                 break;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
+        EXPECT_TRUE(keys.isEmpty()) << "transfers still on their way after the record ended:" << describe(keys);
         QElapsedTimer settling;
         settling.start();
         while (settling.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // What a wait that gave up saw: the record, the transfers on their way, the queue's
+    // back-off and what the service was sent.
+    std::string whatItSaw(const std::vector<http::testing::RecordedRequest>& requests) const
+    {
+        std::string seen = "\n  the record: ";
+        if (const auto found = record()) {
+            seen += toRaw(found->phase).toStdString() + ", restarts " + std::to_string(found->restarts) + ", parts stored";
+            for (const auto& [number, etag] : found->etags)
+                seen += ' ' + std::to_string(number);
+            seen += " (" + std::to_string(found->sentBytes) + " bytes sent), message \"" +
+                    found->message.value_or(QString()).toStdString() + "\", upload " +
+                    found->uploadId.value_or(QStringLiteral("none")).toStdString();
+        } else {
+            seen += "none";
+        }
+        seen += "\n  transfers on their way:" + describe(activeKeys());
+        seen += "\n  the queue's back-off waits:";
+        for (const auto wait : waits)
+            seen += ' ' + std::to_string(wait.count()) + " ms";
+        seen += "\n  the service was sent (in order):";
+        for (const auto& request : requests) {
+            seen += "\n    " + request.method + ' ' + request.path;
+            if (const auto part = request.header("X-Part-Number"))
+                seen += " part " + *part;
+        }
+        return seen + '\n';
     }
 
     QTemporaryDir dir;
@@ -126,6 +158,21 @@ public:
     bool wasWaiting = false;
 
 private:
+    QSet<TransferKey> activeKeys() const
+    {
+        return runtime::test::runTask([transfers = transfers]() { return transfers->activeKeys(); });
+    }
+
+    static std::string describe(const QSet<TransferKey>& keys)
+    {
+        if (keys.isEmpty())
+            return " none";
+        std::string text;
+        for (const TransferKey& key : keys)
+            text += ' ' + key.text().toStdString();
+        return text;
+    }
+
     void open()
     {
         BackgroundTransfers::Options options;
@@ -236,7 +283,7 @@ TEST_F(UploadFaults, PartsRefusedWhileOthersAreInFlightEndTheUploadAndNotTheProc
                     refuse(other);
         };
         UploadRig rig(service.origin(), parts.url("/"), 40 * 1024 * 1024);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 120s));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 120s)) << rig.whatItSaw(service.requests());
         rig.settle();
 
         const UploadRecord record = *rig.record();
@@ -278,7 +325,7 @@ TEST_F(UploadFaults, APartAlwaysRedirectedGoesAgainAtTheNextStartAndUploadsOnce)
         const std::size_t startsBefore = service.requests("startClip").size();
         const std::size_t completionsBefore = service.requests("completeClip").size();
         UploadRig rig(service.origin(), {}, 1024 * 1024);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s)) << rig.whatItSaw(service.requests());
         rig.settle();
         EXPECT_EQ(elsewhere.requestCount(), 0u) << "parts followed the redirect";
         EXPECT_EQ(rig.record()->phase, UploadRecord::Phase::failed);
@@ -289,7 +336,7 @@ TEST_F(UploadFaults, APartAlwaysRedirectedGoesAgainAtTheNextStartAndUploadsOnce)
 
         service.stopFailing("uploadClipPart");
         rig.restart();
-        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s)) << rig.whatItSaw(service.requests());
         rig.settle();
         ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
         EXPECT_FALSE(rig.record()->goesAgain);
@@ -318,7 +365,7 @@ TEST_F(UploadFaults, ACallAnsweredWithARedirectIsWaitedOutAndTheTakeUploadsOnce)
             service.failNext(operation, http::testing::CannedAnswer{.status = status, .body = "", .contentType = "",
                                                                     .headers = {{"Location", target}}});
             UploadRig rig(service.origin(), {}, 1024 * 1024);
-            ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+            ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s)) << rig.whatItSaw(service.requests());
             rig.settle();
             ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::done) << rig.record()->message.value_or(QString()).toStdString();
             QFile take(rig.take);
@@ -343,7 +390,7 @@ TEST_F(UploadFaults, ATakeThatCouldNotUploadGoesAgainWhenTheServiceAnswersWell)
                                                               .headers = {{"Location", "https://elsewhere.invalid/"}}},
                      6);
     UploadRig rig(service.origin(), {}, 512 * 1024);
-    ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s)) << rig.whatItSaw(service.requests());
     ASSERT_EQ(rig.record()->phase, UploadRecord::Phase::failed);
     EXPECT_TRUE(rig.record()->goesAgain.value_or(false));
     EXPECT_TRUE(service.requests("uploadClipPart").empty());
@@ -355,7 +402,7 @@ TEST_F(UploadFaults, ATakeThatCouldNotUploadGoesAgainWhenTheServiceAnswersWell)
         return record && record->phase == UploadRecord::Phase::done;
     };
     ASSERT_TRUE(runtime::test::runUntil([&] { return done(rig.clipId) && done(second); }, 60s))
-        << rig.record()->message.value_or(QString()).toStdString();
+        << rig.whatItSaw(service.requests());
     rig.settle();
     QFile take(rig.take);
     ASSERT_TRUE(take.open(QIODevice::ReadOnly));
@@ -396,7 +443,7 @@ TEST_F(UploadFaults, PartsThatMeetAFaultGoAgainAndTheTakeUploadsOnce)
         const std::size_t completionsBefore = service.requests("completeClip").size();
         service.failNext("uploadClipPart", c.answer, c.times);
         UploadRig rig(service.origin(), {}, 1024 * 1024);
-        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return rig.ended(); }, 60s)) << rig.whatItSaw(service.requests());
         rig.settle();
 
         service.stopFailing("uploadClipPart");
@@ -479,7 +526,13 @@ TEST_F(UploadFaults, ARenewedLinkOfTheSameUploadSendsOnlyThePartNotStored)
                     letGo();
                 return rig.ended();
             },
-            60s));
+            60s))
+            << [&] {
+                   std::lock_guard lock(gate->mutex);
+                   return "the service refused " + std::to_string(gate->refused) + " part(s), held " +
+                          std::to_string(gate->held) + (gate->release ? ", let go" : ", never let go");
+               }()
+            << rig.whatItSaw(standIn.requests());
         letGo();
         rig.settle();
 
@@ -521,7 +574,7 @@ TEST_F(UploadFaults, AStartAnswerWithAnUnusablePartSizeBacksOffAndFails)
         const std::size_t startsBefore = service.requests("startClip").size();
         UploadRig rig(service.origin(), {}, 64 * 1024);
         runtime::test::runUntil([&] { return rig.ended() || service.requests("startClip").size() - startsBefore > 12; }, 60s);
-        EXPECT_EQ(service.requests("startClip").size() - startsBefore, 6u);
+        EXPECT_EQ(service.requests("startClip").size() - startsBefore, 6u) << rig.whatItSaw(service.requests());
         ASSERT_TRUE(rig.record());
         EXPECT_EQ(rig.record()->phase, UploadRecord::Phase::failed);
         EXPECT_EQ(rig.record()->message, QStringLiteral("unreadable answer"));

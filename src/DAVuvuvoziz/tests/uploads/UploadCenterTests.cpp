@@ -11,6 +11,7 @@
 #include "platform/files/NativePath.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Executor.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/LogCapture.h"
@@ -1187,6 +1188,51 @@ TEST_F(UploadCenterTest, ARenewedLinkOfTheSameUploadSendsOnlyThePartsNotStored)
         EXPECT_EQ(endpoints->completions.back().etags, expected);
         center->wipe();
     }
+}
+
+// A link refused while the next part's slice is still being written: that part never
+// went out under the refused link, so the renewed one sends it with the rest, and the
+// take is stored whole. The refusal is queued on the main thread as the third part is
+// handed over, ahead of the end of the fourth part's write.
+TEST_F(UploadCenterTest, APartBeingWrittenWhenItsLinkIsRefusedGoesOutUnderTheRenewedLink)
+{
+    freeBytes = std::int64_t(1) << 40;
+    auto center = running();
+    const QString id = center->enqueueFile(movie(QStringLiteral("written.mov"), 55), "A", std::nullopt);
+    runtime::test::drainEvents();
+    const std::size_t before = transfers->uploads.size();
+    endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token", "upload-1", 5, {}}, {}}; };
+    const auto answer = [&](std::int64_t part, std::int64_t run, int status) {
+        transfers->subject.send(TransferEvent{TransferKey::part(id, part, run),
+                                              TransferEvent::Uploaded{status, "e" + QByteArray::number(part), {}}});
+    };
+    transfers->onUpload = [&](const TransferKey& key) {
+        if (key.number() == 3 && key.run() == 0)
+            runtime::mainExecutor()->enqueue([&] { answer(1, 0, 410); });
+    };
+    openGateWhenAsked();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return center->record(id)->restarts == 1; }));
+    transfers->onUpload = nullptr;
+    endpoints->onStart = [](const UploadStartRequest&) { return UploadStart{UploadLink{"token-2", "upload-1", 5, {}}, {}}; };
+    openGateWhenAsked();
+    answer(2, 0, 200);
+    answer(3, 0, 200);
+    for (std::size_t answered = before + 3; center->record(id)->phase != Phase::done;) {
+        ASSERT_TRUE(runtime::test::runUntil([&] {
+            return transfers->uploads.size() > answered || center->record(id)->phase == Phase::done;
+        })) << "waiting for a part or the completion; parts stored: " << center->record(id)->etags.size()
+            << ", parts sent: " << transfers->uploads.size() - before;
+        for (; answered < transfers->uploads.size(); ++answered)
+            answer(transfers->uploads[answered].key.number(), transfers->uploads[answered].key.run(), 200);
+    }
+    std::vector<std::int64_t> renewed;
+    for (std::size_t at = before + 3; at < transfers->uploads.size(); ++at) {
+        EXPECT_EQ(transfers->uploads[at].key.run(), 1) << "part " << transfers->uploads[at].key.number();
+        renewed.push_back(transfers->uploads[at].key.number());
+    }
+    EXPECT_EQ(renewed, (std::vector<std::int64_t>{1, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(endpoints->completions.back().etags.size(), 11u);
+    center->wipe();
 }
 
 // Lists of takes ask whether a failed take may be retried on every redraw; its copy is

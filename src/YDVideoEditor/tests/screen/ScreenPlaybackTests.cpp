@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace YDVideoEditor::test {
 namespace {
 
@@ -45,6 +47,13 @@ bool filmstripsLoaded(const ScreenStage& stage)
 {
     const auto [tiles, shown] = filmstripTiles(stage.screen->timeline()->rootNode());
     return tiles > 0 && shown == tiles;
+}
+
+// What a wait for the filmstrips saw when it gave up.
+std::string filmstripsSeen(const ScreenStage& stage)
+{
+    const auto [tiles, shown] = filmstripTiles(stage.screen->timeline()->rootNode());
+    return std::to_string(shown) + " of " + std::to_string(tiles) + " filmstrip tiles show a picture";
 }
 
 // Turns the event loop for a while, as an idle application does.
@@ -105,7 +114,8 @@ TEST(EditorScreenPlayback, OpensWithTheFirstDecodedFrameInThePreview)
     EXPECT_EQ(movie, probes) << "the decoded picture fills the canvas";
     EXPECT_FALSE(isMoviePixel(shot.pixelColor(2, 2))) << "outside the canvas is the editor's own colour";
 
-    EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips show frames of their movies";
+    EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips show frames of their movies: "
+                                                                     << filmstripsSeen(stage);
 }
 
 TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
@@ -233,7 +243,9 @@ TEST(EditorScreenPlayback, AfterADeleteThePreviewAndFilmstripsShowPictures)
         ScreenStage stage(QSize(1280, 800));
         ASSERT_TRUE(stage.opened);
         if (afterTheFirstFrame) {
-            ASSERT_TRUE(runUntil([&] { return showsFrame(stage) && filmstripsLoaded(stage); }));
+            ASSERT_TRUE(runUntil([&] { return showsFrame(stage) && filmstripsLoaded(stage); }))
+                << (showsFrame(stage) ? "the preview shows a frame; " : "the preview shows no frame; ")
+                << filmstripsSeen(stage);
             ASSERT_TRUE(runUntil([&] { return moviePoints(stage) == 9; }));
         }
         stage.store().select(EditorSelection::clip(clipB));

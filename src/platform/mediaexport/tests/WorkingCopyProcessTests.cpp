@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -74,8 +75,54 @@ Outcome copy(const WorkingCopyRequest& request, const std::atomic<bool>* stop = 
     return outcome;
 }
 
+// Where two copies part: their sizes and the first byte that differs.
+std::string whereTheyDiffer(const QByteArray& one, const QByteArray& other)
+{
+    const auto end = one.begin() + std::min(one.size(), other.size());
+    const auto at = std::mismatch(one.begin(), end, other.begin()).first - one.begin();
+    return std::to_string(one.size()) + " and " + std::to_string(other.size()) + " bytes, the first difference at byte " +
+           std::to_string(at);
+}
+
+// This thread on one of its cores while it lives, and so the child it starts. x265's
+// threads share its rate control as they run: a copy made on several cores of a loaded
+// machine now and then differs from one made the same way a moment before (from the
+// header on, a few percent larger); on one core the copies come out the same every time.
+class OneCore {
+public:
+    OneCore()
+    {
+        CPU_ZERO(&before_);
+        if (sched_getaffinity(0, sizeof before_, &before_) != 0)
+            return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+                return;
+            }
+        }
+    }
+    ~OneCore()
+    {
+        if (pinned_)
+            sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+    bool pinned() const { return pinned_; }
+
+private:
+    cpu_set_t before_;
+    bool pinned_ = false;
+};
+
 TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
 {
+    const OneCore oneCore;
+    ASSERT_TRUE(oneCore.pinned());
     QTemporaryDir dir;
     const QString good = dir.filePath("good.mp4");
     ASSERT_EQ(media::testing::writeTakeToDamage(good, 360, 640, 2), QString());
@@ -135,7 +182,9 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
         if (!here.thrown.empty())
             continue;
         EXPECT_FALSE(here.written.isEmpty());
-        EXPECT_TRUE(there.written == here.written) << "the copies differ";
+        EXPECT_TRUE(there.written == here.written) << "the copies differ: " << whereTheyDiffer(there.written, here.written)
+                                                   << "; progress reports: " << there.progress.size() << " and "
+                                                   << here.progress.size();
         struct stat status {};
         ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);

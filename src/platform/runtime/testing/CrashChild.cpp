@@ -1,5 +1,7 @@
 #include "platform/runtime/testing/CrashChild.h"
 
+#include "platform/runtime/testing/StuckProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace runtime::test {
@@ -45,11 +48,23 @@ std::string readChildLine(const CrashChild& child)
     std::string line;
     for (;;) {
         pollfd descriptor{child.readFd, POLLIN, 0};
-        if (::poll(&descriptor, 1, 60'000) <= 0)
-            return {};
+        const int ready = ::poll(&descriptor, 1, 60'000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            // Said and ended here, so that the test's reap that follows does not wait for ever.
+            const std::string place = mainThreadPlace(child.pid);
+            ::kill(child.pid, SIGKILL);
+            return "(no line from the helper for a minute" + (line.empty() ? std::string() : " after \"" + line + "\"") +
+                   "; it was killed. Where its main thread was: " + place + ")";
+        }
         char c = 0;
-        if (::read(child.readFd, &c, 1) != 1)
-            return {};
+        const ssize_t got = ::read(child.readFd, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return "(the helper closed its pipe" + (line.empty() ? std::string() : " after \"" + line + "\"") +
+                   " without ending a line)";
         if (c == '\n')
             return line;
         line += c;

@@ -30,7 +30,8 @@ struct CrashChild {
 
 // Runs `helper <path> <point> <fd>`; pid -1 when the pipe cannot be made.
 CrashChild launchCrashHelper(const char* helper, const QString& path, const char* point);
-// The next line the child writes; empty when it exits or a minute passes first.
+// The next line the child writes. When it exits first, or a minute passes (then it is
+// killed), a text in parentheses that says so, with where a silent child was.
 std::string readChildLine(const CrashChild& child);
 // Waits for the child and returns its wait status.
 int reapChild(CrashChild& child);

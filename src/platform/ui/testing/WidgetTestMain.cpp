@@ -4,7 +4,8 @@
 // UI layer installed, and an animator that jumps to the end.
 // After each test the settings, the haptic feedback engine and the animator's records are
 // reset, and the next test starts with the pointer as the last input (no focus rings
-// until it types), so tests do not see each other's changes.
+// until it types), so tests do not see each other's changes. A program out of time says
+// where it was, as every test program does.
 //
 // TOVO_SCREENSHOT_TEXT_SIZE=accessibilityExtraLarge (any text size's name) starts every
 // test at that text size instead of the default, so a run with TOVO_SCREENSHOT_DIR saves
@@ -12,6 +13,7 @@
 // fail in such a run; it is for looking at pictures.
 #include "platform/haptics/FeedbackEngine.h"
 #include "platform/runtime/testing/ScratchFolder.h"
+#include "platform/runtime/testing/Watchdog.h"
 #include "platform/ui/Install.h"
 #include "platform/ui/Traits.h"
 #include "platform/ui/testing/WidgetTesting.h"
@@ -76,5 +78,6 @@ int main(int argc, char** argv)
     ui::setAnimator(std::shared_ptr<ui::Animator>(&ui::test::recordingAnimator(), [](ui::Animator*) {}));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetUiState);
+    runtime::test::startWatchdog();
     return RUN_ALL_TESTS();
 }
