@@ -70,7 +70,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -451,21 +451,21 @@ double residentMegabytes()
     return 0;
 }
 
-// Lets the main loop run for `seconds`.
+// Lets the main loop run for `seconds`, asleep between its events (a loop of
+// processEvents returns at once when none waits, and would spin a core).
 void runEventsFor(double seconds)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < qint64(seconds * 1000))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(std::llround(seconds * 1000)), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A captioned edit exported through the renderer: whole, or (`stretch` > 0) until that
 // many seconds of it are composed. Writes "<seconds to the first composed frame> <MB
 // resident then> <frames composed a second after it> <MB resident before the export>
 // <MB resident once it has ended and what it freed has been given back>" to
-// <out>.figures.
-int runCaptioned(const QString& folder, const QString& out, int words, double stretch)
+// <out>.figures; without `givenBack` it writes none and ends with the export.
+int runCaptioned(const QString& folder, const QString& out, int words, double stretch, bool givenBack = true)
 {
     YDVideoEditorCore::VideoRenderer::Media media;
     const YDVideoEditModel::EditProject project = captionedEdit(folder, words, media);
@@ -549,6 +549,8 @@ int runCaptioned(const QString& folder, const QString& out, int words, double st
         std::lock_guard lock(mutex);
         session.reset();
     }
+    if (!givenBack)
+        return 0;
     runEventsFor(kGiveBackSeconds);
     const double afterMegabytes = residentMegabytes();
     // Where what stayed lies, for a run of one export (the table's children say nothing).
@@ -573,8 +575,10 @@ int runOurs(const QString& folder, const QString& out, const QString& job)
         const QStringList parts = job.mid(8).split(':');
         return runCaptioned(folder, out, parts[0].toInt(), parts.value(1) == "whole" ? 0 : kCaptionStretchSeconds);
     }
+    // Timed beside the command line: it ends with the export, without the wait for the
+    // memory given back after it.
     if (job == "captioned")
-        return runCaptioned(folder, out, 0, 0);
+        return runCaptioned(folder, out, 0, 0, false);
 
     auto composition = std::make_shared<media::Composition>();
     const auto video = composition->addMutableTrack(media::MediaType::video);

@@ -30,11 +30,9 @@ namespace fs = std::filesystem;
 
 // The preview draws at 720 on the short side (its render size); a proxy holds no more.
 constexpr double kProxyShortSide = 720;
-// The preview composes 30 pictures a second; a proxy of a faster take holds those (a
-// picture once a preview frame has passed since the last one kept, less a little for a
-// take whose clock stamps its pictures unevenly), rather than scale and encode the rest.
+// The preview composes 30 pictures a second; a proxy of a faster take holds those (the
+// first picture of each thirtieth of a second), rather than scale and encode the rest.
 constexpr double kProxyFrameRate = 30;
-constexpr double kProxyFrameGap = 0.94 / kProxyFrameRate;
 // How much longer or shorter than the take a kept proxy may read, as two measurements of
 // one timeline may differ, and how much wider or narrower.
 constexpr double kProxyLengthSlack = 0.5;
@@ -72,7 +70,7 @@ mediaexport::WorkingCopyRequest proxyRequest(const media::AssetTrack& video, con
             .bitRate = frameRate > kProxyFrameRate ? 4'500'000 : 3'000'000,
             .frameRate = frameRate,
             .readBy = mediaexport::WorkingCopyReader::preview,
-            .leastFrameGap = faster ? kProxyFrameGap : mediaexport::WorkingCopyRequest{}.leastFrameGap};
+            .keptFrameRate = faster ? kProxyFrameRate : 0};
 }
 
 std::vector<fs::directory_entry> proxyFiles(const QString& folder)

@@ -18,7 +18,7 @@ bool UndecodedPictures::leaveOut(const Packet& packet)
     unsettled_.insert(std::max(time, 0.0));
     settleUpTo(std::max(*packet.decodingTime, settledUpTo_.value_or(*packet.decodingTime)));
     // Kept at `time` (it settled as kept, or another picture there did): not left out.
-    return packet.unreferenced && time > 0 && lastKept_ && *lastKept_ < time && time < *lastKept_ + gap_;
+    return packet.unreferenced && time > 0 && lastKept_ && *lastKept_ < time && !keeping_.keeps(lastKept_, time);
 }
 
 void UndecodedPictures::settleUpTo(double time)
@@ -27,7 +27,7 @@ void UndecodedPictures::settleUpTo(double time)
     while (!unsettled_.empty() && *unsettled_.begin() <= time) {
         const double next = *unsettled_.begin();
         unsettled_.erase(unsettled_.begin());
-        if (!lastKept_ || next >= *lastKept_ + gap_)
+        if (keeping_.keeps(lastKept_, next))
             lastKept_ = next;
     }
 }

@@ -34,8 +34,9 @@ namespace {
 // How long a read waits before the stop flag is looked at again.
 constexpr int kStopPollMilliseconds = 50;
 // The arguments after the program's name: the parent's pid, the reader, width, height,
-// bit rate, frame rate, least gap between pictures, source, destination.
-constexpr int kArgumentCount = 9;
+// bit rate, frame rate, least gap between pictures, pictures kept a second at most (0:
+// no bound), source, destination.
+constexpr int kArgumentCount = 10;
 
 template <typename Number>
 std::optional<Number> numberOf(std::string_view text)
@@ -165,6 +166,7 @@ Child startChild(const QString& program, const WorkingCopyRequest& request)
                                        textOf(request.bitRate),
                                        textOf(request.frameRate),
                                        textOf(request.leastFrameGap),
+                                       textOf(request.keptFrameRate),
                                        QFile::encodeName(request.source).toStdString(),
                                        QFile::encodeName(request.destination).toStdString()};
     std::vector<char*> argv;
@@ -352,8 +354,9 @@ int runWorkingCopyProgram(int argc, char** argv)
     const auto bitRate = numberOf<std::int64_t>(argv[5]);
     const auto frameRate = numberOf<double>(argv[6]);
     const auto leastFrameGap = numberOf<double>(argv[7]);
+    const auto keptFrameRate = numberOf<double>(argv[8]);
     if ((reader != "service" && reader != "preview") || !width || !height || !bitRate || !frameRate
-        || !leastFrameGap) {
+        || !leastFrameGap || !keptFrameRate) {
         std::fprintf(stderr, "%s: started with the wrong arguments\n", kWorkingCopyProgramName);
         return 2;
     }
@@ -362,15 +365,16 @@ int runWorkingCopyProgram(int argc, char** argv)
     if (report < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return 2;
 
-    const WorkingCopyRequest request{.source = QFile::decodeName(argv[8]),
-                                     .destination = QFile::decodeName(argv[9]),
+    const WorkingCopyRequest request{.source = QFile::decodeName(argv[9]),
+                                     .destination = QFile::decodeName(argv[10]),
                                      .width = *width,
                                      .height = *height,
                                      .bitRate = *bitRate,
                                      .frameRate = *frameRate,
                                      .readBy = reader == "preview" ? WorkingCopyReader::preview
                                                                    : WorkingCopyReader::service,
-                                     .leastFrameGap = *leastFrameGap};
+                                     .leastFrameGap = *leastFrameGap,
+                                     .keptFrameRate = *keptFrameRate};
     using Kind = detail::ChildReport::Kind;
     try {
         writeWorkingCopyHere(

@@ -198,14 +198,20 @@ public:
 class VideoSource {
 public:
     // `threads`: the decoder's frame threads; 0 decodes on the calling thread.
-    // `leastGap`: the copy leaves out pictures less than this after the last one kept.
-    VideoSource(const QString& path, int threads, double leastGap, const std::atomic<bool>* stop)
-        : file_(media::InputFile::open(QUrl::fromLocalFile(path), stop)), undecoded_(leastGap)
+    // `rule`: which pictures the copy keeps; the take's picture length is found here.
+    VideoSource(const QString& path, int threads, PictureKeeping rule, const std::atomic<bool>* stop)
+        : keeping(rule), file_(media::InputFile::open(QUrl::fromLocalFile(path), stop)), undecoded_(rule)
     {
         const int index = firstStream(file_->format(), AVMEDIA_TYPE_VIDEO);
         if (index < 0)
             throw WorkingCopyFailure::unreadableTake("no video track");
         stream = file_->selectStream(index, AVMEDIA_TYPE_VIDEO);
+        for (const AVRational rate : {stream->avg_frame_rate, stream->r_frame_rate})
+            if (rate.num > 0 && rate.den > 0) {
+                keeping.pictureLength = av_q2d(av_inv_q(rate));
+                break;
+            }
+        undecoded_ = UndecodedPictures(keeping);
         decoder_ = file_->openDecoder(stream, threads);
         framing_ = media::nal::framingOf(*stream->codecpar);
     }
@@ -283,6 +289,8 @@ public:
         return (static_cast<double>(start) + static_cast<double>(format->duration)) / AV_TIME_BASE;
     }
 
+    // Which pictures the copy keeps, with the take's picture length.
+    PictureKeeping keeping;
     AVStream* stream = nullptr;
 
 private:
@@ -390,8 +398,8 @@ std::int64_t microsecondsAtOrBefore(double seconds)
     return static_cast<std::int64_t>(std::floor(seconds * 1'000'000));
 }
 
-// The take's pictures scaled for the encoder, those less than the request's leastFrameGap
-// after the last one kept left out, a key frame asked for at least every kKeyFrameInterval.
+// The take's pictures scaled for the encoder, those the request's keeping does not keep
+// left out, a key frame asked for at least every kKeyFrameInterval.
 class TakePictures {
 public:
     TakePictures(VideoSource& video, const WorkingCopyRequest& request, AVPixelFormat format,
@@ -465,12 +473,12 @@ public:
     double end = 0;
 
 private:
-    // A picture at `t` that shows for `shows` seconds, when it comes less than the least
-    // gap after the last one kept: that one shows on through it. False: it is kept.
+    // A picture at `t` that shows for `shows` seconds, when the request's keeping does not
+    // keep it after the last one kept: that one shows on through it. False: it is kept.
     bool leaveOut(double t, double shows)
     {
         end = std::max(end, t + shows);
-        if (!kept_ || t >= lastKept_ + request_.leastFrameGap)
+        if (source_.keeping.keeps(kept_ ? std::optional(lastKept_) : std::nullopt, t))
             return false;
         if (const auto last = lengths.find(lastStamp_); last != lengths.end() && shows > 0)
             last->second = std::max<std::int64_t>(last->second, microsecondsAtOrBefore(t + shows) - lastStamp_);
@@ -733,7 +741,7 @@ void writeWorkingCopyHere(const WorkingCopyRequest& request, const std::function
     // copy's own checks give the reason an upload shows.
     VideoSource video(request.source,
                       request.readBy == WorkingCopyReader::preview ? media::decoderThreadCount() : 0,
-                      request.leastFrameGap, stop);
+                      keepingOf(request), stop);
     const AVCodecParameters* parameters = video.stream->codecpar;
     const bool hdr = isHDR(parameters);
     auto sound = soundOf(request.source, stop);

@@ -10,7 +10,8 @@
 // its first audio track as AAC-LC 48 kHz
 // stereo 128 kb/s; muxed into MPEG-4 with the source's display matrix, so a rotated take
 // stays upright. Frames less than 0.015 s (the request's `leastFrameGap`) after the last
-// written one are dropped (the one before shows on through them), and the video track
+// written one are dropped, and with a `keptFrameRate` all but the first of each 1/rate s
+// (the one before shows on through them), and the video track
 // lasts as long as the take's pictures show, a one-picture take's too. A take of at most
 // a few pictures is encoded without B pictures. Pictures never pass through 8-bit RGB;
 // they are scaled to square samples at the size the take is shown (its sample aspect
@@ -30,6 +31,8 @@
 // whole percents that only rise. The stop flag is read before every frame and by every
 // file read; once set the copy throws runtime::CancellationError. The destination is
 // created 0600 and left half written on failure (the caller removes it).
+
+#include "platform/mediaexport/PictureKeeping.h"
 
 #include <atomic>
 #include <cstdint>
@@ -95,7 +98,15 @@ struct WorkingCopyRequest {
     // showing on through them: a preview that draws 30 pictures a second gains nothing
     // from a 60 fps take's other 30, which cost its copy as much again to scale and encode.
     double leastFrameGap = 0.015;
+    // With a rate, only the first of those in each 1/rate s of the take's timeline: a 50 fps
+    // take's 30 pictures a second that a 30 fps preview draws (PictureKeeping.h).
+    double keptFrameRate = 0;
 };
+
+inline PictureKeeping keepingOf(const WorkingCopyRequest& request)
+{
+    return {.leastGap = request.leastFrameGap, .slotsASecond = request.keptFrameRate};
+}
 
 // The x265 speed preset the service's copies use, and the x264 one the preview's start
 // from.

@@ -119,13 +119,15 @@ TEST_F(PreviewProxiesTest, AProxyHoldsTheTakesPicturesAt720OnItsTimelineAndIsMad
 
 // The preview composes 30 pictures a second, each at its frame's time: a faster take's
 // proxy holds those, each the take's own at that time, and a take at 30 keeps every one.
-// Its B pictures that nothing refers to and the proxy leaves out are never decoded.
+// Its B pictures that nothing refers to and the proxy leaves out are never decoded. A
+// take whose rate is no multiple of 30 (50 and 100 fps cameras) has a new picture at
+// every frame too: 30 of its 50 or 100, those the preview draws.
 TEST_F(PreviewProxiesTest, AProxyHoldsThePicturesThePreviewDrawsAtTheirTimes)
 {
     const struct {
         int rate;
         bool hevc;
-    } takes[] = {{30, false}, {60, false}, {60, true}};
+    } takes[] = {{30, false}, {60, false}, {60, true}, {50, false}, {100, true}};
     for (const auto [rate, hevc] : takes) {
         SCOPED_TRACE(rate);
         SCOPED_TRACE(hevc ? "HEVC" : "H.264");

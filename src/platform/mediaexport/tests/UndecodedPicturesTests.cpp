@@ -1,5 +1,5 @@
 // Which pictures a copy may leave undecoded, against what the copy itself keeps: its
-// pictures in time order, each kept when it comes at least the gap after the last kept.
+// pictures in time order, each kept or not by its rule from the last kept.
 // Streams laid out as encoders lay them out (reference pictures first, B pictures after,
 // decoding times a reordering behind), each packet asked about in decoding order.
 
@@ -13,8 +13,12 @@
 namespace mediaexport {
 namespace {
 
-// The preview's gap: one picture of 30 a second, less a little.
-constexpr double kPreviewGap = 0.94 / 30;
+// The preview's keeping: the pictures it draws at 30 frames a second, of a take at `rate`.
+PictureKeeping preview(double rate)
+{
+    return {.leastGap = 0.015, .slotsASecond = 30, .pictureLength = 1 / rate};
+}
+const PictureKeeping kPreview60 = preview(60);
 
 // A picture of a stream: where it shows among the pictures, and whether any refers to it.
 struct Picture {
@@ -41,8 +45,8 @@ std::vector<Picture> pyramid(int pictures, int between)
     return order;
 }
 
-// What the copy leaves out: each picture in time order, dropped within the gap of the last kept.
-std::vector<bool> leftOutByTheCopy(const std::vector<Picture>& order, double rate, double gap)
+// What the copy leaves out: each picture in time order, dropped when its rule does not keep it.
+std::vector<bool> leftOutByTheCopy(const std::vector<Picture>& order, double rate, const PictureKeeping& keeping)
 {
     int last = 0;
     for (const Picture& picture : order)
@@ -51,7 +55,7 @@ std::vector<bool> leftOutByTheCopy(const std::vector<Picture>& order, double rat
     std::optional<double> kept;
     for (int shown = 0; shown <= last; ++shown) {
         const double time = shown / rate;
-        if (kept && time < *kept + gap)
+        if (!keeping.keeps(kept, time))
             dropped[std::size_t(shown)] = true;
         else
             kept = time;
@@ -66,7 +70,7 @@ TEST(UndecodedPictures, LeavesOutTheUnreferencedPicturesTheCopyDrops)
         std::vector<Picture> order; // in decoding order
         int delay;                  // decoding times this many pictures before the first time
         double rate;
-        double gap;
+        PictureKeeping keeping;
         int leftOut; // of those the copy drops
     };
     std::vector<Picture> layered; // temporal layers: every other picture unreferenced, no reordering
@@ -76,17 +80,19 @@ TEST(UndecodedPictures, LeavesOutTheUnreferencedPicturesTheCopyDrops)
     for (int shown = 0; shown < 120; ++shown)
         forward.push_back({shown, true});
     const std::vector<Case> cases = {
-        {"60 fps, two B pictures (x265's ultrafast)", pyramid(120, 2), 2, 60, kPreviewGap, 20},
-        {"60 fps, three B pictures (a B pyramid)", pyramid(120, 3), 2, 60, kPreviewGap, 60},
-        {"60 fps in temporal layers", layered, 0, 60, kPreviewGap, 60},
-        {"60 fps without B pictures", forward, 0, 60, kPreviewGap, 0},
-        {"30 fps: the copy drops none", pyramid(60, 3), 2, 30, kPreviewGap, 0},
-        {"120 fps at the service's gap", pyramid(240, 3), 2, 120, 0.015, 120},
+        {"60 fps, two B pictures (x265's ultrafast)", pyramid(120, 2), 2, 60, kPreview60, 20},
+        {"60 fps, three B pictures (a B pyramid)", pyramid(120, 3), 2, 60, kPreview60, 60},
+        {"60 fps in temporal layers", layered, 0, 60, kPreview60, 60},
+        {"60 fps without B pictures", forward, 0, 60, kPreview60, 0},
+        {"30 fps: the copy drops none", pyramid(60, 3), 2, 30, preview(30), 0},
+        {"50 fps, three B pictures: 30 of 50 kept", pyramid(100, 3), 2, 50, preview(50), 20},
+        {"50 fps in temporal layers", layered, 0, 50, preview(50), 24},
+        {"120 fps at the service's gap", pyramid(240, 3), 2, 120, {.leastGap = 0.015}, 120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto dropped = leftOutByTheCopy(c.order, c.rate, c.gap);
-        UndecodedPictures undecoded(c.gap);
+        const auto dropped = leftOutByTheCopy(c.order, c.rate, c.keeping);
+        UndecodedPictures undecoded(c.keeping);
         int leftOut = 0;
         for (std::size_t read = 0; read < c.order.size(); ++read) {
             const Picture& picture = c.order[read];
@@ -117,7 +123,7 @@ TEST(UndecodedPictures, AStreamItCannotFollowIsDecodedWhole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UndecodedPictures undecoded(kPreviewGap);
+        UndecodedPictures undecoded(kPreview60);
         for (int shown = 0; shown < 7; ++shown)
             EXPECT_EQ(undecoded.leaveOut({.time = shown / 60.0, .decodingTime = shown / 60.0, .unreferenced = shown % 2 == 1}),
                       shown % 2 == 1);
@@ -127,7 +133,7 @@ TEST(UndecodedPictures, AStreamItCannotFollowIsDecodedWhole)
     }
 
     // Told the copy kept one it left out: the next, left out above, is decoded.
-    UndecodedPictures stopped(kPreviewGap);
+    UndecodedPictures stopped(kPreview60);
     EXPECT_FALSE(stopped.leaveOut({.time = 0.0, .decodingTime = 0.0, .unreferenced = false}));
     stopped.stop();
     EXPECT_FALSE(stopped.leaveOut({.time = 1 / 60.0, .decodingTime = 1 / 60.0, .unreferenced = true}));
@@ -137,7 +143,7 @@ TEST(UndecodedPictures, AStreamItCannotFollowIsDecodedWhole)
 // which one it is decides the first picture.
 TEST(UndecodedPictures, PicturesBeforeZeroAreDecoded)
 {
-    UndecodedPictures undecoded(kPreviewGap);
+    UndecodedPictures undecoded(kPreview60);
     for (int shown = -3; shown < 0; ++shown)
         EXPECT_FALSE(undecoded.leaveOut({.time = shown / 60.0, .decodingTime = shown / 60.0, .unreferenced = true}));
     // Zero's picture is dropped for the one before it, and kept no later one.

@@ -132,6 +132,10 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
     const QString fast = dir.filePath("fast.mp4");
     media::testing::writeTestMedia(fast, {.width = 360, .height = 640, .frameCount = 60, .frameRate = 60,
                                           .h264 = true, .maxBFrames = 2, .gopSize = 60, .audioSeconds = 1});
+    // 30 of each 50 pictures kept, those a 30 fps preview draws.
+    const QString fifty = dir.filePath("fifty.mp4");
+    media::testing::writeTestMedia(fifty, {.width = 360, .height = 640, .frameCount = 50, .frameRate = 50,
+                                           .h264 = true, .maxBFrames = 2, .gopSize = 50, .audioSeconds = 1});
     const QString text = dir.filePath("notes.mp4");
     {
         QFile file(text);
@@ -145,6 +149,7 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
         WorkingCopyReader reader;
         const char* thrown;
         double leastGap = WorkingCopyRequest{}.leastFrameGap;
+        double keptRate = 0;
         bool unreadable = false;
     };
     const QString made = dir.filePath("copy.mp4");
@@ -152,15 +157,17 @@ TEST(WorkingCopyProcess, TheChildsCopyIsTheCopyOfThisProcess)
              {"the service's copy", good, made, WorkingCopyReader::service, ""},
              {"the preview's copy", good, made, WorkingCopyReader::preview, ""},
              {"the preview's copy of a 60 fps take", fast, made, WorkingCopyReader::preview, "", 0.94 / 30},
+             {"the preview's copy of a 50 fps take", fifty, made, WorkingCopyReader::preview, "",
+              WorkingCopyRequest{}.leastFrameGap, 30},
              {"a damaged take", damaged, made, WorkingCopyReader::service, "WorkingCopyFailure",
-              WorkingCopyRequest{}.leastFrameGap, true},
+              WorkingCopyRequest{}.leastFrameGap, 0, true},
              {"a file that is no movie", text, made, WorkingCopyReader::service, "MediaError"},
              {"a full disk", good, "/dev/full", WorkingCopyReader::service, "WorkingCopyFailure"},
          }) {
         SCOPED_TRACE(c.name);
         const WorkingCopyRequest request{.source = c.source, .destination = c.destination, .width = 360,
                                          .height = 640, .bitRate = 1'000'000, .frameRate = 30, .readBy = c.reader,
-                                         .leastFrameGap = c.leastGap};
+                                         .leastFrameGap = c.leastGap, .keptFrameRate = c.keptRate};
         QFile::remove(made);
         const Outcome here = copy(request);
         QFile::remove(made);
