@@ -261,8 +261,13 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     const MediaTime windowEnd = MediaTime::minimum(time + MediaTime::maximum(after, MediaTime::zero()),
                                                    mapping.target.end());
     const MediaTime sourceTime = mapping.source.start + (time - mapping.target.start);
+    // The segment's end belongs to the cut after it: a key frame there would be decoded,
+    // found outside, and the time read again from the key frame before it.
+    const MediaTime reach = windowEnd == mapping.target.end()
+                                ? MediaTime::maximum(windowEnd - time - MediaTime(1, 1'000'000), MediaTime::zero())
+                                : windowEnd - time;
     const auto frame =
-        readerFor(*first, segment.sourceTrack, sourceTime).frameNear(sourceTime, time - windowStart, windowEnd - time);
+        readerFor(*first, segment.sourceTrack, sourceTime).frameNear(sourceTime, time - windowStart, reach);
     if (!frame)
         return framesAt(time);
     // The frame's own time when it starts inside the window; the asked time when it is

@@ -84,7 +84,8 @@ public:
     // The frames at a time within `before` ahead of `time` to `after` past it, for
     // callers to whom a time near it will do (a player's tolerant seek): the first
     // track drawn at `time` takes a frame of its own inside the window, a key frame
-    // when one lies there (VideoTrackReader::frameNear), and every track is read at
+    // when one lies there (VideoTrackReader::frameNear; the window stops inside the
+    // segment at `time`, whose end is the next cut's), and every track is read at
     // that frame's time, which `compositionTime` gives. A scaled segment reads at
     // `time` exactly. Throws as framesAt.
     SourceFrames framesNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);

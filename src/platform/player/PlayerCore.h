@@ -40,6 +40,10 @@ inline const runtime::Logger& playerLog()
 
 // How late a picture may be and still be drawn while playing: two frames at 30 fps.
 inline const media::MediaTime kLateLimit(1, 15);
+// How many pictures in a row, each composed later after its time than the one before,
+// tell a source that decodes slower than it plays (the last of them more than a frame
+// late) from a stall, after which the pictures catch up again.
+inline constexpr int kSlowPictures = 3;
 // How far past the clock a player that fell behind looks for a picture that decodes on
 // its own (a key frame) to go on from: phones write one every second or two.
 inline const media::MediaTime kSkipAheadWindow(1, 1);

@@ -67,6 +67,14 @@ void Player::Core::videoLoop()
     media::MediaTime lastCatchUp = media::MediaTime::invalid();
     // Readying a cut ahead failed in this run: it is left to the reads.
     bool readyingFailed = false;
+    // How late the last picture composed while playing was once composed, and how many
+    // pictures in a row before it each came later than the one before.
+    std::optional<media::MediaTime> lastLate;
+    int lateRising = 0;
+    // What a step of readying a cut lately cost on the clock (the dearest of the last
+    // few), in seconds: a step is taken only while the pictures queued outlast it.
+    // Before the first, two frames (a 4K key frame on a machine that barely keeps up).
+    std::optional<double> readyingStep;
 
     // Any frame from `before` ahead of the time to `after` past it will do, when given (a
     // tolerant seek's window; a picture to skip ahead to).
@@ -120,6 +128,7 @@ void Player::Core::videoLoop()
                 reader.reset();
                 composer.reset();
                 failed = false;
+                readyingStep.reset();
                 composition = job.composition;
                 videoComposition = job.videoComposition;
                 standIns = job.standIns;
@@ -167,6 +176,8 @@ void Player::Core::videoLoop()
             media::MediaTime start = job.start;
             lastCatchUp = media::MediaTime::invalid();
             readyingFailed = false;
+            lastLate.reset();
+            lateRising = 0;
             // Each run draws every picture again until it falls behind.
             if (decodingFewer && reader)
                 reader->setDecodingFewer(false);
@@ -211,14 +222,29 @@ void Player::Core::videoLoop()
         // readied on a reader of its own, a picture at a time, so that the cut does not
         // wait on a seek and the pictures leading to it as its time comes (a starved
         // machine seldom fills the output). A source that fails here fails when read.
+        // Playing, a step is taken only while the pictures queued last beyond its cost
+        // and the frame after it: a step decodes a picture (a 4K key frame costs more
+        // than the frames queued at a time), and a source barely on the clock would
+        // otherwise fall behind its sound at every cut it readies.
         const auto ahead = static_cast<std::size_t>(std::max(videoOutput->capacity() / 2, 1));
-        for (bool readying = !readyingFailed; readying && videoOutput->queuedCount() >= ahead && !isStale();) {
+        const auto outlastsAStep = [&] {
+            const auto reading = videoOutput->lastReading();
+            if (!reading || !reading->playing)
+                return true;
+            const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
+            return (next - now).seconds() >= readyingStep.value_or(2 * frameDuration.seconds()) + frameDuration.seconds();
+        };
+        for (bool readying = !readyingFailed;
+             readying && videoOutput->queuedCount() >= ahead && !isStale() && outlastsAStep();) {
+            const auto stepStart = clock->now();
             try {
                 readying = reader->prepareNextCut(next, kReadyCutsAhead);
             } catch (const std::exception&) {
                 readying = false;
                 readyingFailed = true;
             }
+            const double step = std::chrono::duration<double>(clock->now() - stepStart).count();
+            readyingStep = std::max(step, readyingStep.value_or(0) * 0.75);
         }
         if (!videoOutput->waitForRoom(handled, isStale))
             continue;
@@ -252,6 +278,23 @@ void Player::Core::videoLoop()
         auto frame = compose(next, skipAhead);
         if (skipAhead && frame && frame->time > next)
             next = frame->time;
+        // Each picture composed later after its time than the one before, the last more
+        // than a frame late: the source decodes slower than it plays, and only the
+        // pictures others refer to are decoded from here, before the picture falls far
+        // enough behind to skip (a skip spares the composing, not the decoding: every
+        // picture others refer to up to the clock must still be decoded). After a stall
+        // the pictures come sooner again and every picture is still drawn.
+        if (!decodingFewer && frame) {
+            if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
+                const media::MediaTime late = reading->time + fromDuration(clock->now() - reading->at) - next;
+                lateRising = late > media::MediaTime::zero() && lastLate && late > *lastLate ? lateRising + 1 : 0;
+                lastLate = late;
+                if (lateRising >= kSlowPictures && late > frameDuration) {
+                    decodingFewer = true;
+                    reader->setDecodingFewer(true);
+                }
+            }
+        }
         if (next > from) {
             std::int64_t skipped = 0;
             for (media::MediaTime passed = from; passed + frameDuration <= next; passed += frameDuration)

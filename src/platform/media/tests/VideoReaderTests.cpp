@@ -670,6 +670,32 @@ TEST_F(VideoReaderTest, compositionFramesNearATimeTakeAKeyFrameInsideTheWindowDe
     EXPECT_EQ(reader.decodedFrameCount(), decoded);
 }
 
+// A window that reaches the end of its cut where the source has a key frame (the next
+// cut's, were the source read on) is read from the key frame before the time, once:
+// the key frame at the end is not decoded, found outside, and the time read again.
+TEST_F(VideoReaderTest, compositionFramesNearTheEndOfACutLeaveTheKeyFrameAtItsEnd)
+{
+    // Key frames every 0.4 s; the cut plays source 0.2 s to 1.2 s, a key frame.
+    const auto source = firstTrack(path("plain.mp4"), MediaType::video);
+    auto composition = std::make_shared<Composition>();
+    const auto main = composition->addMutableTrack(MediaType::video);
+    main->insertTimeRange({frames30(6), frames30(30)}, source, MediaTime::zero());
+    main->insertTimeRange({frames30(60), frames30(30)}, source, frames30(30));
+    for (const MediaTime& after : {frames30(3), frames30(10)}) {
+        SCOPED_TRACE(after);
+        CompositionFrameReader reader(composition, nullptr);
+        // Composition 0.9 s is source 1.1 s, nine pictures past the key frame at 0.8 s.
+        const SourceFrames frames = reader.framesNear(frames30(27), MediaTime::zero(), after);
+        EXPECT_EQ(frames.compositionTime, frames30(27));
+        const DecodedFrame* frame = frames.frame(main->trackID());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(readFrameNumber(frame->image), 33);
+        // 0.8 s to 1.1 s and the picture after it (13 with the key frame at 1.2 s and
+        // the one after that).
+        EXPECT_LE(reader.decodedFrameCount(), 11);
+    }
+}
+
 TEST_F(VideoReaderTest, sourceTimesOfScaledSegmentsAreExact)
 {
     const auto source = firstTrack(path("plain.mp4"), MediaType::video);

@@ -499,8 +499,20 @@ private:
 // clock moves on by `cost` for each picture decoded, by a display frame while the output
 // is full, and the output ticks after each move, until the clock reaches `until`;
 // `step` then looks at the player. The pictures the player dropped.
+std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item,
+                               const std::function<std::chrono::nanoseconds(int picture)>& cost, MediaTime until,
+                               const std::function<void(const Player&)>& step);
+
 std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item, std::chrono::nanoseconds cost,
                                MediaTime until, const std::function<void(const Player&)>& step)
+{
+    return playOnSlowDecoder(item, [cost](int) { return cost; }, until, step);
+}
+
+// As above, the picture decoded `picture`-th since the play began costing `cost(picture)`.
+std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item,
+                               const std::function<std::chrono::nanoseconds(int picture)>& cost, MediaTime until,
+                               const std::function<void(const Player&)>& step)
 {
     auto clock = std::make_shared<runtime::ManualClock>();
     const auto slow = std::make_shared<SlowDecoder>();
@@ -518,6 +530,7 @@ std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item, s
     slow->open(false);
     player.play();
     int steps = 0;
+    int decoded = 0;
     while (player.currentTime() < until) {
         const bool moved = runUntil([&] {
             return slow->waiting() || output->queuedCount() >= static_cast<std::size_t>(output->capacity());
@@ -527,7 +540,7 @@ std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item, s
         if (!moved || ++steps >= 1000)
             break;
         const bool decoding = slow->waiting();
-        clock->advance(decoding ? cost : std::chrono::nanoseconds(1'000'000'000LL / 60));
+        clock->advance(decoding ? cost(decoded++) : std::chrono::nanoseconds(1'000'000'000LL / 60));
         output->tick();
         step(player);
         if (decoding)
@@ -557,6 +570,47 @@ TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDropsPicturesRatherThanLag)
         playOnSlowDecoder(numbered(), std::chrono::nanoseconds(1'000'000'000LL * 12 / 10 / 30), seconds(2.5), look);
     EXPECT_EQ(lagging, 0) << "the picture on screen lagged by up to " << worst << " frames";
     EXPECT_GT(dropped, 0);
+}
+
+// The same source from the first picture on: found slower than it plays while each
+// picture comes later after its time than the one before, it decodes fewer pictures
+// before it falls far enough behind to skip. The picture on screen stays within three
+// frames of the clock's (the harness shows a picture a decoding step after it is drawn);
+// waiting to fall behind twice, it lagged by six.
+TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDecodesFewerBeforeItFallsFarBehind)
+{
+    int worst = 0;
+    const auto look = [&](const Player& player) {
+        const int due = static_cast<int>(std::floor(player.currentTime().seconds() * 30));
+        worst = std::max(worst, due - shownNumber(player));
+    };
+    playOnSlowDecoder(numbered(), std::chrono::nanoseconds(1'000'000'000LL * 12 / 10 / 30), seconds(2.5), look);
+    EXPECT_LE(worst, 3) << "the picture on screen lagged by " << worst << " frames";
+}
+
+// A source that keeps up, stalled once (a picture that costs several frames, past
+// the pictures queued ahead): the player catches up and goes on drawing every
+// picture, its own at each frame, never standing one for the next.
+TEST_F(PlayerTest, AStallOnceOnASourceThatKeepsUpLeavesNoPictureOutAfter)
+{
+    const auto frame = std::chrono::nanoseconds(1'000'000'000LL / 30);
+    for (const int stall : {4, 5, 6, 7}) {
+        SCOPED_TRACE(stall);
+        std::vector<int> shown;
+        const auto look = [&](const Player& player) {
+            if (shown.empty() || shown.back() != shownNumber(player))
+                shown.push_back(shownNumber(player));
+        };
+        playOnSlowDecoder(
+            numbered(), [&](int picture) { return picture == 20 ? stall * frame : 3 * frame / 10; }, seconds(2.5),
+            look);
+        // From a few pictures after the stall on, one picture after the other.
+        const auto after = std::find_if(shown.begin(), shown.end(), [](int number) { return number >= 30; });
+        ASSERT_NE(after, shown.end());
+        for (auto picture = after; std::next(picture) != shown.end(); ++picture)
+            EXPECT_EQ(*std::next(picture), *picture + 1) << "after picture " << *picture;
+        EXPECT_GE(shown.back(), 70);
+    }
 }
 
 // A cut into the middle of a source decoding at 0.6 of a frame's time per picture: its
