@@ -269,10 +269,14 @@ bool encode(const QString& source, const QString& destination, int bitRate, cons
         }
         return true;
     };
+    // A gap may run to the longest take's length: minutes of encoding, so the caller's
+    // cancel is asked within it too, not only between packets.
     const auto silence = [&](std::int64_t frames) {
         std::vector<float> zeros(std::size_t(frameSize), 0.0f);
         void* planes[] = {zeros.data()};
         while (frames > 0) {
+            if (cancelled && cancelled())
+                return false;
             const int count = int(std::min<std::int64_t>(frames, frameSize));
             if (av_audio_fifo_write(fifo.fifo, planes, count) < count || !drain(false))
                 return false;

@@ -1,4 +1,5 @@
 #include "DAVuvuvoziz/uploads/AudioTrackFile.h"
+#include "platform/audiotrack/AudioTrackFiles.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -194,6 +195,22 @@ TEST_F(AudioTrackFileTest, CancellingTheCallerGivesNothing)
     });
     handle.cancel();
     EXPECT_EQ(runtime::test::runUntilDone(handle), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(destination()));
+}
+
+// A sound an hour into its movie: the encode fills the gap with silence, a minute of
+// encoding; the caller's cancel is heard within the gap, not only between packets (the
+// file holds about 50).
+TEST_F(AudioTrackFileTest, AnEncodeIsCancelledInsideALongGapInTheSound)
+{
+    const QString movie = dir.filePath("gap.m4a");
+    ASSERT_EQ(media::testing::runFfmpeg({"-f", "lavfi", "-i", "sine=d=1:sample_rate=48000", "-af",
+                                         "asetpts='if(gte(N,20),PTS+3600*SR,PTS)'", "-c:a", "aac", "-f", "mp4",
+                                         movie}),
+              QString());
+    int asked = 0;
+    EXPECT_FALSE(audiotrack::encode(movie, destination(), 48000, [&] { return ++asked > 200; }));
+    EXPECT_EQ(asked, 201);
     EXPECT_FALSE(QFileInfo::exists(destination()));
 }
 

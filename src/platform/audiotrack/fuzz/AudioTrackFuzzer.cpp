@@ -5,6 +5,7 @@
 
 #include "platform/audiotrack/AudioTrackFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -39,8 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString copy = dir.filePath("copy.m4a");
     if (!keptAsSaid(audiotrack::copyTrack(movie, copy), copy))
         std::abort();
+    // A few bytes may place a sound hours into the timeline, whose silence is encoded as
+    // a real take's would be: each input gets a second, as a user's cancel would.
     const QString encoded = dir.filePath("encoded.m4a");
-    if (!keptAsSaid(audiotrack::encode(movie, encoded, 48000, [] { return false; }), encoded))
+    QElapsedTimer started;
+    started.start();
+    if (!keptAsSaid(audiotrack::encode(movie, encoded, 48000, [&] { return started.elapsed() > 1000; }), encoded))
         std::abort();
     return 0;
 }
