@@ -198,7 +198,7 @@ TEST_F(AudioTrackFileTest, CancellingTheCallerGivesNothing)
     EXPECT_FALSE(QFileInfo::exists(destination()));
 }
 
-// A sound an hour into its movie: the encode fills the gap with silence, a minute of
+// A sound an hour into its movie: the encode fills the gap with silence, seconds of
 // encoding; the caller's cancel is heard within the gap, not only between packets (the
 // file holds about 50).
 TEST_F(AudioTrackFileTest, AnEncodeIsCancelledInsideALongGapInTheSound)
