@@ -347,6 +347,38 @@ TEST_F(PoolTest, AConnectionLetsALargeAccessCachedPagesGoOnceIdle)
     EXPECT_GT(pool->readSync([](Connection& db) { return db.cachedPageBytes(); }), 0);
 }
 
+// A write larger than SQLite's own cache spills its pages into the log before it commits
+// (and reads them back as it goes on); given a cache that holds it, the log stays as it
+// was until the commit. Either way the cache is let go once the write ends.
+TEST_F(PoolTest, AWriteWithinTheWritersCacheKeepsItsPagesOutOfTheLogUntilItCommits)
+{
+    struct Case {
+        std::int64_t writerCacheBytes;
+        bool spills;
+    };
+    for (const Case c : {Case{0, true}, Case{16 * 1024 * 1024, false}}) {
+        SCOPED_TRACE(c.writerCacheBytes);
+        Configuration configuration;
+        configuration.writerCacheBytes = c.writerCacheBytes;
+        const QString file = path(QStringLiteral("cache-%1.sqlite").arg(c.writerCacheBytes));
+        auto pool = DatabasePool::open(file, configuration);
+        pool->writeSync([&](Connection& db) {
+            db.execute("CREATE TABLE t (v)");
+            const std::int64_t logBefore = QFileInfo(file + "-wal").size();
+            // About 6 MB of pages: three times SQLite's own cache.
+            for (int i = 0; i < 2000; ++i)
+                db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(3000, char('a' + i % 26))});
+            EXPECT_EQ(QFileInfo(file + "-wal").size() > logBefore, c.spills)
+                << "log " << logBefore << " -> " << QFileInfo(file + "-wal").size() << " bytes, cache "
+                << db.cachedPageBytes();
+        });
+        EXPECT_LE(pool->writeSync([](Connection& db) { return db.cachedPageBytes(); }), 256 * 1024);
+        EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }),
+                  2000);
+        pool->close();
+    }
+}
+
 // The pool closing while reads run and end: the readers' connections must not close
 // beside the writer's, or each leaves emptying the log to the other.
 TEST_F(PoolTest, TheWriteAheadLogGoesWithThePoolThatClosesAsReadsEnd)
