@@ -1,3 +1,4 @@
+#include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/sql/DatabasePool.h"
 #include "platform/sql/tests/TestSupport.h"
@@ -375,6 +376,53 @@ TEST_F(PoolTest, AWriteWithinTheWritersCacheKeepsItsPagesOutOfTheLogUntilItCommi
         EXPECT_LE(pool->writeSync([](Connection& db) { return db.cachedPageBytes(); }), 256 * 1024);
         EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }),
                   2000);
+        pool->close();
+    }
+}
+
+// A write past what the disk takes fails as out of space and leaves nothing, whether its
+// pages spilled into the log as it went or all wait in the writer's cache for the commit
+// (where SQLite's own error reads as a bare I/O error); the writer goes on after it.
+TEST_F(PoolTest, AWriteThatTheDiskCannotHoldFailsOutOfSpaceWhereverItsWriteFails)
+{
+    const struct {
+        const char* what;
+        std::int64_t cacheBytes;
+        int rows; // of 3,000 bytes
+    } cases[] = {
+        {"spilling past SQLite's own cache", 0, 1300},
+        {"within SQLite's own cache, at the commit", 0, 300},
+        {"within a larger cache, at the commit", 16 * 1024 * 1024, 1300},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Configuration configuration;
+        configuration.writerCacheBytes = c.cacheBytes;
+        auto pool = DatabasePool::open(path(QStringLiteral("full-%1.sqlite").arg(++file)), configuration);
+        pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v)"); });
+        std::exception_ptr failure;
+        {
+            const runtime::test::FileSizeLimit limit(256 * 1024);
+            try {
+                pool->writeSync([&](Connection& db) {
+                    for (int i = 0; i < c.rows; ++i)
+                        db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(3000, char('a' + i % 26))});
+                });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        ASSERT_TRUE(failure) << "the rows went into a disk of 256 KB";
+        EXPECT_TRUE(isOutOfSpace(failure)) << [&] {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+        }();
+        pool->writeSync([](Connection& db) { db.execute("INSERT INTO t (v) VALUES (1)"); });
+        EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }), 1);
         pool->close();
     }
 }
