@@ -53,6 +53,33 @@ constexpr int kStatementCacheLimit = 128;
 // or each connection's cached statement would hold megabytes until it next ran.
 constexpr std::size_t kKeptBoundText = 64 * 1024;
 
+// The system error behind a failure. SQLite takes errno when it sets the error, which
+// may be after other calls of its own: a commit whose write-ahead log found the disk full
+// rolls back first, and the error reads as a bare I/O error. A failed write leaves its
+// errno on the file it wrote (the log or the database), so that one is asked then.
+int failureErrno(sqlite3* db, int code)
+{
+    const int taken = sqlite3_system_errno(db);
+    if (code != SQLITE_IOERR_WRITE || taken == ENOSPC || taken == EDQUOT || taken == EFBIG)
+        return taken;
+    const auto fileErrno = [](sqlite3_file* file) {
+        int error = 0;
+        if (!file || !file->pMethods || file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
+            return 0;
+        return error;
+    };
+    sqlite3_file* log = nullptr;
+    sqlite3_file* database = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+        log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &database) != SQLITE_OK)
+        database = nullptr;
+    for (const int error : {fileErrno(log), fileErrno(database)})
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+            return error;
+    return taken;
+}
+
 bool isBlank(const char* text)
 {
     for (; *text; ++text) {
@@ -271,7 +298,7 @@ bool Statement::step()
     }
     connection_->statementDidRun(*data_, false);
     const QString message = QString::fromUtf8(sqlite3_errmsg(connection_->db_));
-    const int systemErrno = sqlite3_system_errno(connection_->db_);
+    const int systemErrno = failureErrno(connection_->db_, sqlite3_extended_errcode(connection_->db_));
     sqlite3_reset(data_->handle);
     throw DatabaseError(rc, message, data_->sql, systemErrno);
 }
@@ -390,7 +417,8 @@ Connection::~Connection()
 
 void Connection::throwLastError(int code, const QString& sql) const
 {
-    throw DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(db_)), sql, sqlite3_system_errno(db_));
+    throw DatabaseError(code, QString::fromUtf8(sqlite3_errmsg(db_)), sql,
+                        failureErrno(db_, sqlite3_extended_errcode(db_)));
 }
 
 void Connection::throwDecoding(const Statement& statement, const DecodingError& error)

@@ -79,6 +79,9 @@ public:
                 // Replaces SQLite's own automatic checkpoint hook, which it keeps doing.
                 sqlite3_wal_hook(connection->handle(), &PoolCore::walCommitted, this);
                 pageSize_ = connection->fetchValue<std::int64_t>(QStringLiteral("PRAGMA page_size")).value_or(4096);
+                if (configuration_.writerCacheBytes > 0)
+                    connection->execute(QStringLiteral("PRAGMA cache_size = -%1")
+                                            .arg(std::max<std::int64_t>(1, configuration_.writerCacheBytes / 1024)));
                 writer_ = std::move(connection);
                 opened.set_value();
             } catch (...) {

@@ -87,6 +87,10 @@ struct Configuration {
     // before it is used; a failure fails that opening.
     std::vector<std::function<void(Connection&)>> prepareConnection;
     int maximumReaderCount = 5;
+    // The page cache of the writer while a write runs, in bytes (SQLite's own 2 MB when 0).
+    // A write larger than its cache spills pages into the log before it commits and reads
+    // them back as it goes on; the cache is let go after each write all the same.
+    std::int64_t writerCacheBytes = 0;
     std::chrono::milliseconds busyTimeout{5000};
     bool foreignKeysEnabled = true;
 };

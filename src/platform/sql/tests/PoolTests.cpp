@@ -1,3 +1,4 @@
+#include "platform/runtime/testing/FullDisk.h"
 #include "platform/runtime/testing/RunTask.h"
 #include "platform/sql/DatabasePool.h"
 #include "platform/sql/tests/TestSupport.h"
@@ -345,6 +346,85 @@ TEST_F(PoolTest, AConnectionLetsALargeAccessCachedPagesGoOnceIdle)
     // A small read keeps its pages for the next.
     pool->readSync([](Connection& db) { (void)db.fetchValue<std::int64_t>("SELECT v FROM small"); });
     EXPECT_GT(pool->readSync([](Connection& db) { return db.cachedPageBytes(); }), 0);
+}
+
+// A write larger than SQLite's own cache spills its pages into the log before it commits
+// (and reads them back as it goes on); given a cache that holds it, the log stays as it
+// was until the commit. Either way the cache is let go once the write ends.
+TEST_F(PoolTest, AWriteWithinTheWritersCacheKeepsItsPagesOutOfTheLogUntilItCommits)
+{
+    struct Case {
+        std::int64_t writerCacheBytes;
+        bool spills;
+    };
+    for (const Case c : {Case{0, true}, Case{16 * 1024 * 1024, false}}) {
+        SCOPED_TRACE(c.writerCacheBytes);
+        Configuration configuration;
+        configuration.writerCacheBytes = c.writerCacheBytes;
+        const QString file = path(QStringLiteral("cache-%1.sqlite").arg(c.writerCacheBytes));
+        auto pool = DatabasePool::open(file, configuration);
+        pool->writeSync([&](Connection& db) {
+            db.execute("CREATE TABLE t (v)");
+            const std::int64_t logBefore = QFileInfo(file + "-wal").size();
+            // About 6 MB of pages: three times SQLite's own cache.
+            for (int i = 0; i < 2000; ++i)
+                db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(3000, char('a' + i % 26))});
+            EXPECT_EQ(QFileInfo(file + "-wal").size() > logBefore, c.spills)
+                << "log " << logBefore << " -> " << QFileInfo(file + "-wal").size() << " bytes, cache "
+                << db.cachedPageBytes();
+        });
+        EXPECT_LE(pool->writeSync([](Connection& db) { return db.cachedPageBytes(); }), 256 * 1024);
+        EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }),
+                  2000);
+        pool->close();
+    }
+}
+
+// A write past what the disk takes fails as out of space and leaves nothing, whether its
+// pages spilled into the log as it went or all wait in the writer's cache for the commit
+// (where SQLite's own error reads as a bare I/O error); the writer goes on after it.
+TEST_F(PoolTest, AWriteThatTheDiskCannotHoldFailsOutOfSpaceWhereverItsWriteFails)
+{
+    const struct {
+        const char* what;
+        std::int64_t cacheBytes;
+        int rows; // of 3,000 bytes
+    } cases[] = {
+        {"spilling past SQLite's own cache", 0, 1300},
+        {"within SQLite's own cache, at the commit", 0, 300},
+        {"within a larger cache, at the commit", 16 * 1024 * 1024, 1300},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Configuration configuration;
+        configuration.writerCacheBytes = c.cacheBytes;
+        auto pool = DatabasePool::open(path(QStringLiteral("full-%1.sqlite").arg(++file)), configuration);
+        pool->writeSync([](Connection& db) { db.execute("CREATE TABLE t (v)"); });
+        std::exception_ptr failure;
+        {
+            const runtime::test::FileSizeLimit limit(256 * 1024);
+            try {
+                pool->writeSync([&](Connection& db) {
+                    for (int i = 0; i < c.rows; ++i)
+                        db.execute("INSERT INTO t (v) VALUES (?)", {QByteArray(3000, char('a' + i % 26))});
+                });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        ASSERT_TRUE(failure) << "the rows went into a disk of 256 KB";
+        EXPECT_TRUE(isOutOfSpace(failure)) << [&] {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                return std::string(error.what());
+            }
+        }();
+        pool->writeSync([](Connection& db) { db.execute("INSERT INTO t (v) VALUES (1)"); });
+        EXPECT_EQ(pool->readSync([](Connection& db) { return *db.fetchValue<std::int64_t>("SELECT COUNT(*) FROM t"); }), 1);
+        pool->close();
+    }
 }
 
 // The pool closing while reads run and end: the readers' connections must not close
