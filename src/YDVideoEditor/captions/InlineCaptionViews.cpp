@@ -302,12 +302,11 @@ namespace {
 
 // The path kept in `kept` for glyph `index` of `font`, made by `make` when missing. A few
 // fonts (the look's and those standing in for missing characters), their glyphs those
-// typed: let go all at once, past a size no caption reaches.
+// typed: let go all at once past `most` of a font, more than one line's edit types.
 template <class Make>
 const QPainterPath& keptGlyphPath(std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>>& kept,
-                                  const QRawFont& font, quint32 index, const Make& make)
+                                  const QRawFont& font, quint32 index, qsizetype most, const Make& make)
 {
-    constexpr qsizetype most = 2048;
     auto fontPaths = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == font; });
     if (fontPaths == kept.end()) {
         if (kept.size() >= 8)
@@ -327,7 +326,7 @@ const QPainterPath& keptGlyphPath(std::vector<std::pair<QRawFont, QHash<quint32,
 
 const QPainterPath& InlineCaptionTextView::glyphPath(const QRawFont& font, quint32 index) const
 {
-    return keptGlyphPath(glyphPaths_, font, index, [&] { return font.pathForGlyph(index); });
+    return keptGlyphPath(glyphPaths_, font, index, 2048, [&] { return font.pathForGlyph(index); });
 }
 
 const QPainterPath& InlineCaptionTextView::glyphOutline(const QRawFont& font, quint32 index, const QPen& pen) const
@@ -336,8 +335,9 @@ const QPainterPath& InlineCaptionTextView::glyphOutline(const QRawFont& font, qu
         outlinePen_ = pen;
         glyphOutlines_.clear();
     }
-    // The stroker the paint engine strokes a pen with, at the scale it strokes in.
-    return keptGlyphPath(glyphOutlines_, font, index,
+    // The stroker the paint engine strokes a pen with, at the scale it strokes in. A
+    // stroke holds about three times the elements of its outline: fewer are kept.
+    return keptGlyphPath(glyphOutlines_, font, index, 512,
                          [&] { return QPainterPathStroker(pen).createStroke(glyphPath(font, index)); });
 }
 
