@@ -298,24 +298,47 @@ std::vector<std::pair<QTextBlock, QPointF>> blockOrigins(const QPlainTextEdit& f
 
 } // namespace
 
+namespace {
+
+// The path kept in `kept` for glyph `index` of `font`, made by `make` when missing. A few
+// fonts (the look's and those standing in for missing characters), their glyphs those
+// typed: let go all at once past `most` of a font, more than one line's edit types.
+template <class Make>
+const QPainterPath& keptGlyphPath(std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>>& kept,
+                                  const QRawFont& font, quint32 index, qsizetype most, const Make& make)
+{
+    auto fontPaths = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == font; });
+    if (fontPaths == kept.end()) {
+        if (kept.size() >= 8)
+            kept.clear();
+        kept.emplace_back(font, QHash<quint32, QPainterPath>{});
+        fontPaths = kept.end() - 1;
+    }
+    if (fontPaths->second.size() >= most)
+        fontPaths->second.clear();
+    auto found = fontPaths->second.find(index);
+    if (found == fontPaths->second.end())
+        found = fontPaths->second.insert(index, make());
+    return *found;
+}
+
+} // namespace
+
 const QPainterPath& InlineCaptionTextView::glyphPath(const QRawFont& font, quint32 index) const
 {
-    // A few fonts (the look's and those standing in for missing characters), their glyphs
-    // those typed: let go all at once, past a size no caption reaches.
-    constexpr qsizetype most = 2048;
-    auto kept = std::find_if(glyphPaths_.begin(), glyphPaths_.end(), [&](const auto& entry) { return entry.first == font; });
-    if (kept == glyphPaths_.end()) {
-        if (glyphPaths_.size() >= 8)
-            glyphPaths_.clear();
-        glyphPaths_.emplace_back(font, QHash<quint32, QPainterPath>{});
-        kept = glyphPaths_.end() - 1;
+    return keptGlyphPath(glyphPaths_, font, index, 2048, [&] { return font.pathForGlyph(index); });
+}
+
+const QPainterPath& InlineCaptionTextView::glyphOutline(const QRawFont& font, quint32 index, const QPen& pen) const
+{
+    if (!outlinePen_ || *outlinePen_ != pen) {
+        outlinePen_ = pen;
+        glyphOutlines_.clear();
     }
-    if (kept->second.size() >= most)
-        kept->second.clear();
-    auto found = kept->second.find(index);
-    if (found == kept->second.end())
-        found = kept->second.insert(index, font.pathForGlyph(index));
-    return *found;
+    // The stroker the paint engine strokes a pen with, at the scale it strokes in. A
+    // stroke holds about three times the elements of its outline: fewer are kept.
+    return keptGlyphPath(glyphOutlines_, font, index, 512,
+                         [&] { return QPainterPathStroker(pen).createStroke(glyphPath(font, index)); });
 }
 
 std::optional<std::vector<InlineCaptionTextView::PaintedGlyph>>
@@ -392,10 +415,20 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                 const auto glyphs = glyphsOf(layout->lineAt(i), layout->text(), origin + layout->position(), margin);
                 QPainterPath path;
                 path.setFillRule(Qt::WindingFill);
+                // The glyphs' outlines stroked once each and kept: stroking is much of a
+                // paint, and a key paints most of a line's glyphs again, moved. Only where
+                // the painter strokes as the stroker does, at a scale of one.
+                const bool keptOutlines = painter.combinedTransform().type() <= QTransform::TxTranslate;
+                QPainterPath outlines;
+                outlines.setFillRule(Qt::WindingFill);
                 if (glyphs) {
                     for (const PaintedGlyph& glyph : *glyphs)
-                        if (glyph.ink.intersects(due))
+                        if (glyph.ink.intersects(due)) {
                             path.addPath(glyphPath(glyph.font, glyph.index).translated(glyph.position));
+                            if (keptOutlines)
+                                outlines.addPath(
+                                    glyphOutline(glyph.font, glyph.index, format->textOutline()).translated(glyph.position));
+                        }
                 } else {
                     layout->lineAt(i).draw(&painter, origin + layout->position());
                     continue;
@@ -405,8 +438,16 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setBrush(fill);
-                painter.setPen(format->textOutline());
-                painter.drawPath(path);
+                if (keptOutlines) {
+                    // Filled, then outlined, as a path drawn with the pen is.
+                    painter.setPen(Qt::NoPen);
+                    painter.drawPath(path);
+                    painter.setBrush(format->textOutline().brush());
+                    painter.drawPath(outlines);
+                } else {
+                    painter.setPen(format->textOutline());
+                    painter.drawPath(path);
+                }
                 painter.restore();
             }
         }

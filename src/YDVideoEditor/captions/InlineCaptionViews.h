@@ -18,6 +18,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPainterPath>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRawFont>
@@ -101,6 +102,8 @@ private:
     // The outline of a glyph of `font` at the origin, kept: every key paints most glyphs
     // again, and loading an outline costs more than drawing it.
     const QPainterPath& glyphPath(const QRawFont& font, quint32 index) const;
+    // That outline stroked with `pen`, kept likewise (for one pen at a time).
+    const QPainterPath& glyphOutline(const QRawFont& font, quint32 index, const QPen& pen) const;
     // Whether the text is drawn as the text control draws it, glyph by glyph: text in one
     // outlined format with no selection, composition, decoration or background. Then only
     // the glyphs within the area due are outlined (stroking a line's glyphs is most of a
@@ -148,6 +151,9 @@ private:
     mutable std::size_t nextFitted_ = 0;
     // The glyph outlines drawn, by font (a look's font and the fonts that stand in for it).
     mutable std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> glyphPaths_;
+    // Their strokes with the look's outline pen.
+    mutable std::optional<QPen> outlinePen_;
+    mutable std::vector<std::pair<QRawFont, QHash<quint32, QPainterPath>>> glyphOutlines_;
 };
 
 // A caption word's chip (word strip, Words tab): its text on a rounded fill, drawn

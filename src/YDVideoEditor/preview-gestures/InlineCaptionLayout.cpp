@@ -113,6 +113,9 @@ InlineCaptionLayout::typed(const YDVideoEditModel::RetypedLine& retyped,
                                            return LaidOutWords::linesAfter(renumbered->linesFor(laid->words, shifts),
                                                                            held->lines);
                                        });
+    // The lines this key needs come first, before any made ahead can push them out: the
+    // next word's, made on a worker, may be kept before a view asks for this key's.
+    renumbered_->use(change->shifts);
     if (auto next = nextSpaceShifts(shown_->words, *change))
         Renumbered::prepare(renumbered_, shown_, std::move(*next));
     return typed;
@@ -197,6 +200,15 @@ void InlineCaptionLayout::Renumbered::prepare(std::shared_ptr<Renumbered> self, 
             runtime::releaseFreedMemorySoon();
         }
     });
+}
+
+void InlineCaptionLayout::Renumbered::use(const Shifts& shifts)
+{
+    runtime::MutexLock lock(mutex_);
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.shifts == shifts; });
+    if (found != entries_.end())
+        std::rotate(entries_.begin(), found, found + 1);
 }
 
 bool InlineCaptionLayout::Renumbered::holds(const Shifts& shifts)

@@ -85,6 +85,9 @@ private:
         ~Renumbered();
         YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>
         linesFor(const YDVideoEditModel::CaptionLayout::LaidOutWords& laid, const Shifts& shifts);
+        // Puts the lines for `shifts` first, when kept: the ones a key needs outlast any
+        // made ahead after it.
+        void use(const Shifts& shifts);
         // Makes the lines for `shifts` on a worker, unless kept or being made.
         static void prepare(std::shared_ptr<Renumbered> self, std::shared_ptr<const Laid> laid, Shifts shifts);
         // Whether the lines for `shifts` are kept (made ahead or asked for before).

@@ -446,6 +446,47 @@ TEST_F(InlineFixture, TypingForwardFindsTheNextWordsLinesMadeAhead)
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
 }
 
+// Typing forward inside a line, as a writer does after its first word: each space splits
+// the letters from the word after them, a word more before every later line. The lines
+// the next space will ask for are made ahead on a worker; when they are kept before any
+// view asks for this key's lines, this key's must still be there, not laid out again on
+// the main thread (three are kept: this key's, the key's before and the next word's).
+TEST_F(InlineFixture, LinesMadeAheadNeverPushOutTheLinesOfTheKeyJustTyped)
+{
+    open(longTypingEdit(), 161);
+    const auto linesNow = [&] { return YDVideoEditModel::captionLines(store->project()); };
+    playhead = linesNow()[1].start + 0.01;
+    captions->beginInlineEdit(1);
+    ASSERT_TRUE(captions->inlineEdit());
+    const auto layout = captions->inlineEdit()->layout;
+    ASSERT_TRUE(layout);
+    InlineCaptionTextView* field = box();
+    field->moveCursor(QTextCursor::Start);
+    field->moveCursor(QTextCursor::EndOfWord);
+    field->moveCursor(QTextCursor::Right);
+    for (int added = 1; added <= 5; ++added) {
+        ui::test::keyClick(field, Qt::Key_A, QStringLiteral("a"));
+        ui::test::keyClick(field, Qt::Key_Space, QStringLiteral(" "));
+        SCOPED_TRACE(qPrintable(field->toPlainText()));
+        ASSERT_TRUE(captions->inlineEdit());
+        const auto typed = captions->inlineEdit()->typedLines;
+        ASSERT_TRUE(typed);
+        const auto shifts = typed->change.shifts;
+        ASSERT_EQ(shifts.size(), 1u);
+        EXPECT_EQ(shifts.front().by, added);
+        auto next = shifts;
+        ++next.front().by;
+        QElapsedTimer waited;
+        waited.start();
+        while (!layout->holdsRenumbered(next) && waited.elapsed() < 10'000)
+            QThread::msleep(1);
+        ASSERT_TRUE(layout->holdsRenumbered(next)) << "the next word's lines were not made within 10 s";
+        EXPECT_TRUE(layout->holdsRenumbered(shifts)) << "the lines of " << added << " words more were let go";
+        ASSERT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
+    }
+    captions->finishInlineEdit();
+}
+
 // Letters, and a space that splits the typed word, each taken back: the selection never
 // leaves the typed line, and the typing stays one open change until it ends.
 TEST_F(InlineFixture, TheSelectionStaysOnTheTypedLineThroughASpace)
