@@ -106,7 +106,14 @@ void AutoEditRouter::started(std::vector<QString> editIds)
 
 void AutoEditRouter::queued()
 {
-    finish(true);
+    // The edits the sheet has just queued wait under its video with any queued before.
+    std::vector<QString> waitingIds;
+    const auto model = viewModel.lock();
+    if (waitingEdits && model)
+        for (const YDAutoEdits::WaitingEdit& each : waitingEdits->waiting())
+            if (each.edit.groupId == model->state().groupId)
+                waitingIds.push_back(each.edit.id);
+    finish(true, std::move(waitingIds));
 }
 
 void AutoEditRouter::finish(bool waiting, std::vector<QString> editIds)
@@ -119,18 +126,31 @@ void AutoEditRouter::finish(bool waiting, std::vector<QString> editIds)
     // The router may be gone by the time the sheet has.
     std::weak_ptr<AutoEditRouter> weak = weak_from_this();
     // A ping is wanted while some started edit is still being cut: one the store does not
-    // list yet has only just started. Over edits already ready or failed there is nothing
-    // left to ping about.
+    // list yet has only just started. A queued edit is wanted while it still waits for its
+    // takes or is being cut; one neither waiting nor listed was given up (a take failed
+    // for good). Over edits already ready or failed there is nothing left to ping about.
     std::function<bool()> stillWanted;
-    if (edits && !editIds.empty())
-        stillWanted = [store = std::weak_ptr<YDAutoEdits::EditsClientProtocol>(edits), editIds] {
+    // Queued edits may be given up before the sheet has gone: none left waiting, no ask.
+    if (edits && (!editIds.empty() || (waiting && waitingEdits)))
+        stillWanted = [store = std::weak_ptr<YDAutoEdits::EditsClientProtocol>(edits),
+                       queue = std::weak_ptr<YDAutoEdits::WaitingEditsProtocol>(waitingEdits), editIds, waiting] {
             auto held = store.lock();
             if (!held)
                 return true;
             const YDAutoEdits::EditsState state = held->state();
+            std::vector<YDAutoEdits::WaitingEdit> stillWaiting;
+            if (waiting) {
+                auto waits = queue.lock();
+                if (!waits)
+                    return true;
+                stillWaiting = waits->waiting();
+            }
             return std::any_of(editIds.begin(), editIds.end(), [&](const QString& id) {
+                if (std::any_of(stillWaiting.begin(), stillWaiting.end(),
+                                [&](const YDAutoEdits::WaitingEdit& each) { return each.edit.id == id; }))
+                    return true;
                 const auto edit = state.edit(id);
-                return !edit || YDAutoEdits::isProcessing(*edit);
+                return edit ? YDAutoEdits::isProcessing(*edit) : !waiting;
             });
         };
     sheet->dismiss(true, [weak, videoId, waiting, stillWanted] {
@@ -204,6 +224,7 @@ std::shared_ptr<AutoEditViewModel> AutoEditFactory::present(AutoEditOrigin origi
     auto router = std::make_shared<AutoEditRouter>(finishing, deps.notificationAsk, deps.theme, deps.screens);
     router->presenter = presenter;
     router->edits = deps.edits;
+    router->waitingEdits = deps.waitingEdits;
     router->awaitEdits = deps.awaitEdits;
 
     auto catalog = std::make_shared<ProjectClipCatalog>(deps.clips, deps.library);

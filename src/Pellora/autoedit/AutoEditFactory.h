@@ -26,6 +26,7 @@
 #include "PelloraUI/sheets/PelloraToast.h"
 #include "PelloraUI/sheets/PelloraToastWindow.h"
 #include "YDAutoEdits/models/AutoEditViewModel.h"
+#include "YDAutoEdits/models/WaitingEdits.h"
 #include "design-system/YDDesignSystem/ComponentTheme.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/http/NetworkSession.h"
@@ -96,6 +97,9 @@ public:
     // Where the started edits' states are read: the ask for a ping is offered only while
     // one of them is still being cut, not over edits already ready or failed.
     std::shared_ptr<YDAutoEdits::EditsClientProtocol> edits;
+    // Where queued edits wait for their takes: the ask is offered over a queued edit only
+    // while it still waits or is being cut, not once it was given up for a failed take.
+    std::shared_ptr<YDAutoEdits::WaitingEditsProtocol> waitingEdits;
     // Told the ids of every started edit and re-cut.
     std::function<void(const std::vector<QString>&)> awaitEdits;
 

@@ -5,6 +5,12 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "PelloraUI/tokens/PelloraType.h"
+#include "platform/ui/Fonts.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Pellora::PelloraScriptsLook {
 
@@ -19,9 +25,18 @@ constexpr double selectionMarkSize = 24;
 
 QFont typeFont(Style style) { return PelloraUI::PelloraType::font(style, ui::TraitCollection{}); }
 
-QImage symbolImage(PelloraUI::PelloraSymbol symbol, PelloraUI::PelloraSymbolSize size)
+// The scripts' buttons draw an icon as tall as a caption line at the current text size
+// (about four times its own height at the largest): one pixel a point was blown up into
+// blocks there. The icon carries the pixels of the largest size on a 2x screen; its size
+// in points stays its own.
+QImage symbolImage(PelloraUI::PelloraSymbol symbol, PelloraUI::PelloraSymbolSize size, const QFont& caption)
 {
-    return PelloraUI::PelloraSymbols::image(symbol, size, ui::TraitCollection{});
+    ui::TraitCollection largest;
+    largest.preferredContentSizeCategory = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge;
+    const double tallest = QFontMetricsF(ui::scaledFont(caption, ui::TextStyle::caption1, largest)).height();
+    const double own = PelloraUI::PelloraSymbols::pointSize(size, ui::TraitCollection{});
+    const double ratio = own > 0 ? std::max(1.0, std::ceil(2 * tallest / own)) : 1.0;
+    return PelloraUI::PelloraSymbols::image(symbol, size, ui::TraitCollection{}, ratio);
 }
 
 } // namespace
@@ -63,10 +78,10 @@ YDScripts::ScriptsStyle style(const YDDesignSystem::ComponentTheme& theme,
     look.fonts.footnote = typeFont(Style::footnote);
     look.fonts.caption = typeFont(Style::caption);
 
-    look.icons.menu = symbolImage(PelloraUI::PelloraSymbol::expand, PelloraUI::PelloraSymbolSize::tiny);
+    look.icons.menu = symbolImage(PelloraUI::PelloraSymbol::expand, PelloraUI::PelloraSymbolSize::tiny, look.fonts.caption);
     look.icons.tick = PelloraUI::PelloraSelectionMark::image(true, selectionMarkSize);
     look.icons.untick = PelloraUI::PelloraSelectionMark::image(false, selectionMarkSize);
-    look.icons.cue = symbolImage(PelloraUI::PelloraSymbol::overlays, PelloraUI::PelloraSymbolSize::small);
+    look.icons.cue = symbolImage(PelloraUI::PelloraSymbol::overlays, PelloraUI::PelloraSymbolSize::small, look.fonts.caption);
 
     look.cornerRadius = scriptsCornerRadius;
     look.buttonCornerRadius = scriptsCornerRadius;

@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include <QEvent>
+#include <QMetaObject>
 #include <algorithm>
 #include <unordered_set>
 #include <vector>
@@ -90,8 +91,13 @@ bool PelloraToastWindow::eventFilter(QObject* watched, QEvent* event)
     // Over the whole app window, above whatever it adds later.
     if (watched == appWindow_ && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
         ui::setFrame(this, QRectF(appWindow_->rect()));
-        if (event->type() == QEvent::ChildAdded)
+        if (event->type() == QEvent::ChildAdded) {
             raise();
+            // A view added to the window may raise itself once made (a presentation's
+            // container does, after this event): raised again when that is done, so a
+            // sheet or an alert presented later does not cover the toasts.
+            QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+        }
     }
     return ui::View::eventFilter(watched, event);
 }

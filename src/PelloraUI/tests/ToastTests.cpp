@@ -52,6 +52,17 @@ protected:
     }
 };
 
+// A screen of one colour, presented over the whole window.
+class CoveringScreen : public ui::ViewController {
+protected:
+    void loadView() override
+    {
+        auto* view = new ui::View();
+        view->setBackgroundColor(ui::Color(QColor(20, 120, 20)));
+        setView(view);
+    }
+};
+
 struct ToastFixture : ::testing::Test {
     std::shared_ptr<YDDesignSystem::ThemeProvider> provider = PelloraPalette::provider(AppTheme::light);
     ComponentTheme theme{provider};
@@ -280,6 +291,51 @@ TEST_F(ToastFixture, TheToastWindowPassesTouchesThroughAndStaysAboveTheFloor)
     toaster.install(&otherWindow);
     EXPECT_FALSE(toaster.showing()) << "moving the toaster takes the toast away";
     EXPECT_EQ(toaster.window()->appWindow(), &otherWindow);
+}
+
+// A sheet or an alert presented over the app window raises its container once made:
+// window-level toasts stay in front of it, whether it came before the toast or while the
+// toast shows (a failed edit's notice came up under the sheet asking about pings).
+TEST_F(ToastFixture, WindowLevelToastsStayInFrontOfWhatIsPresentedLater)
+{
+    ui::Window appWindow;
+    auto* screen = new ui::ViewController();
+    appWindow.setRootViewController(screen);
+    ui::test::showWindow(&appWindow, QSize(400, 300));
+    toaster.install(&appWindow);
+    const auto toastInFront = [&] {
+        if (!toaster.showing())
+            return false;
+        QWidget* hit = ui::hitTestWidget(&appWindow, ui::frame(toaster.showing()).center());
+        return hit && (hit == toaster.showing() || toaster.showing()->isAncestorOf(hit));
+    };
+    const auto presentCovering = [&](ui::ViewController* over) {
+        auto* covering = new CoveringScreen();
+        over->present(covering, false);
+        ui::test::drainEvents();
+        return covering;
+    };
+    for (const bool toastFirst : {true, false}) {
+        SCOPED_TRACE(toastFirst ? "the toast first" : "the sheet first");
+        if (toastFirst)
+            toaster.showInWindow(PelloraToast::error(QStringLiteral("A clip didn't upload")));
+        ui::ViewController* covering = presentCovering(screen);
+        ASSERT_EQ(screen->presentedViewController(), covering);
+        if (!toastFirst)
+            toaster.showInWindow(PelloraToast::error(QStringLiteral("A clip didn't upload")));
+        ui::test::drainEvents();
+        EXPECT_TRUE(toastInFront());
+        // An alert over the sheet too.
+        presentCovering(covering);
+        EXPECT_TRUE(toastInFront());
+        EXPECT_TRUE(ui::test::isNear(ui::test::pixelAt(ui::test::render(&appWindow), QPointF(200, 20)),
+                                     QColor(20, 120, 20)))
+            << "what is presented still shows around the toast";
+        screen->dismiss(false);
+        ui::test::drainEvents();
+        toaster.dismiss();
+        clock->advance(1s);
+    }
 }
 
 TEST_F(ToastFixture, TheActionTitleFollowsTheTextSizeOnce)

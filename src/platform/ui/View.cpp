@@ -45,6 +45,14 @@ View::View(QWidget* parent) : QWidget(parent)
 
 View::~View()
 {
+    // The shadow lies outside the view, in its parent's paint: it goes with the view,
+    // unless the parent is going too (its children are deleted after this).
+    static const char* const parentGoing = "ui.parentGoing";
+    if (isVisible() && !property(parentGoing).toBool())
+        updateShadowArea();
+    for (QObject* child : children())
+        if (dynamic_cast<View*>(child))
+            child->setProperty(parentGoing, true);
     detail::noteView(this, false);
     detail::forgetResolvedTraits(this);
 }
@@ -383,6 +391,10 @@ bool View::event(QEvent* event)
     }
     if (event->type() == QEvent::Show)
         tintColorDidChange();
+    // Qt paints again only the view's own area where it shows or hides; its shadow lies
+    // outside it, in the parent's paint.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        updateShadowArea();
     return QWidget::event(event);
 }
 

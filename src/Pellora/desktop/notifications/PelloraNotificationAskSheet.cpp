@@ -41,13 +41,15 @@ public:
     {
         gradient_->setParent(this);
         bell_->setParent(this);
+        // The square keeps its side at every text size; a larger bell is drawn to fit it.
+        bell_->setScalesToFit(true);
     }
 
 protected:
     void layoutSubviews() override
     {
         ui::setFrame(gradient_, QRectF(rect()));
-        const QSizeF bell = bell_->sizeHint();
+        const QSizeF bell = QSizeF(bell_->sizeHint()).boundedTo(size());
         ui::setFrame(bell_, QRectF(QPointF((width() - bell.width()) / 2, (height() - bell.height()) / 2), bell));
     }
 

@@ -115,7 +115,7 @@ protected:
                                 .editsLikeAVideo = gate.setting(),
                                 .downloads = nullptr,
                                 .overlays = overlays,
-                                .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
+                                .notificationAsk = notificationAsk,
                                 .theme = *theme,
                                 .screens = {.makeVideoPage = [this](QString id) {
                                                 ++pagesMade;
@@ -166,6 +166,8 @@ protected:
     std::shared_ptr<DAVuvuvoziz::test::FakeUploadCenter> uploads = std::make_shared<DAVuvuvoziz::test::FakeUploadCenter>();
     std::shared_ptr<defaults::InMemoryStore> defaults = std::make_shared<defaults::InMemoryStore>();
     std::shared_ptr<Pellora::testing::FakeOverlaysClient> overlays = sheetOverlays();
+    // Asks nothing unless a test gives it a permission.
+    std::shared_ptr<PelloraNotificationAsk> notificationAsk = std::make_shared<PelloraNotificationAsk>();
     FakeGate gate;
     int pagesMade = 0;
     std::optional<QString> pickerChosen;
@@ -231,6 +233,51 @@ TEST_F(AutoEditRoutingTest, TakesStillUploadingQueueTheEditAndTheVideoPageTellsS
     EXPECT_EQ(dynamic_cast<Page*>(stack->topViewController())->projectId(), video);
     ASSERT_TRUE(PelloraUI::PelloraHaptics::shared().last() == std::nullopt) << "no haptic for a queued edit";
     EXPECT_EQ(toastOver(stack->topViewController()->view()), QStringLiteral("It starts cutting once your takes are in."));
+}
+
+// A queued edit is worth a ping while it still waits for its takes; one given up at once
+// (its take failed for good as the sheet went) is not: the ask stays away, as it does over
+// a started edit that failed.
+TEST_F(AutoEditRoutingTest, APingIsOfferedOverAQueuedEditOnlyWhileItStillWaits)
+{
+    const QString video = freshId();
+    auto permissions = std::make_shared<defaults::InMemoryStore>();
+    notificationAsk = std::make_shared<PelloraNotificationAsk>(
+        std::make_shared<PelloraNotificationPermission>(
+            nullptr, true, permissions,
+            []() -> runtime::Task<YDNotifications::NotificationAuthorizationStatus> {
+                co_return YDNotifications::NotificationAuthorizationStatus::notDetermined;
+            }),
+        *theme);
+    uploads->setPhases({{takeIds[1], DAVuvuvoziz::UploadPhase::uploading(0)}});
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "still waiting");
+        // Queued under the video: the queue lists it as the sheet closes.
+        YDAutoEdits::WaitingEdit queued;
+        queued.edit.id = freshId();
+        queued.edit.groupId = video;
+        queued.edit.clipIds = takeIds;
+        queued.uploading = {takeIds[1]};
+        waiting->list = {queued};
+        factory().present(AutoEditOrigin::footage(takeIds, video), AutoEditRouter::Finishing::versions(), home);
+        ui::test::drainEvents();
+        ASSERT_TRUE(sheetOf(home));
+        tapStart(sheetOf(home));
+        if (givenUp)
+            waiting->publish({});
+        ASSERT_TRUE(runtime::test::runUntil([&] { return !sheetOf(home); }));
+        for (int turn = 0; turn < 8; ++turn)
+            ui::test::drainEvents();
+        auto* ask = dynamic_cast<PelloraNotificationAskSheet*>(stack->presentedViewController());
+        EXPECT_EQ(ask != nullptr, !givenUp);
+        EXPECT_EQ(waiting->added.size(), givenUp ? 2u : 1u) << "queued behind the take either way";
+        if (ask) {
+            ask->notNow();
+            ASSERT_TRUE(runtime::test::runUntil([&] { return !stack->presentedViewController(); }));
+        }
+        stack->popToRootViewController(false);
+        ui::test::drainEvents();
+    }
 }
 
 TEST_F(AutoEditRoutingTest, ARefusedStartShowsTheLimitOverTheOpenSheet)

@@ -6,6 +6,7 @@
 #include "YDNotifications/testing/FakeNotificationClient.h"
 #include "PelloraUI/controls/PelloraButton.h"
 #include "PelloraUI/controls/PelloraLabel.h"
+#include "PelloraUI/controls/PelloraSymbolView.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "platform/runtime/Continuation.h"
 #include "platform/runtime/testing/EventLoop.h"
@@ -155,6 +156,43 @@ TEST_F(NotificationAskTest, ReturnIsNotifyMe)
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_TRUE(runtime::test::runUntil([&] { return client->authorizations == 1; }));
     EXPECT_EQ(declines(), 0);
+}
+
+// The bell's square keeps its side at every text size: at the default size the bell is
+// drawn at its own size in the middle; at the largest it is drawn smaller, whole, inside
+// the square (it was cut by the square's edges).
+TEST_F(NotificationAskTest, TheBellStaysWholeInsideItsSquareAtEveryTextSize)
+{
+    open();
+    for (const auto size : {ui::ContentSizeCategory::large, ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge}) {
+        ui::updateSystemSettings([size](ui::SystemSettings& s) { s.textSize = size; });
+        PelloraNotificationAskSheet* sheet = suggest();
+        ASSERT_TRUE(sheet);
+        settle();
+        PelloraUI::PelloraSymbolView* bell = nullptr;
+        for (auto* each : sheet->view()->findChildren<PelloraUI::PelloraSymbolView*>())
+            if (each->symbol() == PelloraUI::PelloraSymbol::notifications)
+                bell = each;
+        ASSERT_TRUE(bell);
+        const QRectF square = QRectF(bell->parentWidget()->rect());
+        EXPECT_EQ(square.size(), QSizeF(56, 56));
+        const QSizeF own = QSizeF(bell->sizeHint());
+        const QSizeF drawn = bell->drawnSize();
+        const QRectF drawnRect(QRectF(bell->geometry()).center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn);
+        EXPECT_TRUE(square.contains(drawnRect)) << int(size);
+        EXPECT_NEAR(drawnRect.center().x(), square.center().x(), 0.5);
+        EXPECT_NEAR(drawnRect.center().y(), square.center().y(), 0.5);
+        if (own.width() <= square.width())
+            EXPECT_EQ(drawn, own) << "a bell that fits is drawn at its own size";
+        else
+            EXPECT_GE(drawn.width(), square.width() - 1) << "a larger bell fills the square";
+        sheet->notNow();
+        settle();
+    }
+    EXPECT_GT(PelloraUI::PelloraSymbols::pointSize(PelloraUI::PelloraSymbolSize::large,
+                                                   ui::traitCollection(window.get())),
+              56)
+        << "the largest size asks for a bell bigger than its square";
 }
 
 // From the press of Notify me until the desktop's answer is kept, the decision is on its

@@ -341,8 +341,19 @@ void ConfiguredButton::drawImage(QPainter& painter)
     QImage mask = look.image;
     if (!look.symbol.isEmpty())
         mask = systemSymbolImage(look.symbol, spot.height(), look.symbolWeight, devicePixelRatioF());
-    if (!mask.isNull() && !spot.isEmpty())
-        painter.drawImage(spot, tintedMask(mask, foregroundColor(traits)));
+    if (mask.isNull() || spot.isEmpty())
+        return;
+    QImage tinted = tintedMask(mask, foregroundColor(traits));
+    // An image drawn at another size than its own (one that follows the text size) is
+    // scaled smoothly to the pixels it covers: the painter's own scaling picks pixels,
+    // which breaks an icon up into blocks or steps.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (spot.size() * ratio).toSize();
+    if (look.symbol.isEmpty() && !pixels.isEmpty() && tinted.size() != pixels) {
+        tinted = tinted.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        tinted.setDevicePixelRatio(ratio);
+    }
+    painter.drawImage(spot, tinted);
 }
 
 void ConfiguredButton::drawContent(QPainter& painter)

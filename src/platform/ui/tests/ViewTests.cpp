@@ -206,6 +206,42 @@ TEST(ViewTest, ParentViewsPaintTheShadowsOfTheirChildren)
     EXPECT_EQ(pixelAt(image, QPointF(5, 5)), QColor(Qt::white));
 }
 
+// A child's shadow lies outside the child, painted by its parent: a child hidden or
+// deleted has its parent paint that area again, or the shadow stays on screen (a toast
+// that left over a page left its shadow's outline behind).
+TEST(ViewTest, AShadowGoesWithItsHiddenOrDeletedView)
+{
+    struct PaintedArea : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        ui::View window;
+        window.setBackgroundColor(Qt::white);
+        auto* card = new ui::View(&window);
+        card->setGeometry(40, 40, 60, 60);
+        card->setBackgroundColor(Qt::white);
+        card->setLayerShadow(ui::Shadow{Qt::black, 0.8, 4, QPointF(0, 10), std::nullopt});
+        showWindow(&window, QSize(140, 140));
+        drainEvents();
+        PaintedArea area;
+        window.installEventFilter(&area);
+        if (deleted)
+            delete card;
+        else
+            card->hide();
+        drainEvents();
+        // Below the card, where only the shadow fell.
+        EXPECT_TRUE(area.painted.contains(QPoint(70, 104)));
+    }
+}
+
 // Thin marks show however thin they are, where their fractional frame lies; a frame
 // placed the ordinary way still rounds its edges to whole points.
 TEST(ViewTest, AMarkDrawsAtItsFractionalFrameAtLeastOnePixelWide)
