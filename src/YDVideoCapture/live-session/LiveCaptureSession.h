@@ -15,6 +15,10 @@
 //   does not start then (`recordingFailed` "the disk is full"); a disk that fills
 //   between two of those checks ends the take the same way, with the whole fragments
 //   its file holds (TakeWriter).
+// A take starts at the time it was asked for even when its file opens later (the hops
+// to the output executor wait behind frames on a busy computer): until its file is
+// open, the output keeps the first frame since the earliest start asked for with the
+// newest few and up to 2 s of sound, and gives them to it first.
 //
 //   auto session = LiveCaptureSession::make(std::make_shared<AppAudioSession>());
 //   session->setFrameConsumer(listener->feed());
@@ -42,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace YDVideoCapture {
@@ -129,6 +134,13 @@ private:
     void checkFreeSpace(std::int64_t frameTime);
     void microphoneBuffer(const capture::AudioBuffer& buffer);
     void makePoster(const QUrl& url, const capture::CameraFrame& frame, double angle);
+    void keepForStartingTakes(const capture::CameraFrame& frame);
+    void keepForStartingTakes(const capture::AudioBuffer& buffer);
+    void giveKeptTo(TakeWriter& writer, std::int64_t from);
+
+    // Any thread.
+    std::optional<std::int64_t> earliestStartAsked() const;
+    void forgetStartAsked(std::int64_t at);
 
     const std::shared_ptr<CaptureAudioSession> audio_;
     const LiveCaptureDependencies dependencies_;
@@ -144,6 +156,9 @@ private:
     std::atomic<bool> frontCamera_{true};
     runtime::Mutex previewsMutex_;
     std::vector<std::weak_ptr<CapturePreviewLayer>> previews_ TOVO_GUARDED_BY(previewsMutex_);
+    // The start times (nanoseconds) of takes asked for whose files are not open yet.
+    mutable runtime::Mutex startsMutex_;
+    std::multiset<std::int64_t> startsAsked_ TOVO_GUARDED_BY(startsMutex_);
 };
 
 } // namespace YDVideoCapture

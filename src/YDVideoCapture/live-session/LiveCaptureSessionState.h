@@ -27,6 +27,8 @@ inline const runtime::Logger kSessionLog("com.yarrowdune.vovuzu", "capture");
 constexpr std::int64_t kLeastFreeBytes = 100'000'000;
 constexpr std::int64_t kSpaceReadSpacing = 1'000'000'000;
 constexpr std::int32_t kNanoseconds = 1'000'000'000;
+// The sound the output keeps for a take whose file is not open yet (375 kB a second).
+constexpr std::int64_t kSoundKeptForAStart = 2'000'000'000;
 
 inline MediaTime hostTime(double seconds)
 {
@@ -99,6 +101,9 @@ struct LiveCaptureSession::Output {
     // Frames of streams other than this one (a stopped camera's last ones) are dropped.
     std::uint64_t stream = 0;
     std::vector<std::weak_ptr<CapturePreviewLayer>> previews;
+    // The frames and sound since the earliest start asked for, while its file opens.
+    std::deque<capture::CameraFrame> keptFrames;
+    std::deque<capture::AudioBuffer> keptSound;
 };
 
 } // namespace YDVideoCapture

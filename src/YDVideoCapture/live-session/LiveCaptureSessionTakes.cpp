@@ -48,9 +48,19 @@ TakeRecipe LiveCaptureSession::makeRecipe()
 runtime::Task<void> LiveCaptureSession::startTake(QUrl url, double at)
 {
     const auto self = shared_from_this();
+    const MediaTime from = hostTime(at);
+    // Asked before the first hop: what comes from `at` on is kept until the file is open.
+    {
+        runtime::MutexLock lock(startsMutex_);
+        startsAsked_.insert(from.value());
+    }
+    struct Asked {
+        LiveCaptureSession* session;
+        std::int64_t at;
+        ~Asked() { session->forgetStartAsked(at); }
+    } asked{this, from.value()};
     co_await runtime::resumeOn(queue_);
     const TakeRecipe recipe = makeRecipe();
-    const MediaTime from = hostTime(at);
     co_await runtime::resumeOn(outputQueue_);
     // A disk already too full would end the take at its first frame, leaving nothing:
     // it is not started.
@@ -77,6 +87,68 @@ runtime::Task<void> LiveCaptureSession::startTake(QUrl url, double at)
         output_->takes.remove(url);
         throw;
     }
+    giveKeptTo(*writer, from.value());
+}
+
+std::optional<std::int64_t> LiveCaptureSession::earliestStartAsked() const
+{
+    runtime::MutexLock lock(startsMutex_);
+    if (startsAsked_.empty())
+        return std::nullopt;
+    return *startsAsked_.begin();
+}
+
+void LiveCaptureSession::forgetStartAsked(std::int64_t at)
+{
+    runtime::MutexLock lock(startsMutex_);
+    if (const auto found = startsAsked_.find(at); found != startsAsked_.end())
+        startsAsked_.erase(found);
+}
+
+void LiveCaptureSession::keepForStartingTakes(const capture::CameraFrame& frame)
+{
+    auto& kept = output_->keptFrames;
+    const auto earliest = earliestStartAsked();
+    if (!earliest) {
+        kept.clear();
+        return;
+    }
+    if (frame.time < *earliest)
+        return;
+    // The first frame is the take's start; after it the newest, as many as the writer's
+    // encoder takes at once (it would drop the others).
+    if (kept.size() >= static_cast<std::size_t>(TakeWriter::framesAtOnce))
+        kept.erase(kept.begin() + 1);
+    kept.push_back(frame);
+}
+
+void LiveCaptureSession::keepForStartingTakes(const capture::AudioBuffer& buffer)
+{
+    auto& kept = output_->keptSound;
+    const auto earliest = earliestStartAsked();
+    if (!earliest) {
+        kept.clear();
+        return;
+    }
+    if (buffer.time + buffer.duration() <= *earliest)
+        return;
+    kept.push_back(buffer);
+    while (kept.back().time - kept.front().time > kSoundKeptForAStart)
+        kept.pop_front();
+}
+
+void LiveCaptureSession::giveKeptTo(TakeWriter& writer, std::int64_t from)
+{
+    // The sound first: the writer holds it until the picture it goes with is written.
+    Output& output = *output_;
+    for (const auto& buffer : output.keptSound)
+        if (buffer.time + buffer.duration() > from)
+            writer.appendAudio(buffer);
+    for (const auto& frame : output.keptFrames)
+        if (frame.time >= from)
+            writer.appendVideo(frame);
+    output.keptSound.clear();
+    output.keptFrames.clear();
 }
 
 runtime::Task<CaptureTakeResult> LiveCaptureSession::stopTake(QUrl url, double at)
@@ -162,6 +234,7 @@ void LiveCaptureSession::cameraFrame(const capture::CameraFrame& frame)
     callFrameWaiters();
     for (const auto& writer : output.takes.openWriters())
         writer->appendVideo(frame);
+    keepForStartingTakes(frame);
     std::erase_if(output.previews, [&](const std::weak_ptr<CapturePreviewLayer>& weak) {
         const auto layer = weak.lock();
         if (layer)
@@ -191,6 +264,7 @@ void LiveCaptureSession::microphoneBuffer(const capture::AudioBuffer& buffer)
     Output& output = *output_;
     for (const auto& writer : output.takes.openWriters())
         writer->appendAudio(buffer);
+    keepForStartingTakes(buffer);
     if (output.frameConsumer)
         output.frameConsumer->consume(buffer);
 }

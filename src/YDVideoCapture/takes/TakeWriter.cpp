@@ -114,7 +114,7 @@ void TakeWriter::start(const MediaTime& from)
     settings.encoderPreset = hevc ? "ultrafast" : "veryfast";
     settings.crf = hevc ? 24 : 20;
     settings.nominalFrameRate = std::max(1, static_cast<int>(std::lround(videoSettings_.frameRate)));
-    settings.queueLength = 6;
+    settings.queueLength = framesAtOnce;
     if (audioSettings_)
         settings.audio = mediaexport::MovieFileWriter::Settings::Audio{audioSettings_->sampleRate, audioSettings_->channels};
     settings.transform = transform_;

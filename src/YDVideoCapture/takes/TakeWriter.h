@@ -49,6 +49,8 @@ class TakeWriter : public std::enable_shared_from_this<TakeWriter> {
 public:
     // Waits this long for a frame at or after the stop time.
     static constexpr double endWaitSeconds = 2.0;
+    // Frames the encoder takes before it has room again: more given at once are dropped.
+    static constexpr int framesAtOnce = 6;
     // Movie fragments of this many seconds: a crash keeps the take up to the last one.
     static constexpr double fragmentSeconds = 10;
 

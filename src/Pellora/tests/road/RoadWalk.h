@@ -218,9 +218,9 @@ public:
     }
     // Turns the loop until `done`, for at most a minute; with `progress`, a minute from the
     // last time its figure moved, so that real work a loaded machine is slow over goes on
-    // while a stalled wait still fails.
+    // while a stalled wait still fails. With `seen`, a wait that gives up says what it saw.
     void until(const std::string& what, const std::function<bool()>& done,
-               const std::function<std::int64_t()>& progress = {})
+               const std::function<std::int64_t()>& progress = {}, const std::function<std::string()>& seen = {})
     {
         auto deadline = std::chrono::steady_clock::now() + kRoadPatience.step;
         std::optional<std::int64_t> moved;
@@ -233,7 +233,7 @@ public:
             }
             if (std::chrono::steady_clock::now() > deadline)
                 stuck("timed out after " + seconds(kRoadPatience.step) + (progress ? " without progress" : "") +
-                      " waiting for " + what);
+                      " waiting for " + what + (seen ? "; it saw " + seen() : std::string()));
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             process_.waitForReadyRead(10);
             pump();

@@ -156,8 +156,15 @@ protected:
     // few levels apart on average.
     static bool samePicture(const QImage& a, const QImage& b)
     {
+        const auto apart = levelsApart(a, b);
+        return apart && *apart < 12;
+    }
+    // How many colour levels two pictures of a view are apart on average; none when either
+    // is missing or their sizes differ.
+    static std::optional<std::int64_t> levelsApart(const QImage& a, const QImage& b)
+    {
         if (a.isNull() || a.size() != b.size())
-            return false;
+            return std::nullopt;
         std::int64_t apart = 0;
         std::int64_t counted = 0;
         for (int y = 0; y < a.height(); y += 3)
@@ -167,7 +174,20 @@ protected:
                          std::abs(one.blue() - other.blue());
                 ++counted;
             }
-        return counted > 0 && apart / counted < 12;
+        if (counted == 0)
+            return std::nullopt;
+        return apart / counted;
+    }
+    // What a wait for a picture saw last: its size against the one wanted, how far apart.
+    static std::string pictureSeen(const QImage& now, const QImage& wanted)
+    {
+        const auto size = [](const QImage& image) {
+            return image.isNull() ? std::string("no picture")
+                                  : std::to_string(image.width()) + " x " + std::to_string(image.height());
+        };
+        const auto apart = levelsApart(now, wanted);
+        return size(now) + " (wanted " + size(wanted) + ")" +
+               (apart ? ", " + std::to_string(*apart) + " levels apart on average (under 12 is the same)" : std::string());
     }
     Json view(const std::string& identifier)
     {
@@ -746,14 +766,26 @@ void WholeAppRoad::restartKeepsTheLibrary()
     walk->tap("sidebar.row.yourVideos");
     walk->waitFor("home.video." + videoId);
     road::settled(*walk, "home.video." + videoId);
-    walk->until("the video's poster as it was", [&] { return samePicture(pictureOf("home.video." + videoId), videoPoster); });
+    QImage shown;
+    walk->until(
+        "the video's poster as it was",
+        [&] {
+            shown = pictureOf("home.video." + videoId);
+            return samePicture(shown, videoPoster);
+        },
+        {}, [&] { return pictureSeen(shown, videoPoster); });
     walk->tap("home.video." + videoId);
     walk->waitFor("edits.version." + editId);
     walk->tapOnceOnScreen("edits.footage");
     for (const std::string& take : videoTakes) {
         const std::string tile = takeTile(take);
-        walk->until("the poster of the take " + take + " as it was",
-                    [&] { return samePicture(takePosterOf(tile), takePosters[take]); });
+        walk->until(
+            "the poster of the take " + take + " as it was",
+            [&] {
+                shown = takePosterOf(tile);
+                return samePicture(shown, takePosters[take]);
+            },
+            {}, [&] { return pictureSeen(shown, takePosters[take]); });
     }
     // The product its scripts were written for: Edit beside it, not Add a product.
     walk->waitFor("project.script.editProduct");

@@ -67,12 +67,17 @@ TEST_F(CaptureEndToEndTest, ATakeHoldsThePictureAndTheSpokenWordsAndEndsAtItsSto
 {
     make();
     ready();
+    // A user records once the preview shows the camera: before its first frame there is
+    // nothing to start the take at, and it would start at that frame.
+    const auto showsTheCamera = [&] {
+        return runtime::test::runTask([&] { return session->freezeFrame(); }).has_value();
+    };
+    ASSERT_TRUE(runtime::test::runUntil(showsTheCamera)) << "the camera sent no frame";
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
-    // The take starts a moment ahead: on a busy computer the session may open it a few
-    // frames after it was asked, and a start already past would then lose those frames.
-    const double started = hostNow() + 0.25;
+    // Asked to start now, as the recording model asks: on a busy computer the file opens
+    // some frames later, and the take still starts at the time asked for.
+    const double started = hostNow();
     runtime::test::runTask([&] { return session->startTake(take, started); });
-    turnFor(started - hostNow());
     server->speak(spoken(QStringLiteral("show you my new kitchen")));
     waitUntilSpoken();
     turnFor(0.5);

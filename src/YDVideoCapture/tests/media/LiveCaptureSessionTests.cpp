@@ -2,13 +2,16 @@
 // settings a recording take allows to change, the waits for a new camera and for the
 // next frame (1.5 s at most), stills, torch and zoom, stopping twice, and the troubles
 // it turns into events: a camera held elsewhere, one that goes away, a lost sound
-// server and its restarts, heat, a full disk.
+// server and its restarts, heat, a full disk; and a take whose file opens late still
+// starts at the time it was asked for.
 #include "LiveSessionFixture.h"
 
 #include "platform/media/testing/TestMedia.h"
 
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace YDVideoCapture::testing {
@@ -249,6 +252,81 @@ TEST_F(LiveCaptureSessionTest, AFullDiskEndsTheTake)
         EXPECT_TRUE(error.isDiskFull()) << error.what();
     }
     EXPECT_FALSE(QFileInfo::exists(next.toLocalFile()));
+}
+
+// Holds the output executor in its next sound buffer while closed, as a busy computer
+// keeps it from its queue: what the devices send meanwhile waits behind it.
+class OutputGate final : public CaptureFrameConsumer {
+public:
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = false;
+        }
+        changed_.notify_all();
+    }
+    bool holds()
+    {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }
+    void consume(const capture::AudioBuffer&) override
+    {
+        std::unique_lock lock(mutex_);
+        holding_ = closed_;
+        changed_.wait(lock, [this] { return !closed_; });
+        holding_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    bool holding_ = false;
+};
+
+// A take asked for while the output executor is held opens its file after the frames and
+// sound since the time asked for went by: it still starts at that time, its sound with it,
+// though more frames came than the writer takes at once.
+TEST_F(LiveCaptureSessionTest, ATakeOpenedLateStartsAtTheTimeAskedForWithItsSound)
+{
+    ready();
+    auto gate = std::make_shared<OutputGate>();
+    runtime::test::runTask([&] { return session->setFrameConsumer(gate); });
+    gate->close();
+    struct Opens {
+        OutputGate& gate;
+        ~Opens() { gate.open(); }
+    } opens{*gate};
+    ASSERT_TRUE(runtime::test::runUntil([&] { return gate->holds(); })) << "the sound reached the gate";
+    const double asked = hostNow();
+    const std::int64_t sent = front->framesSent();
+    const std::int64_t wanted = sent + 2 * TakeWriter::framesAtOnce;
+    ASSERT_TRUE(runtime::test::runUntil([&] { return front->framesSent() >= wanted; }))
+        << "the camera sent " << front->framesSent() - sent << " frames behind the gate";
+    const QUrl take = takeURL(QStringLiteral("take-01.mov"));
+    const auto started = runtime::spawnOnMain([&] { return session->startTake(take, asked); });
+    // The take is asked for; its file opens once the gate lets the queue go.
+    runtime::test::drainEvents();
+    gate->open();
+    runtime::test::runUntilDone(started);
+    waitForFrames(3);
+    const double stopped = hostNow();
+    const CaptureTakeResult result = runtime::test::runTask([&] { return session->stopTake(take, stopped); });
+    EXPECT_NEAR(result.duration, stopped - asked, 2.0 / 30);
+
+    const QStringList streams =
+        media::testing::probeFile(take.toLocalFile(), QStringLiteral("stream=codec_type,duration"));
+    ASSERT_EQ(streams.size(), 2) << streams.join(u'|').toStdString();
+    EXPECT_NEAR(streams[0].split(u',').value(1).toDouble(), result.duration, 1.0 / 30) << streams[0].toStdString();
+    // The sound from the start: without what came behind the gate it would be shorter by it.
+    EXPECT_NEAR(streams[1].split(u',').value(1).toDouble(), result.duration, 0.1) << streams[1].toStdString();
 }
 
 TEST_F(LiveCaptureSessionTest, ACameraHeldElsewhereIsRetriedEveryTwoSeconds)

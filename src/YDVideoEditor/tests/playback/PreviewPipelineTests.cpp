@@ -3,6 +3,7 @@
 #include "YDVideoEditor/tests/playback/PlaybackFixture.h"
 #include "platform/net/URLError.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/testing/LowestPriority.h"
 
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "edit-model/YDVideoEditModel/edits/CaptionLines.h"
@@ -217,10 +218,15 @@ TEST_F(PreviewPipelineTest, ATakeIsDrawnFromItsProxyOnceItLandsAndInEveryLaterIt
     const auto standInsOf = [](const std::shared_ptr<media::PlayerItem>& item) {
         return item ? item->pictureStandIns() : nullptr;
     };
-    ASSERT_TRUE(runUntil([&] {
-        const auto standIns = standInsOf(playback->player()->currentItem());
-        return standIns && standIns->size() == 2;
-    }, 120s));
+    // Both proxies are made at the lowest priority: the wait lasts while that work runs.
+    ASSERT_TRUE(runtime::test::runWhileTheLowestPriorityRuns(
+        [&] {
+            const auto standIns = standInsOf(playback->player()->currentItem());
+            return standIns && standIns->size() == 2;
+        },
+        "both takes' proxies in the item"))
+        << (standInsOf(playback->player()->currentItem()) ? standInsOf(playback->player()->currentItem())->size() : 0)
+        << " of the item's pictures have their proxy";
     EXPECT_EQ(playback->player()->currentItem(), items.back()) << "the item stays; only its pictures' files change";
     std::set<QUrl> files;
     for (const auto& [source, proxy] : *standInsOf(playback->player()->currentItem())) {

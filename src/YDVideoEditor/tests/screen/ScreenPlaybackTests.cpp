@@ -10,6 +10,7 @@
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 #include "platform/player/SinkAudioOutput.h"
 #include "platform/player/testing/PrivateSoundServer.h"
+#include "platform/runtime/testing/LowestPriority.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,6 +55,20 @@ std::string filmstripsSeen(const ScreenStage& stage)
 {
     const auto [tiles, shown] = filmstripTiles(stage.screen->timeline()->rootNode());
     return std::to_string(shown) + " of " + std::to_string(tiles) + " filmstrip tiles show a picture";
+}
+
+// What a wait for the preview's frame and the filmstrips saw when it gave up.
+std::string screenSeen(const ScreenStage& stage)
+{
+    return (showsFrame(stage) ? "the preview shows a frame; " : "the preview shows no frame; ") + filmstripsSeen(stage);
+}
+
+// Filmstrip pictures decode at the lowest priority, yielding the cores to the preview: on
+// a busy computer they took more than 30 s (0 of 12 tiles, their threads given 0.2 s of
+// processor time), so a wait that includes them lasts while that work runs.
+bool runWhileFilmstripsDecode(const std::function<bool()>& done)
+{
+    return runtime::test::runWhileTheLowestPriorityRuns(done, "the filmstrips' pictures");
 }
 
 // Turns the event loop for a while, as an idle application does.
@@ -114,8 +129,8 @@ TEST(EditorScreenPlayback, OpensWithTheFirstDecodedFrameInThePreview)
     EXPECT_EQ(movie, probes) << "the decoded picture fills the canvas";
     EXPECT_FALSE(isMoviePixel(shot.pixelColor(2, 2))) << "outside the canvas is the editor's own colour";
 
-    EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips show frames of their movies: "
-                                                                     << filmstripsSeen(stage);
+    EXPECT_TRUE(runWhileFilmstripsDecode([&] { return filmstripsLoaded(stage); }))
+        << "the clips show frames of their movies: " << filmstripsSeen(stage);
 }
 
 TEST(EditorScreenPlayback, ThePlayButtonPlaysAndPausesThePlayhead)
@@ -243,9 +258,8 @@ TEST(EditorScreenPlayback, AfterADeleteThePreviewAndFilmstripsShowPictures)
         ScreenStage stage(QSize(1280, 800));
         ASSERT_TRUE(stage.opened);
         if (afterTheFirstFrame) {
-            ASSERT_TRUE(runUntil([&] { return showsFrame(stage) && filmstripsLoaded(stage); }))
-                << (showsFrame(stage) ? "the preview shows a frame; " : "the preview shows no frame; ")
-                << filmstripsSeen(stage);
+            ASSERT_TRUE(runWhileFilmstripsDecode([&] { return showsFrame(stage) && filmstripsLoaded(stage); }))
+                << screenSeen(stage);
             ASSERT_TRUE(runUntil([&] { return moviePoints(stage) == 9; }));
         }
         stage.store().select(EditorSelection::clip(clipB));
@@ -258,7 +272,8 @@ TEST(EditorScreenPlayback, AfterADeleteThePreviewAndFilmstripsShowPictures)
         if (afterTheFirstFrame)
             EXPECT_EQ(moviePoints(stage), 9) << "the old picture stays while the new item decodes";
 
-        EXPECT_TRUE(runUntil([&] { return filmstripsLoaded(stage); })) << "the clips left show their pictures";
+        EXPECT_TRUE(runWhileFilmstripsDecode([&] { return filmstripsLoaded(stage); }))
+            << "the clips left show their pictures: " << filmstripsSeen(stage);
         ASSERT_TRUE(runUntil([&] { return !stage.screen->playback()->isSeeking(); }));
         EXPECT_TRUE(runUntil([&] { return moviePoints(stage) == 9; })) << "the preview shows the frame at the playhead";
         ui::test::saveScreenshot(stage.window.grab().toImage(),
@@ -276,9 +291,9 @@ TEST(EditorScreenPlayback, ScreenshotsWithFramesASelectionAndAPanel)
         stage.screen->seekExactly(1.5);
         stage.store().select(EditorSelection::clip(clipB));
         stage.screen->textsAndImages()->openPanel(textT, false);
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runWhileFilmstripsDecode([&] {
             return showsFrame(stage) && !stage.screen->playback()->isSeeking() && filmstripsLoaded(stage);
-        }));
+        })) << screenSeen(stage);
         stage.advance(100ms);
         runtime::test::drainEvents();
         EXPECT_TRUE(stage.screen->sheets()->activePanel()) << size.width();
@@ -305,9 +320,9 @@ TEST(EditorScreenPlayback, APausedEditorPaintsNothingButThePulsingCaptionHint)
         SCOPED_TRACE(c.what);
         ScreenStage stage(c.size, appBindings(), c.project);
         ASSERT_TRUE(stage.opened);
-        ASSERT_TRUE(runUntil([&] {
+        ASSERT_TRUE(runWhileFilmstripsDecode([&] {
             return showsFrame(stage) && !stage.screen->playback()->isSeeking() && filmstripsLoaded(stage);
-        }));
+        })) << screenSeen(stage);
         // The loading view's fade and the first passes of layout end.
         idleFor(600ms);
         EXPECT_EQ(stage.screen->preview()->captionHintRect().has_value(), c.hint);

@@ -2,6 +2,7 @@
 
 #include "YDVideoEditorCore/composition/CompositionSlots.h"
 #include "platform/runtime/ThreadSafety.h"
+#include "platform/runtime/testing/LowestPriority.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,7 +154,9 @@ TEST_F(MediaLibraryTest, ThumbnailsDecodeFromTheProxyOnceItLands)
         return proxies->keep(kLong, QUrl::fromLocalFile(provider->pathFor(kLong)), QUrl::fromLocalFile(copy));
     }));
     int landed = 0;
-    runTask([&, library = library] { return library->loadPreviewProxies([&] { ++landed; }); });
+    // The long take's proxy is kept; the short one's is made here, at the lowest priority.
+    runtime::test::runLowestPriorityTask(
+        [&, library = library] { return library->loadPreviewProxies([&] { ++landed; }); }, "the short take's proxy");
     ASSERT_GE(landed, 1);
     ASSERT_TRUE(library->pictureStandIns() &&
                 library->pictureStandIns()->contains(QUrl::fromLocalFile(provider->pathFor(kLong))));

@@ -3,6 +3,7 @@
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LowestPriority.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,10 @@ protected:
     static std::optional<media::AssetTrackPtr> ask(const std::shared_ptr<PreviewProxies>& proxies, QUuid take,
                                                    const QString& file)
     {
-        return runtime::test::runTask([proxies, take, file] {
-            return proxies->proxy(take, media::Asset::make(QUrl::fromLocalFile(file)));
-        });
+        // A proxy is made at the lowest priority.
+        return runtime::test::runLowestPriorityTask(
+            [proxies, take, file] { return proxies->proxy(take, media::Asset::make(QUrl::fromLocalFile(file))); },
+            "the proxy of " + file.toStdString());
     }
     static media::AssetTrackPtr takeTrack(const QString& file)
     {
@@ -196,11 +198,12 @@ TEST_F(PreviewProxiesTest, CancellingStopsTheProxyBeingMadeAndLeavesNoFile)
     auto making = runtime::spawnOnMain([proxies, longer] {
         return proxies->proxy(kProxiedTake, media::Asset::make(QUrl::fromLocalFile(longer)));
     });
-    ASSERT_TRUE(runtime::test::runUntil(
+    ASSERT_TRUE(runtime::test::runWhileTheLowestPriorityRuns(
         [&] { return folderFiles().size() == 1 && folderFiles().front().endsWith(QStringLiteral(".partial.mp4")); },
-        std::chrono::seconds(60)));
+        "the partial proxy file alone in its folder"))
+        << folderFiles().join(u' ').toStdString();
     making.cancel();
-    ASSERT_TRUE(runtime::test::runUntil([&] { return making.isFinished(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(runtime::test::runWhileTheLowestPriorityRuns([&] { return making.isFinished(); }, "the cancel"));
     EXPECT_THROW(making.get(), runtime::CancellationError);
     EXPECT_EQ(folderFiles(), QStringList());
 }

@@ -165,6 +165,15 @@ void SyntheticCamera::run(CameraMode mode, double frameRate, std::uint64_t strea
     // A picture drawn before the clock starts: the first drawing may load the media
     // libraries (they are bound on first use), as a device is open before its first frame.
     (void)drawPattern(mode, 0, frameRate);
+    // A frame is dated when it was due, as a camera's driver dates a buffer when it fills
+    // it and not when its reader comes for it: a thread the computer kept waiting sends
+    // its late frames with their own times. Behind by more than a driver's ring of four
+    // buffers, the frames it had no buffer for are lost.
+    constexpr int kRing = 4;
+    const auto nanoseconds = [](Steady::time_point at) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    };
+    const std::int64_t steadyToMonotonic = monotonicNanoseconds() - nanoseconds(Steady::now());
     auto next = Steady::now();
     for (std::int64_t index = 0;; ++index) {
         {
@@ -174,6 +183,9 @@ void SyntheticCamera::run(CameraMode mode, double frameRate, std::uint64_t strea
             if (stopping_)
                 return;
         }
+        if (const auto behind = Steady::now() - next; behind > kRing * interval)
+            next += (behind / interval) * interval;
+        const std::int64_t due = nanoseconds(next) + steadyToMonotonic;
         next += interval;
         if (unplugged_) {
             {
@@ -191,7 +203,7 @@ void SyntheticCamera::run(CameraMode mode, double frameRate, std::uint64_t strea
             continue;
         ++sent_;
         if (onFrame)
-            onFrame(CameraFrame{.picture = std::move(picture), .time = monotonicNanoseconds(), .duration = interval.count(),
+            onFrame(CameraFrame{.picture = std::move(picture), .time = due, .duration = interval.count(),
                                 .stream = stream});
     }
 }

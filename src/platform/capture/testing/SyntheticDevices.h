@@ -1,7 +1,8 @@
 #pragma once
 // Cameras and a microphone that need no hardware, for tests and demonstrations: the
 // camera draws a moving test pattern (a bar crossing the picture, a grey level that
-// steps with every frame) at its frame rate on CLOCK_MONOTONIC; the microphone sends a
+// steps with every frame) at its frame rate on CLOCK_MONOTONIC, each dated when it was
+// due (a late thread sends late frames with their own times); the microphone sends a
 // tone, or what a test gives it, in 10 ms blocks. Each can be told to misbehave as
 // hardware does: refuse (EACCES), be held by another program (EBUSY), go away in the
 // middle of a stream (ENODEV), stall.
