@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -283,6 +284,24 @@ TEST_F(UndrawnFramesTest, aFilterOverAMovieGetsOnlyTheFramesItChanges)
             EXPECT_LT(meanDifference(frame->image, reference->image, above), 2.0) << i;
         }
     }
+}
+
+TEST_F(UndrawnFramesTest, anOverlaysReachThatThrowsFailsTheExportAsThePass)
+{
+    const auto source = loadTrack(path("numbered.mp4"), MediaType::video);
+    ASSERT_TRUE(source);
+    const auto [composition, video] = plainEdit(source, {{0, 10}}, QSize(320, 180));
+    try {
+        exportEdit(composition, video, path("unreached.mp4"), [](ExportSession& s) {
+            s.setOverlayPass([](QImage&, const MediaTime&) {}, nullptr,
+                             [](const MediaTime&) -> QRect { throw std::runtime_error("no reach"); });
+        });
+        ADD_FAILURE() << "the export went on";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::overlayFailed);
+        EXPECT_STREQ(error.what(), "no reach");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("unreached.mp4")));
 }
 
 TEST_F(UndrawnFramesTest, aPainterThatThrowsFailsTheExportAsTheCompositor)
