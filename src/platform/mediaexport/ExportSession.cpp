@@ -367,10 +367,11 @@ void ExportSession::setAudioTimePitchAlgorithm(media::AudioTimePitchAlgorithm al
 
 void ExportSession::setShouldOptimizeForNetworkUse(bool optimize) { optimizeForNetwork_ = optimize; }
 
-void ExportSession::setOverlayPass(OverlayPass pass, OverlayTimes drawsAt)
+void ExportSession::setOverlayPass(OverlayPass pass, OverlayTimes drawsAt, OverlayReach reach)
 {
     overlayPass_ = std::move(pass);
     overlayTimes_ = std::move(drawsAt);
+    overlayReach_ = std::move(reach);
 }
 
 void ExportSession::setOutputURL(const QUrl& url)
@@ -561,6 +562,17 @@ void ExportSession::perform(Run& run)
                                 throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
                             }
                         };
+                        const auto reachAt = [&](const media::MediaTime& at) -> std::optional<QRect> {
+                            if (!overlayReach_)
+                                return std::nullopt;
+                            try {
+                                return overlayReach_(at);
+                            } catch (const std::exception& e) {
+                                throw ExportError(ExportError::Code::overlayFailed, e.what());
+                            } catch (...) {
+                                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
+                            }
+                        };
                         if (next->plain) {
                             detail::FramePtr plain = converter.convertDecoded(*next->sources.frames.front().second.decoded);
                             next->sources = {};
@@ -576,7 +588,7 @@ void ExportSession::perform(Run& run)
                                 });
                                 ++drawnFrames_;
                             } else if (next->overlaid) {
-                                plain = converter.drawOver(std::move(plain), overlay);
+                                plain = converter.drawOver(std::move(plain), overlay, reachAt(time));
                                 ++drawnFrames_;
                             } else {
                                 ++undrawnFrames_;

@@ -47,6 +47,7 @@
 #include <thread>
 
 #include <QImage>
+#include <QRect>
 #include <QUrl>
 
 namespace mediaexport {
@@ -81,6 +82,10 @@ public:
     // Whether the overlay pass draws anything at composition time `time`; called on a
     // thread of the session, ahead of the frame.
     using OverlayTimes = std::function<bool(const media::MediaTime& time)>;
+    // Where in the frame the overlay pass may draw at composition time `time` (it
+    // draws nothing outside it); called on a thread of the session just before the
+    // pass. A frame nothing else draws on then goes through BGRA around it alone.
+    using OverlayReach = std::function<QRect(const media::MediaTime& time)>;
 
     // The frames an export wrote: `undrawn` went from the decoder to the encoder in
     // YUV, scaled at most (nothing drawn on them); `drawn` went through the compositor
@@ -115,7 +120,8 @@ public:
     void setShouldOptimizeForNetworkUse(bool optimize);
     // Without `drawsAt` the pass is taken to draw over every frame; with it, frames at
     // the times it answers false for are not handed to the pass.
-    void setOverlayPass(OverlayPass pass, OverlayTimes drawsAt = nullptr);
+    // Without `reach` it may draw anywhere.
+    void setOverlayPass(OverlayPass pass, OverlayTimes drawsAt = nullptr, OverlayReach reach = nullptr);
     void setOutputURL(const QUrl& url);
     void setOutputFileType(OutputFileType type);
 
@@ -164,6 +170,7 @@ private:
     bool optimizeForNetwork_ = false;
     OverlayPass overlayPass_;
     OverlayTimes overlayTimes_;
+    OverlayReach overlayReach_;
     OutputFileType fileType_ = OutputFileType::mpeg4;
 
     mutable runtime::Mutex mutex_;

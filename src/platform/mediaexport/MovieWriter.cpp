@@ -274,24 +274,37 @@ QImage PictureConverter::takeImage()
 
 QImage PictureConverter::toImage(const AVFrame& encoderFrame)
 {
+    QImage image = takeImage();
+    convertRows(encoderFrame, image, 0, size_.height());
+    return image;
+}
+
+void PictureConverter::convertRows(const AVFrame& encoderFrame, QImage& image, int top, int rows)
+{
     if (encoderFrame.format != AV_PIX_FMT_YUV420P || encoderFrame.width != size_.width()
         || encoderFrame.height != size_.height())
         throw ExportError(ExportError::Code::cannotEncode, "A picture is not in the encoder's format");
-    if (!imageScaler_) {
-        imageScaler_ = sws_getContext(size_.width(), size_.height(), AV_PIX_FMT_YUV420P, size_.width(), size_.height(),
-                                      AV_PIX_FMT_BGRA, SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    if (!imageScaler_ || imageRows_ != rows) {
+        sws_freeContext(imageScaler_);
+        imageScaler_ = sws_getContext(size_.width(), rows, AV_PIX_FMT_YUV420P, size_.width(), rows, AV_PIX_FMT_BGRA,
+                                      SWS_BICUBIC | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        imageRows_ = rows;
         if (!imageScaler_)
             throw ExportError(ExportError::Code::cannotEncode, "Cannot convert the pictures");
         // BT.709 video range in, full-range RGB out: what convert() takes back.
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(imageScaler_, bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
     }
-    QImage image = takeImage();
-    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    // `top` is even, so the chroma rows start at a whole row of their own.
+    const std::uint8_t* source[4] = {
+        encoderFrame.data[0] + static_cast<std::ptrdiff_t>(top) * encoderFrame.linesize[0],
+        encoderFrame.data[1] + static_cast<std::ptrdiff_t>(top / 2) * encoderFrame.linesize[1],
+        encoderFrame.data[2] + static_cast<std::ptrdiff_t>(top / 2) * encoderFrame.linesize[2], nullptr};
+    std::uint8_t* planes[4] = {image.bits() + static_cast<std::ptrdiff_t>(top) * image.bytesPerLine(), nullptr, nullptr,
+                               nullptr};
     const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(imageScaler_, encoderFrame.data, encoderFrame.linesize, 0, size_.height(), planes, strides) <= 0)
+    if (sws_scale(imageScaler_, source, encoderFrame.linesize, 0, rows, planes, strides) <= 0)
         throw ExportError(ExportError::Code::cannotEncode, "Cannot convert the pictures");
-    return image;
 }
 
 SwsContext* PictureConverter::bandScaler(int rows)
@@ -316,33 +329,70 @@ SwsContext* PictureConverter::bandScaler(int rows)
     return bandScaler_;
 }
 
-FramePtr PictureConverter::drawOver(FramePtr plain, const std::function<void(QImage&)>& draw)
+namespace {
+
+// The rows of a frame a drawing within `reach` is converted in: the reach and enough
+// rows each side to hold every row the way back reads (the changed rows and their
+// band's margins, at most 82 rows past the reach), each converted as the whole frame's
+// would be. This FFmpeg converts a band's rows exactly as the whole frame's up to its
+// edges; 16 rows are kept clear of them all the same, should a build filter across
+// rows. Held rows start at a multiple of 16 and come in steps of 128, so that a line
+// popping in keeps its scaler.
+constexpr int kHeldMargin = 128;
+constexpr int kHeldStep = 128;
+constexpr int kFilterReach = 16;
+
+} // namespace
+
+FramePtr PictureConverter::drawOver(FramePtr plain, const std::function<void(QImage&)>& draw,
+                                    const std::optional<QRect>& reach)
 {
-    QImage image = toImage(*plain);
+    const int height = size_.height();
+    int heldTop = 0;
+    int heldRows = height;
+    if (reach) {
+        const QRect inside = reach->intersected(QRect(QPoint(0, 0), size_));
+        if (inside.isEmpty())
+            return plain;
+        heldTop = std::max(0, inside.top() - kHeldMargin) & ~15;
+        const int bottom = std::min(height, inside.bottom() + 1 + kHeldMargin);
+        heldRows = (bottom - heldTop + kHeldStep - 1) / kHeldStep * kHeldStep;
+        if (heldTop + heldRows >= height) {
+            // Near the foot: the held rows run to it.
+            heldTop = std::max(0, height - heldRows) & ~15;
+            heldRows = height - heldTop;
+        }
+    }
+    const bool holdsAll = heldTop == 0 && heldRows == height;
+    QImage image = takeImage();
+    convertRows(*plain, image, heldTop, heldRows);
     const std::uint8_t* bits = image.constBits();
     const auto stride = static_cast<std::size_t>(image.bytesPerLine());
     const auto rowBytes = static_cast<std::size_t>(size_.width()) * 4;
-    const int height = size_.height();
-    untouched_.resize(stride * static_cast<std::size_t>(height));
-    std::memcpy(untouched_.data(), bits, untouched_.size());
+    const std::size_t heldAt = static_cast<std::size_t>(heldTop) * stride;
+    untouched_.resize(stride * static_cast<std::size_t>(heldRows));
+    std::memcpy(untouched_.data(), bits + heldAt, untouched_.size());
     draw(image);
     if (image.constBits() != bits || image.size() != size_ || image.format() != frames::kPixelFormat) {
-        // The drawing replaced the picture: convert all of it.
+        // The drawing replaced the picture: convert all of it, from the whole frame.
+        if (!holdsAll)
+            return drawOver(std::move(plain), draw);
         return convert(image);
     }
     const auto rowChanged = [&](int y) {
         const std::size_t at = static_cast<std::size_t>(y) * stride;
-        return std::memcmp(bits + at, untouched_.data() + at, rowBytes) != 0;
+        return std::memcmp(bits + at, untouched_.data() + (at - heldAt), rowBytes) != 0;
     };
-    int top = 0;
-    while (top < height && !rowChanged(top))
+    const int heldEnd = heldTop + heldRows;
+    int top = heldTop;
+    while (top < heldEnd && !rowChanged(top))
         ++top;
-    if (top == height) {
+    if (top == heldEnd) {
         if (image.isDetached())
             spareImage_ = std::move(image);
         return plain;
     }
-    int bottom = height - 1;
+    int bottom = heldEnd - 1;
     while (bottom > top && !rowChanged(bottom))
         --bottom;
 
@@ -362,6 +412,13 @@ FramePtr PictureConverter::drawOver(FramePtr plain, const std::function<void(QIm
     bandTop &= ~1;
     rows = std::min(rows, height - bandTop);
 
+    // Rows converted too near a held edge inside the frame would differ from the whole
+    // frame's: converted whole instead (a reach this far off its drawing is not met).
+    if ((bandTop < heldTop + kFilterReach && heldTop > 0) || (bandTop + rows > heldEnd - kFilterReach && heldEnd < height)) {
+        if (image.isDetached())
+            spareImage_ = std::move(image);
+        return drawOver(std::move(plain), draw);
+    }
     SwsContext* scaler = bandScaler(rows);
     const std::uint8_t* source[4] = {bits + static_cast<std::size_t>(bandTop) * stride, nullptr, nullptr, nullptr};
     const int sourceStrides[4] = {static_cast<int>(stride), 0, 0, 0};

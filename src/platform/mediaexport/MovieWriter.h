@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 struct AVFrame;
@@ -115,11 +116,20 @@ public:
     // replace those rows of `plain`; the rest keeps the decoded picture untouched. The
     // frame comes back as it went in when nothing changed. What `draw` throws passes
     // through. Throws as convert.
-    FramePtr drawOver(FramePtr plain, const std::function<void(QImage&)>& draw);
+    //
+    // With `reach`, the part of the frame `draw` may change (it must change nothing
+    // outside it): only the rows around it go to BGRA and are looked at, so a caption
+    // costs its own band rather than the whole frame, with the same result; the rows of
+    // the picture far from `reach` hold nothing of the frame then. An empty reach draws
+    // nothing.
+    FramePtr drawOver(FramePtr plain, const std::function<void(QImage&)>& draw,
+                      const std::optional<QRect>& reach = std::nullopt);
 
 private:
     // A picture buffer of the encoder's size, reused when nobody else holds it.
     QImage takeImage();
+    // Rows [top, top + rows) of an encoder frame into the same rows of `image`.
+    void convertRows(const AVFrame& encoderFrame, QImage& image, int top, int rows);
     // A scaler from BGRA to the encoder's format for a band of `rows` full-width rows.
     SwsContext* bandScaler(int rows);
 
@@ -128,6 +138,7 @@ private:
     QSize scalerSource_;
     SwsContext* yuvScaler_ = nullptr;
     SwsContext* imageScaler_ = nullptr;
+    int imageRows_ = 0;
     int yuvWidth_ = 0, yuvHeight_ = 0, yuvFormat_ = -1;
     bool yuvFullRange_ = false;
     QImage spareImage_;

@@ -49,9 +49,20 @@ void removeDestination(const QUrl& destination)
         throw std::runtime_error("The file at the destination could not be removed.");
 }
 
+// The pixels elements drawn at their rects may touch: the rects' union, whole pixels,
+// with a pixel's smoothing each side.
+QRect reach(const std::vector<layers::VisibleElement>& elements)
+{
+    QRectF united;
+    for (const layers::VisibleElement& element : elements)
+        united = united.united(element.rect.normalized());
+    return united.isEmpty() ? QRect() : united.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
 // The overlay tree and the caption lines drawn over each composed frame by the one layer
-// evaluator, and the times they show anything at (the frames between go to the encoder
-// undrawn). The times are asked for ahead of the frames, in order, so a line is drawn
+// evaluator, the times they show anything at (the frames between go to the encoder
+// undrawn) and where they show then (so a frame goes through BGRA around its captions
+// alone). The times are asked for ahead of the frames, in order, so a line is drawn
 // there once and the frame threads find it kept.
 void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr& layerTree,
                     std::shared_ptr<CaptionTrack> captions)
@@ -67,7 +78,8 @@ void setOverlayPass(mediaexport::ExportSession& session, const layers::LayerPtr&
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             layers::paint(painter, visible.elements);
         },
-        [overlays](const media::MediaTime& time) { return !overlays->at(time.seconds()).empty(); });
+        [overlays](const media::MediaTime& time) { return !overlays->at(time.seconds()).empty(); },
+        [overlays](const media::MediaTime& time) { return reach(overlays->at(time.seconds()).elements); });
 }
 
 // The burner's picture over each composed frame, drawn in place in the one session:

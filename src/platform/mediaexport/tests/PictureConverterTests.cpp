@@ -26,18 +26,18 @@ constexpr QSize kSize(96, 300);
 
 // A 4:2:0 video-range picture of the encoder's size with a different value nearly
 // everywhere, so a row put back from the wrong place shows.
-FramePtr pattern()
+FramePtr pattern(QSize size = kSize)
 {
     FramePtr frame(av_frame_alloc());
     frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = kSize.width();
-    frame->height = kSize.height();
+    frame->width = size.width();
+    frame->height = size.height();
     if (av_frame_get_buffer(frame.get(), 0) < 0)
         throw std::bad_alloc();
     for (int plane = 0; plane < 3; ++plane) {
         const int shift = plane == 0 ? 0 : 1;
-        for (int y = 0; y < kSize.height() >> shift; ++y) {
-            for (int x = 0; x < kSize.width() >> shift; ++x)
+        for (int y = 0; y < size.height() >> shift; ++y) {
+            for (int x = 0; x < size.width() >> shift; ++x)
                 frame->data[plane][y * frame->linesize[plane] + x] =
                     static_cast<std::uint8_t>(plane == 0 ? 16 + (x * 7 + y * 3) % 219 : 64 + (x * 5 + y * 11 + plane * 40) % 128);
         }
@@ -58,12 +58,12 @@ FramePtr clone(const AVFrame& frame)
 // Whether row `y` of the picture's planes (chroma rows for even y) are the same in both.
 bool sameRow(const AVFrame& a, const AVFrame& b, int y)
 {
-    if (std::memcmp(a.data[0] + y * a.linesize[0], b.data[0] + y * b.linesize[0], std::size_t(kSize.width())) != 0)
+    if (std::memcmp(a.data[0] + y * a.linesize[0], b.data[0] + y * b.linesize[0], std::size_t(a.width)) != 0)
         return false;
     for (int plane = 1; plane < 3; ++plane) {
         const int row = y / 2;
         if (std::memcmp(a.data[plane] + row * a.linesize[plane], b.data[plane] + row * b.linesize[plane],
-                        std::size_t(kSize.width() / 2))
+                        std::size_t(a.width / 2))
             != 0)
             return false;
     }
@@ -125,6 +125,59 @@ TEST(PictureConverter, anOverlayReplacesOnlyTheRowsItChanged)
         for (int y = 0; y < kSize.height(); ++y)
             ASSERT_TRUE(sameRow(*original, *kept, y)) << "the shared picture was written to, row " << y;
     }
+}
+
+// Told where the drawing lies, the converter takes only the rows around it through
+// BGRA: the frame that comes back is the one converting the whole picture gives, byte for
+// byte, wherever the drawing lies against the frame's edges and the held rows' steps.
+TEST(PictureConverter, aDrawingsReachGivesTheWholePicturesFrame)
+{
+    constexpr QSize size(64, 1000);
+    struct Case {
+        const char* name;
+        QRect drawn; // filled; none: nothing drawn
+        QRect reach;
+    };
+    const auto around = [](QRect rect) { return rect.adjusted(-2, -2, 2, 2); };
+    const Case cases[] = {
+        {"a caption's band", QRect(5, 600, 50, 70), around(QRect(5, 600, 50, 70))},
+        {"the reach exactly", QRect(0, 301, 64, 3), QRect(0, 301, 64, 3)},
+        {"at the top", QRect(5, 0, 50, 9), QRect(5, 0, 50, 9)},
+        {"at the foot", QRect(5, 990, 50, 10), QRect(5, 990, 50, 10)},
+        {"just above the foot's rows", QRect(5, 730, 20, 7), QRect(5, 730, 20, 7)},
+        {"one odd row past the middle", QRect(8, 513, 4, 1), QRect(8, 513, 4, 1)},
+        {"a small part of a wide reach", QRect(8, 400, 4, 2), QRect(0, 100, 64, 700)},
+        {"a reach past the frame", QRect(5, 40, 50, 20), QRect(-50, -200, 300, 300)},
+        {"nothing in a reach", QRect(), QRect(0, 500, 64, 40)},
+        {"all of it", QRect(0, 0, 64, 1000), QRect(0, 0, 64, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto draw = [&](QImage& image) {
+            if (!c.drawn.isNull())
+                QPainter(&image).fillRect(c.drawn, QColor(250, 240, 20, 180));
+        };
+        PictureConverter whole(size);
+        const FramePtr expected = whole.drawOver(pattern(size), draw);
+        PictureConverter converter(size);
+        // Twice, so the second finds the first's scalers and picture.
+        for (int round = 0; round < 2; ++round) {
+            const FramePtr result = converter.drawOver(pattern(size), draw, c.reach);
+            ASSERT_TRUE(result);
+            for (int y = 0; y < size.height(); ++y)
+                ASSERT_TRUE(sameRow(*result, *expected, y)) << "row " << y << ", round " << round;
+        }
+    }
+    // A reach outside the frame draws nothing.
+    PictureConverter converter(size);
+    const FramePtr original = pattern(size);
+    FramePtr shared(av_frame_alloc());
+    ASSERT_GE(av_frame_ref(shared.get(), original.get()), 0);
+    bool drew = false;
+    const FramePtr result =
+        converter.drawOver(std::move(shared), [&](QImage&) { drew = true; }, QRect(0, 1000, 64, 50));
+    EXPECT_EQ(result->data[0], original->data[0]);
+    EXPECT_FALSE(drew);
 }
 
 TEST(PictureConverter, whatTheOverlayThrowsPassesThrough)

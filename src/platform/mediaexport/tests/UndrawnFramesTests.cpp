@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,30 +165,43 @@ TEST_F(UndrawnFramesTest, anEditAlternatingOverlaidAndPlainFramesShowsTheRightPi
 {
     // Two cuts (source 30-59, then 0-29); the overlay draws a white box over frames
     // 10-19 and 40-44 only. At the encoder's own size the decoded pictures go on
-    // untouched; at half size they are scaled in YUV.
+    // untouched; at half size they are scaled in YUV. Told where the pass draws, the
+    // session asks where at each frame it draws on.
     const auto source = loadTrack(path("numbered.mp4"), MediaType::video);
     ASSERT_TRUE(source);
     const auto overlaid = [](const MediaTime& time) {
         return (time >= frames30(10) && time < frames30(20)) || (time >= frames30(40) && time < frames30(45));
     };
-    for (const QSize size : {QSize(320, 180), QSize(160, 90)}) {
+    for (const auto& edit : {std::pair{QSize(320, 180), false}, std::pair{QSize(160, 90), false},
+                             std::pair{QSize(320, 180), true}}) {
+        const QSize size = edit.first;
+        const bool toldWhere = edit.second;
         SCOPED_TRACE(size.width());
+        SCOPED_TRACE(toldWhere ? "told where" : "anywhere");
         const auto [composition, video] = plainEdit(source, {{30, 30}, {0, 30}}, size);
-        const QString out = path(QStringLiteral("alternating-%1.mp4").arg(size.width()));
+        const QString out = path(QStringLiteral("alternating-%1-%2.mp4").arg(size.width()).arg(int(toldWhere)));
         const QRect box(size.width() - size.width() / 8, size.height() - size.height() / 4, size.width() / 8,
                         size.height() / 4);
         std::atomic<int> drawnByPass{0};
+        std::atomic<int> askedWhere{0};
         const auto session = exportEdit(composition, video, out, [&](ExportSession& s) {
             s.setOverlayPass(
                 [&, box](QImage& frame, const MediaTime&) {
                     ++drawnByPass;
                     QPainter(&frame).fillRect(box, Qt::white);
                 },
-                overlaid);
+                overlaid,
+                toldWhere ? ExportSession::OverlayReach([&, box](const MediaTime& time) {
+                    EXPECT_TRUE(overlaid(time));
+                    ++askedWhere;
+                    return box;
+                })
+                          : nullptr);
         });
         EXPECT_EQ(session->framePaths().drawn, 15);
         EXPECT_EQ(session->framePaths().undrawn, 45);
         EXPECT_EQ(drawnByPass.load(), 15);
+        EXPECT_EQ(askedWhere.load(), toldWhere ? 15 : 0);
 
         media::VideoTrackReader exported(*loadTrack(out, MediaType::video));
         media::VideoTrackReader original(*source, {.outputSize = size});
@@ -270,6 +284,24 @@ TEST_F(UndrawnFramesTest, aFilterOverAMovieGetsOnlyTheFramesItChanges)
             EXPECT_LT(meanDifference(frame->image, reference->image, above), 2.0) << i;
         }
     }
+}
+
+TEST_F(UndrawnFramesTest, anOverlaysReachThatThrowsFailsTheExportAsThePass)
+{
+    const auto source = loadTrack(path("numbered.mp4"), MediaType::video);
+    ASSERT_TRUE(source);
+    const auto [composition, video] = plainEdit(source, {{0, 10}}, QSize(320, 180));
+    try {
+        exportEdit(composition, video, path("unreached.mp4"), [](ExportSession& s) {
+            s.setOverlayPass([](QImage&, const MediaTime&) {}, nullptr,
+                             [](const MediaTime&) -> QRect { throw std::runtime_error("no reach"); });
+        });
+        ADD_FAILURE() << "the export went on";
+    } catch (const ExportError& error) {
+        EXPECT_EQ(error.code(), ExportError::Code::overlayFailed);
+        EXPECT_STREQ(error.what(), "no reach");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("unreached.mp4")));
 }
 
 TEST_F(UndrawnFramesTest, aPainterThatThrowsFailsTheExportAsTheCompositor)
