@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <vector>
+#include <numeric>
 
 #include <pthread.h>
 
@@ -125,6 +125,7 @@ void Player::Core::videoLoop()
         lastLate.reset();
         lateRising = 0;
         stayingLate.clear();
+        composeCosts.clear();
     };
 
     for (;;) {
@@ -305,17 +306,20 @@ void Player::Core::videoLoop()
         auto frame = compose(next, skipAhead);
         if (skipAhead && frame && frame->time > next)
             next = frame->time;
-        // Composing a picture costs nearly a frame's time, the median of the last few (a
-        // stall is one dear picture): a source that barely keeps up leaves out its
-        // undrawn pictures, which changes nothing on screen, before it falls behind.
-        if (fewer == Fewer::none && undrawnToSpare && frame) {
+        // Composing a picture costs nearly a frame's time, on average over the last few
+        // but the dearest (a stall is one dear picture; a 50 fps take drawn at 30 decodes
+        // one picture or two by turns): a source that barely keeps up leaves out its
+        // undrawn pictures, which changes nothing on screen, before it falls behind; and
+        // when even so it costs about a frame, every picture nothing refers to.
+        if (fewer != Fewer::unreferenced && undrawnToSpare && frame) {
             composeCosts.push_back(std::chrono::duration<double>(clock->now() - composeStart).count());
             if (static_cast<int>(composeCosts.size()) > kLatePictures)
                 composeCosts.pop_front();
             if (static_cast<int>(composeCosts.size()) == kLatePictures) {
-                std::vector<double> costs(composeCosts.begin(), composeCosts.end());
-                std::nth_element(costs.begin(), costs.begin() + kLatePictures / 2, costs.end());
-                if (costs[kLatePictures / 2] >= kNearlyAFrame * frameDuration.seconds())
+                const double all = std::accumulate(composeCosts.begin(), composeCosts.end(), 0.0);
+                const double dearest = *std::max_element(composeCosts.begin(), composeCosts.end());
+                const double limit = fewer == Fewer::none ? kNearlyAFrame : kAboutAFrame;
+                if ((all - dearest) / (kLatePictures - 1) >= limit * frameDuration.seconds())
                     decodeFewer();
             }
         }
