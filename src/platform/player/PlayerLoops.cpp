@@ -310,7 +310,10 @@ void Player::Core::videoLoop()
         // but the dearest (a stall is one dear picture; a 50 fps take drawn at 30 decodes
         // one picture or two by turns): a source that barely keeps up leaves out its
         // undrawn pictures, which changes nothing on screen, before it falls behind; and
-        // when even so it costs about a frame, every picture nothing refers to.
+        // when even so it costs about a frame and the picture came more than a frame
+        // late (below), every picture nothing refers to: a source that keeps up so keeps
+        // every drawn picture.
+        bool costsAFrame = false;
         if (fewer != Fewer::unreferenced && undrawnToSpare && frame) {
             composeCosts.push_back(std::chrono::duration<double>(clock->now() - composeStart).count());
             if (static_cast<int>(composeCosts.size()) > kLatePictures)
@@ -318,9 +321,11 @@ void Player::Core::videoLoop()
             if (static_cast<int>(composeCosts.size()) == kLatePictures) {
                 const double all = std::accumulate(composeCosts.begin(), composeCosts.end(), 0.0);
                 const double dearest = *std::max_element(composeCosts.begin(), composeCosts.end());
-                const double limit = fewer == Fewer::none ? kNearlyAFrame : kAboutAFrame;
-                if ((all - dearest) / (kLatePictures - 1) >= limit * frameDuration.seconds())
+                const double cost = (all - dearest) / (kLatePictures - 1);
+                if (fewer == Fewer::none && cost >= kNearlyAFrame * frameDuration.seconds())
                     decodeFewer();
+                else
+                    costsAFrame = fewer == Fewer::undrawn && cost >= kAboutAFrame * frameDuration.seconds();
             }
         }
         // Each picture composed later after its time than the one before, the last more
@@ -353,7 +358,7 @@ void Player::Core::videoLoop()
                 const bool neverCaughtUp = static_cast<int>(stayingLate.size()) == window
                                            && stayingLate.back() + stayingLate.back() + frameDuration
                                                   >= stayingLate.front() + stayingLate.front();
-                if ((lateRising >= kSlowPictures && late > frameDuration) || neverCaughtUp)
+                if (((lateRising >= kSlowPictures || costsAFrame) && late > frameDuration) || neverCaughtUp)
                     decodeFewer();
             }
         }
