@@ -4,6 +4,7 @@
 #include "platform/runtime/Task.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace media {
@@ -73,20 +74,40 @@ std::vector<TrackID> CompositionFrameReader::trackIDsAt(const MediaTime& time) c
     return ids;
 }
 
-std::optional<std::pair<AssetTrackPtr, MediaTime>> CompositionFrameReader::sourceTimeAt(const CompositionTrack& track,
-                                                                                       const MediaTime& time)
+const CompositionTrackSegment* CompositionFrameReader::segmentAt(const CompositionTrack& track, const MediaTime& time)
 {
     const auto& segments = track.segments();
     const auto after = std::upper_bound(segments.begin(), segments.end(), time,
                                         [](const MediaTime& t, const CompositionTrackSegment& s) {
                                             return t < s.timeMapping.target.start;
                                         });
-    if (after == segments.begin())
+    if (after == segments.begin() || !std::prev(after)->timeMapping.target.containsTime(time))
+        return nullptr;
+    return &*std::prev(after);
+}
+
+MediaTime CompositionFrameReader::drawnStepIn(const CompositionTrackSegment* segment) const
+{
+    if (!segment || !drawnEvery_.isNumeric())
+        return MediaTime::invalid();
+    const TimeMapping& mapping = segment->timeMapping;
+    if (mapping.source.duration == mapping.target.duration)
+        return drawnEvery_;
+    const double target = mapping.target.duration.seconds();
+    if (!(target > 0))
+        return MediaTime::invalid();
+    return MediaTime::fromSeconds(drawnEvery_.seconds() * mapping.source.duration.seconds() / target,
+                                  MediaTime::kMaxTimescale);
+}
+
+std::optional<std::pair<AssetTrackPtr, MediaTime>> CompositionFrameReader::sourceTimeAt(const CompositionTrack& track,
+                                                                                       const MediaTime& time)
+{
+    const CompositionTrackSegment* found = segmentAt(track, time);
+    if (!found || found->isEmpty())
         return std::nullopt;
-    const CompositionTrackSegment& segment = *std::prev(after);
+    const CompositionTrackSegment& segment = *found;
     const TimeMapping& mapping = segment.timeMapping;
-    if (segment.isEmpty() || !mapping.target.containsTime(time))
-        return std::nullopt;
     const MediaTime offset = time - mapping.target.start;
     if (mapping.source.duration == mapping.target.duration)
         return std::pair{segment.sourceTrack, mapping.source.start + offset};
@@ -225,7 +246,9 @@ SourceFrames CompositionFrameReader::framesAt(const MediaTime& time, PictureForm
         const auto source = sourceTimeAt(*track, time);
         if (!source || !source->first)
             continue;
-        if (auto frame = readerFor(id, source->first, source->second).frameAt(source->second, form))
+        VideoTrackReader& reader = readerFor(id, source->first, source->second);
+        reader.setDrawnEvery(drawnStepIn(segmentAt(*track, time)));
+        if (auto frame = reader.frameAt(source->second, form))
             result.frames.emplace_back(id, std::move(*frame));
     }
     return result;
@@ -266,8 +289,9 @@ SourceFrames CompositionFrameReader::framesNear(const MediaTime& time, const Med
     const MediaTime reach = windowEnd == mapping.target.end()
                                 ? MediaTime::maximum(windowEnd - time - MediaTime(1, 1'000'000), MediaTime::zero())
                                 : windowEnd - time;
-    const auto frame =
-        readerFor(*first, segment.sourceTrack, sourceTime).frameNear(sourceTime, time - windowStart, reach);
+    VideoTrackReader& reader = readerFor(*first, segment.sourceTrack, sourceTime);
+    reader.setDrawnEvery(drawnStepIn(&segment));
+    const auto frame = reader.frameNear(sourceTime, time - windowStart, reach);
     if (!frame)
         return framesAt(time);
     // The frame's own time when it starts inside the window; the asked time when it is
@@ -340,15 +364,38 @@ bool CompositionFrameReader::prepareNextCut(const MediaTime& time, const MediaTi
             runtime::MutexLock lock(mutex_);
             readied_[id] = chosen;
         }
+        chosen->reader->setDrawnEvery(drawnStepIn(&*next));
         working = !chosen->reader->prepare(source->second) || working;
     }
     return working;
 }
 
-void CompositionFrameReader::setDecodingFewer(bool fewer)
+bool CompositionFrameReader::hasPicturesBetween(const MediaTime& step) const
+{
+    const double seconds = step.seconds();
+    if (!step.isNumeric() || !(seconds > 0))
+        return false;
+    for (const auto& track : composition_->tracks(MediaType::video)) {
+        for (const CompositionTrackSegment& segment : track->segments()) {
+            if (segment.isEmpty() || !segment.sourceTrack)
+                continue;
+            const AssetTrackPtr standIn = standInFor(*segment.sourceTrack);
+            const double rate = (standIn ? standIn : segment.sourceTrack)->nominalFrameRate;
+            const double target = segment.timeMapping.target.duration.seconds();
+            const double speed = target > 0 ? segment.timeMapping.source.duration.seconds() / target : 1;
+            // A rate not known may be any.
+            if (!(rate > 0) || !std::isfinite(rate) || rate * speed * seconds > 1.001)
+                return true;
+        }
+    }
+    return false;
+}
+
+void CompositionFrameReader::setDecodingFewer(bool fewer, const MediaTime& drawnEvery)
 {
     runtime::MutexLock lock(mutex_);
     decodingFewer_ = fewer;
+    drawnEvery_ = fewer && drawnEvery.isNumeric() && drawnEvery > MediaTime::zero() ? drawnEvery : MediaTime::invalid();
     for (auto& [id, readers] : readers_) {
         for (auto& reader : readers)
             reader->reader->setDecodingFewer(fewer);

@@ -98,9 +98,16 @@ public:
     bool prepareNextCut(const MediaTime& time, const MediaTime& ahead);
 
     // Whether every track's reader decodes only the pictures others refer to
-    // (VideoTrackReader::setDecodingFewer), readers opened later too. Same thread as
+    // (VideoTrackReader::setDecodingFewer), readers opened later too. With `drawnEvery`,
+    // the times read are drawn ones that far apart on the composition's timeline: only
+    // the pictures nothing refers to that no drawn time shows are left out
+    // (VideoTrackReader::setDrawnEvery, through each segment's speed). Same thread as
     // framesAt.
-    void setDecodingFewer(bool fewer);
+    void setDecodingFewer(bool fewer, const MediaTime& drawnEvery = MediaTime::invalid());
+    // Whether some source (or its stand-in) may have more than one picture between
+    // times `step` apart, so that drawn times that far apart leave some undrawn (not a
+    // 30 fps take drawn at 30).
+    bool hasPicturesBetween(const MediaTime& step) const;
 
     // The source time a composition track plays at `time`, with its source track; none
     // in an empty segment or past the track's end.
@@ -114,6 +121,10 @@ public:
 
 private:
     struct Reader;
+    // The segment of the track whose target range holds `time`, if any (an empty one too).
+    static const CompositionTrackSegment* segmentAt(const CompositionTrack& track, const MediaTime& time);
+    // The drawn times' step in the segment's source (setDecodingFewer); invalid for none.
+    MediaTime drawnStepIn(const CompositionTrackSegment* segment) const;
     AssetTrackPtr standInFor(const AssetTrack& source) const;
     // The track's reader of `source` that reaches `sourceTime` soonest (the one readied for
     // a cut, else the one used last), opened when there is none.
@@ -135,6 +146,7 @@ private:
     std::uint64_t uses_ TOVO_GUARDED_BY(mutex_) = 0;
     std::atomic<bool> cancelled_{false};
     bool decodingFewer_ = false;
+    MediaTime drawnEvery_ = MediaTime::invalid();
 };
 
 } // namespace media

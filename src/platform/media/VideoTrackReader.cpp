@@ -158,8 +158,12 @@ struct VideoTrackReader::State {
     std::optional<std::int64_t> skipBefore;
     // The latest presentation time of a packet sent since the seek.
     std::optional<std::int64_t> sentLatest;
-    // Every picture nothing refers to is left out (setDecodingFewer).
+    // Every picture nothing refers to is left out (setDecodingFewer), or with `drawnEvery`
+    // only those no drawn time shows: the times from the last one asked for (`drawnFrom`,
+    // in seconds on the stream's timeline), a step apart.
     bool fewer = false;
+    std::optional<double> drawnEvery;
+    double drawnFrom = 0;
     // The time prepare() last sought for, until the next seek.
     std::optional<std::int64_t> preparedSeek;
 
@@ -291,7 +295,8 @@ struct VideoTrackReader::State {
             if (!sentLatest || packet.pts > *sentLatest)
                 sentLatest = packet.pts;
         }
-        codec->skip_frame = skip || fewer ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        const bool leaving = skip || (fewer && !shownAtADrawnTime(packet));
+        codec->skip_frame = leaving ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // A picture left out before the first one decoded (open GOP leading pictures):
         // that one no longer answers the times before it.
         if (skip && nextIsFirst && (pending.empty() || packet.pts < pending.front().pts))
@@ -299,11 +304,54 @@ struct VideoTrackReader::State {
         // A picture the decoder would skip whole never reaches it: with frame threads a
         // skipped packet still takes a thread's turn, and the reference pictures on
         // either side of it are then decoded one after the other instead of together.
-        if ((skip || fewer) && nal::onlyUnreferencedSlices(packet, nalUnits)) {
+        if (leaving && nal::onlyUnreferencedSlices(packet, nalUnits)) {
             ++leftOut;
             return false;
         }
         return true;
+    }
+
+    // Whether a drawn time falls inside the packet's picture (while drawn times are
+    // known; a picture of unknown length counts as shown). Times are compared a
+    // microsecond early, past the rounding of seconds: a drawn time on the picture's
+    // start shows it (a 50 fps picture on a whole second drawn at 30), one on its end
+    // the next (every other 60 fps picture drawn at 30).
+    bool shownAtADrawnTime(const AVPacket& packet) const
+    {
+        if (!drawnEvery)
+            return false;
+        if (packet.pts == AV_NOPTS_VALUE)
+            return true;
+        // The packet's own length or the stream's nominal one, the longer: a length
+        // written too short would leave out a drawn picture.
+        std::int64_t length = packet.duration;
+        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0)
+            length = std::max(length, av_rescale_q(1, AVRational{rate.den, rate.num}, stream->time_base));
+        if (length <= 0)
+            return true;
+        const double tick = av_q2d(stream->time_base);
+        // A time reads the tick it falls on, or where pictures fall between ticks the
+        // nearest one: half a tick sooner.
+        const double shift = nearestTicks ? tick / 2 : 0;
+        const std::int64_t pts = packet.pts;
+        const double start = static_cast<double>(pts) * tick - shift - kDrawnSlack;
+        const double end = static_cast<double>(movedBy(pts, length)) * tick - shift - kDrawnSlack;
+        const double step = *drawnEvery;
+        const double first = std::max(0.0, std::ceil((start - drawnFrom) / step));
+        return !std::isfinite(first) || drawnFrom + first * step < end;
+    }
+    static constexpr double kDrawnSlack = 1e-6;
+
+    void setDrawnEvery(const MediaTime& step)
+    {
+        const double seconds = step.isNumeric() ? step.seconds() : 0;
+        drawnEvery = seconds > 0 && std::isfinite(seconds) ? std::optional(seconds) : std::nullopt;
+    }
+    void drawnFromHere(const MediaTime& time)
+    {
+        if (const double seconds = time.seconds(); std::isfinite(seconds))
+            drawnFrom = seconds;
     }
 
     void setDecodingFewer(bool on)
@@ -555,6 +603,7 @@ struct VideoTrackReader::State {
     {
         checkStop();
         const std::int64_t ticks = ticksOf(time);
+        drawnFromHere(time);
         if (Cached* hit = cached(ticks))
             return handOut(*hit, form);
         if (!canDecodeOnTo(ticks))
@@ -592,6 +641,7 @@ struct VideoTrackReader::State {
     {
         checkStop();
         const std::int64_t ticks = ticksOf(time);
+        drawnFromHere(time);
         if (cached(ticks))
             return true;
         if (!canDecodeOnTo(ticks)) {
@@ -618,6 +668,7 @@ struct VideoTrackReader::State {
     {
         checkStop();
         const std::int64_t ticks = ticksOf(time);
+        drawnFromHere(time);
         if (Cached* hit = cached(ticks))
             return handOut(*hit, PictureForm::image);
         const double tick = av_q2d(stream->time_base);
@@ -769,6 +820,8 @@ bool VideoTrackReader::reaches(const MediaTime& time) const
 bool VideoTrackReader::prepare(const MediaTime& time) { return state_->prepare(time); }
 
 void VideoTrackReader::setDecodingFewer(bool fewer) { state_->setDecodingFewer(fewer); }
+
+void VideoTrackReader::setDrawnEvery(const MediaTime& step) { state_->setDrawnEvery(step); }
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 

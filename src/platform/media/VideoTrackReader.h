@@ -134,6 +134,13 @@ public:
     // standing until the next. Unset again, what was decoded meanwhile is let go and the
     // next read seeks, so that every picture handed out is again the time's own.
     void setDecodingFewer(bool fewer);
+    // While decoding fewer, the times the reader is asked for are drawn ones, `step`
+    // apart (a player drawing a 60 fps source at 30): of the pictures nothing refers to,
+    // only those no drawn time shows are left out, which keeps every drawn picture the
+    // time's own. Each read, and each step of prepare(), takes its time for one of them,
+    // the first; pictures before it are never drawn. Invalid (the default) leaves every
+    // picture nothing refers to out.
+    void setDrawnEvery(const MediaTime& step);
 
     // The size of the pictures handed out.
     QSize outputSize() const;

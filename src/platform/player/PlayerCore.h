@@ -44,6 +44,21 @@ inline const media::MediaTime kLateLimit(1, 15);
 // tell a source that decodes slower than it plays (the last of them more than a frame
 // late) from a stall, after which the pictures catch up again.
 inline constexpr int kSlowPictures = 3;
+// How many pictures in a row, each late (by half a frame when leaving out the undrawn
+// ones comes next, else by a frame) and the last no sooner than the first by half a
+// frame, tell a source that decodes a little slower than it plays, whose pictures come
+// late by turns sooner and later (a 4K key picture, then cheaper ones), from a stall,
+// after which they catch up by more than that. Leaving out undrawn pictures changes
+// nothing on screen, so it comes soon; leaving out drawn ones waits until the source,
+// so lightened, still does not catch up for a second. Also the pictures whose composing
+// cost is weighed against kNearlyAFrame and kAboutAFrame.
+inline constexpr int kLatePictures = 10;
+inline constexpr int kLatePicturesLeavingOutUndrawn = 30;
+// What composing a picture may cost on average, against a frame's time, before a
+// source with pictures between the drawn times leaves out its undrawn ones, and then,
+// with them left out, before it leaves out every picture nothing refers to.
+inline constexpr double kNearlyAFrame = 0.9;
+inline constexpr double kAboutAFrame = 0.95;
 // How far past the clock a player that fell behind looks for a picture that decodes on
 // its own (a key frame) to go on from: phones write one every second or two.
 inline const media::MediaTime kSkipAheadWindow(1, 1);

@@ -3,6 +3,8 @@
 #include "platform/mediaexport/FrameComposer.h"
 
 #include <algorithm>
+#include <deque>
+#include <numeric>
 
 #include <pthread.h>
 
@@ -60,9 +62,11 @@ void Player::Core::videoLoop()
     media::MediaTime end;
     bool producing = false;
     bool failed = false;
-    // Whether the reader decodes only the pictures others refer to, in this run: the
-    // source decodes slower than it plays.
-    bool decodingFewer = false;
+    // What the reader leaves out in this run: nothing; of the pictures nothing refers
+    // to, those no drawn time shows (the source decodes slower than it plays: a 60 fps
+    // take drawn at 30 loses no picture the user would see); every one (behind even so).
+    enum class Fewer { none, undrawn, unreferenced };
+    Fewer fewer = Fewer::none;
     // Where drawing last went on at the clock after falling behind, in this run.
     media::MediaTime lastCatchUp = media::MediaTime::invalid();
     // Readying a cut ahead failed in this run: it is left to the reads.
@@ -71,6 +75,12 @@ void Player::Core::videoLoop()
     // pictures in a row before it each came later than the one before.
     std::optional<media::MediaTime> lastLate;
     int lateRising = 0;
+    // How late each of the last pictures in a row more than a frame late was composed.
+    std::deque<media::MediaTime> stayingLate;
+    // Whether a source has pictures between the drawn times (a 60 fps take drawn at 30),
+    // in this run, and what composing each of the last few pictures cost, in seconds.
+    bool undrawnToSpare = false;
+    std::deque<double> composeCosts;
     // What a step of readying a cut lately cost on the clock (the dearest of the last
     // few), in seconds: a step is taken only while the pictures queued outlast it.
     // Before the first, two frames (a 4K key frame on a machine that barely keeps up).
@@ -102,6 +112,21 @@ void Player::Core::videoLoop()
         return std::nullopt;
     };
     const auto isStale = [&] { return stopping.load() || latestVideoRun.load() != handled; };
+    // Leaves out more: first the undrawn pictures, then every picture nothing refers to.
+    const auto decodeFewer = [&] {
+        // No source with pictures between the drawn times: every one nothing refers to.
+        if (fewer == Fewer::none && undrawnToSpare) {
+            fewer = Fewer::undrawn;
+            reader->setDecodingFewer(true, frameDuration);
+        } else {
+            fewer = Fewer::unreferenced;
+            reader->setDecodingFewer(true);
+        }
+        lastLate.reset();
+        lateRising = 0;
+        stayingLate.clear();
+        composeCosts.clear();
+    };
 
     for (;;) {
         VideoJob job;
@@ -178,10 +203,13 @@ void Player::Core::videoLoop()
             readyingFailed = false;
             lastLate.reset();
             lateRising = 0;
+            stayingLate.clear();
+            composeCosts.clear();
+            undrawnToSpare = reader && reader->hasPicturesBetween(frameDuration);
             // Each run draws every picture again until it falls behind.
-            if (decodingFewer && reader)
+            if (fewer != Fewer::none && reader)
                 reader->setDecodingFewer(false);
-            decodingFewer = false;
+            fewer = Fewer::none;
             bool drawn = true;
             bool composed = false;
             if (job.seek || job.redraw) {
@@ -253,8 +281,9 @@ void Player::Core::videoLoop()
         // dropped, so they are not composed; drawing goes on at the clock, and the skipped
         // ones count as dropped. Behind again within a second of that, the source decodes
         // slower than it plays, and decoding every picture would stay behind: for the rest
-        // of the run only the pictures others refer to are decoded, each shown on the
-        // clock for the ones left out. Behind again even so, drawing goes on at the next
+        // of the run the pictures nothing refers to that no drawn time shows are left out;
+        // behind again, every picture nothing refers to, each shown on the clock by the
+        // one before it. Behind again even so, drawing goes on at the next
         // picture that decodes on its own (a key frame a little ahead of the clock, shown
         // when its time comes; the picture at the clock when none lies near).
         std::optional<Window> skipAhead;
@@ -265,34 +294,72 @@ void Player::Core::videoLoop()
                 while (next + frameDuration <= now && next + frameDuration < end)
                     next += frameDuration;
                 if (lastCatchUp.isNumeric() && next - lastCatchUp < kSkipAheadWindow) {
-                    if (!decodingFewer) {
-                        decodingFewer = true;
-                        reader->setDecodingFewer(true);
-                    } else {
+                    if (fewer != Fewer::unreferenced)
+                        decodeFewer();
+                    else
                         skipAhead = Window{media::MediaTime::zero(), kSkipAheadWindow};
-                    }
                 }
                 lastCatchUp = next;
             }
         }
+        const auto composeStart = clock->now();
         auto frame = compose(next, skipAhead);
         if (skipAhead && frame && frame->time > next)
             next = frame->time;
+        // Composing a picture costs nearly a frame's time, on average over the last few
+        // but the dearest (a stall is one dear picture; a 50 fps take drawn at 30 decodes
+        // one picture or two by turns): a source that barely keeps up leaves out its
+        // undrawn pictures, which changes nothing on screen, before it falls behind; and
+        // when even so it costs about a frame and the picture came more than a frame
+        // late (below), every picture nothing refers to: a source that keeps up so keeps
+        // every drawn picture.
+        bool costsAFrame = false;
+        if (fewer != Fewer::unreferenced && undrawnToSpare && frame) {
+            composeCosts.push_back(std::chrono::duration<double>(clock->now() - composeStart).count());
+            if (static_cast<int>(composeCosts.size()) > kLatePictures)
+                composeCosts.pop_front();
+            if (static_cast<int>(composeCosts.size()) == kLatePictures) {
+                const double all = std::accumulate(composeCosts.begin(), composeCosts.end(), 0.0);
+                const double dearest = *std::max_element(composeCosts.begin(), composeCosts.end());
+                const double cost = (all - dearest) / (kLatePictures - 1);
+                if (fewer == Fewer::none && cost >= kNearlyAFrame * frameDuration.seconds())
+                    decodeFewer();
+                else
+                    costsAFrame = fewer == Fewer::undrawn && cost >= kAboutAFrame * frameDuration.seconds();
+            }
+        }
         // Each picture composed later after its time than the one before, the last more
-        // than a frame late: the source decodes slower than it plays, and only the
-        // pictures others refer to are decoded from here, before the picture falls far
+        // than a frame late: the source decodes slower than it plays, and fewer pictures
+        // are decoded from here (as above, a step at a time), before the picture falls far
         // enough behind to skip (a skip spares the composing, not the decoding: every
-        // picture others refer to up to the clock must still be decoded). After a stall
-        // the pictures come sooner again and every picture is still drawn.
-        if (!decodingFewer && frame) {
+        // picture others refer to up to the clock must still be decoded). So too once
+        // some pictures in a row each came late without catching up by half a frame
+        // (kLatePictures): a source a little slower than its play comes late by turns
+        // sooner and later (a dear picture, then cheap ones) and would hover a frame or two
+        // behind, never far enough to skip. After a stall the pictures come sooner again
+        // and every picture is still drawn.
+        if (fewer != Fewer::unreferenced && frame) {
             if (const auto reading = videoOutput->lastReading(); reading && reading->playing) {
                 const media::MediaTime late = reading->time + fromDuration(clock->now() - reading->at) - next;
                 lateRising = late > media::MediaTime::zero() && lastLate && late > *lastLate ? lateRising + 1 : 0;
                 lastLate = late;
-                if (lateRising >= kSlowPictures && late > frameDuration) {
-                    decodingFewer = true;
-                    reader->setDecodingFewer(true);
+                const bool undrawnOut = fewer == Fewer::undrawn;
+                const int window = undrawnOut ? kLatePicturesLeavingOutUndrawn : kLatePictures;
+                // Late by a frame, or by half of one (twice the lateness against a frame)
+                // while what comes next leaves out only undrawn pictures.
+                const bool nextUnseen = fewer == Fewer::none && undrawnToSpare;
+                if (nextUnseen ? late + late > frameDuration : late > frameDuration) {
+                    stayingLate.push_back(late);
+                    if (static_cast<int>(stayingLate.size()) > window)
+                        stayingLate.pop_front();
+                } else {
+                    stayingLate.clear();
                 }
+                const bool neverCaughtUp = static_cast<int>(stayingLate.size()) == window
+                                           && stayingLate.back() + stayingLate.back() + frameDuration
+                                                  >= stayingLate.front() + stayingLate.front();
+                if (((lateRising >= kSlowPictures || costsAFrame) && late > frameDuration) || neverCaughtUp)
+                    decodeFewer();
             }
         }
         if (next > from) {

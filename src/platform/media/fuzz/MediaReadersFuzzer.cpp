@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 read(time);
             reader.setDecodingFewer(true);
             read(media::MediaTime(1, 5));
+            reader.setDrawnEvery(media::MediaTime(1, 30));
             read(media::MediaTime(2, 5));
             reader.setDecodingFewer(false);
             read(media::MediaTime(3, 10));

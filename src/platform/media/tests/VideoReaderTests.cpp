@@ -255,6 +255,59 @@ TEST_F(VideoReaderTest, decodingFewerHandsOutOnlyReferencedPicturesUntilUnsetThe
     }
 }
 
+TEST_F(VideoReaderTest, decodingFewerAtDrawnTimesKeepsEveryDrawnPictureAndLeavesOutUndrawnOnes)
+{
+    // A 60 or 50 fps take drawn at 30 fps: of its pictures nothing refers to, some fall
+    // on drawn times and some between them. Told the drawn times' step, the reader
+    // leaves out only those between, so every drawn time shows its own picture; told
+    // none, it leaves out the drawn ones too and the picture before stands in (which
+    // shows that the take has such pictures at all).
+    struct Case {
+        const char* name;
+        int rate;
+        bool hevc;
+        int bFrames;
+    };
+    const Case cases[] = {
+        {"hevc60.mp4", 60, true, 2},
+        {"hevc50.mov", 50, true, 2},
+        {"h264-60.mp4", 60, false, 3},
+        {"h264-50.mp4", 50, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::writeTestMedia(path(c.name), {.frameCount = 2 * c.rate, .frameRate = c.rate, .frameNumberBars = true,
+                                               .h264 = !c.hevc, .maxBFrames = c.bFrames, .hevc = c.hevc,
+                                               .gopSize = c.rate});
+        const auto track = firstTrack(path(c.name), MediaType::video);
+        // The picture each drawn time shows: the last to begin at or before it.
+        const auto own = [&](int frame) { return frame * c.rate / 30; };
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(threads);
+            VideoTrackReader drawn(*track, {.threads = threads});
+            drawn.setDecodingFewer(true);
+            drawn.setDrawnEvery(frames30(1));
+            VideoTrackReader every(*track, {.threads = threads});
+            every.setDecodingFewer(true);
+            int wrong = 0;
+            int standingIn = 0;
+            for (int n = 0; n < 60; ++n) {
+                const auto kept = drawn.frameAt(frames30(n));
+                ASSERT_TRUE(kept) << n;
+                wrong += readFrameNumber(kept->image) != own(n) ? 1 : 0;
+                EXPECT_EQ(kept->presentationTime, MediaTime(own(n), c.rate)) << n;
+                const auto fewer = every.frameAt(frames30(n));
+                ASSERT_TRUE(fewer) << n;
+                standingIn += readFrameNumber(fewer->image) != own(n) ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(drawn.leftOutPacketCount(), 0);
+            EXPECT_GT(standingIn, 0);
+            EXPECT_GT(every.leftOutPacketCount(), drawn.leftOutPacketCount());
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
 {
     // Key frames at pictures 0 and 40 (1.33 s), stored ahead of their display time

@@ -588,6 +588,47 @@ TEST_F(PlayerTest, ASourceSlowerToDecodeThanItPlaysDecodesFewerBeforeItFallsFarB
     EXPECT_LE(worst, 3) << "the picture on screen lagged by " << worst << " frames";
 }
 
+// A 60 fps take drawn at 30 on a decoder that takes 0.55 of a frame a picture: decoding
+// every picture, it falls a tenth of a frame further behind each frame. The player
+// leaves out first the pictures nothing refers to that no drawn time shows (one in six
+// here: a third are referred to by none, half of those between the drawn times), which
+// is enough: every picture shown is a drawn time's own (an even one), none standing in
+// for the next, and the picture stays within two frames of the clock. Leaving out every
+// picture nothing refers to stood the odd ones in for the even ones after them.
+TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingEveryDrawnOne)
+{
+    media::testing::writeTestMedia(path("sixty.mp4"), {.frameCount = 180,
+                                                       .frameRate = 60,
+                                                       .frameNumberBars = true,
+                                                       .maxBFrames = 2,
+                                                       .hevc = true,
+                                                       .gopSize = 60});
+    const auto item = test::itemOf(path("sixty.mp4"), false);
+    const auto track = item->composition()->tracks(media::MediaType::video).front();
+    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), seconds(3)});
+    instruction->setLayerInstructions({media::LayerInstruction::forTrack(*track)});
+    auto drawnAt30 = std::make_shared<media::VideoComposition>();
+    drawnAt30->setRenderSize({160, 90});
+    drawnAt30->setFrameDuration({1, 30});
+    drawnAt30->setInstructions({instruction});
+    item->setVideoComposition(drawnAt30);
+
+    std::vector<int> standIns;
+    int worst = 0;
+    const auto look = [&](const Player& player) {
+        const int number = shownNumber(player);
+        if (number % 2 != 0 && (standIns.empty() || standIns.back() != number))
+            standIns.push_back(number);
+        if (player.currentTime() >= seconds(1))
+            worst = std::max(worst, static_cast<int>(std::floor(player.currentTime().seconds() * 30)) - number / 2);
+    };
+    playOnSlowDecoder(item, std::chrono::nanoseconds(1'000'000'000LL * 55 / 100 / 30), seconds(2.5), look);
+    EXPECT_TRUE(standIns.empty()) << "picture " << standIns.front() << " stood in for the one after it, and "
+                                  << standIns.size() - 1 << " more";
+    EXPECT_LE(worst, 2) << "the picture on screen lagged by " << worst << " frames";
+}
+
 // A source that keeps up, stalled once (a picture that costs several frames, past
 // the pictures queued ahead): the player catches up and goes on drawing every
 // picture, its own at each frame, never standing one for the next.
