@@ -55,8 +55,9 @@
 // a file of its own needing a working copy (`--copy-take=1080p`, the default: 10 s of
 // 1920 x 1080 H.264 in Matroska; `4k`: 5 s of 3840 x 2160 HEVC Main 10; `720p`: 10 s of
 // 1280 x 720 at 60 fps and 8 Mb/s; `vp9`: VP9 and Opus in Matroska; `two-audio`: an MP4
-// with two sound tracks; `portrait`: a phone's take turned by its matrix; `mixed`: each
-// kind in turn), and prints
+// with two sound tracks; `portrait`: a phone's take turned by its matrix; `mixed`: each of
+// these kinds in turn; `prores`: 5 s of 1920 x 1080 ProRes 422 HQ in QuickTime with PCM
+// sound; `long`: 60 s and `short`: 2 s of the 1080p take), and prints
 // the time from the drop to each upload's end with the resident memory then, and the
 // resident memory once the process has rested 2 s and 5 s more: what the copies leave,
 // against the resident memory before them (after the sync's own 5 s).
@@ -613,17 +614,24 @@ Settings parse(const QStringList& arguments)
 
 // The take of one copy, made with the ffmpeg program: a moving pattern with its number
 // and a tone, in a container or at a size that needs a working copy. "mixed" takes each
-// kind in turn.
+// of its six kinds in turn.
 QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
 {
-    static const QStringList kinds{"1080p", "4k", "720p", "vp9", "two-audio", "portrait"};
-    const QString kind = wanted == QLatin1String("mixed") ? kinds[number % kinds.size()] : wanted;
-    if (!kinds.contains(kind))
+    static const QStringList mixed{"1080p", "4k", "720p", "vp9", "two-audio", "portrait"};
+    static const QStringList others{"prores", "long", "short"};
+    const QString kind = wanted == QLatin1String("mixed") ? mixed[number % mixed.size()] : wanted;
+    if (!mixed.contains(kind) && !others.contains(kind))
         throw std::runtime_error("no take of the kind " + kind.toStdString());
     const bool uhd = kind == QLatin1String("4k");
-    const bool matroska = kind == QLatin1String("1080p") || kind == QLatin1String("vp9");
-    const QString path = folder.filePath(QStringLiteral("take %1.%2").arg(number + 1).arg(matroska ? "mkv" : "mp4"));
-    const QString length = uhd ? QStringLiteral("5") : QStringLiteral("10");
+    const bool prores = kind == QLatin1String("prores");
+    const bool matroska = kind == QLatin1String("1080p") || kind == QLatin1String("vp9") || kind == QLatin1String("long")
+                          || kind == QLatin1String("short");
+    const QString path = folder.filePath(
+        QStringLiteral("take %1.%2").arg(number + 1).arg(prores ? "mov" : matroska ? "mkv" : "mp4"));
+    const QString length = uhd || prores                    ? QStringLiteral("5")
+                           : kind == QLatin1String("long")  ? QStringLiteral("60")
+                           : kind == QLatin1String("short") ? QStringLiteral("2")
+                                                            : QStringLiteral("10");
     const QString size = uhd ? QStringLiteral("3840x2160") : kind == QLatin1String("720p") ? QStringLiteral("1280x720")
                                                                                         : QStringLiteral("1920x1080");
     QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i",
@@ -635,7 +643,11 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
     if (kind == QLatin1String("two-audio"))
         arguments << QStringList{"-f", "lavfi", "-i", "sine=f=660:sample_rate=44100:duration=" + length, "-map", "0:v",
                                  "-map", "1:a", "-map", "2:a"};
-    if (uhd)
+    if (prores)
+        // A Mac's ProRes 422 HQ export: 10-bit 4:2:2, every picture a key frame (ffmpeg's
+        // faster ProRes encoder: 48 takes are made before the runs).
+        arguments << QStringList{"-c:v", "prores", "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-vendor", "apl0"};
+    else if (uhd)
         arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
                                  "log-level=error", "-tag:v", "hvc1"};
     else if (kind == QLatin1String("vp9"))
@@ -646,7 +658,7 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
         arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-b:v", "8M"};
     const bool portrait = kind == QLatin1String("portrait");
     const QString written = portrait ? path + QStringLiteral(".landscape.mp4") : path;
-    arguments << QStringList{"-c:a", matroska && kind == QLatin1String("vp9") ? "libopus" : "aac", written};
+    arguments << QStringList{"-c:a", kind == QLatin1String("vp9") ? "libopus" : prores ? "pcm_s16le" : "aac", written};
     if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
         throw std::runtime_error("ffmpeg could not make the take");
     if (portrait) {
@@ -798,7 +810,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
                      "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--copies=N] "
-                     "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed] PELLORA [PELLORA...]\n");
+                     "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed|prores|long|short] PELLORA [PELLORA...]\n");
         return 2;
     }
     QTemporaryDir takes;
