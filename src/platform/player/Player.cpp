@@ -25,6 +25,7 @@ using namespace player_core;
 
 Player::Core::Core(Options options)
     : beforeDecoding(std::move(options.beforeDecoding))
+    , decoderThreads(options.decoderThreads)
     , clock(options.clock ? options.clock : runtime::suspendingClock())
     , audioOutput(options.audioOutput ? options.audioOutput : std::make_shared<NullAudioOutput>(clock))
     , videoOutput(std::make_shared<VideoOutput>(options.framesAhead))

@@ -75,6 +75,9 @@ public:
         // A test's seam, none in use: called on the decode thread before each source
         // picture it decodes. It may block: a test paces decoding on a manual clock.
         std::function<void()> beforeDecoding;
+        // Decoder threads a source is read with; 0 picks from the cores the process may
+        // run on. A test pacing decoding charges each picture in turn, as one thread does.
+        int decoderThreads = 0;
     };
 
     using SeekCompletion = std::function<void(bool finished)>;

@@ -122,8 +122,9 @@ inline media::MediaTime frameDurationOf(const media::Composition& composition,
 struct Player::Core : std::enable_shared_from_this<Player::Core> {
     explicit Core(Options options);
 
-    // Options::beforeDecoding; set once.
+    // Options::beforeDecoding and decoderThreads; set once.
     const std::function<void()> beforeDecoding;
+    const int decoderThreads;
 
     // ---- main thread ----
     std::shared_ptr<runtime::Clock> clock;

@@ -169,6 +169,7 @@ void Player::Core::videoLoop()
                         options.trackOptions.keepsDecodedPictures = false;
                         options.standIns = standIns;
                         options.trackOptions.beforeDecoding = beforeDecoding;
+                        options.trackOptions.threads = decoderThreads;
                         reader = std::make_unique<media::CompositionFrameReader>(composition, videoComposition,
                                                                                  options);
                     } catch (const std::exception& error) {

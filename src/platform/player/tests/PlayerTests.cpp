@@ -516,7 +516,10 @@ std::int64_t playOnSlowDecoder(const std::shared_ptr<media::PlayerItem>& item,
 {
     auto clock = std::make_shared<runtime::ManualClock>();
     const auto slow = std::make_shared<SlowDecoder>();
-    Player player({.clock = clock, .beforeDecoding = [slow] { slow->beforeDecoding(); }});
+    // One decoder thread, as the cost is charged: picture by picture. With a frame thread
+    // per core, the pictures a thread holds back come out by turns with the machine's
+    // size, not the source's.
+    Player player({.clock = clock, .beforeDecoding = [slow] { slow->beforeDecoding(); }, .decoderThreads = 1});
     // Gone before the player, on any way out: its decode thread must not wait on it.
     struct FreeOnExit {
         SlowDecoder& decoder;
