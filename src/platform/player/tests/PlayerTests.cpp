@@ -57,6 +57,23 @@ protected:
         return test::itemOf(path("numbered.mp4"), withSound);
     }
 
+    // The movie's picture for `length` from zero, drawn at 30 fps by a small video
+    // composition whatever the movie's own rate.
+    static std::shared_ptr<media::PlayerItem> drawnAt30(const QString& movie, MediaTime length)
+    {
+        const auto item = test::itemOf(movie, false);
+        const auto track = item->composition()->tracks(media::MediaType::video).front();
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), length});
+        instruction->setLayerInstructions({media::LayerInstruction::forTrack(*track)});
+        auto composition = std::make_shared<media::VideoComposition>();
+        composition->setRenderSize({160, 90});
+        composition->setFrameDuration({1, 30});
+        composition->setInstructions({instruction});
+        item->setVideoComposition(composition);
+        return item;
+    }
+
     static int shownNumber(const Player& player)
     {
         const auto frame = player.videoOutput()->currentFrame();
@@ -372,16 +389,7 @@ TEST_F(PlayerTest, ATakeSlowerThanItIsDrawnShowsEveryFrameOfTheItem)
                                                             .h264 = true,
                                                             .maxBFrames = 2,
                                                             .gopSize = 24});
-    const auto item = test::itemOf(path("twentyfour.mp4"), false);
-    const auto track = item->composition()->tracks(media::MediaType::video).front();
-    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
-    instruction->setTimeRange({MediaTime::zero(), seconds(2)});
-    instruction->setLayerInstructions({media::LayerInstruction::forTrack(*track)});
-    auto drawnAt30 = std::make_shared<media::VideoComposition>();
-    drawnAt30->setRenderSize({160, 90});
-    drawnAt30->setFrameDuration({1, 30});
-    drawnAt30->setInstructions({instruction});
-    item->setVideoComposition(drawnAt30);
+    const auto item = drawnAt30(path("twentyfour.mp4"), seconds(2));
 
     auto clock = std::make_shared<runtime::ManualClock>();
     Player player({.clock = clock});
@@ -661,16 +669,7 @@ TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingE
                                                        .maxBFrames = 2,
                                                        .hevc = true,
                                                        .gopSize = 60});
-    const auto item = test::itemOf(path("sixty.mp4"), false);
-    const auto track = item->composition()->tracks(media::MediaType::video).front();
-    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
-    instruction->setTimeRange({MediaTime::zero(), seconds(3)});
-    instruction->setLayerInstructions({media::LayerInstruction::forTrack(*track)});
-    auto drawnAt30 = std::make_shared<media::VideoComposition>();
-    drawnAt30->setRenderSize({160, 90});
-    drawnAt30->setFrameDuration({1, 30});
-    drawnAt30->setInstructions({instruction});
-    item->setVideoComposition(drawnAt30);
+    const auto item = drawnAt30(path("sixty.mp4"), seconds(3));
 
     std::vector<int> standIns;
     int worst = 0;
