@@ -47,6 +47,14 @@ std::optional<media::MediaTime> pictureBegan(const media::Composition& compositi
     return began;
 }
 
+// Half of `duration`, exactly where its timescale allows.
+media::MediaTime halfOf(const media::MediaTime& duration)
+{
+    if (duration.timescale() <= media::MediaTime::kMaxTimescale / 2)
+        return media::MediaTime(duration.value(), duration.timescale() * 2);
+    return media::MediaTime(duration.value() / 2, duration.timescale());
+}
+
 } // namespace
 
 void Player::Core::videoLoop()
@@ -71,6 +79,8 @@ void Player::Core::videoLoop()
     media::MediaTime lastCatchUp = media::MediaTime::invalid();
     // Readying a cut ahead failed in this run: it is left to the reads.
     bool readyingFailed = false;
+    // When the last picture pushed in this run is due.
+    std::optional<media::MediaTime> lastDue;
     // How late the last picture composed while playing was once composed, and how many
     // pictures in a row before it each came later than the one before.
     std::optional<media::MediaTime> lastLate;
@@ -202,6 +212,7 @@ void Player::Core::videoLoop()
             media::MediaTime start = job.start;
             lastCatchUp = media::MediaTime::invalid();
             readyingFailed = false;
+            lastDue.reset();
             lastLate.reset();
             lateRising = 0;
             stayingLate.clear();
@@ -227,6 +238,7 @@ void Player::Core::videoLoop()
                     // A tolerant seek lands where the frame it took belongs.
                     if (tolerant && start < end)
                         start = frame->time;
+                    lastDue = frame->time;
                     videoOutput->push(handled, std::move(*frame), true);
                 }
                 next = start + frameDuration;
@@ -369,8 +381,20 @@ void Player::Core::videoLoop()
                 ++skipped;
             videoOutput->noteSkipped(handled, skipped);
         }
-        if (frame)
+        if (frame) {
+            // A picture due from when its source picture began stays at least half a
+            // frame after the one before: a 24 or 25 fps take drawn at 30 begins a
+            // picture just after the frame that repeats the one before (its texts
+            // still its own), and a 60 Hz display would show both on one tick and drop
+            // that frame, one in ten. Half a frame late on its sound at most.
+            if (frame->dueFrom && lastDue) {
+                const media::MediaTime earliest = *lastDue + halfOf(frameDuration);
+                if (*frame->dueFrom < earliest)
+                    frame->dueFrom = earliest < frame->time ? std::optional(earliest) : std::nullopt;
+            }
+            lastDue = frame->due();
             videoOutput->push(handled, std::move(*frame));
+        }
         next += frameDuration;
     }
     // The destructor cancels the active reader under the lock; once this loop leaves

@@ -57,6 +57,23 @@ protected:
         return test::itemOf(path("numbered.mp4"), withSound);
     }
 
+    // The movie's picture for `length` from zero, drawn at 30 fps by a small video
+    // composition whatever the movie's own rate.
+    static std::shared_ptr<media::PlayerItem> drawnAt30(const QString& movie, MediaTime length)
+    {
+        const auto item = test::itemOf(movie, false);
+        const auto track = item->composition()->tracks(media::MediaType::video).front();
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), length});
+        instruction->setLayerInstructions({media::LayerInstruction::forTrack(*track)});
+        auto composition = std::make_shared<media::VideoComposition>();
+        composition->setRenderSize({160, 90});
+        composition->setFrameDuration({1, 30});
+        composition->setInstructions({instruction});
+        item->setVideoComposition(composition);
+        return item;
+    }
+
     static int shownNumber(const Player& player)
     {
         const auto frame = player.videoOutput()->currentFrame();
@@ -323,7 +340,8 @@ TEST_F(PlayerTest, AfterACutOffTheSourcesFrameGridEachPictureIsDueWhenItBegan)
         {0.50, 15},  // the cut on the grid: picture 15 at 0.5 s
         {0.99, 29},  // the first cut's last picture
         {1.00, 30},  // the second cut's first picture began before its in point: at the cut
-        {1.006, 31}, // picture 31 (1.0333 s) began at 1.0133 s, within half a display frame
+        {1.009, 31}, // picture 31 (1.0333 s) began at 1.0133 s, but stays half a frame after
+                     // the cut's first: due at 1.0167 s, within half a display frame
         {1.04, 32},  // picture 32 began at 1.0467 s
         {1.10, 33},  // 33 began at 1.08 s, 34 not before 1.1133 s
     };
@@ -353,9 +371,57 @@ TEST_F(PlayerTest, AfterACutOffTheSourcesFrameGridEachPictureIsDueWhenItBegan)
     }
     EXPECT_EQ(dues[0], seconds(0.5));
     EXPECT_EQ(dues[2], seconds(1));
-    EXPECT_NEAR(dues[3].seconds(), 31 / 30.0 - 0.02, 1e-6);
+    EXPECT_EQ(dues[3], MediaTime(61, 60));
     EXPECT_NEAR(dues[4].seconds(), 32 / 30.0 - 0.02, 1e-6);
     EXPECT_NEAR(dues[5].seconds(), 33 / 30.0 - 0.02, 1e-6);
+}
+
+// A 24 fps take drawn at 30: every fifth frame repeats the picture before (with texts of
+// its own), and the next picture began a quarter frame after it. Each frame stays due at
+// least half a frame after the one before, so a 60 Hz display shows every frame of the
+// item, none dropped for the next one due on the same tick, and no picture goes up more
+// than half a frame after it began.
+TEST_F(PlayerTest, ATakeSlowerThanItIsDrawnShowsEveryFrameOfTheItem)
+{
+    media::testing::writeTestMedia(path("twentyfour.mp4"), {.frameCount = 48,
+                                                            .frameRate = 24,
+                                                            .frameNumberBars = true,
+                                                            .h264 = true,
+                                                            .maxBFrames = 2,
+                                                            .gopSize = 24});
+    const auto item = drawnAt30(path("twentyfour.mp4"), seconds(2));
+
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.replaceCurrentItem(item);
+    waitForFirstFrame(player);
+    const auto& output = player.videoOutput();
+    std::vector<MediaTime> shown;
+    auto subscription = output->frameChanges().sink([&](MediaTime time) { shown.push_back(time); });
+    player.play();
+    int lastPicture = 0;
+    // Display frames 2 ms after each 60th of a second, up to 1 s: a tick 2 ms after
+    // frame n / 30 found the picture that began a quarter frame later due as well.
+    for (int tick = 0; tick <= 60; ++tick) {
+        clock->advanceTo(std::chrono::nanoseconds(1'000'000'000LL * tick / 60 + 2'000'000));
+        waitForQueue(player, seconds(2));
+        output->tick();
+        const auto frame = output->currentFrame();
+        ASSERT_TRUE(frame);
+        // A new source picture goes up no sooner than it began and no more than half a
+        // frame after.
+        const int picture = media::testing::readFrameNumber(frame->image);
+        if (picture != lastPicture) {
+            EXPECT_LE(MediaTime(picture, 24).seconds(), frame->due().seconds() + 1e-9) << tick;
+            EXPECT_LE(frame->due().seconds() - MediaTime(picture, 24).seconds(), 1 / 60.0 + 1e-9) << tick;
+        }
+        lastPicture = picture;
+    }
+    std::vector<MediaTime> expected;
+    for (int n = 1; n <= 30; ++n)
+        expected.push_back(MediaTime(n, 30));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(output->stats().droppedFrames, 0);
 }
 
 // A display frame being prepared reaches the screen a frame after its tick: given that
@@ -606,16 +672,7 @@ TEST_F(PlayerTest, ATakeFasterThanItIsDrawnLeavesOutUndrawnPicturesFirstKeepingE
                                                        .maxBFrames = 2,
                                                        .hevc = true,
                                                        .gopSize = 60});
-    const auto item = test::itemOf(path("sixty.mp4"), false);
-    const auto track = item->composition()->tracks(media::MediaType::video).front();
-    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
-    instruction->setTimeRange({MediaTime::zero(), seconds(3)});
-    instruction->setLayerInstructions({media::LayerInstruction::forTrack(*track)});
-    auto drawnAt30 = std::make_shared<media::VideoComposition>();
-    drawnAt30->setRenderSize({160, 90});
-    drawnAt30->setFrameDuration({1, 30});
-    drawnAt30->setInstructions({instruction});
-    item->setVideoComposition(drawnAt30);
+    const auto item = drawnAt30(path("sixty.mp4"), seconds(3));
 
     std::vector<int> standIns;
     int worst = 0;
