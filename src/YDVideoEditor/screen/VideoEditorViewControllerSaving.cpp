@@ -5,6 +5,7 @@
 #include "YDVideoEditor/screen/VideoEditorViewController.h"
 
 #include "YDVideoEditor/screen/VideoEditorBridge.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "edit-model/YDVideoEditModel/Timeline.h"
 #include "YDVideoEditor/preview-gestures/CaptionEditing.h"
 #include "YDVideoEditor/playback/EditorPlayback.h"
@@ -246,6 +247,10 @@ void VideoEditorViewController::tearDown()
         pipeline_->cancelAll();
     if (audioCleaning_)
         audioCleaning_->stop();
+    // The filmstrips' pictures still queued would hold the low-priority decoding
+    // threads from the next editor's.
+    if (library_ && library_->thumbnails())
+        library_->thumbnails()->stop();
     if (videoLayers_)
         videoLayers_->endCrop(std::nullopt);
     if (alonePlayer_)

@@ -30,7 +30,7 @@ runtime::Task<std::optional<QImage>> ThumbnailProvider::thumbnail(QUuid source, 
     co_await runtime::resumeOn(worker_);
     const double index = std::floor(time / bucketSeconds_);
     // A time that is not a number, or a bucket beyond 64 bits, is refused.
-    if (!std::isfinite(index) || index >= 9.2233720368547758e18)
+    if (stopped_ || !std::isfinite(index) || index >= 9.2233720368547758e18)
         co_return std::nullopt;
     const Key key{source, std::max<std::int64_t>(static_cast<std::int64_t>(index), 0)};
 
@@ -63,6 +63,20 @@ runtime::Task<std::optional<QImage>> ThumbnailProvider::thumbnail(QUuid source, 
     co_return image;
 }
 
+void ThumbnailProvider::stop()
+{
+    worker_->enqueue([self = shared_from_this()] {
+        self->stopped_ = true;
+        for (const auto& made : self->made_)
+            if (const auto images = made.lock())
+                images->cancelWaiting();
+        self->made_.clear();
+        self->generators_.clear();
+        self->cache_.clear();
+        self->order_.clear();
+    });
+}
+
 std::shared_ptr<media::ImageGenerator> ThumbnailProvider::generator(const QUuid& source,
                                                                      std::shared_ptr<media::Asset> asset)
 {
@@ -80,6 +94,8 @@ std::shared_ptr<media::ImageGenerator> ThumbnailProvider::generator(const QUuid&
     // at the preview's priority would take half the cores the preview needs.
     made->setDecodesInBackground(true);
     generators_.insert(source, Generator{.asset = std::move(asset), .images = made});
+    std::erase_if(made_, [](const auto& weak) { return weak.expired(); });
+    made_.push_back(made);
     return made;
 }
 

@@ -47,6 +47,12 @@ public:
     // decode) takes over from the one asked before, and pictures already cached stay.
     runtime::Task<std::optional<QImage>> thumbnail(QUuid source, std::shared_ptr<media::Asset> asset, double time);
 
+    // For a closing editor: requests waiting for a picture answer none without being
+    // decoded, and later requests answer none at once, so the low-priority pool goes on
+    // to the next editor's pictures. Cached pictures are dropped. Any thread; takes
+    // effect on the worker, after the requests made before it.
+    void stop();
+
     double bucketSeconds() const { return bucketSeconds_; }
     double maximumPixelSize() const { return maximumPixelSize_; }
     int capacity() const { return capacity_; }
@@ -75,9 +81,12 @@ private:
     int capacity_;
     std::shared_ptr<runtime::SerialExecutor> worker_;
     QHash<QUuid, Generator> generators_;
+    // Every generator made, a replaced one included while a request still holds it.
+    std::vector<std::weak_ptr<media::ImageGenerator>> made_;
     std::unordered_map<Key, QImage, KeyHash> cache_;
     std::deque<Key> order_;
     std::unordered_map<Key, std::vector<Waiting>, KeyHash> pending_;
+    bool stopped_ = false;
 };
 
 } // namespace YDVideoEditorCore

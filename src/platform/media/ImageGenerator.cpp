@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 
 #include <QTransform>
 
@@ -21,6 +22,9 @@ struct ImageGenerator::Decoder {
     std::atomic<bool> stopped{false};
     // Requests made and not yet answered: the decoder closes when none is left.
     std::atomic<int> outstanding{0};
+    // Requests are numbered as made; those up to `cancelledThrough` are not decoded.
+    std::atomic<std::uint64_t> made{0};
+    std::atomic<std::uint64_t> cancelledThrough{0};
 };
 
 namespace {
@@ -97,6 +101,11 @@ ImageGenerator::~ImageGenerator()
     decoder_->stopped.store(true);
 }
 
+void ImageGenerator::cancelWaiting()
+{
+    decoder_->cancelledThrough.store(decoder_->made.load());
+}
+
 void ImageGenerator::setRequestedTimeTolerance(MediaTime before, MediaTime after)
 {
     toleranceBefore_ = before;
@@ -117,12 +126,14 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
     const MediaTime before = toleranceBefore_;
     const MediaTime after = toleranceAfter_;
     ++decoder->outstanding;
-    runtime::spawn(executor_, [decoder, time, completion, upright, maximum, before, after]() -> runtime::Task<void> {
+    const std::uint64_t number = ++decoder->made;
+    runtime::spawn(executor_, [decoder, number, time, completion, upright, maximum, before,
+                               after]() -> runtime::Task<void> {
         QImage image;
         MediaTime actual = MediaTime::invalid();
         std::exception_ptr failure;
         try {
-            if (decoder->stopped.load())
+            if (decoder->stopped.load() || number <= decoder->cancelledThrough.load())
                 throw runtime::CancellationError();
             if (!decoder->track) {
                 const auto tracks = co_await decoder->asset->loadTracks(MediaType::video);

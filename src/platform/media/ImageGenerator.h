@@ -21,6 +21,7 @@
 // scale. Outside data: read through
 // VideoTrackReader (regular local files only). Destroying the generator cancels the
 // decoding of requests still waiting; their completions still run, with a failure.
+// cancelWaiting() does the same without destroying it.
 
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"
@@ -58,6 +59,11 @@ public:
     void setDecodesInBackground(bool background);
 
     void generateImage(MediaTime time, Completion completion);
+
+    // Requests made so far and not yet begun are answered with a failure
+    // (runtime::CancellationError) instead of being decoded; one being decoded finishes,
+    // and later requests decode as usual. Any thread.
+    void cancelWaiting();
 
     struct Decoder;
 

@@ -2,10 +2,12 @@
 #include "YDVideoEditor/preview/EditorPreviewView.h"
 #include "YDVideoEditor/panels/EditorSheetHost.h"
 #include "YDVideoEditor/store/look/EditorToastView.h"
+#include "YDVideoEditor/store/EditorMediaLibrary.h"
 #include "YDVideoEditor/tests/screen/ScreenFixture.h"
 #include "YDVideoEditor/host/EditorButton.h"
 #include "YDVideoEditor/timeline/TimelineHeaderView.h"
 #include "edit-model/YDVideoEditModel/values/EditError.h"
+#include "platform/runtime/testing/RunTask.h"
 #include "platform/ui/testing/LayoutFaults.h"
 
 #include <QLineEdit>
@@ -234,9 +236,12 @@ TEST(EditorScreen, EveryClosePathEndsAsTheStateDecides)
         EXPECT_EQ(calls, expected) << c.what;
         EXPECT_EQ(stage.store().isDead(), c.closed) << c.what;
         EXPECT_EQ(int(stage.dialogs->alerts().size()), c.prompts) << c.what;
-        // A closed editor takes no more edits.
+        // A closed editor takes no more edits, and decodes no more filmstrip pictures.
         if (c.closed)
             EXPECT_FALSE(stage.screen->applyChange(volumeOf(clipB, 0.3))) << c.what;
+        const auto picture = runtime::test::runTask(
+            [library = stage.screen->library()] { return library->thumbnail(sourceA, 7.1); });
+        EXPECT_EQ(picture.has_value(), !c.closed) << c.what;
     }
 }
 

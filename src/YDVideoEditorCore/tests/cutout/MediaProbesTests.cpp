@@ -3,6 +3,7 @@
 #include "YDVideoEditorCore/cutout/Waveform.h"
 
 #include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/BackgroundExecutor.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 
 using namespace YDVideoEditorCore;
 
@@ -132,6 +135,66 @@ TEST_F(MediaProbesTest, ThumbnailsFollowTheSourcesAssetFitTheSizeAndFailWithoutV
     EXPECT_FALSE(thumbnail(provider, silent, asset("voice.m4a"), 0.2));
     EXPECT_FALSE(thumbnail(provider, silent, asset("voice.m4a"), 0.2)); // tried again, nothing cached
     EXPECT_FALSE(thumbnail(provider, QUuid::createUuid(), asset("missing.mp4"), 0.2));
+}
+
+// Both low-priority pool threads held by blocking jobs until released, so requests
+// queue behind them in a known order.
+class HeldBackgroundPool {
+public:
+    HeldBackgroundPool()
+    {
+        const std::shared_future<void> wait = release_.get_future().share();
+        for (int i = 0; i < 2; ++i)
+            runtime::backgroundExecutor()->enqueue([this, wait] {
+                ++holding_;
+                wait.wait();
+            });
+        runtime::test::runUntil([this] { return holding_.load() == 2; });
+    }
+    ~HeldBackgroundPool() { release(); }
+    void release()
+    {
+        if (!released_)
+            release_.set_value();
+        released_ = true;
+    }
+
+private:
+    std::promise<void> release_;
+    std::atomic<int> holding_{0};
+    bool released_ = false;
+};
+
+TEST_F(MediaProbesTest, AClosedEditorsThumbnailsAreNotDecodedAndKeepNoOneWaiting)
+{
+    auto provider = ThumbnailProvider::create(0.5, 160, 600);
+    const auto numbered = asset("numbered.mp4");
+    HeldBackgroundPool pool;
+    std::vector<runtime::TaskHandle<std::optional<QImage>>> asked;
+    for (int bucket = 0; bucket < 8; ++bucket)
+        asked.push_back(runtime::spawnOnMain([=] { return provider->thumbnail(kClipA, numbered, bucket * 0.5); }));
+    // Answered on the provider's worker after every request above reached its generator.
+    EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN()));
+
+    // The editor closes: its tiles' tasks are cancelled and the provider stopped; the
+    // tasks hold the provider, so dropping it alone would stop nothing.
+    for (const auto& task : asked)
+        task.cancel();
+    provider->stop();
+    EXPECT_FALSE(thumbnail(provider, kClipA, numbered, 0.1)); // refused once stopped
+    provider.reset();
+    pool.release();
+    int decoded = 0;
+    for (const auto& task : asked) {
+        ASSERT_TRUE(runtime::test::runUntil([&] { return task.isFinished(); }));
+        try {
+            decoded += task.get().has_value();
+        } catch (const std::exception&) {
+        }
+    }
+    EXPECT_EQ(decoded, 0);
+    // The next editor's pictures are made.
+    EXPECT_TRUE(thumbnail(ThumbnailProvider::create(0.5, 160, 600), kClipA, numbered, 0.1));
 }
 
 TEST(WaveformPeaks, PeaksAreTheLargestMagnitudeOfEachStretch)

@@ -3,6 +3,7 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/testing/TestMedia.h"
+#include "platform/runtime/Task.h"
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 
 #include <sys/resource.h>
@@ -97,6 +99,51 @@ TEST_F(ImageGeneratorTest, DecodingInTheBackgroundGivesTheSamePictureAtTheLowest
         EXPECT_EQ(number, 37);
         EXPECT_EQ(decodedAt, background ? 19 : priority());
     }
+}
+
+// Requests waiting when cancelWaiting() is called fail without a picture; the one being
+// decoded and those made later are answered as usual. The first completion holds the
+// generator's serial executor while the others queue.
+TEST_F(ImageGeneratorTest, CancellingTheWaitingRequestsFailsThemAndLeavesLaterOnesAlone)
+{
+    auto generator = ImageGenerator::make(asset("numbered.mp4"));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> decoding{false};
+    std::mutex mutex;
+    std::vector<std::pair<int, bool>> answers; // request, cancelled
+    const auto answer = [&](int request) {
+        return [&, request](QImage image, MediaTime, std::exception_ptr error) {
+            bool cancelled = false;
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+            } catch (const runtime::CancellationError&) {
+                cancelled = true;
+            } catch (...) {
+            }
+            EXPECT_EQ(image.isNull(), cancelled) << request;
+            std::lock_guard lock(mutex);
+            answers.emplace_back(request, cancelled);
+        };
+    };
+    generator->generateImage(MediaTime::fromSeconds(0.5), [&, first = answer(0)](QImage image, MediaTime t, std::exception_ptr e) {
+        decoding = true;
+        released.wait();
+        first(std::move(image), t, e);
+    });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return decoding.load(); }));
+    generator->generateImage(MediaTime::fromSeconds(1.0), answer(1));
+    generator->generateImage(MediaTime::fromSeconds(1.5), answer(2));
+    generator->cancelWaiting();
+    generator->generateImage(MediaTime::fromSeconds(2.0), answer(3));
+    release.set_value();
+    ASSERT_TRUE(runtime::test::runUntil([&] {
+        std::lock_guard lock(mutex);
+        return answers.size() == 4;
+    }));
+    const std::vector<std::pair<int, bool>> expected = {{0, false}, {1, true}, {2, true}, {3, false}};
+    EXPECT_EQ(answers, expected);
 }
 
 TEST_F(ImageGeneratorTest, FrameNearDecodesOnlyTheKeyFrameInsideTheWindow)
