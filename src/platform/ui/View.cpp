@@ -47,12 +47,13 @@ View::~View()
 {
     // The shadow lies outside the view, in its parent's paint: it goes with the view,
     // unless the parent is going too (its children are deleted after this).
-    static const char* const parentGoing = "ui.parentGoing";
-    if (isVisible() && !property(parentGoing).toBool())
+    // A flag, not a property: a property change is an event, and the children's event
+    // filters would see this view half destroyed.
+    if (isVisible() && !parentGoing_)
         updateShadowArea();
     for (QObject* child : children())
-        if (dynamic_cast<View*>(child))
-            child->setProperty(parentGoing, true);
+        if (auto* view = dynamic_cast<View*>(child))
+            view->parentGoing_ = true;
     detail::noteView(this, false);
     detail::forgetResolvedTraits(this);
 }

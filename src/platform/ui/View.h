@@ -213,6 +213,8 @@ private:
     unsigned corners_ = unsigned(Corner::all);
     std::vector<Shadow> shadows_;
     bool layoutPending_ = false;
+    // Its parent view is being destroyed: its shadow goes with the parent's paint.
+    bool parentGoing_ = false;
     bool heightFollowsWidth_ = false;
     // The halo marks the focus while the user works by keyboard.
     bool showsHalo_ = false;

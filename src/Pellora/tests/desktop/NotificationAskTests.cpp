@@ -170,8 +170,10 @@ TEST_F(NotificationAskTest, TheBellStaysWholeInsideItsSquareAtEveryTextSize)
         ASSERT_TRUE(sheet);
         settle();
         PelloraUI::PelloraSymbolView* bell = nullptr;
-        for (auto* each : sheet->view()->findChildren<PelloraUI::PelloraSymbolView*>())
-            if (each->symbol() == PelloraUI::PelloraSymbol::notifications)
+        // Found by its own type: it has no meta-object of its own to be found by.
+        for (auto* widget : sheet->view()->findChildren<QWidget*>())
+            if (auto* each = dynamic_cast<PelloraUI::PelloraSymbolView*>(widget);
+                each && each->symbol() == PelloraUI::PelloraSymbol::notifications)
                 bell = each;
         ASSERT_TRUE(bell);
         const QRectF square = QRectF(bell->parentWidget()->rect());
