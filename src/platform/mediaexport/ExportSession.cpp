@@ -36,6 +36,19 @@ namespace mediaexport {
 
 namespace {
 
+// What the overlay pass or its callbacks throw fails the export as the overlay's.
+template <class F>
+auto asOverlayFailure(F&& call) -> decltype(call())
+{
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        throw ExportError(ExportError::Code::overlayFailed, e.what());
+    } catch (...) {
+        throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
+    }
+}
+
 // Pictures waiting between the stages: enough to keep every stage busy, few enough
 // that a 1080 × 1920 export stays far below its memory budget.
 constexpr std::size_t kReadAhead = 4;
@@ -510,13 +523,7 @@ void ExportSession::perform(Run& run)
                 return false;
             if (!overlayTimes_)
                 return true;
-            try {
-                return overlayTimes_(time);
-            } catch (const std::exception& e) {
-                throw ExportError(ExportError::Code::overlayFailed, e.what());
-            } catch (...) {
-                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
-            }
+            return asOverlayFailure([&] { return overlayTimes_(time); });
         };
 
         // Reading: sources in frame order, on one thread (decoding runs on).
@@ -553,25 +560,11 @@ void ExportSession::perform(Run& run)
                     detail::PictureConverter converter(size);
                     while (auto next = run.pipeline.popSources()) {
                         const media::MediaTime time = next->sources.compositionTime;
-                        const auto overlay = [&](QImage& image) {
-                            try {
-                                overlayPass_(image, time);
-                            } catch (const std::exception& e) {
-                                throw ExportError(ExportError::Code::overlayFailed, e.what());
-                            } catch (...) {
-                                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
-                            }
-                        };
+                        const auto overlay = [&](QImage& image) { asOverlayFailure([&] { overlayPass_(image, time); }); };
                         const auto reachAt = [&](const media::MediaTime& at) -> std::optional<QRect> {
                             if (!overlayReach_)
                                 return std::nullopt;
-                            try {
-                                return overlayReach_(at);
-                            } catch (const std::exception& e) {
-                                throw ExportError(ExportError::Code::overlayFailed, e.what());
-                            } catch (...) {
-                                throw ExportError(ExportError::Code::overlayFailed, "The overlay pass failed");
-                            }
+                            return asOverlayFailure([&] { return overlayReach_(at); });
                         };
                         if (next->plain) {
                             detail::FramePtr plain = converter.convertDecoded(*next->sources.frames.front().second.decoded);
