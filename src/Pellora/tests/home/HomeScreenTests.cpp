@@ -202,7 +202,7 @@ TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothing
             still->subject.send(state);
             auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar,
                                                {still, std::make_shared<FakeClipsStore>(), overlays,
-                                                std::make_shared<YDAutoEdits::test::FakeEditsClient>(), router, defaults, {}});
+                                                std::make_shared<YDAutoEdits::test::FakeEditsClient>(), router, defaults, {}, {}});
             model->start();
             std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(look), nullptr, clock));
             ui::test::showWindow(home->view(), QSize(1100, 760));
@@ -291,7 +291,7 @@ TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
     clip.projectId = videos[11];
     clip.name = QStringLiteral("take-1");
     clips->setAll({clip});
-    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}, {}});
     model->start();
     std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
     home->viewWillAppear(false);
@@ -332,7 +332,7 @@ TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThe
     const qsizetype onePoster = RUZadedaDUR::SignedImageLoader::prepare(jpeg)->sizeInBytes();
     auto readers = std::make_shared<HoldableReaders>();
     auto posters = PosterStore::create({.directory = folder.path(), .readers = readers, .memoryBytes = 2 * onePoster});
-    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}, {}});
     model->start();
     std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
     home->viewWillAppear(false);
