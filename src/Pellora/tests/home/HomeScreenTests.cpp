@@ -358,8 +358,11 @@ TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThe
         << drawn() << " of " << shownPosters().size() << " tiles drew their posters";
 
     // Posters of takes nobody looks at push the tiles' own past the memory's budget.
-    for (int take = 0; take < 8; ++take)
-        posters->keep(jpeg, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    for (int take = 0; take < 8; ++take) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        posters->keep(jpeg, id);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return posters->cachedPoster(id).has_value(); }));
+    }
     readers->holding = true;
     home->viewModel()->setPicking(true);
     settle(home.get());
@@ -369,7 +372,9 @@ TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThe
 
     home.reset();
     ui::test::drainAndDelete();
-    posters->keep(jpeg, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    posters->keep(jpeg, last);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return posters->cachedPoster(last).has_value(); }));
     const auto kept = std::count_if(covers.begin(), covers.end(), [&](const auto& clip) { return posters->cachedPoster(clip.id).has_value(); });
     EXPECT_LE(kept, 1) << "the posters of a home that is gone stay decoded";
     EXPECT_TRUE(runtime::test::runTask([&] { return posters->localPoster(covers.front().id); })) << "read back from its file";
