@@ -20,8 +20,11 @@ struct ImageGenerator::Decoder {
     std::unique_ptr<VideoTrackReader> reader;
     AssetTrackPtr track;
     std::atomic<bool> stopped{false};
-    // Requests made and not yet answered: the decoder closes when none is left.
+    // Requests made and not yet answered: the decoder closes when none is left, unless
+    // it is kept open (set before the first request).
     std::atomic<int> outstanding{0};
+    bool keepsOpen = false;
+    std::atomic<std::int64_t> opens{0};
     // Requests are numbered as made; those up to `cancelledThrough` are not decoded.
     std::atomic<std::uint64_t> made{0};
     std::atomic<std::uint64_t> cancelledThrough{0};
@@ -99,7 +102,17 @@ ImageGenerator::~ImageGenerator()
 {
     // Requests still waiting are answered with a failure; one being decoded finishes.
     decoder_->stopped.store(true);
+    // A decoder kept open closes after them, on the thread that used it.
+    if (decoder_->keepsOpen)
+        runtime::spawn(executor_, [decoder = decoder_]() -> runtime::Task<void> {
+            decoder->reader.reset();
+            co_return;
+        });
 }
+
+void ImageGenerator::setKeepsDecoderOpen(bool keeps) { decoder_->keepsOpen = keeps; }
+
+std::int64_t ImageGenerator::decoderOpenCount() const { return decoder_->opens.load(); }
 
 void ImageGenerator::cancelWaiting()
 {
@@ -146,6 +159,7 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
                 options.cachedFrames = 2;
                 options.outputSize = fittedStoredSize(*decoder->track, upright, maximum);
                 decoder->reader = std::make_unique<VideoTrackReader>(*decoder->track, options);
+                ++decoder->opens;
             }
             const bool exact = before == MediaTime::zero() && after == MediaTime::zero();
             const auto frame = exact ? decoder->reader->frameAt(time) : decoder->reader->frameNear(time, before, after);
@@ -162,7 +176,7 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
         }
         // A burst of requests shares one open decoder; between bursts nothing is held
         // open (an editor asks about many sources).
-        if (--decoder->outstanding == 0)
+        if (--decoder->outstanding == 0 && !decoder->keepsOpen)
             decoder->reader.reset();
         completion(std::move(image), actual, failure);
     });

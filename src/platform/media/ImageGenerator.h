@@ -21,7 +21,10 @@
 // scale. Outside data: read through
 // VideoTrackReader (regular local files only). Destroying the generator cancels the
 // decoding of requests still waiting; their completions still run, with a failure.
-// cancelWaiting() does the same without destroying it.
+// cancelWaiting() does the same without destroying it. A caller that asks one picture at
+// a time through a whole file (sampling a take) keeps the decoder open between its
+// requests instead (setKeepsDecoderOpen): it closes once the generator is gone and its
+// requests are answered.
 
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"
@@ -57,6 +60,11 @@ public:
     // Decode at the lowest priority (runtime::backgroundExecutor), yielding the cores
     // to everything else (a playing preview) and taking what they leave; off by default.
     void setDecodesInBackground(bool background);
+    // Keep the decoder open from one request to the next, however far apart they come,
+    // until the generator is destroyed; off by default. Requests in time order get the
+    // pictures a decoder opened for each would give; one back in time within a tolerance
+    // may get another picture inside it (decoding stands past the key frame there).
+    void setKeepsDecoderOpen(bool keeps);
 
     void generateImage(MediaTime time, Completion completion);
 
@@ -64,6 +72,9 @@ public:
     // (runtime::CancellationError) instead of being decoded; one being decoded finishes,
     // and later requests decode as usual. Any thread.
     void cancelWaiting();
+
+    // Decoders opened so far: what a test checks to know the file was not opened again.
+    std::int64_t decoderOpenCount() const;
 
     struct Decoder;
 
