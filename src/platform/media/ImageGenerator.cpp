@@ -2,12 +2,14 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/runtime/BackgroundExecutor.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/media/VideoTrackReader.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include <QTransform>
 
@@ -28,6 +30,19 @@ struct ImageGenerator::Decoder {
     // Requests are numbered as made; those up to `cancelledThrough` are not decoded.
     std::atomic<std::uint64_t> made{0};
     std::atomic<std::uint64_t> cancelledThrough{0};
+    // Single requests cancelled before they began. Requests begin in the order made, so
+    // one numbered up to `begun` is never waited for again and is not kept here.
+    runtime::Mutex mutex;
+    std::uint64_t begun TOVO_GUARDED_BY(mutex) = 0;
+    std::unordered_set<std::uint64_t> cancelled TOVO_GUARDED_BY(mutex);
+
+    // Whether request `number`, beginning now, was cancelled on its own.
+    bool beginCancelled(std::uint64_t number)
+    {
+        runtime::MutexLock lock(mutex);
+        begun = std::max(begun, number);
+        return cancelled.erase(number) > 0;
+    }
 };
 
 namespace {
@@ -110,6 +125,13 @@ ImageGenerator::~ImageGenerator()
         });
 }
 
+void ImageGenerator::cancel(std::uint64_t request)
+{
+    runtime::MutexLock lock(decoder_->mutex);
+    if (request > decoder_->begun && request <= decoder_->made.load())
+        decoder_->cancelled.insert(request);
+}
+
 void ImageGenerator::setKeepsDecoderOpen(bool keeps) { decoder_->keepsOpen = keeps; }
 
 std::int64_t ImageGenerator::decoderOpenCount() const { return decoder_->opens.load(); }
@@ -131,7 +153,7 @@ void ImageGenerator::setDecodesInBackground(bool background)
                                                 background ? runtime::backgroundExecutor() : nullptr);
 }
 
-void ImageGenerator::generateImage(MediaTime time, Completion completion)
+std::uint64_t ImageGenerator::generateImage(MediaTime time, Completion completion)
 {
     auto decoder = decoder_;
     const bool upright = appliesTransform_;
@@ -146,7 +168,8 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
         MediaTime actual = MediaTime::invalid();
         std::exception_ptr failure;
         try {
-            if (decoder->stopped.load() || number <= decoder->cancelledThrough.load())
+            const bool cancelled = decoder->beginCancelled(number);
+            if (cancelled || decoder->stopped.load() || number <= decoder->cancelledThrough.load())
                 throw runtime::CancellationError();
             if (!decoder->track) {
                 const auto tracks = co_await decoder->asset->loadTracks(MediaType::video);
@@ -180,6 +203,7 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
             decoder->reader.reset();
         completion(std::move(image), actual, failure);
     });
+    return number;
 }
 
 } // namespace media

@@ -30,6 +30,7 @@
 #include "platform/media/MediaTime.h"
 #include "platform/runtime/Executor.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,12 +67,16 @@ public:
     // may get another picture inside it (decoding stands past the key frame there).
     void setKeepsDecoderOpen(bool keeps);
 
-    void generateImage(MediaTime time, Completion completion);
+    // Returns the request's number, for cancel().
+    std::uint64_t generateImage(MediaTime time, Completion completion);
 
     // Requests made so far and not yet begun are answered with a failure
     // (runtime::CancellationError) instead of being decoded; one being decoded finishes,
     // and later requests decode as usual. Any thread.
     void cancelWaiting();
+    // The one request, when it has not begun: answered as cancelWaiting() answers it.
+    // Nothing happens to one begun or answered already. Any thread.
+    void cancel(std::uint64_t request);
 
     // Decoders opened so far: what a test checks to know the file was not opened again.
     std::int64_t decoderOpenCount() const;
