@@ -83,7 +83,7 @@ struct Library {
     {
         auto made = HomeViewModel::create(std::nullopt, layout,
                                           {library, clips, overlays, edits, std::make_shared<NoRoutes>(),
-                                           std::make_shared<defaults::InMemoryStore>(), {}});
+                                           std::make_shared<defaults::InMemoryStore>(), {}, {}});
         made->start();
         return made;
     }

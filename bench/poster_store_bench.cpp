@@ -1,7 +1,10 @@
 // The poster store under a library of 10,000 videos scrolled end to end, a screenful of
 // 24 posters (360 × 640, as the upload center makes them) at a time, each read from its
 // file as a grid's cells ask: the time per screenful and the resident memory at the end,
-// with the store's memory budget and without one.
+// with the store's memory budget and without one. And the poster the upload center hands
+// over (`keep`): how long the main thread is held by one, as the upload center makes it
+// (360 × 640) and as a record's folder may hold it (a 4K frame), and how long until it
+// shows from memory.
 //
 //   build/bench/poster_store_bench
 
@@ -18,6 +21,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -114,8 +118,63 @@ void scrollEndToEnd(benchmark::State& state, qsizetype memoryBytes)
 void BM_ScrollWithTheBudget(benchmark::State& state) { scrollEndToEnd(state, Pellora::PosterStore::Dependencies{}.memoryBytes); }
 void BM_ScrollWithoutABudget(benchmark::State& state) { scrollEndToEnd(state, std::numeric_limits<qsizetype>::max() / 2); }
 
+// A camera-like picture: a gradient with grain, so that its JPEG decodes like a frame's.
+QByteArray photoJPEG(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(20, 60, 140));
+    sky.setColorAt(1, QColor(200, 230, 250));
+    painter.fillRect(picture.rect(), sky);
+    painter.end();
+    quint32 seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
+                           std::clamp(qBlue(p) + grain, 0, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 82);
+    return jpeg;
+}
+
+void BM_KeepAPoster(benchmark::State& state)
+{
+    const QByteArray jpeg = photoJPEG(int(state.range(0)), int(state.range(1)));
+    QTemporaryDir root;
+    auto store = Pellora::PosterStore::create(
+        {.links = std::make_shared<NoLinks>(),
+         .directory = QDir(root.path()).filePath(QStringLiteral("Posters")),
+         .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(std::make_shared<NoDownloads>())});
+    double heldMs = 0;
+    double shownMs = 0;
+    int index = 0;
+    for (auto _ : state) {
+        const QString id = clip(index++);
+        const auto started = std::chrono::steady_clock::now();
+        store->keep(jpeg, id);
+        const auto returned = std::chrono::steady_clock::now();
+        while (!store->cachedPoster(id))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        heldMs += std::chrono::duration<double, std::milli>(returned - started).count();
+        shownMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    }
+    state.counters["main_held_ms"] = heldMs / double(index);
+    state.counters["shown_after_ms"] = shownMs / double(index);
+    state.counters["jpeg_KB"] = double(jpeg.size()) / 1024.0;
+}
+
 BENCHMARK(BM_ScrollWithTheBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScrollWithoutABudget)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KeepAPoster)->Args({360, 640})->Args({2160, 3840})->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

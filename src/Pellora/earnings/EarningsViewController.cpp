@@ -6,6 +6,7 @@
 #include "Pellora/earnings/model/EarningsWording.h"
 #include "PelloraUI/sheets/PelloraSheet.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
+#include "platform/runtime/Sleep.h"
 #include "platform/runtime/Sources.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/LifeToken.h"
@@ -25,6 +26,8 @@ EarningsViewController::EarningsViewController(Parts parts) : parts_(std::move(p
 
 EarningsViewController::~EarningsViewController()
 {
+    if (midnight_)
+        midnight_->cancel();
     if (bankPrompt_)
         if (auto* sheet = bankPrompt_->sheetPresentationController(); sheet && sheet->delegate() == this)
             sheet->setDelegate(nullptr);
@@ -160,6 +163,7 @@ void EarningsViewController::draw(const PelloraCore::Affiliate& affiliate, const
     }
 
     const bool firstDay = summary.counts.signups == 0 && !summary.totals.firstEarnedAt;
+    armMidnight(parts_.clock(), !firstDay && !summary.latest.empty());
     dayOne_->setHidden(!firstDay);
     summaryCard_->setHidden(firstDay);
     dashboard()->setHidden(firstDay);
@@ -290,10 +294,44 @@ bool EarningsViewController::eventFilter(QObject* watched, QEvent* event)
     return ui::ViewController::eventFilter(watched, event);
 }
 
+void EarningsViewController::redraw()
+{
+    const auto& model = viewModel();
+    auto city = model->cityStore();
+    draw(model->state(), city ? city->city() : std::nullopt);
+}
+
+void EarningsViewController::armMidnight(const EarningsRow::Clock& clock, bool wanted)
+{
+    if (midnight_) {
+        midnight_->cancel();
+        midnight_.reset();
+    }
+    if (!wanted || offScreen_ || !parts_.timer)
+        return;
+    const QDate today = clock.calendar().dayOf(clock.now);
+    const qint64 ms = std::max<qint64>(0, clock.now.msecsTo(today.addDays(1).startOfDay(clock.timeZone)));
+    // The moment is fixed now, however late the task starts.
+    const auto deadline = parts_.timer->now() + std::chrono::milliseconds(ms);
+    midnight_ = runtime::spawnOnMain([this, alive = ui::watch(this), deadline, timer = parts_.timer]() -> runtime::Task<void> {
+        co_await runtime::sleepUntil(deadline, timer);
+        if (alive)
+            redraw();
+    });
+}
+
+void EarningsViewController::viewDidDisappear(bool)
+{
+    offScreen_ = true;
+    armMidnight({}, false);
+}
+
 void EarningsViewController::viewDidAppear(bool)
 {
     const bool first = !hasAppeared_;
     hasAppeared_ = true;
+    if (std::exchange(offScreen_, false))
+        redraw();
     syncBankPrompt();
     if (!first || !parts_.notificationAsk)
         return;

@@ -21,6 +21,8 @@
 #include "Pellora/earnings/model/EarningsViewModel.h"
 #include "PelloraUI/earnings/PelloraBalanceCard.h"
 #include "PelloraUI/sheets/PelloraToast.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Task.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SheetPresentationController.h"
 #include "platform/ui/ViewController.h"
@@ -45,6 +47,9 @@ public:
         // The product's web domain, for the referral link.
         QString webDomain;
         EarningsRow::ClockSource clock = &EarningsRow::Clock::current;
+        // Times the redraw at midnight, when the latest rows' "today" and "yesterday" move
+        // on; it runs with `clock`.
+        std::shared_ptr<runtime::Clock> timer = runtime::continuousClock();
     };
 
     struct Metrics {
@@ -74,7 +79,9 @@ public:
 
     void copyLink();
 
+    // Coming back after a midnight shows the latest rows' days as they are then.
     void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 protected:
     void viewDidLoad() override;
@@ -87,6 +94,10 @@ private:
     void handleScriptRequest(const EarningsScriptRequest& request);
     void showBankNotice(const EarningsViewModel::BankNotice& notice);
     void syncBankPrompt();
+    // Draws again from the model's state.
+    void redraw();
+    // Times the next redraw at the clock's next midnight, or none.
+    void armMidnight(const EarningsRow::Clock& clock, bool wanted);
     void sheetDidDismiss(ui::SheetPresentationController* sheet) override;
 
     // What the latest rows were last worded from: the same entries on the same day, in
@@ -102,6 +113,9 @@ private:
     Parts parts_;
     Metrics metrics_;
     std::optional<LatestWording> wordedLatest_;
+    // The one redraw timed, at the next midnight of the clock's zone while latest rows show.
+    std::optional<runtime::TaskHandle<void>> midnight_;
+    bool offScreen_ = false;
     ui::LayoutCallbackView* root_ = nullptr;
     ui::ScrollView* content_ = nullptr;
     ui::StackView* stack_ = nullptr;

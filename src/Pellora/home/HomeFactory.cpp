@@ -51,7 +51,7 @@ HomeViewController* HomeFactory::make(std::optional<QString> folderId, HomeLayou
     auto router = std::make_shared<HomeRouter>(dependencies, layout);
     auto model = HomeViewModel::create(std::move(folderId), layout,
                                        {dependencies.library, dependencies.clips, dependencies.overlays, dependencies.edits,
-                                        router, dependencies.defaults, [] { return QDateTime::currentDateTime(); }},
+                                        router, dependencies.defaults, [] { return QDateTime::currentDateTime(); }, {}},
                                        homeBuilds());
     model->start();
     auto* screen = new HomeViewController(model, dependencies.theme, dependencies.posters);

@@ -73,6 +73,9 @@ HomeViewModel::HomeViewModel(std::optional<QString> folderId, HomeLayout layout,
 {
     if (!dependencies_.now)
         dependencies_.now = [] { return QDateTime::currentDateTimeUtc(); };
+    // Counts while the machine sleeps, as the wall clock does.
+    if (!dependencies_.clock)
+        dependencies_.clock = runtime::continuousClock();
     auto router = dependencies_.router;
     changes_.library = dependencies_.library;
     changes_.askName = [router](QString title, QString current, std::function<void(QString)> completion) {
@@ -116,6 +119,7 @@ void HomeViewModel::rebuild(QString query, std::optional<std::vector<QString>> p
     // Published now, so a build still on its way (of the state before) is dropped.
     ++generation_;
     publish(std::move(*built.state));
+    timesBuilt(built.timesMoveAtMs);
 }
 
 void HomeViewModel::publish(State next)
@@ -146,6 +150,7 @@ void HomeViewModel::startBuild()
                             published_->picked);
         editDates_ = std::move(built.editDates);
         publish(std::move(*built.state));
+        timesBuilt(built.timesMoveAtMs);
         return;
     }
     building_ = true;
@@ -183,6 +188,7 @@ void HomeViewModel::finishBuild(std::uint64_t generation, std::shared_ptr<Built>
             published_ = std::move(built->state);
             state_.sendShared(published_);
         }
+        timesBuilt(built->timesMoveAtMs);
     }
     releaseOffMain(std::shared_ptr<const Built>(std::move(built)));
     startBuild();
@@ -190,12 +196,57 @@ void HomeViewModel::finishBuild(std::uint64_t generation, std::shared_ptr<Built>
 
 void HomeViewModel::refresh() { rebuild(published_->query, published_->picked); }
 
+void HomeViewModel::timesBuilt(std::optional<qint64> moveAtMs)
+{
+    timesMoveAtMs_ = moveAtMs;
+    armTimesTick();
+}
+
+void HomeViewModel::armTimesTick()
+{
+    if (auto tick = std::exchange(timesTick_, nullptr))
+        tick->cancel();
+    if (!isShowing_ || !timesMoveAtMs_)
+        return;
+    const qint64 ms = std::max<qint64>(0, *timesMoveAtMs_ - dependencies_.now().toMSecsSinceEpoch());
+    timesTick_ = dependencies_.clock->schedule(
+        dependencies_.clock->now() + std::chrono::milliseconds(ms), [weak = weak_from_this()] {
+            runtime::mainExecutor()->enqueue([weak] {
+                if (auto self = weak.lock())
+                    self->timesMovedOn();
+            });
+        });
+}
+
+void HomeViewModel::timesMovedOn()
+{
+    timesTick_.reset();
+    if (!isShowing_)
+        return;
+    // The values last built, built again against the new `now`, where builds run.
+    if (!applied_) {
+        refresh();
+        return;
+    }
+    if (!waiting_)
+        waiting_ = applied_;
+    startBuild();
+}
+
 void HomeViewModel::apply(StoreValues values)
 {
     const std::shared_ptr<const LibraryState> held = values.library;
     const LibraryState& library = *held;
     prune(library);
     // The newest values wait while a build is on its way: a burst of them costs one more.
+    // The values before may be the last copies, of many nodes.
+    if (applied_) {
+        releaseOffMain(std::move(applied_->library));
+        releaseOffMain(std::move(applied_->pages));
+        releaseOffMain(std::move(applied_->overlays));
+        releaseOffMain(std::move(applied_->edits));
+    }
+    applied_ = values;
     waiting_ = std::move(values);
     startBuild();
     sayNewestRefusal(library);
@@ -330,8 +381,8 @@ HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const Library
         if (video.folderId == place.folderId && (query.isEmpty() || homeFolded(video.name).contains(needle)))
             shown.push_back(&video);
 
-    const QDateTime& now = place.now;
     const format::Calendar calendar;
+    RowTimeTexts times(place.now, calendar);
     // The first clip of each video (a library listed a page at a time has them past its
     // pages too).
     const QHash<QString, Clip> covers = footage && !shown.empty() ? footage->firstClipOfEachVideo() : QHash<QString, Clip>{};
@@ -349,7 +400,7 @@ HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const Library
         s.continueEditing = ContinueItem{
             .editId = newest->id,
             .title = newest->name,
-            .detail = EditRowModel::finishedStatus(*newest, now, calendar),
+            .detail = EditRowModel::finished(*newest, times).status,
             .posterClipId = newest->clipIds.empty() ? std::nullopt : std::optional<QString>(newest->clipIds.front())};
     }
 
@@ -371,7 +422,6 @@ HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const Library
         });
     }
 
-    RowTimeTexts times(now, calendar);
     // Made once per count: a library of many videos holds few different counts.
     const QString noClips = homeTr("No clips yet");
     QHash<qint64, QString> countTexts;
@@ -440,7 +490,7 @@ HomeViewModel::Built HomeViewModel::build(const BuildPlace& place, const Library
         s.picked = std::move(kept);
     }
     s.rows = videoRows(s, place.previous);
-    return Built{std::make_shared<State>(std::move(s)), std::move(readings)};
+    return Built{std::make_shared<State>(std::move(s)), std::move(readings), true, times.nextChangeMs()};
 }
 
 std::shared_ptr<const HomeViewModel::VideoRows> HomeViewModel::videoRows(const State& state,
@@ -504,9 +554,20 @@ bool HomeViewModel::shouldShowFolderTip() const
 
 // MARK: Navigation, search and picking
 
+void HomeViewModel::screenHidden()
+{
+    isShowing_ = false;
+    armTimesTick();
+}
+
 void HomeViewModel::screenShown()
 {
     isShowing_ = true;
+    // A time text moved on while the screen was away: built again now, else timed.
+    if (timesMoveAtMs_ && *timesMoveAtMs_ <= dependencies_.now().toMSecsSinceEpoch())
+        timesMovedOn();
+    else
+        armTimesTick();
     if (!droppedVideos_.empty() || !droppedFolders_.empty() || !madeFolders_.empty()) {
         droppedVideos_.clear();
         droppedFolders_.clear();

@@ -26,6 +26,7 @@
 #include "YDAutoEdits/EditsClientProtocol.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/runtime/AnyCancellable.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/Subject.h"
 #include "platform/ui/collections/CollectionSnapshot.h"
@@ -55,6 +56,8 @@ public:
         std::shared_ptr<HomeRouting> router;
         std::shared_ptr<defaults::Store> defaults;
         std::function<QDateTime()> now;
+        // Times the moment the shown "5 min ago" texts move on; it runs with `now`.
+        std::shared_ptr<runtime::Clock> clock;
     };
 
     struct FolderItem {
@@ -176,7 +179,7 @@ public:
 
     // Navigation, search and picking.
     void screenShown();
-    void screenHidden() { isShowing_ = false; }
+    void screenHidden();
     void reload();
     void setQuery(const QString& text);
     void setPicking(bool on);
@@ -236,6 +239,7 @@ private:
         std::shared_ptr<State> state;
         QHash<QString, std::optional<QDateTime>> editDates; // the readings of this build
         bool changed = true;                                // unlike the state before
+        std::optional<qint64> timesMoveAtMs; // when a time text of the state reads otherwise
     };
     struct StoreValues {
         std::shared_ptr<const LibraryState> library;
@@ -255,6 +259,10 @@ private:
                        std::optional<std::vector<QString>> picked);
     void prune(const LibraryState& library);
     void publish(State next);
+    // One timer for every shown time text, at the first that moves on, while the screen shows.
+    void timesBuilt(std::optional<qint64> moveAtMs);
+    void armTimesTick();
+    void timesMovedOn();
     void sayNewestRefusal(const LibraryState& library);
     void send(Notice notice) { notices_.send(std::move(notice)); }
     void didMoveToFolder(MovedToFolder move);
@@ -283,6 +291,9 @@ private:
     std::uint64_t generation_ = 0;
     bool building_ = false;              // a build is on its way
     std::optional<StoreValues> waiting_; // the newest values not built yet
+    std::optional<StoreValues> applied_; // the newest values handed to a build
+    std::optional<qint64> timesMoveAtMs_;
+    std::shared_ptr<runtime::ClockTimer> timesTick_;
     std::vector<runtime::AnyCancellable> subscriptions_;
 };
 

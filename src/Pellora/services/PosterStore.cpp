@@ -160,8 +160,10 @@ runtime::Task<std::optional<QImage>> PosterStore::read(QString clipId, bool netw
 runtime::Task<void> PosterStore::load(std::shared_ptr<Load> state, QString clipId, bool network)
 {
     const auto generation = folder_.generation();
+    // A poster kept since this load began is newer than what the load finds.
+    const auto current = [&] { return folder_.isCurrent(generation) && loading_.value(clipId) == state; };
     if (auto image = co_await decodeFile(fileOf(clipId), dependencies_.readers)) {
-        if (folder_.isCurrent(generation)) {
+        if (current()) {
             remember(clipId, *image);
             state->image = image;
         }
@@ -180,7 +182,7 @@ runtime::Task<void> PosterStore::load(std::shared_ptr<Load> state, QString clipI
     }
     co_await runtime::resumeOnMain();
     // Begun for the account before a wipe: it belongs to nobody now.
-    if (!folder_.isCurrent(generation))
+    if (!current())
         co_return;
     folder_.write(picture.data, clipId, QStringLiteral(".jpg"));
     remember(clipId, picture.image);
@@ -199,8 +201,27 @@ void PosterStore::keep(const QByteArray& jpeg, const QString& clipId)
     runtime::assertMainThread("PosterStore::keep");
     if (!folder_.write(jpeg, clipId, QStringLiteral(".jpg")) && !OwnedPictureFolder::isFileName(clipId))
         return;
-    if (auto image = RUZadedaDUR::SignedImageLoader::prepare(jpeg))
-        remember(clipId, *image);
+    // Decoded where files are read: a large picture holds the main thread for tens of ms.
+    // Until it lands the poster before is not shown, and an ask for it joins this load.
+    remember(clipId, QImage());
+    auto state = std::make_shared<Load>();
+    loading_.insert(clipId, state);
+    std::weak_ptr<PosterStore> weak = weak_from_this();
+    state->task = runtime::spawnOnMain([weak, state, clipId, jpeg, readers = dependencies_.readers,
+                                        generation = folder_.generation()]() -> runtime::Task<void> {
+        co_await runtime::resumeOn(readers);
+        std::optional<QImage> image = RUZadedaDUR::SignedImageLoader::prepare(jpeg);
+        co_await runtime::resumeOnMain();
+        auto self = weak.lock();
+        // Another keep of the clip since, or a wipe: this one lands nowhere.
+        if (!self || self->loading_.value(clipId) != state)
+            co_return;
+        self->loading_.remove(clipId);
+        if (image && self->folder_.isCurrent(generation)) {
+            self->remember(clipId, *image);
+            state->image = std::move(image);
+        }
+    });
 }
 
 void PosterStore::wipe()

@@ -84,8 +84,8 @@ public:
     runtime::Task<std::optional<QImage>> poster(QString clipId) override;
     runtime::Task<std::optional<QImage>> localPoster(QString clipId) override;
 
-    // Stores a poster the caller already has: the file always (for a valid id), memory
-    // only when the bytes are a picture.
+    // Stores a poster the caller already has: the file at once (for a valid id), memory
+    // once the bytes are decoded off the main thread and only when they are a picture.
     void keep(const QByteArray& jpeg, const QString& clipId);
 
     void pause() override {}

@@ -154,6 +154,12 @@ EditsDrawing drawEdits(EditsDrawMemory& memory, const EditsDrawInput& input)
                 }
     memory.cutSince = std::move(cutSince);
     drawing.nextMoment = memory.landings.nextMoment(now);
+    // The finished rows' time texts move on too ("5 min ago" each minute).
+    if (const auto change = memory.finishedRows.nextChangeMs()) {
+        const QDateTime moment = QDateTime::fromMSecsSinceEpoch(*change, QTimeZone::utc());
+        if (!drawing.nextMoment || moment < *drawing.nextMoment)
+            drawing.nextMoment = moment;
+    }
 
     // The drawn rows, by id (the first row of an id counts). Only the ids that can have
     // changed are looked at: those of the rows outside the finished group, now and last

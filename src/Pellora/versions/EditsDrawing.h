@@ -65,7 +65,7 @@ struct EditsDrawing {
     bool selectionChanged = false;
     bool selectionModeToggled = false;
     bool finishedCountChanged = false;
-    std::optional<QDateTime> nextMoment; // when to draw again for the landings
+    std::optional<QDateTime> nextMoment; // when to draw again: a landing ends, a time text moves on
 
     // The finished group's rows (none without one), shared with the groups: a copy is cheap.
     const EditRows& readyRows() const;

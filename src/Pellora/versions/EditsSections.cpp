@@ -156,6 +156,8 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
     rebuilt_.clear();
     dropped_.clear();
     repeats_ = false;
+    // Rows without a time text hold for ever: the largest moment stands for none.
+    qint64 nextChange = std::numeric_limits<qint64>::max();
     if (!calendar_ || !sameCalendar(*calendar_, times.calendar())) {
         for (const auto& [id, kept] : kept_)
             dropped_.push_back(id);
@@ -217,6 +219,7 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
             kept->position = position;
             order.push_back(kept);
             if (same) {
+                nextChange = std::min(nextChange, kept->heldUntilMs);
                 place(kept->row);
                 continue;
             }
@@ -231,6 +234,7 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
         kept->texts = Texts::of(edit);
         kept->canDuplicateAsHook = kept->row->canDuplicateAsHook;
         kept->durationSeconds = edit.durationSeconds;
+        nextChange = std::min(nextChange, kept->heldUntilMs);
         rebuilt_.push_back(edit.id);
         place(kept->row);
     }
@@ -244,6 +248,10 @@ EditRows FinishedRowMemory::rows(const std::vector<Edit>& projects, RowTimeTexts
     order_ = std::move(order);
     for (std::size_t index = 0; index < order_.size(); ++index)
         order_[index]->order = index;
+    // A repeated id's other rows were worded by `times` alone.
+    if (const auto worded = times.nextChangeMs(); repeats_ && worded)
+        nextChange = std::min(nextChange, *worded);
+    nextChangeMs_ = nextChange == std::numeric_limits<qint64>::max() ? std::nullopt : std::optional<qint64>(nextChange);
     if (!writing) {
         if (inPlace == lastRows_.size())
             return lastRows_; // every row kept in its place

@@ -142,6 +142,9 @@ public:
     const std::vector<QString>& dropped() const { return dropped_; }
     // Whether an id came more than once in the pass.
     bool hasRepeats() const { return repeats_; }
+    // After a pass: the first moment (ms since the epoch) at which one of its rows' time
+    // texts reads otherwise; none when no row shows one.
+    std::optional<qint64> nextChangeMs() const { return nextChangeMs_; }
 
 private:
     // The texts a row was built from (id, name, last change and first take) end to end in
@@ -188,6 +191,7 @@ private:
     std::vector<QString> rebuilt_;
     std::vector<QString> dropped_;
     bool repeats_ = false;
+    std::optional<qint64> nextChangeMs_;
 };
 
 // In progress: the waiting edits not yet known to the store, then the ones still being

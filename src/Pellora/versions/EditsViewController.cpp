@@ -517,6 +517,9 @@ void EditsViewController::viewWillAppear(bool)
     if (hasAppeared_ && parts_.page == EditsListPageKind::video)
         startRefresh();
     hasAppeared_ = true;
+    // The time texts moved on while nothing showed them.
+    if (std::exchange(offScreen_, false) && drawnState_)
+        draw(parts_.viewModel->state());
 }
 
 void EditsViewController::viewDidAppear(bool)
@@ -544,6 +547,8 @@ void EditsViewController::viewWillDisappear(bool)
 // versions; one only covered by another keeps its read.
 void EditsViewController::viewDidDisappear(bool)
 {
+    offScreen_ = true;
+    scheduleLandingTick(std::nullopt);
     const ViewController* holder = parentViewController();
     if (isBeingDismissed() || isMovingFromParent() || (holder && holder->isBeingDismissed()))
         parts_.viewModel->cancelReading();
@@ -950,7 +955,7 @@ void EditsViewController::scheduleLandingTick(std::optional<QDateTime> moment)
         landingTick_->cancel();
         landingTick_.reset();
     }
-    if (!moment)
+    if (!moment || offScreen_)
         return;
     const qint64 ms = std::max<qint64>(0, parts_.now().msecsTo(*moment));
     // The moment is fixed now, however late the task starts.

@@ -170,6 +170,8 @@ private:
     QPointer<ui::GestureRecognizer> largeNameTap_;
     QPointer<ui::GestureRecognizer> smallNameTap_;
     bool hasAppeared_ = false;
+    // Gone from the screen (covered or left): no redraw is timed until it comes back.
+    bool offScreen_ = false;
     ui::SubscriptionBag subscriptions_;
 };
 

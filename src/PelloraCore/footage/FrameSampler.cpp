@@ -55,6 +55,9 @@ runtime::Task<std::vector<SampledFrame>> FrameSampler::sampleWith(Rules rules, Q
     generator->setAppliesPreferredTrackTransform(true);
     generator->setMaximumSize(QSizeF(rules.longSide, rules.longSide));
     generator->setRequestedTimeTolerance(media::MediaTime(250, 1000), media::MediaTime(250, 1000));
+    // One picture at a time through the whole file: one decoder, reading or seeking
+    // forward, closed when the job ends with the generator.
+    generator->setKeepsDecoderOpen(true);
 
     std::int64_t lastKeptMs = 0;
     std::uint64_t lastHash = 0;

@@ -36,31 +36,51 @@ runtime::Task<std::optional<QImage>> ThumbnailProvider::thumbnail(QUuid source, 
 
     if (const auto cached = cache_.find(key); cached != cache_.end())
         co_return cached->second;
-    if (const auto running = pending_.find(key); running != pending_.end()) {
+    // Each asker, the first and those joining it, tells the worker when it is cancelled.
+    const auto leaving = [self, worker = worker_](std::shared_ptr<Pending> pending) {
+        return [self, worker, pending = std::move(pending)] {
+            worker->enqueue([self, pending] { self->leave(pending); });
+        };
+    };
+    if (const auto running = pending_.find(key); running != pending_.end() && !running->second->dropped) {
+        const std::shared_ptr<Pending> pending = running->second;
+        ++pending->askers;
+        const runtime::CancellationHandler cancelled(leaving(pending));
         co_return co_await runtime::withContinuation<std::optional<QImage>>(
-            [this, key](Waiting waiting) { pending_[key].push_back(std::move(waiting)); });
+            [pending](Waiting waiting) { pending->joined.push_back(std::move(waiting)); });
     }
 
-    pending_[key];
-    auto images = generator(source, std::move(asset));
+    // A dropped one still on its way answers only those it had.
+    const auto pending = std::make_shared<Pending>();
+    pending_[key] = pending;
+    pending->images = generator(source, std::move(asset));
     const media::MediaTime middle =
         media::MediaTime::fromSeconds(bucketSeconds_ * (static_cast<double>(key.bucket) + 0.5), 600);
+    const runtime::CancellationHandler cancelled(leaving(pending));
     std::optional<QImage> image = co_await runtime::withContinuation<std::optional<QImage>>(
-        [images, middle](runtime::Continuation<std::optional<QImage>> continuation) {
-            images->generateImage(middle, [continuation](QImage picture, media::MediaTime, std::exception_ptr error) {
-                continuation.resume(error || picture.isNull() ? std::nullopt : std::optional(std::move(picture)));
-            });
+        [pending, middle](runtime::Continuation<std::optional<QImage>> continuation) {
+            pending->request = pending->images->generateImage(
+                middle, [continuation](QImage picture, media::MediaTime, std::exception_ptr error) {
+                    continuation.resume(error || picture.isNull() ? std::nullopt : std::optional(std::move(picture)));
+                });
         });
     if (image)
         store(*image, key);
-    std::vector<Waiting> joined;
-    if (const auto running = pending_.find(key); running != pending_.end()) {
-        joined = std::move(running->second);
+    if (const auto running = pending_.find(key); running != pending_.end() && running->second == pending)
         pending_.erase(running);
-    }
-    for (const Waiting& waiting : joined)
+    pending->images.reset();
+    for (const Waiting& waiting : std::exchange(pending->joined, {}))
         waiting.resume(image);
     co_return image;
+}
+
+void ThumbnailProvider::leave(const std::shared_ptr<Pending>& pending)
+{
+    // Answered already (the picture came before the cancel reached here), or still asked for.
+    if (!pending->images || --pending->askers > 0 || pending->dropped)
+        return;
+    pending->dropped = true;
+    pending->images->cancel(pending->request);
 }
 
 void ThumbnailProvider::stop()

@@ -45,6 +45,8 @@ public:
     // frame could be made. Pictures not cached yet decode from `asset`: another asset of
     // the same source (its preview proxy, once one lands: the same pictures, cheaper to
     // decode) takes over from the one asked before, and pictures already cached stay.
+    // A picture every asker of which was cancelled (tiles scrolled away) is not decoded
+    // when its decoding has not begun; one asked for again after that is asked anew.
     runtime::Task<std::optional<QImage>> thumbnail(QUuid source, std::shared_ptr<media::Asset> asset, double time);
 
     // For a closing editor: requests waiting for a picture answer none without being
@@ -67,6 +69,14 @@ private:
         std::size_t operator()(const Key& key) const;
     };
     using Waiting = runtime::Continuation<std::optional<QImage>>;
+    // One picture on its way and those waiting for it.
+    struct Pending {
+        std::vector<Waiting> joined;
+        int askers = 1; // not cancelled
+        bool dropped = false; // every asker cancelled: its request was cancelled too
+        std::shared_ptr<media::ImageGenerator> images;
+        std::uint64_t request = 0;
+    };
 
     struct Generator {
         std::shared_ptr<media::Asset> asset;
@@ -75,6 +85,8 @@ private:
 
     std::shared_ptr<media::ImageGenerator> generator(const QUuid& source, std::shared_ptr<media::Asset> asset);
     void store(QImage image, const Key& key);
+    // An asker of `pending` was cancelled.
+    void leave(const std::shared_ptr<Pending>& pending);
 
     double bucketSeconds_;
     double maximumPixelSize_;
@@ -85,7 +97,7 @@ private:
     std::vector<std::weak_ptr<media::ImageGenerator>> made_;
     std::unordered_map<Key, QImage, KeyHash> cache_;
     std::deque<Key> order_;
-    std::unordered_map<Key, std::vector<Waiting>, KeyHash> pending_;
+    std::unordered_map<Key, std::shared_ptr<Pending>, KeyHash> pending_;
     bool stopped_ = false;
 };
 

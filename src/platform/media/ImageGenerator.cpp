@@ -2,12 +2,14 @@
 
 #include "platform/media/MediaError.h"
 #include "platform/runtime/BackgroundExecutor.h"
+#include "platform/runtime/ThreadSafety.h"
 #include "platform/media/VideoTrackReader.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include <QTransform>
 
@@ -20,11 +22,27 @@ struct ImageGenerator::Decoder {
     std::unique_ptr<VideoTrackReader> reader;
     AssetTrackPtr track;
     std::atomic<bool> stopped{false};
-    // Requests made and not yet answered: the decoder closes when none is left.
+    // Requests made and not yet answered: the decoder closes when none is left, unless
+    // it is kept open (set before the first request).
     std::atomic<int> outstanding{0};
+    bool keepsOpen = false;
+    std::atomic<std::int64_t> opens{0};
     // Requests are numbered as made; those up to `cancelledThrough` are not decoded.
     std::atomic<std::uint64_t> made{0};
     std::atomic<std::uint64_t> cancelledThrough{0};
+    // Single requests cancelled before they began. Requests begin in the order made, so
+    // one numbered up to `begun` is never waited for again and is not kept here.
+    runtime::Mutex mutex;
+    std::uint64_t begun TOVO_GUARDED_BY(mutex) = 0;
+    std::unordered_set<std::uint64_t> cancelled TOVO_GUARDED_BY(mutex);
+
+    // Whether request `number`, beginning now, was cancelled on its own.
+    bool beginCancelled(std::uint64_t number)
+    {
+        runtime::MutexLock lock(mutex);
+        begun = std::max(begun, number);
+        return cancelled.erase(number) > 0;
+    }
 };
 
 namespace {
@@ -99,7 +117,24 @@ ImageGenerator::~ImageGenerator()
 {
     // Requests still waiting are answered with a failure; one being decoded finishes.
     decoder_->stopped.store(true);
+    // A decoder kept open closes after them, on the thread that used it.
+    if (decoder_->keepsOpen)
+        runtime::spawn(executor_, [decoder = decoder_]() -> runtime::Task<void> {
+            decoder->reader.reset();
+            co_return;
+        });
 }
+
+void ImageGenerator::cancel(std::uint64_t request)
+{
+    runtime::MutexLock lock(decoder_->mutex);
+    if (request > decoder_->begun && request <= decoder_->made.load())
+        decoder_->cancelled.insert(request);
+}
+
+void ImageGenerator::setKeepsDecoderOpen(bool keeps) { decoder_->keepsOpen = keeps; }
+
+std::int64_t ImageGenerator::decoderOpenCount() const { return decoder_->opens.load(); }
 
 void ImageGenerator::cancelWaiting()
 {
@@ -118,7 +153,7 @@ void ImageGenerator::setDecodesInBackground(bool background)
                                                 background ? runtime::backgroundExecutor() : nullptr);
 }
 
-void ImageGenerator::generateImage(MediaTime time, Completion completion)
+std::uint64_t ImageGenerator::generateImage(MediaTime time, Completion completion)
 {
     auto decoder = decoder_;
     const bool upright = appliesTransform_;
@@ -133,7 +168,8 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
         MediaTime actual = MediaTime::invalid();
         std::exception_ptr failure;
         try {
-            if (decoder->stopped.load() || number <= decoder->cancelledThrough.load())
+            const bool cancelled = decoder->beginCancelled(number);
+            if (cancelled || decoder->stopped.load() || number <= decoder->cancelledThrough.load())
                 throw runtime::CancellationError();
             if (!decoder->track) {
                 const auto tracks = co_await decoder->asset->loadTracks(MediaType::video);
@@ -146,6 +182,7 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
                 options.cachedFrames = 2;
                 options.outputSize = fittedStoredSize(*decoder->track, upright, maximum);
                 decoder->reader = std::make_unique<VideoTrackReader>(*decoder->track, options);
+                ++decoder->opens;
             }
             const bool exact = before == MediaTime::zero() && after == MediaTime::zero();
             const auto frame = exact ? decoder->reader->frameAt(time) : decoder->reader->frameNear(time, before, after);
@@ -162,10 +199,11 @@ void ImageGenerator::generateImage(MediaTime time, Completion completion)
         }
         // A burst of requests shares one open decoder; between bursts nothing is held
         // open (an editor asks about many sources).
-        if (--decoder->outstanding == 0)
+        if (--decoder->outstanding == 0 && !decoder->keepsOpen)
             decoder->reader.reset();
         completion(std::move(image), actual, failure);
     });
+    return number;
 }
 
 } // namespace media

@@ -21,12 +21,16 @@
 // scale. Outside data: read through
 // VideoTrackReader (regular local files only). Destroying the generator cancels the
 // decoding of requests still waiting; their completions still run, with a failure.
-// cancelWaiting() does the same without destroying it.
+// cancelWaiting() does the same without destroying it. A caller that asks one picture at
+// a time through a whole file (sampling a take) keeps the decoder open between its
+// requests instead (setKeepsDecoderOpen): it closes once the generator is gone and its
+// requests are answered.
 
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"
 #include "platform/runtime/Executor.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -57,13 +61,25 @@ public:
     // Decode at the lowest priority (runtime::backgroundExecutor), yielding the cores
     // to everything else (a playing preview) and taking what they leave; off by default.
     void setDecodesInBackground(bool background);
+    // Keep the decoder open from one request to the next, however far apart they come,
+    // until the generator is destroyed; off by default. Requests in time order get the
+    // pictures a decoder opened for each would give; one back in time within a tolerance
+    // may get another picture inside it (decoding stands past the key frame there).
+    void setKeepsDecoderOpen(bool keeps);
 
-    void generateImage(MediaTime time, Completion completion);
+    // Returns the request's number, for cancel().
+    std::uint64_t generateImage(MediaTime time, Completion completion);
 
     // Requests made so far and not yet begun are answered with a failure
     // (runtime::CancellationError) instead of being decoded; one being decoded finishes,
     // and later requests decode as usual. Any thread.
     void cancelWaiting();
+    // The one request, when it has not begun: answered as cancelWaiting() answers it.
+    // Nothing happens to one begun or answered already. Any thread.
+    void cancel(std::uint64_t request);
+
+    // Decoders opened so far: what a test checks to know the file was not opened again.
+    std::int64_t decoderOpenCount() const;
 
     struct Decoder;
 

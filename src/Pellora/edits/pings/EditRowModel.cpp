@@ -118,7 +118,21 @@ RowTimeTexts::RowTimeTexts(QDateTime now, format::Calendar calendar)
 {
 }
 
+std::optional<qint64> RowTimeTexts::nextChangeMs() const
+{
+    if (nextChangeMs_ == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    return nextChangeMs_;
+}
+
 RowTimeTexts::Held RowTimeTexts::held(const QDateTime& date)
+{
+    Held out = heldText(date);
+    nextChangeMs_ = std::min(nextChangeMs_, out.untilMs);
+    return out;
+}
+
+RowTimeTexts::Held RowTimeTexts::heldText(const QDateTime& date)
 {
     const QDate day = calendar_.dayOf(date);
     if (day == today_) {

@@ -20,7 +20,9 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <optional>
 #include <vector>
 
@@ -120,8 +122,13 @@ public:
     Held held(const QDateTime& date);
     const QDateTime& now() const { return now_; }
     const format::Calendar& calendar() const { return calendar_; }
+    // The first moment after `now` at which a text given out so far reads otherwise;
+    // none before any was given.
+    std::optional<qint64> nextChangeMs() const;
 
 private:
+    Held heldText(const QDateTime& date);
+
     QDateTime now_;
     format::Calendar calendar_;
     QDate today_;
@@ -129,6 +136,7 @@ private:
     qint64 nowMs_;
     qint64 todayStartMs_;
     qint64 tomorrowStartMs_;
+    qint64 nextChangeMs_ = std::numeric_limits<qint64>::max();
     QHash<QDate, QString> days_;
 };
 

@@ -84,8 +84,19 @@ std::vector<Schemas::AffiliateScript> someScripts()
             script("s3", "Film in one go. Fix it later.", "Tip")};
 }
 
+// 10:00 on 16 March 2025 in Los Angeles, moved on by the manual clock's time.
+EarningsRow::Clock clockAt(const runtime::ManualClock& timer)
+{
+    const QTimeZone zone("America/Los_Angeles");
+    const QDateTime start(QDate(2025, 3, 16), QTime(10, 0), zone);
+    return EarningsRow::Clock{start.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(timer.now()).count()),
+                              zone, QLocale("en_US")};
+}
+
 class EarningsScreenTest : public ::testing::Test {
 protected:
+    std::shared_ptr<runtime::ManualClock> timer = std::make_shared<runtime::ManualClock>();
+
     EarningsScreenTest() { client->bankLinks.otherwise = QUrl(QStringLiteral("https://connect.stripe.test/setup")); }
 
     void TearDown() override
@@ -121,12 +132,8 @@ protected:
                                              .icon = {},
                                              .notificationAsk = std::make_shared<PelloraNotificationAsk>(),
                                              .webDomain = QStringLiteral("tovo.ai"),
-                                             .clock = [] {
-                                                 const QTimeZone zone("America/Los_Angeles");
-                                                 return EarningsRow::Clock{
-                                                     QDateTime(QDate(2025, 3, 16), QTime(10, 0), zone), zone,
-                                                     QLocale("en_US")};
-                                             }});
+                                             .clock = [timer = timer] { return clockAt(*timer); },
+                                             .timer = timer});
         window = std::make_unique<ui::Window>();
         window->setRootViewController(screen);
         ui::test::showWindow(window.get(), windowSize);
@@ -712,3 +719,44 @@ TEST_F(EarningsScreenTest, Screenshots)
 }
 
 } // namespace
+
+// The latest rows' "today" and "yesterday" move on at midnight while the dashboard shows;
+// while it is away nothing is timed, and coming back shows the day as it is then.
+TEST_F(EarningsScreenTest, TheLatestRowsDaysMoveOnAtMidnight)
+{
+    using namespace std::chrono_literals;
+    auto shape = dashboardSummary();
+    // Earned at 11:00 on 16 March, seen at 10:00 the same day: midnights come 14 h and 38 h on.
+    const QString earnedAt = QStringLiteral("2025-03-16T18:00:00Z");
+    std::get<Schemas::AffiliateCommissionRow>(shape.latest[0].value).earnedAt = earnedAt;
+    open(shape, false, YDDesignSystem::AppTheme::light, ui::ContentSizeCategory::large, {430, 1800});
+    const auto day = [&] { return screen->dashboard()->latest()->rows()[0].subtitle.value_or(QString()); };
+    const auto at = [&](std::chrono::seconds sinceStart) {
+        timer->advanceTo(sinceStart);
+        settle();
+    };
+    const auto wordedAt = [&](std::chrono::seconds sinceStart) {
+        runtime::ManualClock then;
+        then.advanceTo(sinceStart);
+        return EarningsRow::relativeDay(QDateTime::fromString(earnedAt, Qt::ISODate), clockAt(then));
+    };
+    ASSERT_EQ(screen->dashboard()->latest()->rows().size(), 3u);
+    EXPECT_TRUE(day().endsWith(QStringLiteral("today"))) << day().toStdString();
+    EXPECT_EQ(timer->pendingCount(), 1u) << "one timer for the rows";
+    at(14h - 1s);
+    EXPECT_TRUE(day().endsWith(QStringLiteral("today")));
+    at(14h);
+    EXPECT_TRUE(day().endsWith(QStringLiteral("yesterday"))) << day().toStdString();
+    EXPECT_EQ(timer->pendingCount(), 1u);
+
+    screen->viewDidDisappear(false);
+    EXPECT_EQ(timer->pendingCount(), 0u) << "timed while away";
+    at(40h);
+    EXPECT_TRUE(day().endsWith(QStringLiteral("yesterday"))) << "drawn while away";
+    screen->viewDidAppear(false);
+    settle();
+    EXPECT_TRUE(day().endsWith(wordedAt(40h))) << day().toStdString();
+    EXPECT_FALSE(day().endsWith(QStringLiteral("yesterday")));
+    EXPECT_EQ(timer->pendingCount(), 1u);
+}
+

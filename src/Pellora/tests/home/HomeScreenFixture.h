@@ -115,7 +115,7 @@ protected:
     HomeViewController* screen(std::optional<QString> folderId, YDDesignSystem::AppTheme look,
                                HomeLayout layout = HomeLayout::sidebar)
     {
-        auto model = HomeViewModel::create(std::move(folderId), layout, {scripted, clips, overlays, edits, router, defaults, {}});
+        auto model = HomeViewModel::create(std::move(folderId), layout, {scripted, clips, overlays, edits, router, defaults, {}, {}});
         model->start();
         auto* made = new HomeViewController(model, theme(look), nullptr, clock);
         made->viewWillAppear(false);
@@ -140,7 +140,7 @@ protected:
                                                    ui::ViewController*) { sheets.push_back(std::move(subject)); };
         auto realRouter = std::make_shared<HomeRouter>(dependencies, layout);
         auto model = HomeViewModel::create(std::move(folderId), layout,
-                                           {scripted, clips, overlays, edits, realRouter, defaults, {}});
+                                           {scripted, clips, overlays, edits, realRouter, defaults, {}, {}});
         model->start();
         auto* made = new HomeViewController(model, dependencies.theme, nullptr, clock);
         realRouter->controller = made;

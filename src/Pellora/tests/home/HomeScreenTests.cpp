@@ -202,7 +202,7 @@ TEST_F(HomeScreenTest, EmptyLoadingAndFailedStatesSayWhatTheySayOnlyWhileNothing
             still->subject.send(state);
             auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar,
                                                {still, std::make_shared<FakeClipsStore>(), overlays,
-                                                std::make_shared<YDAutoEdits::test::FakeEditsClient>(), router, defaults, {}});
+                                                std::make_shared<YDAutoEdits::test::FakeEditsClient>(), router, defaults, {}, {}});
             model->start();
             std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(look), nullptr, clock));
             ui::test::showWindow(home->view(), QSize(1100, 760));
@@ -291,7 +291,7 @@ TEST_F(HomeScreenTest, AVideosTileDrawsThePosterItsStoreLoads)
     clip.projectId = videos[11];
     clip.name = QStringLiteral("take-1");
     clips->setAll({clip});
-    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}, {}});
     model->start();
     std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
     home->viewWillAppear(false);
@@ -332,7 +332,7 @@ TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThe
     const qsizetype onePoster = RUZadedaDUR::SignedImageLoader::prepare(jpeg)->sizeInBytes();
     auto readers = std::make_shared<HoldableReaders>();
     auto posters = PosterStore::create({.directory = folder.path(), .readers = readers, .memoryBytes = 2 * onePoster});
-    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}});
+    auto model = HomeViewModel::create(std::nullopt, HomeLayout::sidebar, {scripted, clips, overlays, edits, router, defaults, {}, {}});
     model->start();
     std::unique_ptr<HomeViewController> home(new HomeViewController(model, theme(AppTheme::light), posters, clock));
     home->viewWillAppear(false);
@@ -358,8 +358,11 @@ TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThe
         << drawn() << " of " << shownPosters().size() << " tiles drew their posters";
 
     // Posters of takes nobody looks at push the tiles' own past the memory's budget.
-    for (int take = 0; take < 8; ++take)
-        posters->keep(jpeg, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    for (int take = 0; take < 8; ++take) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        posters->keep(jpeg, id);
+        ASSERT_TRUE(runtime::test::runUntil([&] { return posters->cachedPoster(id).has_value(); }));
+    }
     readers->holding = true;
     home->viewModel()->setPicking(true);
     settle(home.get());
@@ -369,7 +372,9 @@ TEST_F(HomeScreenTest, TilesOnScreenKeepTheirPostersWhateverCameInSinceAndLetThe
 
     home.reset();
     ui::test::drainAndDelete();
-    posters->keep(jpeg, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString last = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    posters->keep(jpeg, last);
+    ASSERT_TRUE(runtime::test::runUntil([&] { return posters->cachedPoster(last).has_value(); }));
     const auto kept = std::count_if(covers.begin(), covers.end(), [&](const auto& clip) { return posters->cachedPoster(clip.id).has_value(); });
     EXPECT_LE(kept, 1) << "the posters of a home that is gone stay decoded";
     EXPECT_TRUE(runtime::test::runTask([&] { return posters->localPoster(covers.front().id); })) << "read back from its file";

@@ -120,7 +120,7 @@ protected:
                                          std::shared_ptr<runtime::Executor> builds = nullptr)
     {
         auto made = HomeViewModel::create(std::move(folderId), layout,
-                                          {scripted, clips, overlays, edits, router, defaults, [now = now] { return now; }},
+                                          {scripted, clips, overlays, edits, router, defaults, [now = now] { return now; }, {}},
                                           std::move(builds));
         made->start();
         tokens.push_back(made->notices().sink([this](const Notice& notice) { said.push_back(notice); }));
@@ -435,6 +435,70 @@ TEST_F(HomeViewModelTest, StoreChangesBuildOneAtATimeAndASearchWinsOverABuildOnI
 
     home->setQuery(QString());
     EXPECT_EQ(videoNames(home->state()).size(), 3);
+}
+
+// The shown "ago" texts move on by one timer, at the first of them that changes, and are
+// built again where builds run; no timer runs while the screen is away, and coming back
+// shows them as they are then.
+TEST_F(HomeViewModelTest, TimeTextsMoveOnWhileTheScreenShows)
+{
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto builds = std::make_shared<HeldBuilds>();
+    const QDateTime base = now;
+    auto home = HomeViewModel::create(std::nullopt, HomeLayout::stack,
+                                      {scripted, clips, overlays, edits, router, defaults,
+                                       [base, clock] {
+                                           return base.addMSecs(
+                                               std::chrono::duration_cast<std::chrono::milliseconds>(clock->now()).count());
+                                       },
+                                       clock},
+                                      builds);
+    home->start();
+    const auto turn = [&] {
+        for (int i = 0; i < 3; ++i) {
+            settle();
+            builds->runAll();
+        }
+        settle();
+    };
+    const auto at = [&](int seconds) {
+        clock->advanceTo(std::chrono::seconds(seconds));
+        turn();
+    };
+    const auto texts = [&] {
+        const auto& state = home->state();
+        return QStringLiteral("%1 | %2").arg(state.videos.empty() ? QString() : state.videos.front().detail,
+                                             state.continueEditing ? state.continueEditing->detail : QString());
+    };
+    edits->publish(loadedEdits({edit(QStringLiteral("e1"), a, QStringLiteral("2026-03-05T14:59:30Z"))}));
+    turn();
+    EXPECT_EQ(texts(), "Just now | Just now");
+    EXPECT_EQ(clock->pendingCount(), 0u) << "not shown yet";
+
+    home->screenShown();
+    turn();
+    EXPECT_EQ(clock->pendingCount(), 1u) << "one timer for every shown text";
+    at(29);
+    EXPECT_EQ(texts(), "Just now | Just now");
+    at(30);
+    EXPECT_EQ(texts(), "1 min ago | 1 min ago");
+    EXPECT_EQ(clock->pendingCount(), 1u);
+    at(90);
+    EXPECT_EQ(texts(), "2 min ago | 2 min ago");
+
+    home->screenHidden();
+    EXPECT_EQ(clock->pendingCount(), 0u);
+    at(400);
+    EXPECT_EQ(texts(), "2 min ago | 2 min ago");
+    home->screenShown();
+    turn();
+    EXPECT_EQ(texts(), "7 min ago | 7 min ago");
+    EXPECT_EQ(clock->pendingCount(), 1u);
+
+    // Nothing that reads a time, no timer.
+    edits->publish(loadedEdits({edit(QStringLiteral("e1"), a, QStringLiteral("not a date"))}));
+    turn();
+    EXPECT_EQ(clock->pendingCount(), 0u);
 }
 
 TEST_F(HomeViewModelTest, ClicksPickAsTheModifiersSay)

@@ -10,11 +10,14 @@
 #include "platform/runtime/testing/RunTask.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Pellora;
 using namespace std::chrono_literals;
@@ -51,8 +54,33 @@ public:
     bool holding = false;
 };
 
+// Holds the reads and decodes given to it until the test runs them.
+class HeldReaders final : public runtime::Executor {
+public:
+    void enqueue(runtime::Job job) override { jobs.push_back(std::move(job)); }
+    bool isCurrent() const override { return false; }
+    void runAll(bool lastFirst = false)
+    {
+        auto taken = std::exchange(jobs, {});
+        if (lastFirst)
+            std::reverse(taken.begin(), taken.end());
+        for (auto& job : taken)
+            job();
+    }
+    std::vector<runtime::Job> jobs;
+};
+
+QRgb shownColor(const std::optional<QImage>& image) { return image ? image->pixel(0, 0) & 0xF0F0F0 : 0; }
+
 class PosterStoreTest : public ::testing::Test {
 protected:
+    // Keeps a poster and lets its decode land (the fixture's readers are the main thread).
+    static void keep(PosterStore& into, const QByteArray& bytes, const QString& clipId)
+    {
+        into.keep(bytes, clipId);
+        runtime::test::drainEvents(2);
+    }
+
     // Runs the asks, moving the clock past the gathering window once they wait.
     template <class F>
     auto ask(F makeTask)
@@ -153,7 +181,7 @@ TEST_F(PosterStoreTest, OnlyACanonicalIdNamesAFile)
     for (const QString& id : {QStringLiteral("../x"), QStringLiteral("a/b"),
                               QStringLiteral("3F2A9C1E-7B4D-4E8A-9F10-2C3D4E5F6A7B"), QStringLiteral(""),
                               QStringLiteral("{") + clip(1) + QStringLiteral("}")}) {
-        store->keep(bytes, id);
+        keep(*store, bytes, id);
         EXPECT_FALSE(store->fileOf(id));
         EXPECT_FALSE(store->cachedPoster(id)) << id.toStdString();
     }
@@ -161,10 +189,10 @@ TEST_F(PosterStoreTest, OnlyACanonicalIdNamesAFile)
     EXPECT_FALSE(QDir(store->directory()).exists());
 
     // Bytes that are no picture: the file is written, memory stays empty.
-    store->keep(QByteArray("not a jpeg"), clip(2));
+    keep(*store, QByteArray("not a jpeg"), clip(2));
     EXPECT_TRUE(QFile::exists(*store->fileOf(clip(2))));
     EXPECT_FALSE(store->cachedPoster(clip(2)));
-    store->keep(bytes, clip(3));
+    keep(*store, bytes, clip(3));
     EXPECT_TRUE(store->cachedPoster(clip(3)));
     // A bad file stays a miss for the local read.
     EXPECT_FALSE(runtime::test::runTask([&] { return store->localPoster(clip(2)); }));
@@ -213,13 +241,13 @@ TEST_F(PosterStoreTest, MemoryKeepsWhatCardsShowAndOnlyAFewOfTheRestWhateverTheC
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(frame.save(&buffer, "JPEG"));
 
-    store->keep(take, clip(0));
+    keep(*store, take, clip(0));
     std::optional<QImage> card = store->cachedPoster(clip(0));
     ASSERT_TRUE(card);
     // More takes than the old whole-session memory held: 150 posters of 0.9 MB.
     constexpr int takes = 150;
     for (int i = 1; i <= takes; ++i)
-        store->keep(take, clip(i));
+        keep(*store, take, clip(i));
 
     EXPECT_TRUE(store->cachedPoster(clip(0))) << "the card on screen lost its poster";
     EXPECT_TRUE(store->cachedPoster(clip(takes)));
@@ -233,7 +261,7 @@ TEST_F(PosterStoreTest, MemoryKeepsWhatCardsShowAndOnlyAFewOfTheRestWhateverTheC
     // The card let go: its poster leaves like any other, and comes back from its file.
     card.reset();
     for (int i = 1; i <= takes; ++i)
-        store->keep(take, clip(i));
+        keep(*store, take, clip(i));
     EXPECT_FALSE(store->cachedPoster(clip(0)));
     EXPECT_TRUE(runtime::test::runTask([&] { return store->localPoster(clip(0)); }));
     EXPECT_TRUE(links->calls.empty());
@@ -249,14 +277,14 @@ TEST_F(PosterStoreTest, MemoryKeepsTheLatestPostersWithinItsBudgetAndTheRestCome
                                       .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(downloads), .clock = clock,
                                       .readers = runtime::mainExecutor(), .memoryBytes = 3 * onePicture});
     for (int i = 1; i <= 4; ++i)
-        small->keep(jpeg(Qt::blue), clip(i));
+        keep(*small, jpeg(Qt::blue), clip(i));
     EXPECT_FALSE(small->cachedPoster(clip(1))) << "the first kept is the first out";
     for (int i = 2; i <= 4; ++i)
         EXPECT_TRUE(small->cachedPoster(clip(i))) << i;
 
     // Using one keeps it: the next in is the least recently used out.
     EXPECT_TRUE(small->cachedPoster(clip(2)));
-    small->keep(jpeg(Qt::blue), clip(5));
+    keep(*small, jpeg(Qt::blue), clip(5));
     EXPECT_TRUE(small->cachedPoster(clip(2)));
     EXPECT_FALSE(small->cachedPoster(clip(3)));
 
@@ -264,4 +292,50 @@ TEST_F(PosterStoreTest, MemoryKeepsTheLatestPostersWithinItsBudgetAndTheRestCome
     EXPECT_TRUE(small->cachedPoster(clip(1)));
     EXPECT_TRUE(links->calls.empty());
     EXPECT_TRUE(downloads->urls.empty());
+}
+
+// A kept poster is decoded where files are read, not in the caller's turn. Until it lands
+// the poster before is not shown and an ask for the clip joins that decode (no file read,
+// no link); of two keeps the later wins whichever lands first; one begun before a wipe
+// lands nowhere.
+TEST_F(PosterStoreTest, AKeptPosterIsDecodedOffTheCallersTurn)
+{
+    auto readers = std::make_shared<HeldReaders>();
+    auto held = PosterStore::create({.links = links, .directory = store->directory(),
+                                     .loader = std::make_shared<RUZadedaDUR::SignedImageLoader>(downloads), .clock = clock,
+                                     .readers = readers});
+    const auto land = [&](bool lastFirst = false) {
+        runtime::test::drainEvents(2);
+        readers->runAll(lastFirst);
+        runtime::test::drainEvents(2);
+    };
+    held->keep(jpeg(Qt::blue), clip(1));
+    land();
+    ASSERT_TRUE(held->cachedPoster(clip(1)));
+    EXPECT_GT(qBlue(shownColor(held->cachedPoster(clip(1)))), 0xc0);
+
+    held->keep(jpeg(Qt::red), clip(1));
+    EXPECT_TRUE(QFile::exists(*held->fileOf(clip(1)))) << "the file is written at once";
+    EXPECT_FALSE(held->cachedPoster(clip(1))) << "the poster before still showed";
+    auto asked = runtime::spawnOnMain([&] { return held->poster(clip(1)); });
+    runtime::test::drainEvents(2);
+    EXPECT_EQ(readers->jobs.size(), 1u) << "the ask read the file instead of joining the decode";
+    readers->runAll();
+    const auto answer = runtime::test::runUntilDone(asked);
+    EXPECT_EQ(shownColor(answer), shownColor(held->cachedPoster(clip(1))));
+    EXPECT_GT(qRed(shownColor(answer)), 0xc0);
+    EXPECT_LT(qBlue(shownColor(answer)), 0x40);
+    EXPECT_TRUE(links->calls.empty());
+
+    held->keep(jpeg(Qt::green), clip(2));
+    held->keep(jpeg(Qt::blue), clip(2));
+    land(true); // the later keep's decode lands first
+    ASSERT_TRUE(held->cachedPoster(clip(2)));
+    EXPECT_GT(qBlue(shownColor(held->cachedPoster(clip(2)))), 0xc0) << "the earlier keep landed over the later";
+
+    held->keep(jpeg(Qt::red), clip(3));
+    runtime::test::drainEvents(2);
+    held->wipe();
+    land();
+    EXPECT_FALSE(held->cachedPoster(clip(3)));
 }

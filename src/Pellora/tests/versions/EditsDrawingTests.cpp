@@ -91,7 +91,8 @@ TEST(EditsDrawingTest, AFinishedCutShowsReadyFor1point9SecondsAndMovesAt2point3)
     cutting.processing = {version("a", EditState::cutting), version("b", EditState::transcribing)};
     cutting.projects = {version("old", EditState::ready)};
     screen.draw(cutting, start);
-    EXPECT_FALSE(screen.draw(cutting, start).nextMoment); // no landing, no tick
+    // No landing: the next tick is when the ready row's "1 h ago" moves on.
+    EXPECT_EQ(screen.draw(cutting, start).nextMoment, start.addSecs(3600));
 
     EditsState done;
     done.processing = {version("b", EditState::transcribing)};
@@ -115,7 +116,48 @@ TEST(EditsDrawingTest, AFinishedCutShowsReadyFor1point9SecondsAndMovesAt2point3)
     EXPECT_EQ(screen.section(EditsGroup::inProgress), QStringList{"b"});
     EXPECT_EQ(screen.section(EditsGroup::finished), (QStringList{"a", "old"}));
     EXPECT_TRUE(moved.finishedCountChanged);
-    EXPECT_FALSE(moved.nextMoment);
+    EXPECT_EQ(moved.nextMoment, start.addSecs(3600));
+}
+
+// The list is drawn again when the first of its shown time texts moves on, kept rows and
+// rows built anew alike, and then reads the new text.
+TEST(EditsDrawingTest, TheNextDrawingIsWhenTheFirstTimeTextMovesOn)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> updatedAt; // one finished row each
+        std::optional<QDateTime> next;
+        const char* firstStatusThen; // the first row's status drawn at `next`
+    };
+    const QDateTime midnight = QDateTime(QDate(2026, 3, 13), QTime(0, 0), QTimeZone::utc());
+    const std::vector<Case> cases{
+        {"just now, for the rest of its minute", {"2026-03-12T11:59:30Z"}, start.addSecs(30), "1 min ago"},
+        {"minutes, at the next whole minute", {"2026-03-12T11:55:20Z"}, start.addSecs(20), "5 min ago"},
+        {"hours, at the next whole hour", {"2026-03-12T10:30:00Z"}, start.addSecs(1800), "2 h ago"},
+        {"yesterday, at midnight", {"2026-03-11T09:00:00Z"}, midnight, "Mar 11"},
+        {"the soonest of several", {"2026-03-12T10:30:00Z", "2026-03-12T11:58:10Z"}, start.addSecs(10), "1 h ago"},
+        {"no time text, no tick", {"not a date"}, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        EditsState edits;
+        int n = 0;
+        for (const char* updatedAt : c.updatedAt) {
+            Edit made = version(QString::number(n++), EditState::ready);
+            made.clipIds.clear();
+            made.updatedAt = QString::fromLatin1(updatedAt);
+            edits.projects.push_back(made);
+        }
+        EXPECT_EQ(screen.draw(edits, start).nextMoment, c.next) << c.what;
+        // Drawn again before then, from the rows kept: the same moment.
+        EXPECT_EQ(screen.draw(edits, start.addMSecs(5)).nextMoment, c.next) << c.what << ", kept rows";
+        if (!c.next)
+            continue;
+        const auto then = screen.draw(edits, *c.next);
+        EXPECT_EQ(then.readyRows().front().status, c.firstStatusThen) << c.what;
+        ASSERT_TRUE(then.nextMoment) << c.what;
+        EXPECT_GT(*then.nextMoment, *c.next) << c.what;
+    }
 }
 
 TEST(EditsDrawingTest, OffScreenOrSelectingAFinishedCutGoesStraightToTheReadyRows)

@@ -287,6 +287,39 @@ TEST_F(VersionsScreenTest, AFinishedCutLandsThenMoves)
     EXPECT_TRUE(section(screen, EditsGroup::finished).contains(kCutting));
 }
 
+// A shown row's "Just now" moves on as the minutes pass; while the screen is covered no
+// redraw is timed, and coming back shows the time as it is then.
+TEST_F(VersionsScreenTest, ReadyRowsTimesMoveOnWhileShown)
+{
+    standIn.putRow(versionRow(kReady, "Launch video", "ready", "2025-01-03T11:59:30Z"));
+    open();
+    auto* screen = makeScreen();
+    const auto status = [&] {
+        const auto row = screen->memory().drawn.constFind(kReady);
+        return row == screen->memory().drawn.constEnd() ? QString() : (*row)->status;
+    };
+    const auto advanceTo = [&](int seconds) {
+        clock->advanceTo(std::chrono::seconds(seconds));
+        runtime::test::drainEvents(20);
+    };
+    EXPECT_EQ(status(), "Just now");
+    advanceTo(29);
+    EXPECT_EQ(status(), "Just now");
+    advanceTo(30);
+    EXPECT_EQ(status(), "1 min ago");
+    advanceTo(90);
+    EXPECT_EQ(status(), "2 min ago");
+
+    screen->viewDidDisappear(false);
+    advanceTo(400);
+    EXPECT_EQ(status(), "2 min ago") << "nothing drawn while covered";
+    screen->viewWillAppear(false);
+    runtime::test::drainEvents(20);
+    EXPECT_EQ(status(), "7 min ago");
+    advanceTo(450);
+    EXPECT_EQ(status(), "8 min ago");
+}
+
 TEST_F(VersionsScreenTest, Screenshots)
 {
     putUsualRows();

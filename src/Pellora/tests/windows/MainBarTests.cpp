@@ -76,7 +76,7 @@ protected:
         MainScreens screens{
             .home = [this, made](std::optional<QString> folderId, HomeLayout layout) -> HomeViewController* {
                 auto model = HomeViewModel::create(std::move(folderId), layout,
-                                                   {library, clips, overlays, edits, nullptr, defaults, {}});
+                                                   {library, clips, overlays, edits, nullptr, defaults, {}, {}});
                 model->start();
                 return new HomeViewController(model, made, nullptr);
             },

@@ -2,13 +2,19 @@
 // the JPEG limit, the frame limit, and the hash's bit order on drawn pictures.
 
 #include "PelloraCore/footage/FrameSampler.h"
+#include "platform/media/ImageGenerator.h"
+#include "platform/runtime/testing/EventLoop.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <mutex>
 
 namespace {
 
@@ -19,14 +25,15 @@ class Sampling : public ::testing::Test {
 protected:
     QTemporaryDir folder;
 
-    QString video(const QString& name, const QString& source, double seconds, const QStringList& filters = {})
+    QString video(const QString& name, const QString& source, double seconds, const QStringList& filters = {},
+                  int keyEvery = 30)
     {
         const QString path = folder.filePath(name);
         QProcess process;
         QStringList arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", source, "-t", QString::number(seconds)};
         if (!filters.isEmpty())
             arguments << "-vf" << filters.join(',');
-        arguments << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << "30" << path;
+        arguments << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-g" << QString::number(keyEvery) << path;
         process.start("ffmpeg", arguments);
         EXPECT_TRUE(process.waitForFinished(120'000) && process.exitCode() == 0) << process.readAllStandardError().toStdString();
         return path;
@@ -140,3 +147,59 @@ TEST(EncodeJPEG, LowersTheQualityOnceThenGivesUp)
 }
 
 } // namespace
+
+namespace {
+
+// The picture a decoder opened for this one frame alone gives, as the sampler asks for it.
+QImage pictureOpenedFor(const QString& path, std::int64_t atMs)
+{
+    auto generator = media::ImageGenerator::make(media::Asset::make(QUrl::fromLocalFile(path)));
+    generator->setAppliesPreferredTrackTransform(true);
+    generator->setMaximumSize(QSizeF(640, 640));
+    generator->setRequestedTimeTolerance(media::MediaTime(250, 1000), media::MediaTime(250, 1000));
+    std::mutex mutex;
+    std::optional<QImage> made;
+    generator->generateImage(media::MediaTime(atMs, 1000), [&](QImage image, media::MediaTime, std::exception_ptr) {
+        std::lock_guard lock(mutex);
+        made = std::move(image);
+    });
+    EXPECT_TRUE(runtime::test::runUntil([&] {
+        std::lock_guard lock(mutex);
+        return made.has_value();
+    }));
+    std::lock_guard lock(mutex);
+    return made.value_or(QImage());
+}
+
+int descriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& entry :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.symLinkTarget() == target)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+// One decoder serves a whole sampling with the very pictures a decoder opened for each
+// frame gives: key frames inside each window (seeking forward to them) and key frames
+// far apart (decoding on to the time) alike. The file is let go when the job ends.
+TEST_F(Sampling, OneDecoderSamplesTheTakeWithThePicturesOfOneOpenedPerFrame)
+{
+    FrameSampler::Rules every = FrameSampler::Rules::standard();
+    every.nearDuplicateBits.reset();
+    for (const int keyEvery : {30, 100}) {
+        SCOPED_TRACE(keyEvery);
+        const QString path = video(QStringLiteral("keys-%1.mp4").arg(keyEvery), "testsrc2=size=960x540:rate=30", 9.5,
+                                   {"rotate=PI*t/3"}, keyEvery);
+        const auto frames = sample(path, every);
+        ASSERT_EQ(times(frames), (std::vector<std::int64_t>{0, 2000, 4000, 6000, 8000}));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return descriptorsOn(path) == 0; })) << "the decoder outlived the job";
+        for (const auto& frame : frames)
+            EXPECT_EQ(frame.jpeg, FrameSampler::encodeJPEG(pictureOpenedFor(path, frame.atMs), every.maximumJPEGBytes))
+                << frame.atMs;
+    }
+}

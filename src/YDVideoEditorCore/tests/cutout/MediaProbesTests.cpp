@@ -197,6 +197,50 @@ TEST_F(MediaProbesTest, AClosedEditorsThumbnailsAreNotDecodedAndKeepNoOneWaiting
     EXPECT_TRUE(thumbnail(ThumbnailProvider::create(0.5, 160, 600), kClipA, numbered, 0.1));
 }
 
+// Tiles scrolled away while their editor stays open: a picture every asker of which was
+// cancelled is not decoded; one another tile still waits for is, for both; and a tile
+// scrolled back, asking again after its cancel, gets its picture.
+TEST_F(MediaProbesTest, ACancelledTilesPictureIsNotDecodedUnlessAnotherStillWaitsOrItIsAskedAgain)
+{
+    auto provider = ThumbnailProvider::create(0.5, 160, 600);
+    const auto numbered = asset("numbered.mp4");
+    HeldBackgroundPool pool;
+    const auto ask = [&](double time) { return runtime::spawnOnMain([=] { return provider->thumbnail(kClipA, numbered, time); }); };
+    std::vector<runtime::TaskHandle<std::optional<QImage>>> alone;
+    for (int bucket = 0; bucket < 6; ++bucket)
+        alone.push_back(ask(bucket * 0.5));
+    auto sharedLeft = ask(3.1);
+    auto sharedStays = ask(3.2);
+    // Answered on the provider's worker after every request above reached it.
+    EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN()));
+
+    for (int bucket = 0; bucket < 4; ++bucket)
+        alone[std::size_t(bucket)].cancel();
+    sharedLeft.cancel();
+    EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN())); // after the cancels reached the worker
+    auto askedAgain = ask(0.6); // bucket 1, scrolled back
+    EXPECT_FALSE(thumbnail(provider, kClipA, numbered, qQNaN()));
+    pool.release();
+
+    const auto frameOf = [](runtime::TaskHandle<std::optional<QImage>>& task) -> int {
+        EXPECT_TRUE(runtime::test::runUntil([&] { return task.isFinished(); }));
+        try {
+            const auto picture = task.get();
+            return picture ? media::testing::readFrameNumber(*picture) : -1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    std::vector<int> frames;
+    for (auto& task : alone)
+        frames.push_back(frameOf(task));
+    // Buckets 0 to 3 cancelled: no picture; 4 and 5 shown at their middles (2.25 s, 2.75 s).
+    EXPECT_EQ(frames, (std::vector<int>{-1, -1, -1, -1, 67, 82}));
+    EXPECT_EQ(frameOf(sharedStays), 97) << "a picture another tile waits for was dropped";
+    EXPECT_EQ(frameOf(sharedLeft), 97);
+    EXPECT_EQ(frameOf(askedAgain), 22) << "a tile asked again after its cancel is left blank";
+}
+
 TEST(WaveformPeaks, PeaksAreTheLargestMagnitudeOfEachStretch)
 {
     EXPECT_EQ(PeakReducer::samplesPerPeak(50), 160);

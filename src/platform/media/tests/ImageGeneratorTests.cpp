@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -144,6 +146,53 @@ TEST_F(ImageGeneratorTest, CancellingTheWaitingRequestsFailsThemAndLeavesLaterOn
     }));
     const std::vector<std::pair<int, bool>> expected = {{0, false}, {1, true}, {2, true}, {3, false}};
     EXPECT_EQ(answers, expected);
+}
+
+// The descriptors this process holds open on `path`.
+int descriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& entry :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.symLinkTarget() == target)
+            ++count;
+    return count;
+}
+
+// One request at a time through a file in time order, each answered before the next is
+// made: a decoder kept open serves them all with the pictures a decoder opened for each
+// gives, and closes once the generator is gone.
+TEST_F(ImageGeneratorTest, AKeptDecoderServesOneRequestAtATimeAndClosesWithTheGenerator)
+{
+    const QString path = dir_->filePath(QStringLiteral("numbered.mp4"));
+    const std::vector<double> times{0.1, 0.7, 1.25, 2.0, 2.9};
+    for (const bool near : {false, true}) {
+        SCOPED_TRACE(near ? "within a tolerance" : "exact");
+        std::vector<int> shown[2];
+        for (const bool keeps : {false, true}) {
+            auto generator = ImageGenerator::make(asset("numbered.mp4"));
+            if (near)
+                generator->setRequestedTimeTolerance(MediaTime(150, 600), MediaTime(150, 600));
+            generator->setKeepsDecoderOpen(keeps);
+            for (const double seconds : times) {
+                const Generated made = generate(*generator, MediaTime::fromSeconds(seconds));
+                ASSERT_FALSE(made.error);
+                shown[keeps].push_back(testing::readFrameNumber(made.image));
+            }
+            EXPECT_EQ(generator->decoderOpenCount(), keeps ? 1 : std::int64_t(times.size()));
+            if (!keeps) {
+                EXPECT_EQ(descriptorsOn(path), 0) << "a decoder stayed open between requests";
+                continue;
+            }
+            EXPECT_GE(descriptorsOn(path), 1) << "the kept decoder holds the file";
+            generator.reset();
+            EXPECT_TRUE(runtime::test::runUntil([&] { return descriptorsOn(path) == 0; })) << "still open after the generator";
+        }
+        EXPECT_EQ(shown[1], shown[0]);
+        if (!near)
+            EXPECT_EQ(shown[0], (std::vector<int>{3, 21, 37, 60, 87}));
+    }
 }
 
 TEST_F(ImageGeneratorTest, FrameNearDecodesOnlyTheKeyFrameInsideTheWindow)
