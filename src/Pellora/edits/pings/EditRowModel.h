@@ -23,7 +23,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <optional>
 #include <vector>
 
 namespace Pellora {
