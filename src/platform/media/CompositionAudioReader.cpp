@@ -94,7 +94,7 @@ public:
     bool reads(const AssetTrack& track) const { return track.url == url_ && track.streamIndex == streamIndex_; }
 
     // The file stays open and the codec starts afresh, as in a new decoder: a flushed
-    // one keeps a little of what it decoded before (AAC's noise generator, about -86 dB).
+    // AAC decoder clears only its overlap, and decodes up to 3e-5 (-90 dB) off a new one.
     void renewCodec()
     {
         if (!sought_)
