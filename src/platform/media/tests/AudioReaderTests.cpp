@@ -252,16 +252,26 @@ TEST_F(AudioReaderTest, segmentsAtAnotherSpeedKeepOrMoveTheirPitch)
 
 // Cuts of sources with others between them, on one track and across two, read the same
 // samples as a reader opened for each source's run of cuts alone: at the cut edges, after
-// a gap, at another rate (varispeed), and with more sources than stay open.
+// a gap, at another rate (varispeed), with more sources than stay open, and from the
+// start of an Opus take (its pre-skip) and across a jump in its times, twice.
 TEST_F(AudioReaderTest, cutsBetweenOtherSourcesReadAsEachCutAlone)
 {
-    // Two more files of each tone, so that six sources take turns.
-    std::vector<AssetTrackPtr> sources = {*tone_, *low_};
+    // Two more files of each tone, so that six sources take turns; then a beep at 2 s of
+    // an Opus take whose sound jumps and of an AAC one whose sound starts late.
+    std::vector<QString> paths;
     for (int copy = 0; copy < 4; ++copy) {
         const QString from = dir_->filePath(copy % 2 == 0 ? "tone.m4a" : "low.m4a");
-        const QString to = dir_->filePath(QStringLiteral("copy-%1.m4a").arg(copy));
-        ASSERT_TRUE(QFile::exists(to) || QFile::copy(from, to));
-        auto asset = Asset::make(QUrl::fromLocalFile(to));
+        paths.push_back(dir_->filePath(QStringLiteral("copy-%1.m4a").arg(copy)));
+        ASSERT_TRUE(QFile::exists(paths.back()) || QFile::copy(from, paths.back()));
+    }
+    const auto& layouts = testing::soundLayouts();
+    paths.push_back(dir_->filePath("beep-opus.mkv"));
+    ASSERT_EQ(testing::writeBeepTake(paths.back(), layouts.at(2), 2.0, "libopus"), QString());
+    paths.push_back(dir_->filePath("beep-late.mp4"));
+    ASSERT_EQ(testing::writeBeepTake(paths.back(), layouts.at(0), 2.0), QString());
+    std::vector<AssetTrackPtr> sources = {*tone_, *low_};
+    for (const QString& path : paths) {
+        auto asset = Asset::make(QUrl::fromLocalFile(path));
         sources.push_back(runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0));
     }
     struct Cut {
@@ -276,9 +286,11 @@ TEST_F(AudioReaderTest, cutsBetweenOtherSourcesReadAsEachCutAlone)
         {0, 5, 0.6, 0.3, 2.8},      {0, 1, 1.2, 0.3, 3.1},  {0, 0, 2.0, 0.4, 3.4, 2}, // after four others
         {0, 0, 2.5, 0.2, 3.6},      // on at another rate
         {0, 2, 1.0, 0.3, 3.9},      // after a gap
+        {0, 6, 0.0, 2.2, 4.3},      {0, 1, 0.2, 0.3, 6.5},  {0, 7, 1.8, 0.4, 6.8},
+        {0, 6, 0.0, 2.2, 7.2},      // the Opus take from its start again
         {1, 0, 0.0, 0.6, 0.4},      {1, 3, 1.5, 0.5, 1.2},  {1, 0, 2.2, 0.5, 2.0},      // the other track's turns
     };
-    constexpr double length = 4.5;
+    constexpr double length = 9.5;
     const auto place = [&](CompositionTrack& track, const Cut& cut) {
         track.insertTimeRange({seconds(cut.from), seconds(cut.length)}, sources[cut.source], seconds(cut.at));
         if (cut.speed != 1)
@@ -331,6 +343,9 @@ TEST_F(AudioReaderTest, cutsBetweenOtherSourcesReadAsEachCutAlone)
         }
         EXPECT_EQ(differ, 0u) << "from " << double(first) / kRate << " s";
         EXPECT_GT(level(samples, 3.95, 4.15), 0.1);
+        // The beeps sound.
+        for (const double beep : {6.3, 7.0, 9.2})
+            EXPECT_GT(level(samples, beep + 0.01, beep + 0.09), 0.1) << beep;
     }
 }
 
