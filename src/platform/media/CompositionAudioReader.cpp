@@ -35,7 +35,7 @@ constexpr double kMaximumSpeed = 32;
 // How far before a seek's time decoding starts, in seconds: a few frames of any codec.
 constexpr double kSeekPreroll = 0.1;
 // Sources no track reads at the moment that stay open for their next cut: opening a file
-// reads its whole index again (a 3-hour take's: about 30 MB and a quarter of a second).
+// reads its whole index again (a 3-hour take's: about 30 MB and 0.06 s of a core).
 constexpr std::size_t kKeptSources = 4;
 
 // The composition frame at `time`, rounded to the nearest, halves away from zero.
