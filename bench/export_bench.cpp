@@ -42,6 +42,8 @@
 //     --size=720|1080|2160, --fps=24|30|60   the export's resolution and frame rate
 //     --text=mixed        words of emoji, right-to-left and CJK text and long words
 //     --cuts=N            the take cut into N clips (a second left out between two)
+//     --intercut          between two of those a 2 s clip of another take with its sound,
+//                         at 1, 1.5 or 0.75 times in turn; every third of the take's at 1.25
 //     --overlays=N        N text overlays and N pictures spread over the edit
 //
 //   build/bench/export_bench [work folder] [--short] [--runs N] [--only TEXT] [captions' options]
@@ -81,6 +83,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <chrono>
 #include <condition_variable>
@@ -136,6 +139,7 @@ struct CaptionOptions {
     int rate = kRate;
     bool mixedText = false;
     int cuts = 1;
+    bool intercut = false;
     int overlays = 0;
     QStringList arguments;
 } captionOptions;
@@ -371,9 +375,19 @@ YDVideoEditModel::EditProject captionedEdit(const QString& folder, int words, YD
         // One clip, or N with a second left out between two.
         const int cuts = std::max(1, captionOptions.cuts);
         const double length = captionTakeSeconds(words) / cuts;
-        for (int k = 0; k < cuts; ++k)
+        if (captionOptions.intercut)
+            media[benchId(2)] = media::Asset::make(QUrl::fromLocalFile(sourcePath(folder, 0)));
+        for (int k = 0; k < cuts; ++k) {
             clips.push_back({.id = benchId(100 + k), .source = take, .inPoint = k * length,
-                             .outPoint = (k + 1) * length - (k + 1 < cuts ? std::min(1.0, length / 2) : 0)});
+                             .outPoint = (k + 1) * length - (k + 1 < cuts ? std::min(1.0, length / 2) : 0),
+                             .speed = captionOptions.intercut && k % 3 == 2 ? 1.25 : 1.0});
+            if (captionOptions.intercut && k + 1 < cuts) {
+                const double from = (k * 7) % (kSourceSeconds - 2);
+                const double speed = std::array{1.0, 1.5, 0.75}[std::size_t(k % 3)];
+                clips.push_back({.id = benchId(3000 + k), .source = benchId(2), .inPoint = from,
+                                 .outPoint = from + 2 * speed, .speed = speed});
+            }
+        }
     } else {
         for (int source = 0; source < 2; ++source) {
             media[benchId(1 + source)] = media::Asset::make(QUrl::fromLocalFile(sourcePath(folder, source)));
@@ -967,6 +981,8 @@ int main(int argc, char** argv)
             captionOptions.mixedText = true;
         } else if (arg.startsWith("--cuts=")) {
             captionOptions.cuts = std::clamp(value.toInt(), 1, 2000);
+        } else if (arg == "--intercut") {
+            captionOptions.intercut = true;
         } else if (arg.startsWith("--overlays=")) {
             captionOptions.overlays = std::clamp(value.toInt(), 0, 500);
         } else {

@@ -34,6 +34,9 @@ constexpr double kMinimumSpeed = 1.0 / 32;
 constexpr double kMaximumSpeed = 32;
 // How far before a seek's time decoding starts, in seconds: a few frames of any codec.
 constexpr double kSeekPreroll = 0.1;
+// Sources no track reads at the moment that stay open for their next cut: opening a file
+// reads its whole index again (a 3-hour take's: about 30 MB and 0.06 s of a core).
+constexpr std::size_t kKeptSources = 4;
 
 // The composition frame at `time`, rounded to the nearest, halves away from zero.
 std::int64_t frameAt(const MediaTime& time, int rate)
@@ -54,17 +57,17 @@ struct SonicDeleter {
 };
 
 // One audio track of a file decoded from a source time on, as interleaved float at a
-// chosen rate and channel count, laid out on the track's timeline. The first output
-// frame is the source time's sample: what lies before it is dropped, a gap before the
-// first decoded sample or between two (a jump in the file's timestamps) is silence, and
-// what overlaps is dropped. What the stream says is no sound is left out here, not by
-// the decoder: a decoder's own delay (an Opus pre-skip) only at the stream's first
-// packet, wherever reading began, and what the file marks to skip or discard where it
-// marks it.
+// rate chosen at each seek and a chosen channel count, laid out on the track's timeline.
+// The first output frame is the source time's sample: what lies before it is dropped, a
+// gap before the first decoded sample or between two (a jump in the file's timestamps) is
+// silence, and what overlaps is dropped. What the stream says is no sound is left out
+// here, not by the decoder: a decoder's own delay (an Opus pre-skip) only at the stream's
+// first packet, wherever reading began, and what the file marks to skip or discard where
+// it marks it.
 class SourceDecoder {
 public:
-    SourceDecoder(const AssetTrack& track, int outputRate, int channels, const std::atomic<bool>* stop)
-        : stop_(stop), outputRate_(outputRate), channels_(channels)
+    SourceDecoder(const AssetTrack& track, int channels, const std::atomic<bool>* stop)
+        : url_(track.url), streamIndex_(track.streamIndex), stop_(stop), channels_(channels)
     {
         file_ = InputFile::open(track.url, stop);
         stream_ = file_->selectStream(track.streamIndex, AVMEDIA_TYPE_AUDIO);
@@ -87,11 +90,26 @@ public:
     SourceDecoder(const SourceDecoder&) = delete;
     SourceDecoder& operator=(const SourceDecoder&) = delete;
 
-    // Reading starts at `time` of the track.
-    void seek(const MediaTime& time)
+    // Whether this decodes `track`: the same stream of the same file.
+    bool reads(const AssetTrack& track) const { return track.url == url_ && track.streamIndex == streamIndex_; }
+
+    // The file stays open and the codec starts afresh, as in a new decoder: a flushed
+    // AAC decoder clears only its overlap, and decodes up to 3e-5 (-90 dB) off a new one.
+    void renewCodec()
+    {
+        if (!sought_)
+            return;
+        codec_ = file_->openDecoder(stream_, 0, AV_CODEC_FLAG2_SKIP_MANUAL);
+        sought_ = false;
+    }
+
+    // Reading starts at `time` of the track, converted to `outputRate`.
+    void seek(const MediaTime& time, int outputRate)
     {
         avcodec_flush_buffers(codec_.get());
+        sought_ = true;
         resampler_.reset();
+        outputRate_ = outputRate;
         ended_ = false;
         demuxEnded_ = false;
         started_ = false;
@@ -292,8 +310,10 @@ private:
         emitted_ = emitted_ || converted > dropped;
     }
 
+    QUrl url_;
+    int streamIndex_ = 0;
     const std::atomic<bool>* stop_;
-    int outputRate_;
+    int outputRate_ = 0;
     int channels_;
     std::unique_ptr<InputFile> file_;
     AVStream* stream_ = nullptr;
@@ -314,6 +334,7 @@ private:
     std::int64_t delayLeft_ = 0;
     int keptFrom_ = 0;
     int keptCount_ = 0;
+    bool sought_ = false; // the codec has decoded since it was opened
     bool started_ = false;
     bool emitted_ = false; // a sample of this seek has gone out
     bool held_ = false; // frame_ holds a decoded frame not yet appended
@@ -322,6 +343,31 @@ private:
 };
 
 } // namespace
+
+// The decoders of sources that no track reads now, the most recently left last.
+struct CompositionAudioReader::OpenSources {
+    std::vector<std::unique_ptr<SourceDecoder>> idle;
+
+    // A decoder of `track`: one kept open, or a new one.
+    std::unique_ptr<SourceDecoder> take(const AssetTrack& track, int channels, const std::atomic<bool>* stop)
+    {
+        const auto found = std::find_if(idle.rbegin(), idle.rend(), [&](const auto& kept) { return kept->reads(track); });
+        if (found == idle.rend())
+            return std::make_unique<SourceDecoder>(track, channels, stop);
+        auto decoder = std::move(*found);
+        idle.erase(std::next(found).base());
+        return decoder;
+    }
+
+    void keep(std::unique_ptr<SourceDecoder> decoder)
+    {
+        if (!decoder)
+            return;
+        idle.push_back(std::move(decoder));
+        if (idle.size() > kKeptSources)
+            idle.erase(idle.begin());
+    }
+};
 
 // One audio track of the composition: the segment playing now and its decoded,
 // stretched samples not yet mixed.
@@ -338,6 +384,7 @@ struct CompositionAudioReader::TrackState {
     int rate = 48000;
     int channels = 2;
     const std::atomic<bool>* stop = nullptr;
+    OpenSources* sources = nullptr;
 
     // Composition frame bounds of every segment, from the same rounding.
     std::vector<Segment> segments;
@@ -346,7 +393,6 @@ struct CompositionAudioReader::TrackState {
     std::optional<std::size_t> current;
     std::int64_t nextFrame = 0; // the composition frame the front of `ready` plays at
     std::unique_ptr<SourceDecoder> decoder;
-    AssetTrackPtr decoderSource;
     int decoderRate = 0;
     std::unique_ptr<sonicStreamStruct, SonicDeleter> stretcher;
     bool flushed = false;
@@ -384,14 +430,20 @@ struct CompositionAudioReader::TrackState {
         const bool varispeed = stretched && algorithm == AudioTimePitchAlgorithm::varispeed;
         // Varispeed: the source resampled to rate / speed, played at the rate.
         const int wantedRate = varispeed ? static_cast<int>(std::lround(rate / speed)) : rate;
-        if (!decoder || decoderSource != source.sourceTrack || decoderRate != wantedRate) {
-            decoder = std::make_unique<SourceDecoder>(*source.sourceTrack, wantedRate, channels, stop);
-            decoderSource = source.sourceTrack;
+        // A cut of another source leaves this one open for its next cut, on any track. A
+        // source or rate other than the last cut's reads as a new decoder would (the next
+        // cut of the same source at the same rate goes on with its codec flushed).
+        if (!decoder || !decoder->reads(*source.sourceTrack) || decoderRate != wantedRate) {
+            if (!decoder || !decoder->reads(*source.sourceTrack)) {
+                sources->keep(std::move(decoder));
+                decoder = sources->take(*source.sourceTrack, channels, stop);
+            }
+            decoder->renewCodec();
             decoderRate = wantedRate;
         }
         // Where in the source the frame lies.
         const double into = static_cast<double>(frame - segment.startFrame) / rate * speed;
-        decoder->seek(mapping.source.start + MediaTime::fromSeconds(into, wantedRate));
+        decoder->seek(mapping.source.start + MediaTime::fromSeconds(into, wantedRate), wantedRate);
         stretcher.reset();
         if (stretched && !varispeed) {
             stretcher.reset(sonicCreateStream(rate, channels));
@@ -500,6 +552,7 @@ CompositionAudioReader::CompositionAudioReader(std::shared_ptr<const Composition
     , mix_(std::move(mix))
     , range_(range)
     , options_(options)
+    , sources_(std::make_unique<OpenSources>())
     , cancelled_(std::make_shared<std::atomic<bool>>(false))
 {
     options_.channels = std::clamp(options_.channels, 1, 2);
@@ -513,6 +566,7 @@ CompositionAudioReader::CompositionAudioReader(std::shared_ptr<const Composition
         state->rate = options_.sampleRate;
         state->channels = options_.channels;
         state->stop = cancelled_.get();
+        state->sources = sources_.get();
         state->algorithm = options_.algorithm;
         if (mix_) {
             for (const auto& parameters : mix_->inputParameters()) {

@@ -17,7 +17,8 @@
 // Time: frame n of the output plays at range.start + n / sampleRate; the reader hands
 // out exactly round(range.duration × sampleRate) frames, silence where no track sounds.
 // Composition frame positions are rounded once per segment edge, so segments join
-// without a gap or an overlap.
+// without a gap or an overlap. A source stays open across its cuts, on any track, while
+// other sources play between them (a few sources at a time).
 //
 // Files are outside data (regular files only, at most 64 channels and 768 kHz,
 // `cancel()` from any thread interrupts the I/O). One thread at a time, except cancel().
@@ -66,6 +67,7 @@ public:
     void cancel();
 
     struct TrackState;
+    struct OpenSources;
 
 private:
     std::shared_ptr<const Composition> composition_;
@@ -74,6 +76,8 @@ private:
     Options options_;
     std::int64_t totalFrames_ = 0;
     std::int64_t position_ = 0;
+    // Before the tracks, which take their decoders from it and give them back.
+    std::unique_ptr<OpenSources> sources_;
     std::vector<std::unique_ptr<TrackState>> tracks_;
     std::shared_ptr<std::atomic<bool>> cancelled_;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -247,6 +248,134 @@ TEST_F(AudioReaderTest, segmentsAtAnotherSpeedKeepOrMoveTheirPitch)
             << int(c.algorithm) << ' ' << c.speed;
         EXPECT_NEAR(level(samples, 0.1 * length, 0.9 * length), kToneLevel, 0.05) << int(c.algorithm) << ' ' << c.speed;
     }
+}
+
+// Cuts of sources with others between them, on one track and across two, read the same
+// samples as a reader opened for each source's run of cuts alone: at the cut edges, after
+// a gap, at another rate (varispeed), with more sources than stay open, and from the
+// start of an Opus take (its pre-skip) and across a jump in its times, twice.
+TEST_F(AudioReaderTest, cutsBetweenOtherSourcesReadAsEachCutAlone)
+{
+    // Two more files of each tone, so that six sources take turns; then a beep at 2 s of
+    // an Opus take whose sound jumps and of an AAC one whose sound starts late.
+    std::vector<QString> paths;
+    for (int copy = 0; copy < 4; ++copy) {
+        const QString from = dir_->filePath(copy % 2 == 0 ? "tone.m4a" : "low.m4a");
+        paths.push_back(dir_->filePath(QStringLiteral("copy-%1.m4a").arg(copy)));
+        ASSERT_TRUE(QFile::exists(paths.back()) || QFile::copy(from, paths.back()));
+    }
+    const auto& layouts = testing::soundLayouts();
+    paths.push_back(dir_->filePath("beep-opus.mkv"));
+    ASSERT_EQ(testing::writeBeepTake(paths.back(), layouts.at(2), 2.0, "libopus"), QString());
+    paths.push_back(dir_->filePath("beep-late.mp4"));
+    ASSERT_EQ(testing::writeBeepTake(paths.back(), layouts.at(0), 2.0), QString());
+    std::vector<AssetTrackPtr> sources = {*tone_, *low_};
+    for (const QString& path : paths) {
+        auto asset = Asset::make(QUrl::fromLocalFile(path));
+        sources.push_back(runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0));
+    }
+    struct Cut {
+        int track;
+        std::size_t source;
+        double from, length, at;
+        double speed = 1;
+    };
+    const Cut cuts[] = {
+        {0, 0, 0.2, 0.5, 0.0},      {0, 1, 0.5, 0.4, 0.5},  {0, 0, 1.0, 0.5, 0.9, 0.5}, // back at half speed
+        {0, 2, 0.3, 0.3, 1.9},      {0, 3, 0.1, 0.3, 2.2},  {0, 4, 0.4, 0.3, 2.5},
+        {0, 5, 0.6, 0.3, 2.8},      {0, 1, 1.2, 0.3, 3.1},  {0, 0, 2.0, 0.4, 3.4, 2}, // after four others
+        {0, 0, 2.5, 0.2, 3.6},      // on at another rate
+        {0, 2, 1.0, 0.3, 3.9},      // after a gap
+        {0, 6, 0.0, 2.2, 4.3},      {0, 1, 0.2, 0.3, 6.5},  {0, 7, 1.8, 0.4, 6.8},
+        {0, 6, 0.0, 2.2, 7.2},      // the Opus take from its start again
+        {1, 0, 0.0, 0.6, 0.4},      {1, 3, 1.5, 0.5, 1.2},  {1, 0, 2.2, 0.5, 2.0},      // the other track's turns
+    };
+    constexpr double length = 9.5;
+    const auto place = [&](CompositionTrack& track, const Cut& cut) {
+        track.insertTimeRange({seconds(cut.from), seconds(cut.length)}, sources[cut.source], seconds(cut.at));
+        if (cut.speed != 1)
+            track.scaleTimeRange({seconds(cut.at), seconds(cut.length)}, seconds(cut.length / cut.speed));
+    };
+    for (const auto algorithm : {AudioTimePitchAlgorithm::varispeed, AudioTimePitchAlgorithm::spectral}) {
+        SCOPED_TRACE(int(algorithm));
+        const CompositionAudioReader::Options options{.algorithm = algorithm};
+        auto together = std::make_shared<Composition>();
+        const CompositionTrackPtr tracks[] = {together->addMutableTrack(MediaType::audio),
+                                                     together->addMutableTrack(MediaType::audio)};
+        for (const Cut& cut : cuts)
+            place(*tracks[cut.track], cut);
+        CompositionAudioReader reader(together, nullptr, {seconds(0), seconds(length)}, options);
+        const auto samples = readAll(reader);
+
+        // Each run of a track's cuts of one source read alone (a track's next cut of the
+        // same source goes on with the codec it has), summed in the order the reader
+        // adds its tracks.
+        std::vector<float> alone(samples.size(), 0.0f);
+        for (int track = 0; track < 2; ++track) {
+            std::vector<std::vector<Cut>> runs;
+            for (const Cut& cut : cuts) {
+                if (cut.track != track)
+                    continue;
+                if (runs.empty() || runs.back().back().source != cut.source)
+                    runs.emplace_back();
+                runs.back().push_back(cut);
+            }
+            for (const auto& run : runs) {
+                auto single = std::make_shared<Composition>();
+                const auto only = single->addMutableTrack(MediaType::audio);
+                for (const Cut& cut : run)
+                    place(*only, cut);
+                CompositionAudioReader one(single, nullptr, {seconds(0), seconds(length)}, options);
+                const auto part = readAll(one);
+                ASSERT_EQ(part.size(), alone.size());
+                for (std::size_t i = 0; i < part.size(); ++i)
+                    alone[i] += part[i];
+            }
+        }
+        ASSERT_EQ(samples.size(), alone.size());
+        std::size_t differ = 0;
+        std::size_t first = samples.size();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (samples[i] != alone[i]) {
+                ++differ;
+                first = std::min(first, i);
+            }
+        }
+        EXPECT_EQ(differ, 0u) << "from " << double(first) / kRate << " s";
+        EXPECT_GT(level(samples, 3.95, 4.15), 0.1);
+        // The beeps sound.
+        for (const double beep : {6.3, 7.0, 9.2})
+            EXPECT_GT(level(samples, beep + 0.01, beep + 0.09), 0.1) << beep;
+    }
+}
+
+// A source stays open while others play between its cuts: its file gone after the first
+// cut, the later one still plays.
+TEST_F(AudioReaderTest, aSourceStaysOpenWhileOthersPlayBetweenItsCuts)
+{
+    const QString path = dir_->filePath("going.m4a");
+    ASSERT_TRUE(QFile::copy(dir_->filePath("tone.m4a"), path));
+    auto asset = Asset::make(QUrl::fromLocalFile(path));
+    const AssetTrackPtr going = runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0);
+    auto composition = std::make_shared<Composition>();
+    const auto track = composition->addMutableTrack(MediaType::audio);
+    track->insertTimeRange({seconds(0), seconds(0.5)}, going, seconds(0));
+    track->insertTimeRange({seconds(0), seconds(0.5)}, *low_, seconds(0.5));
+    track->insertTimeRange({seconds(1), seconds(0.5)}, going, seconds(1));
+
+    CompositionAudioReader reader(composition, nullptr, {seconds(0), seconds(1.5)});
+    std::vector<float> chunk;
+    ASSERT_TRUE(reader.read(chunk, int(0.75 * kRate)));
+    ASSERT_TRUE(QFile::remove(path));
+    std::vector<float> rest;
+    try {
+        rest = readAll(reader);
+    } catch (const MediaError& error) {
+        FAIL() << "the source was opened again: " << error.what();
+    }
+    ASSERT_EQ(rest.size(), std::size_t(0.75 * kRate));
+    EXPECT_NEAR(level(rest, 0.27, 0.73), kToneLevel, 0.02);
+    EXPECT_NEAR(frequency(rest, 0.27, 0.73), 440, 5);
 }
 
 TEST_F(AudioReaderTest, readsNothingWithoutAudioAndStopsWhenCancelled)
