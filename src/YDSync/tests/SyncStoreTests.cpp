@@ -8,8 +8,8 @@
 #include "YDSync/SyncScopeDatabases.h"
 #include "YDSync/SyncStores.h"
 #include "YDSync/testing/SyncTesting.h"
+#include "platform/runtime/testing/OpenFiles.h"
 #include "platform/runtime/testing/RunTask.h"
-#include "platform/sql/tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,7 +267,7 @@ TEST_F(SyncDatabaseTest, APageOfRandomIdsKeepsEachStatementsUndoLogInMemory)
     db->inTransaction(sql::TransactionKind::immediate, [&] { SyncServerRows::store(page(0, 20'000), *db); });
     db->inTransaction(sql::TransactionKind::immediate, [&] {
         SyncServerRows::store(page(20'000, 2'000), *db);
-        EXPECT_EQ(sql::test::openSQLiteTemporaryFiles(), 0);
+        EXPECT_EQ(runtime::test::openFilesNamed("etilqs_"), 0);
     });
     EXPECT_EQ(db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM ydSyncServerRow")), 22'000);
 }

@@ -1,3 +1,4 @@
+#include "platform/runtime/testing/OpenFiles.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/FileProtection.h"
 #include "platform/sql/tests/TestSupport.h"
@@ -378,6 +379,7 @@ TEST_F(ConnectionTest, AStatementsUndoLogStaysInMemoryUntilItOutgrowsItsBound)
     // As the pool's connections run: under a rollback journal a page's first change in a
     // transaction is undone from that journal instead.
     db->execute("PRAGMA journal_mode = WAL");
+    // SQLite names its temporary files "etilqs_" and unlinks them at once.
     // Four rows a page; the trigger and the check make each statement keep its log.
     db->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER NOT NULL CHECK (v >= 0), pad BLOB NOT NULL)");
     db->execute("CREATE TABLE updates (n INTEGER NOT NULL)");
@@ -395,12 +397,12 @@ TEST_F(ConnectionTest, AStatementsUndoLogStaysInMemoryUntilItOutgrowsItsBound)
         {"a few pages", 8, false},
         {"300 pages", 1200, true},
     };
-    ASSERT_EQ(test::openSQLiteTemporaryFiles(), 0);
+    ASSERT_EQ(runtime::test::openFilesNamed("etilqs_"), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db->inTransaction(TransactionKind::immediate, [&] {
             db->execute("UPDATE t SET v = v + 1 WHERE id <= ?", {c.rows});
-            EXPECT_EQ(test::openSQLiteTemporaryFiles(), c.inAFile ? 1 : 0);
+            EXPECT_EQ(runtime::test::openFilesNamed("etilqs_"), c.inAFile ? 1 : 0);
             // A statement failing at its last row is still undone alone, its log in
             // memory or not.
             EXPECT_THROW(db->execute("UPDATE t SET v = CASE id WHEN ?1 THEN -1 ELSE v + 1 END WHERE id <= ?1", {c.rows}),
@@ -410,7 +412,7 @@ TEST_F(ConnectionTest, AStatementsUndoLogStaysInMemoryUntilItOutgrowsItsBound)
             db->execute("UPDATE t SET v = 0");
             db->execute("UPDATE updates SET n = 0");
         });
-        EXPECT_EQ(test::openSQLiteTemporaryFiles(), 0);
+        EXPECT_EQ(runtime::test::openFilesNamed("etilqs_"), 0);
     }
 }
 

@@ -5,10 +5,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <dirent.h>
-#include <string>
-#include <unistd.h>
-
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
@@ -42,25 +38,5 @@ private:
     std::shared_future<void> future_;
     std::atomic<bool> opened_{false};
 };
-
-// How many temporary files SQLite holds open in this process (it names them "etilqs_"
-// and unlinks them at once, so only their descriptors show them): a statement's undo
-// log that outgrew memory is one.
-inline int openSQLiteTemporaryFiles()
-{
-    int count = 0;
-    DIR* descriptors = ::opendir("/proc/self/fd");
-    if (!descriptors)
-        return -1;
-    while (const dirent* entry = ::readdir(descriptors)) {
-        char target[4096];
-        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        const ssize_t size = ::readlink(link.c_str(), target, sizeof target - 1);
-        if (size > 0 && std::string(target, static_cast<std::size_t>(size)).find("etilqs_") != std::string::npos)
-            ++count;
-    }
-    ::closedir(descriptors);
-    return count;
-}
 
 } // namespace sql::test
