@@ -153,8 +153,12 @@ const QString& storeSQL()
     return sql;
 }
 
-// How many rows one statement of a page store takes.
-constexpr std::size_t storeGroupSize = 64;
+// How many rows one statement of a page store takes. Few enough that the pages one
+// statement changes stay within the connection's in-memory statement log (sql's
+// Connection.cpp): the service's ids are random, so each row of a group lands on a
+// leaf of its own in the key's index, and 16 or more such rows with their splits
+// outgrew it, putting the log and every later statement of the answer in a file.
+constexpr std::size_t storeGroupSize = 8;
 
 // storeSQL() with storeGroupSize rows of VALUES.
 const QString& groupStoreSQL()

@@ -50,8 +50,8 @@ json::Value changeObject(const YDSync::SyncChange& change)
 
 // The fields of the row members that carry them (the first one, as the union writes
 // them), as the engine's tree.
-template <typename Member>
-void takeFields(std::optional<YDSync::SyncJSON>& fields, const std::optional<Member>& member)
+template <typename Slot>
+void takeFields(std::optional<YDSync::SyncJSON>& fields, const Slot& member)
 {
     if constexpr (requires { member->fields; }) {
         if (member && !fields)

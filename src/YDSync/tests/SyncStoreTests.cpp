@@ -8,6 +8,7 @@
 #include "YDSync/SyncScopeDatabases.h"
 #include "YDSync/SyncStores.h"
 #include "YDSync/testing/SyncTesting.h"
+#include "platform/runtime/testing/OpenFiles.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <QDir>
@@ -246,6 +247,29 @@ TEST_F(SyncDatabaseTest, APageOfServerRowsStoresAsItsRowsOneByOne)
     EXPECT_EQ(stored.size(), 50u);
     EXPECT_EQ(stored, other->fetchValues<QString>(all));
     EXPECT_EQ(SyncServerRows::row("note", "r1", *db), serverRow("r1", 9, "kept"));
+}
+
+// The service's ids are random, so each row of a page lands on a leaf of its own in the
+// mirror's key: the rows of one statement must stay few enough that the pages it changes
+// fit the statement's undo log in memory; once that log is a file, every later
+// statement of the answer writes its pages there.
+TEST_F(SyncDatabaseTest, APageOfRandomIdsKeepsEachStatementsUndoLogInMemory)
+{
+    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    const QUuid space = QUuid::fromString(QStringLiteral("6ba7b811-9dad-11d1-80b4-00c04fd430c8"));
+    const auto page = [&](int first, int count) {
+        std::vector<SyncRow> rows;
+        for (int k = first; k < first + count; ++k)
+            rows.push_back(serverRow(QUuid::createUuidV5(space, QString::number(k)).toString(QUuid::WithoutBraces),
+                                     1, QStringLiteral("row %1").arg(k)));
+        return rows;
+    };
+    db->inTransaction(sql::TransactionKind::immediate, [&] { SyncServerRows::store(page(0, 20'000), *db); });
+    db->inTransaction(sql::TransactionKind::immediate, [&] {
+        SyncServerRows::store(page(20'000, 2'000), *db);
+        EXPECT_EQ(runtime::test::openFilesNamed("etilqs_"), 0);
+    });
+    EXPECT_EQ(db->fetchValue<std::int64_t>(QStringLiteral("SELECT COUNT(*) FROM ydSyncServerRow")), 22'000);
 }
 
 // The mirror's payload is written by hand for speed: it must stay the row's JSON

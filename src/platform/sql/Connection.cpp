@@ -135,6 +135,27 @@ bool isPlainFile(const QString& path)
     return !path.isEmpty() && path != QStringLiteral(":memory:") && !path.startsWith(QStringLiteral("file:"));
 }
 
+// A statement inside a transaction keeps the old pages it changes in an undo log of its
+// own, so that its failure undoes it alone. SQLite keeps that log in memory up to 64 KB;
+// past it the log becomes a temporary file for the rest of the transaction, and every
+// later statement writes its pages there, two system calls a page: one sync answer of
+// 100,000 rows made 1.5 million of them (a row's upsert with its indexes and triggers
+// logs about 30 KB; a page split or a group of rows more). The log now stays in memory up
+// to 120 KB: SQLite takes the whole bound at once for each statement that logs a page, so
+// it stays below the allocator's 128 KB threshold for a mapping of its own (1 MB mapped
+// and unmapped per statement cost more than the file). A statement logging more still
+// goes to a file. Process-wide, so set before SQLite starts (a no-op if it has).
+constexpr int statementLogInMemoryBytes = 120 * 1024;
+
+void configureSQLiteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementLogInMemoryBytes);
+        return true;
+    }();
+    (void)configured;
+}
+
 } // namespace
 
 QString quotedIdentifier(QStringView name)
@@ -374,6 +395,7 @@ std::optional<Row> Statement::fetchOne(const Arguments& arguments)
 
 std::unique_ptr<Connection> Connection::open(const QString& path, const ConnectionOptions& options)
 {
+    configureSQLiteOnce();
     const QByteArray file = path.toUtf8();
     if (isPlainFile(path)) {
         // SQLite would create the file with 0644 less the umask; the library holds

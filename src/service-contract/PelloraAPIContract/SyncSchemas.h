@@ -7,7 +7,8 @@
 // that reads is kept. A change matches exactly one member (its closed record, chosen by
 // "domain" and "op"); a row matches its domain's full row (when its fields read), its
 // tombstone and always the header, so a row of a domain this client does not know still
-// reads. Encoding writes every present member into one object.
+// reads. Encoding writes every present member into one object. The row union's members
+// are boxed: of its twenty only two or so read, and a page holds up to 100,000 rows.
 //
 //   auto answer = S::decodeBody<SyncResponse>(bytes);
 //   for (const auto& row : answer.rows)
@@ -70,26 +71,26 @@ struct SyncRowHeader : S::Value<SyncRowHeader> {
 };
 
 struct SyncRow : S::Value<SyncRow> {
-    std::optional<ProjectSyncRow> value1;
-    std::optional<ProjectSyncTombstone> value2;
-    std::optional<TagSyncRow> value3;
-    std::optional<TagSyncTombstone> value4;
-    std::optional<ClipTagSyncRow> value5;
-    std::optional<ClipTagSyncTombstone> value6;
-    std::optional<ClipSyncRow> value7;
-    std::optional<ClipSyncTombstone> value8;
-    std::optional<EditSyncRow> value9;
-    std::optional<EditSyncTombstone> value10;
-    std::optional<OverlaySyncRow> value11;
-    std::optional<OverlaySyncTombstone> value12;
-    std::optional<ScriptSyncRow> value13;
-    std::optional<ScriptSyncTombstone> value14;
-    std::optional<ScriptSetSyncRow> value15;
-    std::optional<ScriptSetSyncTombstone> value16;
-    std::optional<AccountSettingsSyncRow> value17;
-    std::optional<VideoFolderSyncRow> value18;
-    std::optional<VideoFolderSyncTombstone> value19;
-    std::optional<SyncRowHeader> value20;
+    S::Boxed<ProjectSyncRow> value1;
+    S::Boxed<ProjectSyncTombstone> value2;
+    S::Boxed<TagSyncRow> value3;
+    S::Boxed<TagSyncTombstone> value4;
+    S::Boxed<ClipTagSyncRow> value5;
+    S::Boxed<ClipTagSyncTombstone> value6;
+    S::Boxed<ClipSyncRow> value7;
+    S::Boxed<ClipSyncTombstone> value8;
+    S::Boxed<EditSyncRow> value9;
+    S::Boxed<EditSyncTombstone> value10;
+    S::Boxed<OverlaySyncRow> value11;
+    S::Boxed<OverlaySyncTombstone> value12;
+    S::Boxed<ScriptSyncRow> value13;
+    S::Boxed<ScriptSyncTombstone> value14;
+    S::Boxed<ScriptSetSyncRow> value15;
+    S::Boxed<ScriptSetSyncTombstone> value16;
+    S::Boxed<AccountSettingsSyncRow> value17;
+    S::Boxed<VideoFolderSyncRow> value18;
+    S::Boxed<VideoFolderSyncTombstone> value19;
+    S::Boxed<SyncRowHeader> value20;
 
     static constexpr auto coding()
     {

@@ -21,7 +21,8 @@
 //
 // Shapes: openObject / closedObject (fields in declaration order; a closed object
 // refuses keys outside its table), oneOf (a std::variant chosen by a discriminator key),
-// anyOf (one optional slot per member, every member that reads is kept) and allOf
+// anyOf (one optional slot per member, every member that reads is kept; a slot may be
+// a Boxed, an optional held on the heap, where a value has many members) and allOf
 // (parts read from one object). Field kinds: QString, integers (exact, never
 // truncated), double, bool, std::vector, std::optional (an optional field: absent or
 // null reads as absent, absent is not written), nested schemas, string enumerations

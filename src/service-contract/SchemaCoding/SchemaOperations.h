@@ -338,9 +338,10 @@ bool markersMayMatch(const Json& json)
     return true;
 }
 
-template <typename Member>
-void tryMember(const Json& json, std::optional<Member>& slot, bool& any)
+template <typename Slot>
+void tryMember(const Json& json, Slot& slot, bool& any)
 {
+    using Member = typename Slot::value_type;
     if (!markersMayMatch<Member>(json))
         return;
     try {
@@ -373,7 +374,7 @@ T decodeShape(const Json& json, const AnyOfShape<T, M...>& shape)
     if (any)
         return value;
     std::vector<std::string> errors;
-    (collectMemberError<M>(json, errors), ...);
+    (collectMemberError<typename M::value_type>(json, errors), ...);
     throwNoMember(std::move(errors));
 }
 

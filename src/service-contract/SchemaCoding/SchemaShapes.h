@@ -133,15 +133,22 @@ constexpr OneOfShape<T, M...> oneOf(std::variant<M...> T::*member, std::string_v
     return {member, discriminator, {std::string_view(values)...}};
 }
 
-template <typename T, typename... M>
+// `S` are the slots' types: each a std::optional or a Boxed of its member.
+template <typename T, typename... S>
 struct AnyOfShape {
-    ShapeList<std::optional<M> T::*...> slots;
+    ShapeList<S T::*...> slots;
 };
 
 template <typename T, typename... M>
-constexpr AnyOfShape<T, M...> anyOf(std::optional<M> T::*... slots)
+constexpr AnyOfShape<T, std::optional<M>...> anyOf(std::optional<M> T::*... slots)
 {
     return {ShapeList<std::optional<M> T::*...>(slots...)};
+}
+
+template <typename T, typename... M>
+constexpr AnyOfShape<T, Boxed<M>...> anyOf(Boxed<M> T::*... slots)
+{
+    return {ShapeList<Boxed<M> T::*...>(slots...)};
 }
 
 template <typename T, typename... M>

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,57 @@
 #include <QString>
 
 namespace SchemaCoding {
+
+// An optional member held on the heap: what a member with many alternatives holds for
+// the ones that did not read is a pointer, not the whole of each alternative (a sync row
+// has twenty, some 3.7 KB inline, of which one or two read). Reads, writes, compares and
+// walks as std::optional does; a copy copies what it holds.
+template <typename M>
+class Boxed {
+public:
+    using value_type = M;
+
+    Boxed() = default;
+    Boxed(std::nullopt_t) {}
+    Boxed(M value) : held_(std::make_unique<M>(std::move(value))) {}
+    Boxed(const Boxed& other) : held_(other.held_ ? std::make_unique<M>(*other.held_) : nullptr) {}
+    Boxed(Boxed&&) noexcept = default;
+    Boxed& operator=(const Boxed& other)
+    {
+        if (this != &other)
+            held_ = other.held_ ? std::make_unique<M>(*other.held_) : nullptr;
+        return *this;
+    }
+    Boxed& operator=(Boxed&&) noexcept = default;
+    Boxed& operator=(std::nullopt_t)
+    {
+        held_.reset();
+        return *this;
+    }
+    Boxed& operator=(M value)
+    {
+        held_ = std::make_unique<M>(std::move(value));
+        return *this;
+    }
+
+    bool has_value() const { return held_ != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    M& operator*() { return *held_; }
+    const M& operator*() const { return *held_; }
+    M* operator->() { return held_.get(); }
+    const M* operator->() const { return held_.get(); }
+    void reset() { held_.reset(); }
+    template <typename... A>
+    M& emplace(A&&... arguments)
+    {
+        held_ = std::make_unique<M>(std::forward<A>(arguments)...);
+        return *held_;
+    }
+
+private:
+    std::unique_ptr<M> held_;
+};
+
 
 using Json = json::Json;
 
@@ -231,3 +283,9 @@ constexpr auto allCases()
 }
 
 } // namespace SchemaCoding
+
+namespace json {
+// SchemaCoding's readers take a boxed member for the optional it stands for.
+template <typename M>
+struct IsOptional<SchemaCoding::Boxed<M>> : std::true_type {};
+} // namespace json

@@ -1,3 +1,4 @@
+#include "platform/runtime/testing/OpenFiles.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/FileProtection.h"
 #include "platform/sql/tests/TestSupport.h"
@@ -367,6 +368,52 @@ TEST_F(ConnectionTest, FileControlFailuresCarryTheCodeAndNoMessage)
         EXPECT_TRUE(error.message().isEmpty());
     }
     EXPECT_NO_THROW(db->fileControl(SQLITE_FCNTL_PERSIST_WAL, 1));
+}
+
+// Inside a transaction each statement keeps the old pages it changes, so that its own
+// failure undoes it alone. That log stays in memory up to a bound (a row's upsert with
+// its indexes and triggers logs some 30 KB, a page split more) and goes to a temporary
+// file past it, where, once there, every later statement of the transaction writes too.
+TEST_F(ConnectionTest, AStatementsUndoLogStaysInMemoryUntilItOutgrowsItsBound)
+{
+    // As the pool's connections run: under a rollback journal a page's first change in a
+    // transaction is undone from that journal instead.
+    db->execute("PRAGMA journal_mode = WAL");
+    // SQLite names its temporary files "etilqs_" and unlinks them at once.
+    // Four rows a page; the trigger and the check make each statement keep its log.
+    db->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER NOT NULL CHECK (v >= 0), pad BLOB NOT NULL)");
+    db->execute("CREATE TABLE updates (n INTEGER NOT NULL)");
+    db->execute("INSERT INTO updates (n) VALUES (0)");
+    db->execute("CREATE TRIGGER counted AFTER UPDATE ON t BEGIN UPDATE updates SET n = n + 1; END");
+    db->execute("WITH RECURSIVE i(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM i WHERE n < 1200) "
+                "INSERT INTO t (id, v, pad) SELECT n, 0, zeroblob(1000) FROM i");
+    struct Case {
+        const char* name;
+        int rows;
+        bool inAFile;
+    };
+    const std::vector<Case> cases = {
+        {"20 pages, past SQLite's own 64 KB", 80, false},
+        {"a few pages", 8, false},
+        {"300 pages", 1200, true},
+    };
+    ASSERT_EQ(runtime::test::openFilesNamed("etilqs_"), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->inTransaction(TransactionKind::immediate, [&] {
+            db->execute("UPDATE t SET v = v + 1 WHERE id <= ?", {c.rows});
+            EXPECT_EQ(runtime::test::openFilesNamed("etilqs_"), c.inAFile ? 1 : 0);
+            // A statement failing at its last row is still undone alone, its log in
+            // memory or not.
+            EXPECT_THROW(db->execute("UPDATE t SET v = CASE id WHEN ?1 THEN -1 ELSE v + 1 END WHERE id <= ?1", {c.rows}),
+                         DatabaseError);
+            EXPECT_EQ(db->fetchValue<std::int64_t>("SELECT SUM(v) FROM t"), c.rows);
+            EXPECT_EQ(db->fetchValue<std::int64_t>("SELECT n FROM updates"), c.rows);
+            db->execute("UPDATE t SET v = 0");
+            db->execute("UPDATE updates SET n = 0");
+        });
+        EXPECT_EQ(runtime::test::openFilesNamed("etilqs_"), 0);
+    }
 }
 
 TEST_F(TemporaryFolderTest, FoldersAreMadeForTheirOwnerOnly)

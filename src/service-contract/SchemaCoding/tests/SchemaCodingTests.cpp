@@ -1,4 +1,5 @@
 #include "service-contract/SchemaCoding/SchemaCoding.h"
+#include "service-contract/SchemaCoding/SchemaTexts.h"
 
 #include <cmath>
 #include <limits>
@@ -182,6 +183,19 @@ struct SyncRow : S::Value<SyncRow> {
     static constexpr auto coding()
     {
         return S::anyOf(&SyncRow::value1, &SyncRow::value2, &SyncRow::value3, &SyncRow::value4);
+    }
+};
+
+// The same union with its members boxed.
+struct BoxedSyncRow : S::Value<BoxedSyncRow> {
+    S::Boxed<ClipRow> value1;
+    S::Boxed<ClipTombstone> value2;
+    S::Boxed<TagTombstone> value3;
+    S::Boxed<RowHeader> value4;
+
+    static constexpr auto coding()
+    {
+        return S::anyOf(&BoxedSyncRow::value1, &BoxedSyncRow::value2, &BoxedSyncRow::value3, &BoxedSyncRow::value4);
     }
 };
 
@@ -391,6 +405,47 @@ TEST(SchemaCodingAnyOf, KeepsEveryMemberThatReads)
     EXPECT_THROW(decode<SyncRow>(parsed(R"({"version":4})")), SchemaCoding::ValueNotFoundError);
     // Without a member there is nothing to write.
     EXPECT_THROW(encode(SyncRow{}), json::EncodingError);
+}
+
+// Boxed members read, write, compare, hash and walk as optional ones do; a copy holds
+// its own members.
+TEST(SchemaCodingAnyOf, BoxedMembersActAsOptionalOnes)
+{
+    const char* rows[] = {
+        R"({"domain":"clip","id":"c","version":4,"deleted":false,"fields":{"title":"T"}})",
+        R"({"domain":"clip","id":"c\/1","version":3,"deleted":true})",
+        R"({"domain":"tag","id":"t"})",
+        R"({"domain":"note","id":"x\ty","extra":[1,{"a":null}]})",
+    };
+    for (const char* text : rows) {
+        SCOPED_TRACE(text);
+        const auto plain = decode<SyncRow>(parsed(text));
+        const auto boxed = decode<BoxedSyncRow>(parsed(text));
+        EXPECT_EQ(bool(boxed.value1), bool(plain.value1));
+        EXPECT_EQ(bool(boxed.value2), bool(plain.value2));
+        EXPECT_EQ(bool(boxed.value3), bool(plain.value3));
+        EXPECT_EQ(bool(boxed.value4), bool(plain.value4));
+        EXPECT_EQ(json::dump(encode(boxed)), json::dump(encode(plain)));
+        EXPECT_EQ(S::encodeBody(boxed), S::encodeBody(plain));
+        EXPECT_EQ(decode<BoxedSyncRow>(encode(boxed)), boxed);
+        EXPECT_EQ(SchemaCoding::hash(decode<BoxedSyncRow>(parsed(text))), SchemaCoding::hash(boxed));
+        std::vector<std::string> plainTexts, boxedTexts;
+        SchemaCoding::forEachText(plain, [&](const auto& place, QStringView t) {
+            plainTexts.push_back(std::string(place.path) + "=" + t.toString().toStdString());
+        });
+        SchemaCoding::forEachText(boxed, [&](const auto& place, QStringView t) {
+            boxedTexts.push_back(std::string(place.path) + "=" + t.toString().toStdString());
+        });
+        EXPECT_EQ(boxedTexts, plainTexts);
+
+        BoxedSyncRow copy = boxed;
+        ASSERT_TRUE(copy.value4);
+        copy.value4->domain = QStringLiteral("changed");
+        EXPECT_NE(copy, boxed);
+        EXPECT_NE(boxed.value4->domain, QStringLiteral("changed"));
+    }
+    EXPECT_THROW(decode<BoxedSyncRow>(parsed(R"({"version":4})")), SchemaCoding::ValueNotFoundError);
+    EXPECT_THROW(encode(BoxedSyncRow{}), json::EncodingError);
 }
 
 TEST(SchemaCodingAllOf, PartsReadTheSameObject)
