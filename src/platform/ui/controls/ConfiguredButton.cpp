@@ -231,6 +231,18 @@ int ConfiguredButton::heightForWidth(int width) const { return int(std::ceil(siz
 
 void ConfiguredButton::layoutSubviews()
 {
+    const QRectF title = title_->geometry(), titleSpot = titleSpot_, imageSpot = imageSpot_, spinnerSpot = spinnerSpot_;
+    layOutContent();
+    // The title and image are painted where this layout puts them, and a change of look
+    // (a spinner coming, a title changing) may have been painted before its layout ran:
+    // what moved is painted again, else it stays where it was drawn.
+    if (QRectF(title_->geometry()) != title || titleSpot_ != titleSpot || imageSpot_ != imageSpot ||
+        spinnerSpot_ != spinnerSpot)
+        update();
+}
+
+void ConfiguredButton::layOutContent()
+{
     if (imageLayer_)
         setFrame(imageLayer_, bounds());
     // A title painted as measured is placed as it is drawn.

@@ -237,6 +237,7 @@ private:
     QSizeF paintedTitleSize(double width) const;
     QSizeF paintedSizeThatFits(const QSizeF& size) const;
     void drawPaintedContent(QPainter& painter, const QColor& foreground) const;
+    void layOutContent();
     void layOutBesideTitleLines(const QRectF& content, const QSizeF& image, double gap);
     void drawImage(QPainter& painter);
     void drawContent(QPainter& painter);

@@ -424,6 +424,37 @@ TEST(ConfiguredButtonTest, ASpinnerLeftToTheSubclassKeepsItsPlaceUnpainted)
     }
 }
 
+// A look that gains a spinner moves the title aside once the button is laid out; a paint
+// of the new look that came before the layout must not stay on screen, the title drawn
+// in the middle under the spinner's place (the auto edit sheet's "Auto Edit" while it
+// waited for the service).
+TEST(ConfiguredButtonTest, WhatALayoutMovesIsPaintedAgain)
+{
+    ui::ConfiguredButtonStyle style = roomy();
+    style.titleDrawing = ui::ConfiguredButtonStyle::TitleDrawing::paintedInPlace;
+    style.imageAnchor = ui::ConfiguredButtonStyle::ImageAnchor::titleLines;
+    style.overSubclassViews = true;
+    style.spinner.side = 20;
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::black));
+    auto* button = new ui::ConfiguredButton(style, &window);
+    ui::ButtonConfiguration look = filled(QStringLiteral("Auto Edit"));
+    look.imagePadding = 8;
+    button->setButtonConfiguration(look);
+    ui::test::showWindow(&window, QSize(300, 60));
+    ui::setFrame(button, QRectF(0, 0, 300, 60));
+    ui::test::drainEvents();
+    const QRect before = inkOf(ui::test::shownOnScreen(&window), Qt::white);
+
+    look.showsActivityIndicator = true;
+    button->setButtonConfiguration(look);
+    button->repaint();
+    ui::test::drainEvents();
+    const QImage shown = ui::test::shownOnScreen(&window);
+    EXPECT_GT(inkOf(shown, Qt::white).left(), before.left()) << "the title stays where it was drawn";
+    EXPECT_TRUE(ui::test::areaThatDiffers(shown, ui::test::render(&window), 24).isEmpty());
+}
+
 // Laid against its title's lines, the image sits beside the widest line on the side it
 // is placed, and image and title stay centred together; a word too long for the room
 // runs on unbroken when the button paints its title.
