@@ -164,6 +164,9 @@ struct VideoTrackReader::State {
     bool fewer = false;
     std::optional<double> drawnEvery;
     double drawnFrom = 0;
+    // How far a key frame past the stream's first was seen to show after its decoding
+    // time, in ticks; none before one is read.
+    std::optional<std::int64_t> keyLead;
     // The time prepare() last sought for, until the next seek.
     std::optional<std::int64_t> preparedSeek;
 
@@ -290,6 +293,10 @@ struct VideoTrackReader::State {
     bool chooseSkip(const AVPacket& packet)
     {
         bool skip = false;
+        // The stream's first picture opens no group whose pictures show before it.
+        if ((packet.flags & AV_PKT_FLAG_KEY) && packet.pts != AV_NOPTS_VALUE && packet.dts != AV_NOPTS_VALUE
+            && packet.pts > streamStart())
+            keyLead = std::max(keyLead.value_or(0), movedBy(packet.pts, -packet.dts));
         if (packet.pts != AV_NOPTS_VALUE) {
             skip = skipBefore && sentLatest && packet.pts < *sentLatest && *sentLatest <= *skipBefore;
             if (!sentLatest || packet.pts > *sentLatest)
@@ -695,10 +702,26 @@ struct VideoTrackReader::State {
             // pictures as the decoder holds back for reordering: a key frame stored up to
             // that much before the window may still show inside it.
             const std::int64_t heldBack = reorderTicks();
+            // So too one stored up to indexHeldBackAtMost() before the window's end may show
+            // after it (a window that ends just before a cut's first picture, a key
+            // frame): the seek would land on it, or by presentation time on the key frame
+            // before, and the time be read again from the key frame before. Decoding on
+            // from where it stands reads the time instead while that costs at most half
+            // as much (a skip ahead near a cut's end, at every picture while behind).
+            const auto readsOnCheaper = [&] {
+                if (!entry || keyTime <= high - indexHeldBackAtMost() || !decodedUpTo || !canDecodeOnTo(ticks))
+                    return false;
+                const std::int64_t position = pending.empty() ? *decodedUpTo : pending.front().pts;
+                const int before = av_index_search_timestamp(stream, entry->timestamp - 1, AVSEEK_FLAG_BACKWARD);
+                const AVIndexEntry* earlier = before >= 0 ? avformat_index_get_entry(stream, before) : nullptr;
+                const std::int64_t from = earlier ? onTimeline(earlier->timestamp) : streamStart();
+                return 2 * (ticks - position) <= ticks - from;
+            };
             // Worth it unless decoding already stands at or past that key frame. A demuxer
             // seeking by presentation time to a decoding time lands a key frame too soon:
             // the seek goes to the window's end, which lands on it.
-            if (entry && keyTime >= low - heldBack && (!decodedUpTo || keyTime > *decodedUpTo)) {
+            if (entry && keyTime >= low - heldBack && (!decodedUpTo || keyTime > *decodedUpTo)
+                && !readsOnCheaper()) {
                 const bool storedBefore = keyTime < low;
                 seekTo(high);
                 const SkipScope skipping(*this, low);
@@ -733,6 +756,20 @@ struct VideoTrackReader::State {
     // whose cues hold picture times; else the pictures held back (MP4 indexes decoding
     // times, though its demuxer says it seeks by picture time).
     std::int64_t indexHeldBack() const { return isMatroska() ? 0 : reorderTicks(); }
+
+    // How far before its picture time the index may hold a key frame at most: as far as
+    // one past the stream's first was read to be, or the pictures held back if more;
+    // before one is read, as much again as those, for a key frame that opens a group
+    // whose first pictures show before it and are stored after it (x265's: two pictures
+    // held back, stored four ahead). Never more than a second.
+    std::int64_t indexHeldBackAtMost() const
+    {
+        if (isMatroska())
+            return 0;
+        const std::int64_t second = av_rescale_q(1, AVRational{1, 1}, stream->time_base);
+        const std::int64_t lead = keyLead ? std::max(reorderTicks(), *keyLead) : 2 * reorderTicks();
+        return std::min(lead, second);
+    }
 
     // How far a picture's decoding time may come before its presentation time, in
     // stream ticks: the pictures held back for reordering (at most the 16 a decoder may

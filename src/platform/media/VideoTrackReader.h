@@ -116,7 +116,9 @@ public:
     std::optional<DecodedFrame> frameAt(const MediaTime& time, PictureForm form = PictureForm::image);
     // A frame shown within `before` ahead of `time` to `after` past it, for callers to
     // whom any frame near the time will do (thumbnails): a key frame inside that window
-    // is taken rather than decoding up to the exact time. Throws as frameAt.
+    // is taken rather than decoding up to the exact time, unless it may show past the
+    // window (an index of decoding times) and decoding on from where the reader stands
+    // costs less. Throws as frameAt.
     std::optional<DecodedFrame> frameNear(const MediaTime& time, const MediaTime& before, const MediaTime& after);
 
     // Whether the picture at `time` is among the last few handed out, or reading on from

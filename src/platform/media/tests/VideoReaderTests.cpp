@@ -327,6 +327,47 @@ TEST_F(VideoReaderTest, aKeyFrameJustAfterTheTimeIsTakenWhenInsideTheWindow)
     }
 }
 
+TEST_F(VideoReaderTest, aWindowEndingJustBeforeAKeyFrameIsReadOnFromWhereDecodingStands)
+{
+    // 60 fps takes with reordered pictures and a key frame every 2 s, read on from 1 s as
+    // a play does, then asked for a picture in a window that ends a microsecond before
+    // the key frame at 2 s, as a skip ahead to the end of a cut asks (that key frame
+    // begins the next cut). MP4 stores the key frame up to four pictures ahead of its
+    // time (x265's opens a group whose first pictures show before it): taken for one
+    // inside the window, a seek landed on it or on the key frame before, and every
+    // picture from 1 s on was decoded again, at every such read.
+    struct Case {
+        const char* name;
+        bool hevc;
+    };
+    for (const Case c : {Case{"sixty-hevc.mp4", true}, Case{"sixty-h264.mp4", false}}) {
+        SCOPED_TRACE(c.name);
+        testing::writeTestMedia(path(c.name), {.frameCount = 180, .frameRate = 60, .frameNumberBars = true,
+                                               .h264 = !c.hevc, .maxBFrames = 2, .hevc = c.hevc, .gopSize = 120});
+        const auto track = firstTrack(path(c.name), MediaType::video);
+        for (const bool fewer : {false, true}) {
+            for (const int frame : {40, 50, 57}) {
+                SCOPED_TRACE(::testing::Message() << "fewer " << fewer << ", at " << frame << "/30 s");
+                VideoTrackReader reader(*track, {.threads = 2});
+                reader.setDecodingFewer(fewer);
+                for (int n = 30; n <= frame - 3; ++n)
+                    ASSERT_TRUE(reader.frameAt(frames30(n)));
+                const auto seeks = reader.seekCount();
+                const auto decoded = reader.decodedFrameCount();
+                const MediaTime time = frames30(frame);
+                const auto near = reader.frameNear(time, MediaTime::zero(), MediaTime(2, 1) - time - MediaTime(1, 1'000'000));
+                ASSERT_TRUE(near);
+                EXPECT_EQ(reader.seekCount(), seeks);
+                EXPECT_LE(reader.decodedFrameCount() - decoded, 7);
+                // The picture of its own time, at the time or (left out) the one before.
+                EXPECT_LE(near->presentationTime, time);
+                EXPECT_GT(near->presentationTime, time - MediaTime(3, 60));
+                EXPECT_EQ(MediaTime(readFrameNumber(near->image), 60), near->presentationTime);
+            }
+        }
+    }
+}
+
 TEST_F(VideoReaderTest, aTolerantReadLandsInsideItsWindowAndNeverDecodesMoreThanAnExactOne)
 {
     // Key frames at pictures 0, 40 and 80, stored ahead of their display time; a ±0.05 s

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <condition_variable>
@@ -521,6 +522,60 @@ TEST_F(PlayerTest, BehindAgainSoonAfterCatchingUpItDecodesFewerThenGoesOnAtTheNe
     output->tick();
     EXPECT_EQ(shownNumber(player), 60);
     EXPECT_EQ(player.stats().droppedFrames, dropped);
+}
+
+// Behind a third time (decoding fewer), less than a second before a cut's end: the skip
+// ahead looks for a key frame up to the cut's end, and the one that begins the source's
+// next second there (stored ahead of its time, inside the window) is not one. Reading on
+// from where decoding stands reaches the clock's own picture; taken for one, it was
+// sought, and every picture from the key frame before was decoded again.
+TEST_F(PlayerTest, ASkipAheadEndingAtAKeyFrameReadsOnFromWhereDecodingStands)
+{
+    // Source seconds 0 to 2 (key frames at 0 and 1 s), then 0 to 1: the key frame at 2 s
+    // lies where the first cut ends.
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), seconds(2)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime::zero(), seconds(1)}, video, seconds(2));
+    auto clock = std::make_shared<runtime::ManualClock>();
+    std::atomic<int> decoded{0};
+    Player player({.clock = clock, .beforeDecoding = [&decoded] { ++decoded; }, .decoderThreads = 1});
+    player.replaceCurrentItem(std::make_shared<media::PlayerItem>(composition));
+    waitForFirstFrame(player);
+    const auto& output = player.videoOutput();
+    player.play();
+    // Display ticks at 60 Hz, from the one after `from` to `to`.
+    const auto tick = [&](int from, int to) {
+        for (int tick = from + 1; tick <= to; ++tick) {
+            clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+            waitForQueue(player, seconds(3));
+            output->tick();
+        }
+    };
+    const auto behindAt = [&](std::chrono::milliseconds at) {
+        waitForQueue(player, seconds(3));
+        clock->advanceTo(at);
+        output->tick();
+        waitForQueue(player, seconds(3));
+        output->tick();
+        return shownNumber(player);
+    };
+    tick(0, 12);
+    // Behind, then behind again: decoding fewer from there.
+    EXPECT_EQ(behindAt(500ms), 15);
+    EXPECT_EQ(behindAt(800ms), 24);
+    // On at the clock into the second from 1 s, then behind a third time.
+    tick(48, 72);
+    waitForQueue(player, seconds(3));
+    const int before = decoded.load();
+    const int shown = behindAt(1750ms);
+    // The clock's own picture (1.733 s) or, left out, the one before it.
+    EXPECT_GE(shown, 51);
+    EXPECT_LE(shown, 52);
+    // Those referred to from where decoding stood (1.367 s) up to it, and the pictures
+    // queued after it: 10. Sought back, the 17 from the key frame at 1 s instead.
+    EXPECT_LE(decoded.load() - before, 12);
 }
 
 // A decoder held before each picture until the test lets it on, each picture then
