@@ -75,7 +75,8 @@ public:
     // complete, then stops the camera and the microphone.
     virtual runtime::Task<void> stop() = 0;
     // Opens the take file and records from the first camera frame at or after `at`.
-    // Returns once the file is open. Throws `notConfigured`, `alreadyRecording` or
+    // What comes from `at` on is kept from this call, before the task first runs, so a
+    // task started turns later loses none of it. Returns once the file is open. Throws `notConfigured`, `alreadyRecording` or
     // `recordingFailed`.
     virtual runtime::Task<void> startTake(QUrl url, double at) = 0;
     // Ends the take at `at` and returns its result once the file is complete (at once
