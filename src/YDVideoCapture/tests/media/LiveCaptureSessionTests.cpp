@@ -298,6 +298,9 @@ private:
 TEST_F(LiveCaptureSessionTest, ATakeOpenedLateStartsAtTheTimeAskedForWithItsSound)
 {
     ready();
+    // Asked for once the camera is seen, as a user does: a take asked for before the
+    // camera's first frame (which a busy computer delays) starts at that frame.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return showsTheCamera(); })) << "the camera sent no frame";
     auto gate = std::make_shared<OutputGate>();
     runtime::test::runTask([&] { return session->setFrameConsumer(gate); });
     gate->close();
@@ -342,9 +345,7 @@ TEST_F(LiveCaptureSessionTest, ATakeAskedForWhileTheMainLoopIsHeldStartsAtTheAsk
     auto model = RecordingModel::make(configuration, session, nullptr, TakeStore(configuration.directory),
                                       [] { return hostNow(); });
     runtime::test::runTask([&] { return model->start(); });
-    ASSERT_TRUE(runtime::test::runUntil(
-        [&] { return runtime::test::runTask([&] { return session->freezeFrame(); }).has_value(); }))
-        << "the camera sent no frame";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return showsTheCamera(); })) << "the camera sent no frame";
 
     const double asked = hostNow();
     model->startRecording();

@@ -104,6 +104,12 @@ struct LiveSessionFixture {
             },
             limit, where, "the event");
     }
+    // Whether the session has a frame of the camera to show: before it there is nothing to
+    // start a take at.
+    bool showsTheCamera()
+    {
+        return runtime::test::runTask([&] { return session->freezeFrame(); }).has_value();
+    }
     // Waits until `count` more camera frames have reached the session (and the takes open
     // then); on the manual clock the wait's limit never passes, so only frames end it. The
     // first may have been taken a moment before the call, the second was taken after it.
