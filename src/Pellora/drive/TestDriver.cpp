@@ -256,6 +256,14 @@ QString textOf(const QWidget* widget)
     return {};
 }
 
+// Which window a view is in, as the screenshot names it: titles repeat (an editor window
+// and the main window on its video's page), so a picture matched by title alone could be
+// cut from the wrong one.
+std::string windowIdOf(const QWidget* window)
+{
+    return QString::number(reinterpret_cast<quintptr>(window), 16).toStdString();
+}
+
 // What a wait compares: the view's texts and state, not where it sits.
 Json stateOf(const QWidget* widget)
 {
@@ -299,6 +307,7 @@ Json describe(const NamedNode& named)
     QWidget* hit = window->childAt(named.view->mapTo(window, shown.center().toPoint()));
     description["covered"] = hit != named.view && !named.view->isAncestorOf(hit);
     description["window"] = window->windowTitle();
+    description["windowId"] = windowIdOf(window);
     return description;
 }
 
@@ -311,6 +320,7 @@ Json describe(const QWidget* widget)
     const QRect frame(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
     description["frame"] = Json::array({frame.x(), frame.y(), frame.width(), frame.height()});
     description["window"] = widget->window()->windowTitle();
+    description["windowId"] = windowIdOf(widget->window());
     return description;
 }
 
@@ -971,7 +981,10 @@ Json TestDriver::screenshot(const QString& name) const
         const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(++index));
         if (!window->grab().save(file))
             return failure(QStringLiteral("%1 cannot be written").arg(file));
-        files.push_back(Json{{"file", file}, {"title", window->windowTitle()}, {"class", window->metaObject()->className()}});
+        files.push_back(Json{{"file", file},
+                             {"title", window->windowTitle()},
+                             {"windowId", windowIdOf(window)},
+                             {"class", window->metaObject()->className()}});
     }
     Json answer = success();
     answer["files"] = files;

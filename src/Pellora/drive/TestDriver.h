@@ -24,7 +24,8 @@
 // window may refuse it and ask first). A key goes through the shortcut map first, as a
 // real press does, so a menu item's key runs the item.
 // A view found is described by its identifier, class, texts, accessibility, frame and
-// window; the teleprompter also by how far voice follow has heard its script ("heard",
+// window (its title, and an id that the screenshot's file of that window carries too:
+// titles repeat); the teleprompter also by how far voice follow has heard its script ("heard",
 // in characters). Waiting polls the views on the event loop until the identifier appears,
 // changes from what it was when the command came, or disappears, or the time-out passes;
 // nothing blocks.

@@ -56,12 +56,14 @@ protected:
     void signOut() { sessions->set(PelloraCore::SessionState::signedOut()); }
 
     // Signs in and turns the loop until the library is open and a pass has completed.
-    AppSync::PelloraLibraryStore openAs(const QUuid& id)
+    AppSync::PelloraLibraryStore openAs(const QUuid& id, runtime::test::CalledFrom where = {})
     {
         signIn(id);
         EXPECT_TRUE(runtime::test::runUntil(
-            [&] { return library->account == id && library->librarySubject.value().has_value(); }));
-        EXPECT_TRUE(runtime::test::runUntil([&] { return library->read() == LibraryRead::loaded(); }));
+            [&] { return library->account == id && library->librarySubject.value().has_value(); },
+            runtime::test::defaultWait, where, "the account's library to open"));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return library->read() == LibraryRead::loaded(); },
+                                            runtime::test::defaultWait, where, "the library to be read"));
         return *library->librarySubject.value();
     }
 
@@ -80,10 +82,10 @@ protected:
 
 // Runs `makeTask` to its end and gives the failure it threw, if any.
 template <class F>
-std::exception_ptr failureOf(F makeTask)
+std::exception_ptr failureOf(F makeTask, runtime::test::CalledFrom where = {})
 {
     try {
-        runtime::test::runTask(std::move(makeTask));
+        runtime::test::runTask(std::move(makeTask), runtime::test::defaultWait, where);
     } catch (...) {
         return std::current_exception();
     }

@@ -44,9 +44,9 @@ protected:
     }
 
     template <typename F>
-    auto run(F makeTask)
+    auto run(F makeTask, runtime::test::CalledFrom where = {})
     {
-        return runtime::test::runTask(std::move(makeTask), std::chrono::seconds(10));
+        return runtime::test::runTask(std::move(makeTask), std::chrono::seconds(10), where);
     }
 
     // The APIFailure a call ends with; a call that succeeds is a test failure.

@@ -44,11 +44,11 @@ protected:
 
     // Turns the event loop, moving the clock on 2 s whenever the work waits on it, until
     // `done` holds; fails the test past `limit` seconds of the clock.
-    void driveUntil(const std::function<bool()>& done, std::int64_t limit = 400)
+    void driveUntil(const std::function<bool()>& done, std::int64_t limit = 400, runtime::test::CalledFrom where = {})
     {
         while (!done()) {
             ASSERT_TRUE(runtime::test::runUntil([&] { return done() || time.clock->pendingCount() > 0; },
-                                                std::chrono::seconds(20)))
+                                                std::chrono::seconds(20), where, "the work to end or wait on the clock"))
                 << "neither done nor waiting at " << time.seconds() << " s";
             if (done())
                 break;

@@ -22,9 +22,9 @@ const QUuid upperSet(QStringLiteral("{0B7E5F4A-1C2D-4E3F-9A8B-7C6D5E4F3A2B}"));
 class ClientScripts : public testing::StandInScripts {
 protected:
     template <typename F>
-    auto run(F makeTask)
+    auto run(F makeTask, runtime::test::CalledFrom where = {})
     {
-        return runtime::test::runTask(std::move(makeTask), std::chrono::seconds(20));
+        return runtime::test::runTask(std::move(makeTask), std::chrono::seconds(20), where);
     }
 
     // The APIFailure a call ends with; a call that succeeds is a test failure.

@@ -24,15 +24,16 @@ public:
 
     // Turns the event loop until the models' calls have all been answered and nothing
     // new was asked.
-    void settle()
+    void settle(runtime::test::CalledFrom where = {})
     {
         for (int round = 0; round < 100; ++round) {
             runtime::test::drainEvents(5);
             if (api->inFlight == 0)
                 return;
-            runtime::test::runUntil([&] { return api->inFlight == 0; });
+            runtime::test::runUntil([&] { return api->inFlight == 0; }, runtime::test::defaultWait, where,
+                                    "the service's answers");
         }
-        ADD_FAILURE() << "the calls never settled";
+        ADD_FAILURE_AT(where.file, where.line) << "the calls never settled";
     }
 
     // The last body sent for the operation.

@@ -138,6 +138,12 @@ private:
     void keepForStartingTakes(const capture::AudioBuffer& buffer);
     void giveKeptTo(TakeWriter& writer, std::int64_t from);
 
+    // A start asked for, noted in `startsAsked_` while it lives; it moves with the task
+    // that opens the take's file.
+    class StartAsked;
+    // From the session executor to the output executor: opens the file of a take asked for.
+    runtime::Task<void> openTake(QUrl url, std::int64_t from, StartAsked asked);
+
     // Any thread.
     std::optional<std::int64_t> earliestStartAsked() const;
     void forgetStartAsked(std::int64_t at);

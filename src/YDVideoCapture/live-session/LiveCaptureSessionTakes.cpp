@@ -45,20 +45,38 @@ TakeRecipe LiveCaptureSession::makeRecipe()
     return TakeRecipe::make(video, TakeAudioSettings{.sampleRate = 48000, .channels = graph.soundChannels}, 0);
 }
 
+class LiveCaptureSession::StartAsked {
+public:
+    StartAsked(std::shared_ptr<LiveCaptureSession> session, std::int64_t at) : session_(std::move(session)), at_(at)
+    {
+        runtime::MutexLock lock(session_->startsMutex_);
+        session_->startsAsked_.insert(at_);
+    }
+    StartAsked(StartAsked&&) noexcept = default;
+    StartAsked& operator=(StartAsked&&) = delete;
+    ~StartAsked()
+    {
+        if (session_)
+            session_->forgetStartAsked(at_);
+    }
+
+private:
+    std::shared_ptr<LiveCaptureSession> session_;
+    std::int64_t at_;
+};
+
 runtime::Task<void> LiveCaptureSession::startTake(QUrl url, double at)
 {
-    const auto self = shared_from_this();
-    const MediaTime from = hostTime(at);
-    // Asked before the first hop: what comes from `at` on is kept until the file is open.
-    {
-        runtime::MutexLock lock(startsMutex_);
-        startsAsked_.insert(from.value());
-    }
-    struct Asked {
-        LiveCaptureSession* session;
-        std::int64_t at;
-        ~Asked() { session->forgetStartAsked(at); }
-    } asked{this, from.value()};
+    // Noted at the call, not when the task first runs, which on a busy main loop may be
+    // turns later: what comes from `at` on is kept until the file is open.
+    const std::int64_t from = hostTime(at).value();
+    return openTake(std::move(url), from, StartAsked(shared_from_this(), from));
+}
+
+runtime::Task<void> LiveCaptureSession::openTake(QUrl url, std::int64_t from, StartAsked asked)
+{
+    // Forgotten as the file opens or the opening fails, not when the task is let go.
+    const StartAsked noted = std::move(asked);
     co_await runtime::resumeOn(queue_);
     const TakeRecipe recipe = makeRecipe();
     co_await runtime::resumeOn(outputQueue_);
@@ -82,12 +100,12 @@ runtime::Task<void> LiveCaptureSession::startTake(QUrl url, double at)
     };
     output_->takes.add(url, writer);
     try {
-        writer->start(from);
+        writer->start(MediaTime(from, kNanoseconds));
     } catch (...) {
         output_->takes.remove(url);
         throw;
     }
-    giveKeptTo(*writer, from.value());
+    giveKeptTo(*writer, from);
 }
 
 std::optional<std::int64_t> LiveCaptureSession::earliestStartAsked() const

@@ -342,9 +342,13 @@ void RecordingModel::beginTake(std::optional<double> stopAt)
     const QUuid id = QUuid::createUuid();
     const double since = now_();
     setPhase(Phase::Recording{since, stopAt});
-    auto started = runtime::spawnOnMain([self = shared_from_this(), id, url, since]() -> runtime::Task<void> {
+    // Asked now, though the task runs on a later turn of the main loop: the session keeps
+    // what comes from `since` on from this call, so a busy loop loses none of the opening.
+    runtime::Task<void> opening = session->startTake(url, since);
+    auto started = runtime::spawnOnMain([self = shared_from_this(), id, url,
+                                         opening = std::move(opening)]() mutable -> runtime::Task<void> {
         try {
-            co_await self->session->startTake(url, since);
+            co_await std::move(opening);
         } catch (...) {
             removeFile(url);
             if (self->takeInProgress_ && self->takeInProgress_->id == id) {

@@ -75,8 +75,9 @@ public:
     // complete, then stops the camera and the microphone.
     virtual runtime::Task<void> stop() = 0;
     // Opens the take file and records from the first camera frame at or after `at`.
-    // Returns once the file is open. Throws `notConfigured`, `alreadyRecording` or
-    // `recordingFailed`.
+    // What comes from `at` on is kept from this call, before the task first runs, so a
+    // task started turns later loses none of it. Returns once the file is open. Throws
+    // `notConfigured`, `alreadyRecording` or `recordingFailed`.
     virtual runtime::Task<void> startTake(QUrl url, double at) = 0;
     // Ends the take at `at` and returns its result once the file is complete (at once
     // when it had ended by itself). Throws `notRecording` or the writer's failure.

@@ -588,18 +588,30 @@ TEST_F(Driver, screenshotsEveryVisibleWindowIntoTheFolderItIsGiven)
     QWidget second;
     second.setWindowTitle("Second");
     ui::test::showWindow(&second, {100, 80});
+    // A window titled as another (an editor and the main window on its video's page).
+    QWidget same;
+    same.setWindowTitle("Small");
+    ui::test::showWindow(&same, {90, 70});
     qputenv("TOVO_SCREENSHOT_DIR", folder.filePath("shots").toUtf8());
     Json shot = send(R"({"command":"screenshot","name":"01-small"})");
     qunsetenv("TOVO_SCREENSHOT_DIR");
     ASSERT_EQ(shot["ok"], true) << shot.dump();
-    ASSERT_EQ(shot["files"].size(), 2u);
+    ASSERT_EQ(shot["files"].size(), 3u);
     QStringList titles;
     for (const Json& file : shot["files"]) {
         EXPECT_FALSE(QImage(QString::fromStdString(file["file"].get<std::string>())).isNull());
         titles << QString::fromStdString(file["title"].get<std::string>());
     }
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{"Second", "Small"}));
+    EXPECT_EQ(titles, (QStringList{"Second", "Small", "Small"}));
+    // A view found names its own window's picture, not the other of its title.
+    const Json found = send(R"({"command":"find","identifier":"small.button"})");
+    ASSERT_EQ(found["ok"], true) << found.dump();
+    std::vector<QSize> sizes;
+    for (const Json& file : shot["files"])
+        if (file["windowId"] == found["view"]["windowId"])
+            sizes.push_back(QImage(QString::fromStdString(file["file"].get<std::string>())).size());
+    EXPECT_EQ(sizes, std::vector<QSize>{small.window.size()});
     EXPECT_EQ(send(R"({"command":"screenshot","name":"02"})")["error"], "TOVO_SCREENSHOT_DIR is not set");
 }
 

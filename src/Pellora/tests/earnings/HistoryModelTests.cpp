@@ -60,9 +60,10 @@ protected:
         runtime::test::drainEvents();
     }
 
-    void waitForEarnings(std::size_t count)
+    void waitForEarnings(std::size_t count, runtime::test::CalledFrom where = {})
     {
-        ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningPages.waiting.size() >= count; }));
+        ASSERT_TRUE(runtime::test::runUntil([&] { return client->earningPages.waiting.size() >= count; },
+                                            runtime::test::defaultWait, where, "the earnings calls"));
     }
     // Answers the oldest earnings call and waits for its page to settle.
     void answerEarnings(Schemas::AffiliateEarningsPage page, Tab tab = Tab::holding)

@@ -126,22 +126,25 @@ protected:
 
     // Keeps a sign-in for `account` and waits until the application has taken it (the
     // session's change reaches it on a later turn), then lets what that queued run.
-    void signIn(const QUuid& account)
+    void signIn(const QUuid& account, runtime::test::CalledFrom where = {})
     {
         services->session->keep(signedIn(account));
-        EXPECT_TRUE(runtime::test::runUntil([&] { return services->signedInAs == accountText(account); }));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return services->signedInAs == accountText(account); },
+                                            runtime::test::defaultWait, where, "the account to be signed in"));
         settle();
     }
 
-    void signOut()
+    void signOut(runtime::test::CalledFrom where = {})
     {
         services->session->forget();
-        EXPECT_TRUE(runtime::test::runUntil([&] { return !services->signedInAs; }));
+        EXPECT_TRUE(runtime::test::runUntil([&] { return !services->signedInAs; }, runtime::test::defaultWait, where,
+                                            "the account to be signed out"));
         settle();
     }
 
     // Asks for sync passes until `done` holds.
-    bool syncUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(120))
+    bool syncUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(120),
+                   runtime::test::CalledFrom where = {})
     {
         return runtime::test::runUntil(
             [&] {
@@ -151,7 +154,7 @@ protected:
                 runtime::test::drainEvents(2);
                 return done();
             },
-            timeout);
+            timeout, where, "the condition over sync passes");
     }
 
     AppStandInWithAutoEdit service;

@@ -126,9 +126,10 @@ struct RelinkModel : ::testing::Test {
         model->start();
         return model;
     }
-    static void settle(RelinkViewModel& model)
+    static void settle(RelinkViewModel& model, runtime::test::CalledFrom where = {})
     {
-        runtime::test::runUntil([&] { return !model.isWorking(); });
+        runtime::test::runUntil([&] { return !model.isWorking(); }, runtime::test::defaultWait, where,
+                                "the model to finish its work");
     }
     static RelinkState finished(EditorOriginalsAnswer answer) { return {RelinkState::Finished{answer}}; }
 };

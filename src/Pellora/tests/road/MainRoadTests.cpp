@@ -705,7 +705,7 @@ void MainRoad::waitForPoster(const std::string& videoId)
             const QString path = QString::fromStdString(file.value("file", std::string()));
             const QImage window(path);
             QFile::remove(path);
-            if (drawn || frame.size() != 4 || file.value("title", std::string()) != tile.value("window", std::string()))
+            if (drawn || frame.size() != 4 || file.value("windowId", std::string()) != tile.value("windowId", std::string()))
                 continue;
             // A row across the upper half of the tile: one colour is the tone, more a picture.
             const double scale = window.devicePixelRatio();

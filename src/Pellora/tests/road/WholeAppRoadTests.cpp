@@ -139,7 +139,7 @@ protected:
         std::snprintf(number, sizeof number, "%02d", ++shots_);
         const Json shot = walk->must({{"command", "screenshot"}, {"name", std::string(number) + "-" + identifier}});
         for (const Json& file : shot["files"])
-            if (file.value("title", std::string()) == found.value("window", std::string()))
+            if (file.value("windowId", std::string()) == found.value("windowId", std::string()))
                 return QImage(QString::fromStdString(file["file"].get<std::string>())).copy(frame).convertToFormat(QImage::Format_RGB32);
         return {};
     }
@@ -188,6 +188,15 @@ protected:
         const auto apart = levelsApart(now, wanted);
         return size(now) + " (wanted " + size(wanted) + ")" +
                (apart ? ", " + std::to_string(*apart) + " levels apart on average (under 12 is the same)" : std::string());
+    }
+    // Keeps the two pictures a wait could not tell apart beside the screenshots, and says
+    // where: the pictures show which one is wrong.
+    std::string keptApart(const std::string& name, const QImage& before, const QImage& after) const
+    {
+        const QString stem = QDir(artifacts).filePath(QString::fromStdString(name));
+        before.save(stem + QStringLiteral("-before.png"));
+        after.save(stem + QStringLiteral("-after.png"));
+        return "; both kept as " + stem.toStdString() + "-before.png and -after.png";
     }
     Json view(const std::string& identifier)
     {
@@ -773,7 +782,7 @@ void WholeAppRoad::restartKeepsTheLibrary()
             shown = pictureOf("home.video." + videoId);
             return samePicture(shown, videoPoster);
         },
-        {}, [&] { return pictureSeen(shown, videoPoster); });
+        {}, [&] { return pictureSeen(shown, videoPoster) + keptApart("video-poster", videoPoster, shown); });
     walk->tap("home.video." + videoId);
     walk->waitFor("edits.version." + editId);
     walk->tapOnceOnScreen("edits.footage");
@@ -785,7 +794,7 @@ void WholeAppRoad::restartKeepsTheLibrary()
                 shown = takePosterOf(tile);
                 return samePicture(shown, takePosters[take]);
             },
-            {}, [&] { return pictureSeen(shown, takePosters[take]); });
+            {}, [&] { return pictureSeen(shown, takePosters[take]) + keptApart("take-" + take, takePosters[take], shown); });
     }
     // The product its scripts were written for: Edit beside it, not Add a product.
     walk->waitFor("project.script.editProduct");

@@ -121,13 +121,14 @@ protected:
     }
 
     // Lets the service's answers arrive and the sheets settle.
-    void settle()
+    void settle(runtime::test::CalledFrom where = {})
     {
         for (int round = 0; round < 50; ++round) {
             runtime::test::drainEvents(5);
             if (api->inFlight == 0)
                 break;
-            runtime::test::runUntil([&] { return api->inFlight == 0; });
+            runtime::test::runUntil([&] { return api->inFlight == 0; }, runtime::test::defaultWait, where,
+                                    "the service's answers");
         }
         runtime::test::drainEvents(10);
     }

@@ -77,10 +77,11 @@ struct PackFixture : ::testing::Test {
                                             .describe = [](std::exception_ptr) { return QStringLiteral("No network."); },
                                             .appName = QStringLiteral("Tovo AI")});
     }
-    void run(runtime::Task<void> (ExportPackViewModel::*operation)(), std::shared_ptr<ExportPackViewModel> on = {})
+    void run(runtime::Task<void> (ExportPackViewModel::*operation)(), std::shared_ptr<ExportPackViewModel> on = {},
+             runtime::test::CalledFrom where = {})
     {
         auto target = on ? on : model;
-        runtime::test::runTask([&] { return (target.get()->*operation)(); });
+        runtime::test::runTask([&] { return (target.get()->*operation)(); }, runtime::test::defaultWait, where);
     }
 };
 

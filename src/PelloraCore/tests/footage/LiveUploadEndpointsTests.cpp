@@ -57,9 +57,9 @@ protected:
     }
 
     template <typename F>
-    auto run(F makeTask)
+    auto run(F makeTask, runtime::test::CalledFrom where = {})
     {
-        return runtime::test::runTask(std::move(makeTask));
+        return runtime::test::runTask(std::move(makeTask), runtime::test::defaultWait, where);
     }
 };
 

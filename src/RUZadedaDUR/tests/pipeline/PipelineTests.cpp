@@ -47,9 +47,9 @@ protected:
     }
 
     template <typename F>
-    auto run(F call)
+    auto run(F call, runtime::test::CalledFrom where = {})
     {
-        return runtime::test::runTask(std::move(call));
+        return runtime::test::runTask(std::move(call), runtime::test::defaultWait, where);
     }
 
     // The failure of a call, as a caller maps it.

@@ -69,10 +69,7 @@ TEST_F(CaptureEndToEndTest, ATakeHoldsThePictureAndTheSpokenWordsAndEndsAtItsSto
     ready();
     // A user records once the preview shows the camera: before its first frame there is
     // nothing to start the take at, and it would start at that frame.
-    const auto showsTheCamera = [&] {
-        return runtime::test::runTask([&] { return session->freezeFrame(); }).has_value();
-    };
-    ASSERT_TRUE(runtime::test::runUntil(showsTheCamera)) << "the camera sent no frame";
+    ASSERT_TRUE(runtime::test::runUntil([&] { return showsTheCamera(); })) << "the camera sent no frame";
     const QUrl take = takeURL(QStringLiteral("take-01.mov"));
     // Asked to start now, as the recording model asks: on a busy computer the file opens
     // some frames later, and the take still starts at the time asked for.

@@ -2,10 +2,11 @@
 // settings a recording take allows to change, the waits for a new camera and for the
 // next frame (1.5 s at most), stills, torch and zoom, stopping twice, and the troubles
 // it turns into events: a camera held elsewhere, one that goes away, a lost sound
-// server and its restarts, heat, a full disk; and a take whose file opens late still
-// starts at the time it was asked for.
+// server and its restarts, heat, a full disk; and a take whose file opens late, or
+// whose start waits for a busy main loop, still starts at the time it was asked for.
 #include "LiveSessionFixture.h"
 
+#include "YDVideoCapture/model/RecordingModel.h"
 #include "platform/media/testing/TestMedia.h"
 
 #include <QFileInfo>
@@ -297,6 +298,9 @@ private:
 TEST_F(LiveCaptureSessionTest, ATakeOpenedLateStartsAtTheTimeAskedForWithItsSound)
 {
     ready();
+    // Asked for once the camera is seen, as a user does: a take asked for before the
+    // camera's first frame (which a busy computer delays) starts at that frame.
+    ASSERT_TRUE(runtime::test::runUntil([&] { return showsTheCamera(); })) << "the camera sent no frame";
     auto gate = std::make_shared<OutputGate>();
     runtime::test::runTask([&] { return session->setFrameConsumer(gate); });
     gate->close();
@@ -327,6 +331,48 @@ TEST_F(LiveCaptureSessionTest, ATakeOpenedLateStartsAtTheTimeAskedForWithItsSoun
     EXPECT_NEAR(streams[0].split(u',').value(1).toDouble(), result.duration, 1.0 / 30) << streams[0].toStdString();
     // The sound from the start: without what came behind the gate it would be shorter by it.
     EXPECT_NEAR(streams[1].split(u',').value(1).toDouble(), result.duration, 0.1) << streams[1].toStdString();
+}
+
+// The user's press is the take's start though the main loop that starts the take is held
+// at that moment (a long paint, a busy handler): what the camera and the microphone sent
+// meanwhile is the take's opening, so its file is as long as the take the user sees.
+TEST_F(LiveCaptureSessionTest, ATakeAskedForWhileTheMainLoopIsHeldStartsAtTheAsk)
+{
+    make();
+    RecordingConfiguration configuration;
+    configuration.directory = QUrl::fromLocalFile(folder.path());
+    configuration.defaults.resolution = CaptureResolution::p720;
+    auto model = RecordingModel::make(configuration, session, nullptr, TakeStore(configuration.directory),
+                                      [] { return hostNow(); });
+    runtime::test::runTask([&] { return model->start(); });
+    ASSERT_TRUE(runtime::test::runUntil([&] { return showsTheCamera(); })) << "the camera sent no frame";
+
+    const double asked = hostNow();
+    model->startRecording();
+    ASSERT_TRUE(model->phase().is<RecordingModel::Phase::Recording>());
+    // Held, without a turn of the loop, until the camera has sent twice what the take's
+    // writer takes at once: the frames go to the session's own threads meanwhile.
+    const std::int64_t sent = front->framesSent();
+    const auto giveUp = std::chrono::steady_clock::now() + runtime::test::defaultWait;
+    while (front->framesSent() < sent + 2 * TakeWriter::framesAtOnce && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_GE(front->framesSent(), sent + 2 * TakeWriter::framesAtOnce) << "the camera stopped sending";
+
+    waitForFrames(3);
+    const double stopped = hostNow();
+    model->stopRecording();
+    ASSERT_TRUE(runtime::test::runUntil(
+        [&] { return !model->takes().empty() && !model->isClosing(model->takes().back().id); }))
+        << "the take's file was not finished";
+    ASSERT_EQ(model->takes().size(), 1u) << model->message().value_or(QString()).toStdString();
+    // The take the user sees is its file's, from the press to the stop.
+    const RecordedTake& take = model->takes().front();
+    EXPECT_NEAR(take.duration, stopped - asked, 2.0 / 30);
+    const QStringList streams =
+        media::testing::probeFile(take.url.toLocalFile(), QStringLiteral("stream=codec_type,duration"));
+    ASSERT_EQ(streams.size(), 2) << streams.join(u'|').toStdString();
+    EXPECT_NEAR(streams[0].split(u',').value(1).toDouble(), take.duration, 2.0 / 30) << streams[0].toStdString();
+    EXPECT_NEAR(streams[1].split(u',').value(1).toDouble(), take.duration, 0.1) << streams[1].toStdString();
 }
 
 TEST_F(LiveCaptureSessionTest, ACameraHeldElsewhereIsRetriedEveryTwoSeconds)

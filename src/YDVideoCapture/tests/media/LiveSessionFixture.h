@@ -81,12 +81,12 @@ struct LiveSessionFixture {
 
     static RecordingSettings p720() { return RecordingSettings{.resolution = CaptureResolution::p720, .stereo = false}; }
 
-    void ready(RecordingSettings settings = p720())
+    void ready(RecordingSettings settings = p720(), runtime::test::CalledFrom where = {})
     {
         if (!session)
             make();
-        runtime::test::runTask([&] { return session->configure(settings); });
-        runtime::test::runTask([&] { return session->start(); });
+        runtime::test::runTask([&] { return session->configure(settings); }, runtime::test::defaultWait, where);
+        runtime::test::runTask([&] { return session->start(); }, runtime::test::defaultWait, where);
     }
 
     std::vector<CaptureEvent> seen()
@@ -94,38 +94,49 @@ struct LiveSessionFixture {
         std::lock_guard lock(mutex);
         return events;
     }
-    bool waitForEvent(const CaptureEvent& wanted, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    bool waitForEvent(const CaptureEvent& wanted, std::chrono::milliseconds limit = std::chrono::seconds(20),
+                      runtime::test::CalledFrom where = {})
     {
         return runtime::test::runUntil(
             [&] {
                 const auto all = seen();
                 return std::find(all.begin(), all.end(), wanted) != all.end();
             },
-            limit);
+            limit, where, "the event");
+    }
+    // Whether the session has a frame of the camera to show: before it there is nothing to
+    // start a take at.
+    bool showsTheCamera()
+    {
+        return runtime::test::runTask([&] { return session->freezeFrame(); }).has_value();
     }
     // Waits until `count` more camera frames have reached the session (and the takes open
     // then); on the manual clock the wait's limit never passes, so only frames end it. The
     // first may have been taken a moment before the call, the second was taken after it.
-    void waitForFrames(int count)
+    void waitForFrames(int count, runtime::test::CalledFrom where = {})
     {
         for (int frame = 0; frame < count; ++frame)
-            runtime::test::runTask([this] { return session->firstFrame(); });
+            runtime::test::runTask([this] { return session->firstFrame(); }, runtime::test::defaultWait, where);
     }
     // Waits until the take's first picture is written, which makes its poster (taken here,
     // once: the wait may look more than once after it came).
-    void waitForTheFirstPictureOf(const QUrl& take)
+    void waitForTheFirstPictureOf(const QUrl& take, runtime::test::CalledFrom where = {})
     {
         bool taken = false;
-        ASSERT_TRUE(runtime::test::runUntil([&] {
-            taken = taken || runtime::test::runTask([&] { return session->poster(take); }).has_value();
-            return taken;
-        }));
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                taken = taken
+                    || runtime::test::runTask([&] { return session->poster(take); }, runtime::test::defaultWait, where)
+                           .has_value();
+                return taken;
+            },
+            runtime::test::defaultWait, where, "the take's first picture"));
     }
     // Advances the manual clock and lets the session's queues run what fell due.
-    void advance(std::chrono::nanoseconds by)
+    void advance(std::chrono::nanoseconds by, runtime::test::CalledFrom where = {})
     {
         clock->advance(by);
-        runtime::test::runTask([this] { return session->setZoom(1); });
+        runtime::test::runTask([this] { return session->setZoom(1); }, runtime::test::defaultWait, where);
     }
     static double hostNow() { return static_cast<double>(capture::monotonicNanoseconds()) / 1e9; }
     QUrl takeURL(const QString& name) const { return QUrl::fromLocalFile(folder.filePath(name)); }

@@ -41,24 +41,26 @@ struct ModelFixture {
         model->onEvent = [this](const RecordingModel::Event& event) { events.push_back(event); };
     }
 
-    void start()
+    void start(runtime::test::CalledFrom where = {})
     {
         if (!model)
             make();
-        runtime::test::runTask([this] { return model->start(); });
+        runtime::test::runTask([this] { return model->start(); }, runtime::test::defaultWait, where);
     }
 
     // Lets spawned tasks (a take's start and close) run.
     void settle() { runtime::test::drainEvents(6); }
 
     // Records a take of `seconds` on the clock and waits until its file is finished.
-    QUuid record(double seconds)
+    QUuid record(double seconds, runtime::test::CalledFrom where = {})
     {
         startAndStop(seconds);
-        runtime::test::runUntil([this] {
-            return std::none_of(model->takes().begin(), model->takes().end(),
-                                [this](const RecordedTake& take) { return model->isClosing(take.id); });
-        });
+        runtime::test::runUntil(
+            [this] {
+                return std::none_of(model->takes().begin(), model->takes().end(),
+                                    [this](const RecordedTake& take) { return model->isClosing(take.id); });
+            },
+            runtime::test::defaultWait, where, "every take's file to be finished");
         return model->takes().empty() ? QUuid() : model->takes().back().id;
     }
 

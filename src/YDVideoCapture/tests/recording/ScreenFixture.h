@@ -173,12 +173,14 @@ struct ScreenFixture {
         settle();
     }
     // A tapped take of `seconds` on the clock.
-    void record(double seconds)
+    void record(double seconds, runtime::test::CalledFrom where = {})
     {
         tapRecord();
         wait(std::chrono::milliseconds(qint64(seconds * 1000)));
         tapRecord();
-        runtime::test::runUntil([this] { return session->count("stopTake") == int(session->stoppedTakes.size()) && !closing(); });
+        runtime::test::runUntil(
+            [this] { return session->count("stopTake") == int(session->stoppedTakes.size()) && !closing(); },
+            runtime::test::defaultWait, where, "every take asked to stop to have stopped");
         settle();
     }
     bool closing() const { return false; }

@@ -8,6 +8,7 @@
 #include "YDVideoEditor/testing/FolderMediaProvider.h"
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/LowestPriority.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
@@ -57,15 +58,24 @@ protected:
         timelineMedia = std::make_shared<TimelineMedia>(library, store);
     }
 
-    // Turns the event loop until every tile of `host` shows a picture.
-    static bool fills(const FilmstripHost& host)
+    static int tilesShown(const FilmstripHost& host)
     {
-        return runtime::test::runUntil([&] {
-            for (const auto& [index, tile] : host.tiles)
-                if (tile->picture().isNull())
-                    return false;
-            return true;
-        });
+        return int(std::count_if(host.tiles.begin(), host.tiles.end(),
+                                 [](const auto& entry) { return !entry.second->picture().isNull(); }));
+    }
+    static std::string tilesSeen(const FilmstripHost& host)
+    {
+        return std::to_string(tilesShown(host)) + " of " + std::to_string(host.tiles.size()) + " tiles show a picture";
+    }
+
+    // Turns the event loop until every tile of `host` shows a picture, for as long as the
+    // lowest-priority threads that decode them run: a busy computer may starve them well
+    // past a fixed wait.
+    static bool fills(const FilmstripHost& host, runtime::test::CalledFrom where = {})
+    {
+        return runtime::test::runWhileTheLowestPriorityRuns([&] { return tilesShown(host) == int(host.tiles.size()); },
+                                                            "the filmstrip's pictures", runtime::test::defaultWait,
+                                                            where);
     }
 
     static YDVideoEditModel::EditClip clipOf(const QUuid& source, double seconds)
@@ -106,13 +116,10 @@ TEST_F(TimelineRealMediaTest, TilesFillAndAToneDrawsAWaveformWhereSilenceDrawsNo
     // A 16:9 source gives tiles 56 × 16/9 wide.
     ASSERT_FALSE(toneBlock->tiles.empty());
     EXPECT_NEAR(toneBlock->tiles.begin()->second->frame().width(), 56 * 1280.0 / 720, 1e-6);
-    const bool filled = runtime::test::runUntil([&] {
-        for (const auto& [index, tile] : toneBlock->tiles)
-            if (tile->picture().isNull())
-                return false;
-        return !toneBlock->peaks().empty();
-    });
-    ASSERT_TRUE(filled);
+    const bool filled = runtime::test::runWhileTheLowestPriorityRuns(
+        [&] { return tilesShown(*toneBlock) == int(toneBlock->tiles.size()) && !toneBlock->peaks().empty(); },
+        "the filmstrip's pictures and the waveform");
+    ASSERT_TRUE(filled) << tilesSeen(*toneBlock) << (toneBlock->peaks().empty() ? ", no waveform" : ", the waveform in");
     EXPECT_GT(*std::max_element(toneBlock->peaks().begin(), toneBlock->peaks().end()), 0.05f);
     EXPECT_LE(toneBlock->peaks().size(), 160u);
     EXPECT_FALSE(toneBlock->waveformPath().isEmpty());
@@ -126,7 +133,7 @@ TEST_F(TimelineRealMediaTest, TilesFillAndAToneDrawsAWaveformWhereSilenceDrawsNo
     footage.line.source = kTone;
     view.setShowsCuts(true, {footage});
     ASSERT_FALSE(piece->tiles.empty());
-    ASSERT_TRUE(fills(*piece));
+    ASSERT_TRUE(fills(*piece)) << tilesSeen(*piece);
     for (const auto& [index, tile] : piece->tiles) {
         EXPECT_EQ(tile->picture().format(), QImage::Format_Grayscale8) << index;
         EXPECT_TRUE(tile->key->endsWith(QStringLiteral("-grey"))) << index;
@@ -169,7 +176,7 @@ TEST_F(TimelineRealMediaTest, TilesAskedAgainWhileHeldFillOnRelease)
         // The waveform is not held: once it is in, nothing lays the timeline out again.
         ASSERT_TRUE(runtime::test::runUntil([&] { return !block->peaks().empty(); }));
         held->releaseThumbnails();
-        EXPECT_TRUE(fills(*block));
+        EXPECT_TRUE(fills(*block)) << tilesSeen(*block);
         // Sized from the loaded source, whenever it loaded.
         EXPECT_NEAR(block->tiles.begin()->second->frame().width(), 56 * 1280.0 / 720, 1e-6);
     }

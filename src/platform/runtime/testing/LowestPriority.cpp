@@ -1,8 +1,6 @@
 #include "platform/runtime/testing/LowestPriority.h"
 
-#include <QCoreApplication>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -30,8 +28,9 @@ LowestPriorityTime lowestPriorityTime()
 }
 
 bool runWhileTheLowestPriorityRuns(const std::function<bool()>& done, const std::string& what,
-                                   std::chrono::milliseconds still)
+                                   std::chrono::milliseconds still, CalledFrom where)
 {
+    WaitWatch watch;
     LowestPriorityTime ran = lowestPriorityTime();
     auto changed = std::chrono::steady_clock::now();
     while (!done()) {
@@ -39,11 +38,12 @@ bool runWhileTheLowestPriorityRuns(const std::function<bool()>& done, const std:
             ran = now;
             changed = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - changed >= still) {
-            ADD_FAILURE() << "waiting for " << what << ": the " << ran.threads
-                          << " threads at the lowest priority ran not at all for " << still.count() << " ms";
+            ADD_FAILURE_AT(where.file, where.line)
+                << "gave up waiting for " << what << ": the " << ran.threads
+                << " threads at the lowest priority ran not at all for " << still.count() << " ms; " << watch.saw();
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        watch.turn(10ms);
         if (!done())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -25,19 +25,21 @@ struct LowestPriorityTime {
 };
 LowestPriorityTime lowestPriorityTime();
 
-// Processes events until `done`. Returns false, after recording a test failure that says
-// what was waited for, once those threads have not run for `still`.
+// Processes events until `done`. Returns false, after recording a test failure at `where`
+// that says what was waited for and what the wait saw, once those threads have not run
+// for `still`.
 bool runWhileTheLowestPriorityRuns(const std::function<bool()>& done, const std::string& what,
-                                   std::chrono::milliseconds still = defaultWait);
+                                   std::chrono::milliseconds still = defaultWait, CalledFrom where = {});
 
 // Runs the task to its end while the lowest-priority threads run; TaskTimedOut once they
 // stopped for `still` first.
 template <typename F>
-auto runLowestPriorityTask(F makeTask, const std::string& what, std::chrono::milliseconds still = defaultWait)
+auto runLowestPriorityTask(F makeTask, const std::string& what, std::chrono::milliseconds still = defaultWait,
+                           CalledFrom where = {})
 {
     const auto handle = spawnOnMain(std::move(makeTask));
-    if (!runWhileTheLowestPriorityRuns([&] { return handle.isFinished(); }, what, still))
-        throw TaskTimedOut();
+    if (!runWhileTheLowestPriorityRuns([&] { return handle.isFinished(); }, what, still, where))
+        throw TaskTimedOut(where);
     return handle.get();
 }
 

@@ -6,28 +6,34 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace runtime::test {
 
 class TaskTimedOut : public std::runtime_error {
 public:
-    TaskTimedOut() : std::runtime_error("the task did not finish in time") {}
+    explicit TaskTimedOut(CalledFrom where = {})
+        : std::runtime_error(std::string("the task waited on at ") + where.file + ':' + std::to_string(where.line)
+                             + " did not finish in time")
+    {
+    }
 };
 
 // Turns the event loop until the task has finished and returns its value (or rethrows
-// its failure). After `timeout` the test fails and TaskTimedOut is thrown.
+// its failure). After `timeout` the test fails at `where` and TaskTimedOut is thrown.
 template <typename T>
-T runUntilDone(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = defaultWait)
+T runUntilDone(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = defaultWait, CalledFrom where = {})
 {
-    if (!runUntil([&] { return handle.isFinished(); }, timeout))
-        throw TaskTimedOut();
+    if (!runUntil([&] { return handle.isFinished(); }, timeout, where, "the task to finish"))
+        throw TaskTimedOut(where);
     return handle.get();
 }
 
 // Spawns `makeTask` on the main executor and runs it to its end.
 template <typename F>
-auto runTask(F makeTask, std::chrono::milliseconds timeout = defaultWait)
+auto runTask(F makeTask, std::chrono::milliseconds timeout = defaultWait, CalledFrom where = {})
 {
-    return runUntilDone(spawnOnMain(std::move(makeTask)), timeout);
+    return runUntilDone(spawnOnMain(std::move(makeTask)), timeout, where);
 }
 
 } // namespace runtime::test

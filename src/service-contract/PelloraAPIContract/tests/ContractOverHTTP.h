@@ -66,9 +66,9 @@ protected:
     }
 
     template <typename F>
-    auto run(F call)
+    auto run(F call, runtime::test::CalledFrom where = {})
     {
-        return runtime::test::runTask(std::move(call), std::chrono::seconds(10));
+        return runtime::test::runTask(std::move(call), std::chrono::seconds(10), where);
     }
 
     // The client error a call throws; fails the test when it returns.
