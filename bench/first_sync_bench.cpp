@@ -57,7 +57,9 @@
 // 1280 x 720 at 60 fps and 8 Mb/s; `vp9`: VP9 and Opus in Matroska; `two-audio`: an MP4
 // with two sound tracks; `portrait`: a phone's take turned by its matrix; `mixed`: each of
 // these kinds in turn; `prores`: 5 s of 1920 x 1080 ProRes 422 HQ in QuickTime with PCM
-// sound; `long`: 60 s and `short`: 2 s of the 1080p take), and prints
+// sound; `long`: 60 s and `short`: 2 s of the 1080p take; `phone4k`: 5 s of what a phone
+// shoots, 3840 x 2160 HEVC Main 10 HLG with B pictures in QuickTime, on its side turned
+// upright by its matrix), and prints
 // the time from the drop to each upload's end with the resident memory then, and the
 // resident memory once the process has rested 2 s and 5 s more: what the copies leave,
 // against the resident memory before them (after the sync's own 5 s).
@@ -618,16 +620,17 @@ Settings parse(const QStringList& arguments)
 QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
 {
     static const QStringList mixed{"1080p", "4k", "720p", "vp9", "two-audio", "portrait"};
-    static const QStringList others{"prores", "long", "short"};
+    static const QStringList others{"prores", "long", "short", "phone4k"};
     const QString kind = wanted == QLatin1String("mixed") ? mixed[number % mixed.size()] : wanted;
     if (!mixed.contains(kind) && !others.contains(kind))
         throw std::runtime_error("no take of the kind " + kind.toStdString());
-    const bool uhd = kind == QLatin1String("4k");
+    const bool phone = kind == QLatin1String("phone4k");
+    const bool uhd = kind == QLatin1String("4k") || phone;
     const bool prores = kind == QLatin1String("prores");
     const bool matroska = kind == QLatin1String("1080p") || kind == QLatin1String("vp9") || kind == QLatin1String("long")
                           || kind == QLatin1String("short");
     const QString path = folder.filePath(
-        QStringLiteral("take %1.%2").arg(number + 1).arg(prores ? "mov" : matroska ? "mkv" : "mp4"));
+        QStringLiteral("take %1.%2").arg(number + 1).arg(prores || phone ? "mov" : matroska ? "mkv" : "mp4"));
     const QString length = uhd || prores                    ? QStringLiteral("5")
                            : kind == QLatin1String("long")  ? QStringLiteral("60")
                            : kind == QLatin1String("short") ? QStringLiteral("2")
@@ -647,6 +650,12 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
         // A Mac's ProRes 422 HQ export: 10-bit 4:2:2, every picture a key frame (ffmpeg's
         // faster ProRes encoder: 48 takes are made before the runs).
         arguments << QStringList{"-c:v", "prores", "-profile:v", "3", "-pix_fmt", "yuv422p10le", "-vendor", "apl0"};
+    else if (phone)
+        // Tagged HLG as a phone's HDR take is; its reordered pictures as a phone's encoder writes.
+        arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+                                 "log-level=error:bframes=3:colorprim=bt2020:transfer=arib-std-b67:colormatrix=bt2020nc",
+                                 "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc",
+                                 "-tag:v", "hvc1"};
     else if (uhd)
         arguments << QStringList{"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
                                  "log-level=error", "-tag:v", "hvc1"};
@@ -656,8 +665,8 @@ QString makeTake(const QTemporaryDir& folder, const QString& wanted, int number)
     else
         // 720p at 60 fps above the rate a take is sent at as it is.
         arguments << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-b:v", "8M"};
-    const bool portrait = kind == QLatin1String("portrait");
-    const QString written = portrait ? path + QStringLiteral(".landscape.mp4") : path;
+    const bool portrait = kind == QLatin1String("portrait") || phone;
+    const QString written = portrait ? path + (phone ? QStringLiteral(".landscape.mov") : QStringLiteral(".landscape.mp4")) : path;
     arguments << QStringList{"-c:a", kind == QLatin1String("vp9") ? "libopus" : prores ? "pcm_s16le" : "aac", written};
     if (QProcess::execute(QStringLiteral("ffmpeg"), arguments) != 0)
         throw std::runtime_error("ffmpeg could not make the take");
@@ -810,7 +819,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
                      "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--copies=N] "
-                     "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed|prores|long|short] PELLORA [PELLORA...]\n");
+                     "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed|prores|long|short|phone4k] PELLORA [PELLORA...]\n");
         return 2;
     }
     QTemporaryDir takes;

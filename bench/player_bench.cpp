@@ -13,7 +13,9 @@
 // a 3840 × 2160 H.264 High take turned upright the same way. --rate R writes the source at
 // R frames a second (a flash on each second's first picture still), --gop N with a key
 // frame every N pictures (1: every picture a key frame, written without reordering),
-// --8bit the HEVC take in 8-bit Main; --source FILE plays a file made the same way
+// --8bit the HEVC take in 8-bit Main; --off-key every cut a second later in the source, off
+// its key frames as a cut in a real edit mostly is (so each cut's first picture needs the
+// pictures from the key frame before it; the source is written a second longer); --source FILE plays a file made the same way
 // instead of writing one (flash and click as above, at least as long as the play), and
 // when FILE is not there yet writes the source shaped as asked there and keeps it. The aim, on
 // two cores (one of them busy with --busy): the picture within one frame of the clock at
@@ -39,7 +41,7 @@
 //
 //   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
 //                                     [--hevc4k | --h264-1080p | --h264-4k | --source FILE]
-//                                     [--rate R] [--gop N] [--8bit]
+//                                     [--rate R] [--gop N] [--8bit] [--off-key]
 //                                     [--proxy | --beside] [--busy | --starved]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
@@ -243,8 +245,8 @@ private:
 
 // Ten cuts of equal length from whole seconds of the source, out of order, so each
 // flash and click stays on a whole second of the edit; texts over them and captions of
-// a word every 0.4 s.
-EditProject benchEdit(const QUuid& source, int seconds)
+// a word every 0.4 s. `shift`: seconds added to every cut's place in the source.
+EditProject benchEdit(const QUuid& source, int seconds, int shift)
 {
     EditProject project;
     const int cut = seconds / 10;
@@ -253,8 +255,8 @@ EditProject benchEdit(const QUuid& source, int seconds)
     for (int i = 0; i < 10; ++i)
         clips.push_back(EditClip{.id = idNumber(i + 1),
                                  .source = source,
-                                 .inPoint = double(order[i] * cut),
-                                 .outPoint = double(order[i] * cut + cut)});
+                                 .inPoint = double(order[i] * cut + shift),
+                                 .outPoint = double(order[i] * cut + cut + shift)});
     project.clips = clips;
 
     std::vector<EditText> texts;
@@ -364,6 +366,7 @@ int main(int argc, char** argv)
     bool proxy = false;
     bool beside = false;
     bool busy = false;
+    bool offKey = false;
     bool starved = false;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
@@ -383,6 +386,8 @@ int main(int argc, char** argv)
             shape.rate = std::clamp(std::atoi(argv[++i]), 1, 120);
         else if (std::strcmp(argv[i], "--gop") == 0 && i + 1 < argc)
             shape.keyInterval = std::max(std::atoi(argv[++i]), 1);
+        else if (std::strcmp(argv[i], "--off-key") == 0)
+            offKey = true;
         else if (std::strcmp(argv[i], "--8bit") == 0)
             shape.eightBit = true;
         else if (std::strcmp(argv[i], "--proxy") == 0)
@@ -434,18 +439,20 @@ int main(int argc, char** argv)
                                                         : "3840 x 2160 HEVC Main 10 (shown upright, 2160 x 3840)",
                                          "1920 x 1080 H.264 (shown upright, 1080 x 1920)",
                                          "3840 x 2160 H.264 High (shown upright, 2160 x 3840)"};
-        std::printf("writing %d s of %s at %d fps with ffmpeg, a key frame every %d pictures ...\n", seconds,
+        std::printf("writing %d s of %s at %d fps with ffmpeg, a key frame every %d pictures ...\n", seconds + (offKey ? 1 : 0),
                     described[static_cast<int>(kind)], shape.rate,
                     shape.keyInterval > 0 ? shape.keyInterval : 2 * shape.rate);
         std::fflush(stdout);
-        writeSource(path, seconds, kind, shape);
+        writeSource(path, seconds + (offKey ? 1 : 0), kind, shape);
     }
 
     const QUuid source = idNumber(1000);
     const auto sources = await<YDVideoEditorCore::LoadedSources>([&] {
         return YDVideoEditorCore::LoadedSource::loadAll({{source, media::Asset::make(QUrl::fromLocalFile(path))}});
     });
-    const EditProject project = benchEdit(source, seconds);
+    const EditProject project = benchEdit(source, seconds, offKey ? 1 : 0);
+    if (offKey)
+        std::printf("every cut a second after a whole second of the source, off its key frames\n");
     // A given file may run longer than the play: the proxy is made of all of it.
     const double sourceSeconds = std::max(sources.at(source).duration, 1.0);
     const QSizeF renderSize(720, 1280);
