@@ -601,13 +601,16 @@ void CaptionWordStrip::setUp()
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
-    scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
     row_ = new QWidget;
     words_ = new QHBoxLayout(row_);
     words_->setContentsMargins(12, 0, 12, 0);
     words_->setSpacing(6);
     words_->addStretch(1);
     scroll_->setWidget(row_);
+    // See-through by filling nothing, not by a style sheet: a sheet is resolved again for
+    // each chip put in the row (a key that adds a word), as a style change it answers.
+    scroll_->viewport()->setAutoFillBackground(false);
+    row_->setAutoFillBackground(false);
 }
 
 void CaptionWordStrip::setWords(const std::vector<QWidget*>& views)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QInputMethodEvent>
 #include <QPointer>
@@ -614,6 +615,44 @@ TEST(InlineCaptionViewsTest, TheFieldNeverShowsBelowTwelvePointsAndOutlinesAsThe
     EXPECT_EQ(strip.words().size(), 1u) << "replaced, never appended";
     strip.setWords({});
     EXPECT_TRUE(strip.words().empty());
+}
+
+// The strip's row of chips shows the strip under it, and a chip put in the row is
+// restyled no more than one put in a plain widget (a key that adds a word adds a chip).
+TEST(InlineCaptionViewsTest, TheStripsRowIsSeeThroughAndTakesAChipAsAPlainWidgetDoes)
+{
+    EditorTheme theme{VideoEditorAppearance::standard(ui::Color::rgba(0.33, 0.48, 1)), nullptr};
+    QWidget window;
+    auto* strip = new CaptionWordStrip(theme, &window);
+    strip->setUp();
+    auto* plain = new QWidget(&window);
+    auto* plainRow = new QHBoxLayout(plain);
+    strip->setGeometry(0, 0, 400, CaptionWordStrip::height);
+    plain->setGeometry(0, CaptionWordStrip::height, 400, 40);
+    ui::test::showWindow(&window, QSize(400, CaptionWordStrip::height + 40));
+    QCoreApplication::processEvents();
+    const QImage bare = strip->grab().toImage();
+    // Below the prompt, right of the row's margin: where the row is, with no chip yet.
+    const QPoint inRow(200, 8 + 44 + 6 + 17);
+    EXPECT_EQ(bare.pixel(inRow), theme.appearance.colors.surface.qColor().rgb()) << "the row fills nothing";
+
+    struct StyleWatch : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            changes += event->type() == QEvent::StyleChange;
+            return false;
+        }
+    } inStrip, inPlain;
+    auto* chip = new QPushButton(QStringLiteral("word"));
+    chip->installEventFilter(&inStrip);
+    strip->setWords({chip});
+    auto* other = new QPushButton(QStringLiteral("word"));
+    other->installEventFilter(&inPlain);
+    plainRow->addWidget(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inStrip.changes, inPlain.changes);
+    EXPECT_EQ(strip->words(), std::vector<QWidget*>{chip});
 }
 
 // A field of three wrapped lines in a window of its own, outlined as captions are.
