@@ -610,9 +610,10 @@ void CompositionAudioReader::cancel() { cancelled_->store(true); }
 
 void CompositionAudioReader::takeSourcesOf(CompositionAudioReader& previous)
 {
-    // A decoder hands out the channel count it was opened for.
-    if (&previous == this || previous.failed_ || previous.options_.channels != options_.channels
-        || previous.cancelled_->load() || cancelled_->load())
+    // A decoder hands out the channel count it was opened for; once this reader has read,
+    // its own decoders watch its own flag, which must stay.
+    if (&previous == this || position_ != 0 || failed_ || previous.failed_
+        || previous.options_.channels != options_.channels || previous.cancelled_->load() || cancelled_->load())
         return;
     // The files watch the flag they were opened with: this reader answers to it from now.
     cancelled_ = previous.cancelled_;

@@ -68,9 +68,9 @@ public:
 
     // Takes the files `previous` has open (it reads nothing after), so that a reader made
     // again at a seek or a new mix opens none of them again: the sound is the same as a
-    // fresh reader's. Before the first read, and before cancel() can reach this reader;
-    // nothing is taken from a reader cancelled, failed (its files may be what failed) or
-    // of another channel count.
+    // fresh reader's. Before cancel() can reach this reader; nothing is taken once this
+    // reader has read, nor from a reader cancelled, failed (its files may be what failed)
+    // or of another channel count.
     void takeSourcesOf(CompositionAudioReader& previous);
 
     struct TrackState;

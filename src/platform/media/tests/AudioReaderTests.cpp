@@ -464,8 +464,8 @@ TEST_F(AudioReaderTest, aReaderMadeAgainAtEachSeekReadsAsAFreshOneWithoutOpening
     }
 }
 
-// Nothing is taken from a reader that was cancelled or reads another channel count: the
-// new one opens its files and reads as a fresh one.
+// Nothing is taken from a reader that was cancelled or reads another channel count, nor
+// by one that has read already: the new one reads as a fresh one.
 TEST_F(AudioReaderTest, aReaderTakesNoFilesFromACancelledOrOtherReader)
 {
     auto composition = std::make_shared<Composition>();
@@ -475,8 +475,10 @@ TEST_F(AudioReaderTest, aReaderTakesNoFilesFromACancelledOrOtherReader)
         const char* name;
         int previousChannels;
         bool cancel;
+        bool takerHasRead;
     };
-    for (const Case c : {Case{"cancelled", 2, true}, Case{"mono", 1, false}}) {
+    for (const Case c : {Case{"cancelled", 2, true, false}, Case{"mono", 1, false, false},
+                         Case{"taken after a read", 2, false, true}}) {
         SCOPED_TRACE(c.name);
         CompositionAudioReader previous(composition, nullptr, {seconds(0), seconds(2)}, {.channels = c.previousChannels});
         std::vector<float> chunk;
@@ -485,6 +487,10 @@ TEST_F(AudioReaderTest, aReaderTakesNoFilesFromACancelledOrOtherReader)
             previous.cancel();
         CompositionAudioReader fresh(composition, nullptr, range);
         CompositionAudioReader taking(composition, nullptr, range);
+        if (c.takerHasRead) {
+            ASSERT_TRUE(fresh.read(chunk, 4800));
+            ASSERT_TRUE(taking.read(chunk, 4800));
+        }
         taking.takeSourcesOf(previous);
         const auto expected = readAll(fresh);
         std::vector<float> got;
