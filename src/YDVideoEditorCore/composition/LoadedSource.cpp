@@ -79,6 +79,9 @@ LoadedSource::findAudible(media::AssetTrackPtr audioTrack, std::shared_ptr<media
     if (!(segmentStart < segmentEnd))
         co_return std::nullopt;
 
+    // Opening the file parses its whole index (a 3-hour take's: tens of megabytes), which
+    // the editor's main thread must not wait on; the caller goes on where it was.
+    co_await runtime::resumeOn(runtime::threadPoolExecutor());
     std::optional<double> found;
     try {
         auto decoder = co_await AudioDecoder::open(asset, /*mono*/ true);

@@ -595,12 +595,39 @@ bool CompositionAudioReader::read(std::vector<float>& out, int maximumFrames)
         return false;
     out.assign(static_cast<std::size_t>(frames * options_.channels), 0.0f);
     const std::int64_t from = frameAt(range_.start, options_.sampleRate) + position_;
-    for (auto& track : tracks_)
-        track->mixInto(out.data(), from, frames);
+    try {
+        for (auto& track : tracks_)
+            track->mixInto(out.data(), from, frames);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
     position_ += frames;
     return true;
 }
 
 void CompositionAudioReader::cancel() { cancelled_->store(true); }
+
+void CompositionAudioReader::takeSourcesOf(CompositionAudioReader& previous)
+{
+    // A decoder hands out the channel count it was opened for; once this reader has read,
+    // its own decoders watch its own flag, which must stay.
+    if (&previous == this || position_ != 0 || failed_ || previous.failed_
+        || previous.options_.channels != options_.channels || previous.cancelled_->load() || cancelled_->load())
+        return;
+    // The files watch the flag they were opened with: this reader answers to it from now.
+    cancelled_ = previous.cancelled_;
+    for (auto& track : tracks_)
+        track->stop = cancelled_.get();
+    auto& kept = *sources_;
+    for (auto& decoder : previous.sources_->idle)
+        kept.keep(std::move(decoder));
+    previous.sources_->idle.clear();
+    // The sources playing last are kept last, so they stay if there are more than fit.
+    for (auto& track : previous.tracks_)
+        kept.keep(std::move(track->decoder));
+    previous.tracks_.clear();
+    previous.totalFrames_ = previous.position_;
+}
 
 } // namespace media

@@ -66,6 +66,13 @@ public:
 
     void cancel();
 
+    // Takes the files `previous` has open (it reads nothing after), so that a reader made
+    // again at a seek or a new mix opens none of them again: the sound is the same as a
+    // fresh reader's. Before cancel() can reach this reader; nothing is taken once this
+    // reader has read, nor from a reader cancelled, failed (its files may be what failed)
+    // or of another channel count.
+    void takeSourcesOf(CompositionAudioReader& previous);
+
     struct TrackState;
     struct OpenSources;
 
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<OpenSources> sources_;
     std::vector<std::unique_ptr<TrackState>> tracks_;
     std::shared_ptr<std::atomic<bool>> cancelled_;
+    bool failed_ = false;
 };
 
 } // namespace media

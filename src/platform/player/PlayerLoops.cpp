@@ -410,6 +410,8 @@ void Player::Core::audioLoop()
     std::uint64_t handled = 0;
     std::uint64_t handledMix = 0;
     std::unique_ptr<media::CompositionAudioReader> reader;
+    // The reader last stopped: the next one takes its open files, so a seek opens none again.
+    std::unique_ptr<media::CompositionAudioReader> lastReader;
     media::MediaTime streamStart;
     std::shared_ptr<const media::Composition> composition;
     std::vector<float> chunk;
@@ -426,13 +428,17 @@ void Player::Core::audioLoop()
             runtime::MutexLock lock(mutex);
             activeAudioReader = nullptr;
         }
-        reader.reset();
+        if (reader)
+            lastReader = std::move(reader);
         if (!source || from >= source->duration())
             return;
         try {
             reader = std::make_unique<media::CompositionAudioReader>(
                 source, std::move(mix), media::MediaTimeRange(from, source->duration() - from),
                 media::CompositionAudioReader::Options{.sampleRate = kSampleRate, .channels = kChannels});
+            if (lastReader)
+                reader->takeSourcesOf(*lastReader);
+            lastReader.reset();
         } catch (const std::exception& error) {
             playerLog().error("The item's sound cannot be read: {}", runtime::pub(std::string(error.what())));
             post([run = handled](Core& core) { core.soundFailed(run); });

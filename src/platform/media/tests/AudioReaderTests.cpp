@@ -398,5 +398,106 @@ TEST_F(AudioReaderTest, readsNothingWithoutAudioAndStopsWhenCancelled)
     EXPECT_FALSE(invalid.read(chunk, 100));
 }
 
+
+// A reader made again at each seek, taking the files of the one before, reads the samples
+// a fresh reader reads from there: at cut edges on either track, inside a cut, inside a
+// stretched cut, at an Opus take's start (its pre-skip) and after the last cut, back and
+// forth. The files are gone after the first reader opened them, so nothing opens one again.
+TEST_F(AudioReaderTest, aReaderMadeAgainAtEachSeekReadsAsAFreshOneWithoutOpeningAgain)
+{
+    QTemporaryDir own;
+    const QString tonePath = own.filePath("tone.m4a");
+    const QString lowPath = own.filePath("low.m4a");
+    const QString opusPath = own.filePath("beep.mkv");
+    ASSERT_TRUE(QFile::copy(dir_->filePath("tone.m4a"), tonePath));
+    ASSERT_TRUE(QFile::copy(dir_->filePath("low.m4a"), lowPath));
+    ASSERT_EQ(testing::writeBeepTake(opusPath, testing::soundLayouts().at(2), 2.0, "libopus"), QString());
+    std::vector<AssetTrackPtr> sources;
+    for (const QString& path : {tonePath, lowPath, opusPath}) {
+        auto asset = Asset::make(QUrl::fromLocalFile(path));
+        sources.push_back(runTask([asset] { return asset->loadTracks(MediaType::audio); }).at(0));
+    }
+    auto composition = std::make_shared<Composition>();
+    const CompositionTrackPtr a = composition->addMutableTrack(MediaType::audio);
+    const CompositionTrackPtr b = composition->addMutableTrack(MediaType::audio);
+    a->insertTimeRange({seconds(0), seconds(1)}, sources[0], seconds(0));
+    a->insertTimeRange({seconds(0.2), seconds(0.6)}, sources[1], seconds(1.0));
+    a->insertTimeRange({seconds(1.5), seconds(1.0)}, sources[2], seconds(1.8));
+    a->insertTimeRange({seconds(0.4), seconds(0.5)}, sources[0], seconds(3.3));
+    a->scaleTimeRange({seconds(3.3), seconds(0.5)}, seconds(1.0)); // half speed, to 4.3
+    b->insertTimeRange({seconds(0), seconds(0.4)}, sources[1], seconds(0.5));
+    b->insertTimeRange({seconds(0), seconds(0.8)}, sources[2], seconds(3.0));
+    const double length = 4.6;
+    // Up to 0.4 s from each seek, interleaved, as the player reads it.
+    const auto readSome = [](CompositionAudioReader& reader) {
+        std::vector<float> chunk;
+        std::vector<float> samples;
+        while (samples.size() < std::size_t(0.4 * kRate) * 2 && reader.read(chunk, 480))
+            samples.insert(samples.end(), chunk.begin(), chunk.end());
+        return samples;
+    };
+    const double seeks[] = {1.37, 0.0, 3.81, 1.0, 3.0, 0.5, 4.3, 1.8, 2.95, 3.3};
+    std::vector<std::vector<float>> fresh;
+    for (const double at : seeks) {
+        CompositionAudioReader reader(composition, nullptr, {seconds(at), seconds(length - at)});
+        fresh.push_back(readSome(reader));
+    }
+
+    // Every file open, then gone from the disk.
+    auto last = std::make_unique<CompositionAudioReader>(composition, nullptr, MediaTimeRange{seconds(0), seconds(length)});
+    readAll(*last);
+    for (const QString& path : {tonePath, lowPath, opusPath})
+        ASSERT_TRUE(QFile::remove(path));
+    for (std::size_t i = 0; i < std::size(seeks); ++i) {
+        SCOPED_TRACE(seeks[i]);
+        auto reader = std::make_unique<CompositionAudioReader>(composition, nullptr,
+                                                               MediaTimeRange{seconds(seeks[i]), seconds(length - seeks[i])});
+        reader->takeSourcesOf(*last);
+        const auto samples = readSome(*reader);
+        ASSERT_EQ(samples.size(), fresh[i].size());
+        const auto differ = std::mismatch(samples.begin(), samples.end(), fresh[i].begin());
+        EXPECT_TRUE(differ.first == samples.end()) << "from frame " << (differ.first - samples.begin()) / 2;
+        // The one before reads nothing more.
+        std::vector<float> chunk;
+        EXPECT_FALSE(last->read(chunk, 480));
+        last = std::move(reader);
+    }
+}
+
+// Nothing is taken from a reader that was cancelled or reads another channel count, nor
+// by one that has read already: the new one reads as a fresh one.
+TEST_F(AudioReaderTest, aReaderTakesNoFilesFromACancelledOrOtherReader)
+{
+    auto composition = std::make_shared<Composition>();
+    composition->addMutableTrack(MediaType::audio)->insertTimeRange({seconds(0), seconds(2)}, *tone_, seconds(0));
+    const MediaTimeRange range{seconds(0.5), seconds(1)};
+    struct Case {
+        const char* name;
+        int previousChannels;
+        bool cancel;
+        bool takerHasRead;
+    };
+    for (const Case c : {Case{"cancelled", 2, true, false}, Case{"mono", 1, false, false},
+                         Case{"taken after a read", 2, false, true}}) {
+        SCOPED_TRACE(c.name);
+        CompositionAudioReader previous(composition, nullptr, {seconds(0), seconds(2)}, {.channels = c.previousChannels});
+        std::vector<float> chunk;
+        ASSERT_TRUE(previous.read(chunk, 4800));
+        if (c.cancel)
+            previous.cancel();
+        CompositionAudioReader fresh(composition, nullptr, range);
+        CompositionAudioReader taking(composition, nullptr, range);
+        if (c.takerHasRead) {
+            ASSERT_TRUE(fresh.read(chunk, 4800));
+            ASSERT_TRUE(taking.read(chunk, 4800));
+        }
+        taking.takeSourcesOf(previous);
+        const auto expected = readAll(fresh);
+        std::vector<float> got;
+        ASSERT_NO_THROW(got = readAll(taking));
+        EXPECT_EQ(got, expected);
+    }
+}
+
 } // namespace
 } // namespace media

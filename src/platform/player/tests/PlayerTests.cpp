@@ -1016,6 +1016,51 @@ TEST_F(PlayerTest, ANewMixReachesThePlayingItemAtTheNextUnwrittenSample)
     }
 }
 
+// A seek sounds from the files the player's sound has open: the sound's file gone after a
+// play, a play from another place still sounds, sample for sample.
+TEST_F(PlayerTest, AfterASeekTheSoundPlaysFromTheFilesAlreadyOpen)
+{
+    QTemporaryDir own;
+    const QString soundPath = own.filePath("sound.mp4");
+    ASSERT_TRUE(QFile::copy(path("numbered.mp4"), soundPath));
+    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
+    const auto sound = test::firstTrack(soundPath, media::MediaType::audio);
+    auto composition = std::make_shared<media::Composition>();
+    composition->addMutableTrack(media::MediaType::video)->insertTimeRange({seconds(0), seconds(3)}, video, seconds(0));
+    composition->addMutableTrack(media::MediaType::audio)->insertTimeRange({seconds(0), seconds(3)}, sound, seconds(0));
+    media::CompositionAudioReader reference(composition, nullptr, {seconds(2), seconds(0.5)});
+    std::vector<float> expected, chunk;
+    while (reference.read(chunk, 4800))
+        expected.insert(expected.end(), chunk.begin(), chunk.end());
+
+    auto clock = std::make_shared<runtime::ManualClock>();
+    auto output = std::make_shared<test::RecordingAudioOutput>(clock, 0.2);
+    Player player({.clock = clock, .audioOutput = output});
+    player.replaceCurrentItem(std::make_shared<media::PlayerItem>(composition));
+    waitForFirstFrame(player);
+    const auto playFor = [&](std::size_t frames) {
+        const std::size_t until = output->frameCount() + frames;
+        player.play();
+        while (output->frameCount() < until) {
+            clock->advance(50ms);
+            ASSERT_TRUE(runUntil([&] { return output->framesFree() == 0 || output->frameCount() >= until; }));
+        }
+        player.pause();
+    };
+    ASSERT_TRUE(seekAndWait(player, seconds(0.5)));
+    playFor(4800);
+    ASSERT_TRUE(QFile::remove(soundPath));
+    ASSERT_TRUE(seekAndWait(player, seconds(2)));
+    const std::size_t from = output->frameCount();
+    playFor(24000);
+    const auto recorded = output->samples();
+    ASSERT_GE(recorded.size(), 2 * (from + 24000));
+    double worst = 0;
+    for (std::size_t i = 0; i < 48000 && i < expected.size(); ++i)
+        worst = std::max(worst, double(std::abs(recorded[2 * from + i] - expected[i])));
+    EXPECT_LT(worst, 1e-4) << "the sound from 2 s, sample for sample";
+}
+
 // Paused, the player reads the sound at its place ahead, so a play sounds at once; what
 // plays is the sound from the place it was paused at last, in the mix set last, whether
 // the play comes before that read or after.
