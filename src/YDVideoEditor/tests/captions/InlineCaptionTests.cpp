@@ -476,12 +476,13 @@ TEST_F(InlineFixture, AKeyPastTheWordLimitIsNotTakenAndTheKeptLinesStillAnswer)
         return store->project().transcripts.value(source)[captions->inlineEdit()->line.words.back().wordIndex].text;
     };
     const auto press = [&](Qt::Key key, const char* text) { ui::test::keyClick(field, key, QString::fromLatin1(text)); };
+    const auto shown = [&] { return field->toPlainText().toStdString(); };
 
     press(Qt::Key_A, "a");
     ASSERT_EQ(lastWordOnLine(), start.section(QLatin1Char(' '), -1) + QStringLiteral("a")) << "a letter is kept";
     press(Qt::Key_Space, " ");
     press(Qt::Key_X, "x");
-    EXPECT_EQ(field->toPlainText(), start + QStringLiteral("a ")) << "a word past the limit is not shown";
+    EXPECT_EQ(shown(), (start + QStringLiteral("a ")).toStdString()) << "a word past the limit is not shown";
     EXPECT_EQ(field->textCursor().position(), start.size() + 2);
     EXPECT_EQ(store->project().transcripts.value(source).size(), std::size_t(limit));
     EXPECT_EQ(lastWordOnLine(), start.section(QLatin1Char(' '), -1) + QStringLiteral("a"));
@@ -491,11 +492,11 @@ TEST_F(InlineFixture, AKeyPastTheWordLimitIsNotTakenAndTheKeptLinesStillAnswer)
     field->moveCursor(QTextCursor::Start);
     press(Qt::Key_Y, "y");
     press(Qt::Key_Space, " ");
-    EXPECT_EQ(field->toPlainText(), QStringLiteral("y") + start + QStringLiteral("a "));
+    EXPECT_EQ(shown(), (QStringLiteral("y") + start + QStringLiteral("a ")).toStdString());
     EXPECT_EQ(field->textCursor().position(), 1);
     EXPECT_TRUE(keptLinesAnswer());
     press(Qt::Key_Backspace, "");
-    EXPECT_EQ(field->toPlainText(), start + QStringLiteral("a ")) << "the next key edits the kept text";
+    EXPECT_EQ(shown(), (start + QStringLiteral("a ")).toStdString()) << "the next key edits the kept text";
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(),
               YDVideoEditModel::captionLines(store->project()));
 
