@@ -88,6 +88,22 @@ void InlineCaptionTextView::setUp(const QString& text)
     });
 }
 
+void InlineCaptionTextView::restoreText(const QString& text, int caret)
+{
+    if (toPlainText() == text)
+        return;
+    const bool blocked = blockSignals(true);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(text, lookFormat());
+    QTextCursor at(document());
+    at.setPosition(std::clamp(caret, 0, int(text.size())));
+    setTextCursor(at);
+    blockSignals(blocked);
+    applyLook();
+    viewport()->update();
+}
+
 double InlineCaptionTextView::pointSize() const
 {
     return std::max(renderFontSize_ * pointsPerPixel, minimumPointSize);

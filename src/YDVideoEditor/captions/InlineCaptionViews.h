@@ -56,6 +56,9 @@ public:
     double pointsPerPixel = 0;
 
     void setUp(const QString& text);
+    // Puts back a text the edit kept, the caret at `caret`, without telling `onChange`:
+    // a key the edit refused is not taken.
+    void restoreText(const QString& text, int caret);
     // The look's font, colour and outline at the preview's size; an open input-method
     // composition keeps its text, only what is typed next takes the new attributes.
     void applyLook();

@@ -112,6 +112,8 @@ struct InlineCaptionEdit {
     std::shared_ptr<const InlineCaptionLayout> layout;
     std::optional<YDVideoEditModel::EditProject> typed;
     std::shared_ptr<const InlineCaptionLayout::Typed> typedLines;
+    // The field's text as the edit last kept it, and where a refused key puts it back.
+    QString keptText;
 };
 
 class CaptionEditing : public std::enable_shared_from_this<CaptionEditing> {

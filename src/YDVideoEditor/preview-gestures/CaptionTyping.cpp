@@ -83,7 +83,7 @@ void CaptionEditing::beginInlineEdit(int index)
     auto layout = std::make_shared<const InlineCaptionLayout>(base.limitedToFeatures(context_.configuration.features),
                                                               index);
     inlineEdit_ = InlineCaptionEdit{std::move(base), line, index, std::nullopt, box, strip, std::move(layout),
-                                    std::nullopt, nullptr};
+                                    std::nullopt, nullptr, box->toPlainText()};
     refreshInlineEdit();
     strip->show();
     box->setFocus(Qt::OtherFocusReason);
@@ -114,14 +114,8 @@ void CaptionEditing::inlineTextChanged(const QString& text)
         } catch (const YDVideoEditModel::EditError&) {
         }
     }
-    // The last keystroke's state is freed on a worker: where a key moved the breaks of
-    // the lines after it, its own lines are hundreds.
-    runtime::threadPoolExecutor()->enqueue(
-        [typed = std::exchange(inlineEdit_->typed, std::nullopt),
-         lines = std::exchange(inlineEdit_->typedLines, nullptr)]() mutable {
-            typed.reset();
-            lines.reset();
-        });
+    std::optional<EditProject> lastTyped = std::exchange(inlineEdit_->typed, std::nullopt);
+    std::shared_ptr<const InlineCaptionLayout::Typed> lastLines = std::exchange(inlineEdit_->typedLines, nullptr);
     if (retyped && inlineEdit_->layout) {
         inlineEdit_->typedLines = inlineEdit_->layout->typed(*retyped, context_.configuration.features);
         inlineEdit_->typed = retyped->project;
@@ -131,6 +125,29 @@ void CaptionEditing::inlineTextChanged(const QString& text)
             return retyped->project;
         return hasWord ? YDVideoEditModel::retypingCaptionLine(base, line, text) : base;
     });
+    // The store refuses a project it cannot hold (one word past a transcript's limit): it
+    // keeps the last one, whose lines are the last key's, and the field goes back to the
+    // text that made it, so that it never shows words the edit does not keep.
+    if (!inlineEdit_)
+        return;
+    const EditProject* wanted = retyped ? &retyped->project : hasWord ? nullptr : &base;
+    const bool kept = wanted && context_.store->project() == *wanted;
+    if (!kept) {
+        std::swap(inlineEdit_->typed, lastTyped);
+        std::swap(inlineEdit_->typedLines, lastLines);
+    }
+    // The state let go is freed on a worker: where a key moved the breaks of the lines
+    // after it, its own lines are hundreds.
+    runtime::threadPoolExecutor()->enqueue([typed = std::move(lastTyped), lines = std::move(lastLines)]() mutable {
+        typed.reset();
+        lines.reset();
+    });
+    if (kept) {
+        inlineEdit_->keptText = text;
+    } else if (InlineCaptionTextView* field = inlineEdit_->textView) {
+        const int caret = field->textCursor().position() - int(text.size() - inlineEdit_->keptText.size());
+        field->restoreText(inlineEdit_->keptText, caret);
+    }
     refreshInlineEdit();
 }
 

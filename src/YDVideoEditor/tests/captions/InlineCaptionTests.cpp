@@ -5,6 +5,7 @@
 #include "YDVideoEditor/captions/CaptionTabs.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/store/VideoEditorConfiguration.h"
+#include "edit-model/YDVideoEditModel/values/EditLimits.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
@@ -445,6 +446,65 @@ TEST_F(InlineFixture, TypingForwardFindsTheNextWordsLinesMadeAhead)
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow()) << "a word taken back";
     captions->finishInlineEdit();
     EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(), linesNow());
+}
+
+// As many words as a transcript may hold: a key that makes one more is refused by the
+// store. The field goes back to the text the edit keeps, the caret where the key found it,
+// and the lines kept for the last accepted key still answer for what the store shows (a
+// refused key laid the whole transcript out again).
+TEST_F(InlineFixture, AKeyPastTheWordLimitIsNotTakenAndTheKeptLinesStillAnswer)
+{
+    constexpr int limit = YDVideoEditModel::EditLimits::maxTranscriptWords;
+    {
+        EditProject project;
+        std::vector<EditWord> list;
+        list.reserve(std::size_t(limit));
+        for (int i = 0; i < limit; ++i)
+            list.emplace_back(QStringLiteral("w%1").arg(i), i * 0.1, i * 0.1 + 0.08);
+        project.clips = {EditClip{.id = clip, .source = source, .inPoint = 0, .outPoint = limit * 0.1}};
+        project.transcripts.set(source, YDVideoEditModel::TranscriptWords(list));
+        open(project, limit * 0.1);
+    }
+    InlineCaptionTextView* field = typeAtEndOf(YDVideoEditModel::captionLines(store->project()).size() / 2);
+    ASSERT_TRUE(field);
+    const QString start = field->toPlainText();
+    const auto keptLinesAnswer = [&] {
+        const InlineCaptionEdit& edit = *captions->inlineEdit();
+        const EditProject& shown = store->project();
+        return shown == edit.base || (edit.typed && edit.typedLines && shown == *edit.typed);
+    };
+    const auto lastWordOnLine = [&] {
+        return store->project().transcripts.value(source)[captions->inlineEdit()->line.words.back().wordIndex].text;
+    };
+    const auto press = [&](Qt::Key key, const char* text) { ui::test::keyClick(field, key, QString::fromLatin1(text)); };
+    const auto shown = [&] { return field->toPlainText().toStdString(); };
+
+    press(Qt::Key_A, "a");
+    ASSERT_EQ(lastWordOnLine(), start.section(QLatin1Char(' '), -1) + QStringLiteral("a")) << "a letter is kept";
+    press(Qt::Key_Space, " ");
+    press(Qt::Key_X, "x");
+    EXPECT_EQ(shown(), (start + QStringLiteral("a ")).toStdString()) << "a word past the limit is not shown";
+    EXPECT_EQ(field->textCursor().position(), start.size() + 2);
+    EXPECT_EQ(store->project().transcripts.value(source).size(), std::size_t(limit));
+    EXPECT_EQ(lastWordOnLine(), start.section(QLatin1Char(' '), -1) + QStringLiteral("a"));
+    EXPECT_TRUE(keptLinesAnswer());
+
+    // At the front: a letter joins the first word, a space after it is refused.
+    field->moveCursor(QTextCursor::Start);
+    press(Qt::Key_Y, "y");
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(shown(), (QStringLiteral("y") + start + QStringLiteral("a ")).toStdString());
+    EXPECT_EQ(field->textCursor().position(), 1);
+    EXPECT_TRUE(keptLinesAnswer());
+    press(Qt::Key_Backspace, "");
+    EXPECT_EQ(shown(), (start + QStringLiteral("a ")).toStdString()) << "the next key edits the kept text";
+    EXPECT_EQ(YDVideoEditModel::sharedCaptionLines(store->project()).vector(),
+              YDVideoEditModel::captionLines(store->project()));
+
+    captions->finishInlineEdit();
+    store->undo();
+    EXPECT_EQ(store->project().transcripts.value(source)[std::size_t(limit) - 1].text, QStringLiteral("w%1").arg(limit - 1));
+    EXPECT_FALSE(store->history().canUndo()) << "the typing was one step";
 }
 
 // Typing forward inside a line, as a writer does after its first word: each space splits
