@@ -66,6 +66,10 @@ inline const media::MediaTime kSkipAheadWindow(1, 1);
 // output is well ahead: a cut into the middle of a 4K source decodes a second of pictures
 // before it, and a starved machine has only the spare moments of its play for them.
 inline const media::MediaTime kReadyCutsAhead(2, 1);
+// What a readying step's cost estimate keeps of itself for each picture made while it
+// holds steps back: a step ten frames dear is tried again about six pictures on, when
+// the output holds four.
+inline constexpr double kReadyingStepAging = 0.8;
 
 inline media::MediaTime fromDuration(runtime::Clock::Duration duration)
 {

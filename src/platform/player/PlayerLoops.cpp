@@ -92,7 +92,8 @@ void Player::Core::videoLoop()
     bool undrawnToSpare = false;
     std::deque<double> composeCosts;
     // What a step of readying a cut lately cost on the clock (the dearest of the last
-    // few), in seconds: a step is taken only while the pictures queued outlast it.
+    // few, aging while it holds steps back), in seconds: a step is taken only while the
+    // pictures queued outlast it.
     // Before the first, two frames (a 4K key frame on a machine that barely keeps up).
     std::optional<double> readyingStep;
 
@@ -275,6 +276,13 @@ void Player::Core::videoLoop()
             const media::MediaTime now = reading->time + fromDuration(clock->now() - reading->at);
             return (next - now).seconds() >= readyingStep.value_or(2 * frameDuration.seconds()) + frameDuration.seconds();
         };
+        // One dear step (a trimmed take's hidden pictures before its start) must not shut
+        // readying out for the rest of the run: the output may never queue that much, and
+        // every later cut would be read cold at its time. Each picture made while the
+        // estimate holds a step back ages it, so a step is tried again a few frames on.
+        if (readyingStep && !readyingFailed && videoOutput->queuedCount() >= ahead && !isStale()
+            && !outlastsAStep())
+            *readyingStep *= kReadyingStepAging;
         for (bool readying = !readyingFailed;
              readying && videoOutput->queuedCount() >= ahead && !isStale() && outlastsAStep();) {
             const auto stepStart = clock->now();

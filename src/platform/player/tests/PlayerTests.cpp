@@ -800,6 +800,36 @@ TEST_F(PlayerTest, ACutIntoTheMiddleOfASlowSourceIsReadiedAheadAndShowsOnTime)
     EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
 }
 
+// The same slow source, the seventh picture decoded (a step readying the cut at 1.5 s) as
+// dear as ten frames, as a trimmed take's hidden pictures before its start can be: a
+// step that dear, more than the output ever queues, must not shut readying out for the
+// rest of the play, or the cut is read cold at its time and shows some 80 ms late.
+TEST_F(PlayerTest, OneDearReadyingStepDoesNotStopCutsBeingReadiedLater)
+{
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(path("numbered.mp4"), media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({MediaTime::zero(), seconds(1.5)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime(57, 30), seconds(1)}, video, seconds(1.5));
+    double worst = 0;
+    int cutPictures = 0;
+    const auto look = [&](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        ASSERT_TRUE(frame);
+        if (player.currentTime() >= seconds(1.4))
+            worst = std::max(worst, (player.currentTime() - frame->time).seconds());
+        if (frame->time >= seconds(1.5))
+            ++cutPictures;
+    };
+    const std::chrono::nanoseconds frame(1'000'000'000LL / 30);
+    playOnSlowDecoder(
+        std::make_shared<media::PlayerItem>(composition),
+        [&](int picture) { return picture == 6 ? 10 * frame : 6 * frame / 10; },
+        seconds(2), look);
+    EXPECT_GT(cutPictures, 0);
+    EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
+}
+
 TEST_F(PlayerTest, AVideoEndingBeforeItsSoundHoldsItsLastPictureWhileTheSoundGoesOn)
 {
     // One picture over two seconds of sound; a cut from 0.5 s to 1.5 s laid in as an
