@@ -2,6 +2,8 @@
 
 #include "platform/capture/CameraFrame.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 extern "C" {
@@ -34,6 +36,10 @@ MjpegDecoder::MjpegDecoder(QSize size) : size_(size)
     codec_->flags |= AV_CODEC_FLAG_LOW_DELAY;
     // Damaged data is refused rather than concealed.
     codec_->err_recognition = AV_EF_EXPLODE;
+    // A header may claim any size up to 65535 x 65535, and the decoder sizes its buffers
+    // by it before anything is decoded (a progressive one holds the whole picture's
+    // coefficients): no picture larger than the stream's is made at all.
+    codec_->max_pixels = std::max<std::int64_t>(1, std::int64_t(size.width()) * size.height());
     if (avcodec_open2(codec_, decoder, nullptr) < 0)
         avcodec_free_context(&codec_);
 }

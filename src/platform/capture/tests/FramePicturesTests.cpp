@@ -1,6 +1,6 @@
 // Camera pictures as images: an NV12 grey comes out grey at the asked size, a camera's
 // MJPEG buffer decodes to its negotiated size, and a damaged or mis-sized buffer gives
-// no picture.
+// no picture (nor the memory of the size it claims).
 #include "platform/capture/CameraFrame.h"
 #include "platform/capture/FramePictures.h"
 #include "platform/capture/MjpegDecoder.h"
@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+
+#include <QFile>
 
 #include <cstring>
 
@@ -67,6 +69,35 @@ TEST(MjpegDecoder, DecodesTheNegotiatedSizeAndRefusesEverythingElse)
     EXPECT_FALSE(decoder.decode(reinterpret_cast<const std::uint8_t*>(noise.constData()), std::size_t(noise.size())));
     EXPECT_FALSE(decoder.decode(nullptr, 0));
     // A good buffer after bad ones still decodes.
+    EXPECT_TRUE(decoder.decode(reinterpret_cast<const std::uint8_t*>(red.constData()), std::size_t(red.size())));
+}
+
+// Resident memory in KB, as the kernel counts it: what a decoder sized by a header holds.
+long residentKB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+// A buffer of a few bytes whose progressive-frame header claims 4160 x 58924 pixels: the
+// decoder sized its buffers by it (about a gigabyte, kept until the next picture) before
+// refusing the picture's size.
+TEST(MjpegDecoder, AHeaderClaimingAHugePictureIsRefusedBeforeItsBuffersAreMade)
+{
+    const std::uint8_t huge[] = {0x00, 0xff, 0x00, 0xff, 0xc2, 0x00, 0x11, 0x08, 0xe6, 0x2c, 0x10, 0x40, 0x03,
+                                 0x01, 0x22, 0x00, 0x76, 0x12, 0x00, 0x03, 0x12, 0x00, 0x00, 0xff, 0xd9};
+    MjpegDecoder decoder({64, 48});
+    const long before = residentKB();
+    ASSERT_GT(before, 0);
+    EXPECT_FALSE(decoder.decode(huge, sizeof huge));
+    EXPECT_LT(residentKB() - before, 64 * 1024) << "KB held after the buffer";
+    // The stream's own pictures still decode.
+    const QByteArray red = jpeg({64, 48}, QColor(220, 30, 30));
     EXPECT_TRUE(decoder.decode(reinterpret_cast<const std::uint8_t*>(red.constData()), std::size_t(red.size())));
 }
 
