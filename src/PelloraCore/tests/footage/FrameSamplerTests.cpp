@@ -4,11 +4,11 @@
 #include "PelloraCore/footage/FrameSampler.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/OpenFiles.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
@@ -171,17 +171,6 @@ QImage pictureOpenedFor(const QString& path, std::int64_t atMs)
     return made.value_or(QImage());
 }
 
-int descriptorsOn(const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int count = 0;
-    for (const QFileInfo& entry :
-         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        if (entry.symLinkTarget() == target)
-            ++count;
-    return count;
-}
-
 } // namespace
 
 // One decoder serves a whole sampling with the very pictures a decoder opened for each
@@ -197,7 +186,8 @@ TEST_F(Sampling, OneDecoderSamplesTheTakeWithThePicturesOfOneOpenedPerFrame)
                                    {"rotate=PI*t/3"}, keyEvery);
         const auto frames = sample(path, every);
         ASSERT_EQ(times(frames), (std::vector<std::int64_t>{0, 2000, 4000, 6000, 8000}));
-        EXPECT_TRUE(runtime::test::runUntil([&] { return descriptorsOn(path) == 0; })) << "the decoder outlived the job";
+        EXPECT_TRUE(runtime::test::runUntil([&] { return runtime::test::openFilesOn(path.toStdString()) == 0; }))
+            << "the decoder outlived the job";
         for (const auto& frame : frames)
             EXPECT_EQ(frame.jpeg, FrameSampler::encodeJPEG(pictureOpenedFor(path, frame.atMs), every.maximumJPEGBytes))
                 << frame.atMs;

@@ -5,11 +5,11 @@
 #include "platform/media/testing/TestMedia.h"
 #include "platform/runtime/Task.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/runtime/testing/OpenFiles.h"
 #include "platform/runtime/testing/RunTask.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -148,18 +148,6 @@ TEST_F(ImageGeneratorTest, CancellingTheWaitingRequestsFailsThemAndLeavesLaterOn
     EXPECT_EQ(answers, expected);
 }
 
-// The descriptors this process holds open on `path`.
-int descriptorsOn(const QString& path)
-{
-    const QString target = QFileInfo(path).canonicalFilePath();
-    int count = 0;
-    for (const QFileInfo& entry :
-         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-        if (entry.symLinkTarget() == target)
-            ++count;
-    return count;
-}
-
 // One request at a time through a file in time order, each answered before the next is
 // made: a decoder kept open serves them all with the pictures a decoder opened for each
 // gives, and closes once the generator is gone.
@@ -182,12 +170,13 @@ TEST_F(ImageGeneratorTest, AKeptDecoderServesOneRequestAtATimeAndClosesWithTheGe
             }
             EXPECT_EQ(generator->decoderOpenCount(), keeps ? 1 : std::int64_t(times.size()));
             if (!keeps) {
-                EXPECT_EQ(descriptorsOn(path), 0) << "a decoder stayed open between requests";
+                EXPECT_EQ(runtime::test::openFilesOn(path.toStdString()), 0) << "a decoder stayed open between requests";
                 continue;
             }
-            EXPECT_GE(descriptorsOn(path), 1) << "the kept decoder holds the file";
+            EXPECT_GE(runtime::test::openFilesOn(path.toStdString()), 1) << "the kept decoder holds the file";
             generator.reset();
-            EXPECT_TRUE(runtime::test::runUntil([&] { return descriptorsOn(path) == 0; })) << "still open after the generator";
+            EXPECT_TRUE(runtime::test::runUntil([&] { return runtime::test::openFilesOn(path.toStdString()) == 0; }))
+                << "still open after the generator";
         }
         EXPECT_EQ(shown[1], shown[0]);
         if (!near)
