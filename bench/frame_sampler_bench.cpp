@@ -26,9 +26,10 @@ constexpr int kSpacingMs = 2000;
 
 const QString& take()
 {
-    static QTemporaryDir* root = new QTemporaryDir();
+    // Removed with the program's statics at its end.
+    static QTemporaryDir root;
     static const QString path = [] {
-        const QString file = QDir(root->path()).filePath(QStringLiteral("take.mp4"));
+        const QString file = QDir(root.path()).filePath(QStringLiteral("take.mp4"));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t",
