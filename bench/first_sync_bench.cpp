@@ -5,7 +5,7 @@
 //
 //   first_sync_bench [--videos=10000] [--clips=100000] [--edits=0] [--runs=3] [--launches=0]
 //                    [--kept-clips=N[,N...]] [--page-rows=500] [--name-length=0]
-//                    PELLORA [PELLORA...]
+//                    [--sequential-ids] PELLORA [PELLORA...]
 //
 // --edits=N adds N ready edits (edit e of video e % V, made of its clip e % C); the anchor
 // inserts only the videos and clips. --page-rows=N makes the stand-in answer N rows a page
@@ -13,7 +13,9 @@
 // 99,003 rows, within the sync answer's bounds (100,000 rows, 64 MiB; the bench says the
 // page's size), so the figures are those of one big page. --name-length=N pads each clip's
 // name to N characters (at most 255, the longest a clip's name is kept whole), so that such
-// a page comes near the answer's size bound.
+// a page comes near the answer's size bound. Rows have random ids, as the service's do;
+// --sequential-ids gives them ids in their order (what the bench had before), each landing
+// at the end of the indexes keyed by id rather than across them.
 //
 // Each named executable is run in turn, once per round, so a build before a change and
 // one after it meet the same machine load. Per run it prints the wall time from the
@@ -599,6 +601,8 @@ Settings parse(const QStringList& arguments)
             settings.pageRows = std::clamp(argument.mid(12).toInt(), 1, 100'000);
         else if (argument.startsWith("--name-length="))
             settings.nameLength = std::clamp(argument.mid(14).toInt(), 0, 255);
+        else if (argument == "--sequential-ids")
+            first_sync::sequentialIds() = true;
         else if (argument.startsWith("--launches="))
             settings.launches = std::clamp(argument.mid(11).toInt(), 0, 50);
         else if (argument.startsWith("--copies="))
@@ -818,7 +822,7 @@ int main(int argc, char** argv)
     if (settings.executables.empty()) {
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
-                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--copies=N] "
+                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--sequential-ids] [--copies=N] "
                      "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed|prores|long|short|phone4k] PELLORA [PELLORA...]\n");
         return 2;
     }

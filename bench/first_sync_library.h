@@ -10,15 +10,44 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <cstdint>
+
 namespace first_sync {
 
-// Canonical, version 4 shaped, distinct per kind ('a' videos, 'b' clips) and index.
+// Ids are random, as the service's are (version 4 UUIDs), unless sequential ones are asked
+// for: those land at the end of every index keyed by id, where random ones land across it.
+// Either way an id is a fixed function of its kind and index, so that every program and
+// run names the same rows alike.
+inline bool& sequentialIds()
+{
+    static bool sequential = false;
+    return sequential;
+}
+
+// Canonical, version 4 shaped, distinct per kind ('a' videos, 'b' clips, 'c' edits) and
+// index.
 inline QString uuid(char kind, int index)
 {
-    return QStringLiteral("%1%2-0000-4000-8000-%3")
-        .arg(QChar(kind))
-        .arg(index, 7, 10, QChar('0'))
-        .arg(index, 12, 10, QChar('0'));
+    if (sequentialIds())
+        return QStringLiteral("%1%2-0000-4000-8000-%3")
+            .arg(QChar(kind))
+            .arg(index, 7, 10, QChar('0'))
+            .arg(index, 12, 10, QChar('0'));
+    // splitmix64 of the kind and index: two words of well-spread bits.
+    const auto mix = [](std::uint64_t value) {
+        value += 0x9e3779b97f4a7c15ULL;
+        value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+        return value ^ (value >> 31);
+    };
+    const std::uint64_t seed = (std::uint64_t(std::uint8_t(kind)) << 32) | std::uint32_t(index);
+    const std::uint64_t high = (mix(seed) & ~0xf000ULL) | 0x4000ULL;
+    const std::uint64_t low = (mix(seed ^ 0x5555555555555555ULL) & ~(3ULL << 62)) | (2ULL << 62);
+    const auto hex = [](std::uint64_t value, int shift, int digits) {
+        return QStringLiteral("%1").arg((value >> shift) & ((1ULL << (4 * digits)) - 1), digits, 16, QChar('0'));
+    };
+    return hex(high, 32, 8) + QChar('-') + hex(high, 16, 4) + QChar('-') + hex(high, 0, 4) + QChar('-') +
+           hex(low, 48, 4) + QChar('-') + hex(low, 0, 12);
 }
 
 // The first video is the newest, so that it is the home's first tile once its page lands.

@@ -6,13 +6,15 @@
 // run, the anchor: a raw SQLite insert of the same rows in one transaction.
 //
 //   first_sync_model_bench [--videos=10000] [--clips=100000] [--without-observers]
+//                          [--sequential-ids]
 //
 // Prints the pass's wall time, the time until the observations have delivered the whole
 // library, the values they delivered, the peak resident memory, the resident memory 5 s
 // after the pass and the largest size the write-ahead log reached; then the processor
 // time over the pass of the pool's writer (the pass's own writes), its readers (the
 // observations' fetches) and the main thread (the deliveries). --without-observers syncs
-// with no observation open: the pass's writes alone against the raw insert. One sync a
+// with no observation open: the pass's writes alone against the raw insert. Ids are random,
+// as the service's are, unless --sequential-ids. One sync a
 // process (the peak is the process's): run it several times, builds before and after a
 // change taking turns.
 
@@ -137,6 +139,8 @@ int main(int argc, char** argv)
     for (const QString& argument : app.arguments().mid(1)) {
         if (argument == "--without-observers")
             observing = false;
+        else if (argument == "--sequential-ids")
+            first_sync::sequentialIds() = true;
         else if (argument.startsWith("--videos="))
             videos = std::max(1, argument.mid(9).toInt());
         else if (argument.startsWith("--clips="))

@@ -36,6 +36,7 @@
 #include "app-sync/PelloraLibraryStore.h"
 #include "app-sync/PelloraSyncedRow.h"
 #include "app-sync/SyncedTextLimits.h"
+#include "platform/sql/RebuiltIndexes.h"
 #include "service-contract/SchemaCoding/TreeDecoding.h"
 
 #include <QString>
@@ -174,9 +175,13 @@ public:
                 rejected(rejection, *row, db);
         if (result.rows.empty())
             return;
+        // A page that brings most of the table (a first sync's big page) builds the
+        // table's plain indexes after its rows rather than keeping them up row by row.
+        sql::RebuiltIndexes indexes(db, sql::tableName<Row>(), result.rows.size());
         RowWrite write(db, true);
         for (const auto& row : result.rows)
             storeRow(row, write);
+        indexes.build();
     }
 
     void reset(sql::Connection& db) const override

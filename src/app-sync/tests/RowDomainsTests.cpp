@@ -531,6 +531,123 @@ TEST_F(RowDomainsTest, APageOfServiceRowsPassesOverEveryPendingClipWhateverItsCo
     });
 }
 
+namespace {
+
+// Clip `i` of a big page: ids spread out of key order over 37 videos and 23 days.
+QString bigPageClipId(int i)
+{
+    return QStringLiteral("%1-c").arg((i * 7919) % 100'003, 6, 10, QChar('0'));
+}
+
+YDSync::SyncRow bigPageClip(int i, const QString& name)
+{
+    return serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":%2,"deleted":false,"fields":{
+        "name":"%3","projectId":"P%4","contentType":"video/mp4","size":%5,"uploadState":"ready","hasAudio":true,
+        "hasPoster":false,"wordsState":"ready","createdAt":"2025-01-%6T00:00:00Z"}})")
+                          .arg(bigPageClipId(i).toUpper())
+                          .arg(2 + i % 3)
+                          .arg(name)
+                          .arg((i * 13) % 37)
+                          .arg(i)
+                          .arg(1 + (i * 5) % 23, 2, 10, QChar('0'))
+                          .toStdString());
+}
+
+// What a clip page left in the library: its rows, each index's reading of them, the
+// counts and unreadable rows kept beside them, the file's own check and the indexes' texts.
+std::vector<QString> libraryAfterPage(sql::Connection& db)
+{
+    std::vector<QString> seen;
+    for (const char* query :
+         {"SELECT group_concat(line, '|') FROM (SELECT id || ',' || name || ',' || ifnull(projectId, '-') || ',' || "
+          "createdAt || ',' || version || ',' || isDeleted || ',' || (pendingMutationId IS NOT NULL) AS line "
+          "FROM clip ORDER BY id)",
+          "SELECT group_concat(id) FROM (SELECT id FROM clip INDEXED BY clip_on_projectId WHERE projectId > '' "
+          "ORDER BY projectId, rowid)",
+          "SELECT group_concat(id) FROM (SELECT id FROM clip INDEXED BY clip_on_createdAt_id ORDER BY createdAt, id)",
+          "SELECT group_concat(id) FROM (SELECT id FROM clip INDEXED BY clip_live_on_projectId "
+          "WHERE isDeleted = 0 AND projectId > '' ORDER BY projectId, createdAt, id)",
+          "SELECT group_concat(projectId || ':' || liveClips) FROM (SELECT * FROM clipCountOfVideo ORDER BY projectId)",
+          "SELECT group_concat(id) FROM (SELECT id FROM ydSyncUnreadableRow ORDER BY id)",
+          "PRAGMA integrity_check",
+          "SELECT group_concat(sql, '|') FROM (SELECT sql FROM sqlite_schema WHERE tbl_name = 'clip' "
+          "AND sql IS NOT NULL ORDER BY name)"})
+        seen.push_back(db.fetchValue<QString>(QString::fromLatin1(query)).value_or(QStringLiteral("(none)")));
+    return seen;
+}
+
+} // namespace
+
+// A page bringing most of the clip table builds the table's indexes after its rows; the
+// library it leaves is the one the same rows leave in pages of 500, kept up row by row:
+// a first page, and a reset's page over a library that held more rows than it brings.
+// The page holds a row sent twice (the later wins), deletions of a row earlier in the
+// page and of one the library held, a row that does not read and the service's copy of
+// a row with a local change pending.
+TEST_F(RowDomainsTest, APageOfMostOfTheTableLeavesTheLibraryThatSmallPagesOfItsRowsLeave)
+{
+    const PelloraClipSyncDomain clips;
+    std::vector<YDSync::SyncRow> page;
+    for (int i = 0; i < 2400; ++i)
+        page.push_back(bigPageClip(i, QStringLiteral("Take %1").arg(i)));
+    page.push_back(bigPageClip(17, QStringLiteral("Sent again")));
+    page.push_back(serviceRow(QStringLiteral(R"({"domain":"clip","id":"%1","version":9,"deleted":true})")
+                                  .arg(bigPageClipId(40))
+                                  .toStdString()));
+    page.push_back(serviceRow(R"({"domain":"clip","id":"held","version":9,"deleted":true})"));
+    page.push_back(serviceRow(R"({"domain":"clip","id":"unread","version":9,"deleted":false,"fields":{"name":1}})"));
+    page.push_back(bigPageClip(0, QStringLiteral("Theirs")));
+    page.back().id = QStringLiteral("mine");
+
+    for (const bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "a reset's page" : "a first page");
+        std::vector<std::vector<QString>> libraries;
+        std::vector<qint64> indexRowids;
+        for (const std::size_t pageRows : {page.size(), std::size_t(500)}) {
+            QTemporaryDir folder;
+            auto library = openLibrary(folder.filePath("library.sqlite"));
+            library->writeSync([&](sql::Connection& db) {
+                sql::insert(db, syncedClip("held"));
+                sql::insert(db, pending(syncedClip("mine", "Mine")));
+                if (reset)
+                    for (int i = 0; i < 3000; ++i)
+                        sql::insert(db, syncedClip(QStringLiteral("old-%1").arg(i)));
+            });
+            const auto indexRowid = [&] {
+                return library->readSync([](sql::Connection& db) {
+                    return *db.fetchValue<qint64>(
+                        "SELECT rowid FROM sqlite_schema WHERE name = 'clip_on_projectId'");
+                });
+            };
+            const qint64 before = indexRowid();
+            library->writeSync([&](sql::Connection& db) {
+                if (reset)
+                    clips.reset(db);
+                for (std::size_t first = 0; first < page.size(); first += pageRows)
+                    clips.apply({.rows = std::vector<YDSync::SyncRow>(
+                                     page.begin() + std::ptrdiff_t(first),
+                                     page.begin() + std::ptrdiff_t(std::min(page.size(), first + pageRows)))},
+                                db);
+            });
+            indexRowids.push_back(indexRowid() - before);
+            libraries.push_back(library->readSync([](sql::Connection& db) { return libraryAfterPage(db); }));
+        }
+        // The whole page took the rebuilding path, the pages of 500 kept the index.
+        EXPECT_NE(indexRowids[0], 0);
+        EXPECT_EQ(indexRowids[1], 0);
+        ASSERT_EQ(libraries[0].size(), libraries[1].size());
+        for (std::size_t i = 0; i < libraries[0].size(); ++i)
+            EXPECT_EQ(libraries[0][i], libraries[1][i]) << "check " << i;
+        EXPECT_EQ(libraries[0][6], "ok");
+        EXPECT_TRUE(libraries[0][0].contains(bigPageClipId(17) + ",Sent again,"));
+        EXPECT_FALSE(libraries[0][0].contains(bigPageClipId(40) + ","));
+        EXPECT_TRUE(libraries[0][0].contains("mine,Mine,"));
+        EXPECT_FALSE(libraries[0][0].contains("held,"));
+        EXPECT_FALSE(libraries[0][0].contains("old-"));
+        EXPECT_EQ(libraries[0][5], "unread");
+    }
+}
+
 TEST_F(RowDomainsTest, RefusalsReplaceOrRemoveTheRefusedRow)
 {
     const PelloraClipSyncDomain clips;
