@@ -254,6 +254,13 @@ void OverlaysViewModel::appear()
                     co_await overlays->refresh();
                 } catch (...) {
                 }
+                // A refresh that changes no row publishes nothing, yet an overlay stops
+                // being described an hour after it was made by the clock alone: the
+                // client's state is applied again at the poll's time.
+                if (auto self = weak.lock())
+                    self->apply(overlays->state());
+                else
+                    co_return;
             }
         }
     });

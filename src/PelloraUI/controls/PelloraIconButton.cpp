@@ -3,12 +3,14 @@
 #include "PelloraUI/tokens/PelloraMetrics.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "design-system/YDDesignSystem/Metrics.h"
+#include "platform/ui/Window.h"
 
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace PelloraUI {
@@ -192,7 +194,18 @@ void PelloraIconButton::placeBadge()
     if (badge_->parentWidget() != host)
         badge_->setParent(host);
     showBadge();
-    ui::setFrame(badge_, QRectF(mapTo(host, corner) - half, QSizeF(size)));
+    // Where even the window cannot hold it at the corner (a button at the window's edge,
+    // the badge grown with the text size), it moves in just far enough to show whole,
+    // below the window's menu bar, which lies over it.
+    QRectF frame(mapTo(host, corner) - half, QSizeF(size));
+    const auto* window = dynamic_cast<const ui::Window*>(host);
+    const QRectF room(host == this ? QRectF() : window ? QRectF(window->contentRect()) : QRectF(host->rect()));
+    if (!room.isEmpty() && !room.contains(frame)) {
+        const double dx = std::max(room.left() - frame.left(), std::min(0.0, room.right() - frame.right()));
+        const double dy = std::max(room.top() - frame.top(), std::min(0.0, room.bottom() - frame.bottom()));
+        frame.translate(dx, dy);
+    }
+    ui::setFrame(badge_, frame);
     badge_->raise();
 }
 

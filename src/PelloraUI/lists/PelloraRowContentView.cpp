@@ -566,6 +566,21 @@ PelloraRowContentView::Plan PelloraRowContentView::plan(double width) const
         }
     }
     const double textWidth = std::max(1.0, textRight - left);
+    // Under the texts a button keeps to the row's width: one narrowed there wraps its
+    // title onto more lines, and is as tall as those lines need.
+    if (trailingBelow) {
+        double x = left;
+        trailingHeight = 0;
+        for (std::size_t i = 0; i < trailingSizes.size(); ++i) {
+            QSizeF& size = trailingSizes[i];
+            const double room = std::max(0.0, right - x);
+            if (size.width() > room)
+                if (auto* kit = dynamic_cast<ui::View*>(trailing_[i]))
+                    size.setHeight(std::max(size.height(), kit->sizeThatFits(QSizeF(room, -1)).height()));
+            trailingHeight = std::max(trailingHeight, size.height());
+            x += size.width() + metrics_.gap;
+        }
+    }
 
     double textHeight = title_->sizeThatFits(QSizeF(textWidth, -1)).height();
     const double titleHeight = textHeight;

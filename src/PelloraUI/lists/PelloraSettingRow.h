@@ -44,6 +44,9 @@ public:
     QSize sizeHint() const override;
     QString accessibilityLabel() const override { return titleText_; }
     ui::AccessibilityTraits accessibilityTraits() const override;
+    // Only a row that opens is a Tab stop: one that shows a value (a length, a size)
+    // does nothing when pressed.
+    bool canBecomeFocused() const override { return opens_ && PelloraPressable::canBecomeFocused(); }
 
 protected:
     void layoutSubviews() override;

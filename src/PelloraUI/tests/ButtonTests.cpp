@@ -19,11 +19,13 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/SubscriptionBag.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -559,6 +561,35 @@ TEST_F(SmallButtonFixture, ACountBadgeInARowOfControlsShowsWholeAndFollowsTheRow
     EXPECT_TRUE(transfers->countBadge()->isVisible());
     const QImage image = ui::test::render(&toolbar);
     ui::test::saveScreenshot(image, QStringLiteral("toolbar-transfers-badge"));
+}
+
+// At the largest text size the page's bar leaves the transfers button no room round its
+// corner: its badge was cut by the window's right edge and lay under the menu bar.
+TEST_F(SmallButtonFixture, ABadgeWithNoRoomAtTheWindowsCornerMovesInJustEnoughToShowWhole)
+{
+    ui::Window window;
+    window.setMenuBar(new QLabel(QStringLiteral("File  Edit  View")));
+    auto* page = new ui::ViewController;
+    window.setRootViewController(page);
+    ui::test::showWindow(&window, QSize(240, 160));
+    window.layoutIfNeeded();
+    const QRect content = window.contentRect();
+    ASSERT_GT(content.top(), 0);
+    auto* transfers = new PelloraIconButton(theme, PelloraIconButton::Style::round, PelloraSymbol::transfers,
+                                            QStringLiteral("Transfers"), {});
+    transfers->setParent(page->view());
+    transfers->show();
+    ui::setFrame(transfers, QRectF(page->view()->width() - 34, 0, 34, 34));
+    transfers->setCount(12);
+    transfers->layoutIfNeeded();
+    ASSERT_TRUE(transfers->countBadge());
+    const PelloraCountBadge* badge = transfers->countBadge();
+    const QRect shown(badge->mapTo(&window, QPoint(0, 0)), badge->size());
+    EXPECT_TRUE(content.contains(shown)) << "shown at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height() << " in a content area from y " << content.top();
+    EXPECT_EQ(shown.right(), content.right()) << "moved in no further than it must";
+    EXPECT_EQ(shown.top(), content.top());
+    EXPECT_TRUE(shown.contains(transfers->mapTo(&window, QPoint(transfers->width() - 3, 3)))) << "still over the corner";
 }
 
 TEST_F(SmallButtonFixture, CountBadgeFollowsTheButtonsHiddenState)

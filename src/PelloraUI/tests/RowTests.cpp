@@ -255,6 +255,33 @@ TEST_F(RowFixture, ContentRescalesItsImagesWithTheTextSize)
     EXPECT_EQ(content.leadingSymbol()->pointSize(), symbol);
 }
 
+// Home's Continue editing row at the largest text size in the smallest window: its Open in
+// Editor button goes under the texts, narrowed to the row, and wraps its title.
+TEST_F(RowFixture, AButtonNarrowedUnderTheTextsIsAsTallAsItsWrappedTitle)
+{
+    PelloraRowContentView content(theme);
+    PelloraRow row = titled("Video · Jan 4 (2)", T::makeButton({"Open in Editor", {}}));
+    row.subtitle = QStringLiteral("2:03 · 13 min ago");
+    row.leading = PelloraRow::Leading::makePoster(QImage(), 3, PelloraRow::PosterSize::large);
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge; });
+    content.apply(row);
+    for (const double width : {700.0, 380.0, 300.0}) {
+        SCOPED_TRACE(width);
+        const double height = content.sizeThatFits(QSizeF(width, -1)).height();
+        content.resize(int(width), int(std::ceil(height)));
+        content.setNeedsLayout();
+        content.layoutIfNeeded();
+        const PelloraButton* button = content.button();
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->height(), int(button->sizeThatFits(QSizeF(button->width(), -1)).height()))
+            << "the title needs " << button->sizeThatFits(QSizeF(button->width(), -1)).height() << " points at "
+            << button->width() << " wide";
+        EXPECT_LE(button->geometry().bottom(), content.height()) << "the row holds its button";
+        EXPECT_LE(button->geometry().right(), int(width));
+    }
+    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
+}
+
 TEST_F(RowFixture, RowPostersLoadOffTheMainThread)
 {
     PelloraRowContentView content(theme);

@@ -51,15 +51,20 @@ TEST_F(SettingFixture, SettingRowsAreInertClosedOrOpen)
     EXPECT_EQ(row.chevron()->alpha(), 0);
     EXPECT_TRUE(row.accessibilityTraits().testFlag(ui::AccessibilityTrait::staticText));
     EXPECT_TRUE(row.accessibilityHint().isEmpty());
+    EXPECT_FALSE(row.focusPolicy() & Qt::TabFocus) << "a row that shows a value is no Tab stop";
 
     row.setOpens(true);
     EXPECT_TRUE(row.isUserInteractionEnabled());
+    EXPECT_TRUE(row.focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(row.accessibilityHint(), QStringLiteral("Shows the choices"));
     EXPECT_NEAR(row.chevron()->rotation(), M_PI_2, 1e-9);
     row.setOpen(true);
     EXPECT_NEAR(row.chevron()->rotation(), -M_PI_2, 1e-9);
     EXPECT_EQ(row.accessibilityHint(), QStringLiteral("Hides the choices"));
     EXPECT_TRUE(row.accessibilityTraits().testFlag(ui::AccessibilityTrait::button));
+    row.setOpens(false);
+    EXPECT_FALSE(row.focusPolicy() & Qt::TabFocus) << "nor once it no longer opens";
+    row.setOpens(true);
 
     row.setValue(QStringLiteral("1080p"));
     EXPECT_EQ(row.accessibilityValue(), QStringLiteral("1080p"));

@@ -4,6 +4,7 @@
 #include "YDCreateOverlay/style/CheckerboardView.h"
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/SheetText.h"
+#include "platform/ui/FocusVisibility.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/controls/LongPressGestureRecognizer.h"
 #include "platform/ui/parts/FrameClock.h"
@@ -78,6 +79,7 @@ BatchTileView::BatchTileView(const CreateOverlayStyle& style, double phase, std:
       }))
 {
     hold_->setMinimumPressDuration(holdSeconds);
+    behaveAsButton();
     reading_->setColor(style_.colors.secondaryText);
     setIsAccessibilityElement(true);
     setHeightFollowsWidth();
@@ -106,6 +108,7 @@ void BatchTileView::show(const BatchTile& tile, const QString& label)
                                    return true;
                                }});
         setAccessibilityCustomActions(std::move(actions));
+        refreshFocusability();
     }
     if (!previous || !(*previous == tile))
         update();
@@ -142,6 +145,19 @@ ui::AccessibilityTraits BatchTileView::accessibilityTraits() const
     if (shown_->isPicked)
         traits |= ui::AccessibilityTrait::selected;
     return traits;
+}
+
+// Only a ready tile does anything: one still waiting or being made is passed by.
+bool BatchTileView::canBecomeFocused() const
+{
+    return YDControl::canBecomeFocused() && shown_ && shown_->state == DraftState::ready;
+}
+
+QPainterPath BatchTileView::focusHaloShape() const
+{
+    if (!(focusPolicy() & Qt::TabFocus))
+        return {};
+    return ui::focusRingShape(bounds(), cornerRadius, true);
 }
 
 void BatchTileView::updateSweep()

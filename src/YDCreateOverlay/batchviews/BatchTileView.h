@@ -6,7 +6,8 @@
 // ready image that can be saved (an accent disc with a check once picked, and an accent
 // border round the tile), a Saved badge, and a failure mark. A tap toggles the pick (the
 // owner's primary action); holding it 0.4 s, or a right-click, opens it full size,
-// without toggling. Assistive technologies read one element with the owner's label, an
+// without toggling. By keys a ready tile is a Tab stop: Space or Return toggles its pick,
+// the Menu key opens it. Assistive technologies read one element with the owner's label, an
 // image or a button (selected when picked), with an "Open" action on ready images. The
 // tile is drawn whole in one view; `look()` says what it shows. Main thread.
 //
@@ -69,6 +70,8 @@ public:
     int heightForWidth(int width) const override { return width; }
 
     ui::AccessibilityTraits accessibilityTraits() const override;
+    bool canBecomeFocused() const override;
+    QPainterPath focusHaloShape() const override;
 
 protected:
     void draw(QPainter& painter) override;

@@ -1,6 +1,6 @@
 // The sheet's small views as tables, offscreen, with input through the real hit test:
 // the settings strip's fold at three widths, the roomy button's touch area, run views of
-// 1, 4 and 5 tiles and the tiles' labels, pill looks, the checkerboard's squares, the
+// 1, 4 and 5 tiles, the tiles' labels and Tab stops, pill looks, the checkerboard's squares, the
 // stars buttons' stepping and bounds, the crop screen's shapes and Reset, and the
 // sheet's buttons as every button behaves.
 
@@ -28,6 +28,9 @@
 #include "platform/ui/parts/Label.h"
 #include "platform/ui/parts/StackView.h"
 #include "platform/ui/testing/WidgetTesting.h"
+#include "platform/ui/testing/input/SyntheticInput.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,51 @@ TEST_F(SheetViewsTest, RunViewsLayTheirTilesFourToARowAndKeepThemWhileTheIdsStay
         EXPECT_NE(view->tiles().front(), kept.front()) << "new ids, new tiles";
         delete view;
     }
+}
+
+TEST_F(SheetViewsTest, ReadyTilesAreTabStopsWithARingThatSpaceToggles)
+{
+    using DraftState = OverlayDraft::State;
+    // Waiting, ready, being made, ready and saved (still opened full size).
+    const BatchRun run = runOf(4, [](BatchTile& tile, int n) {
+        tile.state = n == 0 ? DraftState::waiting : n == 2 ? DraftState::generating : DraftState::ready;
+        if (tile.state == DraftState::ready)
+            tile.url = QUrl(QStringLiteral("https://x/%1").arg(n));
+        tile.isSaved = n == 3;
+    });
+    std::vector<BatchTileView*> tiles;
+    int toggled = 0;
+    int opened = 0;
+    for (int n = 0; n < 4; ++n) {
+        auto* tile = new BatchTileView(style, 0, [&opened] { ++opened; });
+        tile->addAction(ui::ControlEvent::primaryActionTriggered, [&toggled] { ++toggled; });
+        tile->show(run.tiles[std::size_t(n)], RunView::tileLabel(run, std::size_t(n)));
+        place(tile, QRectF(10 + 90 * n, 10, 80, 80));
+        tiles.push_back(tile);
+    }
+    window->activateWindow();
+    ASSERT_TRUE(ui::test::runUntil([&] { return QApplication::activeWindow() == window.get(); }));
+
+    const auto walked = ui::test::tabWalk(window.get(), 3);
+    EXPECT_EQ(std::vector<QWidget*>(walked.begin() + 1, walked.end()),
+              (std::vector<QWidget*>{tiles[1], tiles[3], tiles[1]}))
+        << "the waiting tile and the one being made are passed by";
+
+    ASSERT_TRUE(tiles[1]->hasFocus());
+    const auto* ring = tiles[1]->findChild<QWidget*>(QStringLiteral("ui.focusHalo"), Qt::FindDirectChildrenOnly);
+    EXPECT_TRUE(ring && ring->isVisible()) << "the focused tile shows its ring";
+    ui::test::typeKey(window.get(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    EXPECT_EQ(toggled, 1);
+    EXPECT_EQ(opened, 0) << "Space picks, it does not open";
+
+    BatchTile made = run.tiles[0];
+    made.state = DraftState::ready;
+    made.url = QUrl(QStringLiteral("https://x/0"));
+    tiles[0]->show(made, RunView::tileLabel(run, 0));
+    EXPECT_EQ(ui::test::tabWalk(window.get(), 1).back(), tiles[3]);
+    EXPECT_EQ(ui::test::tabWalk(window.get(), 1).back(), tiles[0]) << "a tile that turns ready becomes a stop";
+    for (auto* tile : tiles)
+        delete tile;
 }
 
 TEST_F(SheetViewsTest, AFailedRunHidesItsGridAndSaysHowManyFailed)

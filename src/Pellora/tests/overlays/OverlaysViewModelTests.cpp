@@ -519,6 +519,33 @@ TEST_F(OverlaysKeptTest, AKeptDateStillTurnsDescribingIntoReadyAfterAnHour)
         << "61 minutes old with the date read an apply earlier";
 }
 
+TEST_F(OverlaysKeptTest, AnOpenPagesDescribingTurnsReadyAtTheHourThoughTheClientSendsNothingNew)
+{
+    // The description never comes: the client's refreshes change nothing and send nothing.
+    client->send(loaded({overlay("b", "Mug", std::nullopt, Overlay::StatePayload::ready, minutesAgo(59))}));
+    const auto model = makeAt();
+    model->appear();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->refreshes == 1; }));
+    at = now.addSecs(50);
+    clock->advance(std::chrono::seconds(10));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->refreshes == 2; }));
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(model->state().items.at(0).status, Status::describing) << "59:50 old";
+
+    at = now.addSecs(60);
+    clock->advance(std::chrono::seconds(10));
+    ASSERT_TRUE(runtime::test::runUntil([&] { return client->refreshes == 3; }));
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(tiles(model->state().items), (std::vector<Tile>{{"b", "Mug", Status::ready, "", "Added Mar 4"}}))
+        << "an hour old at the poll";
+
+    at = now.addSecs(70);
+    clock->advance(std::chrono::seconds(10));
+    runtime::test::drainEvents(6);
+    EXPECT_EQ(client->refreshes, 3) << "with nothing described any more the poll asks nothing";
+    model->stopPolling();
+}
+
 TEST_F(OverlaysKeptTest, ALibraryWhoseOverlaysComeAndGoKeepsItsDatesRight)
 {
     // Each round lists 40 other overlays, one a day, so the kept texts outgrow the library
