@@ -169,8 +169,8 @@ struct VideoTrackReader::State {
     std::optional<std::int64_t> keyLead;
     // The time prepare() last sought for, until the next seek.
     std::optional<std::int64_t> preparedSeek;
-    // Options::beforeDecoding was called for the picture coming out next (as its first
-    // packet went to the decoder), which calls that end before it comes out leave owed.
+    // Whether Options::beforeDecoding was called for the picture coming out next, as its
+    // first packet went to the decoder (perhaps in a call that ended before it came out).
     bool pictureCharged = false;
 
     std::deque<Cached> cache;
