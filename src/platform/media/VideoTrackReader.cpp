@@ -169,6 +169,9 @@ struct VideoTrackReader::State {
     std::optional<std::int64_t> keyLead;
     // The time prepare() last sought for, until the next seek.
     std::optional<std::int64_t> preparedSeek;
+    // Whether Options::beforeDecoding was called for the picture coming out next, as its
+    // first packet went to the decoder (perhaps in a call that ended before it came out).
+    bool pictureCharged = false;
 
     std::deque<Cached> cache;
     // The stream's last picture, once decoded: every later time shows it.
@@ -238,10 +241,17 @@ struct VideoTrackReader::State {
     }
 
     // Decodes one more picture into `pending`; false at the end of the stream.
-    bool decodeOne()
+    bool decodeOne() { return decode(std::numeric_limits<int>::max()) == Decoded::picture; }
+
+    enum class Decoded { picture, ended, unfinished };
+    // Decodes toward the next picture, sending the decoder at most `packets` packets: a
+    // picture into `pending`, the end of the stream, or none yet (the packets sent; the
+    // next call goes on with it). The pictures an edit list hides before a take's start
+    // (a phone's trimmed clip: from the key frame a second before it) are decoded, as
+    // the first shown one refers to them, and never come out: all of them go in before
+    // the first picture comes out.
+    Decoded decode(int packets)
     {
-        if (options.beforeDecoding)
-            options.beforeDecoding();
         FramePtr frame(av_frame_alloc());
         if (!frame)
             throw std::bad_alloc();
@@ -252,7 +262,7 @@ struct VideoTrackReader::State {
                 break;
             if (received == AVERROR_EOF) {
                 decoderDrained = true;
-                return false;
+                return Decoded::ended;
             }
             // A frame thread's word that a picture sent earlier was damaged: that picture
             // is skipped, as when the send itself refuses it.
@@ -262,10 +272,17 @@ struct VideoTrackReader::State {
                 failDecoding(received);
             if (demuxEnded) {
                 decoderDrained = true;
-                return false;
+                return Decoded::ended;
             }
+            if (packets <= 0)
+                return Decoded::unfinished;
+            --packets;
             feedPacket();
         }
+        // Out of packets sent before (the decoder holds pictures back to reorder them).
+        if (!pictureCharged)
+            charge();
+        pictureCharged = false;
         ++decodedCount;
         if (frame->width < 1 || frame->height < 1 || frame->width > kMaximumPictureSide || frame->height > kMaximumPictureSide)
             throw MediaError(MediaError::Code::cannotDecode, "The video holds a picture of an impossible size");
@@ -280,12 +297,31 @@ struct VideoTrackReader::State {
             pts = *decodedUpTo + 1;
         decodedUpTo = pts;
         pending.push_back({std::move(frame), pts});
-        return true;
+        return Decoded::picture;
+    }
+
+    // Options::beforeDecoding, for one picture.
+    void charge() const
+    {
+        if (options.beforeDecoding)
+            options.beforeDecoding();
     }
 
     void feedPacket()
     {
-        if (!file->sendNextPacket(codec.get(), stream, [this](const AVPacket& packet) { return chooseSkip(packet); }))
+        const auto send = [this](const AVPacket& packet) {
+            if (!chooseSkip(packet))
+                return false;
+            // A hidden picture is decoded too, though none comes out for it.
+            if (packet.flags & AV_PKT_FLAG_DISCARD) {
+                charge();
+            } else if (!pictureCharged) {
+                charge();
+                pictureCharged = true;
+            }
+            return true;
+        };
+        if (!file->sendNextPacket(codec.get(), stream, send))
             demuxEnded = true;
     }
 
@@ -400,6 +436,7 @@ struct VideoTrackReader::State {
     {
         ++seeks;
         preparedSeek.reset();
+        pictureCharged = false;
         avcodec_flush_buffers(codec.get());
         pending.clear();
         demuxEnded = false;
@@ -665,7 +702,10 @@ struct VideoTrackReader::State {
         // decoded with the one after it, or the stream ended.
         if ((!pending.empty() && pending.front().pts > ticks && !nextIsFirst) || pending.size() >= 2 || decoderDrained)
             return true;
-        return !decodeOne();
+        // A packet a step, as a picture costs: the pictures an edit list hides would all
+        // go in one step, as dear as a second of decoding (a player readying a trimmed
+        // take's start between the pictures it draws holds its picture meanwhile).
+        return decode(1) == Decoded::ended;
     }
 
     // A picture within [time - before, time + after]: a key frame inside the window that

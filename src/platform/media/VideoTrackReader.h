@@ -96,7 +96,8 @@ public:
         // ratio that draws them at that size, whatever their own, so they are placed as
         // that track's pictures would be. Empty: their own shown size.
         QSizeF shownAs;
-        // Called on the reading thread before each picture is decoded; it may block. A
+        // Called on the reading thread before each picture is decoded (those an edit list
+        // hides before the take's start too, which never come out); it may block. A
         // test's seam: a decoder paced on a manual clock. None in use.
         std::function<void()> beforeDecoding;
     };
@@ -126,7 +127,8 @@ public:
     bool reaches(const MediaTime& time) const;
     // One step toward the picture at `time` before it is asked for (a player readying the
     // first picture of a cut ahead while it waits): the seek there, or one more picture
-    // decoded. True once frameAt(time) has nothing left to decode that a step could do.
+    // decoded (one an edit list hides too). True once frameAt(time) has nothing left to
+    // decode that a step could do.
     // Throws as frameAt.
     bool prepare(const MediaTime& time);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -585,6 +586,55 @@ TEST_F(VideoReaderTest, aCutReadiedAheadIsKeptForItsOwnTimeWhileTheCutAfterItIsR
     const auto before = reader.decodedFrameCount();
     EXPECT_EQ(numberAt(38), 45);
     EXPECT_EQ(reader.decodedFrameCount(), before);
+}
+
+TEST_F(VideoReaderTest, aTrimmedTakesStartIsReadiedAPictureAStepThroughThePicturesItsEditListHides)
+{
+    // Taken a second in with ffmpeg -ss 1 -c copy, as a phone trims a clip: the file
+    // keeps the pictures from the key frame before (picture 0) and its edit list starts
+    // the take at picture 30. Those before are decoded for the ones after them and never
+    // come out: sent all in one step of readying, a player readying the take's start
+    // between the pictures it draws held its picture meanwhile.
+    struct Case {
+        const char* source;
+        int threads;
+    };
+    for (const Case c : {Case{"bframes.mp4", 1}, Case{"h264.mov", 2}, Case{"hevc.mov", 2}}) {
+        const QString trimmed = path(QStringLiteral("trimmed-%1.mp4").arg(QString::fromLatin1(c.source).section('.', 0, 0)));
+        if (!QFile::exists(trimmed))
+            ASSERT_EQ(testing::runFfmpeg({"-ss", "1", "-i", path(c.source), "-c", "copy", trimmed}), QString());
+        const auto track = firstTrack(trimmed, MediaType::video);
+        // Readied to the end, or cut short by the take's start coming due.
+        for (const bool cutShort : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.source << ", " << c.threads << " threads, "
+                                              << (cutShort ? "read before readied" : "readied"));
+            int decoding = 0;
+            VideoTrackReader reader(*track, {.threads = c.threads, .beforeDecoding = [&decoding] { ++decoding; }});
+            int steps = 0;
+            int dearest = 0;
+            for (bool ready = false; !ready && !(cutShort && steps == 5);) {
+                const int before = decoding;
+                ready = reader.prepare(MediaTime::zero());
+                dearest = std::max(dearest, decoding - before);
+                ASSERT_LT(++steps, 200);
+            }
+            EXPECT_LE(dearest, 1);
+            if (!cutShort)
+                EXPECT_GE(steps, 10);
+            const auto decoded = reader.decodedFrameCount();
+            const auto first = reader.frameAt(MediaTime::zero());
+            ASSERT_TRUE(first);
+            EXPECT_EQ(first->presentationTime, MediaTime::zero());
+            EXPECT_EQ(readFrameNumber(first->image), 30);
+            if (!cutShort)
+                EXPECT_EQ(reader.decodedFrameCount(), decoded);
+            // The hidden pictures were decoded, and each counted once.
+            EXPECT_GE(decoding, 10);
+            EXPECT_LE(decoding, 31);
+            EXPECT_EQ(readFrameNumber(reader.frameAt(frames30(1))->image), 31);
+            EXPECT_EQ(reader.seekCount(), 0);
+        }
+    }
 }
 
 TEST_F(VideoReaderTest, timesBeforeTheFirstPictureShowIt)

@@ -830,6 +830,41 @@ TEST_F(PlayerTest, OneDearReadyingStepDoesNotStopCutsBeingReadiedLater)
     EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
 }
 
+// A phone's trimmed take (ffmpeg -ss 1.5 -c copy: its edit list starts it at picture 45,
+// the 45 from the key frame before stored too), cut into a second in and then at its
+// start, on the slow source. Readying its start decodes the hidden pictures, which never
+// come out; in one step, a third of a frame each, they held the picture at the play's
+// start some ten frames behind its sound.
+TEST_F(PlayerTest, ATrimmedTakesHiddenPicturesAreReadiedWithoutHoldingThePlaysPicture)
+{
+    const QString trimmed = path("trimmed.mp4");
+    media::testing::writeTestMedia(path("long-groups.mp4"),
+                                   {.frameCount = 120, .frameNumberBars = true, .h264 = true, .gopSize = 60});
+    ASSERT_EQ(media::testing::runFfmpeg({"-ss", "1.5", "-i", path("long-groups.mp4"), "-c", "copy", trimmed}), QString());
+    auto composition = std::make_shared<media::Composition>();
+    const auto video = test::firstTrack(trimmed, media::MediaType::video);
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    track->insertTimeRange({seconds(1), seconds(1)}, video, MediaTime::zero());
+    track->insertTimeRange({MediaTime::zero(), seconds(1)}, video, seconds(1));
+    double worst = 0;
+    int cutPictures = 0;
+    int wrong = 0;
+    const auto look = [&](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        ASSERT_TRUE(frame);
+        worst = std::max(worst, (player.currentTime() - frame->time).seconds());
+        // The take's own picture at its time: its second at first, then its start.
+        const int item = static_cast<int>(std::lround(frame->time.seconds() * 30));
+        wrong += shownNumber(player) != (item < 30 ? 75 + item : 45 + item - 30) ? 1 : 0;
+        cutPictures += item >= 30 ? 1 : 0;
+    };
+    playOnSlowDecoder(std::make_shared<media::PlayerItem>(composition),
+                      std::chrono::nanoseconds(1'000'000'000LL / 3 / 30), seconds(1.8), look);
+    EXPECT_GT(cutPictures, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LE(worst, 1.0 / 30 + 1e-6) << "the picture on screen lagged the clock by " << worst * 1000 << " ms";
+}
+
 TEST_F(PlayerTest, AVideoEndingBeforeItsSoundHoldsItsLastPictureWhileTheSoundGoesOn)
 {
     // One picture over two seconds of sound; a cut from 0.5 s to 1.5 s laid in as an
