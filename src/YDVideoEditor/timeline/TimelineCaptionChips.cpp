@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace YDVideoEditor {
@@ -30,113 +31,51 @@ constexpr double kLeastChipWidth = 6;
 // Chips of lines that follow each other stand this far apart (one point in on each side).
 constexpr double kChipGap = 2;
 
-// Whether two lists of lines start and end at the same times, line for line; the chunks
-// both share are equal unread.
-bool sameTimes(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
-               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
-{
-    return a.equalBy(b, [](const YDVideoEditModel::CaptionLine& x, const YDVideoEditModel::CaptionLine& y) {
-        return x.start == y.start && x.end == y.end;
-    });
-}
-
 // The lines by index, chunk by chunk: a walk over thousands of neighbouring lines reads
-// each from the chunk the one before it came from, instead of finding each from the top
-// of the list's tree.
+// each from the chunk the one before it came from, and finds another chunk from the top
+// of the list's tree only when it leaves that one (never listing every chunk: a key
+// reloads the timeline, and a long edit's lines are in thousands of chunks).
 class LinesByIndex {
 public:
     explicit LinesByIndex(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
+        : lines_(lines)
     {
-        lines.forEachChunk([&](std::size_t first, std::span<const YDVideoEditModel::CaptionLine> chunk) {
-            chunks_.push_back({first, chunk});
-        });
     }
     const YDVideoEditModel::CaptionLine& operator[](std::size_t index)
     {
-        if (!holds(at_, index)) {
-            const auto after = std::upper_bound(chunks_.begin(), chunks_.end(), index,
-                                                [](std::size_t i, const Chunk& chunk) { return i < chunk.first; });
-            at_ = std::size_t(after - chunks_.begin()) - 1;
-        }
-        return chunks_[at_].lines[index - chunks_[at_].first];
+        if (index < first_ || index - first_ >= chunk_.size())
+            std::tie(first_, chunk_) = lines_.chunkHolding(index);
+        return chunk_[index - first_];
     }
 
 private:
-    struct Chunk {
-        std::size_t first;
-        std::span<const YDVideoEditModel::CaptionLine> lines;
-    };
-    bool holds(std::size_t chunk, std::size_t index) const
-    {
-        return chunk < chunks_.size() && chunks_[chunk].first <= index &&
-               index - chunks_[chunk].first < chunks_[chunk].lines.size();
-    }
-    std::vector<Chunk> chunks_;
-    std::size_t at_ = 0;
+    const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines_;
+    std::size_t first_ = 0;
+    std::span<const YDVideoEditModel::CaptionLine> chunk_;
 };
 
 // The walk over the lines marks its state about once in this many lines.
 constexpr int kMarkEvery = 64;
 
 // How many lines from the front, and then from the back, both lists hold at the same
-// times; the chunks both share are the same unread.
+// times; what both share, and what one holds renumbered from the other, is the same
+// unread: a word added near the start renumbers every later line.
 std::pair<std::size_t, std::size_t> sameTimesAtEnds(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
                                                     const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
 {
-    using Chunk = std::span<const YDVideoEditModel::CaptionLine>;
-    const auto chunksOf = [](const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines) {
-        std::vector<Chunk> chunks;
-        lines.forEachChunk([&](std::size_t, Chunk chunk) {
-            if (!chunk.empty())
-                chunks.push_back(chunk);
-        });
-        return chunks;
-    };
-    const std::vector<Chunk> chunksA = chunksOf(a), chunksB = chunksOf(b);
-    const auto same = [](const YDVideoEditModel::CaptionLine& x, const YDVideoEditModel::CaptionLine& y) {
-        return x.start == y.start && x.end == y.end;
-    };
-    const std::size_t most = std::min(a.size(), b.size());
-    std::size_t front = 0;
-    for (std::size_t chunkA = 0, chunkB = 0, atA = 0, atB = 0; front < most;) {
-        const Chunk& inA = chunksA[chunkA];
-        const Chunk& inB = chunksB[chunkB];
-        if (atA == 0 && atB == 0 && inA.data() == inB.data() && inA.size() == inB.size()) {
-            front += inA.size();
-            ++chunkA;
-            ++chunkB;
-            continue;
-        }
-        if (!same(inA[atA], inB[atB]))
-            break;
-        ++front;
-        if (++atA == inA.size())
-            ++chunkA, atA = 0;
-        if (++atB == inB.size())
-            ++chunkB, atB = 0;
-    }
-    std::size_t back = 0;
-    // From the back: `leftA` and `leftB` count the lines of the chunk still unread.
-    for (std::size_t chunkA = chunksA.size(), chunkB = chunksB.size(), leftA = 0, leftB = 0; back < most - front;) {
-        if (leftA == 0)
-            leftA = chunksA[--chunkA].size();
-        if (leftB == 0)
-            leftB = chunksB[--chunkB].size();
-        const Chunk& inA = chunksA[chunkA];
-        const Chunk& inB = chunksB[chunkB];
-        if (leftA == inA.size() && leftB == inB.size() && inA.data() == inB.data() && inA.size() == inB.size() &&
-            inA.size() <= most - front - back) {
-            back += inA.size();
-            leftA = leftB = 0;
-            continue;
-        }
-        if (!same(inA[leftA - 1], inB[leftB - 1]))
-            break;
-        ++back;
-        --leftA;
-        --leftB;
-    }
-    return {front, back};
+    return a.alikeAtEnds(
+        b,
+        [](const YDVideoEditModel::CaptionLine& x, const YDVideoEditModel::CaptionLine& y) {
+            return x.start == y.start && x.end == y.end;
+        },
+        true);
+}
+
+// Whether two lists of lines start and end at the same times, line for line.
+bool sameTimes(const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& a,
+               const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& b)
+{
+    return a.size() == b.size() && sameTimesAtEnds(a, b).first == a.size();
 }
 
 } // namespace
@@ -155,11 +94,7 @@ bool TimelineView::sameRunsFor(const CaptionRunsMade& made, const CaptionChipWin
                                const YDVideoEditModel::CutsDisplayMap& map,
                                const YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine>& lines)
 {
-    if (!samePlaceFor(made, window, shownSelection, dragged, map))
-        return false;
-    // Against the kept lines that split alike, which read only what differs; else line by line.
-    const bool likeOther = !made.lines.splitsLike(lines) && !made.otherLines.empty() && made.otherLines.splitsLike(lines);
-    return sameTimes(likeOther ? made.otherLines : made.lines, lines);
+    return samePlaceFor(made, window, shownSelection, dragged, map) && sameTimes(made.lines, lines);
 }
 
 void TimelineView::indexCaptionLines()
@@ -183,10 +118,7 @@ void TimelineView::takeCaptionChips()
         captionRunsMade = madeCaptionRuns(std::move(captionRunsMade));
     else {
         // The same times: kept as the lines now shown, so the next check reads only what
-        // changes after them, not every line changed since the runs were made; the lines
-        // before them stay too when they split otherwise.
-        if (!captionRunsMade->lines.splitsLike(captionLines))
-            captionRunsMade->otherLines = std::move(captionRunsMade->lines);
+        // changes after them, not every line changed since the runs were made.
         captionRunsMade->lines = captionLines;
     }
 
@@ -219,7 +151,7 @@ TimelineView::CaptionRunsMade TimelineView::madeCaptionRuns(std::optional<Captio
     using Mark = CaptionRunsMade::Mark;
     const CaptionChipWindow& window = *captionWindow;
     const int dragged = captionDrag ? captionDrag->index : -1;
-    CaptionRunsMade made{window, selection, dragged, cutsMap, captionLines, {}, {}, {}, {}};
+    CaptionRunsMade made{window, selection, dragged, cutsMap, captionLines, {}, {}, {}};
     const int count = int(captionLines.size());
     LinesByIndex lines(captionLines);
 

@@ -277,10 +277,6 @@ public:
         std::vector<Mark> marks;
         // The latest end among each of `lines` and the lines before it.
         std::vector<double> latestEnds;
-        // The lines before `lines` when those split otherwise, with the same times: keys
-        // typed after a space and taken back switch between two lists of lines (the
-        // later lines renumbered or not), and each compares at once only with its like.
-        YDVideoEditModel::SharedList<YDVideoEditModel::CaptionLine> otherLines;
     };
     std::optional<CaptionRunsMade> captionRunsMade;
     // Lines the making of chip runs has walked (tests).

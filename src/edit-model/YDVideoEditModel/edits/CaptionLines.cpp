@@ -268,37 +268,20 @@ SharedList<CaptionLine> LaidOutWords::linesAfter(SharedList<CaptionLine> renumbe
 
 SharedList<CaptionLine> LaidOutWords::renumbered(const std::vector<IndexShift>& shifts) const
 {
-    SharedList<CaptionLine> result = lines_;
     if (shifts.empty())
-        return result;
+        return lines_;
     const Change change{.shifts = shifts};
-    // The kept lines that hold a renumbered word.
-    std::vector<std::pair<std::size_t, CaptionLine>> renumbered;
-    lines_.forEachChunk([&](std::size_t start, std::span<const CaptionLine> chunk) {
-        for (std::size_t k = 0; k < chunk.size(); ++k) {
-            if (!renumbers(chunk[k], shifts))
-                continue;
-            CaptionLine line = chunk[k];
-            for (TimelineWord& word : line.words)
-                change.renumber(word);
-            renumbered.emplace_back(start + k, std::move(line));
-        }
+    // In the kept lines' shape, each chunk of the lineage of the one it renumbers: lists
+    // renumbered alike from these lines are known to keep their times without reading
+    // them (a word added near the start renumbers every line after it).
+    return lines_.mappedKeepingLineage([&](const CaptionLine& kept) -> std::optional<CaptionLine> {
+        if (!renumbers(kept, shifts))
+            return std::nullopt;
+        CaptionLine line = kept;
+        for (TimelineWord& word : line.words)
+            change.renumber(word);
+        return line;
     });
-    // Put back by runs of neighbouring lines (a word split renumbers every line after it):
-    // one replace builds a run's chunks once, where a set for each line copied the path
-    // down to it.
-    for (std::size_t from = 0; from < renumbered.size();) {
-        std::size_t to = from + 1;
-        while (to < renumbered.size() && renumbered[to].first == renumbered[to - 1].first + 1)
-            ++to;
-        std::vector<CaptionLine> run;
-        run.reserve(to - from);
-        for (std::size_t k = from; k < to; ++k)
-            run.push_back(std::move(renumbered[k].second));
-        result.replace(renumbered[from].first, to - from, std::move(run));
-        from = to;
-    }
-    return result;
 }
 
 } // namespace CaptionLayout

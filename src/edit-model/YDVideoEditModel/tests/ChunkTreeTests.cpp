@@ -3,7 +3,9 @@
 // vector through every way of reading the list.
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -253,6 +255,140 @@ TEST(ChunkTree, ASearchByKeySkipsWholeBranchesButNoChunkOfTheKey)
     });
     EXPECT_EQ(std::count(seen.begin(), seen.end(), uuid(1000)), 5); // one was erased
     EXPECT_EQ(std::count(seen.begin(), seen.end(), uuid(1079)), 6);
+}
+
+// The elements alike from the front, and then of the rest from the back, read element by
+// element from two plain vectors.
+std::pair<std::size_t, std::size_t> alikeAtEndsOf(const std::vector<int>& a, const std::vector<int>& b,
+                                                  bool (*same)(int, int))
+{
+    const std::size_t most = std::min(a.size(), b.size());
+    std::size_t front = 0;
+    while (front < most && same(a[front], b[front]))
+        ++front;
+    std::size_t back = 0;
+    while (back < most - front && same(a[a.size() - 1 - back], b[b.size() - 1 - back]))
+        ++back;
+    return {front, back};
+}
+
+bool equalInts(int x, int y)
+{
+    return x == y;
+}
+
+TEST(ChunkTree, ListsComparedFromBothEndsReadOnlyWhatTheyDoNotShare)
+{
+    // A long list in chunks, and lists made from it by a few changes that move the chunks'
+    // boundaries (or not), others holding the same elements apart, a flat one and an empty one.
+    const std::vector<int> elements = counted(20000);
+    const Ints base = Ints::inChunks(elements);
+    struct Case {
+        const char* name;
+        std::function<Ints()> other;
+        bool shares; // made from the base: reads only about what changed
+    };
+    struct Change {
+        std::size_t first, count;
+        std::vector<int> items;
+    };
+    const auto changed = [&](std::vector<Change> changes) {
+        return [&base, changes] {
+            Ints list = base;
+            for (const Change& change : changes)
+                list.replace(change.first, change.count, change.items);
+            return list;
+        };
+    };
+    const std::vector<Case> cases{
+        {"the same list", [&] { return base; }, true},
+        {"one added at the front", changed({{1, 0, {-1}}}), true},
+        {"one taken at the front", changed({{0, 1, {}}}), true},
+        {"one changed in the middle", changed({{10000, 1, {-1}}}), true},
+        {"a run added in the middle", changed({{9000, 0, counted(300, 50000)}}), true},
+        {"a run taken near the back", changed({{19500, 400, {}}}), true},
+        {"the last changed", changed({{19999, 1, {-1}}}), true},
+        {"changes near both ends", changed({{3, 2, {-1, -2, -3}}, {19000, 5, {-4}}}), true},
+        {"as many apart", [&] { return Ints::inChunks(elements); }, false},
+        {"apart, one changed", [&] { Ints list = Ints::inChunks(elements); list.replace(7000, 1, {-1}); return list; }, false},
+        {"flat", [&] { return Ints(elements); }, false},
+        {"empty", [] { return Ints(); }, false},
+    };
+    for (const Case& test : cases) {
+        const Ints other = test.other();
+        std::size_t read = 0;
+        const auto same = [&](int x, int y) {
+            ++read;
+            return x == y;
+        };
+        const auto expected = alikeAtEndsOf(base.vector(), other.vector(), equalInts);
+        EXPECT_EQ(base.alikeAtEnds(other, same), expected) << test.name;
+        EXPECT_EQ(other.alikeAtEnds(base, same), expected) << test.name;
+        if (test.shares)
+            EXPECT_LT(read, 400u) << test.name;
+        const bool equal = other.size() == base.size() && expected.first == base.size();
+        EXPECT_EQ(base.equalBy(other, same), equal) << test.name;
+        EXPECT_EQ(base == other, equal) << test.name;
+    }
+}
+
+TEST(ChunkTree, ListsMappedFromOneAnotherCompareUnreadOnlyInWhatTheMapsKeep)
+{
+    // Every element from 100 on moved by an even step: a comparison of parities may take
+    // the lists mapped alike as alike unread, one of values may not.
+    const Ints base = Ints::inChunks(counted(20000));
+    const auto movedBy = [](const Ints& list, int step) {
+        return list.mappedKeepingLineage(
+            [step](int value) { return value >= 100 ? std::optional<int>(value + step) : std::nullopt; });
+    };
+    std::vector<int> model = counted(20000);
+    for (int& value : model)
+        value += value >= 100 ? 2 : 0;
+    const Ints two = movedBy(base, 2);
+    expectHolds(two, model);
+    EXPECT_EQ(two.chunkCount(), base.chunkCount());
+    EXPECT_EQ(two.chunk(0).data(), base.chunk(0).data()) << "a chunk it does not change is shared";
+    EXPECT_EQ(movedBy(base, 0).vector(), base.vector());
+    const Ints flat = movedBy(Ints(counted(300)), 2);
+    EXPECT_EQ(flat.vector(), std::vector<int>(model.begin(), model.begin() + 300));
+
+    const auto parity = [](int x, int y) { return (x - y) % 2 == 0; };
+    Ints fourAdded = movedBy(base, 4);
+    fourAdded.replace(1, 0, {1});
+    const Ints four = movedBy(base, 4);
+    Ints fourChanged = four;
+    fourChanged.set(15000, 1); // the path down to it copied
+    Ints fourOwn = movedBy(base, 4);
+    fourOwn.set(15000, 1); // its only owner: changed in place
+    fourOwn.set(15001, 2);
+    const std::vector<std::pair<const char*, Ints>> cases{
+        {"mapped alike", four},
+        {"the base", base},
+        {"mapped and one added at the front", fourAdded},
+        {"mapped and one changed", fourChanged},
+        {"mapped and changed in place", fourOwn},
+    };
+    for (const auto& [name, other] : cases) {
+        std::size_t read = 0;
+        const auto same = [&](int x, int y) {
+            ++read;
+            return parity(x, y);
+        };
+        const auto expected = alikeAtEndsOf(two.vector(), other.vector(), [](int x, int y) { return (x - y) % 2 == 0; });
+        EXPECT_EQ(two.alikeAtEnds(other, same, true), expected) << name;
+        EXPECT_LT(read, 400u) << name;
+        // Without the lineage, every element the two do not share is read.
+        read = 0;
+        EXPECT_EQ(two.alikeAtEnds(other, same), expected) << name;
+        EXPECT_GT(read, 10000u) << name;
+    }
+    EXPECT_EQ(alikeAtEndsOf(two.vector(), fourChanged.vector(), [](int x, int y) { return (x - y) % 2 == 0; }),
+              std::make_pair(std::size_t(15000), std::size_t(4999)));
+    EXPECT_EQ(alikeAtEndsOf(two.vector(), fourOwn.vector(), [](int x, int y) { return (x - y) % 2 == 0; }),
+              std::make_pair(std::size_t(15000), std::size_t(4998)));
+    // By value the maps differ: the lineage is not taken unasked.
+    EXPECT_FALSE(two == movedBy(base, 4));
+    EXPECT_EQ(two.alikeAtEnds(movedBy(base, 4), equalInts), std::make_pair(std::size_t(100), std::size_t(0)));
 }
 
 } // namespace

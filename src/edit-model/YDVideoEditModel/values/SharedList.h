@@ -126,6 +126,14 @@ public:
             return m_storage->items;
         return leafNumbered(*m_storage->root, chunk).leaf->items;
     }
+    // The chunk holding element `index` (< size), with the index of its first element.
+    std::pair<std::size_t, std::span<const T>> chunkHolding(std::size_t index) const
+    {
+        if (!m_storage->root)
+            return {0, m_storage->items};
+        const Found found = leafHolding(*m_storage->root, index);
+        return {found.start, found.leaf->items};
+    }
     // The index of the chunk's first element in the list.
     std::size_t chunkStart(std::size_t chunk) const
     {
@@ -172,6 +180,12 @@ public:
             return true;
         if (size() != other.size())
             return false;
+        // Trees split otherwise (a change that moved chunk boundaries) are read from the
+        // front, past what both share, without listing every chunk.
+        if (size() == 0)
+            return true;
+        if (!m_storage->root || !other.m_storage->root || !sameShape(*m_storage->root, *other.m_storage->root))
+            return alikeFrom<false>(other, size(), same, false) == size();
         bool equal = true;
         forEachRunAgainst(other, [&](std::span<const T> mine, std::span<const T> theirs) {
             for (std::size_t k = 0; k < mine.size() && equal; ++k)
@@ -179,6 +193,58 @@ public:
             return equal;
         });
         return equal;
+    }
+    // How many elements from the front, and then how many of the rest from the back, both
+    // lists hold alike by `same`. The subtrees and chunks both share at the same place
+    // count unread, so two lists made from one another by a few changes cost the paths
+    // down to the changes and what differs, however long they are and however the changes
+    // moved the chunks' boundaries.
+    // With `lineageAlike`, subtrees of one lineage (one mapped from the other, or both
+    // from a third, by mappedKeepingLineage) count as alike unread too: for a `same` that
+    // reads only what every such map keeps.
+    template <typename Same>
+    std::pair<std::size_t, std::size_t> alikeAtEnds(const SharedList& other, Same&& same,
+                                                    bool lineageAlike = false) const
+    {
+        const std::size_t most = std::min(size(), other.size());
+        if (m_storage == other.m_storage)
+            return {most, 0};
+        const std::size_t front = alikeFrom<false>(other, most, same, lineageAlike);
+        return {front, alikeFrom<true>(other, most - front, same, lineageAlike)};
+    }
+    // The list with each element for which `map` gives a value (a std::optional) replaced
+    // by it, in chunks and nodes of the same shape, each of the lineage of the one it
+    // stands for; the subtrees with no element replaced are shared. For maps that change
+    // elements in a way some comparisons do not read (alikeAtEnds' `lineageAlike`).
+    template <typename Map>
+    SharedList mappedKeepingLineage(Map&& map) const
+    {
+        if (!m_storage)
+            return *this;
+        SharedList result;
+        if (!m_storage->root) {
+            std::vector<T> items;
+            bool changed = false;
+            for (std::size_t k = 0; k < m_storage->items.size(); ++k) {
+                std::optional<T> value = map(m_storage->items[k]);
+                if (value && !changed) {
+                    items.reserve(m_storage->items.size());
+                    items.assign(m_storage->items.begin(), m_storage->items.begin() + static_cast<std::ptrdiff_t>(k));
+                    changed = true;
+                }
+                if (changed)
+                    items.push_back(value ? std::move(*value) : m_storage->items[k]);
+            }
+            if (!changed)
+                return *this;
+            result.m_storage = std::make_shared<Storage>(std::move(items));
+            return result;
+        }
+        NodePtr root = mappedNode(*m_storage->root, map);
+        if (!root)
+            return *this;
+        result.m_storage = std::make_shared<Storage>(std::move(root));
+        return result;
     }
     // Whether comparing with `other` (equalBy, ==) reads only the paths to what differs:
     // both are one storage, or trees that split their elements alike. Reads the trees
@@ -356,6 +422,9 @@ private:
         std::uint64_t keys = 0; // the key bits of every element below
         double reach = -std::numeric_limits<double>::infinity(); // the furthest below
         int height = 0;         // 0 for a chunk
+        // Where its elements came from: its own, never reused, unless made by
+        // mappedKeepingLineage from a node of that lineage. Made again on every change.
+        std::uint64_t lineage = newLineage();
 
         Node() = default;
         // The counts, not the owners.
@@ -369,6 +438,12 @@ private:
         }
         Node& operator=(const Node&) = delete;
     };
+
+    static std::uint64_t newLineage()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
 
     struct Leaf;
     struct Branch;
@@ -434,6 +509,7 @@ private:
         }
         void rekey()
         {
+            this->lineage = newLineage();
             std::uint64_t keys = 0;
             double reach = -std::numeric_limits<double>::infinity();
             for (const T& item : items) {
@@ -520,6 +596,7 @@ private:
         }
         void rekey()
         {
+            this->lineage = newLineage();
             std::uint64_t keys = 0;
             double reach = -std::numeric_limits<double>::infinity();
             for (std::size_t i = 0; i < count; ++i) {
@@ -736,6 +813,141 @@ private:
             if (!shared)
                 visitUnshared(*mine, childStart, theirs, theirStart, visit);
         }
+    }
+
+    // mappedKeepingLineage below `node`: null when no element below it is replaced.
+    template <typename Map>
+    static NodePtr mappedNode(const Node& node, Map& map)
+    {
+        if (node.height == 0) {
+            const std::vector<T>& old = asLeaf(node).items;
+            std::vector<T> items;
+            bool changed = false;
+            for (std::size_t k = 0; k < old.size(); ++k) {
+                std::optional<T> value = map(old[k]);
+                if (value && !changed) {
+                    items.reserve(old.size());
+                    items.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(k));
+                    changed = true;
+                }
+                if (changed)
+                    items.push_back(value ? std::move(*value) : old[k]);
+            }
+            if (!changed)
+                return nullptr;
+            auto* leaf = new Leaf(std::move(items));
+            leaf->lineage = node.lineage;
+            return NodePtr::adopt(leaf);
+        }
+        const Branch& branch = asBranch(node);
+        std::array<NodePtr, branching> children;
+        bool changed = false;
+        for (std::size_t child = 0; child < branch.count; ++child)
+            changed |= bool(children[child] = mappedNode(*branch.children[child], map));
+        if (!changed)
+            return nullptr;
+        for (std::size_t child = 0; child < branch.count; ++child)
+            if (!children[child])
+                children[child] = branch.children[child];
+        auto* made = new Branch(std::span<NodePtr>(children.data(), branch.count));
+        made->lineage = node.lineage;
+        return NodePtr::adopt(made);
+    }
+
+    // The elements of a list not yet read from one end: whole subtrees, and the part of a
+    // chunk still unread, the one nearest the end on top.
+    template <bool fromBack>
+    class EndWalk {
+    public:
+        explicit EndWalk(const SharedList& list)
+        {
+            if (!list.m_storage)
+                return;
+            if (list.m_storage->root)
+                pieces_.push_back({list.m_storage->root.get(), {}});
+            else if (!list.m_storage->items.empty())
+                pieces_.push_back({nullptr, std::span<const T>(list.m_storage->items)});
+        }
+        struct Piece {
+            const Node* node; // a whole subtree, or null for `items`
+            std::span<const T> items;
+        };
+        Piece& top() { return pieces_.back(); }
+        // The top subtree's children (a chunk's elements) in its place.
+        void open()
+        {
+            const Node* node = pieces_.back().node;
+            pieces_.pop_back();
+            if (node->height == 0) {
+                pieces_.push_back({nullptr, std::span<const T>(asLeaf(*node).items)});
+                return;
+            }
+            const Branch& branch = asBranch(*node);
+            for (std::size_t k = 0; k < branch.count; ++k)
+                pieces_.push_back({branch.children[fromBack ? k : branch.count - 1 - k].get(), {}});
+        }
+        // Takes `count` elements of the top piece (all of a subtree's).
+        void take(std::size_t count)
+        {
+            Piece& piece = pieces_.back();
+            if (piece.node || count == piece.items.size())
+                pieces_.pop_back();
+            else
+                piece.items = fromBack ? piece.items.first(piece.items.size() - count) : piece.items.subspan(count);
+        }
+        // The element `k` from the top piece's end nearest the walk's end.
+        static const T& near(const Piece& piece, std::size_t k)
+        {
+            return fromBack ? piece.items[piece.items.size() - 1 - k] : piece.items[k];
+        }
+        // Whether the two pieces' elements nearest the end are the same ones in memory.
+        static bool sameMemory(const Piece& a, const Piece& b)
+        {
+            return fromBack ? a.items.data() + a.items.size() == b.items.data() + b.items.size()
+                            : a.items.data() == b.items.data();
+        }
+
+    private:
+        std::vector<Piece> pieces_;
+    };
+
+    // alikeAtEnds from one end, at most `most` elements.
+    template <bool fromBack, typename Same>
+    std::size_t alikeFrom(const SharedList& other, std::size_t most, Same& same, bool lineageAlike) const
+    {
+        using Walk = EndWalk<fromBack>;
+        Walk mine(*this), theirs(other);
+        std::size_t alike = 0;
+        while (alike < most) {
+            typename Walk::Piece& a = mine.top();
+            typename Walk::Piece& b = theirs.top();
+            if (a.node && b.node && (a.node == b.node || (lineageAlike && a.node->lineage == b.node->lineage)) &&
+                a.node->size <= most - alike) {
+                alike += a.node->size;
+                mine.take(a.node->size);
+                theirs.take(b.node->size);
+                continue;
+            }
+            // Down the taller subtree (both, when alike), so that shared ones meet.
+            if (a.node || b.node) {
+                const int heightA = a.node ? a.node->height : -1, heightB = b.node ? b.node->height : -1;
+                if (heightA >= heightB)
+                    mine.open();
+                if (heightB >= heightA)
+                    theirs.open();
+                continue;
+            }
+            const std::size_t count = std::min({a.items.size(), b.items.size(), most - alike});
+            if (!Walk::sameMemory(a, b)) {
+                for (std::size_t k = 0; k < count; ++k)
+                    if (!same(Walk::near(a, k), Walk::near(b, k)))
+                        return alike + k;
+            }
+            alike += count;
+            mine.take(count);
+            theirs.take(count);
+        }
+        return alike;
     }
 
     std::vector<std::span<const T>> chunkSpans() const
