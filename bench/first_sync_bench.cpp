@@ -69,8 +69,8 @@
 //
 // With --session (and --copies=N), each take is a video's own and goes as a user's
 // session takes it, one after another: dropped on its video's tile (its working copy and
-// upload), given a transcript (the stand-in's words, so that its cut has captions), cut by
-// the auto edit (New Version) and opened in the editor (its preview, filmstrip, waveform
+// upload), given a transcript (the stand-in's words), cut by the auto edit with captions
+// (New Version; the edit's captions turned on at the stand-in) and opened in the editor (its preview, filmstrip, waveform
 // and captions), the last one exported from there, and the editor closed. It prints the
 // resident memory after each step once the process has rested, and at rest after the
 // session against before it; --videos must be at least N.
@@ -88,6 +88,7 @@
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/sql/Connection.h"
+#include "service-contract/testing/StandInAnswers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -623,9 +624,10 @@ private:
                 return !edit.empty();
             });
             edits.insert(edit);
-            if (const auto asked = standIn.service.requests("createEdits");
-                asked.empty() || asked.back().body.find("\"captions\":true") == std::string::npos)
-                throw std::runtime_error("take " + number + "'s edit was asked for without captions");
+            // Captions on, as a user turns them on in the sheet, before the stand-in cuts.
+            standIn.library.changeEdit(edit, [](PelloraAPIContract::Components::Schemas::Edit& made) {
+                made.options.captions = true;
+            });
             app_.waitFor("edits.version." + edit);
             tapAtRest("edits.openInEditor");
             app_.waitFor("editor.topBar.save");
@@ -633,6 +635,12 @@ private:
                 const json::Json found = app_.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
                 return found.value("ok", false) && found["view"].value("whole", false) && !found["view"].value("covered", true);
             });
+            for (const auto& made : standIn.library.edits())
+                if (made.id.toStdString() == edit) {
+                    const auto project = nlohmann::json::parse(PelloraAPIContract::Testing::answers::encoded(made))["project"];
+                    if (!project.is_object() || !project["captions"].value("enabled", false))
+                        throw std::runtime_error("take " + number + "'s cut has no captions");
+                }
             step("take " + number + " in the editor");
             if (take + 1 == settings_.copies) {
                 const int saved = savedMovies();
