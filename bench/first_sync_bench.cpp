@@ -589,6 +589,8 @@ private:
             const std::string tile = "home.video." + uuid('a', take).toStdString();
             app_.must({{"command", "tap"}, {"identifier", "sidebar.row.yourVideos"}});
             app_.waitFor(tile);
+            // The home's later tiles lie below the window's edge.
+            app_.must({{"command", "scroll"}, {"identifier", tile}});
             const std::size_t ended = standIn.service.requests("completeClip").size();
             const auto answer = app_.drive({{"command", "drop"}, {"identifier", tile},
                                             {"paths", nlohmann::json::array({settings_.takePaths.at(std::size_t(take)).toStdString()})}});
