@@ -5,7 +5,8 @@
 //
 //   first_sync_bench [--videos=10000] [--clips=100000] [--edits=0] [--runs=3] [--launches=0]
 //                    [--kept-clips=N[,N...]] [--page-rows=500] [--name-length=0]
-//                    [--sequential-ids] PELLORA [PELLORA...]
+//                    [--sequential-ids] [--copies=N [--copy-take=KIND] [--session]]
+//                    PELLORA [PELLORA...]
 //
 // --edits=N adds N ready edits (edit e of video e % V, made of its clip e % C); the anchor
 // inserts only the videos and clips. --page-rows=N makes the stand-in answer N rows a page
@@ -66,6 +67,14 @@
 // resident memory once the process has rested 2 s and 5 s more: what the copies leave,
 // against the resident memory before them (after the sync's own 5 s).
 //
+// With --session (and --copies=N), each take is a video's own and goes as a user's
+// session takes it, one after another: dropped on its video's tile (its working copy and
+// upload), given a transcript (the stand-in's words), cut by the auto edit with captions
+// (New Version; the edit's captions turned on at the stand-in) and opened in the editor (its preview, filmstrip, waveform
+// and captions), the last one exported from there, and the editor closed. It prints the
+// resident memory after each step once the process has rested, and at rest after the
+// session against before it; --videos must be at least N.
+//
 // Beside the sync's memory before and 5 s after it, and the copies' before and at rest
 // after them, it prints where that memory lay (`resident_mappings.h`): the main heap, the
 // allocator's other arenas, thread stacks, other anonymous memory and the pages of each
@@ -79,6 +88,7 @@
 #include "platform/json/Json.h"
 #include "platform/secrets/testing/PrivateKeyring.h"
 #include "platform/sql/Connection.h"
+#include "service-contract/testing/StandInAnswers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,11 +105,13 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -121,6 +133,7 @@ struct Settings {
     int nameLength = 0;
     std::vector<int> keptClips;
     int copies = 0;
+    bool session = false;
     QString copyTake = QStringLiteral("1080p");
     // The takes dropped, one for each copy (each its own pictures: one take is not taken
     // twice); made once.
@@ -151,6 +164,8 @@ struct Figures {
     std::vector<double> afterCopyMB;
     std::vector<double> copySeconds;
     double copiesAtRestMB = 0;
+    // With --session: each step's name and the resident memory once the process rested.
+    std::vector<std::pair<std::string, double>> sessionSteps;
     // Of that, what the program's own memory is (not the pages of libraries and files it
     // mapped, which the first copy's codecs bring in once), before and after.
     double beforeCopiesAnonMB = 0;
@@ -408,7 +423,9 @@ public:
         figures.afterMB = residentMB(app_.processId(), "VmRSS:");
         figures.afterSyncMappings = bench::residentMappings(app_.processId());
         figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
-        if (settings_.copies > 0)
+        if (settings_.copies > 0 && settings_.session)
+            sessionTakes(standIn, figures);
+        else if (settings_.copies > 0)
             copyTakes(standIn, firstTile, figures);
         app_.end();
         // The copies' takes are rows of their own.
@@ -478,6 +495,170 @@ private:
                 figures.afterCopyMB.push_back(residentMB(app_.processId(), "VmRSS:"));
             }
             std::this_thread::sleep_for(20ms);
+        }
+        rest(2s, 60s);
+        const auto settle = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < settle) {
+            app_.pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        figures.copiesAtRestMB = residentMB(app_.processId(), "VmRSS:");
+        figures.copiesAtRestAnonMB = residentMB(app_.processId(), "RssAnon:");
+        figures.copiesAtRestMappings = bench::residentMappings(app_.processId());
+        figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+    }
+
+    // Until `done`, at most `limit`, pumping the child.
+    void until(const std::string& what, const std::function<bool()>& done, std::chrono::seconds limit = 120s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            app_.pump();
+            if (!app_.running())
+                throw std::runtime_error("pellora ended waiting for " + what + ":\n" + app_.log().right(4000).toStdString());
+            if (std::chrono::steady_clock::now() > end)
+                throw std::runtime_error("no " + what + " within " + std::to_string(limit.count()) + " s:\n" +
+                                         app_.log().right(3000).toStdString());
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
+    // A press once the view has stayed put for 200 ms (a sheet slides in) and takes it.
+    void tapAtRest(const std::string& identifier)
+    {
+        json::Json frame;
+        auto still = std::chrono::steady_clock::now();
+        until("\"" + identifier + "\" to take a press", [&] {
+            const json::Json found = app_.drive({{"command", "find"}, {"identifier", identifier}});
+            const json::Json now = found.value("ok", false) ? found["view"].value("frame", json::Json()) : json::Json();
+            if (now != frame || now.is_null()) {
+                frame = now;
+                still = std::chrono::steady_clock::now();
+                return false;
+            }
+            if (std::chrono::steady_clock::now() - still < 200ms)
+                return false;
+            const json::Json tapped = app_.drive({{"command", "tap"}, {"identifier", identifier}});
+            return tapped.value("ok", false) && tapped.value("reached", true);
+        });
+    }
+
+    bool shows(const std::string& identifier)
+    {
+        return app_.drive({{"command", "find"}, {"identifier", identifier}}).value("ok", false);
+    }
+
+    // The words of a take as its transcript: one every 0.4 s, each its own, without gaps
+    // (the auto edit keeps the whole take).
+    static std::string transcript(int take, double seconds)
+    {
+        nlohmann::json words = nlohmann::json::array();
+        for (int word = 0; (word + 1) * 0.4 <= seconds; ++word)
+            words.push_back({{"text", "take" + std::to_string(take + 1) + "word" + std::to_string(word + 1)},
+                             {"start", word * 0.4},
+                             {"end", (word + 1) * 0.4}});
+        return words.dump();
+    }
+
+    // The movies exports saved, wherever under the profile.
+    int savedMovies() const
+    {
+        int count = 0;
+        for (QDirIterator files(app_.home(), {"*.mp4"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();)
+            count += files.next().contains(QLatin1String("/Tovo AI/"));
+        return count;
+    }
+
+    // Each take a video's own, taken through as a user's session does (the file's head).
+    void sessionTakes(Pellora::testing::AppStandInWithAutoEdit& standIn, Figures& figures)
+    {
+        if (settings_.videos < settings_.copies)
+            throw std::runtime_error("--session needs a video for each take");
+        const auto step = [&](std::string what) {
+            rest(2s, 60s);
+            figures.sessionSteps.emplace_back(std::move(what), residentMB(app_.processId(), "VmRSS:"));
+        };
+        figures.beforeCopiesMB = residentMB(app_.processId(), "VmRSS:");
+        figures.beforeCopiesAnonMB = residentMB(app_.processId(), "RssAnon:");
+        figures.beforeCopiesMappings = bench::residentMappings(app_.processId());
+        std::set<std::string> edits;
+        for (const auto& edit : standIn.library.edits())
+            edits.insert(edit.id.toStdString());
+        for (int take = 0; take < settings_.copies; ++take) {
+            const std::string number = std::to_string(take + 1);
+            const std::string tile = "home.video." + uuid('a', take).toStdString();
+            app_.must({{"command", "tap"}, {"identifier", "sidebar.row.yourVideos"}});
+            app_.waitFor(tile);
+            // The home's later tiles lie below the window's edge.
+            app_.must({{"command", "scroll"}, {"identifier", tile}});
+            const std::size_t ended = standIn.service.requests("completeClip").size();
+            const auto answer = app_.drive({{"command", "drop"}, {"identifier", tile},
+                                            {"paths", nlohmann::json::array({settings_.takePaths.at(std::size_t(take)).toStdString()})}});
+            if (!answer.value("ok", false))
+                throw std::runtime_error("the drop was refused: " + json::dump(answer));
+            until("take " + number + "'s upload to end", [&] { return standIn.service.requests("completeClip").size() > ended; }, 600s);
+            const std::string clip = json::parse(standIn.service.requests("completeClip").at(ended).body).value("id", std::string());
+            standIn.footage.setWords(clip, transcript(take, settings_.copyTake == QLatin1String("short") ? 2 : 10));
+            step("take " + number + " copied");
+
+            // The drop opens the video's page and offers its auto edit; else New Version.
+            if (!shows("autoEdit.sheet")) {
+                if (!shows("edits.newVersion")) {
+                    app_.must({{"command", "tap"}, {"identifier", tile}});
+                    app_.waitFor("edits.footage");
+                }
+                tapAtRest("edits.newVersion");
+                app_.waitFor("autoEdit.sheet");
+            }
+            tapAtRest("autoEdit.submit");
+            until("the auto edit's sheet to go", [&] { return !shows("autoEdit.sheet"); });
+            // A first edit asks once whether to be told when it is ready.
+            if (take == 0) {
+                app_.waitFor("notificationAsk");
+                tapAtRest("notificationAsk.notNow");
+                until("the ask to go", [&] { return !shows("notificationAsk"); });
+            }
+            std::string edit;
+            until("take " + number + "'s edit", [&] {
+                for (const auto& made : standIn.library.edits())
+                    if (!edits.contains(made.id.toStdString()))
+                        edit = made.id.toStdString();
+                return !edit.empty();
+            });
+            edits.insert(edit);
+            // Captions on, as a user turns them on in the sheet, before the stand-in cuts.
+            standIn.library.changeEdit(edit, [](PelloraAPIContract::Components::Schemas::Edit& made) {
+                made.options.captions = true;
+            });
+            app_.waitFor("edits.version." + edit);
+            tapAtRest("edits.openInEditor");
+            app_.waitFor("editor.topBar.save");
+            until("take " + number + "'s first clip whole in the timeline", [&] {
+                const json::Json found = app_.drive({{"command", "find"}, {"identifier", "timeline.clip.0"}});
+                return found.value("ok", false) && found["view"].value("whole", false) && !found["view"].value("covered", true);
+            });
+            for (const auto& made : standIn.library.edits())
+                if (made.id.toStdString() == edit) {
+                    const auto project = nlohmann::json::parse(PelloraAPIContract::Testing::answers::encoded(made))["project"];
+                    if (!project.is_object() || !project["captions"].value("enabled", false))
+                        throw std::runtime_error("take " + number + "'s cut has no captions");
+                }
+            step("take " + number + " in the editor");
+            if (take + 1 == settings_.copies) {
+                const int saved = savedMovies();
+                until("the export sheet", [&] {
+                    if (!app_.drive({{"command", "tap"}, {"identifier", "editor.topBar.export"}}).value("ok", false))
+                        return false;
+                    return app_.drive({{"command", "wait"}, {"identifier", "editor.export.start"}, {"until", "appears"},
+                                       {"timeoutMs", 2000}}).value("ok", false);
+                });
+                tapAtRest("editor.export.start");
+                until("the export to be saved", [&] { return savedMovies() > saved; }, 600s);
+                step("take " + number + " exported");
+            }
+            app_.must({{"command", "close"}, {"identifier", "editor.topBar.save"}});
+            until("the editor to close", [&] { return !shows("editor.topBar.save"); });
+            step("take " + number + "'s editor closed");
         }
         rest(2s, 60s);
         const auto settle = std::chrono::steady_clock::now() + 5s;
@@ -607,6 +788,8 @@ Settings parse(const QStringList& arguments)
             settings.launches = std::clamp(argument.mid(11).toInt(), 0, 50);
         else if (argument.startsWith("--copies="))
             settings.copies = std::clamp(argument.mid(9).toInt(), 0, 100);
+        else if (argument == "--session")
+            settings.session = true;
         else if (argument.startsWith("--copy-take="))
             settings.copyTake = argument.mid(12);
         else if (argument.startsWith("--kept-clips="))
@@ -736,7 +919,18 @@ void runCase(const Settings& settings, int keptClips)
                             (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
                 std::printf("    where the sync's memory lay, before it and 5 s after:\n");
                 bench::printResidentChange(figures.beforeSyncMappings, figures.afterSyncMappings);
-                if (settings.copies > 0) {
+                if (settings.copies > 0 && settings.session) {
+                    std::printf("    session: before %.0f MB;", figures.beforeCopiesMB);
+                    for (const auto& [what, megabytes] : figures.sessionSteps)
+                        std::printf(" %s %.0f MB (%+.0f);", what.c_str(), megabytes, megabytes - figures.beforeCopiesMB);
+                    std::printf(" at rest after all %.0f MB (%+.0f MB from before; the program's own memory "
+                                "%.0f -> %.0f MB, %+.0f MB)\n",
+                                figures.copiesAtRestMB, figures.copiesAtRestMB - figures.beforeCopiesMB,
+                                figures.beforeCopiesAnonMB, figures.copiesAtRestAnonMB,
+                                figures.copiesAtRestAnonMB - figures.beforeCopiesAnonMB);
+                    std::printf("    where the session's memory lay, before it and at rest after:\n");
+                    bench::printResidentChange(figures.beforeCopiesMappings, figures.copiesAtRestMappings);
+                } else if (settings.copies > 0) {
                     std::printf("    copies: before %.0f MB; as each upload ended", figures.beforeCopiesMB);
                     for (std::size_t copy = 0; copy < figures.afterCopyMB.size(); ++copy)
                         std::printf(" %.0f MB (%.1f s)", figures.afterCopyMB[copy], figures.copySeconds[copy]);
@@ -822,7 +1016,7 @@ int main(int argc, char** argv)
     if (settings.executables.empty()) {
         std::fprintf(stderr,
                      "usage: first_sync_bench [--videos=N] [--clips=N] [--edits=N] [--runs=N] [--launches=N] "
-                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--sequential-ids] [--copies=N] "
+                     "[--kept-clips=N[,N...]] [--page-rows=N] [--name-length=N] [--sequential-ids] [--copies=N] [--session] "
                      "[--copy-take=1080p|4k|720p|vp9|two-audio|portrait|mixed|prores|long|short|phone4k] PELLORA [PELLORA...]\n");
         return 2;
     }

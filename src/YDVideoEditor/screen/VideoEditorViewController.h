@@ -26,6 +26,7 @@
 #include "YDVideoEditor/host/VideoEditorDelegate.h"
 #include "platform/player/Player.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/FreedMemory.h"
 #include "platform/runtime/Task.h"
 #include "platform/ui/ViewController.h"
 
@@ -162,6 +163,10 @@ public:
     // Makes the editor's player; set before the view loads (tests pass a silent one).
     // Null: a player on the system's sound device, or silent without one.
     std::function<std::shared_ptr<player::Player>()> makePlayer;
+    // Asked once the editor is closed or let go: what it held (its pictures, filmstrip,
+    // waveforms, caption layouts: tens of megabytes freed as its parts go) would otherwise
+    // stay with the allocator until some later work gives memory back. Tests count it.
+    std::function<void()> releaseFreedMemory = runtime::releaseFreedMemorySoon;
 
     // The parts, made when the view loads (null before).
     EditorStore& store() const { return *store_; }

@@ -273,6 +273,8 @@ void VideoEditorViewController::tearDown()
             // A session that cannot be let go of changes nothing for a closing editor.
         }
     }
+    if (releaseFreedMemory)
+        releaseFreedMemory();
 }
 
 void VideoEditorViewController::letGo()

@@ -224,8 +224,12 @@ TEST(EditorScreen, EveryClosePathEndsAsTheStateDecides)
     };
     for (const Case& c : cases) {
         ScreenStage stage;
+        const auto releases = std::make_shared<int>(0);
+        stage.screen->releaseFreedMemory = [releases] { ++*releases; };
         c.run(stage);
         runtime::test::drainEvents();
+        // What the editor held is given back once it has closed, and only then.
+        EXPECT_EQ(*releases > 0, c.closed) << c.what;
         QStringList calls = stage.calls();
         calls.removeAll(QStringLiteral("videoEditorDraftChanged")); // timing of the one-second report aside
         QStringList expected = c.calls;
@@ -251,7 +255,10 @@ TEST(EditorScreen, LettingGoReportsTheLastSecondsDraftFirst)
     stage.screen->applyChange(volumeOf(clipA, 0.5));
     stage.advance(400ms); // the one-second report is still pending
     stage.delegate->clear();
+    const auto releases = std::make_shared<int>(0);
+    stage.screen->releaseFreedMemory = [releases] { ++*releases; };
     stage.screen->letGo();
+    EXPECT_EQ(*releases, 1); // what it held given back
     ASSERT_EQ(stage.calls(), QStringList{"videoEditorDraftChanged"});
     EXPECT_EQ(stage.delegate->calls()[0].project, stage.store().stored());
     EXPECT_TRUE(stage.store().isDead());
