@@ -103,12 +103,18 @@ protected:
             "window safe area insets top 0.000000 leading 0.000000 bottom 0.000000 trailing 0.000000, size 1440.000000x900.000000"));
         log.reset();
         // The shell hears of the library's state on a later turn of the main queue than
-        // the state changes: wait for the sidebar's rows too.
-        ASSERT_TRUE(runtime::test::runUntil([&] {
-            settle();
-            return services->library->state().folders.size() == 4 && tile()
-                && shell->sidebar()->row(MainSection::folder(kZermatt));
-        }, std::chrono::seconds(20)));
+        // the state changes: wait for the sidebar's rows too. The rows come before the
+        // library's first read ends, and until it ends a folder without videos reads
+        // "Reading your videos…": wait for its end, which the machine's speed sets.
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                settle();
+                const LibraryState library = services->library->state();
+                return library.folders.size() == 4 && library.phase == LibraryState::Phase::loaded() && tile()
+                    && shell->sidebar()->row(MainSection::folder(kZermatt));
+            },
+            std::chrono::seconds(20), {},
+            "the library's first read to end with its four folders, the video's tile and the sidebar's folder rows"));
     }
     void TearDown() override
     {
@@ -819,6 +825,11 @@ TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
         main->choose(MainSection::yourVideos());
         walk("your-videos", shot);
         main->choose(MainSection::folder(kChur));
+        auto* folder = dynamic_cast<HomeViewController*>(main->navigation()->topViewController());
+        ASSERT_TRUE(folder) << "Chur's home on screen";
+        const std::vector<QString>& texts = folder->status()->shown();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Nothing here yet")), texts.end())
+            << "Chur's home shows its empty state";
         walk("folder", shot);
         // Until the user answers, a visit asks about the cha-ching first (a moment after
         // the screen shows): waited for whenever the permission says it asks.
