@@ -138,6 +138,10 @@ protected:
                 list->layoutCellsNow();
             if (shell->sidebar() && shell->sidebar()->collection())
                 shell->sidebar()->collection()->layoutCellsNow();
+            // The video page's versions list among them.
+            for (QWidget* each : window->findChildren<QWidget*>())
+                if (auto* collection = dynamic_cast<ui::CollectionView*>(each); collection && collection->isVisible())
+                    collection->layoutCellsNow();
         }
     }
     QPointF rowCentre(const MainSection& section)
@@ -851,9 +855,19 @@ TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
         main->choose(MainSection::yourVideos());
         settle();
         ui::test::tap(tile(), QPointF(tile()->rect().center()));
+        MacVideoPageController* page = nullptr;
         ASSERT_TRUE(runtime::test::runUntil([&] {
-            return dynamic_cast<MacVideoPageController*>(main->navigation()->topViewController()) != nullptr;
+            page = dynamic_cast<MacVideoPageController*>(main->navigation()->topViewController());
+            return page != nullptr;
         }));
+        // Its versions list reads "Reading your versions…" until the edits' read ends.
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                settle();
+                return page->list()->viewModel()->state().edits.load.kind
+                    == YDAutoEdits::EditsState::Load::Kind::loaded;
+            },
+            runtime::test::defaultWait, {}, "the video page's versions to be read"));
         walk("video-page", shot);
     }
 }
