@@ -126,7 +126,8 @@ TEST_F(StateFixture, AccessibilityTextSizesHideTheArtAndGrowTheSymbol)
 
 // A state that comes while a paint is due (the loading mascot turns, the library's read
 // ends) is painted laid out: a paint in the same turn of the event loop as the change
-// showed the new art, title and message piled at the view's corner for a frame.
+// showed the new art, title and message piled at the view's corner for a frame. The
+// states pictured hold no mascot, whose moves would differ between the two pictures.
 TEST_F(StateFixture, ANewStateIsLaidOutBeforeItsFirstPaint)
 {
     ui::View window;
@@ -139,7 +140,8 @@ TEST_F(StateFixture, ANewStateIsLaidOutBeforeItsFirstPaint)
     ui::test::drainEvents();
     const std::vector<std::pair<const char*, State>> cases{
         {"empty", State::empty(PelloraSymbol::folder, "Nothing here yet", "Drag videos onto this folder.")},
-        {"failed", State::failed("Couldn’t read your videos", "Check your connection.", PelloraAction{"Try Again", [] {}})},
+        {"emptyWithChoice",
+         State::emptyWithChoice(PelloraSymbol::folder, "Empty", "Add some.", {"Import", [] {}}, {"Record", [] {}})},
         {"noResults", State::noResults(PelloraSymbol::search, "No videos match", "lake")},
     };
     for (const auto& [name, next] : cases) {
