@@ -224,7 +224,14 @@ void PelloraStateView::setState(const State& state)
             setFocus(Qt::OtherFocusReason);
     }
     updateGeometry();
+    // Laid out now, not on a later turn: a paint already due in this turn (a loading
+    // mascot's frame) would show the new pieces piled at the corner until then. A view
+    // not sized yet is laid out when it is.
     setNeedsLayout();
+    if (!size().isEmpty()) {
+        layoutIfNeeded();
+        stack_->layoutIfNeeded();
+    }
 }
 
 void PelloraStateView::addArt(std::optional<PelloraSymbol> symbol)

@@ -124,6 +124,40 @@ TEST_F(StateFixture, AccessibilityTextSizesHideTheArtAndGrowTheSymbol)
     EXPECT_EQ(none.symbolView()->sizeHint().width(), regular);
 }
 
+// A state that comes while a paint is due (the loading mascot turns, the library's read
+// ends) is painted laid out: a paint in the same turn of the event loop as the change
+// showed the new art, title and message piled at the view's corner for a frame. The
+// states pictured hold no mascot, whose moves would differ between the two pictures.
+TEST_F(StateFixture, ANewStateIsLaidOutBeforeItsFirstPaint)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* view = new PelloraStateView(theme);
+    view->setParent(&window);
+    view->setState(State::loading(QStringLiteral("Reading your videos…")));
+    ui::test::showWindow(&window, QSize(480, 420));
+    ui::setFrame(view, QRectF(0, 0, 480, 420));
+    ui::test::drainEvents();
+    const std::vector<std::pair<const char*, State>> cases{
+        {"empty", State::empty(PelloraSymbol::folder, "Nothing here yet", "Drag videos onto this folder.")},
+        {"emptyWithChoice",
+         State::emptyWithChoice(PelloraSymbol::folder, "Empty", "Add some.", {"Import", [] {}}, {"Record", [] {}})},
+        {"noResults", State::noResults(PelloraSymbol::search, "No videos match", "lake")},
+    };
+    for (const auto& [name, next] : cases) {
+        // The paint is asked first; the state comes ahead of it in the same turn.
+        window.update();
+        QMetaObject::invokeMethod(&window, [&, next = next] { view->setState(next); }, Qt::QueuedConnection);
+        QCoreApplication::processEvents();
+        const QImage firstPaint = ui::test::shownOnScreen(&window);
+        ui::test::drainEvents();
+        const QRect differs = ui::test::areaThatDiffers(firstPaint, ui::test::render(&window), 24);
+        EXPECT_TRUE(differs.isEmpty()) << name << ": the first paint differs from the laid-out view over "
+                                       << differs.width() << "x" << differs.height() << " at " << differs.x() << ","
+                                       << differs.y();
+    }
+}
+
 TEST_F(StateFixture, EmptyArtBadgeOrMascot)
 {
     PelloraEmptyArt badge(theme, PelloraSymbol::videos);

@@ -85,8 +85,14 @@ protected:
             return;
         signIn();
         ASSERT_TRUE(runtime::test::runUntil([&] { return shell() != nullptr; }));
-        ASSERT_TRUE(runtime::test::runUntil([&] { return services->library->state().folders.size() == 1; },
-                                            std::chrono::seconds(20)));
+        // Until the library's first read ends the empty folder reads "Reading your videos…":
+        // the live and the opened picture of it would differ by when it ended.
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                const LibraryState library = services->library->state();
+                return library.folders.size() == 1 && library.phase == LibraryState::Phase::loaded();
+            },
+            std::chrono::seconds(20), {}, "the library's first read to end with its folder"));
     }
     void TearDown() override
     {

@@ -103,12 +103,18 @@ protected:
             "window safe area insets top 0.000000 leading 0.000000 bottom 0.000000 trailing 0.000000, size 1440.000000x900.000000"));
         log.reset();
         // The shell hears of the library's state on a later turn of the main queue than
-        // the state changes: wait for the sidebar's rows too.
-        ASSERT_TRUE(runtime::test::runUntil([&] {
-            settle();
-            return services->library->state().folders.size() == 4 && tile()
-                && shell->sidebar()->row(MainSection::folder(kZermatt));
-        }, std::chrono::seconds(20)));
+        // the state changes: wait for the sidebar's rows too. The rows come before the
+        // library's first read ends, and until it ends a folder without videos reads
+        // "Reading your videos…": wait for its end, which the machine's speed sets.
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                settle();
+                const LibraryState library = services->library->state();
+                return library.folders.size() == 4 && library.phase == LibraryState::Phase::loaded() && tile()
+                    && shell->sidebar()->row(MainSection::folder(kZermatt));
+            },
+            std::chrono::seconds(20), {},
+            "the library's first read to end with its four folders, the video's tile and the sidebar's folder rows"));
     }
     void TearDown() override
     {
@@ -132,6 +138,10 @@ protected:
                 list->layoutCellsNow();
             if (shell->sidebar() && shell->sidebar()->collection())
                 shell->sidebar()->collection()->layoutCellsNow();
+            // The video page's versions list among them.
+            for (QWidget* each : window->findChildren<QWidget*>())
+                if (auto* collection = dynamic_cast<ui::CollectionView*>(each); collection && collection->isVisible())
+                    collection->layoutCellsNow();
         }
     }
     QPointF rowCentre(const MainSection& section)
@@ -819,6 +829,11 @@ TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
         main->choose(MainSection::yourVideos());
         walk("your-videos", shot);
         main->choose(MainSection::folder(kChur));
+        auto* folder = dynamic_cast<HomeViewController*>(main->navigation()->topViewController());
+        ASSERT_TRUE(folder) << "Chur's home on screen";
+        const std::vector<QString>& texts = folder->status()->shown();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("Nothing here yet")), texts.end())
+            << "Chur's home shows its empty state";
         walk("folder", shot);
         // Until the user answers, a visit asks about the cha-ching first (a moment after
         // the screen shows): waited for whenever the permission says it asks.
@@ -840,9 +855,19 @@ TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
         main->choose(MainSection::yourVideos());
         settle();
         ui::test::tap(tile(), QPointF(tile()->rect().center()));
+        MacVideoPageController* page = nullptr;
         ASSERT_TRUE(runtime::test::runUntil([&] {
-            return dynamic_cast<MacVideoPageController*>(main->navigation()->topViewController()) != nullptr;
+            page = dynamic_cast<MacVideoPageController*>(main->navigation()->topViewController());
+            return page != nullptr;
         }));
+        // Its versions list reads "Reading your versions…" until the edits' read ends.
+        ASSERT_TRUE(runtime::test::runUntil(
+            [&] {
+                settle();
+                return page->list()->viewModel()->state().edits.load.kind
+                    == YDAutoEdits::EditsState::Load::Kind::loaded;
+            },
+            runtime::test::defaultWait, {}, "the video page's versions to be read"));
         walk("video-page", shot);
     }
 }

@@ -365,11 +365,14 @@ TEST_F(OverlayQueue, RemovingWhileWritingOrStartingLeavesNothingBehind)
     // runs on a worker; its end is handled on this thread, so the folder stays until
     // events are processed.
     runtime::test::drainEvents(1);
+    // Waited for without turning the event loop, which would handle the write's end.
+    const runtime::test::WaitWatch watch;
     QElapsedTimer waited;
     waited.start();
-    while (!QFileInfo::exists(folderOf(idA) + "/preview.jpg") && waited.elapsed() < 10000)
+    while (!QFileInfo::exists(folderOf(idA) + "/preview.jpg") && waited.elapsed() < runtime::test::defaultWait.count())
         QThread::msleep(1);
-    EXPECT_TRUE(QFileInfo::exists(folderOf(idA) + "/preview.jpg"));
+    ASSERT_TRUE(QFileInfo::exists(folderOf(idA) + "/preview.jpg"))
+        << "the worker's write of the preview did not end: " << watch.saw();
     EXPECT_TRUE(runtime::test::runUntil([&] { return !QFileInfo::exists(folderOf(idA)); }));
     EXPECT_TRUE(api->starts.empty());
 

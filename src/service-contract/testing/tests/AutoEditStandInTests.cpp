@@ -302,9 +302,10 @@ TEST_F(AutoEditOverHTTP, ALongHearingHoldsUpNoCall)
     ASSERT_EQ(listed.ok().body.json().edits.size(), 1u);
 
     // The words in, the edit moves on a phase a sync.
+    const runtime::test::WaitWatch watch;
     for (int look = 0; look < 3000 && !footage.words(takeA); ++look)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(footage.words(takeA));
+    ASSERT_TRUE(footage.words(takeA)) << "the take's words were not heard in 30 s: " << watch.saw();
     sync();
     EXPECT_EQ(get("long").state, Schemas::EditState::cutting);
     sync();
