@@ -80,4 +80,13 @@ void BatchDetailViewController::viewDidDisappear(bool)
         viewModel_->cancelWork();
 }
 
+bool BatchDetailViewController::accessibilityPerformEscape()
+{
+    auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController());
+    if (!navigation || navigation->topViewController() != this)
+        return false;
+    navigation->popViewController(true);
+    return true;
+}
+
 } // namespace YDCreateOverlay
