@@ -2,6 +2,7 @@
 
 #include "YDCreateOverlay/panels/ResultPanel.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
+#include "YDCreateOverlay/screens/SheetDismissal.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/parts/StackView.h"
@@ -80,13 +81,6 @@ void BatchDetailViewController::viewDidDisappear(bool)
         viewModel_->cancelWork();
 }
 
-bool BatchDetailViewController::accessibilityPerformEscape()
-{
-    auto* navigation = dynamic_cast<ui::NavigationController*>(parentViewController());
-    if (!navigation || navigation->topViewController() != this)
-        return false;
-    navigation->popViewController(true);
-    return true;
-}
+bool BatchDetailViewController::accessibilityPerformEscape() { return goBack(this); }
 
 } // namespace YDCreateOverlay

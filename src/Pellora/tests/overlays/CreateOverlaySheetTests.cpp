@@ -463,9 +463,10 @@ TEST(CreateOverlayLooksTest, TextCardsKeepTheirColoursAndTheShimmerFollowsTheSty
 
 } // namespace
 
-// Escape on a tile's detail goes back to the grid, as the back button does, and the sheet
-// stays with its picks not saved yet; Escape on the grid then closes the sheet.
-TEST_F(CreateOverlaySheetTest, EscapeOnADetailGoesBackToTheGridAndKeepsThePicks)
+// Escape on a pushed screen goes back one screen, as the back button does, and the sheet
+// stays with its picks not saved yet: from the crop screen to the tile's detail (its
+// crop as it was), from the detail to the grid; Escape on the grid then closes the sheet.
+TEST_F(CreateOverlaySheetTest, EscapeOnAPushedScreenGoesBackOneAndKeepsThePicks)
 {
     open(false, QStringLiteral("a blue bottle"));
     tapSegment(screen->wordsPanel()->variations, 1, 4); // two of the model
@@ -493,6 +494,19 @@ TEST_F(CreateOverlaySheetTest, EscapeOnADetailGoesBackToTheGridAndKeepsThePicks)
         ui::test::keyClick(focus ? focus : window.get(), Qt::Key_Escape);
         settle();
     };
+
+    YDCreateOverlay::BatchDetailViewController* detail = screen->detail();
+    const auto shapeBefore = sheet.model->state().batches->detail->made->cropShape;
+    tapCentre(detail->panel()->cropPill);
+    auto* crop = dynamic_cast<YDCreateOverlay::OverlayCropViewController*>(sheet.navigation->topViewController());
+    ASSERT_TRUE(crop);
+    settle();
+    tapSegment(crop->shapes(), 4, 5);
+    pressEscape();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == detail; }));
+    ASSERT_EQ(host->presentedViewController(), sheet.navigation) << "the sheet stays";
+    ASSERT_TRUE(sheet.model->state().batches->detail);
+    EXPECT_EQ(sheet.model->state().batches->detail->made->cropShape, shapeBefore) << "the shape chosen is not taken";
 
     pressEscape();
     ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == screen; }));
