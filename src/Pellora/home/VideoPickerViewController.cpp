@@ -5,6 +5,7 @@
 #include "PelloraUI/lists/PelloraListLayout.h"
 #include "PelloraUI/tiles/PelloraClipCell.h"
 #include "PelloraUI/tokens/ColorKey.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/controls/NavigationBar.h"
 
@@ -135,6 +136,8 @@ void VideoPickerViewController::viewDidLoad()
     status_->setParent(root);
     status_->hide();
     field_->field()->setObjectName(QStringLiteral("videoPicker.search"));
+    // Hosted in the top row, above the clips: read before the list.
+    ui::setReadsBeforeHost(field_);
     nextPages_ = std::make_unique<NextPageAsking>(collection_, [this] { viewModel_->showMore(); });
     collection_->setDelegate(nextPages_.get());
 

@@ -17,6 +17,7 @@
 #include "PelloraUI/tokens/PelloraSymbol.h"
 #include "YDPresentationUI/pages/YDActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QCoreApplication>
 #include <QContextMenuEvent>
@@ -210,6 +211,9 @@ void OverlaysViewController::viewDidLoad()
     field_->field()->setObjectName(QStringLiteral("overlays.search"));
     modes_->setObjectName(QStringLiteral("overlays.modes"));
     status_->setObjectName(QStringLiteral("overlays.status"));
+    // Hosted in the top rows, above the tiles: read before the list.
+    ui::setReadsBeforeHost(field_);
+    ui::setReadsBeforeHost(modes_);
     root->onLayout = [this] {
         if (QWidget* view = viewIfLoaded())
             GridScreen::layOutCollection(collection_, view);

@@ -9,6 +9,7 @@
 #include "PelloraUI/lists/PelloraResultCells.h"
 #include "PelloraUI/presentation/PelloraBarItem.h"
 #include "PelloraUI/tiles/PelloraGroupCell.h"
+#include "platform/ui/TabOrder.h"
 
 #include <QCoreApplication>
 
@@ -173,6 +174,9 @@ void SearchViewController::viewDidLoad()
     field_->field()->setObjectName(QStringLiteral("search.field"));
     modes_->setObjectName(QStringLiteral("search.modes"));
     status_->setObjectName(QStringLiteral("search.status"));
+    // Hosted in the top rows, above the takes: read before the list.
+    ui::setReadsBeforeHost(controls_);
+    ui::setReadsBeforeHost(chips_);
     autoEditButton_->setParent(root);
     autoEditButton_->hide();
 

@@ -2,6 +2,7 @@
 
 #include "YDCreateOverlay/panels/ResultPanel.h"
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
+#include "YDCreateOverlay/screens/SheetDismissal.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/containers/NavigationController.h"
 #include "platform/ui/parts/StackView.h"
@@ -79,5 +80,7 @@ void BatchDetailViewController::viewDidDisappear(bool)
     if (navigation && navigation->isBeingDismissed())
         viewModel_->cancelWork();
 }
+
+bool BatchDetailViewController::accessibilityPerformEscape() { return goBack(this); }
 
 } // namespace YDCreateOverlay

@@ -3,9 +3,9 @@
 // picture on its checkerboard, the crop pill, Remove Background, the name), without
 // Change Words and Try Again, scrolling 16 points in from the sides. It follows the
 // model's state and renders each distinct state that has the detail's made picture
-// (others leave the panel as it was). Going back closes the detail, keeping its edits
-// on the tile; the sheet going away while it shows ends the model's work; a screen
-// pushed over it (the crop screen) does neither. Main thread.
+// (others leave the panel as it was). Going back (the back button, Escape) closes the
+// detail, keeping its edits on the tile; the sheet going away while it shows ends the
+// model's work; a screen pushed over it (the crop screen) does neither. Main thread.
 //
 //   auto* detail = new BatchDetailViewController(model, style);
 //   navigation->pushViewController(detail, true);
@@ -37,6 +37,9 @@ public:
     int renderCount() const { return renders_; }
 
     void viewDidDisappear(bool animated) override;
+    // Escape goes back to the grid, as the back button does: closing the whole sheet from
+    // here would drop the picks not saved yet.
+    bool accessibilityPerformEscape() override;
 
 protected:
     void loadView() override;

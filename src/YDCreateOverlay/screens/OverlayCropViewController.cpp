@@ -1,6 +1,7 @@
 #include "YDCreateOverlay/screens/OverlayCropViewController.h"
 
 #include "YDControls/SlidingSegmentedControl.h"
+#include "YDCreateOverlay/screens/SheetDismissal.h"
 #include "YDCreateOverlay/style/Localized.h"
 #include "YDCreateOverlay/style/SheetButton.h"
 #include "YDCreateOverlay/style/SheetText.h"
@@ -200,6 +201,8 @@ void OverlayCropViewController::viewDidDisappear(bool)
     if (ui::NavigationController* stack = navigation(); stack && stack->isBeingDismissed())
         viewModel_->cancelWork();
 }
+
+bool OverlayCropViewController::accessibilityPerformEscape() { return goBack(this); }
 
 void OverlayCropViewController::finish()
 {

@@ -2,9 +2,9 @@
 // The crop screen of the create-overlay sheet: the whole picture being worked on in the
 // crop view with its current crop, five shapes ("Free", "Square", "4:5", "9:16",
 // "16:9"), Reset, and Done, which hands the crop and the shape to the model and goes
-// back. Going back any other way changes nothing. While it shows, its navigation
-// controller's back gesture is off (a drag would move the crop window instead); it is
-// put back as it was when the screen leaves. Main thread.
+// back. Going back any other way (the back button, Escape) changes nothing. While it
+// shows, its navigation controller's back gesture is off (a drag would move the crop
+// window instead); it is put back as it was when the screen leaves. Main thread.
 //
 //   showCrop(sheetScreen, model, style); // pushes it for the state's made picture, if any
 
@@ -53,6 +53,9 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // Escape goes back as the back button does, changing nothing: closing the whole sheet
+    // from here would drop the picture being worked on.
+    bool accessibilityPerformEscape() override;
 
     // Done: the crop and the shape to the model, then back.
     void finish();

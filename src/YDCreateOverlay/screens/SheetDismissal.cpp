@@ -40,4 +40,13 @@ void whenSheetDismissed(ui::ViewController* screen, std::function<void()> then)
     new HideWatcher(screen, std::move(then));
 }
 
+bool goBack(ui::ViewController* screen)
+{
+    auto* stack = screen ? dynamic_cast<ui::NavigationController*>(screen->parentViewController()) : nullptr;
+    if (!stack || stack->topViewController() != screen)
+        return false;
+    stack->popViewController(true);
+    return true;
+}
+
 } // namespace YDCreateOverlay

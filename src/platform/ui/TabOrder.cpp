@@ -16,6 +16,7 @@ namespace ui {
 namespace {
 
 constexpr const char* tabChromeProperty = "ui.arrivalChrome";
+constexpr const char* tabBeforeHostProperty = "ui.readsBeforeHost";
 // Where the last focused view that went lay, in its window's coordinates.
 constexpr const char* tabGoneProperty = "ui.goneFocusPlace";
 
@@ -117,9 +118,36 @@ std::vector<QWidget*> tabWalkOf(QWidget* node)
         std::erase_if(ordered, [&named](Child* each) { return std::find(named.begin(), named.end(), each) != named.end(); });
         ordered.insert(ordered.begin(), named.begin(), named.end());
     }
-    std::vector<QWidget*> visited{node};
+    std::vector<QWidget*> held;
     for (Child* each : ordered)
-        visited.insert(visited.end(), each->walk.begin(), each->walk.end());
+        held.insert(held.end(), each->walk.begin(), each->walk.end());
+    // What a stop holds reads after it, but for the views marked to read before it (with
+    // what they hold: a walk keeps each view's own views right after it).
+    std::vector<QWidget*> visited;
+    if (tabTakes(node)) {
+        const auto hostedHere = [node](const QWidget* view) {
+            for (const QWidget* each = view->parentWidget(); each && each != node; each = each->parentWidget())
+                if (tabTakes(each))
+                    return false;
+            return true;
+        };
+        std::vector<QWidget*> rest;
+        for (std::size_t at = 0; at < held.size();) {
+            QWidget* each = held[at];
+            std::size_t end = at + 1;
+            if (each->property(tabBeforeHostProperty).toBool() && hostedHere(each)) {
+                while (end < held.size() && each->isAncestorOf(held[end]))
+                    ++end;
+                visited.insert(visited.end(), held.begin() + std::ptrdiff_t(at), held.begin() + std::ptrdiff_t(end));
+            } else {
+                rest.push_back(each);
+            }
+            at = end;
+        }
+        held = std::move(rest);
+    }
+    visited.push_back(node);
+    visited.insert(visited.end(), held.begin(), held.end());
     return visited;
 }
 
@@ -192,6 +220,12 @@ void setArrivalChrome(QWidget* chrome)
 {
     if (chrome)
         chrome->setProperty(tabChromeProperty, true);
+}
+
+void setReadsBeforeHost(QWidget* view)
+{
+    if (view)
+        view->setProperty(tabBeforeHostProperty, true);
 }
 
 namespace {

@@ -3,11 +3,11 @@
 //
 // The stops of a window are found afresh on each Tab, so views made or moved later take
 // their place at once: a walk of the view tree in which each view comes before what it
-// holds, and each view's children come in the order they read, in lines from the top
-// (a child whose middle lies above the bottom of the line so far joins it), a line from
-// the leading edge (mirrored right to left); a child laid over a sibling (a layer across
-// the view, a button floating on a page's corner) reads where its first stop lies rather
-// than where its frame begins. A stop is a shown, enabled view that takes
+// holds (but for what setReadsBeforeHost marks), and each view's children come in the
+// order they read, in lines from the top (a child whose middle lies above the bottom of
+// the line so far joins it), a line from the leading edge (mirrored right to left); a
+// child laid over a sibling (a layer across the view, a button floating on a page's
+// corner) reads where its first stop lies rather than where its frame begins. A stop is a shown, enabled view that takes
 // Tab, is not see-through (alpha 0) and whose focus goes to no other view (a list's cell,
 // whose proxy is the list); a paged scroll view offers only the stops on the page it
 // shows. Where geometry cannot tell the reading order (a button floating over the page
@@ -25,6 +25,7 @@
 //
 //   ui::orderTabChain({sidebar, showSidebarButton, page});   // once the parts exist
 //   ui::setArrivalChrome(toolbar);                           // a page's own bar
+//   ui::setReadsBeforeHost(searchField);                     // hosted above a list's items
 //   ui::focusFirstControl(pushed->view());                   // after showing a page
 
 #include <functional>
@@ -41,6 +42,11 @@ void orderTabChain(const std::vector<QWidget*>& parts);
 
 // Marks `chrome` as what an arriving focus passes over (see above).
 void setArrivalChrome(QWidget* chrome);
+
+// Marks `view`, which lies inside a stop (a search field in a list's top cell, above the
+// items), as read before that stop: Tab reaches the field, then the list, as they read.
+// Unmarked, what a stop holds reads after it (a note's button among a list's rows).
+void setReadsBeforeHost(QWidget* view);
 
 // The Tab stops under `root` (itself included when it is one), in reading order.
 std::vector<QWidget*> tabStops(QWidget* root);

@@ -14,6 +14,7 @@
 #include "PelloraUI/tokens/PelloraPalette.h"
 #include "RUZadedaDUR/APIFailure.h"
 #include "platform/runtime/testing/EventLoop.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
@@ -250,3 +251,23 @@ TEST_F(SearchScreenTest, Screenshots)
 }
 
 } // namespace
+
+// Tab goes as the screen reads: the field and the filter chips above the results come
+// before the list.
+TEST_F(SearchScreenTest, TabReadsTheFieldAndTheFiltersBeforeTheResults)
+{
+    open();
+    searchFor(QStringLiteral("beach"));
+    const std::vector<QWidget*> stops = ui::tabStops(screen->view());
+    const auto place = [&](const QWidget* view) {
+        return std::find_if(stops.begin(), stops.end(), [view](QWidget* stop) { return stop == view || view->isAncestorOf(stop); })
+               - stops.begin();
+    };
+    auto* videoChip = screen->view()->findChild<QWidget*>(QStringLiteral("search.video"));
+    ASSERT_TRUE(videoChip);
+    // The list holds them all: its own stop is found by itself.
+    const auto list = std::find(stops.begin(), stops.end(), screen->collection()) - stops.begin();
+    EXPECT_LT(place(screen->field()), place(videoChip));
+    EXPECT_LT(place(videoChip), list);
+    EXPECT_LT(list, std::ssize(stops));
+}

@@ -15,6 +15,7 @@
 #include "app-sync/testing/LoopbackAPI.h"
 #include "platform/ui/controls/NavigationBar.h"
 #include "platform/ui/SheetPresentationController.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "service-contract/testing/ServiceStandIn.h"
@@ -367,4 +368,17 @@ TEST_F(VideoPickerScreenTest, EveryControlHasAName)
         unnamed = ui::test::unnamedControls(window.get());
         EXPECT_TRUE(unnamed.isEmpty()) << "searching\n" << unnamed.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// Tab goes as the sheet reads: the search field above the clips comes before the grid.
+TEST_F(VideoPickerScreenTest, TabReadsTheFieldBeforeTheClips)
+{
+    open();
+    clips->set(ClipScope::all(), ClipPages{{clip(QStringLiteral("c1")), clip(QStringLiteral("c2"))}, ClipPages::Phase::loaded()});
+    settle();
+    const std::vector<QWidget*> stops = ui::tabStops(screen->view());
+    const auto field = std::find(stops.begin(), stops.end(), screen->field()->field());
+    const auto grid = std::find(stops.begin(), stops.end(), screen->collection());
+    ASSERT_NE(grid, stops.end());
+    EXPECT_LT(field, grid);
 }

@@ -462,3 +462,58 @@ TEST(CreateOverlayLooksTest, TextCardsKeepTheirColoursAndTheShimmerFollowsTheSty
 }
 
 } // namespace
+
+// Escape on a pushed screen goes back one screen, as the back button does, and the sheet
+// stays with its picks not saved yet: from the crop screen to the tile's detail (its
+// crop as it was), from the detail to the grid; Escape on the grid then closes the sheet.
+TEST_F(CreateOverlaySheetTest, EscapeOnAPushedScreenGoesBackOneAndKeepsThePicks)
+{
+    open(false, QStringLiteral("a blue bottle"));
+    tapSegment(screen->wordsPanel()->variations, 1, 4); // two of the model
+    tapCentre(screen->primary());
+    driveUntil([&] {
+        const auto& batches = sheet.model->state().batches;
+        return batches && !batches->cards.empty() && batches->cards[0].runs[0].tiles.size() >= 2
+               && batches->cards[0].runs[0].tiles[0].picture.has_value()
+               && batches->cards[0].runs[0].tiles[1].picture.has_value();
+    });
+    settle();
+    YDCreateOverlay::BatchCardView* card = *screen->wordsPanel()->batchList->cardViews().begin();
+    const auto& tiles = (*card->runViews().begin())->tiles();
+    ASSERT_GE(tiles.size(), 2u);
+    tapCentre(tiles[0]);
+    ASSERT_EQ(sheet.model->state().batches->pickedTiles().size(), 1u);
+    YDCreateOverlay::BatchTileView* held = tiles[1];
+    ui::test::press(held, QRectF(held->rect()).center());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return screen->detail() != nullptr; }, std::chrono::seconds(10)));
+    ui::test::release(held, QRectF(held->rect()).center());
+    settle();
+    ASSERT_EQ(sheet.navigation->topViewController(), screen->detail());
+    const auto pressEscape = [&] {
+        QWidget* focus = window->focusWidget();
+        ui::test::keyClick(focus ? focus : window.get(), Qt::Key_Escape);
+        settle();
+    };
+
+    YDCreateOverlay::BatchDetailViewController* detail = screen->detail();
+    const auto shapeBefore = sheet.model->state().batches->detail->made->cropShape;
+    tapCentre(detail->panel()->cropPill);
+    auto* crop = dynamic_cast<YDCreateOverlay::OverlayCropViewController*>(sheet.navigation->topViewController());
+    ASSERT_TRUE(crop);
+    settle();
+    tapSegment(crop->shapes(), 4, 5);
+    pressEscape();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == detail; }));
+    ASSERT_EQ(host->presentedViewController(), sheet.navigation) << "the sheet stays";
+    ASSERT_TRUE(sheet.model->state().batches->detail);
+    EXPECT_EQ(sheet.model->state().batches->detail->made->cropShape, shapeBefore) << "the shape chosen is not taken";
+
+    pressEscape();
+    ASSERT_TRUE(runtime::test::runUntil([&] { return sheet.navigation->topViewController() == screen; }));
+    EXPECT_EQ(host->presentedViewController(), sheet.navigation) << "the sheet stays";
+    EXPECT_FALSE(sheet.model->state().batches->detail);
+    EXPECT_EQ(sheet.model->state().batches->pickedTiles().size(), 1u);
+
+    pressEscape();
+    EXPECT_TRUE(runtime::test::runUntil([&] { return !host->presentedViewController(); }));
+}

@@ -18,6 +18,7 @@
 #include "platform/runtime/testing/EventLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/SheetPresentationController.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/testing/WidgetTesting.h"
 #include "platform/ui/testing/input/SyntheticInput.h"
@@ -476,4 +477,39 @@ TEST_F(OverlaysScreenTest, TryAgainByKeysKeepsTheFocusOnTheSearch)
     EXPECT_EQ(items(), (QStringList{"field", "modes", OverlaysItem::result("logo"), "footnote"}));
     EXPECT_EQ(window->focusWidget(), screen->collection()) << "the results have the focus";
     EXPECT_EQ(screen->collection()->focusedItem(), OverlaysItem::result("logo"));
+}
+
+// Tab goes as the page reads: the search field (and the modes once something is typed)
+// above the tiles come before the grid, and Shift+Tab from the grid goes back up to them.
+TEST_F(OverlaysScreenTest, TabReadsTheSearchAboveTheTiles)
+{
+    client->send(library());
+    openLibrary(YDDesignSystem::AppTheme::light, QSize(1180, 800));
+    QWidget* field = screen->field()->field();
+    QWidget* grid = screen->collection();
+    const auto stopsBefore = [&](QWidget* stop) {
+        const std::vector<QWidget*> stops = ui::tabStops(screen->view());
+        return std::vector<QWidget*>(stops.begin(), std::find(stops.begin(), stops.end(), stop));
+    };
+    std::vector<QWidget*> above = stopsBefore(grid);
+    EXPECT_NE(std::find(above.begin(), above.end(), field), above.end()) << "the field reads before the grid";
+
+    field->setFocus(Qt::TabFocusReason);
+    ui::test::typeKey(window.get(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(window->focusWidget(), grid);
+    EXPECT_EQ(screen->collection()->focusedItem(), OverlaysItem::tile("logo"));
+    ui::test::typeKey(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(window->focusWidget(), field);
+
+    screen->viewModel()->queryChanged(QStringLiteral("logo"));
+    settle();
+    ASSERT_EQ(items().mid(0, 2), (QStringList{"field", "modes"}));
+    above = stopsBefore(grid);
+    const auto modes = std::find_if(above.begin(), above.end(), [&](QWidget* stop) {
+        return stop == screen->modes() || screen->modes()->isAncestorOf(stop);
+    });
+    EXPECT_NE(modes, above.end()) << "the modes read before the grid";
+    EXPECT_LT(std::find(above.begin(), above.end(), field), modes) << "and after the field";
 }

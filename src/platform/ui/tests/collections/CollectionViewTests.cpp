@@ -1,4 +1,5 @@
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/collections/CollectionView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/testing/LayoutFaults.h"
@@ -659,6 +660,45 @@ TEST_F(KeyboardCollection, EachCycleOfTabVisitsEverySectionOnce)
             walked << stopOf(window.focusWidget());
         }
         EXPECT_EQ(walked, c.cycle);
+    }
+}
+
+// A control in a row above the items marked to read before the list (a search field
+// over a grid) takes its Tab before the list, and Shift+Tab from the list goes back to
+// it, with the sections stops of their own or not.
+TEST_F(KeyboardCollection, AControlMarkedToReadBeforeTheListComesBeforeIt)
+{
+    auto* note = static_cast<ButtonCell*>(view->cellForItem(*view->indexPath(QStringLiteral("note"))));
+    ASSERT_TRUE(note);
+    ui::setReadsBeforeHost(note->inner);
+    note->inner->setObjectName(QStringLiteral("note's button"));
+    before->setObjectName(QStringLiteral("Before"));
+    after->setObjectName(QStringLiteral("After"));
+    const auto stopOf = [&](QWidget* focus) {
+        return focus == view ? view->focusedItem() : focus ? focus->objectName() : QStringLiteral("(nothing)");
+    };
+    const struct {
+        bool sections;
+        bool back;
+        QStringList cycle;
+    } cases[] = {
+        {false, false, {"note's button", "top", "After", "Before"}},
+        {false, true, {"After", "top", "note's button", "Before"}},
+        {true, false, {"note's button", "top", "g0", "After", "Before"}},
+        {true, true, {"After", "g0", "top", "note's button", "Before"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sections ? "sections as stops" : "one stop") + (c.back ? ", Shift+Tab" : ", Tab"));
+        view->setSectionsAreTabStops(c.sections);
+        view->setFocus(Qt::OtherFocusReason);
+        view->setFocusedItem(QStringLiteral("top"));
+        before->setFocus(Qt::OtherFocusReason);
+        QStringList walked;
+        for (int press = 0; press < c.cycle.size(); ++press) {
+            typeKey(&window, c.back ? Qt::Key_Backtab : Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
+            walked << stopOf(window.focusWidget());
+        }
+        EXPECT_EQ(walked.join(QStringLiteral(", ")), c.cycle.join(QStringLiteral(", ")));
     }
 }
 
