@@ -24,7 +24,8 @@
 //
 // Prints frames shown and dropped, each shown frame's offset from the audio clock, the
 // picture's lag behind the clock on every display frame while playing, the holds (one
-// picture on screen for more than two frames while playing), the flash-to-click
+// picture on screen for more than two frames while playing; each with its picture's time
+// in the edit and when in the play it came), the flash-to-click
 // offsets seen from outside the player (a flash's first display against the moment the
 // output reports the click's first sample played), and seek latencies.
 // With --sink, what the server's sink played is recorded from its monitor: how soon
@@ -553,6 +554,14 @@ int main(int argc, char** argv)
     // (a picture behind the decoder held while its sound went on), in milliseconds.
     std::vector<double> holds;
     std::vector<double> holdsBeforeProxy;
+    // Each hold's picture (its time in the edit), when it came on screen and for how long:
+    // where in the edit a hold falls (a cut's start, a key frame) says whose work it waited on.
+    struct HeldPicture {
+        double editSeconds;
+        double wallSeconds;
+        double heldMs;
+    };
+    std::vector<HeldPicture> heldPictures;
     std::optional<MediaTime> onScreen;
     double onScreenSince = 0;
     const auto endStretch = [&](double now) {
@@ -561,6 +570,7 @@ int main(int argc, char** argv)
         const double held = (now - onScreenSince) * 1000;
         if (held > 2000.0 / 30) {
             holds.push_back(held);
+            heldPictures.push_back({onScreen->seconds(), onScreenSince, held});
             if (beside && !proxyLanded)
                 holdsBeforeProxy.push_back(held);
         }
@@ -732,6 +742,9 @@ int main(int argc, char** argv)
                 lags.size());
     std::printf("holds (one picture on screen over two frames while playing): %zu, longest %.1f ms, %.1f ms in all\n",
                 holds.size(), percentile(holds, 1.0), std::accumulate(holds.begin(), holds.end(), 0.0));
+    for (const auto& held : heldPictures)
+        std::printf("  held: the picture at %.3f s of the edit, %.1f ms from %.2f s into the play\n", held.editSeconds,
+                    held.heldMs, held.wallSeconds);
     if (beside) {
         const auto landed = [](const std::optional<double>& at) {
             return at ? QStringLiteral("%1 s into the play").arg(*at, 0, 'f', 1).toStdString() : std::string("not yet");
