@@ -4,6 +4,7 @@
 #include "YDVideoEditorCore/cutout/CutoutMaker.h"
 #include "platform/media/MediaError.h"
 #include "platform/mediaexport/WorkingCopyTranscoder.h"
+#include "platform/runtime/BackgroundExecutor.h"
 #include "platform/runtime/FreedMemory.h"
 
 #include <algorithm>
@@ -18,9 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace YDVideoEditorCore {
 
@@ -121,7 +119,7 @@ PreviewProxies::PreviewProxies(Private, Options options)
     // The decoder's and the encoder's threads are made from this one and take its
     // priority: the proxy gets what playing and editing leave of the cores.
     worker_->enqueue([folder = options_.folder] {
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        runtime::lowerToLowestPriority();
         // What a run that was stopped halfway left.
         for (const auto& entry : proxyFiles(folder)) {
             if (nameOf(entry).endsWith(kProxyPartialSuffix)) {

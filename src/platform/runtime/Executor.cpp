@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -174,7 +175,7 @@ public:
             keepThreadLocalsInView();
             // The threads are this pool's alone, and a priority once lowered stays.
             if (priority_ == Priority::lowest)
-                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+                lowerToLowestPriority();
             RunningScope scope(this);
             job();
             // Released here, on the worker, while the scope still marks it as ours.
@@ -211,6 +212,14 @@ std::shared_ptr<Executor> threadPoolExecutor()
     static auto* pool = new std::shared_ptr<Executor>(std::make_shared<ThreadPool>(
         static_cast<int>(std::max(2u, std::thread::hardware_concurrency()))));
     return *pool;
+}
+
+void lowerToLowestPriority()
+{
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    // Pid 0 is the calling thread alone; any thread may lower itself to the idle policy.
+    const sched_param none{};
+    ::sched_setscheduler(0, SCHED_IDLE, &none);
 }
 
 std::shared_ptr<Executor> backgroundExecutor()

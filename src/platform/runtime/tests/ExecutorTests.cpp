@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,22 +28,39 @@ TEST(MainExecutor, RunsOnALaterTurnInOrder)
 }
 
 // Background work yields the cores: its jobs, and the threads they start (a decoder's),
-// run at the lowest priority, while the pool and the main thread keep theirs.
+// run at the lowest priority under the idle policy (a core running only them takes a
+// waking thread as an idle one would), while the pool and the main thread keep theirs.
 TEST(BackgroundExecutor, RunsJobsAndTheThreadsTheyStartAtTheLowestPriority)
 {
-    const auto priority = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
-    const int mainPriority = priority();
-    std::atomic<int> job{-100};
-    std::atomic<int> started{-100};
-    std::atomic<int> pool{-100};
+    struct Seen {
+        int nice = -100;
+        int policy = -1;
+    };
+    const auto seen = [] {
+        return Seen{.nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), .policy = ::sched_getscheduler(0)};
+    };
+    const Seen main = seen();
+    std::atomic<bool> done{false};
+    std::atomic<bool> pooled{false};
+    Seen job;
+    Seen started;
+    Seen pool;
     backgroundExecutor()->enqueue([&] {
-        std::thread([&] { started = priority(); }).join();
-        job = priority();
+        std::thread([&] { started = seen(); }).join();
+        job = seen();
+        done = true;
     });
-    threadPoolExecutor()->enqueue([&] { pool = priority(); });
-    test::runUntil([&] { return job != -100 && pool != -100; });
-    EXPECT_EQ(job, 19);
-    EXPECT_EQ(started, 19);
-    EXPECT_EQ(pool, mainPriority);
-    EXPECT_EQ(priority(), mainPriority);
+    threadPoolExecutor()->enqueue([&] {
+        pool = seen();
+        pooled = true;
+    });
+    test::runUntil([&] { return done && pooled; });
+    EXPECT_EQ(job.nice, 19);
+    EXPECT_EQ(job.policy, SCHED_IDLE);
+    EXPECT_EQ(started.nice, 19);
+    EXPECT_EQ(started.policy, SCHED_IDLE);
+    EXPECT_EQ(pool.nice, main.nice);
+    EXPECT_EQ(pool.policy, main.policy);
+    EXPECT_EQ(seen().nice, main.nice);
+    EXPECT_EQ(seen().policy, SCHED_OTHER);
 }
