@@ -439,6 +439,22 @@ public:
     }
 
 private:
+    // The child's memory once the work is over: quiet, then five seconds more for the
+    // releases its last steps ask for.
+    void measureAtRest(Figures& figures)
+    {
+        rest(2s, 60s);
+        const auto settle = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < settle) {
+            app_.pump();
+            std::this_thread::sleep_for(20ms);
+        }
+        figures.copiesAtRestMB = residentMB(app_.processId(), "VmRSS:");
+        figures.copiesAtRestAnonMB = residentMB(app_.processId(), "RssAnon:");
+        figures.copiesAtRestMappings = bench::residentMappings(app_.processId());
+        figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+    }
+
     // Until the child has taken no processor time for `quiet`, at most `limit`.
     void rest(std::chrono::milliseconds quiet, std::chrono::seconds limit)
     {
@@ -496,16 +512,7 @@ private:
             }
             std::this_thread::sleep_for(20ms);
         }
-        rest(2s, 60s);
-        const auto settle = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < settle) {
-            app_.pump();
-            std::this_thread::sleep_for(20ms);
-        }
-        figures.copiesAtRestMB = residentMB(app_.processId(), "VmRSS:");
-        figures.copiesAtRestAnonMB = residentMB(app_.processId(), "RssAnon:");
-        figures.copiesAtRestMappings = bench::residentMappings(app_.processId());
-        figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+        measureAtRest(figures);
     }
 
     // Until `done`, at most `limit`, pumping the child.
@@ -660,16 +667,7 @@ private:
             until("the editor to close", [&] { return !shows("editor.topBar.save"); });
             step("take " + number + "'s editor closed");
         }
-        rest(2s, 60s);
-        const auto settle = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < settle) {
-            app_.pump();
-            std::this_thread::sleep_for(20ms);
-        }
-        figures.copiesAtRestMB = residentMB(app_.processId(), "VmRSS:");
-        figures.copiesAtRestAnonMB = residentMB(app_.processId(), "RssAnon:");
-        figures.copiesAtRestMappings = bench::residentMappings(app_.processId());
-        figures.peakMB = std::max(figures.peakMB, residentMB(app_.processId(), "VmHWM:"));
+        measureAtRest(figures);
     }
 
     // A start over the kept session and library: the signed-in shell, then the first tile.
