@@ -917,27 +917,25 @@ void runCase(const Settings& settings, int keptClips)
                             (figures.wholeSeconds - figures.standInSeconds) / anchors.back(), figures.longestMainThreadMs);
                 std::printf("    where the sync's memory lay, before it and 5 s after:\n");
                 bench::printResidentChange(figures.beforeSyncMappings, figures.afterSyncMappings);
-                if (settings.copies > 0 && settings.session) {
-                    std::printf("    session: before %.0f MB;", figures.beforeCopiesMB);
-                    for (const auto& [what, megabytes] : figures.sessionSteps)
-                        std::printf(" %s %.0f MB (%+.0f);", what.c_str(), megabytes, megabytes - figures.beforeCopiesMB);
+                if (settings.copies > 0) {
+                    const bool session = settings.session;
+                    if (session) {
+                        std::printf("    session: before %.0f MB;", figures.beforeCopiesMB);
+                        for (const auto& [what, megabytes] : figures.sessionSteps)
+                            std::printf(" %s %.0f MB (%+.0f);", what.c_str(), megabytes, megabytes - figures.beforeCopiesMB);
+                    } else {
+                        std::printf("    copies: before %.0f MB; as each upload ended", figures.beforeCopiesMB);
+                        for (std::size_t copy = 0; copy < figures.afterCopyMB.size(); ++copy)
+                            std::printf(" %.0f MB (%.1f s)", figures.afterCopyMB[copy], figures.copySeconds[copy]);
+                        std::printf(";");
+                    }
                     std::printf(" at rest after all %.0f MB (%+.0f MB from before; the program's own memory "
                                 "%.0f -> %.0f MB, %+.0f MB)\n",
                                 figures.copiesAtRestMB, figures.copiesAtRestMB - figures.beforeCopiesMB,
                                 figures.beforeCopiesAnonMB, figures.copiesAtRestAnonMB,
                                 figures.copiesAtRestAnonMB - figures.beforeCopiesAnonMB);
-                    std::printf("    where the session's memory lay, before it and at rest after:\n");
-                    bench::printResidentChange(figures.beforeCopiesMappings, figures.copiesAtRestMappings);
-                } else if (settings.copies > 0) {
-                    std::printf("    copies: before %.0f MB; as each upload ended", figures.beforeCopiesMB);
-                    for (std::size_t copy = 0; copy < figures.afterCopyMB.size(); ++copy)
-                        std::printf(" %.0f MB (%.1f s)", figures.afterCopyMB[copy], figures.copySeconds[copy]);
-                    std::printf("; at rest after all %.0f MB (%+.0f MB from before; the program's own memory "
-                                "%.0f -> %.0f MB, %+.0f MB)\n",
-                                figures.copiesAtRestMB, figures.copiesAtRestMB - figures.beforeCopiesMB,
-                                figures.beforeCopiesAnonMB, figures.copiesAtRestAnonMB,
-                                figures.copiesAtRestAnonMB - figures.beforeCopiesAnonMB);
-                    std::printf("    where the copies' memory lay, before them and at rest after:\n");
+                    std::printf(session ? "    where the session's memory lay, before it and at rest after:\n"
+                                        : "    where the copies' memory lay, before them and at rest after:\n");
                     bench::printResidentChange(figures.beforeCopiesMappings, figures.copiesAtRestMappings);
                 }
                 for (const Launch& launch : run.launches()) {
