@@ -354,6 +354,13 @@ TEST_F(MacShellWindowTest, TheEarningsRowIsLitWhileItsReadRuns)
     click(MainSection::yourVideos());
     EXPECT_FALSE(main->isReadingEarnings());
     EXPECT_EQ(sidebar->selected(), MainSection::yourVideos());
+    // So does a destination: earnings lit while read, then a video's page cancels it.
+    shell->open(PelloraPushDestination::earnings());
+    ASSERT_TRUE(main->isReadingEarnings());
+    EXPECT_EQ(sidebar->selected(), MainSection::earnings());
+    shell->open(PelloraPushDestination::video(kVideo));
+    EXPECT_FALSE(main->isReadingEarnings());
+    EXPECT_EQ(sidebar->selected(), MainSection::yourVideos());
 
     service.service.answerError("getAffiliateSummary", 500, "internal");
     click(MainSection::earnings());
