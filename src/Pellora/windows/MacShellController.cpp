@@ -80,7 +80,11 @@ void MacShellController::viewDidLoad()
 
     drops_ = dependencies_.drops ? dependencies_.drops(*this) : nullptr;
     SidebarViewController::Actions actions{
-        .choose = ui::guarded(this, [this](const MainSection& section) { main_->choose(section); }),
+        .choose = ui::guarded(this,
+                              [this](const MainSection& section) {
+                                  main_->choose(section);
+                                  followChoice();
+                              }),
         .makeVideo = ui::guarded(this, [this] { pickVideos(); }),
         .openSettings =
             [this, alive = ui::watch(this)] {
@@ -259,6 +263,7 @@ void MacShellController::open(const PelloraPushDestination& destination)
         return;
     }
     main_->open(destination);
+    followChoice();
 }
 
 void MacShellController::presentEditor(const QString& editId)
@@ -323,6 +328,17 @@ void MacShellController::followSection(const MainSection& section)
     if (sidebar_)
         sidebar_->setChosen(section);
     followTitle();
+}
+
+void MacShellController::followChoice()
+{
+    // Earnings shows only once the service has answered, which can take a minute: its row
+    // is lit from the click on, as a list lights the row clicked, so the click is seen to
+    // have been taken. A read that fails or is cancelled puts the lit row back on the
+    // section shown; one cancelled for the section already shown tells nobody, so it is
+    // put back here.
+    if (sidebar_)
+        sidebar_->setChosen(main_->isReadingEarnings() ? MainSection::earnings() : main_->shownSection());
 }
 
 QString MacShellController::shownTitle() const

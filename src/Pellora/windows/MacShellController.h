@@ -123,6 +123,9 @@ public:
 
     // What the shell follows; public for the window and tests.
     void followSection(const MainSection& section);
+    // The sidebar after a choice or a destination: the earnings row while its read runs,
+    // else the section shown.
+    void followChoice();
     // The window's title: what the top screen calls itself (its desktop toolbar's title,
     // else its navigation title), else the shown section's name.
     QString shownTitle() const;

@@ -333,6 +333,44 @@ TEST_F(MacShellWindowTest, AFailedEarningsReadSaysSoAndKeepsTheSection)
     EXPECT_EQ(told, std::vector<MainSection>{MainSection::library()});
 }
 
+// Earnings shows only once the service answers: its row is lit from the click on, and
+// the section shown is lit again when the read fails or is cancelled.
+TEST_F(MacShellWindowTest, TheEarningsRowIsLitWhileItsReadRuns)
+{
+    auto* main = shell->mainContainer();
+    auto* sidebar = shell->sidebar();
+    const auto click = [&](const MainSection& section) {
+        const QPointF at = rowCentre(section);
+        ui::test::press(sidebar->collection(), at);
+        ui::test::release(sidebar->collection(), at);
+        ui::test::drainEvents();
+    };
+    service.service.stall("getAffiliateSummary");
+    click(MainSection::earnings());
+    ASSERT_TRUE(main->isReadingEarnings());
+    EXPECT_EQ(main->shownSection(), MainSection::yourVideos());
+    EXPECT_EQ(sidebar->selected(), MainSection::earnings());
+    // The section shown chosen again cancels the read, which tells the container nothing.
+    click(MainSection::yourVideos());
+    EXPECT_FALSE(main->isReadingEarnings());
+    EXPECT_EQ(sidebar->selected(), MainSection::yourVideos());
+    // So does a destination: earnings lit while read, then a video's page cancels it.
+    shell->open(PelloraPushDestination::earnings());
+    ASSERT_TRUE(main->isReadingEarnings());
+    EXPECT_EQ(sidebar->selected(), MainSection::earnings());
+    shell->open(PelloraPushDestination::video(kVideo));
+    EXPECT_FALSE(main->isReadingEarnings());
+    EXPECT_EQ(sidebar->selected(), MainSection::yourVideos());
+
+    service.service.answerError("getAffiliateSummary", 500, "internal");
+    click(MainSection::earnings());
+    EXPECT_EQ(sidebar->selected(), MainSection::earnings());
+    ASSERT_TRUE(runtime::test::runUntil([&] { return !main->isReadingEarnings(); }));
+    ui::test::drainEvents();
+    EXPECT_EQ(main->shownSection(), MainSection::yourVideos());
+    EXPECT_EQ(sidebar->selected(), MainSection::yourVideos());
+}
+
 // The stand-in answers an affiliate with a code: Earnings opens on the earnings screen,
 // not on a failure.
 TEST_F(MacShellWindowTest, EarningsOnTheStandInOpensTheEarningsScreen)
