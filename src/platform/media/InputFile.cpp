@@ -116,6 +116,48 @@ void keepTakeStreams(AVFormatContext* format, unsigned from, int& video, int& au
     }
 }
 
+// The allowed demuxer that the file's opening bytes name beyond doubt, read through `io`
+// and put back; none when they name none plainly (an MP3 or AAC stream, a tagged file, a
+// head no demuxer here is sure of), which leaves the choice to libavformat's probe among
+// the allowed ones. That probe runs every demuxer libavformat has, in this version
+// whatever the allowed list, and so reads in the code of each, a tracker-module library's
+// among them: a take of a kind known by its head never runs it.
+const AVInputFormat* formatNamedByHead(AVIOContext* io)
+{
+    constexpr int kHead = 600;
+    unsigned char head[kHead] = {};
+    // A read that fails (given up, an I/O error) fails libavformat's own read again.
+    const int got = avio_read(io, head, kHead);
+    if (got <= 0 || avio_seek(io, 0, SEEK_SET) != 0)
+        return nullptr;
+    const auto at = [&](int offset, const char* bytes) {
+        const int length = int(std::strlen(bytes));
+        return offset + length <= got && std::memcmp(head + offset, bytes, std::size_t(length)) == 0;
+    };
+    const char* name = nullptr;
+    if (at(4, "ftyp") || at(4, "moov") || at(4, "mdat") || at(4, "wide") || at(4, "free") || at(4, "skip"))
+        name = "mov";
+    else if (at(0, "\x1A\x45\xDF\xA3"))
+        name = "matroska";
+    else if (at(0, "RIFF") && at(8, "AVI "))
+        name = "avi";
+    else if ((at(0, "RIFF") || at(0, "RF64") || at(0, "BW64")) && at(8, "WAVE"))
+        name = "wav";
+    else if (at(0, "FORM") && (at(8, "AIFF") || at(8, "AIFC")))
+        name = "aiff";
+    else if (at(0, "caff"))
+        name = "caf";
+    else if (at(0, "fLaC"))
+        name = "flac";
+    else if (at(0, "OggS"))
+        name = "ogg";
+    else if (at(0, "\x47") && at(188, "\x47") && at(376, "\x47"))
+        name = "mpegts";
+    else if (at(4, "\x47") && at(196, "\x47") && at(388, "\x47"))
+        name = "mpegts"; // a Blu-ray camera's packets, each after a 4-byte clock
+    return name ? av_find_input_format(name) : nullptr;
+}
+
 } // namespace
 
 const char* InputFile::allowedFormats()
@@ -149,7 +191,8 @@ std::unique_ptr<InputFile> InputFile::open(const QUrl& url, const std::atomic<bo
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", allowedFormats(), 0);
     const QByteArray path = QFile::encodeName(url.toLocalFile());
-    const int opened = avformat_open_input(&raw, path.constData(), nullptr, &options);
+    const AVInputFormat* named = formatNamedByHead(raw->pb);
+    const int opened = avformat_open_input(&raw, path.constData(), named, &options);
     av_dict_free(&options);
     if (opened < 0)
         throw MediaError(MediaError::Code::cannotOpen, "Cannot open the media file: " + ffmpegErrorText(opened));

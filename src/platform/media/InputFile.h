@@ -6,7 +6,10 @@
 // Only demuxers that read the one file are allowed (QuickTime/MPEG-4, Matroska/WebM,
 // AVI, MPEG-TS, WAVE, AIFF, CAF, MP3, ADTS AAC, FLAC, Ogg): a concat script, a playlist
 // or an image sequence names further files, which may be FIFOs, devices or the script
-// itself, and is refused as a file that cannot be opened.
+// itself, and is refused as a file that cannot be opened. A file whose opening bytes name
+// one of them plainly is opened by it with no format probe (which would run every demuxer
+// libavformat has); only a bare MP3 or AAC stream, a tagged file or an unknown head is
+// probed, among the allowed ones.
 //
 // A take is read for its pictures and its sound: only the file's first video stream (not
 // cover art) and its first sound stream are read. Every other stream is discarded at the

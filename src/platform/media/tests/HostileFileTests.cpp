@@ -17,8 +17,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <optional>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -182,17 +187,68 @@ TEST_F(HostileFileTest, ScriptsPlaylistsAndImageSequencesAreRefusedWithoutOpenin
     }
 }
 
-TEST_F(HostileFileTest, SingleFileFormatsStillOpen)
+// Every kind of file taken opens, by its own demuxer. Those whose opening bytes name
+// their container open by that name with no format probe run (libavformat's probe tries
+// every demuxer it has, whatever the allowed list); a bare sound stream or a tagged file
+// is probed among the allowed ones; what no allowed demuxer reads is refused, whatever
+// its name says.
+TEST_F(HostileFileTest, EveryKindTakenOpensByItsOwnDemuxerAndOnlyBareStreamsAreProbed)
 {
     for (const char* name : {"clip.mov", "clip.mkv", "clip.avi", "clip.ts"})
         testing::writeTestMedia(path(QString::fromLatin1(name)), {.frameCount = 3, .audioSeconds = 0.2});
     for (const char* name : {"tone.m4a", "tone.aac"})
         testing::writeTestMedia(path(QString::fromLatin1(name)), {.frameCount = 0, .audioSeconds = 0.2});
-    for (const char* name : {"plain.mp4", "clip.mov", "clip.mkv", "clip.avi", "clip.ts", "tone.m4a", "tone.aac"}) {
+    const QStringList tone{"-f", "lavfi", "-i", "sine=f=440:sample_rate=48000:d=0.2"};
+    const QStringList picture{"-f", "lavfi", "-i", "testsrc2=size=64x36:rate=10:d=0.3"};
+    const struct {
+        const char* name;
+        QStringList made; // how ffmpeg makes it; empty when made above
+        const char* demuxer;
+        bool probed;
+    } cases[] = {
+        {"plain.mp4", {}, "mov,mp4", false},
+        {"clip.mov", {}, "mov,mp4", false},
+        {"clip.mkv", {}, "matroska", false},
+        {"clip.webm", picture + tone + QStringList{"-c:v", "libvpx-vp9", "-c:a", "libopus"}, "matroska", false},
+        {"clip.avi", {}, "avi", false},
+        {"clip.ts", {}, "mpegts", false},
+        {"camera.m2ts", tone + QStringList{"-f", "mpegts", "-mpegts_m2ts_mode", "1", "-c:a", "mp2"}, "mpegts", false},
+        {"tone.m4a", {}, "mov,mp4", false},
+        {"tone.wav", tone + QStringList{"-c:a", "pcm_s16le"}, "wav", false},
+        {"tone.aiff", tone + QStringList{"-c:a", "pcm_s16be"}, "aiff", false},
+        {"tone.caf", tone + QStringList{"-c:a", "pcm_s16le"}, "caf", false},
+        {"tone.flac", tone + QStringList{"-c:a", "flac"}, "flac", false},
+        {"tone.ogg", tone + QStringList{"-c:a", "libvorbis"}, "ogg", false},
+        {"tone.opus", tone + QStringList{"-c:a", "libopus"}, "ogg", false},
+        {"tone.aac", {}, "aac", true},
+        {"tone.mp3", tone + QStringList{"-c:a", "libmp3lame"}, "mp3", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name));
+        if (!c.made.isEmpty())
+            ASSERT_EQ(testing::runFfmpeg(c.made + QStringList{file}), QString());
+        std::atomic<bool> stop{false};
+        std::unique_ptr<InputFile> opened;
+        ASSERT_EQ(failureOf([&] { opened = InputFile::open(QUrl::fromLocalFile(file), &stop); }), std::nullopt);
+        EXPECT_TRUE(std::strncmp(opened->format()->iformat->name, c.demuxer, std::strlen(c.demuxer)) == 0)
+            << opened->format()->iformat->name;
+        // libavformat scores a file only when it probed for its demuxer.
+        EXPECT_EQ(opened->format()->probe_score > 0, c.probed);
+    }
+
+    // A picture, a movie's head before nothing a movie holds, a Matroska head before
+    // noise: each refused, though named as a movie.
+    QImage still(16, 16, QImage::Format_RGB32);
+    still.fill(Qt::red);
+    ASSERT_TRUE(still.save(path("picture.mov"), "PNG"));
+    writeText("head only.mp4", QByteArray("\0\0\0\x14" "ftypisom\0\0\x02\0isom", 20) + QByteArray(64, 'x'));
+    writeText("noise.mkv", QByteArray("\x1A\x45\xDF\xA3", 4) + QByteArray(4096, '\x5A'));
+    for (const char* name : {"picture.mov", "head only.mp4", "noise.mkv"}) {
         SCOPED_TRACE(name);
         std::atomic<bool> stop{false};
         EXPECT_EQ(failureOf([&] { InputFile::open(QUrl::fromLocalFile(path(QString::fromLatin1(name))), &stop); }),
-                  std::nullopt);
+                  MediaError::Code::cannotOpen);
     }
 }
 
