@@ -399,6 +399,49 @@ bool InlineCaptionTextView::paintsOutlinedText() const
     return true;
 }
 
+namespace {
+
+// A glyph to paint: its fill and kept outline where it shows, and the device pixels they
+// reach.
+struct Piece {
+    QPainterPath fill;
+    QPainterPath outline;
+    QRect pixels;
+};
+
+// Fills the pieces, then outlines them, as one path each would: the rasteriser keeps each
+// scanline's cells in a list it walks for every cell it adds, so a path of many glyphs
+// costs far more than its glyphs alone. Glyphs whose pixels lie a column apart from all
+// others share no cell, so each such run is painted on its own with the same pixels.
+void paintPieces(QPainter& painter, std::vector<Piece>& pieces, const QBrush& fill, const QBrush& outline)
+{
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.pixels.left() < b.pixels.left(); });
+    painter.setPen(Qt::NoPen);
+    for (std::size_t first = 0; first < pieces.size();) {
+        int right = pieces[first].pixels.right();
+        std::size_t end = first + 1;
+        while (end < pieces.size() && pieces[end].pixels.left() <= right + 1)
+            right = std::max(right, pieces[end++].pixels.right());
+        QPainterPath fills;
+        fills.setFillRule(Qt::WindingFill);
+        QPainterPath outlines;
+        outlines.setFillRule(Qt::WindingFill);
+        for (std::size_t k = first; k < end; ++k) {
+            fills.addPath(pieces[k].fill);
+            outlines.addPath(pieces[k].outline);
+        }
+        // Filled, then outlined, as a path drawn with the pen is.
+        painter.setBrush(fill);
+        painter.drawPath(fills);
+        painter.setBrush(outline);
+        painter.drawPath(outlines);
+        first = end;
+    }
+}
+
+} // namespace
+
 void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
 {
     // As the text control paints the paragraphs: the same clip, pen, order of lines and
@@ -429,38 +472,43 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
             const double margin = inkMargin(*format);
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const auto glyphs = glyphsOf(layout->lineAt(i), layout->text(), origin + layout->position(), margin);
-                QPainterPath path;
-                path.setFillRule(Qt::WindingFill);
-                // The glyphs' outlines stroked once each and kept: stroking is much of a
-                // paint, and a key paints most of a line's glyphs again, moved. Only where
-                // the painter strokes as the stroker does, at a scale of one.
-                const bool keptOutlines = painter.combinedTransform().type() <= QTransform::TxTranslate;
-                QPainterPath outlines;
-                outlines.setFillRule(Qt::WindingFill);
-                if (glyphs) {
-                    for (const PaintedGlyph& glyph : *glyphs)
-                        if (glyph.ink.intersects(due)) {
-                            path.addPath(glyphPath(glyph.font, glyph.index).translated(glyph.position));
-                            if (keptOutlines)
-                                outlines.addPath(
-                                    glyphOutline(glyph.font, glyph.index, format->textOutline()).translated(glyph.position));
-                        }
-                } else {
+                if (!glyphs) {
                     layout->lineAt(i).draw(&painter, origin + layout->position());
                     continue;
                 }
-                if (path.isEmpty())
+                // The glyphs' outlines stroked once each and kept: stroking is much of a
+                // paint, and a key paints most of a line's glyphs again, moved. Only where
+                // the painter strokes as the stroker does, at a scale of one.
+                const QTransform transform = painter.combinedTransform();
+                const bool keptOutlines = transform.type() <= QTransform::TxTranslate;
+                std::vector<Piece> pieces;
+                for (const PaintedGlyph& glyph : *glyphs) {
+                    if (!glyph.ink.intersects(due))
+                        continue;
+                    Piece piece{glyphPath(glyph.font, glyph.index).translated(glyph.position), {}, {}};
+                    if (piece.fill.isEmpty())
+                        continue;
+                    if (keptOutlines) {
+                        piece.outline =
+                            glyphOutline(glyph.font, glyph.index, format->textOutline()).translated(glyph.position);
+                        piece.pixels =
+                            transform.mapRect(piece.fill.controlPointRect() | piece.outline.controlPointRect())
+                                .toAlignedRect();
+                    }
+                    pieces.push_back(std::move(piece));
+                }
+                if (pieces.empty())
                     continue;
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.setBrush(fill);
                 if (keptOutlines) {
-                    // Filled, then outlined, as a path drawn with the pen is.
-                    painter.setPen(Qt::NoPen);
-                    painter.drawPath(path);
-                    painter.setBrush(format->textOutline().brush());
-                    painter.drawPath(outlines);
+                    paintPieces(painter, pieces, fill, format->textOutline().brush());
                 } else {
+                    QPainterPath path;
+                    path.setFillRule(Qt::WindingFill);
+                    for (const Piece& piece : pieces)
+                        path.addPath(piece.fill);
+                    painter.setBrush(fill);
                     painter.setPen(format->textOutline());
                     painter.drawPath(path);
                 }
