@@ -401,23 +401,24 @@ bool InlineCaptionTextView::paintsOutlinedText() const
 
 namespace {
 
-// A glyph to paint: its fill and kept outline where it shows, and the device pixels they
-// reach.
+// A glyph to paint: its fill and kept outline (none where the pen strokes it), and the
+// device pixels they reach.
 struct Piece {
     QPainterPath fill;
     QPainterPath outline;
     QRect pixels;
 };
 
-// Fills the pieces, then outlines them, as one path each would: the rasteriser keeps each
-// scanline's cells in a list it walks for every cell it adds, so a path of many glyphs
-// costs far more than its glyphs alone. Glyphs whose pixels lie a column apart from all
-// others share no cell, so each such run is painted on its own with the same pixels.
-void paintPieces(QPainter& painter, std::vector<Piece>& pieces, const QBrush& fill, const QBrush& outline)
+// Fills the pieces and outlines them (with their kept outlines filled in `outline`'s
+// brush, or stroked with `outline`), as one path of them all would be: the rasteriser
+// keeps each scanline's cells in a list it walks for every cell it adds, so a path of
+// many glyphs costs far more than its glyphs alone. Glyphs whose pixels lie a column apart
+// from all others share no cell, so each such run is painted on its own with the same
+// pixels.
+void paintPieces(QPainter& painter, std::vector<Piece>& pieces, const QBrush& fill, const QPen& outline, bool kept)
 {
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const Piece& a, const Piece& b) { return a.pixels.left() < b.pixels.left(); });
-    painter.setPen(Qt::NoPen);
     for (std::size_t first = 0; first < pieces.size();) {
         int right = pieces[first].pixels.right();
         std::size_t end = first + 1;
@@ -431,11 +432,17 @@ void paintPieces(QPainter& painter, std::vector<Piece>& pieces, const QBrush& fi
             fills.addPath(pieces[k].fill);
             outlines.addPath(pieces[k].outline);
         }
-        // Filled, then outlined, as a path drawn with the pen is.
         painter.setBrush(fill);
-        painter.drawPath(fills);
-        painter.setBrush(outline);
-        painter.drawPath(outlines);
+        if (kept) {
+            // Filled, then outlined, as a path drawn with the pen is.
+            painter.setPen(Qt::NoPen);
+            painter.drawPath(fills);
+            painter.setBrush(outline.brush());
+            painter.drawPath(outlines);
+        } else {
+            painter.setPen(outline);
+            painter.drawPath(fills);
+        }
         first = end;
     }
 }
@@ -478,9 +485,17 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                 }
                 // The glyphs' outlines stroked once each and kept: stroking is much of a
                 // paint, and a key paints most of a line's glyphs again, moved. Only where
-                // the painter strokes as the stroker does, at a scale of one.
+                // the painter strokes as the stroker does: at a scale of one, with a pen
+                // wider than a pixel (a thinner one it draws as hairlines of its own).
+                const QPen& pen = format->textOutline();
                 const QTransform transform = painter.combinedTransform();
-                const bool keptOutlines = transform.type() <= QTransform::TxTranslate;
+                const bool keptOutlines =
+                    transform.type() <= QTransform::TxTranslate && !pen.isCosmetic() && pen.widthF() > 1;
+                // How far past a glyph's outline the pen reaches, in device pixels, with a
+                // pixel of smoothing; any glyph may reach any other under a turn or shear.
+                const double scale = std::max(std::abs(transform.m11()), std::abs(transform.m22()));
+                const int reach = int(std::ceil(pen.widthF() * std::max(scale, 1.0) / 2)) + 2;
+                const bool apart = transform.type() <= QTransform::TxScale;
                 std::vector<Piece> pieces;
                 for (const PaintedGlyph& glyph : *glyphs) {
                     if (!glyph.ink.intersects(due))
@@ -489,11 +504,16 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                     if (piece.fill.isEmpty())
                         continue;
                     if (keptOutlines) {
-                        piece.outline =
-                            glyphOutline(glyph.font, glyph.index, format->textOutline()).translated(glyph.position);
+                        piece.outline = glyphOutline(glyph.font, glyph.index, pen).translated(glyph.position);
                         piece.pixels =
                             transform.mapRect(piece.fill.controlPointRect() | piece.outline.controlPointRect())
                                 .toAlignedRect();
+                    } else if (apart) {
+                        piece.pixels = transform.mapRect(piece.fill.controlPointRect())
+                                           .toAlignedRect()
+                                           .adjusted(-reach, -reach, reach, reach);
+                    } else {
+                        piece.pixels = QRect(-(1 << 28), 0, 1 << 29, 1);
                     }
                     pieces.push_back(std::move(piece));
                 }
@@ -501,17 +521,7 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                     continue;
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing);
-                if (keptOutlines) {
-                    paintPieces(painter, pieces, fill, format->textOutline().brush());
-                } else {
-                    QPainterPath path;
-                    path.setFillRule(Qt::WindingFill);
-                    for (const Piece& piece : pieces)
-                        path.addPath(piece.fill);
-                    painter.setBrush(fill);
-                    painter.setPen(format->textOutline());
-                    painter.drawPath(path);
-                }
+                paintPieces(painter, pieces, fill, pen, keptOutlines);
                 painter.restore();
             }
         }
