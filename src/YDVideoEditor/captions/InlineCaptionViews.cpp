@@ -491,10 +491,12 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
                 const QTransform transform = painter.combinedTransform();
                 const bool keptOutlines =
                     transform.type() <= QTransform::TxTranslate && !pen.isCosmetic() && pen.widthF() > 1;
-                // How far past a glyph's outline the pen reaches, in device pixels, with a
-                // pixel of smoothing; any glyph may reach any other under a turn or shear.
+                // How far past a glyph's outline the pen may reach, in device pixels (a
+                // mitred corner as far as its limit), with a pixel of smoothing; any glyph
+                // may reach any other under a turn or shear.
                 const double scale = std::max(std::abs(transform.m11()), std::abs(transform.m22()));
-                const int reach = int(std::ceil(pen.widthF() * std::max(scale, 1.0) / 2)) + 2;
+                const int reach =
+                    int(std::ceil(pen.widthF() * std::max(scale, 1.0) * std::max(pen.miterLimit(), 1.0))) + 2;
                 const bool apart = transform.type() <= QTransform::TxScale;
                 std::vector<Piece> pieces;
                 for (const PaintedGlyph& glyph : *glyphs) {
