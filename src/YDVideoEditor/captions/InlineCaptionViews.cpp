@@ -399,6 +399,56 @@ bool InlineCaptionTextView::paintsOutlinedText() const
     return true;
 }
 
+namespace {
+
+// A glyph to paint: its fill and kept outline (none where the pen strokes it), and the
+// device pixels they reach.
+struct Piece {
+    QPainterPath fill;
+    QPainterPath outline;
+    QRect pixels;
+};
+
+// Fills the pieces and outlines them (with their kept outlines filled in `outline`'s
+// brush, or stroked with `outline`), as one path of them all would be: the rasteriser
+// keeps each scanline's cells in a list it walks for every cell it adds, so a path of
+// many glyphs costs far more than its glyphs alone. Glyphs whose pixels lie a column apart
+// from all others share no cell, so each such run is painted on its own with the same
+// pixels.
+void paintPieces(QPainter& painter, std::vector<Piece>& pieces, const QBrush& fill, const QPen& outline, bool kept)
+{
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.pixels.left() < b.pixels.left(); });
+    for (std::size_t first = 0; first < pieces.size();) {
+        int right = pieces[first].pixels.right();
+        std::size_t end = first + 1;
+        while (end < pieces.size() && pieces[end].pixels.left() <= right + 1)
+            right = std::max(right, pieces[end++].pixels.right());
+        QPainterPath fills;
+        fills.setFillRule(Qt::WindingFill);
+        QPainterPath outlines;
+        outlines.setFillRule(Qt::WindingFill);
+        for (std::size_t k = first; k < end; ++k) {
+            fills.addPath(pieces[k].fill);
+            outlines.addPath(pieces[k].outline);
+        }
+        painter.setBrush(fill);
+        if (kept) {
+            // Filled, then outlined, as a path drawn with the pen is.
+            painter.setPen(Qt::NoPen);
+            painter.drawPath(fills);
+            painter.setBrush(outline.brush());
+            painter.drawPath(outlines);
+        } else {
+            painter.setPen(outline);
+            painter.drawPath(fills);
+        }
+        first = end;
+    }
+}
+
+} // namespace
+
 void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
 {
     // As the text control paints the paragraphs: the same clip, pen, order of lines and
@@ -429,41 +479,51 @@ void InlineCaptionTextView::paintOutlinedText(QPaintEvent* event)
             const double margin = inkMargin(*format);
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const auto glyphs = glyphsOf(layout->lineAt(i), layout->text(), origin + layout->position(), margin);
-                QPainterPath path;
-                path.setFillRule(Qt::WindingFill);
-                // The glyphs' outlines stroked once each and kept: stroking is much of a
-                // paint, and a key paints most of a line's glyphs again, moved. Only where
-                // the painter strokes as the stroker does, at a scale of one.
-                const bool keptOutlines = painter.combinedTransform().type() <= QTransform::TxTranslate;
-                QPainterPath outlines;
-                outlines.setFillRule(Qt::WindingFill);
-                if (glyphs) {
-                    for (const PaintedGlyph& glyph : *glyphs)
-                        if (glyph.ink.intersects(due)) {
-                            path.addPath(glyphPath(glyph.font, glyph.index).translated(glyph.position));
-                            if (keptOutlines)
-                                outlines.addPath(
-                                    glyphOutline(glyph.font, glyph.index, format->textOutline()).translated(glyph.position));
-                        }
-                } else {
+                if (!glyphs) {
                     layout->lineAt(i).draw(&painter, origin + layout->position());
                     continue;
                 }
-                if (path.isEmpty())
+                // The glyphs' outlines stroked once each and kept: stroking is much of a
+                // paint, and a key paints most of a line's glyphs again, moved. Only where
+                // the painter strokes as the stroker does: at a scale of one, with a pen
+                // wider than a pixel (a thinner one it draws as hairlines of its own).
+                const QPen& pen = format->textOutline();
+                const QTransform transform = painter.combinedTransform();
+                const bool keptOutlines =
+                    transform.type() <= QTransform::TxTranslate && !pen.isCosmetic() && pen.widthF() > 1;
+                // How far past a glyph's outline the pen may reach, in device pixels (a
+                // mitred corner as far as its limit), with a pixel of smoothing; any glyph
+                // may reach any other under a turn or shear.
+                const double scale = std::max(std::abs(transform.m11()), std::abs(transform.m22()));
+                const int reach =
+                    int(std::ceil(pen.widthF() * std::max(scale, 1.0) * std::max(pen.miterLimit(), 1.0))) + 2;
+                const bool apart = transform.type() <= QTransform::TxScale;
+                std::vector<Piece> pieces;
+                for (const PaintedGlyph& glyph : *glyphs) {
+                    if (!glyph.ink.intersects(due))
+                        continue;
+                    Piece piece{glyphPath(glyph.font, glyph.index).translated(glyph.position), {}, {}};
+                    if (piece.fill.isEmpty())
+                        continue;
+                    if (keptOutlines) {
+                        piece.outline = glyphOutline(glyph.font, glyph.index, pen).translated(glyph.position);
+                        piece.pixels =
+                            transform.mapRect(piece.fill.controlPointRect() | piece.outline.controlPointRect())
+                                .toAlignedRect();
+                    } else if (apart) {
+                        piece.pixels = transform.mapRect(piece.fill.controlPointRect())
+                                           .toAlignedRect()
+                                           .adjusted(-reach, -reach, reach, reach);
+                    } else {
+                        piece.pixels = QRect(-(1 << 28), 0, 1 << 29, 1);
+                    }
+                    pieces.push_back(std::move(piece));
+                }
+                if (pieces.empty())
                     continue;
                 painter.save();
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.setBrush(fill);
-                if (keptOutlines) {
-                    // Filled, then outlined, as a path drawn with the pen is.
-                    painter.setPen(Qt::NoPen);
-                    painter.drawPath(path);
-                    painter.setBrush(format->textOutline().brush());
-                    painter.drawPath(outlines);
-                } else {
-                    painter.setPen(format->textOutline());
-                    painter.drawPath(path);
-                }
+                paintPieces(painter, pieces, fill, pen, keptOutlines);
                 painter.restore();
             }
         }

@@ -779,7 +779,8 @@ TEST_F(PaintedField, ALetterRepaintsOnlyTheLineItChanges)
 }
 
 // The field draws its outlined text glyph by glyph, as the text control draws it whole:
-// the same pixels for every text, look and width, the caret included. An inert extra
+// the same pixels for every text, look and width, the caret included, though it paints
+// the glyphs that stand apart from the rest on their own. An inert extra
 // selection (no range, no format) has the text control draw it for comparison.
 TEST_F(PaintedField, TheOutlinedTextShowsAsTheTextControlDrawsIt)
 {
@@ -800,6 +801,11 @@ TEST_F(PaintedField, TheOutlinedTextShowsAsTheTextControlDrawsIt)
         {"scripts mixed in a line", QStringLiteral("hello привет world"), "#FFFFFF", 0.12, 220},
         {"right to left", QStringLiteral("مرحبا بالعالم and more"), "#FFFFFF", 0.12, 220},
         {"one long word", QString(30, QLatin1Char('w')), "#FFFFFF", 0.12, 160},
+        // A pen of a pixel or less, which the painter draws as hairlines, not as a stroke.
+        {"a hairline outline", QStringLiteral("once upon a time there lived a quiet fox by the sea"), "#FFFFFF", 0.04, 220},
+        // Glyphs a space or more apart, painted in runs of their own.
+        {"letters spaced apart", QStringLiteral("i l  j   f    ri  tl   y."), "#FFFFFF", 0.12, 220},
+        {"letters spaced apart in a hairline", QStringLiteral("i l  j   f    ri  tl   y."), "#FFFFFF", 0.04, 220},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
