@@ -402,6 +402,16 @@ void CompositionFrameReader::setDecodingFewer(bool fewer, const MediaTime& drawn
     }
 }
 
+void CompositionFrameReader::setLongestSide(int longestSide)
+{
+    runtime::MutexLock lock(mutex_);
+    options_.trackOptions.longestSide = longestSide;
+    for (auto& [id, readers] : readers_) {
+        for (auto& reader : readers)
+            reader->reader->setLongestSide(longestSide);
+    }
+}
+
 std::int64_t CompositionFrameReader::decodedFrameCount() const
 {
     runtime::MutexLock lock(mutex_);

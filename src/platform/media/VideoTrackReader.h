@@ -148,6 +148,10 @@ public:
 
     // The size of the pictures handed out.
     QSize outputSize() const;
+    // Options::longestSide from the next picture converted on (a preview whose view
+    // changed size). Made smaller, the pictures kept serve on at their size; made
+    // larger, they are let go, and a time read again is decoded again at the new size.
+    void setLongestSide(int longestSide);
 
     // Pictures the decoder produced and seeks made, so far: what a test checks to know
     // that nothing was decoded twice.
