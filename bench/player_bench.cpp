@@ -43,13 +43,14 @@
 //   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
 //                                     [--hevc4k | --h264-1080p | --h264-4k | --source FILE]
 //                                     [--rate R] [--gop N] [--8bit] [--off-key]
-//                                     [--proxy | --beside] [--busy | --starved]
+//                                     [--proxy | --beside] [--busy | --starved] [--render-size]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
 //        --proxy: play its preview proxy; --beside: play the source while its proxy
 //        and its thumbnails are made; --busy: a process spinning on the last of the
 //        cores the bench may use, from before the proxy is made to the end; --starved:
-//        two processes spinning on all of its cores)
+//        two processes spinning on all of its cores; --render-size: the player composes
+//        at the edit's 720 x 1280 rather than the 405 x 720 the preview paints)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
@@ -369,6 +370,7 @@ int main(int argc, char** argv)
     bool busy = false;
     bool offKey = false;
     bool starved = false;
+    bool atRenderSize = false;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
     int seeks = 40;
@@ -399,6 +401,8 @@ int main(int argc, char** argv)
             busy = true;
         else if (std::strcmp(argv[i], "--starved") == 0)
             starved = true;
+        else if (std::strcmp(argv[i], "--render-size") == 0)
+            atRenderSize = true;
         else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
             given = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
@@ -505,13 +509,17 @@ int main(int argc, char** argv)
     std::printf("%zu composited texts, %zu overlay-tree pictures, %s compositor\n", flats.size(),
                 treeElements.size(), built.usesLayeredCompositor() ? "layered" : "plain");
 
+    // The preview: each new picture painted at a preview size with the overlay tree at
+    // its time, on the main thread. The player is told that size, as the editor's preview
+    // tells it its canvas's, unless --render-size keeps it composing at the edit's size.
+    QImage preview(405, 720, QImage::Format_ARGB32_Premultiplied);
     player::Player player({.audioOutput = output});
+    if (!atRenderSize)
+        player.setShownSize(preview.size());
     player.replaceCurrentItem(item);
     turnUntil([&] { return player.videoOutput()->currentFrame().has_value(); });
-
-    // The preview: each new picture painted at a preview size with the overlay tree at
-    // its time, on the main thread.
-    QImage preview(405, 720, QImage::Format_ARGB32_Premultiplied);
+    std::printf("pictures composed at %d x %d\n", player.videoOutput()->currentFrame()->image.width(),
+                player.videoOutput()->currentFrame()->image.height());
     QElapsedTimer paintTimer;
     std::vector<double> paints;
     QElapsedTimer wall;
