@@ -44,13 +44,15 @@
 //                                     [--hevc4k | --h264-1080p | --h264-4k | --source FILE]
 //                                     [--rate R] [--gop N] [--8bit] [--off-key]
 //                                     [--proxy | --beside] [--busy | --starved] [--render-size]
+//                                     [--grab DIR]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
 //        --proxy: play its preview proxy; --beside: play the source while its proxy
 //        and its thumbnails are made; --busy: a process spinning on the last of the
 //        cores the bench may use, from before the proxy is made to the end; --starved:
 //        two processes spinning on all of its cores; --render-size: the player composes
-//        at the edit's 720 x 1280 rather than the 405 x 720 the preview paints)
+//        at the edit's 720 x 1280 rather than the 405 x 720 the preview paints; --grab:
+//        the preview painted at four times, paused, written to DIR as PNG files)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
@@ -85,6 +87,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -371,6 +374,7 @@ int main(int argc, char** argv)
     bool offKey = false;
     bool starved = false;
     bool atRenderSize = false;
+    QString grabs;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
     int seeks = 40;
@@ -403,6 +407,8 @@ int main(int argc, char** argv)
             starved = true;
         else if (std::strcmp(argv[i], "--render-size") == 0)
             atRenderSize = true;
+        else if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc)
+            grabs = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
             given = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
@@ -522,6 +528,12 @@ int main(int argc, char** argv)
                 player.videoOutput()->currentFrame()->image.height());
     QElapsedTimer paintTimer;
     std::vector<double> paints;
+    const auto paintPreview = [&](const player::VideoOutput::Frame& frame) {
+        QPainter painter(&preview);
+        painter.drawImage(QRectF(QPointF(0, 0), preview.size()), frame.image);
+        painter.scale(preview.width() / renderSize.width(), preview.height() / renderSize.height());
+        layers::paint(painter, layers::visibleElements(treeElements, frame.time.seconds()));
+    };
     QElapsedTimer wall;
     std::map<int, double> flashShown; // edit second → wall seconds
     std::map<int, double> clickHeard;
@@ -611,11 +623,7 @@ int main(int argc, char** argv)
             flashShown.emplace(second, now);
         }
         paintTimer.start();
-        QPainter painter(&preview);
-        painter.drawImage(QRectF(QPointF(0, 0), preview.size()), frame->image);
-        painter.scale(preview.width() / renderSize.width(), preview.height() / renderSize.height());
-        layers::paint(painter, layers::visibleElements(treeElements, time));
-        painter.end();
+        paintPreview(*frame);
         paints.push_back(paintTimer.nsecsElapsed() / 1e6);
     });
     // The processor time of every thread of the process (the decoder's too) while playing:
@@ -837,5 +845,21 @@ int main(int argc, char** argv)
                 percentile(tolerant, 0.5), percentile(tolerant, 0.95), percentile(tolerantProcessor, 0.5));
     std::printf("exact seeks: median %.1f ms, 95%% %.1f ms; processor time median %.1f ms\n", percentile(exact, 0.5),
                 percentile(exact, 0.95), percentile(exactProcessor, 0.5));
+    // The preview as painted at a few times, paused on each: what its pictures look like.
+    if (!grabs.isEmpty()) {
+        for (const double at : {2.5, 4.3, 6.7, 9.4}) {
+            if (at >= duration)
+                continue;
+            std::optional<bool> finished;
+            player.seek(MediaTime::fromSeconds(at), MediaTime::zero(), MediaTime::zero(), [&](bool done) { finished = done; });
+            turnUntil([&] { return finished.has_value(); });
+            const auto frame = player.videoOutput()->currentFrame();
+            if (!frame)
+                continue;
+            paintPreview(*frame);
+            preview.save(QDir(grabs).filePath(QStringLiteral("preview-%1.png").arg(at, 0, 'f', 1)));
+        }
+        std::printf("the preview at 2.5, 4.3, 6.7 and 9.4 s written to %s\n", qPrintable(grabs));
+    }
     return 0;
 }

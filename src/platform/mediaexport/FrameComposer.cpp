@@ -141,7 +141,8 @@ bool fillsByScaling(const media::AffineTransform& transform, QSize picture, QSiz
         && std::abs(landed.bottom() - frame.height()) < kEdgeSlack;
 }
 
-// The least even size of `full`'s shape that covers `shownIn`, at most `full`.
+// The least size of `full`'s shape that covers `shownIn`, at most `full`. Not made even:
+// no encoder takes it, and a frame of the view's own pixels is painted without scaling.
 QSize coveringSize(QSize full, QSize shownIn)
 {
     if (full.isEmpty() || shownIn.width() < 1 || shownIn.height() < 1)
@@ -149,12 +150,8 @@ QSize coveringSize(QSize full, QSize shownIn)
     const double scale = std::max(double(shownIn.width()) / full.width(), double(shownIn.height()) / full.height());
     if (scale >= 1)
         return full;
-    const auto evenAbove = [](double v) {
-        const int whole = static_cast<int>(std::ceil(v - 1e-9));
-        return std::max(2, whole + (whole & 1));
-    };
-    return QSize(std::min(full.width(), evenAbove(full.width() * scale)),
-                 std::min(full.height(), evenAbove(full.height() * scale)));
+    const auto above = [](double v) { return std::max(1, static_cast<int>(std::ceil(v - 1e-9))); };
+    return QSize(std::min(full.width(), above(full.width() * scale)), std::min(full.height(), above(full.height() * scale)));
 }
 
 QSize pictureSize(const media::DecodedFrame& frame)

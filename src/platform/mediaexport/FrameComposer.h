@@ -40,8 +40,8 @@ public:
     FrameComposer(std::shared_ptr<const media::Composition> composition,
                   std::shared_ptr<const media::VideoComposition> videoComposition, QSize shownIn = QSize());
 
-    // Even pixels for an encoder: the size of the frames composed, the render size
-    // rounded down to even numbers unless a smaller `shownIn` scaled it.
+    // The size of the frames composed: even pixels for an encoder, the render size
+    // rounded down to even numbers, unless a smaller `shownIn` scaled it.
     QSize renderSize() const { return renderSize_; }
     // The render size the video composition's coordinates are in (even pixels), and
     // their map onto the composed frame: identity unless `shownIn` scaled it down.

@@ -190,7 +190,7 @@ TEST(FrameComposerTests, aPreviewsShownSizeComposesTheSameFrameInFewerPixels)
         {QSize(50, 30), QSize(50, 30)},
         {QSize(50, 10), QSize(50, 30)},  // covers a wider view
         {QSize(10, 30), QSize(50, 30)},  // and a taller one
-        {QSize(33, 19), QSize(34, 20)},  // rounded up to even pixels
+        {QSize(33, 19), QSize(33, 20)},  // rounded up, odd or even
     };
     for (const Case& c : cases) {
         FrameComposer composer(composition, video, c.shownIn);
@@ -272,9 +272,9 @@ TEST(FrameComposerTests, aCustomCompositorIsToldWhereTheRenderLandsOnASmallerFra
     sources.instruction = instruction;
     sources.frames = {{track->trackID(), solid(QSize(720, 1280), Qt::red)}};
 
-    EXPECT_EQ(FrameComposer(composition, video, QSize(405, 720)).compose(sources).image.size(), QSize(406, 720));
-    EXPECT_EQ(seen.buffer, QSize(406, 720));
-    EXPECT_EQ(seen.renderTransform, QTransform::fromScale(406.0 / 720, 720.0 / 1280));
+    EXPECT_EQ(FrameComposer(composition, video, QSize(405, 720)).compose(sources).image.size(), QSize(405, 720));
+    EXPECT_EQ(seen.buffer, QSize(405, 720));
+    EXPECT_EQ(seen.renderTransform, QTransform::fromScale(405.0 / 720, 720.0 / 1280));
 
     EXPECT_EQ(FrameComposer(composition, video).compose(sources).image.size(), QSize(720, 1280));
     EXPECT_EQ(seen.buffer, QSize(720, 1280));
