@@ -224,7 +224,8 @@ struct VideoTrackReader::State {
         outputSize = options.outputSize.isEmpty() ? shownPicture
                                                   : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
         const int longer = std::max(outputSize.width(), outputSize.height());
-        if (options.outputSize.isEmpty() && options.longestSide > 0 && longer > options.longestSide) {
+        if (options.outputSize.isEmpty() && options.longestSide > 0 && longer > options.longestSide
+            && longer > options.keepsUpTo) {
             reducedRatio = double(options.longestSide) / longer;
             outputSize = QSize(std::max(1, static_cast<int>(std::lround(outputSize.width() * reducedRatio))),
                                std::max(1, static_cast<int>(std::lround(outputSize.height() * reducedRatio))));
@@ -238,12 +239,14 @@ struct VideoTrackReader::State {
     // Pictures converted from now on are reduced to `longestSide` (0: never). Smaller,
     // those already converted serve on (placed by their own device pixel ratio); larger,
     // they are let go, so that the picture on screen is decoded again sharp.
-    void setLongestSide(int longestSide)
+    void setLongestSide(int longestSide, int keepsUpTo)
     {
         longestSide = std::max(longestSide, 0);
-        if (longestSide == options.longestSide)
+        keepsUpTo = std::max(keepsUpTo, 0);
+        if (longestSide == options.longestSide && keepsUpTo == options.keepsUpTo)
             return;
         options.longestSide = longestSide;
+        options.keepsUpTo = keepsUpTo;
         const QSize before = outputSize;
         sizeOutput();
         if (outputSize == before)
@@ -933,7 +936,7 @@ void VideoTrackReader::setDrawnEvery(const MediaTime& step) { state_->setDrawnEv
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
 
-void VideoTrackReader::setLongestSide(int longestSide) { state_->setLongestSide(longestSide); }
+void VideoTrackReader::setLongestSide(int longestSide, int keepsUpTo) { state_->setLongestSide(longestSide, keepsUpTo); }
 
 QSize shownSize(const AVFrame& decoded)
 {

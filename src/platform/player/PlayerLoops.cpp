@@ -179,6 +179,11 @@ void Player::Core::videoLoop()
                         media::CompositionFrameReader::Options options;
                         options.trackOptions.longestSide =
                             std::max(composer->renderSize().width(), composer->renderSize().height());
+                        // Composed smaller for a view, a picture the render size holds
+                        // whole is still converted unscaled: scaling it in the conversion
+                        // costs more than the compositor's.
+                        options.trackOptions.keepsUpTo =
+                            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height());
                         // Only images are drawn: the decoder's pictures go once converted.
                         options.trackOptions.keepsDecodedPictures = false;
                         options.standIns = standIns;
@@ -207,7 +212,8 @@ void Player::Core::videoLoop()
                         composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition,
                                                                                 shownIn);
                         reader->setLongestSide(
-                            std::max(composer->renderSize().width(), composer->renderSize().height()));
+                            std::max(composer->renderSize().width(), composer->renderSize().height()),
+                            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()));
                     } catch (const std::exception& error) {
                         playerLog().error("The new video composition cannot draw: {}",
                                           runtime::pub(std::string(error.what())));
