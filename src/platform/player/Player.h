@@ -105,9 +105,11 @@ public:
 
     // The size in device pixels a view shows the pictures at: they are composed no larger
     // than it needs (the least size of the render's shape that covers it, never above the
-    // render size) and converted from the decoder straight to that size. A view that
-    // changes size says so again, and the next picture is composed at the new size (a
-    // paused one is drawn again). Empty (the default): the render size, as an export.
+    // render size), and a source larger than the render size is converted from the
+    // decoder straight to that size (one the render holds whole keeps its own: scaling it
+    // in the conversion costs more). A view that changes size says so again, and the next
+    // picture is composed at the new size (a paused one is drawn again). Empty (the
+    // default): the render size, as an export.
     void setShownSize(QSize devicePixels);
     QSize shownSize() const;
 
