@@ -528,8 +528,9 @@ int main(int argc, char** argv)
                 player.videoOutput()->currentFrame()->image.height());
     QElapsedTimer paintTimer;
     std::vector<double> paints;
-    const auto paintPreview = [&](const player::VideoOutput::Frame& frame) {
+    const auto paintPreview = [&](const player::VideoOutput::Frame& frame, bool smooth = false) {
         QPainter painter(&preview);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         painter.drawImage(QRectF(QPointF(0, 0), preview.size()), frame.image);
         painter.scale(preview.width() / renderSize.width(), preview.height() / renderSize.height());
         layers::paint(painter, layers::visibleElements(treeElements, frame.time.seconds()));
@@ -856,7 +857,8 @@ int main(int argc, char** argv)
             const auto frame = player.videoOutput()->currentFrame();
             if (!frame)
                 continue;
-            paintPreview(*frame);
+            // Scaled smoothly, as the editor's canvas paints it.
+            paintPreview(*frame, true);
             preview.save(QDir(grabs).filePath(QStringLiteral("preview-%1.png").arg(at, 0, 'f', 1)));
         }
         std::printf("the preview at 2.5, 4.3, 6.7 and 9.4 s written to %s\n", qPrintable(grabs));
