@@ -43,13 +43,16 @@
 //   taskset -c 0,1 bench/player_bench [seconds] [--sink] [--seeks N]
 //                                     [--hevc4k | --h264-1080p | --h264-4k | --source FILE]
 //                                     [--rate R] [--gop N] [--8bit] [--off-key]
-//                                     [--proxy | --beside] [--busy | --starved]
+//                                     [--proxy | --beside] [--busy | --starved] [--render-size]
+//                                     [--grab DIR]
 //       (default 60 s; --sink: the sound server's output on a private PulseAudio; N
 //        seeks of each kind, default 40; --hevc4k, --h264-1080p: a phone's source;
 //        --proxy: play its preview proxy; --beside: play the source while its proxy
 //        and its thumbnails are made; --busy: a process spinning on the last of the
 //        cores the bench may use, from before the proxy is made to the end; --starved:
-//        two processes spinning on all of its cores)
+//        two processes spinning on all of its cores; --render-size: the player composes
+//        at the edit's 720 x 1280 rather than the 405 x 720 the preview paints; --grab:
+//        the preview painted at four times, paused, written to DIR as PNG files)
 
 #include "YDVideoEditorCore/cutout/CutoutMasks.h"
 #include "YDVideoEditorCore/cutout/ThumbnailProvider.h"
@@ -84,6 +87,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -369,6 +373,8 @@ int main(int argc, char** argv)
     bool busy = false;
     bool offKey = false;
     bool starved = false;
+    bool atRenderSize = false;
+    QString grabs;
     SourceKind kind = SourceKind::edit720;
     int seconds = 60;
     int seeks = 40;
@@ -399,6 +405,10 @@ int main(int argc, char** argv)
             busy = true;
         else if (std::strcmp(argv[i], "--starved") == 0)
             starved = true;
+        else if (std::strcmp(argv[i], "--render-size") == 0)
+            atRenderSize = true;
+        else if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc)
+            grabs = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--source") == 0 && i + 1 < argc)
             given = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--seeks") == 0 && i + 1 < argc)
@@ -505,15 +515,26 @@ int main(int argc, char** argv)
     std::printf("%zu composited texts, %zu overlay-tree pictures, %s compositor\n", flats.size(),
                 treeElements.size(), built.usesLayeredCompositor() ? "layered" : "plain");
 
+    // The preview: each new picture painted at a preview size with the overlay tree at
+    // its time, on the main thread. The player is told that size, as the editor's preview
+    // tells it its canvas's, unless --render-size keeps it composing at the edit's size.
+    QImage preview(405, 720, QImage::Format_ARGB32_Premultiplied);
     player::Player player({.audioOutput = output});
+    if (!atRenderSize)
+        player.setShownSize(preview.size());
     player.replaceCurrentItem(item);
     turnUntil([&] { return player.videoOutput()->currentFrame().has_value(); });
-
-    // The preview: each new picture painted at a preview size with the overlay tree at
-    // its time, on the main thread.
-    QImage preview(405, 720, QImage::Format_ARGB32_Premultiplied);
+    std::printf("pictures composed at %d x %d\n", player.videoOutput()->currentFrame()->image.width(),
+                player.videoOutput()->currentFrame()->image.height());
     QElapsedTimer paintTimer;
     std::vector<double> paints;
+    const auto paintPreview = [&](const player::VideoOutput::Frame& frame, bool smooth = false) {
+        QPainter painter(&preview);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        painter.drawImage(QRectF(QPointF(0, 0), preview.size()), frame.image);
+        painter.scale(preview.width() / renderSize.width(), preview.height() / renderSize.height());
+        layers::paint(painter, layers::visibleElements(treeElements, frame.time.seconds()));
+    };
     QElapsedTimer wall;
     std::map<int, double> flashShown; // edit second → wall seconds
     std::map<int, double> clickHeard;
@@ -603,11 +624,7 @@ int main(int argc, char** argv)
             flashShown.emplace(second, now);
         }
         paintTimer.start();
-        QPainter painter(&preview);
-        painter.drawImage(QRectF(QPointF(0, 0), preview.size()), frame->image);
-        painter.scale(preview.width() / renderSize.width(), preview.height() / renderSize.height());
-        layers::paint(painter, layers::visibleElements(treeElements, time));
-        painter.end();
+        paintPreview(*frame);
         paints.push_back(paintTimer.nsecsElapsed() / 1e6);
     });
     // The processor time of every thread of the process (the decoder's too) while playing:
@@ -829,5 +846,22 @@ int main(int argc, char** argv)
                 percentile(tolerant, 0.5), percentile(tolerant, 0.95), percentile(tolerantProcessor, 0.5));
     std::printf("exact seeks: median %.1f ms, 95%% %.1f ms; processor time median %.1f ms\n", percentile(exact, 0.5),
                 percentile(exact, 0.95), percentile(exactProcessor, 0.5));
+    // The preview as painted at a few times, paused on each: what its pictures look like.
+    if (!grabs.isEmpty()) {
+        for (const double at : {2.5, 4.3, 6.7, 9.4}) {
+            if (at >= duration)
+                continue;
+            std::optional<bool> finished;
+            player.seek(MediaTime::fromSeconds(at), MediaTime::zero(), MediaTime::zero(), [&](bool done) { finished = done; });
+            turnUntil([&] { return finished.has_value(); });
+            const auto frame = player.videoOutput()->currentFrame();
+            if (!frame)
+                continue;
+            // Scaled smoothly, as the editor's canvas paints it.
+            paintPreview(*frame, true);
+            preview.save(QDir(grabs).filePath(QStringLiteral("preview-%1.png").arg(at, 0, 'f', 1)));
+        }
+        std::printf("the preview at 2.5, 4.3, 6.7 and 9.4 s written to %s\n", qPrintable(grabs));
+    }
     return 0;
 }

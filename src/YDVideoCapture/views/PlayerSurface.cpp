@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace YDVideoCapture {
 
 PlayerSurface::PlayerSurface(QWidget* parent) : ui::View(parent)
@@ -16,11 +18,24 @@ PlayerSurface::PlayerSurface(QWidget* parent) : ui::View(parent)
 void PlayerSurface::setPlayer(std::shared_ptr<player::Player> player)
 {
     player_ = std::move(player);
+    tellShownSize();
     if (player_)
         link_->start();
     else
         link_->invalidate();
     update();
+}
+
+void PlayerSurface::layoutSubviews() { tellShownSize(); }
+
+void PlayerSurface::tellShownSize()
+{
+    if (!player_)
+        return;
+    // Rounded up: a picture a pixel short of the view would be stretched.
+    const double ratio = devicePixelRatioF();
+    player_->setShownSize(QSize(static_cast<int>(std::ceil(width() * ratio - 1e-6)),
+                                static_cast<int>(std::ceil(height() * ratio - 1e-6))));
 }
 
 void PlayerSurface::draw(QPainter& painter)

@@ -1,7 +1,9 @@
 #pragma once
 // A player's pictures filling a view (scaled to fill, cropped): on every display frame
 // while it is on screen the player's output shows what is due, and the view repaints
-// when the picture changed. The rewatch view and the clip window's preview show theirs.
+// when the picture changed. The player is told the view's size in device pixels (again
+// whenever it changes), so that a 4K take is composed no larger than the view shows it.
+// The rewatch view and the clip window's preview show theirs.
 //
 //   surface->setPlayer(player);   // none: nothing is drawn
 //
@@ -24,8 +26,11 @@ public:
 
 protected:
     void draw(QPainter& painter) override;
+    void layoutSubviews() override;
 
 private:
+    void tellShownSize();
+
     std::shared_ptr<player::Player> player_;
     ui::DisplayLink* link_;
 };

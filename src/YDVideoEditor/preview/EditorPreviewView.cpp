@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace YDVideoEditor {
 
@@ -234,6 +235,7 @@ void EditorPreviewView::configure(std::shared_ptr<player::Player> player)
 {
     player_ = std::move(player);
     overlayClock_.follow(player_);
+    tellShownSize();
     frameWatch_ = player_ ? player_->videoOutput()->frameChanges().sink([this](const media::MediaTime&) {
         if (!takePlayer_)
             canvas_->setNeedsDisplay();
@@ -367,7 +369,21 @@ void EditorPreviewView::layoutCanvas()
     layoutAccessories();
     layoutStatusRow();
     layoutHud();
+    tellShownSize();
     canvas_->setNeedsDisplay();
+}
+
+void EditorPreviewView::tellShownSize()
+{
+    // Rounded up: a picture a pixel short of the canvas would be stretched.
+    const QSizeF points = canvas_->frame().size();
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(points.width() * ratio - 1e-6)),
+                       static_cast<int>(std::ceil(points.height() * ratio - 1e-6)));
+    if (player_)
+        player_->setShownSize(pixels);
+    if (takePlayer_)
+        takePlayer_->setShownSize(pixels);
 }
 
 void EditorPreviewView::paintCanvas(QPainter& painter)
@@ -568,6 +584,7 @@ void EditorPreviewView::detachOverlayClock() { overlayClock_.detach(); }
 void EditorPreviewView::playTake(std::shared_ptr<player::Player> player)
 {
     takePlayer_ = std::move(player);
+    tellShownSize();
     takeFrameWatch_ = takePlayer_ ? takePlayer_->videoOutput()->frameChanges().sink(
                                         [this](const media::MediaTime&) { canvas_->setNeedsDisplay(); })
                                   : runtime::AnyCancellable();

@@ -249,6 +249,9 @@ private:
     void endWheelPinch();
 
     void layoutCanvas();
+    // Tells the players the canvas's size in device pixels, so that they compose no
+    // larger than it shows.
+    void tellShownSize();
     void layoutStatusRow();
     void layoutHud();
     void startHudFade(double start);

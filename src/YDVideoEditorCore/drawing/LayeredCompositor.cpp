@@ -112,14 +112,14 @@ void maskedLayer(Scratch& pictures, const QImage& source, const QImage& mask, co
 }
 
 void drawMain(QPainter& canvas, QImage& target, const LayeredInstruction& instruction, double time,
-              const frames::CompositionRequest& request)
+              const frames::CompositionRequest& request, const QTransform& view)
 {
     const frames::VideoFrame* source = request.sourceFrame(instruction.videoTrackID());
     if (!source || source->image.isNull())
         return;
     const frames::VideoFrame* mask =
         instruction.maskTrackID() ? request.sourceFrame(*instruction.maskTrackID()) : nullptr;
-    const QTransform transform = instruction.transform(time).toQTransform();
+    const QTransform transform = instruction.transform(time).toQTransform() * view;
     if (!hasExtent(mask)) {
         canvas.setTransform(transform);
         frames::drawPlaced(canvas, source->image);
@@ -141,7 +141,8 @@ void drawMain(QPainter& canvas, QImage& target, const LayeredInstruction& instru
 }
 
 void drawVideo(QPainter& canvas, QImage& target, const PlacedVideo& video, double time, const media::MediaTime& at,
-               const LayeredInstruction& instruction, const frames::CompositionRequest& request)
+               const LayeredInstruction& instruction, const frames::CompositionRequest& request,
+               const QTransform& view)
 {
     if (!video.place.timeRange.containsTime(at))
         return;
@@ -150,9 +151,10 @@ void drawVideo(QPainter& canvas, QImage& target, const PlacedVideo& video, doubl
         return;
     const PlacedVideo::Placement placement = video.placement(time, instruction.renderSize());
     const frames::VideoFrame* mask = video.place.maskTrackID ? request.sourceFrame(*video.place.maskTrackID) : nullptr;
-    const QTransform transform = placement.transform.toQTransform();
+    const QTransform transform = placement.transform.toQTransform() * view;
+    const QRectF frame = view.mapRect(placement.frame);
     const QRect area = areaOf(transform, frames::placedSize(source->image), target.size())
-                           .intersected(placement.frame.toAlignedRect());
+                           .intersected(frame.toAlignedRect());
     if (area.isEmpty())
         return;
     const double opacity = std::clamp(placement.opacity, 0.0, 1.0);
@@ -160,18 +162,19 @@ void drawVideo(QPainter& canvas, QImage& target, const PlacedVideo& video, doubl
     if (opacity < 1)
         canvas.setOpacity(opacity);
     if (!hasExtent(mask)) {
-        canvas.setClipRect(placement.frame);
+        canvas.setClipRect(frame);
         canvas.setTransform(transform);
         frames::drawPlaced(canvas, source->image);
     } else {
         Scratch& pictures = scratch();
-        maskedLayer(pictures, source->image, mask->image, transform, area, placement.frame);
+        maskedLayer(pictures, source->image, mask->image, transform, area, frame);
         canvas.drawImage(area.topLeft(), pictures.layer);
     }
     canvas.restore();
 }
 
-void drawOverlay(QPainter& canvas, const PlacedOverlay& overlay, double time, double renderHeight)
+void drawOverlay(QPainter& canvas, const PlacedOverlay& overlay, double time, double renderHeight,
+                 const QTransform& view)
 {
     if (!(overlay.start - kOverlayLead <= time && time < overlay.end))
         return;
@@ -180,7 +183,7 @@ void drawOverlay(QPainter& canvas, const PlacedOverlay& overlay, double time, do
         const double h = still->image.height();
         const QTransform toPicture(1, 0, 0, -1, 0, h);
         const QTransform toRender(1, 0, 0, -1, 0, renderHeight);
-        canvas.setTransform(toPicture * still->transform.toQTransform() * toRender);
+        canvas.setTransform(toPicture * still->transform.toQTransform() * toRender * view);
         canvas.drawImage(QPointF(0, 0), still->image);
         canvas.resetTransform();
         return;
@@ -195,6 +198,7 @@ void drawOverlay(QPainter& canvas, const PlacedOverlay& overlay, double time, do
     canvas.save();
     if (placed.opacity < 1)
         canvas.setOpacity(std::max(placed.opacity, 0.0));
+    canvas.setTransform(view);
     canvas.drawImage(placed.rect, picture);
     canvas.restore();
 }
@@ -254,6 +258,8 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
         target = target.convertToFormat(frames::kPixelFormat);
     const media::MediaTime at = request.compositionTime();
     const auto& elements = instruction.elements();
+    // The instruction's render coordinates on the target: a preview may compose smaller.
+    const QTransform view = request.renderTransform();
     // An opaque, unmasked main clip that covers the whole frame hides the black canvas
     // and everything under it: copy it in instead of blending over them.
     std::size_t first = 0;
@@ -265,7 +271,7 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
         const frames::VideoFrame* mask =
             instruction.maskTrackID() ? request.sourceFrame(*instruction.maskTrackID()) : nullptr;
         if (source && source->opaque && !source->image.isNull() && !hasExtent(mask)) {
-            const QRectF placed = instruction.transform(time).toQTransform().mapRect(
+            const QRectF placed = (instruction.transform(time).toQTransform() * view).mapRect(
                 QRectF(QPointF(0, 0), frames::placedSize(source->image)));
             if (placed.adjusted(1, 1, -1, -1).contains(QRectF(QPointF(0, 0), QSizeF(target.size()))))
                 covering = source;
@@ -276,7 +282,7 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
     canvas.setClipRect(QRect(QPoint(0, 0), target.size()));
     if (covering) {
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
-        canvas.setTransform(instruction.transform(time).toQTransform());
+        canvas.setTransform(instruction.transform(time).toQTransform() * view);
         frames::drawPlaced(canvas, covering->image);
         canvas.resetTransform();
         canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -287,11 +293,11 @@ void LayeredCompositor::composeFrame(const LayeredInstruction& instruction, doub
     for (std::size_t index = first; index < elements.size(); ++index) {
         const LayeredElement& element = elements[index];
         if (std::holds_alternative<MainVideo>(element))
-            drawMain(canvas, target, instruction, time, request);
+            drawMain(canvas, target, instruction, time, request, view);
         else if (const auto* video = std::get_if<PlacedVideo>(&element))
-            drawVideo(canvas, target, *video, time, at, instruction, request);
+            drawVideo(canvas, target, *video, time, at, instruction, request, view);
         else if (const auto* overlay = std::get_if<PlacedOverlay>(&element))
-            drawOverlay(canvas, *overlay, time, double(target.height()));
+            drawOverlay(canvas, *overlay, time, double(target.height()) / view.m22(), view);
     }
 }
 

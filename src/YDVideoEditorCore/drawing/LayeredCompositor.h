@@ -40,7 +40,8 @@ public:
     // Finishes `request` with its composed frame or with the reason it cannot be made.
     static void handle(frames::CompositionRequest& request);
     // Draws the frame of `instruction` at composition second `time` over all of
-    // `target` (the render size), reading source frames from `request`.
+    // `target` (the render size, or a preview's smaller one that the request's render
+    // transform maps the render onto), reading source frames from `request`.
     static void composeFrame(const LayeredInstruction& instruction, double time,
                              const frames::CompositionRequest& request, QImage& target);
 };

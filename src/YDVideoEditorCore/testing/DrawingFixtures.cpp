@@ -67,6 +67,13 @@ const frames::VideoFrame* ScriptedRequest::sourceFrame(media::TrackID trackID) c
     return found == frames_.end() ? nullptr : &found->second;
 }
 
+void ScriptedRequest::composeAt(QSize size)
+{
+    renderTransform_ = QTransform::fromScale(double(size.width()) / renderSize_.width(),
+                                             double(size.height()) / renderSize_.height());
+    renderSize_ = size;
+}
+
 std::optional<QImage> ScriptedRequest::newPixelBuffer()
 {
     if (refuseBuffers_)
@@ -98,10 +105,12 @@ std::shared_ptr<const LayeredInstruction> instructionWith(std::vector<LayeredEle
 }
 
 QImage compose(const std::shared_ptr<const LayeredInstruction>& instruction, double seconds,
-               const std::map<media::TrackID, QImage>& frames)
+               const std::map<media::TrackID, QImage>& frames, QSize shownAt)
 {
     const QSize size = instruction->renderSize().toSize();
     auto request = std::make_shared<ScriptedRequest>(instruction, seconds, size);
+    if (!shownAt.isEmpty())
+        request->composeAt(shownAt);
     for (const auto& [track, picture] : frames)
         request->setFrame(track, picture);
     LayeredCompositor().startVideoCompositionRequest(request);

@@ -32,11 +32,14 @@ public:
 
     void setFrame(media::TrackID track, const QImage& picture);
     void refuseBuffers() { refuseBuffers_ = true; }
+    // Buffers of `size` with the render mapped onto them: a preview composing smaller.
+    void composeAt(QSize size);
 
     media::VideoCompositionInstructionPtr instruction() const override { return instruction_; }
     media::MediaTime compositionTime() const override { return time_; }
     const frames::VideoFrame* sourceFrame(media::TrackID trackID) const override;
     std::optional<QImage> newPixelBuffer() override;
+    QTransform renderTransform() const override { return renderTransform_; }
     void finish(frames::VideoFrame composed) override;
     void finish(std::exception_ptr error) override;
 
@@ -48,6 +51,7 @@ private:
     media::VideoCompositionInstructionPtr instruction_;
     media::MediaTime time_;
     QSize renderSize_;
+    QTransform renderTransform_;
     bool refuseBuffers_ = false;
     std::map<media::TrackID, frames::VideoFrame> frames_;
     int finishes_ = 0;
@@ -60,9 +64,10 @@ std::shared_ptr<const LayeredInstruction> instructionWith(std::vector<LayeredEle
                                                           LayeredInstruction::Framing framing = {},
                                                           std::optional<media::TrackID> maskTrackID = {});
 
-// Composes `instruction` at `seconds` with the given track frames; the output picture.
+// Composes `instruction` at `seconds` with the given track frames; the output picture,
+// of the render size or, given `shownAt`, of that size.
 QImage compose(const std::shared_ptr<const LayeredInstruction>& instruction, double seconds,
-               const std::map<media::TrackID, QImage>& frames);
+               const std::map<media::TrackID, QImage>& frames, QSize shownAt = QSize());
 
 // A composition time range from ... to, in seconds.
 media::MediaTimeRange range(double from, double to);

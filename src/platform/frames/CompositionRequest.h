@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include <QTransform>
+
 namespace frames {
 
 class CompositionRequest {
@@ -28,6 +30,10 @@ public:
     // A new output picture of the render size in the frame format (its pixels are not
     // cleared); none when the render context has no buffer to give.
     virtual std::optional<QImage> newPixelBuffer() = 0;
+    // Where the instruction's render coordinates land on the output picture: identity at
+    // the render size (an export); a preview composing at its view's smaller size scales
+    // them down, so that the compositor draws the same frame in fewer pixels.
+    virtual QTransform renderTransform() const { return QTransform(); }
 
     virtual void finish(VideoFrame composed) = 0;
     virtual void finish(std::exception_ptr error) = 0;

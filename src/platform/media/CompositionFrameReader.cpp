@@ -402,6 +402,17 @@ void CompositionFrameReader::setDecodingFewer(bool fewer, const MediaTime& drawn
     }
 }
 
+void CompositionFrameReader::setLongestSide(int longestSide, int keepsUpTo)
+{
+    runtime::MutexLock lock(mutex_);
+    options_.trackOptions.longestSide = longestSide;
+    options_.trackOptions.keepsUpTo = keepsUpTo;
+    for (auto& [id, readers] : readers_) {
+        for (auto& reader : readers)
+            reader->reader->setLongestSide(longestSide, keepsUpTo);
+    }
+}
+
 std::int64_t CompositionFrameReader::decodedFrameCount() const
 {
     runtime::MutexLock lock(mutex_);

@@ -134,6 +134,8 @@ struct VideoTrackReader::State {
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     QSize outputSize;
+    // The picture's size as shown (its stored height, its width by the sample aspect ratio).
+    QSize shownPicture;
     // Pictures reduced below their shown size (Options::longestSide): how much, else 1.
     double reducedRatio = 1;
     // The device pixel ratio the pictures carry: the reduction, or the ratio to the size
@@ -210,19 +212,51 @@ struct VideoTrackReader::State {
         // Pictures of non-square samples are shown wider or narrower than stored.
         const int shown = shownWidth(stream, parameters->width, kMaximumPictureSide);
         aspect = shown == parameters->width ? AVRational{1, 1} : AVRational{shown, parameters->width};
-        outputSize = options.outputSize.isEmpty() ? QSize(shown, parameters->height)
+        shownPicture = QSize(shown, parameters->height);
+        sizeOutput();
+        options.cachedFrames = std::max(options.cachedFrames, 1);
+    }
+
+    // The size pictures are converted to, from the options and the picture as shown.
+    void sizeOutput()
+    {
+        reducedRatio = 1;
+        outputSize = options.outputSize.isEmpty() ? shownPicture
                                                   : options.outputSize.boundedTo(QSize(kMaximumPictureSide, kMaximumPictureSide));
         const int longer = std::max(outputSize.width(), outputSize.height());
-        if (options.outputSize.isEmpty() && options.longestSide > 0 && longer > options.longestSide) {
+        if (options.outputSize.isEmpty() && options.longestSide > 0 && longer > options.longestSide
+            && longer > options.keepsUpTo) {
             reducedRatio = double(options.longestSide) / longer;
             outputSize = QSize(std::max(1, static_cast<int>(std::lround(outputSize.width() * reducedRatio))),
                                std::max(1, static_cast<int>(std::lround(outputSize.height() * reducedRatio))));
-            reducedRatio = double(outputSize.width()) / shown;
+            reducedRatio = double(outputSize.width()) / shownPicture.width();
         }
         pixelRatio = reducedRatio;
         if (options.outputSize.isEmpty() && options.shownAs.width() > 0 && options.shownAs.height() > 0)
             pixelRatio = double(outputSize.width()) / options.shownAs.width();
-        options.cachedFrames = std::max(options.cachedFrames, 1);
+    }
+
+    // Pictures converted from now on are reduced to `longestSide` (0: never). Smaller,
+    // those already converted serve on (placed by their own device pixel ratio); larger,
+    // they are let go, so that the picture on screen is decoded again sharp.
+    void setLongestSide(int longestSide, int keepsUpTo)
+    {
+        longestSide = std::max(longestSide, 0);
+        keepsUpTo = std::max(keepsUpTo, 0);
+        if (longestSide == options.longestSide && keepsUpTo == options.keepsUpTo)
+            return;
+        options.longestSide = longestSide;
+        options.keepsUpTo = keepsUpTo;
+        const QSize before = outputSize;
+        sizeOutput();
+        if (outputSize == before)
+            return;
+        scaler.reset();
+        spareImages.clear();
+        if (outputSize.width() > before.width()) {
+            cache.clear();
+            lastPicture.reset();
+        }
     }
 
     // libavformat's Matroska reader leaves its cues unread until the first seek, and
@@ -613,8 +647,8 @@ struct VideoTrackReader::State {
         while (static_cast<int>(cache.size()) > options.cachedFrames) {
             QImage image = std::move(cache.front().frame.image);
             cache.pop_front();
-            // Nobody else holds it: its memory serves the next picture.
-            if (image.isDetached() && spareImages.size() < 2)
+            // Nobody else holds it: its memory serves the next picture of its size.
+            if (image.isDetached() && image.size() == outputSize && spareImages.size() < 2)
                 spareImages.push_back(std::move(image));
         }
     }
@@ -901,6 +935,8 @@ void VideoTrackReader::setDecodingFewer(bool fewer) { state_->setDecodingFewer(f
 void VideoTrackReader::setDrawnEvery(const MediaTime& step) { state_->setDrawnEvery(step); }
 
 QSize VideoTrackReader::outputSize() const { return state_->outputSize; }
+
+void VideoTrackReader::setLongestSide(int longestSide, int keepsUpTo) { state_->setLongestSide(longestSide, keepsUpTo); }
 
 QSize shownSize(const AVFrame& decoded)
 {

@@ -91,6 +91,11 @@ public:
         // so a compositor places them as it would the whole picture. What a preview asks
         // for: converting a 4K picture whole costs more than decoding it. 0: never.
         int longestSide = 0;
+        // Pictures no longer than this (as shown) keep their size whatever longestSide
+        // says: converting without scaling costs a fraction of converting scaled, more
+        // than a compositor's scaling of them saves (a 720p take in a preview smaller
+        // than its 720p edit). 0: none.
+        int keepsUpTo = 0;
         // Without an output size: the size these pictures stand in for, when they are a
         // smaller copy of another track's (a preview's proxy). They carry the device pixel
         // ratio that draws them at that size, whatever their own, so they are placed as
@@ -148,6 +153,10 @@ public:
 
     // The size of the pictures handed out.
     QSize outputSize() const;
+    // Options::longestSide and keepsUpTo from the next picture converted on (a preview
+    // whose view changed size). Smaller, the pictures kept serve on at their size;
+    // larger, they are let go, and a time read again is decoded again at the new size.
+    void setLongestSide(int longestSide, int keepsUpTo);
 
     // Pictures the decoder produced and seeks made, so far: what a test checks to know
     // that nothing was decoded twice.

@@ -21,7 +21,10 @@ namespace {
 // The request one composed frame is made from; finished at most once.
 class Request final : public frames::CompositionRequest {
 public:
-    Request(const media::SourceFrames& sources, frames::FramePool& pool) : sources_(sources), pool_(pool)
+    Request(const media::SourceFrames& sources, frames::FramePool& pool, const QTransform& renderTransform)
+        : sources_(sources)
+        , pool_(pool)
+        , renderTransform_(renderTransform)
     {
         frames_.reserve(sources.frames.size());
         for (const auto& [id, frame] : sources.frames)
@@ -38,6 +41,7 @@ public:
         }
         return nullptr;
     }
+    QTransform renderTransform() const override { return renderTransform_; }
     std::optional<QImage> newPixelBuffer() override
     {
         QImage image = pool_.make();
@@ -79,6 +83,7 @@ public:
 private:
     const media::SourceFrames& sources_;
     frames::FramePool& pool_;
+    QTransform renderTransform_;
     std::vector<std::pair<media::TrackID, frames::VideoFrame>> frames_;
     bool finished_ = false;
     frames::VideoFrame composed_;
@@ -136,6 +141,19 @@ bool fillsByScaling(const media::AffineTransform& transform, QSize picture, QSiz
         && std::abs(landed.bottom() - frame.height()) < kEdgeSlack;
 }
 
+// The least size of `full`'s shape that covers `shownIn`, at most `full`. Not made even:
+// no encoder takes it, and a frame of the view's own pixels is painted without scaling.
+QSize coveringSize(QSize full, QSize shownIn)
+{
+    if (full.isEmpty() || shownIn.width() < 1 || shownIn.height() < 1)
+        return full;
+    const double scale = std::max(double(shownIn.width()) / full.width(), double(shownIn.height()) / full.height());
+    if (scale >= 1)
+        return full;
+    const auto above = [](double v) { return std::max(1, static_cast<int>(std::ceil(v - 1e-9))); };
+    return QSize(std::min(full.width(), above(full.width() * scale)), std::min(full.height(), above(full.height() * scale)));
+}
+
 QSize pictureSize(const media::DecodedFrame& frame)
 {
     if (!frame.image.isNull())
@@ -148,11 +166,15 @@ QSize pictureSize(const media::DecodedFrame& frame)
 } // namespace
 
 FrameComposer::FrameComposer(std::shared_ptr<const media::Composition> composition,
-                             std::shared_ptr<const media::VideoComposition> videoComposition)
+                             std::shared_ptr<const media::VideoComposition> videoComposition, QSize shownIn)
     : composition_(std::move(composition))
     , videoComposition_(std::move(videoComposition))
 {
-    renderSize_ = videoComposition_ ? evenSize(videoComposition_->renderSize()) : uprightSize(*composition_);
+    fullRenderSize_ = videoComposition_ ? evenSize(videoComposition_->renderSize()) : uprightSize(*composition_);
+    renderSize_ = coveringSize(fullRenderSize_, shownIn);
+    if (renderSize_ != fullRenderSize_)
+        renderTransform_ = QTransform::fromScale(double(renderSize_.width()) / fullRenderSize_.width(),
+                                                 double(renderSize_.height()) / fullRenderSize_.height());
     if (videoComposition_ && videoComposition_->customVideoCompositorClass()) {
         const auto& compositorClass = *videoComposition_->customVideoCompositorClass();
         if (compositorClass.make)
@@ -169,7 +191,7 @@ frames::VideoFrame FrameComposer::compose(const media::SourceFrames& sources)
     if (renderSize_.isEmpty())
         throw ExportError(ExportError::Code::invalidSettings, "There is no picture size to render");
     if (compositor_ && sources.instruction) {
-        auto request = std::make_shared<Request>(sources, *pool_);
+        auto request = std::make_shared<Request>(sources, *pool_, renderTransform_);
         compositor_->startVideoCompositionRequest(request);
         frames::VideoFrame frame = request->take();
         if (frame.image.size() != renderSize_ || frame.image.format() != frames::kPixelFormat) {
@@ -190,6 +212,13 @@ frames::VideoFrame FrameComposer::compose(const media::SourceFrames& sources)
     if (!compositor_ && sources.frames.size() == 1) {
         const auto& [id, frame] = sources.frames.front();
         bool plain = frame.image.size() == renderSize_ && frame.image.devicePixelRatio() == 1;
+        // Composed smaller than the render size: a picture reduced to exactly this size
+        // that is placed as the whole frame.
+        if (renderSize_ != fullRenderSize_ && frame.image.size() == renderSize_) {
+            const QSizeF placed = frames::placedSize(frame.image);
+            plain = std::abs(placed.width() - fullRenderSize_.width()) < kEdgeSlack
+                && std::abs(placed.height() - fullRenderSize_.height()) < kEdgeSlack;
+        }
         if (standard) {
             const auto& layers = standard->layerInstructions();
             plain = plain && layers.size() == 1 && layers.front().trackID() == id
@@ -282,7 +311,7 @@ void FrameComposer::drawStandard(const media::SourceFrames& sources, QImage& tar
             if (!frame)
                 continue;
             painter.setOpacity(std::clamp(layer->opacityAt(time), 0.0f, 1.0f));
-            painter.setTransform(layer->transformAt(time).toQTransform());
+            painter.setTransform(layer->transformAt(time).toQTransform() * renderTransform_);
             frames::drawPlaced(painter, frame->image);
         }
         return;

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include <QSize>
+#include <QTransform>
 
 namespace mediaexport {
 
@@ -31,11 +32,21 @@ public:
     // `videoComposition` may be null: the render size is then the first video track's
     // upright size. Throws ExportError (invalidSettings) for a render size that is not
     // a number or has a side beyond 16384 pixels.
+    //
+    // `shownIn`, when not empty, is the size in pixels a preview shows the frames at:
+    // they are composed at the render size scaled down, its shape kept, to the least
+    // size that still covers it (never above the render size), the same frame in fewer
+    // pixels. Empty (an export): the render size itself.
     FrameComposer(std::shared_ptr<const media::Composition> composition,
-                  std::shared_ptr<const media::VideoComposition> videoComposition);
+                  std::shared_ptr<const media::VideoComposition> videoComposition, QSize shownIn = QSize());
 
-    // Even pixels for an encoder: the render size rounded down to even numbers.
+    // The size of the frames composed: even pixels for an encoder, the render size
+    // rounded down to even numbers, unless a smaller `shownIn` scaled it.
     QSize renderSize() const { return renderSize_; }
+    // The render size the video composition's coordinates are in (even pixels), and
+    // their map onto the composed frame: identity unless `shownIn` scaled it down.
+    QSize fullRenderSize() const { return fullRenderSize_; }
+    const QTransform& renderTransform() const { return renderTransform_; }
 
     // The frame at `sources.compositionTime`. Throws ExportError: compositorFailed when
     // the compositor finishes with an error or without finishing.
@@ -60,6 +71,8 @@ private:
     std::shared_ptr<const media::VideoComposition> videoComposition_;
     std::shared_ptr<frames::FrameCompositor> compositor_;
     QSize renderSize_;
+    QSize fullRenderSize_;
+    QTransform renderTransform_;
     std::shared_ptr<frames::FramePool> pool_;
 };
 

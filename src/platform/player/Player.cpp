@@ -87,6 +87,7 @@ void Player::Core::startVideoRun(const media::MediaTime& start, bool seek, const
                             .composition = item ? item->composition() : nullptr,
                             .videoComposition = item ? item->videoComposition() : nullptr,
                             .standIns = item ? item->pictureStandIns() : nullptr,
+                            .shownIn = shownSize,
                             .start = start,
                             .seek = seek,
                             .redraw = redraw,
@@ -488,6 +489,21 @@ void Player::setVideoComposition(std::shared_ptr<const media::VideoComposition> 
     core.item->setVideoComposition(std::move(videoComposition));
     core.drawAgain();
 }
+
+void Player::setShownSize(QSize devicePixels)
+{
+    runtime::assertMainThread("Player::setShownSize");
+    auto& core = *core_;
+    if (devicePixels.width() < 1 || devicePixels.height() < 1)
+        devicePixels = QSize();
+    if (devicePixels == core.shownSize)
+        return;
+    core.shownSize = devicePixels;
+    if (core.item)
+        core.drawAgain();
+}
+
+QSize Player::shownSize() const { return core_->shownSize; }
 
 void Player::setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns)
 {

@@ -61,6 +61,8 @@
 #include <memory>
 #include <vector>
 
+#include <QSize>
+
 namespace player {
 
 class Player {
@@ -100,6 +102,16 @@ public:
     // Gives the current item other stand-ins (null: none): pictures are read from them
     // from the current time on (a paused picture is drawn again); nothing without an item.
     void setPictureStandIns(std::shared_ptr<const media::PictureStandIns> standIns);
+
+    // The size in device pixels a view shows the pictures at: they are composed no larger
+    // than it needs (the least size of the render's shape that covers it, never above the
+    // render size), and a source larger than the render size is converted from the
+    // decoder straight to that size (one the render holds whole keeps its own: scaling it
+    // in the conversion costs more). A view that changes size says so again, and the next
+    // picture is composed at the new size (a paused one is drawn again). Empty (the
+    // default): the render size, as an export.
+    void setShownSize(QSize devicePixels);
+    QSize shownSize() const;
 
     void play();
     void pause();

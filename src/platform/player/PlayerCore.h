@@ -167,6 +167,8 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
     // The current item has not yet shown a composed picture.
     bool readyPending = false;
     bool isReady = false;
+    // The size in pixels the view shows the pictures at (setShownSize); empty when not known.
+    QSize shownSize;
     // Playing stops (or loops) here when set before the item's end.
     media::MediaTime forwardEnd = media::MediaTime::invalid();
     bool loops = false;
@@ -206,6 +208,8 @@ struct Player::Core : std::enable_shared_from_this<Player::Core> {
         std::shared_ptr<const media::Composition> composition;
         std::shared_ptr<const media::VideoComposition> videoComposition;
         std::shared_ptr<const media::PictureStandIns> standIns;
+        // The size in pixels the view shows the pictures at; empty when not known.
+        QSize shownIn;
         media::MediaTime start;
         bool seek = false;
         bool redraw = false;

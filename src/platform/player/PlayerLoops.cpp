@@ -63,6 +63,7 @@ void Player::Core::videoLoop()
     std::shared_ptr<const media::Composition> composition;
     std::shared_ptr<const media::VideoComposition> videoComposition;
     std::shared_ptr<const media::PictureStandIns> standIns;
+    QSize shownIn;
     std::unique_ptr<media::CompositionFrameReader> reader;
     std::unique_ptr<mediaexport::FrameComposer> composer;
     media::MediaTime next;
@@ -168,14 +169,21 @@ void Player::Core::videoLoop()
                 composition = job.composition;
                 videoComposition = job.videoComposition;
                 standIns = job.standIns;
+                shownIn = job.shownIn;
                 if (composition && (videoComposition || !composition->tracks(media::MediaType::video).empty())) {
                     try {
-                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition,
+                                                                                shownIn);
                         // Pictures are drawn at most at the render size: converting a
                         // 4K picture whole costs more than decoding it.
                         media::CompositionFrameReader::Options options;
                         options.trackOptions.longestSide =
                             std::max(composer->renderSize().width(), composer->renderSize().height());
+                        // Composed smaller for a view, a picture the render size holds
+                        // whole is still converted unscaled: scaling it in the conversion
+                        // costs more than the compositor's.
+                        options.trackOptions.keepsUpTo =
+                            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height());
                         // Only images are drawn: the decoder's pictures go once converted.
                         options.trackOptions.keepsDecodedPictures = false;
                         options.standIns = standIns;
@@ -192,12 +200,20 @@ void Player::Core::videoLoop()
                     runtime::MutexLock lock(mutex);
                     activeFrameReader = reader.get();
                 }
-            } else if (job.videoComposition != videoComposition) {
+            } else if (job.videoComposition != videoComposition || job.shownIn != shownIn) {
+                // Another composition, or the view showing the pictures changed size: the
+                // same readers convert to the new size from the next picture on.
+                if (reader && job.videoComposition != videoComposition)
+                    reader->setVideoComposition(job.videoComposition);
                 videoComposition = job.videoComposition;
+                shownIn = job.shownIn;
                 if (reader) {
-                    reader->setVideoComposition(videoComposition);
                     try {
-                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition);
+                        composer = std::make_unique<mediaexport::FrameComposer>(composition, videoComposition,
+                                                                                shownIn);
+                        reader->setLongestSide(
+                            std::max(composer->renderSize().width(), composer->renderSize().height()),
+                            std::max(composer->fullRenderSize().width(), composer->fullRenderSize().height()));
                     } catch (const std::exception& error) {
                         playerLog().error("The new video composition cannot draw: {}",
                                           runtime::pub(std::string(error.what())));

@@ -2,6 +2,7 @@
 #include "YDVideoEditor/store/look/EditorStatusViews.h"
 #include "YDVideoEditor/captions/InlineCaptionViews.h"
 #include "YDVideoEditor/preview/PreviewCaptionViews.h"
+#include "platform/player/Player.h"
 #include "platform/ui/parts/FrameClock.h"
 
 #include <gtest/gtest.h>
@@ -564,6 +565,34 @@ TEST_F(PreviewFixture, CtrlWheelPinchesAsOneGestureEndingAfterQuiet)
     delegate->admits = false;
     wheel(10, Qt::ControlModifier);
     EXPECT_TRUE(delegate->pinches.empty());
+}
+
+// The players compose no larger than the canvas shows their pictures: its size in device
+// pixels, rounded up, told again as the preview grows or shrinks.
+TEST(PreviewCanvas, ThePlayersAreToldTheCanvasSizeInDevicePixelsAgainOnEachResize)
+{
+    EditorPreviewView view(theme());
+    view.setAspect(0.5625);
+    const auto edit = std::make_shared<player::Player>();
+    const auto take = std::make_shared<player::Player>();
+    view.configure(edit);
+    EXPECT_EQ(edit->shownSize(), QSize()); // not laid out yet: not known
+    resizeShown(view, QSize(400, 700));
+    const double ratio = view.devicePixelRatioF();
+    const auto pixels = [&](QSizeF points) {
+        return QSize(static_cast<int>(std::ceil(points.width() * ratio - 1e-6)),
+                     static_cast<int>(std::ceil(points.height() * ratio - 1e-6)));
+    };
+    EXPECT_EQ(edit->shownSize(), pixels({393.75, 700}));
+    view.playTake(take);
+    EXPECT_EQ(take->shownSize(), pixels({393.75, 700}));
+    view.resize(800, 1400);
+    EXPECT_EQ(edit->shownSize(), pixels({787.5, 1400}));
+    EXPECT_EQ(take->shownSize(), pixels({787.5, 1400}));
+    view.stopTake();
+    view.resize(300, 400);
+    EXPECT_EQ(edit->shownSize(), pixels({225, 400}));
+    EXPECT_EQ(take->shownSize(), pixels({787.5, 1400})); // no longer shown here
 }
 
 TEST_F(PreviewFixture, EmptyLabelAndPlayBadgeFollowTheItemAndTheTake)

@@ -31,6 +31,23 @@ PlacedVideo videoLayer(QRectF frame, double opacity, double from = 0, double to 
                        PlacedVideo::Placement{transform, frame, opacity}};
 }
 
+// Pixels of `actual` off by more than `tolerance` from `expected`, among those two away
+// from any edge in `expected`: scaling softens edges.
+int differingAwayFromEdges(const QImage& expected, const QImage& actual, int tolerance)
+{
+    int differing = 0;
+    for (int y = 2; y < expected.height() - 2; ++y)
+        for (int x = 2; x < expected.width() - 2; ++x) {
+            bool edge = false;
+            for (int dy = -2; dy <= 2 && !edge; ++dy)
+                for (int dx = -2; dx <= 2 && !edge; ++dx)
+                    edge = expected.pixel(x + dx, y + dy) != expected.pixel(x, y);
+            if (!edge && !near(actual.pixel(x, y), QColor::fromRgb(expected.pixel(x, y)), tolerance))
+                ++differing;
+        }
+    return differing;
+}
+
 TEST(LayeredCompositorTests, emptyInstructionIsABlackFrameOverTheWholeBuffer)
 {
     const QImage frame = compose(instructionWith({}, kRender), 1, {});
@@ -201,18 +218,60 @@ TEST(LayeredCompositorTests, aReducedPictureIsPlacedAsTheWholePicture)
         const QImage whole = compose(c.instruction, 1, c.frames);
         const QImage fromReduced = compose(c.instruction, 1, small);
         ASSERT_EQ(fromReduced.size(), whole.size()) << c.name;
-        // Pixels two away from any edge in the whole picture match; scaling softens edges.
-        int differing = 0;
-        for (int y = 2; y < whole.height() - 2; ++y)
-            for (int x = 2; x < whole.width() - 2; ++x) {
-                bool edge = false;
-                for (int dy = -2; dy <= 2 && !edge; ++dy)
-                    for (int dx = -2; dx <= 2 && !edge; ++dx)
-                        edge = whole.pixel(x + dx, y + dy) != whole.pixel(x, y);
-                if (!edge && !near(fromReduced.pixel(x, y), QColor::fromRgb(whole.pixel(x, y)), 12))
-                    ++differing;
-            }
-        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(differingAwayFromEdges(whole, fromReduced, 12), 0) << c.name;
+    }
+}
+
+// A preview composes at its view's size: every element lands where it does in the whole
+// frame, scaled down with it.
+TEST(LayeredCompositorTests, aFrameComposedAtAPreviewsSmallerSizeIsTheWholeFrameScaledDown)
+{
+    const auto half = media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(80, 0));
+    PlacedVideo cropped = videoLayer(QRectF(40, 20, 40, 45), 1, 0, 4);
+    std::get<PlacedVideo::Placement>(cropped.drawing).transform =
+        media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(40, 20));
+    FlatOverlay flat;
+    flat.image = testing::solid(QSize(20, 20), Qt::red);
+    flat.frame = QRectF(10, 35, 20, 20);
+    flat.start = 0;
+    flat.end = 9;
+    flat.motion = FlatOverlay::Motion{
+        YDVideoEditModel::EditKeyframes(
+            {YDVideoEditModel::EditKeyframe(0, 0.125, 0.5, 1, 1, YDVideoEditModel::EditEase::linear),
+             YDVideoEditModel::EditKeyframe(4, 0.875, 0.5, 2, 1, YDVideoEditModel::EditEase::linear)}),
+        {0.125, 0.5, 1, 1}, 1};
+    const PlacedOverlay moving{PlacedOverlay::Moving{CanvasImage{flat.image, {}}, flat, kRender}, flat.start, flat.end};
+    struct Case {
+        const char* name;
+        std::shared_ptr<const LayeredInstruction> instruction;
+        std::map<media::TrackID, QImage> frames;
+    };
+    const QImage bars = testing::colorBars(kPicture);
+    const Case cases[] = {
+        {"framed main clip under a still overlay",
+         instructionWith({MainVideo{}, stillOverlay(Qt::red, QRectF(20, 60, 20, 20))}, kRender, half), {{1, bars}}},
+        {"covering main clip", instructionWith({MainVideo{}, stillOverlay(Qt::blue, QRectF(100, 10, 40, 40))}, kRender),
+         {{1, bars}}},
+        {"masked main clip",
+         instructionWith({stillOverlay(Qt::blue, QRectF(0, 0, 60, 90)), MainVideo{}}, kRender, half, 3),
+         {{1, bars}, {3, testing::maskFrame(kPicture, QRect(40, 0, 80, 90))}}},
+        {"cropped layer", instructionWith({MainVideo{}, cropped}, kRender),
+         {{1, testing::solid(kPicture, Qt::gray)}, {2, bars}}},
+        {"faded layer", instructionWith({MainVideo{}, videoLayer(QRectF(20, 10, 80, 45), 0.4)}, kRender),
+         {{1, bars}, {2, testing::solid(kPicture, Qt::white)}}},
+        {"masked layer", instructionWith({MainVideo{}, videoLayer(QRectF(0, 0, 160, 90), 1, 0, 10, 5)}, kRender),
+         {{1, testing::solid(kPicture, Qt::blue)}, {2, bars}, {5, testing::maskFrame(kPicture, QRect(0, 0, 80, 90))}}},
+        {"moving overlay", instructionWith({MainVideo{}, moving}, kRender), {{1, testing::solid(kPicture, Qt::gray)}}},
+    };
+    const QSize shown(80, 45);
+    for (const Case& c : cases) {
+        for (const double time : {1.0, 3.0}) {
+            const QImage small = compose(c.instruction, time, c.frames, shown);
+            ASSERT_EQ(small.size(), shown) << c.name;
+            const QImage whole =
+                compose(c.instruction, time, c.frames).scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_EQ(differingAwayFromEdges(whole, small, 12), 0) << c.name << " at " << time;
+        }
     }
 }
 

@@ -668,6 +668,7 @@ TEST_F(VideoReaderTest, aLongestSideReducesLargerPicturesThatStillDrawAtTheirSho
         int longestSide;
         QSize outputSize;
         QSize pixels;
+        int keepsUpTo = 0;
     };
     const Case cases[] = {
         {0, {}, {160, 90}},
@@ -676,10 +677,13 @@ TEST_F(VideoReaderTest, aLongestSideReducesLargerPicturesThatStillDrawAtTheirSho
         {80, {}, {80, 45}},
         {120, {}, {120, 68}},
         {80, {320, 180}, {320, 180}}, // an asked size wins, drawn at that size
+        {80, {}, {160, 90}, 160},     // no longer than what is kept whole
+        {80, {}, {80, 45}, 159},
     };
     const auto track = firstTrack(path("plain.mp4"), MediaType::video);
     for (const Case& c : cases) {
-        VideoTrackReader reader(*track, {.outputSize = c.outputSize, .longestSide = c.longestSide});
+        VideoTrackReader reader(*track,
+                                {.outputSize = c.outputSize, .longestSide = c.longestSide, .keepsUpTo = c.keepsUpTo});
         const auto frame = reader.frameAt(frames30(7));
         ASSERT_TRUE(frame) << c.longestSide;
         EXPECT_EQ(frame->image.size(), c.pixels) << c.longestSide;
@@ -690,6 +694,34 @@ TEST_F(VideoReaderTest, aLongestSideReducesLargerPicturesThatStillDrawAtTheirSho
         EXPECT_NEAR(drawn.height(), expected.height(), 1) << c.longestSide;
         EXPECT_EQ(readFrameNumber(frame->image), 7) << c.longestSide;
     }
+}
+
+// A preview whose view changed size: pictures converted from then on take the new size;
+// smaller, those kept serve on; larger, the time read again is decoded again at it.
+TEST_F(VideoReaderTest, aLongestSideChangedWhileOpenTakesTheNextPictureAndLargerDecodesAgain)
+{
+    const auto track = firstTrack(path("plain.mp4"), MediaType::video);
+    VideoTrackReader reader(*track, {.longestSide = 80});
+    const auto sizeAt = [&](int frame) {
+        const auto read = reader.frameAt(frames30(frame));
+        EXPECT_TRUE(read);
+        EXPECT_EQ(read ? readFrameNumber(read->image) : -1, frame);
+        return read ? read->image.size() : QSize();
+    };
+    EXPECT_EQ(sizeAt(7), QSize(80, 45));
+    reader.setLongestSide(40, 0);
+    EXPECT_EQ(sizeAt(7), QSize(80, 45)); // kept
+    EXPECT_EQ(sizeAt(8), QSize(40, 23));
+    EXPECT_EQ(reader.outputSize(), QSize(40, 23));
+    const auto seeks = reader.seekCount();
+    reader.setLongestSide(120, 0);
+    EXPECT_EQ(sizeAt(8), QSize(120, 68));
+    EXPECT_EQ(reader.seekCount(), seeks + 1);
+    reader.setLongestSide(120, 160);
+    EXPECT_EQ(sizeAt(9), QSize(160, 90));
+    const auto frame = reader.frameAt(frames30(9));
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->image.deviceIndependentSize().width(), 160, 1e-9);
 }
 
 // A take whose last pictures were written over (noise in their bytes) still gives the

@@ -159,6 +159,128 @@ TEST(FrameComposerTests, aReducedPictureIsDrawnAtTheSizeItIsShownAt)
     EXPECT_EQ(QColor(whole.image.pixel(99, 59)), QColor(Qt::green));
 }
 
+// A preview tells the size it shows the frames at: they are composed at the least size of
+// the render's shape that covers it, never above the render size, the same frame smaller.
+TEST(FrameComposerTests, aPreviewsShownSizeComposesTheSameFrameInFewerPixels)
+{
+    auto composition = std::make_shared<media::Composition>();
+    const auto bottom = composition->addMutableTrack(media::MediaType::video);
+    const auto top = composition->addMutableTrack(media::MediaType::video);
+    media::LayerInstruction topLayer(top->trackID());
+    topLayer.setTransform(media::AffineTransform::scale(0.5, 0.5).concatenating(media::AffineTransform::translation(50, 0)),
+                          MediaTime::zero());
+    topLayer.setOpacity(0.5f, MediaTime::zero());
+    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), MediaTime(10, 1)});
+    instruction->setBackgroundColor(QColor(0, 0, 255));
+    instruction->setLayerInstructions({topLayer, media::LayerInstruction(bottom->trackID())});
+    auto video = std::make_shared<media::VideoComposition>();
+    video->setRenderSize(QSizeF(100, 60));
+    video->setInstructions({instruction});
+
+    struct Case {
+        QSize shownIn;
+        QSize composed;
+    };
+    const Case cases[] = {
+        {QSize(), QSize(100, 60)},       // not known: the render size, as an export
+        {QSize(0, 30), QSize(100, 60)},  // a view not laid out yet
+        {QSize(200, 120), QSize(100, 60)}, // never above the render size
+        {QSize(100, 60), QSize(100, 60)},
+        {QSize(50, 30), QSize(50, 30)},
+        {QSize(50, 10), QSize(50, 30)},  // covers a wider view
+        {QSize(10, 30), QSize(50, 30)},  // and a taller one
+        {QSize(33, 19), QSize(33, 20)},  // rounded up, odd or even
+    };
+    for (const Case& c : cases) {
+        FrameComposer composer(composition, video, c.shownIn);
+        EXPECT_EQ(composer.renderSize(), c.composed) << c.shownIn.width() << " x " << c.shownIn.height();
+        EXPECT_EQ(composer.fullRenderSize(), QSize(100, 60));
+    }
+
+    // Every layer lands where it does in the whole frame, halved.
+    FrameComposer composer(composition, video, QSize(50, 30));
+    media::SourceFrames sources;
+    sources.compositionTime = MediaTime(1, 1);
+    sources.instruction = instruction;
+    sources.frames = {{bottom->trackID(), solid(QSize(40, 60), Qt::red)}, {top->trackID(), solid(QSize(100, 60), Qt::white)}};
+    const QImage frame = composer.compose(sources).image;
+    ASSERT_EQ(frame.size(), QSize(50, 30));
+    EXPECT_EQ(QColor(frame.pixel(5, 25)), QColor(Qt::red));
+    EXPECT_EQ(QColor(frame.pixel(17, 25)), QColor(Qt::red));
+    EXPECT_EQ(QColor(frame.pixel(22, 25)), QColor(0, 0, 255));
+    EXPECT_NEAR(QColor(frame.pixel(35, 5)).red(), 128, 3);
+    EXPECT_EQ(QColor(frame.pixel(35, 20)), QColor(0, 0, 255));
+
+    // Without a video composition: a picture reduced to the smaller size that stands for
+    // the whole upright frame is passed on as it is; a turned one is drawn.
+    const auto plainSource = sourceTrack(QSizeF(64, 36), media::AffineTransform());
+    auto plain = std::make_shared<media::Composition>();
+    const auto plainTrack = plain->addMutableTrack(media::MediaType::video);
+    plainTrack->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, plainSource, MediaTime::zero());
+    FrameComposer passing(plain, nullptr, QSize(32, 18));
+    ASSERT_EQ(passing.renderSize(), QSize(32, 18));
+    media::SourceFrames one;
+    one.compositionTime = MediaTime(1, 2);
+    one.frames = {{plainTrack->trackID(), solid(QSize(32, 18), Qt::green)}};
+    one.frames[0].second.image.setDevicePixelRatio(0.5);
+    const QImage passed = passing.compose(one).image;
+    EXPECT_EQ(passed.constBits(), one.frames[0].second.image.constBits());
+    const auto turnedSource = sourceTrack(QSizeF(64, 36), media::AffineTransform(0, 1, -1, 0, 36, 0));
+    auto turned = std::make_shared<media::Composition>();
+    const auto turnedTrack = turned->addMutableTrack(media::MediaType::video);
+    turnedTrack->insertTimeRange({MediaTime::zero(), MediaTime(1, 1)}, turnedSource, MediaTime::zero());
+    FrameComposer upright(turned, nullptr, QSize(18, 32));
+    one.frames = {{turnedTrack->trackID(), solid(QSize(32, 18), Qt::green)}};
+    one.frames[0].second.image.setDevicePixelRatio(0.5);
+    const QImage drawn = upright.compose(one).image;
+    ASSERT_EQ(drawn.size(), QSize(18, 32));
+    EXPECT_NE(drawn.constBits(), one.frames[0].second.image.constBits());
+    EXPECT_EQ(QColor(drawn.pixel(1, 1)), QColor(Qt::green));
+    EXPECT_EQ(QColor(drawn.pixel(16, 30)), QColor(Qt::green));
+}
+
+// A custom compositor is handed buffers of the smaller size with the map onto them; an
+// export's composer hands the render size and no map.
+TEST(FrameComposerTests, aCustomCompositorIsToldWhereTheRenderLandsOnASmallerFrame)
+{
+    struct Seen {
+        QSize buffer;
+        QTransform renderTransform;
+    };
+    static Seen seen;
+    struct Recording final : frames::FrameCompositor {
+        void startVideoCompositionRequest(const std::shared_ptr<frames::CompositionRequest>& request) override
+        {
+            QImage buffer = *request->newPixelBuffer();
+            seen = {buffer.size(), request->renderTransform()};
+            buffer.fill(Qt::white);
+            request->finish(frames::VideoFrame::fromImage(buffer, request->compositionTime()));
+        }
+    };
+    auto composition = std::make_shared<media::Composition>();
+    const auto track = composition->addMutableTrack(media::MediaType::video);
+    auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+    instruction->setTimeRange({MediaTime::zero(), MediaTime(10, 1)});
+    auto video = std::make_shared<media::VideoComposition>();
+    video->setRenderSize(QSizeF(720, 1280));
+    video->setInstructions({instruction});
+    video->setCustomVideoCompositorClass(
+        media::VideoCompositorClass{QStringLiteral("Recording"), [] { return std::make_shared<Recording>(); }});
+    media::SourceFrames sources;
+    sources.compositionTime = MediaTime(1, 1);
+    sources.instruction = instruction;
+    sources.frames = {{track->trackID(), solid(QSize(720, 1280), Qt::red)}};
+
+    EXPECT_EQ(FrameComposer(composition, video, QSize(405, 720)).compose(sources).image.size(), QSize(405, 720));
+    EXPECT_EQ(seen.buffer, QSize(405, 720));
+    EXPECT_EQ(seen.renderTransform, QTransform::fromScale(405.0 / 720, 720.0 / 1280));
+
+    EXPECT_EQ(FrameComposer(composition, video).compose(sources).image.size(), QSize(720, 1280));
+    EXPECT_EQ(seen.buffer, QSize(720, 1280));
+    EXPECT_TRUE(seen.renderTransform.isIdentity());
+}
+
 TEST(FrameComposerTests, aPaintingFilterPaintsOverOnePictureThatFillsTheFrame)
 {
     const auto source = sourceTrack(QSizeF(100, 60), media::AffineTransform());

@@ -1278,6 +1278,85 @@ TEST_F(PlayerTest, StandInsAreDrawnInPlaceOfTheirSourcesAtTheSourcesSizeAndTimes
     EXPECT_TRUE(marked(player));
 }
 
+// A preview tells the player the size its view shows the pictures at: they are composed,
+// and converted from the decoder, no larger than that; a view that changes size asks
+// again, and the picture on screen is drawn again at the new size, as sharp as one read
+// at that size from the start, paused and playing.
+TEST_F(PlayerTest, PicturesAreComposedAtTheViewsSizeAndAgainWhenItChanges)
+{
+    const QString source = path("wide.mp4");
+    media::testing::writeTestMedia(source, {.width = 320, .height = 180, .frameCount = 90, .frameNumberBars = true,
+                                            .h264 = true, .maxBFrames = 2, .gopSize = 30});
+    const auto shownImage = [](const Player& player) {
+        const auto frame = player.videoOutput()->currentFrame();
+        return frame ? frame->image : QImage();
+    };
+    // An edit of half the take's size: its pictures are reduced as they are converted.
+    const auto halved = [&] {
+        const auto item = test::itemOf(source, false);
+        const auto track = item->composition()->tracks(media::MediaType::video).front();
+        auto instruction = std::make_shared<media::StandardVideoCompositionInstruction>();
+        instruction->setTimeRange({MediaTime::zero(), seconds(3)});
+        auto layer = media::LayerInstruction::forTrack(*track);
+        layer.setTransform(media::AffineTransform::scale(0.5, 0.5), MediaTime::zero());
+        instruction->setLayerInstructions({layer});
+        auto video = std::make_shared<media::VideoComposition>();
+        video->setRenderSize({160, 90});
+        video->setFrameDuration({1, 30});
+        video->setInstructions({instruction});
+        item->setVideoComposition(video);
+        return item;
+    };
+    const auto readFresh = [&](QSize view, MediaTime at) {
+        Player fresh;
+        fresh.setShownSize(view);
+        fresh.replaceCurrentItem(halved());
+        waitForFirstFrame(fresh);
+        EXPECT_TRUE(seekAndWait(fresh, at));
+        return shownImage(fresh);
+    };
+
+    auto clock = std::make_shared<runtime::ManualClock>();
+    Player player({.clock = clock});
+    player.setShownSize(QSize(96, 54));
+    player.replaceCurrentItem(halved());
+    waitForFirstFrame(player);
+    EXPECT_EQ(shownImage(player).size(), QSize(96, 54));
+    EXPECT_TRUE(seekAndWait(player, seconds(1.5)));
+    EXPECT_EQ(shownNumber(player), 45);
+
+    // Grown while paused: the same picture, drawn again sharp.
+    player.setShownSize(QSize(128, 72));
+    ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(128, 72); }));
+    EXPECT_EQ(shownNumber(player), 45);
+    EXPECT_EQ(player.currentTime(), seconds(1.5));
+    EXPECT_EQ(shownImage(player), readFresh(QSize(128, 72), seconds(1.5)));
+
+    // Shrunk: smaller again.
+    player.setShownSize(QSize(64, 36));
+    ASSERT_TRUE(runUntil([&] { return shownImage(player).size() == QSize(64, 36); }));
+    EXPECT_EQ(shownNumber(player), 45);
+
+    // Playing, a view of no known size again: the edit's size from the clock's picture.
+    EXPECT_TRUE(seekAndWait(player, seconds(0.5)));
+    const auto& output = player.videoOutput();
+    const auto tickTo = [&](int tick) {
+        clock->advanceTo(std::chrono::nanoseconds(tick * 1'000'000'000LL / 60));
+        waitForQueue(player, seconds(3));
+        output->tick();
+    };
+    player.play();
+    for (int tick = 1; tick <= 30; ++tick)
+        tickTo(tick);
+    EXPECT_EQ(shownNumber(player), 30);
+    EXPECT_EQ(shownImage(player).size(), QSize(64, 36));
+    player.setShownSize(QSize());
+    for (int tick = 31; tick <= 60; ++tick)
+        tickTo(tick);
+    EXPECT_EQ(shownNumber(player), 45);
+    EXPECT_EQ(shownImage(player).size(), QSize(160, 90));
+}
+
 TEST_F(PlayerTest, DestroyingThePlayerWhilePlayingOrSeekingEndsItsThreads)
 {
     std::optional<bool> abandoned;
