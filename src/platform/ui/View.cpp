@@ -12,8 +12,10 @@
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 namespace ui {
@@ -33,6 +35,74 @@ QWidget* frontmostChildHit(QWidget* widget, const QPointF& point)
     }
     return nullptr;
 }
+
+// Views whose layout was asked for and has not run yet. A window about to paint runs
+// them first: their posted events come after a paint already due in the same turn, which
+// would show new children piled at their parent's corner for a frame.
+std::unordered_set<View*>& pendingLayouts()
+{
+    static std::unordered_set<View*> views;
+    return views;
+}
+
+class LayoutBeforePaint final : public QObject {
+public:
+    using QObject::QObject;
+
+    static void install()
+    {
+        // Once for each application object (it owns the filter).
+        static QPointer<LayoutBeforePaint> installed;
+        if (installed || !QCoreApplication::instance())
+            return;
+        installed = new LayoutBeforePaint(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(installed);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A widget window paints on its update request, and at once when it is exposed.
+        if (pendingLayouts().empty())
+            return false;
+        if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow())
+                runPendingLayouts([window](const QWidget* view) { return view->window() == window; });
+        } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            auto* handle = static_cast<QWindow*>(watched);
+            runPendingLayouts([handle](const QWidget* view) { return view->window()->windowHandle() == handle; });
+        }
+        return false;
+    }
+
+private:
+    template <class InWindow>
+    static void runPendingLayouts(InWindow inWindow)
+    {
+        // Parents first, as their layouts place the children; a layout may ask for others
+        // (a child given new content at the same size), run in the next pass.
+        for (int pass = 0; pass < 4 && !pendingLayouts().empty(); ++pass) {
+            std::vector<std::pair<int, QPointer<View>>> due;
+            for (View* view : pendingLayouts())
+                if (view->isVisible() && inWindow(view))
+                    due.emplace_back(depth(view), view);
+            if (due.empty())
+                return;
+            std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [level, view] : due)
+                if (view)
+                    view->layoutIfNeeded();
+        }
+    }
+
+    static int depth(const QWidget* widget)
+    {
+        int level = 0;
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            ++level;
+        return level;
+    }
+};
 
 } // namespace
 
@@ -56,6 +126,8 @@ View::~View()
             view->parentGoing_ = true;
     detail::noteView(this, false);
     detail::forgetResolvedTraits(this);
+    if (layoutPending_)
+        pendingLayouts().erase(this);
 }
 
 void View::setAlpha(double alpha)
@@ -150,6 +222,8 @@ void View::setNeedsLayout()
     if (layoutPending_)
         return;
     layoutPending_ = true;
+    pendingLayouts().insert(this);
+    LayoutBeforePaint::install();
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
@@ -158,6 +232,7 @@ void View::layoutIfNeeded()
     if (!layoutPending_)
         return;
     layoutPending_ = false;
+    pendingLayouts().erase(this);
     layoutSubviews();
 }
 
@@ -363,7 +438,10 @@ bool View::focusNextPrevChild(bool next)
 void View::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    layoutPending_ = false;
+    if (layoutPending_) {
+        layoutPending_ = false;
+        pendingLayouts().erase(this);
+    }
     // A layout may resize the view itself (a sheet fitting its content); Qt sends no
     // second resize event for that, so lay out again for the new size.
     QSize laidOut;

@@ -170,6 +170,17 @@ QImage shownOnScreen(QWidget* window)
     return handle->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QRect firstPaintDiffers(QWidget* window, const std::function<void()>& change, int tolerance)
+{
+    // The paint is asked first; the change comes ahead of it in the same turn.
+    window->update();
+    QMetaObject::invokeMethod(window, change, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    const QImage firstPaint = shownOnScreen(window);
+    drainEvents();
+    return areaThatDiffers(firstPaint, shownOnScreen(window), tolerance);
+}
+
 QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance)
 {
     if (a.size() != b.size())

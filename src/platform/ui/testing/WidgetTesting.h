@@ -111,6 +111,10 @@ QImage shownOnScreen(QWidget* window);
 // The bounds of the pixels of two pictures that differ by more than `tolerance` in a
 // channel; the whole of both when their sizes differ, empty when none does.
 QRect areaThatDiffers(const QImage& a, const QImage& b, int tolerance = 3);
+// Where the shown `window` first paints `change` otherwise than it shows once settled,
+// the change made in the same turn of the event loop as a paint already due, ahead of
+// it; empty when the first paint is the settled view.
+QRect firstPaintDiffers(QWidget* window, const std::function<void()>& change, int tolerance = 8);
 
 // Where the focus of `window` lands after each of `presses` Tabs typed into it (Shift+Tab
 // when `back`), from where it is now; the window's focus widget before the first press

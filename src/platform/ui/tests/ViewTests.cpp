@@ -322,6 +322,86 @@ TEST(ViewTest, OnlyViewsThatSaySoReportAHeightForWidth)
     EXPECT_EQ(plain.heightForWidth(300), 17);
 }
 
+// A view that puts coloured swatches in a row: a new count makes new swatches and asks for
+// a layout, as the kit's views do when they swap their pieces.
+class Swatches : public ui::View {
+public:
+    using View::View;
+    Swatches* inner = nullptr;
+
+    void setCount(int count)
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        inner = nullptr;
+        for (int index = 0; index < count; ++index) {
+            auto* swatch = new ui::View(this);
+            swatch->setBackgroundColor(QColor::fromHsv(index * 60 % 360, 200, 220));
+            swatch->show();
+        }
+        setNeedsLayout();
+    }
+    // The last swatch holds swatches of its own, whose count its owner gives as it lays
+    // it out: the inner view's layout is asked during this one's.
+    void setInnerCount(int count)
+    {
+        innerCount_ = count;
+        setNeedsLayout();
+    }
+
+protected:
+    void layoutSubviews() override
+    {
+        const auto swatches = findChildren<ui::View*>(Qt::FindDirectChildrenOnly);
+        double x = 8;
+        for (ui::View* swatch : swatches) {
+            ui::setFrame(swatch, QRectF(x, 8, 40, 40));
+            x += 48;
+        }
+        if (innerCount_ > 0 && !swatches.isEmpty()) {
+            if (!inner) {
+                inner = new Swatches(swatches.back());
+                inner->setBackgroundColor(QColor(Qt::black));
+                ui::setFrame(inner, QRectF(0, 0, 40, 40));
+                inner->show();
+            }
+            // The same size as before: only its own layout places what it now holds.
+            inner->setCount(innerCount_);
+        }
+    }
+
+private:
+    int innerCount_ = 0;
+};
+
+// A change made while a paint is due (in the same turn of the event loop, ahead of the
+// paint) is painted laid out: the window runs the layouts asked for before it paints,
+// those its views ask for as they lay out included. Before, the new pieces showed piled
+// at their parent's corner for one frame.
+TEST(ViewTest, AChangeDueBeforeAPaintIsPaintedLaidOut)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* swatches = new Swatches(&window);
+    ui::setFrame(swatches, QRectF(0, 0, 320, 120));
+    swatches->setCount(2);
+    showWindow(&window, QSize(320, 120));
+    drainEvents();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"new swatches", [&] { swatches->setCount(5); }},
+        {"an inner view's own layout asked during its parent's", [&] { swatches->setInnerCount(1); }},
+        {"both", [&] {
+             swatches->setCount(3);
+             swatches->setInnerCount(2);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        const QRect differs = firstPaintDiffers(&window, change);
+        EXPECT_TRUE(differs.isEmpty()) << name << ": the first paint differs from the laid-out view over "
+                                       << differs.width() << "x" << differs.height() << " at " << differs.x()
+                                       << "," << differs.y();
+    }
+}
+
 // A row hidden or shown after the stack was laid out gives up or takes its room at the
 // next layout, and the stack says so to its owner; a view hidden before it was arranged,
 // or the stack hiding with its rows, says nothing.
