@@ -124,6 +124,9 @@ View::~View()
     for (QObject* child : children())
         if (auto* view = dynamic_cast<View*>(child))
             view->parentGoing_ = true;
+    // A halo drawn from a view around this one is not among this one's children.
+    if (halo_ && halo_->parentWidget() != this)
+        delete halo_.data();
     detail::noteView(this, false);
     detail::forgetResolvedTraits(this);
     if (layoutPending_)
@@ -335,16 +338,50 @@ void View::paintEvent(QPaintEvent*)
 
 // The halo's layer: it covers its view, above the view's children, takes no presses and
 // is no element of its own; it draws the view's halo shape as the focus ring, and washed
-// with the accent for the default button's mark.
+// with the accent for the default button's mark. A shape that reaches outside the view (a
+// ring round a control whose letters meet its edges) is drawn from the nearest view
+// around it with room for the whole ring, above that view's children; the layer then
+// follows the views between as they move, show and hide.
 class FocusHaloView final : public View {
 public:
     explicit FocusHaloView(View* owner) : View(owner), owner_(owner)
     {
         setObjectName(QStringLiteral("ui.focusHalo"));
+        // Whose ring it is, where it is drawn from a view around its owner.
+        setProperty("ui.focusHaloOwner", QVariant::fromValue<QObject*>(owner));
         setUserInteractionEnabled(false);
         setAccessibilityElementsHidden(true);
         setGeometry(owner->rect());
     }
+
+    // Puts the layer where the owner's shape shows now, and shows it.
+    void place()
+    {
+        const QRectF shape = owner_->focusHaloShape().boundingRect();
+        // The pen's half width and its antialiasing beyond the shape.
+        const QRect area = shape.adjusted(-2, -2, 2, 2).toAlignedRect();
+        QWidget* host = owner_;
+        std::vector<QPointer<QWidget>> between;
+        if (!QRectF(owner_->rect()).contains(shape)) {
+            for (QWidget* up = owner_->parentWidget(); up; up = up->parentWidget()) {
+                if (host != owner_)
+                    between.emplace_back(host);
+                host = up;
+                if (up->isWindow() || up->rect().contains(area.translated(owner_->mapTo(up, QPoint()))))
+                    break;
+            }
+        }
+        follow(std::move(between));
+        if (parentWidget() != host)
+            setParent(host);
+        setGeometry(host == owner_ ? owner_->rect() : area.translated(owner_->mapTo(host, QPoint())));
+        raise();
+        // Drawn from elsewhere, it shows only while its owner does.
+        setVisible(!drawsOutsideOwner() || owner_->isVisibleTo(host));
+        update();
+    }
+
+    bool drawsOutsideOwner() const { return parentWidget() != owner_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -353,6 +390,8 @@ protected:
         if (halo.isEmpty())
             return;
         QPainter painter(this);
+        if (drawsOutsideOwner())
+            painter.translate(owner_->mapTo(parentWidget(), QPoint()) - pos());
         const QColor accent = SystemColor::systemBlue().qColor(owner_->traitCollection());
         // The default button's mark is a fill, the focus a line: told apart at a glance,
         // and both show on a default button that has the focus.
@@ -362,8 +401,37 @@ protected:
             paintFocusRing(painter, halo, accent);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A view between the owner and the layer's host moved, resized, showed or hid.
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            owner_->updateHaloLayer();
+            break;
+        default:
+            break;
+        }
+        return View::eventFilter(watched, event);
+    }
+
 private:
+    void follow(std::vector<QPointer<QWidget>> between)
+    {
+        if (between == between_)
+            return;
+        for (const QPointer<QWidget>& view : between_)
+            if (view)
+                view->removeEventFilter(this);
+        between_ = std::move(between);
+        for (const QPointer<QWidget>& view : between_)
+            view->installEventFilter(this);
+    }
+
     View* owner_;
+    std::vector<QPointer<QWidget>> between_;
 };
 
 void View::showHalo(bool shown)
@@ -381,12 +449,9 @@ void View::showDefaultMark(bool shown)
 void View::updateHaloLayer()
 {
     if ((haloForFocus_ || defaultMark_) && !focusHaloShape().isEmpty()) {
-        if (!halo_ || halo_->parentWidget() != this)
+        if (!halo_)
             halo_ = new FocusHaloView(this);
-        halo_->setGeometry(rect());
-        halo_->raise();
-        halo_->show();
-        halo_->update();
+        static_cast<FocusHaloView*>(halo_.data())->place();
     } else if (halo_) {
         halo_->hide();
     }
@@ -450,16 +515,16 @@ void View::resizeEvent(QResizeEvent* event)
         layoutSubviews();
     }
     updateShadowArea();
-    if (halo_ && halo_->isVisibleTo(this)) {
-        halo_->setGeometry(rect());
-        halo_->raise();
-    }
+    if (halo_ && (haloForFocus_ || defaultMark_))
+        updateHaloLayer();
 }
 
 void View::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     updateShadowArea();
+    if (halo_ && (haloForFocus_ || defaultMark_) && static_cast<FocusHaloView*>(halo_.data())->drawsOutsideOwner())
+        updateHaloLayer();
 }
 
 bool View::event(QEvent* event)
@@ -470,6 +535,10 @@ bool View::event(QEvent* event)
     }
     if (event->type() == QEvent::Show)
         tintColorDidChange();
+    // A halo drawn from a view around this one shows and hides with this one.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && halo_
+        && static_cast<FocusHaloView*>(halo_.data())->drawsOutsideOwner() && (haloForFocus_ || defaultMark_))
+        updateHaloLayer();
     // Qt paints again only the view's own area where it shows or hides; its shadow lies
     // outside it, in the parent's paint.
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)

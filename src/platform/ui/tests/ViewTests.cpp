@@ -1,4 +1,5 @@
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ConfiguredButton.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/DrawnStandardIcons.h"
 #include "platform/ui/FileDialogSizing.h"
@@ -881,6 +882,46 @@ TEST(FocusRingTest, ShowsOnlyWhileTheLastInputWasAKey)
     EXPECT_TRUE(ringShown(second));
     ui::test::tap(&window, QPointF(150, 110));
     EXPECT_FALSE(ringShown(second));
+}
+
+// A clear button whose title meets its edges (no insets) takes its ring outside them, in
+// full though it sits in a row exactly its height: the letters stay as they were, and the
+// ring follows the row as it moves and goes as the button hides. Before, the ring ran
+// inside the button, over the first and last letters.
+TEST(FocusRingTest, AButtonWithNoInsetsHasItsRingOutsideItsLetters)
+{
+    ui::View window;
+    window.setBackgroundColor(QColor(Qt::white));
+    auto* row = new ui::View(&window);
+    auto* button = new ui::ConfiguredButton({}, row);
+    ui::ButtonConfiguration look;
+    look.title = QStringLiteral("Select All");
+    look.foreground = QColor(Qt::black);
+    look.contentInsets = ui::EdgeInsets{};
+    button->setButtonConfiguration(look);
+    const QSize size = button->sizeHint();
+    ui::setFrame(row, QRectF(QPointF(30, 30), QSizeF(size.width() + 20, size.height())));
+    ui::setFrame(button, QRectF(QPointF(10, 0), QSizeF(size)));
+    showWindow(&window, QSize(size.width() + 100, size.height() + 80));
+    window.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &window; }));
+    const QImage unfocused = render(&window);
+    typeKey(&window, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    saveScreenshot(render(&window), QStringLiteral("no-insets-button-focused"));
+    EXPECT_EQ(ringOutsideFaults(&window, button, unfocused).join(QLatin1String("; ")).toStdString(), "");
+    ui::setFrame(row, QRectF(QPointF(30, 50), QSizeF(size.width() + 20, size.height())));
+    const QImage moved = render(&window);
+    button->clearFocus();
+    const QImage movedUnfocused = render(&window);
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ringOutsideFaults(&window, button, movedUnfocused).join(QLatin1String("; ")).toStdString(), "")
+        << "after its row moved";
+    EXPECT_TRUE(areaThatDiffers(moved, render(&window)).isEmpty()) << "the ring followed the row as it moved";
+    button->hide();
+    const QImage hidden = render(&window);
+    const QColor accent = ui::SystemColor::systemBlue().qColor(ui::traitCollection(&window));
+    EXPECT_FALSE(isNear(hidden.pixelColor(QPoint(40 + size.width() / 2, 50 - 3)), accent, 40)) << "the ring went with it";
 }
 
 // A screen's Tab chain in the order its parts read, whatever order they were made in:
