@@ -45,6 +45,18 @@ std::unordered_set<View*>& pendingLayouts()
     return views;
 }
 
+// How many layouts run now, one inside another. A paint asked at once from inside one (a
+// synchronous repaint) runs no others: they could take apart views the running one is
+// still placing.
+int layoutsRunning = 0;
+
+struct RunningLayout {
+    RunningLayout() { ++layoutsRunning; }
+    ~RunningLayout() { --layoutsRunning; }
+    RunningLayout(const RunningLayout&) = delete;
+    RunningLayout& operator=(const RunningLayout&) = delete;
+};
+
 class LayoutBeforePaint final : public QObject {
 public:
     using QObject::QObject;
@@ -62,7 +74,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // A widget window paints on its update request, and at once when it is exposed.
-        if (pendingLayouts().empty())
+        if (pendingLayouts().empty() || layoutsRunning > 0)
             return false;
         if (event->type() == QEvent::UpdateRequest && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
@@ -236,6 +248,7 @@ void View::layoutIfNeeded()
         return;
     layoutPending_ = false;
     pendingLayouts().erase(this);
+    const RunningLayout running;
     layoutSubviews();
 }
 
@@ -512,6 +525,7 @@ void View::resizeEvent(QResizeEvent* event)
     QSize laidOut;
     for (int pass = 0; pass < 3 && laidOut != size(); ++pass) {
         laidOut = size();
+        const RunningLayout running;
         layoutSubviews();
     }
     updateShadowArea();
