@@ -41,8 +41,9 @@ QWidget* frontmostChildHit(QWidget* widget, const QPointF& point)
 // would show new children piled at their parent's corner for a frame.
 std::unordered_set<View*>& pendingLayouts()
 {
-    static std::unordered_set<View*> views;
-    return views;
+    // Never destroyed: views that outlive the statics (at exit) still leave it.
+    static auto* views = new std::unordered_set<View*>;
+    return *views;
 }
 
 // How many layouts run now, one inside another. A paint asked at once from inside one (a
