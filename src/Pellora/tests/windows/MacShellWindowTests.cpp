@@ -807,28 +807,6 @@ TEST_F(MacShellWindowTest, HomesMoveToFolderOpensTheSheetThatMovesTheVideo)
 // nothing of the sidebar, Your Videos with a folder open, a folder, Earnings or a video's
 // page is cut, runs out of its parent or lies over its neighbour. Each is kept as a
 // picture under TOVO_SCREENSHOT_DIR.
-// The smallest window at the largest text size: Home's strip shows "Your videos" whole,
-// on its own line above the find field and Select, and the screen holds (before, the
-// controls left the title no room and it was lost).
-TEST_F(MacShellWindowTest, HomesTitleShowsWholeAtTheLargestTextInTheSmallestWindow)
-{
-    window->resize(760, 540);
-    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge; });
-    shell->mainContainer()->choose(MainSection::yourVideos());
-    settle();
-    PelloraUI::PelloraDesktopToolbar* toolbar = home()->desktopToolbar();
-    const auto* title = toolbar->titleLabel();
-    ui::test::saveScreenshot(ui::test::render(window), QStringLiteral("main-window-smallest-largest-text"));
-    EXPECT_EQ(title->text(), QStringLiteral("Your videos"));
-    EXPECT_TRUE(title->isVisible());
-    EXPECT_GE(title->width(), int(title->sizeThatFits(QSizeF(-1, -1)).width()) - 1) << "the title is whole";
-    EXPECT_FALSE(title->geometry().intersects(toolbar->controls()->geometry()));
-    const QStringList faults = PelloraUI::testing::kitLayoutFaults(toolbar);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    ui::updateSystemSettings([](ui::SystemSettings& s) { s.textSize = ui::ContentSizeCategory::large; });
-    settle();
-}
-
 TEST_F(MacShellWindowTest, EveryScreenOfTheWindowHoldsAtEachTextSize)
 {
     auto* main = shell->mainContainer();
