@@ -103,70 +103,36 @@ void PelloraDesktopToolbar::rebuildLeading()
     setNeedsLayout();
 }
 
-QSizeF PelloraDesktopToolbar::leadingSize() const
+QSizeF PelloraDesktopToolbar::sizeThatFits(const QSizeF& size) const
 {
-    if (!leadingControl_)
-        return {};
-    const QSizeF size(leadingControl_->size());
-    return size.isEmpty() ? QSizeF(leadingControl_->sizeHint()) : size;
-}
-
-double PelloraDesktopToolbar::titleLeft() const
-{
-    double x = leadingInset_ + style_.leadingMargin;
+    double tallest = controls_->sizeThatFits(QSizeF(-1, style_.height)).height();
     if (leadingControl_)
-        x += leadingSize().width() + style_.gap;
-    return x;
-}
-
-double PelloraDesktopToolbar::titleBlockHeight() const
-{
+        tallest = std::max(tallest, double(leadingControl_->sizeHint().height()));
     double title = titleLabel_->sizeThatFits(QSizeF(-1, -1)).height();
     if (breadcrumbLabel_->isVisibleTo(this))
         title += breadcrumbLabel_->sizeThatFits(QSizeF(-1, -1)).height();
-    return title;
-}
-
-bool PelloraDesktopToolbar::stacksTitle(double width) const
-{
-    if (width <= 0 || titleLabel_->text().isEmpty() || controls_->arrangedSubviews().empty()
-        || traitCollection().preferredContentSizeCategory < ui::ContentSizeCategory::accessibilityMedium)
-        return false;
-    const double controls = controls_->sizeThatFits(QSizeF(-1, style_.height)).width();
-    const double room = width - style_.trailingMargin - controls - style_.gap - titleLeft();
-    return room < titleLabel_->sizeThatFits(QSizeF(-1, -1)).width();
-}
-
-QSizeF PelloraDesktopToolbar::sizeThatFits(const QSizeF& size) const
-{
-    const double controls = controls_->sizeThatFits(QSizeF(-1, style_.height)).height();
-    const double leading = leadingSize().height();
-    const double title = titleBlockHeight();
-    double content = std::max({controls, leading, title});
-    if (stacksTitle(size.width()))
-        content = std::max(title, leading) + style_.controlSpacing + controls;
-    return QSizeF(size.width(), std::max(style_.height, std::ceil(content + 2 * style_.growMargin)));
+    tallest = std::max(tallest, title);
+    return QSizeF(size.width(), std::max(style_.height, std::ceil(tallest + 2 * style_.growMargin)));
 }
 
 void PelloraDesktopToolbar::layoutSubviews()
 {
-    const bool stacked = stacksTitle(width());
+    const double mid = height() / 2;
+    double x = leadingInset_ + style_.leadingMargin;
+    if (leadingControl_) {
+        // The control's own size, else what it asks for.
+        QSizeF size = QSizeF(leadingControl_->size());
+        if (size.isEmpty())
+            size = QSizeF(leadingControl_->sizeHint());
+        ui::setFrame(leadingControl_, QRectF(x, mid - size.height() / 2, size.width(), size.height()));
+        x += size.width() + style_.gap;
+    }
+    // The controls at their natural width; the title takes what is left.
     const QSizeF controls = controls_->sizeThatFits(QSizeF(-1, height()));
-    const QSizeF leading = leadingSize();
-    // Stacked, the title's line (with the leading control) comes first and the controls
-    // stand under it at the trailing end; otherwise all share one line.
-    const double titleLine = stacked ? std::max(titleBlockHeight(), leading.height()) : height();
-    const double mid = stacked ? style_.growMargin + titleLine / 2 : height() / 2;
-    const double x = titleLeft();
-    if (leadingControl_)
-        ui::setFrame(leadingControl_, QRectF(leadingInset_ + style_.leadingMargin, mid - leading.height() / 2,
-                                             leading.width(), leading.height()));
     const double controlsLeft = width() - style_.trailingMargin - controls.width();
-    const double controlsMid = stacked ? style_.growMargin + titleLine + style_.controlSpacing + controls.height() / 2 : mid;
-    ui::setFrame(controls_, QRectF(controlsLeft, controlsMid - controls.height() / 2, controls.width(), controls.height()));
+    ui::setFrame(controls_, QRectF(controlsLeft, mid - controls.height() / 2, controls.width(), controls.height()));
     // The labels truncate before the controls give way.
-    const double right = stacked ? width() - style_.trailingMargin : controlsLeft - style_.gap;
-    const double available = std::max(0.0, right - x);
+    const double available = std::max(0.0, controlsLeft - style_.gap - x);
     const QSizeF title = titleLabel_->sizeThatFits(QSizeF(available, height()));
     const double titleWidth = std::min(title.width(), available);
     if (breadcrumbLabel_->isVisibleTo(this)) {

@@ -4,8 +4,6 @@
 // the height it asks for): an optional leading control, a title (tappable when a title action is set),
 // an optional breadcrumb line stacked above the title, and a row of trailing controls.
 // The shell moves the leading content right by leadingInset while the sidebar is hidden.
-// At the accessibility text sizes a title the controls leave too little room stands on a
-// line of its own above them, and the strip grows to hold both.
 // A navigation's focus passes over it to the page's content (ui::setArrivalChrome).
 // No background or theme binding of its own: its labels and controls follow the theme.
 // Main thread.
@@ -71,17 +69,6 @@ protected:
 
 private:
     void rebuildLeading();
-    // The leading control's size: its own, else what it asks for.
-    QSizeF leadingSize() const;
-    // Where the title starts.
-    double titleLeft() const;
-    // Whether at `width` the title takes a line of its own above the controls: at the
-    // accessibility text sizes, where beside them it would not show whole (in the
-    // smallest window the largest size left "Your videos" no room at all). At the usual
-    // sizes a long title truncates beside the controls.
-    bool stacksTitle(double width) const;
-    // The breadcrumb and title block's height.
-    double titleBlockHeight() const;
 
     PelloraDesktopToolbarStyle style_;
     ui::ValueOut<void> titleTaps_;

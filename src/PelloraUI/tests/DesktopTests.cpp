@@ -1,5 +1,3 @@
-#include "PelloraUI/controls/PelloraToolbarButton.h"
-#include "PelloraUI/forms/PelloraSearchField.h"
 #include "PelloraUI/presentation/PelloraDesktopToolbar.h"
 #include "PelloraUI/presentation/PelloraSidebarRow.h"
 #include "PelloraUI/tokens/PelloraPalette.h"
@@ -152,57 +150,6 @@ TEST_F(DesktopFixture, ToolbarLeadingEdgeBreadcrumbAndTitleAction)
     toolbar.setControls({});
     toolbar.layoutIfNeeded();
     EXPECT_EQ(ui::frame(toolbar.controls()).right(), 600 - 16);
-}
-
-// Home's strip in the smallest window beside the sidebar (512 points), with its find field
-// and Select: at the accessibility text sizes a title that does not fit whole beside the
-// controls takes a line above them, and the strip grows to hold both; at the usual sizes
-// all stay on one line and a long title truncates there. Before, "Your videos" was cut
-// ("Your…") and at the largest size lost.
-TEST_F(DesktopFixture, ATitleWithNoRoomBesideTheControlsTakesALineAboveThem)
-{
-    struct Case {
-        ui::ContentSizeCategory size;
-        const char* title;
-        bool stacked;
-    };
-    const std::vector<Case> cases{
-        {ui::ContentSizeCategory::large, "Your videos", false},
-        {ui::ContentSizeCategory::large, "A very long folder name that cannot fit beside the controls", false},
-        {ui::ContentSizeCategory::accessibilityMedium, "Home", false},
-        {ui::ContentSizeCategory::accessibilityLarge, "Your videos", true},
-        {ui::ContentSizeCategory::accessibilityExtraExtraExtraLarge, "Your videos", true},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(std::string(test.title) + " at size " + std::to_string(int(test.size)));
-        ui::updateSystemSettings([&](ui::SystemSettings& settings) { settings.textSize = test.size; });
-        ui::test::drainEvents();
-        PelloraDesktopToolbar toolbar(theme);
-        auto* find = new PelloraSearchField(theme, QStringLiteral("Find a video"), [](const QString&) {});
-        auto* select = new PelloraToolbarButton(theme, PelloraToolbarButton::Kind::withText(QStringLiteral("Select")), [] {});
-        toolbar.setControls({find, select});
-        toolbar.setTitle(QString::fromUtf8(test.title));
-        const double height = toolbar.sizeThatFits(QSizeF(512, -1)).height();
-        ui::test::showWindow(&toolbar, QSize(512, int(height)));
-        toolbar.layoutIfNeeded();
-        ui::test::saveScreenshot(ui::test::render(&toolbar),
-                                 QStringLiteral("toolbar-narrow-size%1-%2").arg(int(test.size)).arg(test.stacked));
-        const QRectF title = ui::frame(toolbar.titleLabel());
-        const QRectF controls = ui::frame(toolbar.controls());
-        const double whole = toolbar.titleLabel()->sizeThatFits(QSizeF(-1, -1)).width();
-        EXPECT_TRUE(QRectF(toolbar.rect()).contains(title.united(controls))) << "inside the strip";
-        EXPECT_FALSE(title.intersects(controls));
-        EXPECT_EQ(ui::frame(toolbar.controls()).right(), 512 - 16);
-        if (test.stacked) {
-            EXPECT_GE(title.width(), std::min(whole, 512.0 - 36) - 0.5) << "the title is whole";
-            EXPECT_LE(title.bottom(), controls.top());
-        } else {
-            EXPECT_EQ(height, 52);
-            EXPECT_NEAR(title.center().y(), controls.center().y(), 1);
-        }
-    }
-    ui::updateSystemSettings([](ui::SystemSettings& settings) { settings.textSize = ui::ContentSizeCategory::large; });
-    ui::test::drainEvents();
 }
 
 // The sidebar of the desktop window, in light and dark.
